@@ -1,0 +1,52 @@
+#include "platform/crypto/SecretServiceKeychainBackend.h"
+
+#include "tests/crypto/PrivateSessionBus.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using platform::KeychainStatus;
+using platform::SecretServiceKeychainBackend;
+using testsupport::PrivateSessionBus;
+
+TEST(SecretServiceKeychainBackend, ProbeFailsWithoutASessionBus) {
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_FALSE(SecretServiceKeychainBackend::probe());
+}
+
+TEST(SecretServiceKeychainBackend, ProbeFailsWhenNothingOnTheBusKeepsSecrets) {
+    if (!PrivateSessionBus::haveBusDaemon()) {
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    }
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.start());
+    EXPECT_FALSE(SecretServiceKeychainBackend::probe());
+}
+
+TEST(SecretServiceKeychainBackend, KeepsItemsInARunningSecretService) {
+    if (!SecretServiceKeychainBackend::isBuiltIn() || !PrivateSessionBus::haveBusDaemon() ||
+        !PrivateSessionBus::haveKeyringDaemon()) {
+        GTEST_SKIP() << "needs libsecret, dbus-daemon and gnome-keyring-daemon";
+    }
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.start());
+    ASSERT_TRUE(bus.startKeyring());
+    ASSERT_TRUE(
+        testsupport::waitUntil([] { return SecretServiceKeychainBackend::probe(); }, 10000));
+
+    SecretServiceKeychainBackend store;
+    const QByteArray binary("\x00\xff\x01 binary", 10);
+    EXPECT_TRUE(store.read("zozuru.test", "account").isNotFound());
+    EXPECT_TRUE(store.update("zozuru.test", "account", "x").isNotFound());
+    EXPECT_TRUE(store.remove("zozuru.test", "account").isNotFound());
+    ASSERT_TRUE(store.add("zozuru.test", "account", binary));
+    EXPECT_EQ(store.add("zozuru.test", "account", "other").status(), KeychainStatus::AlreadyExists);
+    EXPECT_EQ(store.read("zozuru.test", "account").data(), binary);
+    ASSERT_TRUE(store.add("zozuru.test", "second", "two"));
+    ASSERT_TRUE(store.update("zozuru.test", "account", "changed"));
+    EXPECT_EQ(store.read("zozuru.test", "account").data(), QByteArray("changed"));
+    EXPECT_EQ(store.read("zozuru.test", "second").data(), QByteArray("two"));
+    ASSERT_TRUE(store.remove("zozuru.test", "account"));
+    EXPECT_TRUE(store.read("zozuru.test", "account").isNotFound());
+    EXPECT_EQ(store.read("zozuru.test", "second").data(), QByteArray("two"));
+}
