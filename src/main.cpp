@@ -1,4 +1,6 @@
-// zozuru: starts the application and shows its window.
+// zozuru: starts the application and shows its window at the device profile's screen size.
+
+#include "platform/core/DeviceProfile.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -6,10 +8,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zozuru"));
-    // The window takes the device profile's screen size once the view layer exists.
     QLabel window(QStringLiteral("zozuru"));
     window.setAlignment(Qt::AlignCenter);
-    window.resize(375, 667);
+    window.resize(platform::DeviceProfile::current().screenSize().toSize());
     window.show();
     return QApplication::exec();
 }
