@@ -1,0 +1,144 @@
+// Measuring-mode line breaking of a 100,000-character chapter, English and Chinese, at a
+// 335-point width with 17-point text: per line the suggested line break, the suggested
+// cluster break, the line and its typographic bounds, as the page layout asks for them.
+// Items processed are characters, so the rate reads as characters per second.
+
+#include "platform/text/ShapingCache.h"
+#include "platform/text/TextAttributeNames.h"
+#include "platform/text/Typesetter.h"
+
+#include <QtGui/QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+using namespace platform;
+
+namespace {
+
+constexpr qsizetype kChapterLength = 100000;
+constexpr double kWidth = 335;
+constexpr double kPointSize = 17;
+
+// Paragraphs of 300 to 900 characters from a fixed vocabulary, the same on every run.
+QString englishChapter() {
+    static const char* const words[] = {
+        "the",        "reader",       "turned",        "another",     "page",       "of",
+        "her",        "novel",        "while",         "outside",     "a",          "gentle",
+        "rain",       "kept",         "falling",       "on",          "quiet",      "streets",
+        "remarkable", "conversation", "between",       "two",         "strangers",  "lasted",
+        "until",      "morning",      "and",           "nobody",      "remembered", "how",
+        "it",         "began",        "typesetting",   "hyphenation", "justified",  "paragraphs",
+        "with",       "care",         "understanding", "everything",  "was",        "simply"};
+    std::mt19937 random(7);
+    QString text;
+    qsizetype paragraph = 0;
+    qsizetype target = 300 + qsizetype(random() % 600);
+    while (text.size() < kChapterLength) {
+        const char* word = words[random() % std::size(words)];
+        text += QString::fromLatin1(word);
+        paragraph += qsizetype(strlen(word));
+        if (paragraph >= target) {
+            text += QStringLiteral(".\n");
+            paragraph = 0;
+            target = 300 + qsizetype(random() % 600);
+        } else {
+            text += random() % 11 == 0 ? QStringLiteral(", ") : QStringLiteral(" ");
+            ++paragraph;
+        }
+    }
+    return text.left(kChapterLength);
+}
+
+QString chineseChapter() {
+    static const QString characters = QString::fromUtf8(
+        "天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜金生丽水"
+        "玉出昆冈剑号巨阙珠称夜光果珍李柰菜重芥姜海咸河淡鳞潜羽翔龙师火帝鸟官人皇始制文字乃服衣裳"
+        "推位让国有虞陶唐吊民伐罪周发殷汤坐朝问道垂拱平章爱育黎首臣伏戎羌遐迩一体率宾归王");
+    std::mt19937 random(11);
+    QString text;
+    qsizetype paragraph = 0;
+    qsizetype target = 150 + qsizetype(random() % 300);
+    while (text.size() < kChapterLength) {
+        text += characters.at(qsizetype(random() % characters.size()));
+        ++paragraph;
+        if (paragraph >= target) {
+            text += QString::fromUtf8("。\n");
+            paragraph = 0;
+            target = 150 + qsizetype(random() % 300);
+        } else if (random() % 9 == 0) {
+            text += QString::fromUtf8("，");
+        }
+    }
+    return text.left(kChapterLength);
+}
+
+AttributedString chapter(const QString& text, const char* postScriptName) {
+    const auto font = Font::withName(QString::fromLatin1(postScriptName), kPointSize);
+    return AttributedString(text, AttributeMap{{TextAttributeName::font, *font}});
+}
+
+void breakAllLines(const AttributedString& string, benchmark::State& state) {
+    const Typesetter typesetter(string);
+    qsizetype start = 0;
+    qsizetype lines = 0;
+    while (start < string.length()) {
+        const qsizetype length = typesetter.suggestLineBreak(start, kWidth);
+        const qsizetype widest = typesetter.suggestClusterBreak(start, kWidth);
+        const auto line = typesetter.createLine(TextRange{start, length});
+        double ascent = 0;
+        double descent = 0;
+        double leading = 0;
+        benchmark::DoNotOptimize(line->typographicBounds(&ascent, &descent, &leading));
+        benchmark::DoNotOptimize(widest);
+        start += length;
+        ++lines;
+    }
+    state.counters["lines"] = double(lines);
+}
+
+void run(benchmark::State& state, const AttributedString& string, bool firstShaping) {
+    ShapingCache::shared().clear();
+    if (!firstShaping) {
+        breakAllLines(string, state);
+    }
+    for (auto _ : state) {
+        if (firstShaping) {
+            state.PauseTiming();
+            ShapingCache::shared().clear();
+            state.ResumeTiming();
+        }
+        breakAllLines(string, state);
+    }
+    state.SetItemsProcessed(state.iterations() * string.length());
+}
+
+void englishFirstShaping(benchmark::State& state) {
+    run(state, chapter(englishChapter(), "DejaVuSans"), true);
+}
+void englishAfterShaping(benchmark::State& state) {
+    run(state, chapter(englishChapter(), "DejaVuSans"), false);
+}
+void chineseFirstShaping(benchmark::State& state) {
+    run(state, chapter(chineseChapter(), "NotoSansCJKsc-Regular"), true);
+}
+void chineseAfterShaping(benchmark::State& state) {
+    run(state, chapter(chineseChapter(), "NotoSansCJKsc-Regular"), false);
+}
+
+} // namespace
+
+BENCHMARK(englishFirstShaping)->Unit(benchmark::kMillisecond);
+BENCHMARK(englishAfterShaping)->Unit(benchmark::kMillisecond);
+BENCHMARK(chineseFirstShaping)->Unit(benchmark::kMillisecond);
+BENCHMARK(chineseAfterShaping)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,563 @@
+#include "platform/text/FontFace.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QMap>
+
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+// FreeType's library object is not thread-safe; every use goes through this one lock.
+struct FreeTypeLibrary {
+    std::mutex mutex;
+    FT_Library library = nullptr;
+
+    FreeTypeLibrary() { FT_Init_FreeType(&library); }
+    ~FreeTypeLibrary() {
+        if (library) {
+            FT_Done_FreeType(library);
+        }
+    }
+
+    static FreeTypeLibrary& shared() {
+        static FreeTypeLibrary instance;
+        return instance;
+    }
+};
+
+std::uint64_t nextFaceId() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+// Bit 0 italic, bit 5 bold, bit 9 oblique of the OS/2 fsSelection field.
+constexpr unsigned kSelectionItalic = 0x1;
+constexpr unsigned kSelectionBold = 0x20;
+constexpr unsigned kSelectionOblique = 0x200;
+// A weight class from which a face counts as bold even when it does not say so (semibold up).
+constexpr int kBoldWeightThreshold = 600;
+constexpr int kNormalWidthClass = 5;
+// The lean that counts as a slant of 1.
+constexpr double kFullSlantDegrees = 30.0;
+
+QString utf16Name(hb_face_t* face, hb_ot_name_id_t id, hb_language_t language) {
+    unsigned length = hb_ot_name_get_utf16(face, id, language, nullptr, nullptr);
+    if (length == 0) {
+        return {};
+    }
+    std::vector<uint16_t> buffer(length + 1);
+    unsigned size = length + 1;
+    hb_ot_name_get_utf16(face, id, language, &size, buffer.data());
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer.data()), qsizetype(size));
+}
+
+// The English name, else the first name of that id in any language.
+QString bestName(hb_face_t* face, hb_ot_name_id_t id) {
+    QString english = utf16Name(face, id, hb_language_from_string("en", -1));
+    if (!english.isEmpty()) {
+        return english;
+    }
+    unsigned count = 0;
+    const hb_ot_name_entry_t* entries = hb_ot_name_list_names(face, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        if (entries[i].name_id == id) {
+            QString name = utf16Name(face, id, entries[i].language);
+            if (!name.isEmpty()) {
+                return name;
+            }
+        }
+    }
+    return {};
+}
+
+QList<QByteArray> featureTagsOf(hb_face_t* face) {
+    QList<QByteArray> tags;
+    for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+        unsigned count = hb_ot_layout_table_get_feature_tags(face, table, 0, nullptr, nullptr);
+        std::vector<hb_tag_t> raw(count);
+        hb_ot_layout_table_get_feature_tags(face, table, 0, &count, raw.data());
+        for (unsigned i = 0; i < count; ++i) {
+            char text[4];
+            hb_tag_to_string(raw[i], text);
+            QByteArray tag(text, 4);
+            if (!tags.contains(tag)) {
+                tags.append(tag);
+            }
+        }
+    }
+    return tags;
+}
+
+// Path building callbacks for hb_font_get_glyph_shape; y is flipped to grow downwards.
+void moveTo(hb_draw_funcs_t*, void* path, hb_draw_state_t*, float x, float y, void*) {
+    static_cast<QPainterPath*>(path)->moveTo(x, -y);
+}
+void lineTo(hb_draw_funcs_t*, void* path, hb_draw_state_t*, float x, float y, void*) {
+    static_cast<QPainterPath*>(path)->lineTo(x, -y);
+}
+void quadraticTo(hb_draw_funcs_t*, void* path, hb_draw_state_t*, float cx, float cy, float x,
+                 float y, void*) {
+    static_cast<QPainterPath*>(path)->quadTo(cx, -cy, x, -y);
+}
+void cubicTo(hb_draw_funcs_t*, void* path, hb_draw_state_t*, float c1x, float c1y, float c2x,
+             float c2y, float x, float y, void*) {
+    static_cast<QPainterPath*>(path)->cubicTo(c1x, -c1y, c2x, -c2y, x, -y);
+}
+void closePath(hb_draw_funcs_t*, void* path, hb_draw_state_t*, void*) {
+    static_cast<QPainterPath*>(path)->closeSubpath();
+}
+
+hb_draw_funcs_t* pathDrawFuncs() {
+    static hb_draw_funcs_t* funcs = [] {
+        hb_draw_funcs_t* f = hb_draw_funcs_create();
+        hb_draw_funcs_set_move_to_func(f, moveTo, nullptr, nullptr);
+        hb_draw_funcs_set_line_to_func(f, lineTo, nullptr, nullptr);
+        hb_draw_funcs_set_quadratic_to_func(f, quadraticTo, nullptr, nullptr);
+        hb_draw_funcs_set_cubic_to_func(f, cubicTo, nullptr, nullptr);
+        hb_draw_funcs_set_close_path_func(f, closePath, nullptr, nullptr);
+        hb_draw_funcs_make_immutable(f);
+        return f;
+    }();
+    return funcs;
+}
+
+// A blob over bytes that the blob itself keeps alive.
+hb_blob_t* blobOwning(const QByteArray& data) {
+    auto* held = new QByteArray(data);
+    return hb_blob_create(held->constData(), unsigned(held->size()), HB_MEMORY_MODE_READONLY, held,
+                          [](void* p) { delete static_cast<QByteArray*>(p); });
+}
+
+int faceCountInBlob(hb_blob_t* blob) {
+    if (hb_blob_get_length(blob) == 0) {
+        return 0;
+    }
+    auto& ft = FreeTypeLibrary::shared();
+    std::lock_guard lock(ft.mutex);
+    FT_Face face = nullptr;
+    unsigned length = 0;
+    const char* bytes = hb_blob_get_data(blob, &length);
+    if (FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(bytes), FT_Long(length), -1,
+                           &face) != 0) {
+        return 0;
+    }
+    const int count = int(face->num_faces);
+    FT_Done_Face(face);
+    return count;
+}
+
+} // namespace
+
+class FontFace::Data {
+public:
+    std::uint64_t id = nextFaceId();
+    QString filePath;
+    int faceIndex = 0;
+    hb_blob_t* blob = nullptr;
+    hb_face_t* hbFace = nullptr;
+    hb_font_t* hbFont = nullptr;
+
+    QString family;
+    QString postScriptName;
+    QString style;
+    QString fullName;
+    QList<QString> families;
+    std::uint32_t traits = 0;
+    int weight = 400;
+    double italicAngle = 0;
+    int unitsPerEm = 1000;
+    int ascender = 0;
+    int descender = 0;
+    int lineGap = 0;
+    int capHeight = 0;
+    int xHeight = 0;
+    int underlinePosition = 0;
+    int underlineThickness = 0;
+    QList<QByteArray> features;
+
+    // Drawing state, made on first use.
+    mutable std::mutex rawMutex;
+    mutable QByteArray rawBytes;
+    mutable QMap<double, QRawFont> rawFonts;
+
+    ~Data() {
+        hb_font_destroy(hbFont);
+        hb_face_destroy(hbFace);
+        hb_blob_destroy(blob);
+    }
+
+    // Reads names, traits and metrics; false when the bytes hold no such face.
+    bool load() {
+        unsigned length = 0;
+        const char* bytes = hb_blob_get_data(blob, &length);
+        if (length == 0) {
+            return false;
+        }
+        {
+            auto& ft = FreeTypeLibrary::shared();
+            std::lock_guard lock(ft.mutex);
+            FT_Face face = nullptr;
+            if (FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(bytes),
+                                   FT_Long(length), faceIndex, &face) != 0) {
+                return false;
+            }
+            const bool usable = FT_IS_SFNT(face) && FT_IS_SCALABLE(face);
+            if (usable) {
+                readFreeType(face);
+            }
+            FT_Done_Face(face);
+            if (!usable) {
+                return false;
+            }
+        }
+        hbFace = hb_face_create(blob, unsigned(faceIndex));
+        hb_face_make_immutable(hbFace);
+        hbFont = hb_font_create(hbFace);
+        hb_font_set_scale(hbFont, unitsPerEm, unitsPerEm);
+        hb_font_make_immutable(hbFont);
+        readNames();
+        features = featureTagsOf(hbFace);
+        if (capHeight <= 0) {
+            capHeight = glyphHeight(U'H');
+        }
+        if (xHeight <= 0) {
+            xHeight = glyphHeight(U'x');
+        }
+        return true;
+    }
+
+    void readFreeType(FT_Face face) {
+        unitsPerEm = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+        if (const char* ps = FT_Get_Postscript_Name(face)) {
+            postScriptName = QString::fromLatin1(ps);
+        }
+        if (face->style_name) {
+            style = QString::fromUtf8(face->style_name);
+        }
+        auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+        if (hhea && (hhea->Ascender != 0 || hhea->Descender != 0)) {
+            ascender = hhea->Ascender;
+            descender = -hhea->Descender;
+            lineGap = hhea->Line_Gap;
+        } else {
+            ascender = face->ascender;
+            descender = -face->descender;
+            lineGap = std::max(0, int(face->height) - ascender - descender);
+        }
+        unsigned selection = 0;
+        int widthClass = kNormalWidthClass;
+        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        if (os2 && os2->version != 0xFFFF) {
+            weight = os2->usWeightClass;
+            widthClass = os2->usWidthClass;
+            selection = os2->fsSelection;
+            const auto familyClass = std::uint32_t((os2->sFamilyClass >> 8) & 0xF);
+            traits |= familyClass << FontTrait::ClassShift;
+            if (os2->version >= 2) {
+                capHeight = os2->sCapHeight;
+                xHeight = os2->sxHeight;
+            }
+        }
+        auto* head = static_cast<TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
+        const unsigned macStyle = head ? head->Mac_Style : 0;
+        auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+        if (post) {
+            italicAngle = double(post->italicAngle) / 65536.0;
+            underlinePosition = post->underlinePosition;
+            underlineThickness = post->underlineThickness;
+        }
+        if ((selection & kSelectionBold) || (macStyle & 0x1) || weight >= kBoldWeightThreshold) {
+            traits |= FontTrait::Bold;
+        }
+        if ((selection & (kSelectionItalic | kSelectionOblique)) || (macStyle & 0x2)) {
+            traits |= FontTrait::Italic;
+        }
+        if (FT_IS_FIXED_WIDTH(face) || (post && post->isFixedPitch)) {
+            traits |= FontTrait::Monospace;
+        }
+        if (widthClass < kNormalWidthClass) {
+            traits |= FontTrait::Condensed;
+        } else if (widthClass > kNormalWidthClass) {
+            traits |= FontTrait::Expanded;
+        }
+    }
+
+    void readNames() {
+        QString typographic = bestName(hbFace, HB_OT_NAME_ID_TYPOGRAPHIC_FAMILY);
+        QString legacy = bestName(hbFace, HB_OT_NAME_ID_FONT_FAMILY);
+        family = typographic.isEmpty() ? legacy : typographic;
+        QString typographicStyle = bestName(hbFace, HB_OT_NAME_ID_TYPOGRAPHIC_SUBFAMILY);
+        if (!typographicStyle.isEmpty()) {
+            style = typographicStyle;
+        } else if (QString sub = bestName(hbFace, HB_OT_NAME_ID_FONT_SUBFAMILY); !sub.isEmpty()) {
+            style = sub;
+        }
+        fullName = bestName(hbFace, HB_OT_NAME_ID_FULL_NAME);
+        if (postScriptName.isEmpty()) {
+            postScriptName = bestName(hbFace, HB_OT_NAME_ID_POSTSCRIPT_NAME);
+        }
+        if (!family.isEmpty()) {
+            families.append(family);
+        }
+        unsigned count = 0;
+        const hb_ot_name_entry_t* entries = hb_ot_name_list_names(hbFace, &count);
+        for (hb_ot_name_id_t id : {HB_OT_NAME_ID_TYPOGRAPHIC_FAMILY, HB_OT_NAME_ID_FONT_FAMILY}) {
+            for (unsigned i = 0; i < count; ++i) {
+                if (entries[i].name_id != id) {
+                    continue;
+                }
+                QString name = utf16Name(hbFace, id, entries[i].language);
+                if (!name.isEmpty() && !families.contains(name)) {
+                    families.append(name);
+                }
+            }
+        }
+    }
+
+    int glyphHeight(char32_t codePoint) const {
+        hb_codepoint_t glyph = 0;
+        hb_glyph_extents_t extents{};
+        if (hb_font_get_nominal_glyph(hbFont, codePoint, &glyph) &&
+            hb_font_get_glyph_extents(hbFont, glyph, &extents)) {
+            return extents.y_bearing;
+        }
+        return 0;
+    }
+
+    // The bytes QRawFont loads. QRawFont always reads face 0, so a face of a collection is
+    // rebuilt as a font of its own from its tables.
+    QByteArray standaloneBytes() const {
+        if (faceIndex == 0) {
+            unsigned length = 0;
+            const char* bytes = hb_blob_get_data(blob, &length);
+            return QByteArray(bytes, qsizetype(length));
+        }
+        unsigned count = hb_face_get_table_tags(hbFace, 0, nullptr, nullptr);
+        std::vector<hb_tag_t> tags(count);
+        hb_face_get_table_tags(hbFace, 0, &count, tags.data());
+        hb_face_t* builder = hb_face_builder_create();
+        for (hb_tag_t tag : tags) {
+            hb_blob_t* table = hb_face_reference_table(hbFace, tag);
+            hb_face_builder_add_table(builder, tag, table);
+            hb_blob_destroy(table);
+        }
+        hb_blob_t* built = hb_face_reference_blob(builder);
+        unsigned length = 0;
+        const char* bytes = hb_blob_get_data(built, &length);
+        QByteArray result(bytes, qsizetype(length));
+        hb_blob_destroy(built);
+        hb_face_destroy(builder);
+        return result;
+    }
+};
+
+namespace {
+
+struct FileFaceCache {
+    std::mutex mutex;
+    QHash<QPair<QString, int>, std::shared_ptr<const FontFace>> faces;
+
+    static FileFaceCache& shared() {
+        static FileFaceCache instance;
+        return instance;
+    }
+};
+
+} // namespace
+
+FontFace::FontFace(std::unique_ptr<Data> data)
+    : d_(std::move(data)) {}
+
+FontFace::~FontFace() = default;
+
+std::shared_ptr<const FontFace> FontFace::fromFile(const QString& path, int index) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty() || index < 0) {
+        return nullptr;
+    }
+    auto& cache = FileFaceCache::shared();
+    std::lock_guard lock(cache.mutex);
+    const auto key = qMakePair(canonical, index);
+    if (auto found = cache.faces.constFind(key); found != cache.faces.constEnd()) {
+        return found.value();
+    }
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(QFile::encodeName(canonical).constData());
+    if (!blob) {
+        return nullptr;
+    }
+    auto data = std::make_unique<Data>();
+    data->blob = blob;
+    data->filePath = canonical;
+    data->faceIndex = index;
+    if (!data->load()) {
+        return nullptr;
+    }
+    std::shared_ptr<const FontFace> face(new FontFace(std::move(data)));
+    cache.faces.insert(key, face);
+    return face;
+}
+
+std::shared_ptr<const FontFace> FontFace::fromData(const QByteArray& bytes, int index) {
+    if (bytes.isEmpty() || index < 0) {
+        return nullptr;
+    }
+    auto data = std::make_unique<Data>();
+    data->blob = blobOwning(bytes);
+    data->faceIndex = index;
+    if (!data->load()) {
+        return nullptr;
+    }
+    return std::shared_ptr<const FontFace>(new FontFace(std::move(data)));
+}
+
+int FontFace::faceCount(const QString& path) {
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(QFile::encodeName(path).constData());
+    if (!blob) {
+        return 0;
+    }
+    const int count = faceCountInBlob(blob);
+    hb_blob_destroy(blob);
+    return count;
+}
+
+int FontFace::faceCountInData(const QByteArray& data) {
+    hb_blob_t* blob = blobOwning(data);
+    const int count = faceCountInBlob(blob);
+    hb_blob_destroy(blob);
+    return count;
+}
+
+std::uint64_t FontFace::id() const {
+    return d_->id;
+}
+QString FontFace::familyName() const {
+    return d_->family;
+}
+QString FontFace::postScriptName() const {
+    return d_->postScriptName;
+}
+QString FontFace::styleName() const {
+    return d_->style;
+}
+QString FontFace::fullName() const {
+    return d_->fullName;
+}
+QString FontFace::filePath() const {
+    return d_->filePath;
+}
+int FontFace::faceIndex() const {
+    return d_->faceIndex;
+}
+QList<QString> FontFace::allFamilyNames() const {
+    return d_->families;
+}
+std::uint32_t FontFace::symbolicTraits() const {
+    return d_->traits;
+}
+int FontFace::weight() const {
+    return d_->weight;
+}
+double FontFace::italicAngle() const {
+    return d_->italicAngle;
+}
+double FontFace::slant() const {
+    return -d_->italicAngle / kFullSlantDegrees;
+}
+int FontFace::unitsPerEm() const {
+    return d_->unitsPerEm;
+}
+int FontFace::ascender() const {
+    return d_->ascender;
+}
+int FontFace::descender() const {
+    return d_->descender;
+}
+int FontFace::lineGap() const {
+    return d_->lineGap;
+}
+int FontFace::capHeight() const {
+    return d_->capHeight;
+}
+int FontFace::xHeight() const {
+    return d_->xHeight;
+}
+int FontFace::underlinePosition() const {
+    return d_->underlinePosition;
+}
+int FontFace::underlineThickness() const {
+    return d_->underlineThickness;
+}
+const QList<QByteArray>& FontFace::featureTags() const {
+    return d_->features;
+}
+
+bool FontFace::hasFeature(const QByteArray& tag) const {
+    return d_->features.contains(tag);
+}
+
+std::uint32_t FontFace::glyphForCodePoint(char32_t codePoint) const {
+    hb_codepoint_t glyph = 0;
+    return hb_font_get_nominal_glyph(d_->hbFont, codePoint, &glyph) ? glyph : 0;
+}
+
+int FontFace::glyphAdvance(std::uint32_t glyph) const {
+    return hb_font_get_glyph_h_advance(d_->hbFont, glyph);
+}
+
+QPainterPath FontFace::glyphPathInUnits(std::uint32_t glyph) const {
+    QPainterPath path;
+    hb_font_get_glyph_shape(d_->hbFont, glyph, pathDrawFuncs(), &path);
+    return path;
+}
+
+hb_font_t* FontFace::hbFont() const {
+    return d_->hbFont;
+}
+hb_face_t* FontFace::hbFace() const {
+    return d_->hbFace;
+}
+
+QRawFont FontFace::rawFont(double pixelSize) const {
+    std::lock_guard lock(d_->rawMutex);
+    if (auto found = d_->rawFonts.constFind(pixelSize); found != d_->rawFonts.constEnd()) {
+        return found.value();
+    }
+    if (d_->rawBytes.isEmpty()) {
+        d_->rawBytes = d_->standaloneBytes();
+    }
+    QRawFont font(d_->rawBytes, pixelSize, QFont::PreferNoHinting);
+    if (font.isValid()) {
+        d_->rawFonts.insert(pixelSize, font);
+    }
+    return font;
+}
+
+FontDescriptor FontFace::descriptor(double pointSize) const {
+    FontDescriptor::FaceDetails details;
+    details.family = d_->family;
+    details.postScriptName = d_->postScriptName;
+    details.style = d_->style;
+    details.fullName = d_->fullName;
+    details.filePath = d_->filePath;
+    details.faceIndex = d_->faceIndex;
+    details.weight = d_->weight;
+    details.slant = slant();
+    details.symbolicTraits = d_->traits;
+    details.faceId = d_->id;
+    return FontDescriptor::forFace(details, pointSize);
+}
+
+} // namespace platform

@@ -1,0 +1,98 @@
+#pragma once
+// One face of a font file (or of font data), loaded once and shared by every Font of any size:
+// its names, traits and metrics in font units, a HarfBuzz font for shaping and the bytes that
+// QRawFont draws from.
+
+#include "platform/text/FontDescriptor.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtGui/QPainterPath>
+#include <QtGui/QRawFont>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+struct hb_font_t;
+struct hb_face_t;
+
+namespace platform {
+
+class FontFace {
+public:
+    // Loads face `index` of a font file. Installed files are loaded once per process and the
+    // same face is answered again; nothing when the file is unreadable or holds no such face.
+    static std::shared_ptr<const FontFace> fromFile(const QString& path, int index = 0);
+    // A face made from font bytes (a book's embedded font); a fresh face every call; nothing
+    // when the bytes are no font FreeType can read.
+    static std::shared_ptr<const FontFace> fromData(const QByteArray& data, int index = 0);
+    // Number of faces in a file or in bytes (1 for a plain TTF/OTF, more for a collection).
+    static int faceCount(const QString& path);
+    static int faceCountInData(const QByteArray& data);
+
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    // A number unique to this face within the process; keys shaping caches.
+    std::uint64_t id() const;
+
+    QString familyName() const;     // typographic family (name ID 16, else ID 1)
+    QString postScriptName() const; // name ID 6
+    QString styleName() const;
+    QString fullName() const;
+    QString filePath() const; // empty for faces made from data
+    int faceIndex() const;
+    // Every family name in the name table (all languages), typographic ones first.
+    QList<QString> allFamilyNames() const;
+
+    std::uint32_t symbolicTraits() const; // FontTrait bits, style class in the top bits
+    int weight() const;                   // OS/2 weight class
+    double italicAngle() const;           // degrees from the post table, negative leans right
+    double slant() const;                 // normalised: −italicAngle / 30
+
+    // Metrics in font units.
+    int unitsPerEm() const;
+    int ascender() const;          // hhea ascender (positive)
+    int descender() const;         // hhea descender (positive, below the baseline)
+    int lineGap() const;           // hhea line gap
+    int capHeight() const;         // OS/2, else the height of "H"
+    int xHeight() const;           // OS/2, else the height of "x"
+    int underlinePosition() const; // post table, negative below the baseline
+    int underlineThickness() const;
+
+    // OpenType feature tags the face offers in GSUB or GPOS.
+    const QList<QByteArray>& featureTags() const;
+    bool hasFeature(const QByteArray& tag) const;
+
+    // Nominal glyph for a code point, 0 when the face does not cover it.
+    std::uint32_t glyphForCodePoint(char32_t codePoint) const;
+    bool covers(char32_t codePoint) const { return glyphForCodePoint(codePoint) != 0; }
+    // Horizontal advance of a glyph in font units.
+    int glyphAdvance(std::uint32_t glyph) const;
+    // A glyph's outline in font units, y growing downwards, origin on the baseline.
+    QPainterPath glyphPathInUnits(std::uint32_t glyph) const;
+
+    // The face's HarfBuzz font at scale = units per em (positions come out in font units),
+    // immutable and shared, safe to shape with from any thread. Owned by the face.
+    hb_font_t* hbFont() const;
+    hb_face_t* hbFace() const;
+
+    // A QRawFont of this very face at a pixel size (1 point = 1 pixel), without hinting, for
+    // QPainter::drawGlyphRun. Made from the face's own bytes (a face of a collection is cut
+    // out into a font of its own first). Use it on the thread that paints.
+    QRawFont rawFont(double pixelSize) const;
+
+    // The description of this face (concrete), at the given size.
+    FontDescriptor descriptor(double pointSize = 0) const;
+
+    class Data;
+
+private:
+    explicit FontFace(std::unique_ptr<Data> data);
+    std::unique_ptr<Data> d_;
+};
+
+} // namespace platform

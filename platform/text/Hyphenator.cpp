@@ -1,0 +1,185 @@
+#include "platform/text/Hyphenator.h"
+
+#include "platform/core/Paths.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
+
+#include <hyphen.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+struct DictionaryDeleter {
+    void operator()(HyphenDict* dictionary) const { hnj_hyphen_free(dictionary); }
+};
+using Dictionary = std::unique_ptr<HyphenDict, DictionaryDeleter>;
+
+const QString kDictionaryNameFormat = QStringLiteral("hyph_%1.dic");
+const QString kSystemDictionaryFolder = QStringLiteral("/usr/share/hyphen");
+const QString kBundleDictionaryFolder = QStringLiteral("hyphen");
+
+// Loaded dictionaries by locale (null when none exists), loaded once; libhyphen only reads a
+// dictionary while hyphenating, so one lock around loading and use is all it needs.
+struct Dictionaries {
+    std::mutex mutex;
+    std::map<QString, Dictionary> loaded;
+};
+
+Dictionaries& dictionaries() {
+    static Dictionaries shared;
+    return shared;
+}
+
+bool isLocaleName(const QString& locale) {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9]+([_-][A-Za-z0-9]+)*$"));
+    return pattern.match(locale).hasMatch();
+}
+
+QString findDictionary(const QString& locale) {
+    // Locale names become file names: anything but letters, digits and separators is refused.
+    if (!isLocaleName(locale)) {
+        return QString();
+    }
+    QStringList names{QString(locale).replace(QLatin1Char('-'), QLatin1Char('_'))};
+    const QString language = names.front().section(QLatin1Char('_'), 0, 0);
+    if (language != names.front()) {
+        names << language;
+    }
+    const QStringList folders{QDir(Paths::bundle()).filePath(kBundleDictionaryFolder),
+                              kSystemDictionaryFolder};
+    for (const QString& name : names) {
+        for (const QString& folder : folders) {
+            const QString path = QDir(folder).filePath(kDictionaryNameFormat.arg(name));
+            if (!name.isEmpty() && QFile::exists(path)) {
+                return path;
+            }
+        }
+    }
+    return QString();
+}
+
+// Call with the lock held.
+HyphenDict* dictionaryFor(Dictionaries& shared, const QString& locale) {
+    auto found = shared.loaded.find(locale);
+    if (found == shared.loaded.end()) {
+        const QString path = findDictionary(locale);
+        Dictionary dictionary(
+            path.isEmpty() ? nullptr : hnj_hyphen_load(QFile::encodeName(path).constData()));
+        found = shared.loaded.emplace(locale, std::move(dictionary)).first;
+    }
+    return found->second.get();
+}
+
+bool isWordCharacter(QChar c) {
+    return c.isLetter() || c.isMark();
+}
+
+std::vector<qsizetype> pointsIn(HyphenDict* dictionary, const QString& word) {
+    std::vector<qsizetype> points;
+    if (dictionary == nullptr || word.size() < 2) {
+        return points;
+    }
+    const QString lower = word.toLower();
+    if (lower.size() != word.size()) {
+        return points;
+    }
+    // libhyphen works on bytes of the dictionary's encoding; map bytes back to UTF-16.
+    QByteArray bytes;
+    std::vector<qsizetype> unitAfterByte;
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        const qsizetype units = lower.at(i).isHighSurrogate() && i + 1 < lower.size() ? 2 : 1;
+        const QByteArray encoded =
+            dictionary->utf8 ? lower.mid(i, units).toUtf8() : lower.mid(i, units).toLatin1();
+        bytes += encoded;
+        for (qsizetype b = 0; b < encoded.size(); ++b) {
+            unitAfterByte.push_back(b + 1 == encoded.size() ? i + units : -1);
+        }
+        i += units - 1;
+    }
+    std::vector<char> hyphens(size_t(bytes.size()) + 5, 0);
+    char** replacements = nullptr;
+    int* positions = nullptr;
+    int* cuts = nullptr;
+    const int failed =
+        hnj_hyphen_hyphenate3(dictionary, bytes.constData(), int(bytes.size()), hyphens.data(),
+                              nullptr, &replacements, &positions, &cuts, 2, 2, 2, 2);
+    if (replacements != nullptr) {
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            free(replacements[i]);
+        }
+        free(replacements);
+    }
+    free(positions);
+    free(cuts);
+    if (failed != 0) {
+        return points;
+    }
+    for (qsizetype b = 0; b + 1 < bytes.size(); ++b) {
+        if ((hyphens[size_t(b)] & 1) != 0 && unitAfterByte[size_t(b)] > 0 &&
+            unitAfterByte[size_t(b)] < word.size()) {
+            points.push_back(unitAfterByte[size_t(b)]);
+        }
+    }
+    return points;
+}
+
+} // namespace
+
+const QString& Hyphenator::softHyphen() {
+    static const QString hyphen(QChar(0x00AD));
+    return hyphen;
+}
+
+bool Hyphenator::hasDictionary(const QString& locale) {
+    Dictionaries& shared = dictionaries();
+    const std::lock_guard lock(shared.mutex);
+    return dictionaryFor(shared, locale) != nullptr;
+}
+
+std::vector<qsizetype> Hyphenator::hyphenationPoints(const QString& word, const QString& locale) {
+    Dictionaries& shared = dictionaries();
+    const std::lock_guard lock(shared.mutex);
+    return pointsIn(dictionaryFor(shared, locale), word);
+}
+
+QString Hyphenator::hyphenate(const QString& text, const QString& locale, const QString& marker) {
+    Dictionaries& shared = dictionaries();
+    const std::lock_guard lock(shared.mutex);
+    HyphenDict* dictionary = dictionaryFor(shared, locale);
+    if (dictionary == nullptr) {
+        return text;
+    }
+    QString result;
+    result.reserve(text.size() + text.size() / 4);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!isWordCharacter(text.at(i)) && !text.at(i).isHighSurrogate()) {
+            result += text.at(i++);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && (isWordCharacter(text.at(end)) || text.at(end).isSurrogate())) {
+            ++end;
+        }
+        const QString word = text.mid(i, end - i);
+        qsizetype copied = 0;
+        for (const qsizetype point : pointsIn(dictionary, word)) {
+            result += QStringView(word).mid(copied, point - copied);
+            result += marker;
+            copied = point;
+        }
+        result += QStringView(word).mid(copied);
+        i = end;
+    }
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#include "platform/text/ParagraphStyle.h"
+
+#include <QtCore/QStringList>
+
+#include <cmath>
+
+namespace platform {
+
+QString ParagraphStyle::description() const {
+    QStringList tabs;
+    for (const TextTab& tab : tabStops) {
+        tabs << QStringLiteral("%1@%2").arg(int(tab.alignment)).arg(tab.location);
+    }
+    return QStringLiteral(
+               "<ParagraphStyle alignment=%1 lineBreakMode=%2 firstLineHeadIndent=%3 "
+               "headIndent=%4 tailIndent=%5 lineHeightMultiple=%6 minimumLineHeight=%7 "
+               "maximumLineHeight=%8 lineSpacing=%9 paragraphSpacing=%10 "
+               "paragraphSpacingBefore=%11 baseWritingDirection=%12 defaultTabInterval=%13 "
+               "tabStops=[%14]>")
+        .arg(int(alignment))
+        .arg(int(lineBreakMode))
+        .arg(firstLineHeadIndent)
+        .arg(headIndent)
+        .arg(tailIndent)
+        .arg(lineHeightMultiple)
+        .arg(minimumLineHeight)
+        .arg(maximumLineHeight)
+        .arg(lineSpacing)
+        .arg(paragraphSpacing)
+        .arg(paragraphSpacingBefore)
+        .arg(int(baseWritingDirection))
+        .arg(defaultTabInterval)
+        .arg(tabs.join(QLatin1Char(',')));
+}
+
+double ParagraphStyle::nextTabStop(double x) const {
+    for (const TextTab& tab : tabStops) {
+        if (tab.location > x) {
+            return tab.location;
+        }
+    }
+    const double interval = defaultTabInterval > 0 ? defaultTabInterval : kFallbackTabInterval;
+    return (std::floor(x / interval) + 1) * interval;
+}
+
+} // namespace platform

@@ -1,0 +1,465 @@
+#include "platform/text/ShapedParagraph.h"
+
+#include <QtCore/QHashFunctions>
+
+#include <unicode/brkiter.h>
+#include <unicode/ubidi.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+char32_t codePointAt(const QString& text, qint32 index, qint32* units) {
+    const char16_t high = text.at(index).unicode();
+    if (QChar::isHighSurrogate(high) && index + 1 < text.size()) {
+        const char16_t low = text.at(index + 1).unicode();
+        if (QChar::isLowSurrogate(low)) {
+            *units = 2;
+            return QChar::surrogateToUcs4(high, low);
+        }
+    }
+    *units = 1;
+    return high;
+}
+
+bool isStrongRightToLeftUnit(char16_t unit) {
+    // Hebrew, Arabic and the other right-to-left blocks, their presentation forms, the
+    // explicit right-to-left marks and controls, and surrogates of the historic RTL planes.
+    return (unit >= 0x0590 && unit <= 0x08FF) || (unit >= 0xFB1D && unit <= 0xFDFF) ||
+           (unit >= 0xFE70 && unit <= 0xFEFF) || unit == 0x200F || unit == 0x202B ||
+           unit == 0x202E || unit == 0x2067 || (unit >= 0xD802 && unit <= 0xD803) ||
+           (unit >= 0xD83A && unit <= 0xD83B);
+}
+
+bool isIdeographic(char32_t cp, UScriptCode script) {
+    switch (script) {
+    case USCRIPT_HAN:
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_HANGUL:
+    case USCRIPT_BOPOMOFO:
+        return true;
+    default:
+        return (cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF00 && cp <= 0xFFEF);
+    }
+}
+
+// Characters that ride with the font of the character before them (marks, joiners and
+// selectors belong to the cluster they modify).
+bool followsPrevious(char32_t cp) {
+    const int8_t type = u_charType(cp);
+    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK ||
+           type == U_COMBINING_SPACING_MARK || type == U_FORMAT_CHAR ||
+           u_hasBinaryProperty(cp, UCHAR_VARIATION_SELECTOR) ||
+           (u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) && !u_isUWhiteSpace(cp));
+}
+
+hb_script_t hbScript(UScriptCode script) {
+    const char* name = uscript_getShortName(script);
+    return name == nullptr ? HB_SCRIPT_COMMON : hb_script_from_string(name, -1);
+}
+
+struct BufferDeleter {
+    void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
+};
+
+hb_buffer_t* threadBuffer() {
+    thread_local std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
+    hb_buffer_clear_contents(buffer.get());
+    return buffer.get();
+}
+
+struct BreakIterators {
+    std::unique_ptr<icu::BreakIterator> line;
+    std::unique_ptr<icu::BreakIterator> character;
+};
+
+BreakIterators& threadBreakIterators() {
+    thread_local BreakIterators iterators = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        BreakIterators made;
+        made.line.reset(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+        status = U_ZERO_ERROR;
+        made.character.reset(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return made;
+    }();
+    return iterators;
+}
+
+// Walks an ICU break iterator over the paragraph text without copying it.
+template <class Visit>
+void forEachBoundary(icu::BreakIterator* iterator, const QString& text, Visit visit) {
+    if (iterator == nullptr || text.isEmpty()) {
+        return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UText utext = UTEXT_INITIALIZER;
+    utext_openUChars(&utext, reinterpret_cast<const UChar*>(text.utf16()), text.size(), &status);
+    iterator->setText(&utext, status);
+    if (U_SUCCESS(status)) {
+        for (int32_t position = iterator->next(); position != icu::BreakIterator::DONE;
+             position = iterator->next()) {
+            visit(position, iterator->getRuleStatus());
+        }
+    }
+    utext_close(&utext);
+}
+
+} // namespace
+
+size_t ShapingInput::hash() const {
+    size_t seed = qHash(text);
+    for (const StyleRun& run : runs) {
+        const auto faceId = run.font.face() ? run.font.face()->id() : 0;
+        seed = qHashMulti(seed, run.start, run.end, faceId, run.font.pointSize(), run.font.shear(),
+                          run.kern, run.delegated, run.delegateWidth);
+    }
+    return qHashMulti(seed, int(direction));
+}
+
+std::shared_ptr<const ShapedParagraph> ShapedParagraph::shape(const ShapingInput& input) {
+    std::shared_ptr<ShapedParagraph> paragraph(new ShapedParagraph());
+    paragraph->input_ = input;
+    if (paragraph->input_.runs.empty() && !input.text.isEmpty()) {
+        paragraph->input_.runs.push_back(
+            StyleRun{0, qint32(input.text.size()), *Font::systemFont(12), 0, false, 0, 0, 0});
+    }
+    paragraph->analyseCharacters();
+    paragraph->findBreaks();
+    std::vector<std::uint8_t> levels;
+    paragraph->resolveLevels(levels);
+    paragraph->buildItems(levels);
+    for (Item& item : paragraph->items_) {
+        paragraph->shapeItem(item);
+    }
+    paragraph->sumAdvances();
+    return paragraph;
+}
+
+void ShapedParagraph::analyseCharacters() {
+    const QString& text = input_.text;
+    const qint32 length = qint32(text.size());
+    flags_.assign(size_t(length), 0);
+    for (qint32 i = 0; i < length;) {
+        qint32 units = 1;
+        const char32_t cp = codePointAt(text, i, &units);
+        std::uint8_t flag = 0;
+        if (u_isUWhiteSpace(cp)) {
+            flag |= Space;
+        }
+        if (cp == U'\t') {
+            flag |= Tab | Control;
+            tabs_.push_back(i);
+        } else if (u_charType(cp) == U_CONTROL_CHAR || cp == 0x2028 || cp == 0x2029) {
+            flag |= Control;
+        }
+        if (cp == 0x00AD) {
+            flag |= SoftHyphen;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        if (isIdeographic(cp, uscript_getScript(cp, &status))) {
+            flag |= Ideographic;
+        }
+        flags_[size_t(i)] = flag;
+        if (units == 2) {
+            flags_[size_t(i + 1)] = Trail;
+        }
+        if (!hasRightToLeft_ && isStrongRightToLeftUnit(text.at(i).unicode())) {
+            hasRightToLeft_ = true;
+        }
+        i += units;
+    }
+    BreakIterators& iterators = threadBreakIterators();
+    if (length > 0) {
+        flags_[0] |= ClusterStart;
+    }
+    forEachBoundary(iterators.character.get(), text, [&](int32_t position, int32_t) {
+        if (position < length) {
+            flags_[size_t(position)] |= ClusterStart;
+        }
+    });
+}
+
+void ShapedParagraph::findBreaks() {
+    const qint32 length = this->length();
+    forEachBoundary(threadBreakIterators().line.get(), input_.text,
+                    [&](int32_t position, int32_t status) {
+                        const bool hard = status >= UBRK_LINE_HARD && status < UBRK_LINE_HARD_LIMIT;
+                        breaks_.push_back(Break{position, hard || position == length});
+                    });
+    if (breaks_.empty() || breaks_.back().position != length) {
+        breaks_.push_back(Break{length, true});
+    }
+    breaks_.back().mandatory = true;
+    for (const Break& lineBreak : breaks_) {
+        if (lineBreak.mandatory) {
+            mandatory_.push_back(lineBreak.position);
+        }
+    }
+}
+
+void ShapedParagraph::resolveLevels(std::vector<std::uint8_t>& levels) {
+    const qint32 length = this->length();
+    levels.assign(size_t(length), 0);
+    const bool rightToLeftBase = input_.direction == WritingDirection::RightToLeft;
+    if (!hasRightToLeft_ && !rightToLeftBase) {
+        baseLevel_ = 0;
+        return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi* bidi = ubidi_openSized(length, 0, &status);
+    UBiDiLevel paragraphLevel = UBIDI_DEFAULT_LTR;
+    if (input_.direction == WritingDirection::LeftToRight) {
+        paragraphLevel = 0;
+    } else if (rightToLeftBase) {
+        paragraphLevel = 1;
+    }
+    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(input_.text.utf16()), length, paragraphLevel,
+                  nullptr, &status);
+    if (U_SUCCESS(status)) {
+        baseLevel_ = ubidi_getParaLevel(bidi);
+        const UBiDiLevel* resolved = ubidi_getLevels(bidi, &status);
+        if (U_SUCCESS(status) && resolved != nullptr) {
+            std::copy(resolved, resolved + length, levels.begin());
+            hasRightToLeft_ = true;
+        }
+    }
+    ubidi_close(bidi);
+}
+
+void ShapedParagraph::buildItems(const std::vector<std::uint8_t>& levels) {
+    const QString& text = input_.text;
+    const qint32 length = this->length();
+    if (length == 0) {
+        return;
+    }
+    // Fonts per code point: the run's font, or a fallback face for what it lacks.
+    std::vector<Font> fonts;
+    const auto slotOf = [&fonts](const Font& font) {
+        for (size_t i = 0; i < fonts.size(); ++i) {
+            if (fonts[i] == font) {
+                return qint32(i);
+            }
+        }
+        fonts.push_back(font);
+        return qint32(fonts.size() - 1);
+    };
+
+    size_t runIndex = 0;
+    qint32 baseSlot = -1;
+    qint32 fallbackSlot = -1;
+    qint32 previousSlot = -1;
+    Item current;
+    qint32 currentSlot = -1;
+    UScriptCode currentScript = USCRIPT_INVALID_CODE;
+    const auto flush = [&](qint32 end) {
+        if (end > current.start) {
+            current.end = end;
+            current.font = fonts[size_t(currentSlot)];
+            current.script = std::uint32_t(
+                hbScript(currentScript == USCRIPT_INVALID_CODE ? USCRIPT_COMMON : currentScript));
+            items_.push_back(current);
+        }
+    };
+    for (qint32 i = 0; i < length;) {
+        while (runIndex + 1 < input_.runs.size() && input_.runs[runIndex].end <= i) {
+            ++runIndex;
+            baseSlot = -1;
+        }
+        const StyleRun& run = input_.runs[runIndex];
+        if (baseSlot < 0) {
+            baseSlot = slotOf(run.font);
+            fallbackSlot = -1;
+            previousSlot = baseSlot;
+        }
+        qint32 units = 1;
+        const char32_t cp = codePointAt(text, i, &units);
+        qint32 slot = baseSlot;
+        if (!run.delegated) {
+            if (followsPrevious(cp)) {
+                slot = previousSlot;
+            } else if (run.font.glyphForCodePoint(cp) == 0 && u_charType(cp) != U_CONTROL_CHAR) {
+                if (fallbackSlot >= 0 && fonts[size_t(fallbackSlot)].glyphForCodePoint(cp) != 0) {
+                    slot = fallbackSlot;
+                } else if (auto fallback = run.font.fallbackFor(cp)) {
+                    slot = fallbackSlot = slotOf(*fallback);
+                }
+            }
+        }
+        previousSlot = slot;
+        // Common and inherited characters (spaces, punctuation, marks) join any script.
+        UErrorCode status = U_ZERO_ERROR;
+        UScriptCode script = run.delegated ? USCRIPT_COMMON : uscript_getScript(cp, &status);
+        const bool joinsAny = script == USCRIPT_COMMON || script == USCRIPT_INHERITED;
+        const std::uint8_t level = levels[size_t(i)];
+        const bool scriptChanges =
+            !joinsAny && currentScript != USCRIPT_INVALID_CODE && currentScript != script;
+        if (currentSlot < 0 || current.styleRun != qint32(runIndex) || current.level != level ||
+            currentSlot != slot || scriptChanges) {
+            flush(i);
+            current = Item{};
+            current.start = i;
+            current.end = i;
+            current.level = level;
+            current.styleRun = qint32(runIndex);
+            current.delegated = run.delegated;
+            currentSlot = slot;
+            currentScript = USCRIPT_INVALID_CODE;
+        }
+        if (!joinsAny && currentScript == USCRIPT_INVALID_CODE) {
+            currentScript = script;
+        }
+        i += units;
+    }
+    flush(length);
+}
+
+std::vector<ShapedParagraph::Glyph> ShapedParagraph::shapeRange(const Item& item, qint32 start,
+                                                                qint32 end) const {
+    const StyleRun& run = input_.runs[size_t(item.styleRun)];
+    std::vector<Glyph> glyphs;
+    if (item.delegated) {
+        for (qint32 i = start; i < end; ++i) {
+            if (!has(i, Trail)) {
+                glyphs.push_back(Glyph{0, i, run.delegateWidth, 0, 0});
+            }
+        }
+        if (item.isRightToLeft()) {
+            std::reverse(glyphs.begin(), glyphs.end());
+        }
+        return glyphs;
+    }
+    hb_buffer_t* buffer = threadBuffer();
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(input_.text.utf16()),
+                        int(input_.text.size()), unsigned(start), int(end - start));
+    hb_buffer_set_direction(buffer, item.isRightToLeft() ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, hb_script_t(item.script));
+    hb_buffer_set_language(buffer, hb_language_get_default());
+    const auto& features = item.font.features();
+    hb_shape(item.font.hbFont(), buffer, features.data(), unsigned(features.size()));
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    const double scale = item.font.scale();
+    const std::uint32_t spaceGlyph = item.font.glyphForCodePoint(U' ');
+    glyphs.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        Glyph glyph{infos[i].codepoint, qint32(infos[i].cluster), positions[i].x_advance * scale,
+                    positions[i].x_offset * scale, -positions[i].y_offset * scale};
+        if (has(glyph.cluster, Control)) {
+            glyph = Glyph{spaceGlyph, glyph.cluster, 0, 0, 0};
+        }
+        glyphs.push_back(glyph);
+    }
+    if (run.kern != 0) {
+        // The extra advance goes once per cluster, after its logically last glyph.
+        const bool rtl = item.isRightToLeft();
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            const size_t neighbour = rtl ? i - 1 : i + 1;
+            const bool lastOfCluster =
+                rtl ? (i == 0 || glyphs[neighbour].cluster != glyphs[i].cluster)
+                    : (neighbour == glyphs.size() ||
+                       glyphs[neighbour].cluster != glyphs[i].cluster);
+            if (lastOfCluster && !has(glyphs[i].cluster, Control)) {
+                glyphs[i].advance += run.kern;
+            }
+        }
+    }
+    return glyphs;
+}
+
+std::vector<ShapedParagraph::Glyph> ShapedParagraph::reshape(const Item& item, qint32 start,
+                                                             qint32 end) const {
+    return shapeRange(item, std::max(start, item.start), std::min(end, item.end));
+}
+
+void ShapedParagraph::shapeItem(Item& item) {
+    const StyleRun& run = input_.runs[size_t(item.styleRun)];
+    std::vector<Glyph> glyphs = shapeRange(item, item.start, item.end);
+    item.glyphStart = qint32(glyphs_.size());
+    glyphs_.insert(glyphs_.end(), glyphs.begin(), glyphs.end());
+    item.glyphEnd = qint32(glyphs_.size());
+    if (item.delegated) {
+        item.ascent = run.delegateAscent;
+        item.descent = run.delegateDescent;
+        item.leading = 0;
+        return;
+    }
+    item.ascent = item.font.ascent();
+    item.descent = item.font.descent();
+    item.leading = item.font.leading();
+    item.hyphenGlyph = item.font.glyphForCodePoint(U'-');
+    item.hyphenAdvance = item.hyphenGlyph == 0 ? 0 : item.font.advanceOfGlyph(item.hyphenGlyph);
+}
+
+void ShapedParagraph::sumAdvances() {
+    const qint32 length = this->length();
+    std::vector<double> advances(size_t(length), 0);
+    for (const Glyph& glyph : glyphs_) {
+        if (glyph.cluster >= 0 && glyph.cluster < length) {
+            advances[size_t(glyph.cluster)] += glyph.advance;
+        }
+    }
+    prefix_.assign(size_t(length) + 1, 0);
+    for (qint32 i = 0; i < length; ++i) {
+        prefix_[size_t(i) + 1] = prefix_[size_t(i)] + advances[size_t(i)];
+    }
+}
+
+qint32 ShapedParagraph::itemAt(qint32 index) const {
+    const auto after = std::upper_bound(items_.begin(), items_.end(), index,
+                                        [](qint32 i, const Item& item) { return i < item.start; });
+    return std::max<qint32>(0, qint32(after - items_.begin()) - 1);
+}
+
+bool ShapedParagraph::hasTabs(qint32 start, qint32 end) const {
+    const auto tab = std::lower_bound(tabs_.begin(), tabs_.end(), start);
+    return tab != tabs_.end() && *tab < end;
+}
+
+double ShapedParagraph::penAfter(qint32 start, qint32 end, double x,
+                                 const ParagraphStyle& style) const {
+    auto tab = std::lower_bound(tabs_.begin(), tabs_.end(), start);
+    qint32 position = start;
+    for (; tab != tabs_.end() && *tab < end; ++tab) {
+        x += advances(position, *tab);
+        x = style.nextTabStop(x);
+        position = *tab + 1;
+    }
+    return x + advances(position, end);
+}
+
+qint32 ShapedParagraph::mandatoryBreakAfter(qint32 index) const {
+    const auto found = std::upper_bound(mandatory_.begin(), mandatory_.end(), index);
+    return found == mandatory_.end() ? length() : *found;
+}
+
+qint32 ShapedParagraph::clusterStartAtOrBefore(qint32 index) const {
+    while (index > 0 && index < length() && !has(index, ClusterStart)) {
+        --index;
+    }
+    return index;
+}
+
+qint32 ShapedParagraph::nextClusterBoundary(qint32 index) const {
+    ++index;
+    while (index < length() && !has(index, ClusterStart)) {
+        ++index;
+    }
+    return std::min(index, length());
+}
+
+qint32 ShapedParagraph::contentEnd(qint32 start, qint32 end) const {
+    while (end > start && has(end - 1, Space)) {
+        --end;
+    }
+    return end;
+}
+
+} // namespace platform

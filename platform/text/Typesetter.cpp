@@ -1,0 +1,215 @@
+#include "platform/text/Typesetter.h"
+
+#include "platform/text/ShapingCache.h"
+#include "platform/text/TextAttributeNames.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// Room for rounding in sums of advances.
+constexpr double kFitTolerance = 1e-4;
+
+const Font& defaultFont() {
+    static const Font font = *Font::systemFont(12);
+    return font;
+}
+
+const ParagraphStyle& styleOf(const std::shared_ptr<const ParagraphStyle>& style) {
+    static const ParagraphStyle plain;
+    return style ? *style : plain;
+}
+
+bool sameShaping(const StyleRun& a, const StyleRun& b) {
+    return a.font == b.font && a.kern == b.kern && a.delegated == b.delegated &&
+           a.delegateAscent == b.delegateAscent && a.delegateDescent == b.delegateDescent &&
+           a.delegateWidth == b.delegateWidth;
+}
+
+bool isParagraphSeparator(QChar c) {
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2029);
+}
+
+} // namespace
+
+Typesetter::Typesetter(AttributedString string)
+    : string_(std::move(string)) {
+    const QString& text = string_.string();
+    const qsizetype length = text.size();
+    if (length == 0) {
+        return;
+    }
+    starts_.push_back(0);
+    for (qsizetype i = 0; i < length; ++i) {
+        const QChar c = text.at(i);
+        if (!isParagraphSeparator(c)) {
+            continue;
+        }
+        if (c == QLatin1Char('\r') && i + 1 < length && text.at(i + 1) == QLatin1Char('\n')) {
+            ++i;
+        }
+        if (i + 1 < length) {
+            starts_.push_back(i + 1);
+        }
+    }
+    paragraphs_.resize(starts_.size());
+    for (size_t i = 0; i < starts_.size(); ++i) {
+        paragraphs_[i].start = starts_[i];
+        paragraphs_[i].end = i + 1 < starts_.size() ? starts_[i + 1] : length;
+    }
+}
+
+Typesetter::~Typesetter() = default;
+
+qsizetype Typesetter::paragraphIndexAt(qsizetype index) const {
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), index);
+    return qsizetype(after - starts_.begin()) - 1;
+}
+
+ShapingInput Typesetter::shapingInput(const Paragraph& paragraph) const {
+    ShapingInput input;
+    const TextRange range{paragraph.start, paragraph.end - paragraph.start};
+    input.text = range.location == 0 && range.length == string_.length()
+                     ? string_.string()
+                     : string_.string().mid(range.location, range.length);
+    string_.enumerateAttributes(range, [&](const AttributeMap& attributes, TextRange run, bool&) {
+        StyleRun style;
+        style.start = qint32(run.location - range.location);
+        style.end = qint32(run.end() - range.location);
+        const auto font = attributes.find(TextAttributeName::font);
+        const Font* value = font == attributes.end() ? nullptr : font->second.font();
+        style.font = value != nullptr && value->isValid() ? *value : defaultFont();
+        if (const auto kern = attributes.find(TextAttributeName::kern); kern != attributes.end()) {
+            style.kern = kern->second.toDouble();
+        }
+        if (const auto delegate = attributes.find(TextAttributeName::runDelegate);
+            delegate != attributes.end()) {
+            if (const auto runDelegate = delegate->second.runDelegate()) {
+                style.delegated = true;
+                style.delegateAscent = runDelegate->ascent();
+                style.delegateDescent = runDelegate->descent();
+                style.delegateWidth = runDelegate->width();
+            }
+        }
+        if (!input.runs.empty() && sameShaping(input.runs.back(), style)) {
+            input.runs.back().end = style.end;
+            return;
+        }
+        input.runs.push_back(std::move(style));
+    });
+    input.direction = styleOf(paragraph.style).baseWritingDirection;
+    return input;
+}
+
+const Typesetter::Paragraph& Typesetter::paragraph(qsizetype index) const {
+    const std::lock_guard lock(mutex_);
+    Paragraph& paragraph = paragraphs_[size_t(index)];
+    if (!paragraph.shaped) {
+        if (const AttributeValue* style =
+                string_.attribute(TextAttributeName::paragraphStyle, paragraph.start)) {
+            paragraph.style = style->paragraphStyle();
+        }
+        paragraph.shaped = ShapingCache::shared().paragraph(shapingInput(paragraph));
+    }
+    return paragraph;
+}
+
+double Typesetter::measure(const Paragraph& paragraph, qint32 start, qint32 end,
+                           double offset) const {
+    return paragraph.shaped->penAfter(start, end, offset, styleOf(paragraph.style)) - offset;
+}
+
+qsizetype Typesetter::suggestLineBreak(qsizetype start, double width, double offset) const {
+    if (start < 0 || start >= string_.length()) {
+        return 0;
+    }
+    const Paragraph& paragraph = this->paragraph(paragraphIndexAt(start));
+    const ShapedParagraph& shaped = *paragraph.shaped;
+    const qint32 from = qint32(start - paragraph.start);
+    const qint32 limit = shaped.mandatoryBreakAfter(from);
+    const auto& breaks = shaped.breaks();
+    const auto first = std::upper_bound(
+        breaks.begin(), breaks.end(), from,
+        [](qint32 position, const ShapedParagraph::Break& b) { return position < b.position; });
+    const auto last = std::upper_bound(
+        first, breaks.end(), limit,
+        [](qint32 position, const ShapedParagraph::Break& b) { return position < b.position; });
+    const auto fits = [&](qint32 end, bool withHyphen) {
+        const qint32 content = shaped.contentEnd(from, end);
+        double used = measure(paragraph, from, content, offset);
+        if (withHyphen && content == end && end > from &&
+            shaped.has(end - 1, ShapedParagraph::SoftHyphen)) {
+            used += shaped.items()[size_t(shaped.itemAt(end - 1))].hyphenAdvance;
+        }
+        return used <= width + kFitTolerance;
+    };
+    // Fitting only grows harder as the break moves on, so the last fitting one is found by
+    // bisection; a hyphen can only make a candidate fail, so step back past those.
+    auto found = std::partition_point(
+        first, last, [&](const ShapedParagraph::Break& b) { return fits(b.position, false); });
+    while (found != first && !fits((found - 1)->position, true)) {
+        --found;
+    }
+    if (found == first) {
+        // A cluster break right after a soft hyphen would show a hyphen that does not fit.
+        qint32 end = from + qint32(suggestClusterBreak(start, width, offset));
+        const qint32 firstCluster = shaped.nextClusterBoundary(from);
+        while (end > firstCluster && !fits(end, true)) {
+            end = shaped.clusterStartAtOrBefore(end - 1);
+        }
+        return qsizetype(std::max(end, firstCluster) - from);
+    }
+    return qsizetype((found - 1)->position - from);
+}
+
+qsizetype Typesetter::suggestClusterBreak(qsizetype start, double width, double offset) const {
+    if (start < 0 || start >= string_.length()) {
+        return 0;
+    }
+    const Paragraph& paragraph = this->paragraph(paragraphIndexAt(start));
+    const ShapedParagraph& shaped = *paragraph.shaped;
+    const qint32 from = qint32(start - paragraph.start);
+    const qint32 limit = shaped.mandatoryBreakAfter(from);
+    // The widest end that fits, then back to a cluster boundary.
+    qint32 low = from;
+    qint32 high = limit;
+    while (low < high) {
+        const qint32 middle = low + (high - low + 1) / 2;
+        if (measure(paragraph, from, middle, offset) <= width + kFitTolerance) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    qint32 end = low < limit ? shaped.clusterStartAtOrBefore(low) : limit;
+    if (end <= from) {
+        end = shaped.nextClusterBoundary(from);
+    }
+    return qsizetype(end - from);
+}
+
+std::shared_ptr<const TextLine> Typesetter::createLine(TextRange range, double offset) const {
+    if (range.length == 0) {
+        range.length = string_.length() - range.location;
+    }
+    range = range.intersected(TextRange{0, string_.length()});
+    if (range.isEmpty()) {
+        return nullptr;
+    }
+    std::vector<TextLine::Segment> segments;
+    for (qsizetype index = paragraphIndexAt(range.location);
+         size_t(index) < paragraphs_.size() && starts_[size_t(index)] < range.end(); ++index) {
+        const Paragraph& paragraph = this->paragraph(index);
+        const qsizetype start = std::max(range.location, paragraph.start);
+        const qsizetype end = std::min(range.end(), paragraph.end);
+        segments.push_back(TextLine::Segment{paragraph.shaped, paragraph.style, paragraph.start,
+                                             qint32(start - paragraph.start),
+                                             qint32(end - paragraph.start)});
+    }
+    return std::shared_ptr<const TextLine>(
+        new TextLine(string_, std::move(segments), range, offset));
+}
+
+} // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+// Sets an attributed string into lines: suggests where a line of a given width should break
+// (at word or CJK opportunities, else at grapheme clusters) and makes lines for ranges.
+// Paragraphs are shaped on first need through the process's ShapingCache, so the same text
+// is shaped once for all widths. Safe to use from several threads.
+
+#include "platform/text/AttributedString.h"
+#include "platform/text/ShapedParagraph.h"
+#include "platform/text/TextLine.h"
+#include "platform/text/TextRange.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+class Typesetter {
+public:
+    explicit Typesetter(AttributedString string);
+    ~Typesetter();
+    Typesetter(const Typesetter&) = delete;
+    Typesetter& operator=(const Typesetter&) = delete;
+
+    const AttributedString& string() const { return string_; }
+
+    // The number of characters from `start` that make a line no wider than `width`: up to
+    // the last line-break opportunity whose text, without trailing white space (plus a
+    // hyphen when it ends after a soft hyphen), fits; a line never runs past a newline or
+    // other hard break and takes the break character itself. When no opportunity fits, the
+    // cluster break below. `offset` is the pen position the line starts at (for tab stops).
+    // 0 when `start` is outside the string.
+    qsizetype suggestLineBreak(qsizetype start, double width, double offset = 0) const;
+    // The most whole grapheme clusters from `start` that fit in `width` (white space counts),
+    // at least one, never past a hard break; 0 when `start` is outside the string.
+    qsizetype suggestClusterBreak(qsizetype start, double width, double offset = 0) const;
+
+    // The line for a range (a length of 0 runs to the end of the string), clipped to the
+    // string; null when nothing of the range lies in the string.
+    std::shared_ptr<const TextLine> createLine(TextRange range, double offset = 0) const;
+
+private:
+    struct Paragraph {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        std::shared_ptr<const ShapedParagraph> shaped;
+        std::shared_ptr<const ParagraphStyle> style;
+    };
+
+    qsizetype paragraphIndexAt(qsizetype index) const;
+    // The paragraph with its shaping done.
+    const Paragraph& paragraph(qsizetype index) const;
+    ShapingInput shapingInput(const Paragraph& paragraph) const;
+    double measure(const Paragraph& paragraph, qint32 start, qint32 end, double offset) const;
+
+    AttributedString string_;
+    std::vector<qsizetype> starts_;
+    mutable std::mutex mutex_;
+    mutable std::vector<Paragraph> paragraphs_;
+};
+
+} // namespace platform

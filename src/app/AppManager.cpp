@@ -1,0 +1,274 @@
+#include "src/app/AppManager.h"
+
+#include "src/util/BundleInfo.h"
+#include "src/util/ObjectForKeyReturnNil.h"
+#include "src/util/PrintfFormat.h"
+#include "src/util/UIDeviceAddition.h"
+
+#include "platform/core/DeviceProfile.h"
+#include "platform/core/Paths.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpDiskCache.h"
+
+#include <QtCore/QLocale>
+#include <QtCore/QUuid>
+
+#include <mutex>
+#include <utility>
+
+namespace {
+
+constexpr char kUserKeyFormat[] = "%@+%@";
+constexpr char kPromptKeyFormat[] = "%@+%ld+%@";
+constexpr char kCurrentTeamVersionKey[] = "QV_current_team_vesion_key";
+constexpr char kEnteredTeamVersionKey[] = "QV_is_entered_team_version_key";
+constexpr char kNoLongerPromptKey[] = "QV__team_noLongerPrompt_key";
+constexpr char kJointLoginKey[] = "QV_is_open_joint_login_key";
+constexpr char kCustomerServiceKey[] = "QV_is_open_customer_service_key";
+constexpr char kUserAgentKey[] = "UserAgent";
+constexpr char kYes[] = "YES";
+constexpr char kNo[] = "NO";
+
+constexpr char kJointLoginFunction[] = "switchInfos";
+constexpr char kCustomerServiceFunction[] = "checkKolkol";
+constexpr char kCodeKey[] = "code";
+constexpr char kSwitchStatusKey[] = "switchStatus";
+constexpr char kShowKey[] = "show";
+// Posted by the account subsystem after every successful login.
+constexpr char kUserLoginSuccess[] = "QVMsgUserLoginSuccess";
+
+constexpr char kProductToken[] = "ZORovo";
+constexpr char kUserAgentFormat[] = "%@ %@ (%@; %@ %@; %@)";
+constexpr char kRevisionSeparator[] = " rv:";
+constexpr char kOriginAndAppAgentFormat[] = "%@ %@";
+constexpr char kDownloadCacheFolder[] = "myCache";
+// The cache keeps its entries for good; clearing the store's cache empties this folder.
+constexpr char kPermanentStoreFolder[] = "PermanentStore";
+
+QString text(const char* latin1) {
+    return QString::fromLatin1(latin1);
+}
+
+platform::UserDefaults& defaults() {
+    return platform::UserDefaults::standard();
+}
+
+// The app's version in the agent: the short version, with " rv:" and the build when they
+// differ, or whichever of the two exists.
+QString agentVersion() {
+    const QString shortVersion = BundleInfo::shortVersion();
+    const QString build = BundleInfo::buildVersion();
+    if (shortVersion.isEmpty()) {
+        return build;
+    }
+    if (build.isEmpty() || build == shortVersion) {
+        return shortVersion;
+    }
+    return shortVersion + text(kRevisionSeparator) + build;
+}
+
+bool replySucceeded(const QVariantMap& reply) {
+    const QVariant code = ObjectForKeyReturnNil::objectForKeyNotNull(reply, text(kCodeKey));
+    return code.isValid() && code.toLongLong() == 0;
+}
+
+} // namespace
+
+std::shared_ptr<AppManagerServices>& AppManager::installedServices() {
+    static std::shared_ptr<AppManagerServices> services;
+    return services;
+}
+
+void AppManager::installServices(std::shared_ptr<AppManagerServices> services) {
+    installedServices() = std::move(services);
+}
+
+AppManager& AppManager::sharedManager() {
+    static AppManager instance(installedServices());
+    return instance;
+}
+
+AppManager::AppManager(std::shared_ptr<AppManagerServices> services)
+    : services_(services ? std::move(services) : std::make_shared<AppManagerServices>()) {
+    initCustomInfo();
+    std::weak_ptr<int> alive = lifetime_;
+    loginObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        text(kUserLoginSuccess), nullptr, [this, alive](const platform::Notification& n) {
+            if (alive.lock()) {
+                onAccountChanged(n);
+            }
+        });
+}
+
+AppManager::~AppManager() = default;
+
+void AppManager::initCustomInfo() {
+    isAppStartFinish_ = false;
+    const auto cached = services_->cachedTeamInfoModel();
+    teamInfo_ = cached.empty() ? nullptr : cached.front();
+    currentIsTeamVesion_ = defaults().boolForKey(userKey(kCurrentTeamVersionKey));
+    isTapNoLongerPrompt_ = defaults().boolForKey(promptKey());
+    iSOpenJointLogin_ = readSwitch(kJointLoginKey);
+    iSOpenCustomerService_ = readSwitch(kCustomerServiceKey);
+}
+
+QString AppManager::userKey(const char* base) const {
+    return PrintfFormat::format(kUserKeyFormat, {text(base), services_->currentUserPin()});
+}
+
+QString AppManager::promptKey() const {
+    const qint64 companyId = teamInfo_ ? services_->companyIdOf(*teamInfo_) : 0;
+    return PrintfFormat::format(kPromptKeyFormat,
+                                {text(kNoLongerPromptKey), companyId, services_->currentUserPin()});
+}
+
+bool AppManager::readSwitch(const char* key) {
+    // A switch never set counts as on, and is stored so.
+    if (!defaults().objectForKey(text(key)).isValid()) {
+        defaults().setString(text(kYes), text(key));
+        defaults().synchronize();
+    }
+    return defaults().stringForKey(text(key)) == text(kYes);
+}
+
+void AppManager::storeSwitch(const char* key, bool on) {
+    defaults().setString(text(on ? kYes : kNo), text(key));
+    defaults().synchronize();
+}
+
+void AppManager::setCurrentIsTeamVesion(bool on) {
+    currentIsTeamVesion_ = on;
+    defaults().setBool(on, userKey(kCurrentTeamVersionKey));
+    defaults().synchronize();
+    const QString enteredKey = userKey(kEnteredTeamVersionKey);
+    if (on && !defaults().objectForKey(enteredKey).isValid()) {
+        defaults().setString(text(kYes), enteredKey);
+        defaults().synchronize();
+    }
+    platform::NotificationCenter::defaultCenter().post(text(QVMsgteamVesionChange));
+}
+
+void AppManager::setIsTapNoLongerPrompt(bool on) {
+    isTapNoLongerPrompt_ = on;
+    defaults().setBool(on, promptKey());
+    defaults().synchronize();
+    defaults().setBool(currentIsTeamVesion_, userKey(kCurrentTeamVersionKey));
+    defaults().synchronize();
+}
+
+void AppManager::getISOpenJointLogin() {
+    std::weak_ptr<int> alive = lifetime_;
+    services_->postGatewayFunction(text(kJointLoginFunction), {},
+                                   [this, alive](const QVariantMap& reply) {
+                                       if (alive.lock()) {
+                                           applyJointLoginReply(reply);
+                                       }
+                                   });
+}
+
+void AppManager::getISOpenCustomerService() {
+    std::weak_ptr<int> alive = lifetime_;
+    services_->postGatewayFunction(text(kCustomerServiceFunction), {},
+                                   [this, alive](const QVariantMap& reply) {
+                                       if (alive.lock()) {
+                                           applyCustomerServiceReply(reply);
+                                       }
+                                   });
+}
+
+void AppManager::applyJointLoginReply(const QVariantMap& reply) {
+    const QVariant status =
+        ObjectForKeyReturnNil::objectForKeyNotNull(reply, text(kSwitchStatusKey));
+    if (!replySucceeded(reply) || !status.isValid()) {
+        return;
+    }
+    const qint64 value = status.toLongLong();
+    if (value != (iSOpenJointLogin_ ? 1 : 0)) {
+        // Observers still read the old flag.
+        platform::NotificationCenter::defaultCenter().post(text(QVMsgServerLoginTypeChange));
+    }
+    if (value == 0 || value == 1) {
+        storeSwitch(kJointLoginKey, value == 1);
+        iSOpenJointLogin_ = value == 1;
+    }
+}
+
+void AppManager::applyCustomerServiceReply(const QVariantMap& reply) {
+    const QVariant show = ObjectForKeyReturnNil::objectForKeyNotNull(reply, text(kShowKey));
+    if (!replySucceeded(reply) || !show.isValid()) {
+        return;
+    }
+    const qint64 value = show.toLongLong();
+    if (value == 0 || value == 1) {
+        storeSwitch(kCustomerServiceKey, value == 1);
+        iSOpenCustomerService_ = value == 1;
+    }
+    platform::NotificationCenter::defaultCenter().post(text(QVMsgCustomerServiceTypeChange));
+}
+
+void AppManager::setTeamInfo(std::shared_ptr<QVTeamInfoModel> teamInfo) {
+    teamInfo_ = std::move(teamInfo);
+    if (teamInfo_) {
+        services_->saveTeamInfoModelToCached({teamInfo_});
+    }
+    services_->reloadWelcomeScreen();
+}
+
+void AppManager::setPartnerNeedDownloadBooks(std::vector<std::shared_ptr<BookModel>> books) {
+    partnerNeedDownloadBooks_ = std::move(books);
+}
+
+QString AppManager::jsd() const {
+    const std::lock_guard lock(jsdMutex_);
+    return jsd_;
+}
+
+void AppManager::createLaunchIdentifier() {
+    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const std::lock_guard lock(jsdMutex_);
+    jsd_ = made;
+}
+
+void AppManager::setMyCache(std::unique_ptr<platform::HttpDiskCache> cache) {
+    myCache_ = std::move(cache);
+}
+
+void AppManager::setupMyCache() {
+    const QString folder = platform::Paths::caches() + u'/' + text(kDownloadCacheFolder) + u'/' +
+                           text(kPermanentStoreFolder);
+    platform::Paths::ensureDirectory(folder);
+    setMyCache(std::make_unique<platform::HttpDiskCache>(folder));
+}
+
+QString AppManager::zorovoUserAgent() {
+    const platform::DeviceProfile device = platform::DeviceProfile::current();
+    return PrintfFormat::format(
+        kUserAgentFormat, {text(kProductToken), agentVersion(), UIDeviceAddition::deviceModel(),
+                           device.systemName(), device.systemVersion(), QLocale::system().name()});
+}
+
+QString AppManager::originUserAgent() {
+    static std::once_flag once;
+    static QString origin;
+    std::call_once(once, [] { origin = sharedManager().services_->webViewUserAgent(); });
+    return origin;
+}
+
+void AppManager::setUserAgentToOrigin() {
+    defaults().registerDefaults(
+        {{text(kUserAgentKey),
+          PrintfFormat::format(kOriginAndAppAgentFormat, {originUserAgent(), zorovoUserAgent()})}});
+}
+
+void AppManager::setUserAgentToZORovo() {
+    originUserAgent();
+    defaults().registerDefaults({{text(kUserAgentKey), zorovoUserAgent()}});
+}
+
+void AppManager::setupRequestClientAgent() {
+    setUserAgentToZORovo();
+    platform::HttpClient::shared().setUserAgent(zorovoUserAgent());
+}
+
+void AppManager::onAccountChanged(const platform::Notification& notification) {}

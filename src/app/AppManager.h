@@ -1,0 +1,135 @@
+#pragma once
+// The app-wide state: the enterprise-edition flag of the current user and its enterprise
+// information, the two server switches (joint login, online customer service), whether the
+// launch hand-over has finished, the link context, the books a partner app handed over, the
+// per-launch request id, the user agents and the request download cache.
+//
+// Main thread only, but for jsd(). The edition and prompt flags are read once, at creation, for the
+// user who is current then; changes are stored, not re-read.
+
+#include "src/app/AppManagerServices.h"
+
+#include "platform/core/Notification.h"
+#include "platform/core/NotificationCenter.h"
+
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class BookModel;
+class QVTeamInfoModel;
+
+namespace platform {
+class HttpDiskCache;
+}
+
+// Posted (no object) by setCurrentIsTeamVesion, synchronously.
+inline constexpr char QVMsgteamVesionChange[] = "QVMsgteamVesionChange";
+// Posted (no object) when the joint-login switch reply differs from the flag, before storing.
+inline constexpr char QVMsgServerLoginTypeChange[] = "QVMsgServerLoginTypeChange";
+// Posted (no object) after every customer-service switch reply.
+inline constexpr char QVMsgCustomerServiceTypeChange[] = "QVMsgCustomerServiceTypeChange";
+
+class AppManager {
+public:
+    // The shared instance, made on first use with the installed services.
+    static AppManager& sharedManager();
+    // The services the shared instance is made with; install before its first use.
+    static void installServices(std::shared_ptr<AppManagerServices> services);
+
+    // A manager over `services` (null: the defaults); runs the creation steps.
+    explicit AppManager(std::shared_ptr<AppManagerServices> services);
+    ~AppManager();
+    AppManager(const AppManager&) = delete;
+    AppManager& operator=(const AppManager&) = delete;
+
+    // The enterprise edition is active for the current user. The setter stores it for the
+    // user, marks the user as having entered the enterprise edition the first time it is
+    // switched on, and posts QVMsgteamVesionChange.
+    bool currentIsTeamVesion() const { return currentIsTeamVesion_; }
+    void setCurrentIsTeamVesion(bool on);
+    // The user chose not to see the enterprise welcome card again for the current company.
+    bool isTapNoLongerPrompt() const { return isTapNoLongerPrompt_; }
+    void setIsTapNoLongerPrompt(bool on);
+    // The launch hand-over has finished.
+    bool isAppStartFinish() const { return isAppStartFinish_; }
+    void setIsAppStartFinish(bool finished) { isAppStartFinish_ = finished; }
+
+    // The two server switches, stored as "YES"/"NO" and "YES" when never set.
+    bool iSOpenJointLogin() const { return iSOpenJointLogin_; }
+    void setISOpenJointLogin(bool on) { iSOpenJointLogin_ = on; }
+    bool iSOpenCustomerService() const { return iSOpenCustomerService_; }
+    void setISOpenCustomerService(bool on) { iSOpenCustomerService_ = on; }
+    // Ask the gateway for the switches ("switchInfos", "checkKolkol") and apply the reply.
+    void getISOpenJointLogin();
+    void getISOpenCustomerService();
+
+    // The user's enterprise information. The setter caches a present model as a one-element
+    // list and reloads the welcome card.
+    std::shared_ptr<QVTeamInfoModel> teamInfo() const { return teamInfo_; }
+    void setTeamInfo(std::shared_ptr<QVTeamInfoModel> teamInfo);
+
+    // The link context of incoming links, empty at creation.
+    QVariantMap& handleOpenURLContext() { return handleOpenURLContext_; }
+    // Books handed over by a partner link.
+    const std::vector<std::shared_ptr<BookModel>>& partnerNeedDownloadBooks() const {
+        return partnerNeedDownloadBooks_;
+    }
+    void setPartnerNeedDownloadBooks(std::vector<std::shared_ptr<BookModel>> books);
+
+    // The per-launch request id; empty until the launch work makes it. Any thread (the
+    // common request parameters read it).
+    QString jsd() const;
+    // Makes a new per-launch id: a UUID text of 36 upper-case characters (launch step 6).
+    void createLaunchIdentifier();
+
+    // The request download cache; null until the launch work makes it.
+    platform::HttpDiskCache* myCache() const { return myCache_.get(); }
+    void setMyCache(std::unique_ptr<platform::HttpDiskCache> cache);
+    // Makes the download cache in the folder "myCache" of the caches folder, entries in its
+    // "PermanentStore" (launch step 5).
+    void setupMyCache();
+
+    // "ZORovo <version> (<model>; <system> <system version>; <locale>)".
+    static QString zorovoUserAgent();
+    // The web view's own agent, read once per process.
+    static QString originUserAgent();
+    // Registers "UserAgent" as the origin agent followed by the app's.
+    static void setUserAgentToOrigin();
+    // Registers "UserAgent" as the app's agent alone (reading the origin agent first).
+    static void setUserAgentToZORovo();
+    // Registers the app's agent and makes it the HTTP client's default user agent.
+    void setupRequestClientAgent();
+
+    // Observer of the login notification; does nothing.
+    void onAccountChanged(const platform::Notification& notification);
+
+private:
+    static std::shared_ptr<AppManagerServices>& installedServices();
+    void initCustomInfo();
+    QString userKey(const char* base) const;
+    QString promptKey() const;
+    static bool readSwitch(const char* key);
+    void storeSwitch(const char* key, bool on);
+    void applyJointLoginReply(const QVariantMap& reply);
+    void applyCustomerServiceReply(const QVariantMap& reply);
+
+    std::shared_ptr<AppManagerServices> services_;
+    QVariantMap handleOpenURLContext_;
+    bool currentIsTeamVesion_ = false;
+    bool isTapNoLongerPrompt_ = false;
+    bool isAppStartFinish_ = false;
+    bool iSOpenJointLogin_ = true;
+    bool iSOpenCustomerService_ = true;
+    std::shared_ptr<QVTeamInfoModel> teamInfo_;
+    std::vector<std::shared_ptr<BookModel>> partnerNeedDownloadBooks_;
+    mutable std::mutex jsdMutex_;
+    QString jsd_;
+    std::unique_ptr<platform::HttpDiskCache> myCache_;
+    std::shared_ptr<platform::NotificationCenter::ObserverToken> loginObserver_;
+    // Replies that arrive after the manager is gone are dropped.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+};

@@ -1,0 +1,170 @@
+#include "epub/layout/KXCoreTextParagraphStyle.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+const QString kTextAlignLeft = QStringLiteral("text-align:left;");
+const QString kTextAlignRight = QStringLiteral("text-align:right;");
+const QString kTextAlignCenter = QStringLiteral("text-align:center;");
+const QString kTextAlignJustify = QStringLiteral("text-align:justify;");
+const char kLineHeightFormat[] = "line-height:%.2fem;";
+const QString kDirectionLtr = QStringLiteral("direction:ltr;");
+const QString kDirectionRtl = QStringLiteral("direction:rtl;");
+const QString kAddressPattern = QStringLiteral("0x[0123456789abcdef]{1,8}");
+
+// Paragraph spacing travels through the platform style as 32-bit floats. The float is volatile
+// because GCC 12's SLP vectoriser drops a double→float→double round trip of two neighbouring
+// fields at -O2.
+double throughFloat(double value) {
+    const volatile float narrowed = float(value);
+    return double(narrowed);
+}
+
+struct EditableStyleCache {
+    std::mutex mutex;
+    QHash<QString, std::shared_ptr<const KXCoreTextParagraphStyle>> styles;
+
+    static EditableStyleCache& shared() {
+        static EditableStyleCache instance;
+        return instance;
+    }
+};
+
+} // namespace
+
+KXCoreTextParagraphStyle::KXCoreTextParagraphStyle(const platform::ParagraphStyle& style)
+    : firstLineHeadIndent_(style.firstLineHeadIndent)
+    , defaultTabInterval_(style.defaultTabInterval)
+    , paragraphSpacingBefore_(style.paragraphSpacingBefore)
+    , paragraphSpacing_(style.paragraphSpacing)
+    , headIndent_(style.headIndent)
+    , lineHeightMultiple_(style.lineHeightMultiple)
+    , minimumLineHeight_(style.minimumLineHeight)
+    , maximumLineHeight_(style.maximumLineHeight)
+    , alignment_(style.alignment)
+    , baseWritingDirection_(style.baseWritingDirection) {
+    if (!style.tabStops.empty()) {
+        tabStops_ = style.tabStops;
+    }
+    if (lineHeightMultiple_ != 0) {
+        if (paragraphSpacing_ != 0) {
+            paragraphSpacing_ /= lineHeightMultiple_;
+        }
+        if (paragraphSpacingBefore_ != 0) {
+            paragraphSpacingBefore_ /= lineHeightMultiple_;
+        }
+    }
+}
+
+std::shared_ptr<KXCoreTextParagraphStyle> KXCoreTextParagraphStyle::defaultParagraphStyle() {
+    return std::make_shared<KXCoreTextParagraphStyle>();
+}
+
+std::shared_ptr<const KXCoreTextParagraphStyle>
+KXCoreTextParagraphStyle::paragraphStyleWithCTParagraphStyle(
+    const platform::ParagraphStyle& style) {
+    auto& cache = EditableStyleCache::shared();
+    const QString key = niceKeyFromParagraghStyle(style);
+    std::lock_guard lock(cache.mutex);
+    auto& entry = cache.styles[key];
+    if (!entry) {
+        entry = std::make_shared<const KXCoreTextParagraphStyle>(style);
+    }
+    return entry;
+}
+
+QString KXCoreTextParagraphStyle::niceKeyFromParagraghStyle(const platform::ParagraphStyle& style) {
+    static const QRegularExpression address(kAddressPattern,
+                                            QRegularExpression::CaseInsensitiveOption);
+    return style.description().remove(address);
+}
+
+platform::ParagraphStyle KXCoreTextParagraphStyle::createCTParagraphStyle() const {
+    platform::ParagraphStyle style;
+    style.alignment = alignment_;
+    style.firstLineHeadIndent = firstLineHeadIndent_;
+    style.defaultTabInterval = defaultTabInterval_;
+    if (tabStops_) {
+        style.tabStops = *tabStops_;
+    }
+    style.paragraphSpacing = throughFloat(paragraphSpacing_);
+    style.paragraphSpacingBefore = throughFloat(paragraphSpacingBefore_);
+    style.headIndent = headIndent_;
+    style.baseWritingDirection = baseWritingDirection_;
+    style.lineHeightMultiple = lineHeightMultiple_;
+    style.minimumLineHeight = minimumLineHeight_;
+    style.maximumLineHeight = maximumLineHeight_;
+    return style;
+}
+
+void KXCoreTextParagraphStyle::addTabStopAtPosition(double position,
+                                                    platform::TextAlignment alignment) {
+    if (!std::isfinite(position)) {
+        return;
+    }
+    if (!tabStops_) {
+        tabStops_.emplace();
+    }
+    tabStops_->push_back({alignment, position});
+}
+
+std::optional<QString> KXCoreTextParagraphStyle::cssStyleRepresentation() const {
+    QString css;
+    switch (alignment_) {
+    case platform::TextAlignment::Left:
+        css += kTextAlignLeft;
+        break;
+    case platform::TextAlignment::Right:
+        css += kTextAlignRight;
+        break;
+    case platform::TextAlignment::Center:
+        css += kTextAlignCenter;
+        break;
+    case platform::TextAlignment::Justified:
+        css += kTextAlignJustify;
+        break;
+    case platform::TextAlignment::Natural:
+        break;
+    }
+    if (lineHeightMultiple_ != 0 && lineHeightMultiple_ != 1) {
+        css += QString::asprintf(kLineHeightFormat, lineHeightMultiple_);
+    }
+    switch (baseWritingDirection_) {
+    case platform::WritingDirection::LeftToRight:
+        css += kDirectionLtr;
+        break;
+    case platform::WritingDirection::RightToLeft:
+        css += kDirectionRtl;
+        break;
+    case platform::WritingDirection::Natural:
+        break;
+    }
+    if (css.isEmpty()) {
+        return std::nullopt;
+    }
+    return css;
+}
+
+std::shared_ptr<KXCoreTextParagraphStyle> KXCoreTextParagraphStyle::copy() const {
+    auto copy = std::make_shared<KXCoreTextParagraphStyle>();
+    copy->setFirstLineHeadIndent(firstLineHeadIndent_);
+    copy->setDefaultTabInterval(defaultTabInterval_);
+    copy->setParagraphSpacingBefore(paragraphSpacingBefore_);
+    copy->setParagraphSpacing(paragraphSpacing_);
+    copy->setHeadIndent(headIndent_);
+    copy->setListIndent(listIndent_);
+    copy->setLineHeightMultiple(lineHeightMultiple_);
+    copy->setMinimumLineHeight(minimumLineHeight_);
+    copy->setMaximumLineHeight(maximumLineHeight_);
+    copy->setAlignment(alignment_);
+    copy->setBaseWritingDirection(baseWritingDirection_);
+    copy->setTabStops(tabStops_);
+    copy->setTextLists(textLists_);
+    copy->setTextBlocks(textBlocks_);
+    return copy;
+}

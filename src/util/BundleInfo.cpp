@@ -1,0 +1,34 @@
+#include "src/util/BundleInfo.h"
+
+#include "platform/core/Paths.h"
+#include "platform/core/PropertyList.h"
+
+#include <QtCore/QVariantMap>
+
+namespace {
+
+constexpr char kInfoFile[] = "Info.plist";
+constexpr char kShortVersionKey[] = "CFBundleShortVersionString";
+constexpr char kBuildVersionKey[] = "CFBundleVersion";
+
+QString infoValue(const char* key) {
+    const QString path = platform::Paths::bundleResource(QString::fromLatin1(kInfoFile));
+    if (path.isEmpty()) {
+        return QString();
+    }
+    return platform::PropertyList::readFile(path)
+        .toMap()
+        .value(QString::fromLatin1(key))
+        .toString();
+}
+
+} // namespace
+
+QString BundleInfo::shortVersion() {
+    const QString version = infoValue(kShortVersionKey);
+    return version.isEmpty() ? QString::fromLatin1(kDefaultShortVersion) : version;
+}
+
+QString BundleInfo::buildVersion() {
+    return infoValue(kBuildVersionKey);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The app package's information dictionary ("Info.plist" of the package): the short version
+// and the build number, read at each call.
+
+#include <QtCore/QString>
+
+class BundleInfo {
+public:
+    // The version shown to users when the package has no information dictionary.
+    static constexpr char kDefaultShortVersion[] = "0.1.0";
+
+    // "CFBundleShortVersionString", else kDefaultShortVersion.
+    static QString shortVersion();
+    // "CFBundleVersion"; empty when the package does not say.
+    static QString buildVersion();
+};

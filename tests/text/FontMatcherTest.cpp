@@ -1,0 +1,165 @@
+#include "platform/text/FontMatcher.h"
+
+#include "platform/text/FontRegistry.h"
+#include "tests/text/FontTestFixtures.h"
+
+#include <gtest/gtest.h>
+
+using platform::FontDescriptor;
+using platform::FontMatcher;
+namespace FontTrait = platform::FontTrait;
+
+namespace {
+
+constexpr std::uint32_t kSansSerifClass = 8u << FontTrait::ClassShift;
+
+} // namespace
+
+TEST(FontMatcher, MatchesByFamilyTraitsAndMandatoryAttributes) {
+    struct Case {
+        const char* name;
+        FontDescriptor descriptor;
+        unsigned mandatory;
+        const char* expected; // PostScript name, nullptr for no match
+    };
+    auto family = [](const char* name, std::uint32_t traits = 0) {
+        return FontDescriptor::withFamily(QString::fromUtf8(name), 12, traits);
+    };
+    auto withFeature = [](FontDescriptor descriptor, QByteArray tag) {
+        descriptor.setFeatures({tag});
+        return descriptor;
+    };
+    const Case cases[] = {
+        {"plain family", family("DejaVu Sans"), 0, "DejaVuSans"},
+        {"family ignores case", family("dejavu sans"), 0, "DejaVuSans"},
+        {"bold", family("DejaVu Sans", FontTrait::Bold), FontDescriptor::Traits, "DejaVuSans-Bold"},
+        {"bold, not mandatory", family("DejaVu Sans", FontTrait::Bold), 0, "DejaVuSans-Bold"},
+        {"monospace", family("DejaVu Sans Mono", FontTrait::Monospace), FontDescriptor::Traits,
+         "DejaVuSansMono"},
+        {"CJK bold", family("Noto Sans CJK SC", FontTrait::Bold), FontDescriptor::Traits,
+         "NotoSansCJKsc-Bold"},
+        // Noto Sans CJK has no italic: mandatory traits fail, ranking offers the upright face.
+        {"italic missing, mandatory", family("Noto Sans CJK SC", FontTrait::Italic),
+         FontDescriptor::Traits, nullptr},
+        {"italic missing, ranked", family("Noto Sans CJK SC", FontTrait::Italic), 0,
+         "NotoSansCJKsc-Regular"},
+        {"bold italic missing, mandatory",
+         family("Noto Sans CJK SC", FontTrait::Bold | FontTrait::Italic), FontDescriptor::Traits,
+         nullptr},
+        // fontconfig would substitute; a family that is not installed matches nothing.
+        {"unknown family", family("No Such Family"), 0, nullptr},
+        {"unknown family, mandatory", family("No Such Family", FontTrait::Bold),
+         FontDescriptor::Traits, nullptr},
+        {"style class, mandatory", family("DejaVu Sans", kSansSerifClass), FontDescriptor::Traits,
+         nullptr},
+        {"style class, ranked", family("DejaVu Sans", kSansSerifClass), 0, "DejaVuSans"},
+        {"by PostScript name", FontDescriptor::withName("DejaVuSans-Bold"), 0, "DejaVuSans-Bold"},
+        {"by full name", FontDescriptor::withName("DejaVu Sans Bold"), 0, "DejaVuSans-Bold"},
+        {"unknown name", FontDescriptor::withName("NoSuchFont-Bold"), 0, nullptr},
+        {"feature, mandatory", withFeature(family("DejaVu Sans"), "smcp"), FontDescriptor::Features,
+         nullptr},
+        {"feature, ranked", withFeature(family("DejaVu Sans"), "smcp"), 0, "DejaVuSans"},
+        {"feature offered", withFeature(family("DejaVu Sans"), "liga"), FontDescriptor::Features,
+         "DejaVuSans"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto match = FontMatcher::matchingDescriptor(c.descriptor, c.mandatory);
+        if (!c.expected) {
+            EXPECT_FALSE(match) << match->description().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(match);
+        EXPECT_TRUE(match->isConcrete());
+        EXPECT_EQ(match->postScriptName().value_or(QString()), QString::fromUtf8(c.expected));
+        EXPECT_EQ(match->pointSize(), c.descriptor.pointSize());
+        EXPECT_EQ(match->features(), c.descriptor.features());
+    }
+}
+
+TEST(FontMatcher, StyleClassBindsWhenMandatory) {
+    fonttest::FixtureFont spec;
+    spec.family = QStringLiteral("Zozuru Class Sans");
+    spec.postScriptName = QStringLiteral("ZozuruClassSans");
+    spec.familyClass = 8;
+    auto& registry = platform::FontRegistry::shared();
+    ASSERT_TRUE(registry.registerData(fonttest::fixtureFontData(spec)).ok());
+    const auto match = FontMatcher::matchingDescriptor(
+        FontDescriptor::withFamily(spec.family, 12, kSansSerifClass), FontDescriptor::Traits);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->postScriptName().value_or(QString()), spec.postScriptName);
+    EXPECT_FALSE(FontMatcher::matchingDescriptor(
+        FontDescriptor::withFamily(spec.family, 12, 1u << FontTrait::ClassShift),
+        FontDescriptor::Traits));
+}
+
+TEST(FontMatcher, RanksTheClosestFaceFirst) {
+    const auto all = FontMatcher::matchingDescriptors(
+        FontDescriptor::withFamily(QStringLiteral("Noto Sans CJK SC"), 12, FontTrait::Bold));
+    ASSERT_GE(all.size(), 2);
+    EXPECT_EQ(all[0].postScriptName().value_or(QString()), QStringLiteral("NotoSansCJKsc-Bold"));
+    EXPECT_EQ(all[1].postScriptName().value_or(QString()), QStringLiteral("NotoSansCJKsc-Regular"));
+}
+
+TEST(FontMatcher, ListsInstalledFacesAndFamilies) {
+    const auto faces = FontMatcher::availableFaces();
+    auto has = [&](const QString& name) {
+        return std::any_of(faces.cbegin(), faces.cend(),
+                           [&](const FontDescriptor& d) { return d.postScriptName() == name; });
+    };
+    for (const char* name : {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSansMono", "DejaVuSerif",
+                             "NotoSansCJKsc-Regular", "NotoSansCJKsc-Bold"}) {
+        EXPECT_TRUE(has(QString::fromUtf8(name))) << name;
+    }
+    for (const auto& face : faces) {
+        EXPECT_TRUE(face.isConcrete());
+        EXPECT_TRUE(FontMatcher::faceFor(face));
+    }
+    const auto families = FontMatcher::familyNames();
+    EXPECT_TRUE(std::is_sorted(families.cbegin(), families.cend()));
+    EXPECT_EQ(families.count(QStringLiteral("DejaVu Sans")), 1);
+    EXPECT_EQ(families.count(QStringLiteral("Noto Sans CJK SC")), 1);
+}
+
+TEST(FontMatcher, FindsFacesByNameAndDescriptor) {
+    const auto face = FontMatcher::faceNamed(QStringLiteral("notosanscjksc-regular"));
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->faceIndex(), fonttest::kNotoSansCjkScIndex);
+    EXPECT_FALSE(FontMatcher::faceNamed(QString()));
+    EXPECT_FALSE(FontMatcher::faceFor(FontDescriptor::withFamily(QStringLiteral("DejaVu Sans"))));
+    EXPECT_EQ(FontMatcher::faceFor(face->descriptor()), face);
+}
+
+TEST(FontMatcher, SystemFaceIsNotoSansCjkSc) {
+    EXPECT_EQ(FontMatcher::systemFontFamily(), QStringLiteral("Noto Sans CJK SC"));
+    ASSERT_TRUE(FontMatcher::systemFace());
+    EXPECT_EQ(FontMatcher::systemFace()->postScriptName(), QStringLiteral("NotoSansCJKsc-Regular"));
+    EXPECT_EQ(FontMatcher::systemFace(true)->postScriptName(),
+              QStringLiteral("NotoSansCJKsc-Bold"));
+}
+
+TEST(FontMatcher, FallbackPrefersSimplifiedChineseForHan) {
+    const auto base = platform::FontFace::fromFile(fonttest::kDejaVuSans);
+    struct Case {
+        char32_t codePoint;
+        const char* family; // nullptr: nothing covers it
+    };
+    const Case cases[] = {
+        {U'A', "DejaVu Sans"},       {U'中', "Noto Sans CJK SC"}, {U'，', "Noto Sans CJK SC"},
+        {U'。', "Noto Sans CJK SC"}, {0xFFFF, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.codePoint));
+        const auto face = FontMatcher::fallbackFace(base, c.codePoint);
+        if (!c.family) {
+            EXPECT_FALSE(face);
+            continue;
+        }
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->familyName(), QString::fromUtf8(c.family));
+        EXPECT_TRUE(face->covers(c.codePoint));
+    }
+    const auto font = FontMatcher::fallbackFont(platform::Font(base, 11), U'中');
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->pointSize(), 11);
+}

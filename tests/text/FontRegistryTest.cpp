@@ -1,0 +1,165 @@
+#include "platform/text/FontRegistry.h"
+
+#include "platform/core/Paths.h"
+#include "platform/text/Font.h"
+#include "platform/text/FontMatcher.h"
+#include "tests/text/FontTestFixtures.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <gtest/gtest.h>
+
+using platform::FontDescriptor;
+using platform::FontMatcher;
+using platform::FontRegistry;
+
+namespace {
+
+bool found(const QString& postScriptName) {
+    return FontMatcher::faceNamed(postScriptName) != nullptr;
+}
+
+bool familyFound(const QString& family) {
+    return FontMatcher::matchingDescriptor(FontDescriptor::withFamily(family, 12)).has_value();
+}
+
+QString writeFile(const QString& name, const QByteArray& data) {
+    const QString path = QDir(platform::Paths::temporary()).filePath(name);
+    platform::Paths::ensureDirectory(platform::Paths::temporary());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(data);
+    return path;
+}
+
+} // namespace
+
+TEST(FontRegistry, RegisteredDataIsFoundAndUnregisteredDataIsGone) {
+    const fonttest::FixtureFont spec;
+    ASSERT_FALSE(found(spec.postScriptName));
+    ASSERT_FALSE(familyFound(spec.family));
+
+    auto& registry = FontRegistry::shared();
+    const quint64 before = registry.generation();
+    const auto result = registry.registerData(fonttest::fixtureFontData(spec));
+    ASSERT_TRUE(result.ok());
+    ASSERT_EQ(result.faces.size(), 1);
+    EXPECT_GT(registry.generation(), before);
+
+    EXPECT_TRUE(found(spec.postScriptName));
+    EXPECT_TRUE(familyFound(spec.family));
+    const auto font = platform::Font::withName(spec.postScriptName, 17);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->familyName(), spec.family);
+    EXPECT_TRUE(FontMatcher::familyNames().contains(spec.family));
+
+    EXPECT_EQ(registry.unregisterFace(result.faces.first()), FontRegistry::Error::None);
+    EXPECT_FALSE(found(spec.postScriptName));
+    EXPECT_FALSE(familyFound(spec.family));
+    EXPECT_FALSE(FontMatcher::familyNames().contains(spec.family));
+    // A font made while it was registered keeps working.
+    EXPECT_GT(font->ascent(), 0);
+    EXPECT_NE(font->glyphForCodePoint(U'A'), 0u);
+    EXPECT_EQ(registry.unregisterFace(result.faces.first()), FontRegistry::Error::NotRegistered);
+}
+
+TEST(FontRegistry, RegisteredFileIsFoundAndUnregisteredFileIsGone) {
+    fonttest::FixtureFont spec;
+    spec.family = QStringLiteral("Zozuru File Sans");
+    spec.postScriptName = QStringLiteral("ZozuruFileSans");
+    const QString path = writeFile(QStringLiteral("fixture.ttf"), fonttest::fixtureFontData(spec));
+
+    auto& registry = FontRegistry::shared();
+    const auto result = registry.registerFile(path);
+    ASSERT_TRUE(result.ok());
+    EXPECT_TRUE(found(spec.postScriptName));
+    const auto match = FontMatcher::matchingDescriptor(FontDescriptor::withFamily(spec.family));
+    ASSERT_TRUE(match);
+    EXPECT_EQ(FontMatcher::faceFor(*match), result.faces.first());
+
+    EXPECT_EQ(registry.unregisterFile(path), FontRegistry::Error::None);
+    EXPECT_FALSE(found(spec.postScriptName));
+    EXPECT_EQ(registry.unregisterFile(path), FontRegistry::Error::NotRegistered);
+}
+
+TEST(FontRegistry, RegisteringACollectionRegistersEveryFace) {
+    auto& registry = FontRegistry::shared();
+    const auto before = registry.faces().size();
+    const auto result = registry.registerFile(fonttest::kNotoSansCjkRegular);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.faces.size(), 10);
+    EXPECT_EQ(registry.faces().size(), before + 10);
+    // Installed and registered at once, the face is listed once.
+    const auto faces = FontMatcher::availableFaces();
+    EXPECT_EQ(std::count_if(faces.cbegin(), faces.cend(),
+                            [](const FontDescriptor& d) {
+                                return d.postScriptName() ==
+                                       QStringLiteral("NotoSansCJKsc-Regular");
+                            }),
+              1);
+    EXPECT_EQ(registry.unregisterFile(fonttest::kNotoSansCjkRegular), FontRegistry::Error::None);
+    EXPECT_EQ(registry.faces().size(), before);
+}
+
+TEST(FontRegistry, RefusesWhatItCannotRegister) {
+    auto& registry = FontRegistry::shared();
+    const auto before = registry.faces().size();
+    struct Case {
+        const char* name;
+        FontRegistry::Result result;
+        FontRegistry::Error expected;
+    };
+    const QString junk = writeFile(QStringLiteral("junk.ttf"), QByteArray("no font in here"));
+    const Case cases[] = {
+        {"missing file", registry.registerFile(QStringLiteral("/nonexistent/x.ttf")),
+         FontRegistry::Error::Unreadable},
+        {"folder", registry.registerFile(platform::Paths::temporary()),
+         FontRegistry::Error::Unreadable},
+        {"junk file", registry.registerFile(junk), FontRegistry::Error::NotAFont},
+        {"junk data", registry.registerData(QByteArray("junk")), FontRegistry::Error::NotAFont},
+        {"empty data", registry.registerData(QByteArray()), FontRegistry::Error::NotAFont},
+        {"null face", registry.registerFace(nullptr), FontRegistry::Error::NotAFont},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.result.error, c.expected);
+        EXPECT_TRUE(c.result.faces.isEmpty());
+    }
+    EXPECT_EQ(registry.faces().size(), before);
+}
+
+TEST(FontRegistry, RefusesASecondFaceWithTheSameName) {
+    auto& registry = FontRegistry::shared();
+    fonttest::FixtureFont spec;
+    spec.postScriptName = QStringLiteral("ZozuruTwiceSans");
+    const QByteArray data = fonttest::fixtureFontData(spec);
+    const auto first = registry.registerData(data);
+    ASSERT_TRUE(first.ok());
+    const auto before = registry.faces().size();
+    const auto second = registry.registerData(data);
+    EXPECT_EQ(second.error, FontRegistry::Error::AlreadyRegistered);
+    EXPECT_EQ(registry.faces().size(), before);
+    registry.unregisterFace(first.faces.first());
+}
+
+TEST(FontRegistry, RegisteredFacesRankBeforeInstalledOnes) {
+    // A book font that calls itself DejaVu Sans wins over the installed one.
+    fonttest::FixtureFont spec;
+    spec.family = QStringLiteral("DejaVu Sans");
+    spec.postScriptName = QStringLiteral("BookDejaVuSans");
+    auto& registry = FontRegistry::shared();
+    const auto result = registry.registerData(fonttest::fixtureFontData(spec));
+    ASSERT_TRUE(result.ok());
+    const auto match =
+        FontMatcher::matchingDescriptor(FontDescriptor::withFamily(QStringLiteral("DejaVu Sans")));
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->postScriptName().value_or(QString()), spec.postScriptName);
+    EXPECT_EQ(FontMatcher::faceFor(*match), result.faces.first());
+    registry.unregisterFace(result.faces.first());
+    EXPECT_EQ(
+        FontMatcher::matchingDescriptor(FontDescriptor::withFamily(QStringLiteral("DejaVu Sans")))
+            ->postScriptName()
+            .value_or(QString()),
+        QStringLiteral("DejaVuSans"));
+}

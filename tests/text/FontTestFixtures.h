@@ -1,0 +1,106 @@
+#pragma once
+// Font fixtures for the font tests: paths of the fonts Debian ships in fixed versions, and a
+// builder that makes a font no system has installed by renaming (and restyling) DejaVu Sans.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QtEndian>
+
+#include <hb.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace fonttest {
+
+inline const QString kDejaVuSans =
+    QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+inline const QString kDejaVuSansBold =
+    QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+inline const QString kDejaVuSansMono =
+    QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+inline const QString kNotoSansCjkRegular =
+    QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+// Face index of Noto Sans CJK SC in the collection.
+inline constexpr int kNotoSansCjkScIndex = 2;
+
+struct FixtureFont {
+    QString family = QStringLiteral("Zozuru Fixture Sans");
+    QString postScriptName = QStringLiteral("ZozuruFixtureSans-Regular");
+    QString style = QStringLiteral("Regular");
+    int weight = 400;
+    bool italic = false;
+    std::uint8_t familyClass = 0; // IBM class, high byte of OS/2 sFamilyClass
+};
+
+// A name table (format 0, Windows Unicode English) with family, style, full and PostScript names.
+inline QByteArray nameTable(const FixtureFont& font) {
+    const std::vector<std::pair<std::uint16_t, QString>> names = {
+        {1, font.family},
+        {2, font.style},
+        {4, font.family + QLatin1Char(' ') + font.style},
+        {6, font.postScriptName},
+    };
+    QByteArray header;
+    QByteArray strings;
+    auto put16 = [](QByteArray& out, std::uint16_t value) {
+        out.append(char(value >> 8)).append(char(value & 0xFF));
+    };
+    put16(header, 0);
+    put16(header, std::uint16_t(names.size()));
+    put16(header, std::uint16_t(6 + 12 * names.size()));
+    for (const auto& [id, text] : names) {
+        QByteArray utf16be;
+        for (QChar c : text) {
+            put16(utf16be, c.unicode());
+        }
+        for (std::uint16_t field : {std::uint16_t(3), std::uint16_t(1), std::uint16_t(0x409), id,
+                                    std::uint16_t(utf16be.size()), std::uint16_t(strings.size())}) {
+            put16(header, field);
+        }
+        strings.append(utf16be);
+    }
+    return header + strings;
+}
+
+// DejaVu Sans with the fixture's names, weight, italic bit and family class.
+inline QByteArray fixtureFontData(const FixtureFont& font = {}) {
+    hb_blob_t* source = hb_blob_create_from_file(kDejaVuSans.toUtf8().constData());
+    hb_face_t* face = hb_face_create(source, 0);
+    hb_face_t* builder = hb_face_builder_create();
+    unsigned count = hb_face_get_table_tags(face, 0, nullptr, nullptr);
+    std::vector<hb_tag_t> tags(count);
+    hb_face_get_table_tags(face, 0, &count, tags.data());
+    for (hb_tag_t tag : tags) {
+        hb_blob_t* table = hb_face_reference_table(face, tag);
+        unsigned length = 0;
+        const char* bytes = hb_blob_get_data(table, &length);
+        QByteArray data(bytes, qsizetype(length));
+        if (tag == HB_TAG('n', 'a', 'm', 'e')) {
+            data = nameTable(font);
+        } else if (tag == HB_TAG('O', 'S', '/', '2')) {
+            qToBigEndian<quint16>(quint16(font.weight), data.data() + 4);
+            data[30] = char(font.familyClass);
+            data[31] = 0;
+            quint16 selection = qFromBigEndian<quint16>(data.constData() + 62);
+            selection = font.italic ? quint16((selection | 0x1) & ~0x40) : selection;
+            qToBigEndian<quint16>(selection, data.data() + 62);
+        }
+        hb_blob_t* replaced = hb_blob_create(data.constData(), unsigned(data.size()),
+                                             HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr);
+        hb_face_builder_add_table(builder, tag, replaced);
+        hb_blob_destroy(replaced);
+        hb_blob_destroy(table);
+    }
+    hb_blob_t* built = hb_face_reference_blob(builder);
+    unsigned length = 0;
+    const char* bytes = hb_blob_get_data(built, &length);
+    QByteArray result(bytes, qsizetype(length));
+    hb_blob_destroy(built);
+    hb_face_destroy(builder);
+    hb_face_destroy(face);
+    hb_blob_destroy(source);
+    return result;
+}
+
+} // namespace fonttest

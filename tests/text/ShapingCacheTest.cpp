@@ -1,0 +1,96 @@
+#include "platform/text/ShapingCache.h"
+#include "platform/text/TextAttributeNames.h"
+#include "platform/text/Typesetter.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace platform;
+
+namespace {
+
+Font latin() {
+    return Font::withName(QStringLiteral("DejaVuSans"), 17).value_or(Font());
+}
+
+ShapingInput inputOf(const QString& text) {
+    ShapingInput input;
+    input.text = text;
+    input.runs.push_back(StyleRun{0, qint32(text.size()), latin()});
+    return input;
+}
+
+std::vector<qsizetype> breaks(const Typesetter& typesetter, double width) {
+    std::vector<qsizetype> lengths;
+    for (qsizetype start = 0; start < typesetter.string().length();) {
+        lengths.push_back(typesetter.suggestLineBreak(start, width));
+        start += lengths.back();
+    }
+    return lengths;
+}
+
+} // namespace
+
+TEST(ShapingCache, EqualInputsShareOneShaping) {
+    ShapingCache& cache = ShapingCache::shared();
+    cache.clear();
+    const auto first = cache.paragraph(inputOf(QStringLiteral("same text")));
+    const auto second = cache.paragraph(inputOf(QStringLiteral("same text")));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(cache.shapeCount(), 1u);
+    ShapingInput rightToLeft = inputOf(QStringLiteral("same text"));
+    rightToLeft.direction = WritingDirection::RightToLeft;
+    EXPECT_NE(cache.paragraph(rightToLeft), first);
+    ShapingInput kerned = inputOf(QStringLiteral("same text"));
+    kerned.runs.front().kern = -1;
+    EXPECT_NE(cache.paragraph(kerned), first);
+    EXPECT_EQ(cache.shapeCount(), 3u);
+    EXPECT_EQ(cache.size(), 27);
+}
+
+TEST(ShapingCache, KeepsWithinItsCapacityDroppingTheOldestFirst) {
+    ShapingCache& cache = ShapingCache::shared();
+    cache.clear();
+    cache.setCapacity(100);
+    const auto kept = cache.paragraph(inputOf(QString(40, QLatin1Char('k'))));
+    for (int i = 0; i < 10; ++i) {
+        cache.paragraph(inputOf(QString(20, QChar(u'a' + i))));
+        cache.paragraph(inputOf(QString(40, QLatin1Char('k')))); // used again: stays
+        EXPECT_LE(cache.size(), 100);
+    }
+    const quint64 shapes = cache.shapeCount();
+    EXPECT_EQ(cache.paragraph(inputOf(QString(40, QLatin1Char('k')))), kept);
+    cache.paragraph(inputOf(QString(20, QLatin1Char('a')))); // long gone: shaped again
+    EXPECT_EQ(cache.shapeCount(), shapes + 1);
+    cache.setCapacity(4 * 1024 * 1024);
+}
+
+TEST(ShapingCache, TypesettersOnSeveralThreadsAgree) {
+    ShapingCache::shared().clear();
+    QString text;
+    for (int i = 0; i < 40; ++i) {
+        text += QStringLiteral("Paragraph %1 of a chapter laid out on worker threads at once, "
+                               "as pagination does.\n")
+                    .arg(i % 7);
+    }
+    const AttributedString string(text, {{TextAttributeName::font, latin()}});
+    const std::vector<qsizetype> expected = breaks(Typesetter(string), 200);
+    ShapingCache::shared().clear();
+    std::vector<std::vector<qsizetype>> results(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < results.size(); ++i) {
+        threads.emplace_back([&, i] {
+            const Typesetter typesetter(string);
+            results[i] = breaks(typesetter, 200);
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (const auto& result : results) {
+        EXPECT_EQ(result, expected);
+    }
+    // However the threads raced, the cache holds each of the seven distinct paragraphs once.
+    EXPECT_EQ(ShapingCache::shared().size(), 7 * (text.size() / 40));
+}

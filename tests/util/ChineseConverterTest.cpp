@@ -1,0 +1,28 @@
+#include "src/util/ChineseConverter.h"
+
+#include <gtest/gtest.h>
+
+TEST(ChineseConverter, ConvertsInPlace) {
+    const QString simplified = QString::fromUtf8("简体中文书读发乐 abc");
+    const QString traditional = QString::fromUtf8("簡體中文書讀發樂 abc");
+    const struct {
+        const char* name;
+        void (*convert)(QString&);
+        QString input;
+        QString expected;
+    } cases[] = {
+        {"HK", ChineseConverter::converterToHKChinese, simplified, traditional},
+        {"TW", ChineseConverter::converterToTWChinese, simplified, traditional},
+        {"CN", ChineseConverter::converterToCNChinese, traditional, simplified},
+        {"SG", ChineseConverter::converterToSGChinese, traditional, simplified},
+        {"empty", ChineseConverter::converterToHKChinese, QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = c.input;
+        c.convert(text);
+        EXPECT_EQ(text, c.expected);
+        // Character for character, so attribute runs keep their places.
+        EXPECT_EQ(text.size(), c.input.size());
+    }
+}
