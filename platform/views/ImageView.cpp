@@ -1,0 +1,177 @@
+#include "platform/views/ImageView.h"
+
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+constexpr double kDefaultFrameSeconds = 1.0 / 30.0;
+} // namespace
+
+ImageView::ImageView(const QRectF& frame)
+    : View(frame) {
+    setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(const Image& image, const Image& highlightedImage)
+    : View(QRectF(QPointF(0, 0), image.size()))
+    , image_(image)
+    , highlightedImage_(highlightedImage) {
+    setUserInteractionEnabled(false);
+}
+
+ImageView::~ImageView() {
+    if (timer_ != 0) {
+        Clock::current().cancel(timer_);
+    }
+}
+
+void ImageView::setImage(const Image& image) {
+    if (image_ == image) {
+        return;
+    }
+    image_ = image;
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlightedImage(const Image& image) {
+    highlightedImage_ = image;
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlighted(bool highlighted) {
+    if (highlighted_ != highlighted) {
+        highlighted_ = highlighted;
+        setNeedsDisplay();
+    }
+}
+
+const std::vector<Image>& ImageView::playingImages() const {
+    if (highlighted_ && !highlightedAnimationImages_.empty()) {
+        return highlightedAnimationImages_;
+    }
+    return animationImages_;
+}
+
+Image ImageView::currentImage() const {
+    if (animating_) {
+        const std::vector<Image>& images = playingImages();
+        if (!images.empty()) {
+            return images[static_cast<size_t>(frame_) % images.size()];
+        }
+    }
+    if (highlighted_ && !highlightedImage_.isNull()) {
+        return highlightedImage_;
+    }
+    return image_;
+}
+
+void ImageView::setAnimationImages(std::vector<Image> images) {
+    stopAnimating();
+    animationImages_ = std::move(images);
+}
+
+void ImageView::setHighlightedAnimationImages(std::vector<Image> images) {
+    highlightedAnimationImages_ = std::move(images);
+    setNeedsDisplay();
+}
+
+void ImageView::startAnimating() {
+    if (animating_ || playingImages().empty()) {
+        return;
+    }
+    animating_ = true;
+    frame_ = 0;
+    startNs_ = Clock::current().monotonicNanos();
+    setNeedsDisplay();
+    scheduleFrame();
+}
+
+void ImageView::stopAnimating() {
+    if (!animating_) {
+        return;
+    }
+    animating_ = false;
+    if (timer_ != 0) {
+        Clock::current().cancel(timer_);
+        timer_ = 0;
+    }
+    setNeedsDisplay();
+}
+
+void ImageView::scheduleFrame() {
+    const std::vector<Image>& images = playingImages();
+    const double passSeconds = animationDuration_ > 0
+                                   ? animationDuration_
+                                   : kDefaultFrameSeconds * static_cast<double>(images.size());
+    const double frameSeconds = passSeconds / static_cast<double>(images.size());
+    const double elapsed = (Clock::current().monotonicNanos() - startNs_) / 1e9;
+    const double index = std::floor(elapsed / frameSeconds + 1e-9);
+    const double nextAt = (index + 1) * frameSeconds;
+    const qint64 delayMs =
+        std::max<qint64>(1, static_cast<qint64>(std::ceil((nextAt - elapsed) * 1000 - 1e-6)));
+    timer_ = Clock::current().schedule(
+        delayMs, [this] { showFrame(); }, this);
+}
+
+void ImageView::showFrame() {
+    timer_ = 0;
+    const std::vector<Image>& images = playingImages();
+    if (!animating_ || images.empty()) {
+        stopAnimating();
+        return;
+    }
+    const double count = static_cast<double>(images.size());
+    const double passSeconds =
+        animationDuration_ > 0 ? animationDuration_ : kDefaultFrameSeconds * count;
+    const double elapsed = (Clock::current().monotonicNanos() - startNs_) / 1e9;
+    const auto index = static_cast<qint64>(std::floor(elapsed / (passSeconds / count) + 1e-9));
+    if (animationRepeatCount_ > 0 && index >= static_cast<qint64>(count) * animationRepeatCount_) {
+        stopAnimating();
+        return;
+    }
+    frame_ = static_cast<int>(index % static_cast<qint64>(count));
+    setNeedsDisplay();
+    scheduleFrame();
+}
+
+QSizeF ImageView::sizeThatFits(const QSizeF&) const {
+    const Image shown = currentImage();
+    return shown.isNull() ? QSizeF(0, 0) : shown.size();
+}
+
+QSizeF ImageView::intrinsicContentSize() const {
+    const Image shown = currentImage();
+    return shown.isNull() ? QSizeF(-1, -1) : shown.size();
+}
+
+void ImageView::tintColorDidChange() {
+    View::tintColorDidChange();
+    if (currentImage().isTemplate()) {
+        setNeedsDisplay();
+    }
+}
+
+void ImageView::draw(QPainter& painter, const QRectF&) {
+    const Image shown = currentImage();
+    if (shown.isNull()) {
+        return;
+    }
+    const QRectF area = bounds();
+    // A nine-patch fills whatever it is given; other pictures fit by the content mode.
+    const QRectF target = shown.isResizable() && (contentMode() == ContentMode::ScaleToFill ||
+                                                  contentMode() == ContentMode::Redraw)
+                              ? area
+                              : contentRect(contentMode(), shown.size(), area);
+    painter.save();
+    // Aspect-fill spills over the edges; the scene only repaints within the bounds, so the
+    // spill is never drawn (as if the view clipped to its bounds).
+    painter.setClipRect(area, Qt::IntersectClip);
+    shown.draw(painter, target, 1, tintColor());
+    painter.restore();
+}
+
+} // namespace platform

@@ -1,0 +1,885 @@
+#include "platform/views/TextField.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/views/KeyboardEvents.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QTextCharFormat>
+#include <QtWidgets/QGraphicsProxyWidget>
+#include <QtWidgets/QLineEdit>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr qreal kDefaultFontSize = 17;
+// QLineEdit keeps this much room left and right of its text; the editor is widened by it so
+// its text sits where the field draws it when not editing.
+constexpr qreal kEditorMargin = 2;
+constexpr qreal kRoundedRectPadding = 7;
+constexpr qreal kLinePadding = 4;
+constexpr qreal kRoundedRectRadius = 5;
+constexpr qreal kClearButtonSize = 19;
+constexpr qreal kClearButtonMargin = 5;
+const QColor kRoundedRectBorder(204, 204, 204);
+const QColor kClearButtonColor(190, 190, 195);
+
+} // namespace
+
+namespace textediting {
+
+TextRange changedRange(const QString& before, const QString& after, qsizetype cursorAfter,
+                       QString* replacement) {
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix]) {
+        ++prefix;
+    }
+    prefix = std::clamp<qsizetype>(std::min(prefix, cursorAfter), 0, shorter);
+    qsizetype suffix = 0;
+    const qsizetype suffixLimit = std::min({before.size() - prefix, after.size() - prefix,
+                                            std::max<qsizetype>(0, after.size() - cursorAfter)});
+    while (suffix < suffixLimit &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    if (replacement != nullptr) {
+        *replacement = after.mid(prefix, after.size() - prefix - suffix);
+    }
+    return TextRange{prefix, before.size() - prefix - suffix};
+}
+
+void keyboardMayHide() {
+    Clock::current().schedule(0, [] {
+        if (View::currentFirstResponder() == nullptr) {
+            KeyboardEvents::shared().hide();
+        }
+    });
+}
+
+} // namespace textediting
+
+// ---- Delegate defaults ----
+
+bool TextFieldDelegate::textFieldShouldBeginEditing(TextField*) {
+    return true;
+}
+void TextFieldDelegate::textFieldDidBeginEditing(TextField*) {}
+bool TextFieldDelegate::textFieldShouldEndEditing(TextField*) {
+    return true;
+}
+void TextFieldDelegate::textFieldDidEndEditing(TextField*) {}
+bool TextFieldDelegate::textFieldShouldChangeCharactersInRange(TextField*, const TextRange&,
+                                                               const QString&) {
+    return true;
+}
+bool TextFieldDelegate::textFieldShouldClear(TextField*) {
+    return true;
+}
+bool TextFieldDelegate::textFieldShouldReturn(TextField*) {
+    return true;
+}
+
+// ---- The line editor ----
+
+// Reports compositions and the return key to its field; everything else is QLineEdit's.
+class TextField::Editor : public QLineEdit {
+public:
+    explicit Editor(TextField* owner)
+        : owner_(owner) {}
+
+    void detach() { owner_ = nullptr; }
+    void sendInputMethodEvent(QInputMethodEvent& event) { inputMethodEvent(&event); }
+
+protected:
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        const QPointer<Editor> self(this);
+        QLineEdit::inputMethodEvent(event);
+        if (self && owner_ != nullptr) {
+            owner_->markedTextChanged(event->preeditString());
+        }
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            owner_ != nullptr) {
+            owner_->pressReturn();
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    TextField* owner_;
+};
+
+// ---- TextField ----
+
+TextField::TextField(const QRectF& frame)
+    : Control(frame)
+    , font_(systemFont(kDefaultFontSize)) {
+    auto* proxy = new QGraphicsProxyWidget(this);
+    editor_ = new Editor(this);
+    editor_->setFrame(false);
+    editor_->setAutoFillBackground(false);
+    editor_->setAttribute(Qt::WA_TranslucentBackground);
+    proxy->setWidget(editor_);
+    proxy->setVisible(false);
+    proxy_ = proxy;
+    QObject::connect(editor_, &QLineEdit::textEdited, this,
+                     [this](const QString& text) { userEdited(text); });
+    applyEditorLook();
+}
+
+TextField::~TextField() {
+    if (editor_ != nullptr) {
+        editor_->detach();
+        QObject::disconnect(editor_, nullptr, this, nullptr);
+    }
+    if (editing_) {
+        textediting::keyboardMayHide();
+    }
+}
+
+TextFieldDelegate* TextField::delegate() const {
+    if (delegateIsObject_ && !delegateObject_) {
+        return nullptr;
+    }
+    return delegate_;
+}
+
+void TextField::setDelegate(TextFieldDelegate* delegate) {
+    delegate_ = delegate;
+    delegateObject_ = dynamic_cast<QObject*>(delegate);
+    delegateIsObject_ = !delegateObject_.isNull();
+}
+
+QLineEdit* TextField::editor() const {
+    return editor_;
+}
+
+void TextField::post(const char* name) {
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(name),
+                                             NotificationObject(static_cast<QObject*>(this)));
+}
+
+// ---- Text ----
+
+QString TextField::text() const {
+    if (marked_.isEmpty()) {
+        return committed_;
+    }
+    QString shown = committed_;
+    shown.insert(std::clamp<qsizetype>(editor_->cursorPosition(), 0, shown.size()), marked_);
+    return shown;
+}
+
+void TextField::setText(const QString& text) {
+    ++generation_;
+    applying_ = true;
+    if (!marked_.isEmpty()) {
+        QInputMethodEvent drop;
+        editor_->sendInputMethodEvent(drop);
+        marked_.clear();
+    }
+    committed_ = text;
+    editor_->setText(text);
+    applying_ = false;
+    setNeedsDisplay();
+    setNeedsLayout();
+}
+
+void TextField::setPlaceholder(const QString& placeholder) {
+    placeholder_ = placeholder;
+    setNeedsDisplay();
+}
+
+void TextField::setPlaceholderColor(const QColor& color) {
+    placeholderColor_ = color;
+    setNeedsDisplay();
+}
+
+void TextField::setFont(const QFont& font) {
+    font_ = font;
+    applyEditorLook();
+}
+
+void TextField::setTextColor(const QColor& color) {
+    textColor_ = color;
+    applyEditorLook();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    applyEditorLook();
+}
+
+void TextField::applyEditorLook() {
+    editor_->setFont(font_);
+    QPalette palette = editor_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Text, textColor_);
+    editor_->setPalette(palette);
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    if (alignment_ == TextAlignment::Center) {
+        horizontal = Qt::AlignHCenter;
+    } else if (alignment_ == TextAlignment::Right) {
+        horizontal = Qt::AlignRight;
+    }
+    editor_->setAlignment(horizontal | Qt::AlignVCenter);
+    editor_->setEchoMode(secure_ ? QLineEdit::Password : QLineEdit::Normal);
+    Qt::InputMethodHints hints = Qt::ImhNone;
+    switch (keyboardType_) {
+    case KeyboardType::NumberPad:
+        hints = Qt::ImhDigitsOnly;
+        break;
+    case KeyboardType::DecimalPad:
+        hints = Qt::ImhFormattedNumbersOnly;
+        break;
+    case KeyboardType::PhonePad:
+        hints = Qt::ImhDialableCharactersOnly;
+        break;
+    case KeyboardType::EmailAddress:
+        hints = Qt::ImhEmailCharactersOnly;
+        break;
+    case KeyboardType::URL:
+        hints = Qt::ImhUrlCharactersOnly;
+        break;
+    default:
+        break;
+    }
+    if (secure_) {
+        hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
+    }
+    editor_->setInputMethodHints(hints);
+    setNeedsDisplay();
+}
+
+// ---- Look ----
+
+void TextField::setBorderStyle(BorderStyle style) {
+    borderStyle_ = style;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void TextField::setBackground(const Image& image) {
+    background_ = image;
+    setNeedsDisplay();
+}
+
+void TextField::setDisabledBackground(const Image& image) {
+    disabledBackground_ = image;
+    setNeedsDisplay();
+}
+
+void TextField::setClearButtonMode(ViewMode mode) {
+    clearButtonMode_ = mode;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void TextField::setLeftView(View* view) {
+    if (leftView_ == view) {
+        return;
+    }
+    if (leftView_) {
+        leftView_->removeFromSuperview();
+    }
+    leftView_ = view;
+    if (view != nullptr) {
+        addSubview(view);
+    }
+    setNeedsLayout();
+}
+
+void TextField::setLeftViewMode(ViewMode mode) {
+    leftViewMode_ = mode;
+    setNeedsLayout();
+}
+
+void TextField::setRightView(View* view) {
+    if (rightView_ == view) {
+        return;
+    }
+    if (rightView_) {
+        rightView_->removeFromSuperview();
+    }
+    rightView_ = view;
+    if (view != nullptr) {
+        addSubview(view);
+    }
+    setNeedsLayout();
+}
+
+void TextField::setRightViewMode(ViewMode mode) {
+    rightViewMode_ = mode;
+    setNeedsLayout();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+    secure_ = secure;
+    applyEditorLook();
+}
+
+void TextField::setKeyboardType(KeyboardType type) {
+    keyboardType_ = type;
+    applyEditorLook();
+}
+
+// ---- Geometry ----
+
+bool TextField::isShown(ViewMode mode) const {
+    switch (mode) {
+    case ViewMode::Never:
+        return false;
+    case ViewMode::WhileEditing:
+        return editing_;
+    case ViewMode::UnlessEditing:
+        return !editing_;
+    case ViewMode::Always:
+        return true;
+    }
+    return false;
+}
+
+bool TextField::isClearButtonVisible() const {
+    return isShown(clearButtonMode_) && !text().isEmpty();
+}
+
+QRectF TextField::borderRectForBounds(const QRectF& bounds) const {
+    return bounds;
+}
+
+QRectF TextField::leftViewRectForBounds(const QRectF& bounds) const {
+    if (!leftView_) {
+        return QRectF(bounds.topLeft(), QSizeF(0, 0));
+    }
+    const QSizeF size = leftView_->frame().size();
+    return QRectF(bounds.left(), bounds.top() + (bounds.height() - size.height()) / 2, size.width(),
+                  size.height());
+}
+
+QRectF TextField::rightViewRectForBounds(const QRectF& bounds) const {
+    if (!rightView_) {
+        return QRectF(QPointF(bounds.right(), bounds.top()), QSizeF(0, 0));
+    }
+    const QSizeF size = rightView_->frame().size();
+    return QRectF(bounds.right() - size.width(),
+                  bounds.top() + (bounds.height() - size.height()) / 2, size.width(),
+                  size.height());
+}
+
+QRectF TextField::clearButtonRectForBounds(const QRectF& bounds) const {
+    qreal right = bounds.right();
+    if (rightView_ && isShown(rightViewMode_)) {
+        right = rightViewRectForBounds(bounds).left();
+    } else if (borderStyle_ != BorderStyle::None) {
+        right -= kClearButtonMargin;
+    }
+    return QRectF(right - kClearButtonSize, bounds.top() + (bounds.height() - kClearButtonSize) / 2,
+                  kClearButtonSize, kClearButtonSize);
+}
+
+QRectF TextField::textRectForBounds(const QRectF& bounds) const {
+    qreal padding = 0;
+    if (borderStyle_ == BorderStyle::RoundedRect) {
+        padding = kRoundedRectPadding;
+    } else if (borderStyle_ != BorderStyle::None) {
+        padding = kLinePadding;
+    }
+    qreal left = bounds.left() + padding;
+    qreal right = bounds.right() - padding;
+    if (leftView_ && isShown(leftViewMode_)) {
+        left = std::max(left, leftViewRectForBounds(bounds).right());
+    }
+    if (rightView_ && isShown(rightViewMode_)) {
+        right = std::min(right, rightViewRectForBounds(bounds).left());
+    }
+    if (isClearButtonVisible()) {
+        right = std::min(right, clearButtonRectForBounds(bounds).left());
+    }
+    return QRectF(left, bounds.top(), std::max<qreal>(0, right - left), bounds.height());
+}
+
+QRectF TextField::placeholderRectForBounds(const QRectF& bounds) const {
+    return textRectForBounds(bounds);
+}
+
+QRectF TextField::editingRectForBounds(const QRectF& bounds) const {
+    return textRectForBounds(bounds);
+}
+
+QSizeF TextField::sizeThatFits(const QSizeF&) const {
+    const QFontMetricsF metrics(font_);
+    const QString shown = text().isEmpty() ? placeholder_ : text();
+    qreal padding = borderStyle_ == BorderStyle::RoundedRect ? kRoundedRectPadding
+                    : borderStyle_ == BorderStyle::None      ? 0
+                                                             : kLinePadding;
+    qreal width = metrics.horizontalAdvance(shown) + 2 * padding;
+    if (leftView_ && isShown(leftViewMode_)) {
+        width += leftView_->frame().width();
+    }
+    if (rightView_ && isShown(rightViewMode_)) {
+        width += rightView_->frame().width();
+    }
+    const qreal height = fontLineHeight(font_) + (borderStyle_ == BorderStyle::None ? 0 : 2 * 4);
+    return QSizeF(std::ceil(width), std::ceil(height));
+}
+
+void TextField::placeEditor() {
+    if (!proxy_) {
+        return;
+    }
+    const QRectF rect = editingRectForBounds(bounds());
+    proxy_->setGeometry(QRectF(rect.x() - kEditorMargin, rect.y(), rect.width() + 2 * kEditorMargin,
+                               rect.height()));
+}
+
+void TextField::layoutSubviews() {
+    Control::layoutSubviews();
+    const QRectF area = bounds();
+    if (leftView_) {
+        leftView_->setFrame(leftViewRectForBounds(area));
+        leftView_->setHidden(!isShown(leftViewMode_));
+    }
+    if (rightView_) {
+        rightView_->setFrame(rightViewRectForBounds(area));
+        rightView_->setHidden(!isShown(rightViewMode_));
+    }
+    placeEditor();
+}
+
+// ---- Drawing ----
+
+void TextField::draw(QPainter& painter, const QRectF& rect) {
+    Control::draw(painter, rect);
+    const QRectF area = bounds();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF border = borderRectForBounds(area);
+    switch (borderStyle_) {
+    case BorderStyle::RoundedRect:
+        painter.setPen(QPen(kRoundedRectBorder, 0.5));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(border.adjusted(0.25, 0.25, -0.25, -0.25), kRoundedRectRadius,
+                                kRoundedRectRadius);
+        break;
+    case BorderStyle::Line:
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(border.adjusted(0.5, 0.5, -0.5, -0.5));
+        break;
+    case BorderStyle::Bezel:
+        painter.setPen(QPen(QColor(128, 128, 128), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(border.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.setPen(QPen(QColor(64, 64, 64), 1));
+        painter.drawLine(border.topLeft() + QPointF(0.5, 0.5),
+                         border.topRight() + QPointF(-0.5, 0.5));
+        break;
+    case BorderStyle::None:
+        break;
+    }
+    if (borderStyle_ != BorderStyle::RoundedRect) {
+        const Image image =
+            !isEnabled() && !disabledBackground_.isNull() ? disabledBackground_ : background_;
+        if (!image.isNull()) {
+            image.draw(painter, border, 1, tintColor());
+        }
+    }
+    painter.restore();
+
+    if (text().isEmpty()) {
+        if (!placeholder_.isEmpty()) {
+            drawPlaceholderInRect(painter, placeholderRectForBounds(area));
+        }
+    } else if (!editing_ && (!proxy_ || !proxy_->isVisible())) {
+        drawTextInRect(painter, textRectForBounds(area));
+    }
+    if (isClearButtonVisible()) {
+        const QRectF button = clearButtonRectForBounds(area);
+        const QPointF center = button.center();
+        const qreal radius = 7;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kClearButtonColor);
+        painter.drawEllipse(center, radius, radius);
+        painter.setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::RoundCap));
+        const qreal arm = 3;
+        painter.drawLine(center + QPointF(-arm, -arm), center + QPointF(arm, arm));
+        painter.drawLine(center + QPointF(-arm, arm), center + QPointF(arm, -arm));
+        painter.restore();
+    }
+}
+
+namespace {
+
+int qtHorizontal(TextAlignment alignment) {
+    switch (alignment) {
+    case TextAlignment::Center:
+        return Qt::AlignHCenter;
+    case TextAlignment::Right:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+void drawLine(QPainter& painter, const QRectF& rect, const QFont& font, const QColor& color,
+              const QString& text, TextAlignment alignment) {
+    const QFontMetricsF metrics(font);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.drawText(rect, qtHorizontal(alignment) | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter.restore();
+}
+
+} // namespace
+
+void TextField::drawTextInRect(QPainter& painter, const QRectF& rect) {
+    if (!secure_) {
+        drawLine(painter, rect, font_, textColor_, committed_, alignment_);
+        return;
+    }
+    // Secure text shows a dot per character, as compact as the platform's.
+    const qreal size = fontSize(font_);
+    const qreal diameter = size * 0.4;
+    const qreal pitch = size * 0.6;
+    const qreal total = pitch * static_cast<qreal>(committed_.size());
+    qreal x = rect.left();
+    if (alignment_ == TextAlignment::Center) {
+        x = rect.center().x() - total / 2;
+    } else if (alignment_ == TextAlignment::Right) {
+        x = rect.right() - total;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(textColor_);
+    for (qsizetype i = 0; i < committed_.size(); ++i) {
+        painter.drawEllipse(QRectF(x + i * pitch + (pitch - diameter) / 2,
+                                   rect.center().y() - diameter / 2, diameter, diameter));
+    }
+    painter.restore();
+}
+
+void TextField::drawPlaceholderInRect(QPainter& painter, const QRectF& rect) {
+    drawLine(painter, rect, font_, placeholderColor_, placeholder_, alignment_);
+}
+
+// ---- Editing ----
+
+bool TextField::canBecomeFirstResponder() const {
+    return isEnabled() && window() != nullptr;
+}
+
+bool TextField::canResignFirstResponder() const {
+    TextFieldDelegate* d = delegate();
+    return d == nullptr || d->textFieldShouldEndEditing(const_cast<TextField*>(this));
+}
+
+bool TextField::becomeFirstResponder() {
+    if (isFirstResponder()) {
+        return true;
+    }
+    if (!canBecomeFirstResponder()) {
+        return false;
+    }
+    if (TextFieldDelegate* d = delegate(); d != nullptr && !d->textFieldShouldBeginEditing(this)) {
+        return false;
+    }
+    if (!Control::becomeFirstResponder()) {
+        return false;
+    }
+    beginEditingSession();
+    return true;
+}
+
+bool TextField::resignFirstResponder() {
+    if (!isFirstResponder()) {
+        endEditingSession();
+        return true;
+    }
+    if (!Control::resignFirstResponder()) {
+        return false;
+    }
+    endEditingSession();
+    return true;
+}
+
+void TextField::beginEditingSession() {
+    if (editing_) {
+        return;
+    }
+    const QPointer<TextField> self(this);
+    editing_ = true;
+    if (clearsOnBeginEditing_ && !committed_.isEmpty()) {
+        setText(QString());
+    }
+    placeEditor();
+    layoutSubviews();
+    proxy_->setVisible(true);
+    proxy_->setFocus(Qt::OtherFocusReason);
+    editor_->setFocus(Qt::OtherFocusReason);
+    editor_->end(false);
+    setNeedsDisplay();
+    KeyboardEvents::shared().show();
+    if (TextFieldDelegate* d = delegate()) {
+        d->textFieldDidBeginEditing(this);
+    }
+    if (!self) {
+        return;
+    }
+    sendActionsForControlEvents(EditingDidBegin);
+    if (self) {
+        post(kTextDidBeginEditingNotification);
+    }
+}
+
+void TextField::endEditingSession() {
+    if (!editing_) {
+        return;
+    }
+    const QPointer<TextField> self(this);
+    if (!marked_.isEmpty()) {
+        unmarkText();
+        if (!self) {
+            return;
+        }
+    }
+    editing_ = false;
+    // The editor leaves at the next turn: a field taking over in the meantime moves the focus
+    // straight to itself, so the keyboard does not hide and show again in between.
+    Clock::current().schedule(
+        0,
+        [this] {
+            if (!editing_ && proxy_) {
+                if (proxy_->hasFocus()) {
+                    proxy_->clearFocus();
+                }
+                proxy_->setVisible(false);
+                setNeedsDisplay();
+            }
+        },
+        this);
+    editor_->deselect();
+    setNeedsDisplay();
+    setNeedsLayout();
+    textediting::keyboardMayHide();
+    if (TextFieldDelegate* d = delegate()) {
+        d->textFieldDidEndEditing(this);
+    }
+    if (!self) {
+        return;
+    }
+    sendActionsForControlEvents(EditingDidEnd);
+    if (self) {
+        post(kTextDidEndEditingNotification);
+    }
+}
+
+void TextField::didMoveToWindow() {
+    Control::didMoveToWindow();
+    if (window() == nullptr && editing_) {
+        // Leaving the window takes the first responder away without asking.
+        endEditingSession();
+    }
+}
+
+void TextField::firstResponderWasTaken() {
+    Control::firstResponderWasTaken();
+    endEditingSession();
+}
+
+void TextField::textDidChange() {
+    const QPointer<TextField> self(this);
+    setNeedsDisplay();
+    setNeedsLayout();
+    sendActionsForControlEvents(EditingChanged);
+    if (self) {
+        post(kTextDidChangeNotification);
+    }
+}
+
+void TextField::userEdited(const QString& newText) {
+    if (applying_ || newText == committed_) {
+        return;
+    }
+    const QString old = committed_;
+    QString replacement;
+    const TextRange range =
+        textediting::changedRange(old, newText, editor_->cursorPosition(), &replacement);
+    const quint64 generation = generation_;
+    const QPointer<TextField> self(this);
+    bool allowed = true;
+    if (TextFieldDelegate* d = delegate()) {
+        allowed = d->textFieldShouldChangeCharactersInRange(this, range, replacement);
+    }
+    if (!self || generation != generation_) {
+        // The delegate set a text of its own; that one stands.
+        return;
+    }
+    if (!allowed) {
+        applying_ = true;
+        editor_->setText(old);
+        editor_->setCursorPosition(static_cast<int>(range.end()));
+        applying_ = false;
+        return;
+    }
+    committed_ = newText;
+    textDidChange();
+}
+
+void TextField::markedTextChanged(const QString& marked) {
+    if (marked == marked_) {
+        return;
+    }
+    marked_ = marked;
+    if (!applying_) {
+        textDidChange();
+    }
+}
+
+void TextField::insertText(const QString& text) {
+    if (!marked_.isEmpty()) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        editor_->sendInputMethodEvent(commit);
+        return;
+    }
+    editor_->insert(text);
+}
+
+void TextField::deleteBackward() {
+    if (!marked_.isEmpty()) {
+        setMarkedText(marked_.chopped(1));
+        return;
+    }
+    editor_->backspace();
+}
+
+void TextField::pressReturn() {
+    const QPointer<TextField> self(this);
+    TextFieldDelegate* d = delegate();
+    if (d != nullptr && !d->textFieldShouldReturn(this)) {
+        return;
+    }
+    if (!self) {
+        return;
+    }
+    const bool dismisses = actionCount(EditingDidEndOnExit) > 0;
+    sendActionsForControlEvents(EditingDidEndOnExit | PrimaryActionTriggered);
+    if (self && dismisses) {
+        resignFirstResponder();
+    }
+}
+
+void TextField::setMarkedText(const QString& marked) {
+    QList<QInputMethodEvent::Attribute> attributes;
+    attributes.append(QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
+                                                   static_cast<int>(marked.size()), 1));
+    // Marked text shows underlined, as an input method shows a composition.
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    attributes.append(QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0,
+                                                   static_cast<int>(marked.size()), underline));
+    QInputMethodEvent event(marked, attributes);
+    editor_->sendInputMethodEvent(event);
+}
+
+void TextField::unmarkText() {
+    if (marked_.isEmpty()) {
+        return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(marked_);
+    editor_->sendInputMethodEvent(commit);
+}
+
+std::optional<TextRange> TextField::markedTextRange() const {
+    if (marked_.isEmpty()) {
+        return std::nullopt;
+    }
+    return TextRange{editor_->cursorPosition(), marked_.size()};
+}
+
+TextRange TextField::selectedRange() const {
+    if (editor_->hasSelectedText()) {
+        return TextRange{editor_->selectionStart(), editor_->selectedText().size()};
+    }
+    return TextRange{editor_->cursorPosition(), 0};
+}
+
+void TextField::setSelectedRange(const TextRange& range) {
+    const auto start =
+        static_cast<int>(std::clamp<qsizetype>(range.location, 0, committed_.size()));
+    const auto length =
+        static_cast<int>(std::clamp<qsizetype>(range.length, 0, committed_.size() - start));
+    if (length > 0) {
+        editor_->setSelection(start, length);
+    } else {
+        editor_->setCursorPosition(start);
+    }
+}
+
+// ---- Touches ----
+
+bool TextField::beginTracking(Touch* touch, Event* event) {
+    touchStart_ = touch->locationInView(this);
+    return Control::beginTracking(touch, event);
+}
+
+void TextField::endTracking(Touch* touch, Event* event) {
+    Control::endTracking(touch, event);
+    const QPointF point = touch->locationInView(this);
+    const QRectF clearButton = clearButtonRectForBounds(bounds());
+    if (isClearButtonVisible() && clearButton.contains(touchStart_) &&
+        clearButton.contains(point)) {
+        clearTapped();
+        return;
+    }
+    if (!bounds().contains(point)) {
+        return;
+    }
+    if (!editing_) {
+        becomeFirstResponder();
+        return;
+    }
+    if (proxy_) {
+        const QPointF local = point - proxy_->pos();
+        editor_->setCursorPosition(editor_->cursorPositionAt(local.toPoint()));
+    }
+}
+
+void TextField::clearTapped() {
+    const QPointer<TextField> self(this);
+    if (TextFieldDelegate* d = delegate(); d != nullptr && !d->textFieldShouldClear(this)) {
+        return;
+    }
+    if (!self) {
+        return;
+    }
+    if (!editing_ && !becomeFirstResponder()) {
+        return;
+    }
+    if (!self || committed_.isEmpty()) {
+        return;
+    }
+    setText(QString());
+    textDidChange();
+}
+
+} // namespace platform

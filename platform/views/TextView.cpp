@@ -1,0 +1,581 @@
+#include "platform/views/TextView.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/views/KeyboardEvents.h"
+#include "platform/views/TextField.h"
+
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCharFormat>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextFrame>
+#include <QtWidgets/QGraphicsProxyWidget>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTextEdit>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr qreal kDefaultFontSize = 12;
+// A finger that moves this far is scrolling, not tapping.
+constexpr qreal kDragThreshold = 10;
+
+} // namespace
+
+// ---- Delegate defaults ----
+
+bool TextViewDelegate::textViewShouldBeginEditing(TextView*) {
+    return true;
+}
+void TextViewDelegate::textViewDidBeginEditing(TextView*) {}
+bool TextViewDelegate::textViewShouldEndEditing(TextView*) {
+    return true;
+}
+void TextViewDelegate::textViewDidEndEditing(TextView*) {}
+bool TextViewDelegate::textViewShouldChangeTextInRange(TextView*, const TextRange&,
+                                                       const QString&) {
+    return true;
+}
+void TextViewDelegate::textViewDidChange(TextView*) {}
+void TextViewDelegate::textViewDidChangeSelection(TextView*) {}
+void TextViewDelegate::textViewDidScroll(TextView*) {}
+
+// ---- The text editor ----
+
+// Reports compositions to its view; everything else is QTextEdit's.
+class TextView::Editor : public QTextEdit {
+public:
+    explicit Editor(TextView* owner)
+        : owner_(owner) {}
+
+    void detach() { owner_ = nullptr; }
+    void sendInputMethodEvent(QInputMethodEvent& event) { inputMethodEvent(&event); }
+
+protected:
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        const QPointer<Editor> self(this);
+        QTextEdit::inputMethodEvent(event);
+        if (self && owner_ != nullptr) {
+            owner_->markedTextChanged(event->preeditString());
+        }
+    }
+
+private:
+    TextView* owner_;
+};
+
+// ---- TextView ----
+
+TextView::TextView(const QRectF& frame)
+    : View(frame)
+    , font_(systemFont(kDefaultFontSize)) {
+    auto* proxy = new QGraphicsProxyWidget(this);
+    editor_ = new Editor(this);
+    editor_->setFrameShape(QFrame::NoFrame);
+    editor_->setAcceptRichText(false);
+    editor_->setAutoFillBackground(false);
+    editor_->setAttribute(Qt::WA_TranslucentBackground);
+    editor_->viewport()->setAutoFillBackground(false);
+    editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_->document()->setDocumentMargin(0);
+    proxy->setWidget(editor_);
+    proxy_ = proxy;
+    QObject::connect(editor_, &QTextEdit::textChanged, this, [this] { documentChanged(); });
+    QObject::connect(editor_, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (!applying_) {
+            if (TextViewDelegate* d = delegate()) {
+                d->textViewDidChangeSelection(this);
+            }
+        }
+    });
+    QObject::connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (TextViewDelegate* d = delegate()) {
+            d->textViewDidScroll(this);
+        }
+    });
+    applyEditorLook();
+    layoutSubviews();
+}
+
+TextView::~TextView() {
+    if (editor_ != nullptr) {
+        editor_->detach();
+        QObject::disconnect(editor_, nullptr, this, nullptr);
+        QObject::disconnect(editor_->verticalScrollBar(), nullptr, this, nullptr);
+    }
+    if (editing_) {
+        textediting::keyboardMayHide();
+    }
+}
+
+TextViewDelegate* TextView::delegate() const {
+    if (delegateIsObject_ && !delegateObject_) {
+        return nullptr;
+    }
+    return delegate_;
+}
+
+void TextView::setDelegate(TextViewDelegate* delegate) {
+    delegate_ = delegate;
+    delegateObject_ = dynamic_cast<QObject*>(delegate);
+    delegateIsObject_ = !delegateObject_.isNull();
+}
+
+QTextEdit* TextView::editor() const {
+    return editor_;
+}
+
+void TextView::post(const char* name) {
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(name),
+                                             NotificationObject(static_cast<QObject*>(this)));
+}
+
+// ---- Text and look ----
+
+QString TextView::text() const {
+    if (marked_.isEmpty()) {
+        return committed_;
+    }
+    QString shown = committed_;
+    shown.insert(std::clamp<qsizetype>(editor_->textCursor().position(), 0, shown.size()), marked_);
+    return shown;
+}
+
+void TextView::setText(const QString& text) {
+    ++generation_;
+    applying_ = true;
+    if (!marked_.isEmpty()) {
+        QInputMethodEvent drop;
+        editor_->sendInputMethodEvent(drop);
+        marked_.clear();
+    }
+    committed_ = text;
+    editor_->setPlainText(text);
+    applyEditorLook();
+    QTextCursor cursor = editor_->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    editor_->setTextCursor(cursor);
+    applying_ = false;
+}
+
+void TextView::setFont(const QFont& font) {
+    font_ = font;
+    applyEditorLook();
+}
+
+void TextView::setTextColor(const QColor& color) {
+    textColor_ = color;
+    applyEditorLook();
+}
+
+void TextView::setTextAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    applyEditorLook();
+}
+
+void TextView::setTextContainerInset(const EdgeInsets& inset) {
+    textContainerInset_ = inset;
+    applyEditorLook();
+}
+
+void TextView::setLineSpacing(qreal spacing) {
+    lineSpacing_ = spacing;
+    applyEditorLook();
+}
+
+void TextView::applyEditorLook() {
+    const bool wasApplying = applying_;
+    applying_ = true;
+    editor_->setFont(font_);
+    editor_->document()->setDefaultFont(font_);
+    QPalette palette = editor_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Text, textColor_);
+    editor_->setPalette(palette);
+
+    QTextFrameFormat frame = editor_->document()->rootFrame()->frameFormat();
+    frame.setTopMargin(textContainerInset_.top);
+    frame.setBottomMargin(textContainerInset_.bottom);
+    frame.setLeftMargin(textContainerInset_.left);
+    frame.setRightMargin(textContainerInset_.right);
+    editor_->document()->rootFrame()->setFrameFormat(frame);
+
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    if (alignment_ == TextAlignment::Center) {
+        horizontal = Qt::AlignHCenter;
+    } else if (alignment_ == TextAlignment::Right) {
+        horizontal = Qt::AlignRight;
+    } else if (alignment_ == TextAlignment::Justified) {
+        horizontal = Qt::AlignJustify;
+    }
+    QTextBlockFormat block;
+    block.setAlignment(horizontal);
+    if (lineSpacing_ > 0) {
+        block.setLineHeight(lineSpacing_, QTextBlockFormat::LineDistanceHeight);
+    }
+    QTextCursor all(editor_->document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(block);
+    // New paragraphs take the format of the one they split from; an empty document needs it
+    // on the cursor too.
+    QTextCursor typing = editor_->textCursor();
+    typing.mergeBlockFormat(block);
+    editor_->setTextCursor(typing);
+
+    editor_->setReadOnly(!editable_);
+    Qt::TextInteractionFlags flags = Qt::NoTextInteraction;
+    if (editable_) {
+        flags = Qt::TextEditorInteraction;
+    } else if (selectable_) {
+        flags = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+    }
+    editor_->setTextInteractionFlags(flags);
+    applying_ = wasApplying;
+}
+
+void TextView::setEditable(bool editable) {
+    editable_ = editable;
+    if (!editable && editing_) {
+        resignFirstResponder();
+    }
+    applyEditorLook();
+}
+
+void TextView::setSelectable(bool selectable) {
+    selectable_ = selectable;
+    applyEditorLook();
+}
+
+// ---- Selection ----
+
+TextRange TextView::selectedRange() const {
+    const QTextCursor cursor = editor_->textCursor();
+    return TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+}
+
+void TextView::setSelectedRange(const TextRange& range) {
+    const qsizetype size = committed_.size();
+    const auto start = static_cast<int>(std::clamp<qsizetype>(range.location, 0, size));
+    const auto end = static_cast<int>(std::clamp<qsizetype>(range.end(), start, size));
+    QTextCursor cursor = editor_->textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    editor_->setTextCursor(cursor);
+}
+
+// ---- Editing ----
+
+bool TextView::canBecomeFirstResponder() const {
+    return editable_ && window() != nullptr;
+}
+
+bool TextView::canResignFirstResponder() const {
+    TextViewDelegate* d = delegate();
+    return d == nullptr || d->textViewShouldEndEditing(const_cast<TextView*>(this));
+}
+
+bool TextView::becomeFirstResponder() {
+    if (isFirstResponder()) {
+        return true;
+    }
+    if (!canBecomeFirstResponder()) {
+        return false;
+    }
+    if (TextViewDelegate* d = delegate(); d != nullptr && !d->textViewShouldBeginEditing(this)) {
+        return false;
+    }
+    if (!View::becomeFirstResponder()) {
+        return false;
+    }
+    beginEditingSession();
+    return true;
+}
+
+bool TextView::resignFirstResponder() {
+    if (!isFirstResponder()) {
+        endEditingSession();
+        return true;
+    }
+    if (!View::resignFirstResponder()) {
+        return false;
+    }
+    endEditingSession();
+    return true;
+}
+
+void TextView::beginEditingSession() {
+    if (editing_) {
+        return;
+    }
+    const QPointer<TextView> self(this);
+    editing_ = true;
+    proxy_->setFocus(Qt::OtherFocusReason);
+    editor_->setFocus(Qt::OtherFocusReason);
+    KeyboardEvents::shared().show();
+    if (TextViewDelegate* d = delegate()) {
+        d->textViewDidBeginEditing(this);
+    }
+    if (self) {
+        post(kTextDidBeginEditingNotification);
+    }
+}
+
+void TextView::endEditingSession() {
+    if (!editing_) {
+        return;
+    }
+    const QPointer<TextView> self(this);
+    if (!marked_.isEmpty()) {
+        unmarkText();
+        if (!self) {
+            return;
+        }
+    }
+    editing_ = false;
+    // Focus leaves at the next turn, so an editor taking over keeps the keyboard up.
+    Clock::current().schedule(
+        0,
+        [this] {
+            if (!editing_ && proxy_ && proxy_->hasFocus()) {
+                proxy_->clearFocus();
+            }
+        },
+        this);
+    textediting::keyboardMayHide();
+    if (TextViewDelegate* d = delegate()) {
+        d->textViewDidEndEditing(this);
+    }
+    if (self) {
+        post(kTextDidEndEditingNotification);
+    }
+}
+
+void TextView::didMoveToWindow() {
+    View::didMoveToWindow();
+    if (window() == nullptr && editing_) {
+        // Leaving the window takes the first responder away without asking.
+        endEditingSession();
+    }
+}
+
+void TextView::firstResponderWasTaken() {
+    View::firstResponderWasTaken();
+    endEditingSession();
+}
+
+void TextView::textDidChange() {
+    const QPointer<TextView> self(this);
+    if (TextViewDelegate* d = delegate()) {
+        d->textViewDidChange(this);
+    }
+    if (self) {
+        post(kTextDidChangeNotification);
+    }
+}
+
+void TextView::documentChanged() {
+    if (applying_) {
+        return;
+    }
+    const QString now = editor_->toPlainText();
+    if (now == committed_) {
+        return;
+    }
+    const QString old = committed_;
+    QString replacement;
+    const TextRange range =
+        textediting::changedRange(old, now, editor_->textCursor().position(), &replacement);
+    const quint64 generation = generation_;
+    const QPointer<TextView> self(this);
+    bool allowed = true;
+    if (TextViewDelegate* d = delegate()) {
+        allowed = d->textViewShouldChangeTextInRange(this, range, replacement);
+    }
+    if (!self || generation != generation_) {
+        return;
+    }
+    if (!allowed) {
+        applying_ = true;
+        const int scroll = editor_->verticalScrollBar()->value();
+        editor_->setPlainText(old);
+        applyEditorLook();
+        QTextCursor cursor = editor_->textCursor();
+        cursor.setPosition(static_cast<int>(std::min<qsizetype>(range.end(), old.size())));
+        editor_->setTextCursor(cursor);
+        editor_->verticalScrollBar()->setValue(scroll);
+        applying_ = false;
+        return;
+    }
+    committed_ = now;
+    textDidChange();
+}
+
+void TextView::markedTextChanged(const QString& marked) {
+    if (marked == marked_) {
+        return;
+    }
+    marked_ = marked;
+    if (!applying_) {
+        textDidChange();
+    }
+}
+
+void TextView::insertText(const QString& text) {
+    if (!marked_.isEmpty()) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        editor_->sendInputMethodEvent(commit);
+        return;
+    }
+    QTextCursor cursor = editor_->textCursor();
+    cursor.insertText(text);
+    editor_->setTextCursor(cursor);
+}
+
+void TextView::deleteBackward() {
+    if (!marked_.isEmpty()) {
+        setMarkedText(marked_.chopped(1));
+        return;
+    }
+    QTextCursor cursor = editor_->textCursor();
+    if (cursor.hasSelection()) {
+        cursor.removeSelectedText();
+    } else {
+        cursor.deletePreviousChar();
+    }
+    editor_->setTextCursor(cursor);
+}
+
+void TextView::setMarkedText(const QString& marked) {
+    QList<QInputMethodEvent::Attribute> attributes;
+    attributes.append(QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
+                                                   static_cast<int>(marked.size()), 1));
+    // Marked text shows underlined, as an input method shows a composition.
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    attributes.append(QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0,
+                                                   static_cast<int>(marked.size()), underline));
+    QInputMethodEvent event(marked, attributes);
+    editor_->sendInputMethodEvent(event);
+}
+
+void TextView::unmarkText() {
+    if (marked_.isEmpty()) {
+        return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(marked_);
+    editor_->sendInputMethodEvent(commit);
+}
+
+std::optional<TextRange> TextView::markedTextRange() const {
+    if (marked_.isEmpty()) {
+        return std::nullopt;
+    }
+    return TextRange{editor_->textCursor().position(), marked_.size()};
+}
+
+// ---- Scrolling ----
+
+void TextView::setScrollEnabled(bool enabled) {
+    scrollEnabled_ = enabled;
+}
+
+QSizeF TextView::contentSize() const {
+    const QSizeF document = editor_->document()->size();
+    return QSizeF(std::max(document.width(), bounds().width()), document.height());
+}
+
+QPointF TextView::contentOffset() const {
+    return QPointF(editor_->horizontalScrollBar()->value(), editor_->verticalScrollBar()->value());
+}
+
+void TextView::setContentOffset(const QPointF& offset) {
+    editor_->horizontalScrollBar()->setValue(static_cast<int>(std::lround(offset.x())));
+    editor_->verticalScrollBar()->setValue(static_cast<int>(std::lround(offset.y())));
+}
+
+void TextView::scrollRangeToVisible(const TextRange& range) {
+    QTextCursor cursor(editor_->document());
+    const qsizetype size = committed_.size();
+    cursor.setPosition(static_cast<int>(std::clamp<qsizetype>(range.end(), 0, size)));
+    const QRect end = editor_->cursorRect(cursor);
+    cursor.setPosition(static_cast<int>(std::clamp<qsizetype>(range.location, 0, size)));
+    const QRect start = editor_->cursorRect(cursor);
+    const QRect wanted = start.united(end);
+    const int viewport = editor_->viewport()->height();
+    QScrollBar* bar = editor_->verticalScrollBar();
+    if (wanted.top() < 0) {
+        bar->setValue(bar->value() + wanted.top());
+    } else if (wanted.bottom() > viewport) {
+        bar->setValue(bar->value() + wanted.bottom() - viewport + 1);
+    }
+}
+
+QSizeF TextView::sizeThatFits(const QSizeF& size) const {
+    const qreal width = size.width() > 0 ? size.width() : bounds().width();
+    std::unique_ptr<QTextDocument> document(editor_->document()->clone());
+    document->setTextWidth(width);
+    return QSizeF(width, std::ceil(document->size().height()));
+}
+
+void TextView::layoutSubviews() {
+    View::layoutSubviews();
+    if (proxy_) {
+        proxy_->setGeometry(bounds());
+    }
+}
+
+// ---- Touches ----
+
+void TextView::touchesBegan(const TouchSet& touches, Event*) {
+    if (Touch* touch = anyTouch(touches)) {
+        touchStart_ = touch->locationInView(this);
+        offsetAtTouch_ = contentOffset();
+        dragging_ = false;
+    }
+}
+
+void TextView::touchesMoved(const TouchSet& touches, Event*) {
+    Touch* touch = anyTouch(touches);
+    if (touch == nullptr || !scrollEnabled_) {
+        return;
+    }
+    const QPointF delta = touch->locationInView(this) - touchStart_;
+    if (!dragging_ && std::abs(delta.y()) < kDragThreshold) {
+        return;
+    }
+    dragging_ = true;
+    setContentOffset(QPointF(offsetAtTouch_.x(), offsetAtTouch_.y() - delta.y()));
+}
+
+void TextView::touchesEnded(const TouchSet& touches, Event*) {
+    Touch* touch = anyTouch(touches);
+    if (touch == nullptr || dragging_) {
+        dragging_ = false;
+        return;
+    }
+    const QPointF point = touch->locationInView(this);
+    if (!editing_ && !becomeFirstResponder()) {
+        return;
+    }
+    const QPointF local = point - proxy_->pos();
+    const QTextCursor at = editor_->cursorForPosition(local.toPoint());
+    QTextCursor cursor = editor_->textCursor();
+    cursor.setPosition(at.position());
+    editor_->setTextCursor(cursor);
+}
+
+void TextView::touchesCancelled(const TouchSet&, Event*) {
+    dragging_ = false;
+}
+
+} // namespace platform

@@ -1,0 +1,172 @@
+#pragma once
+// A scrolling, multi-line text editor: a Qt text editor in a QGraphicsProxyWidget, with the
+// delegate's vetoes (begin, end, change text in a range), change and selection callbacks,
+// input-method composition shown as marked text, text-container insets, and a content offset
+// the caller and the user's finger move.
+//
+// Unlike the platform's, this text view is not a ScrollView: it scrolls its own content (a drag
+// moves it, the mouse wheel goes to the editor), and contentOffset()/contentSize() report it.
+// User changes go through the delegate before they stay, then textViewDidChange and the
+// text-did-change notification follow; setText() does neither. Main thread only; the delegate
+// is not owned.
+
+#include "platform/text/TextRange.h"
+#include "platform/views/EdgeInsets.h"
+#include "platform/views/Label.h"
+#include "platform/views/View.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+
+#include <optional>
+
+class QGraphicsProxyWidget;
+class QTextEdit;
+
+namespace platform {
+
+class TextView;
+
+// What a text view asks and tells its delegate; every operation is optional and the defaults
+// allow everything.
+class TextViewDelegate {
+public:
+    virtual ~TextViewDelegate() = default;
+
+    virtual bool textViewShouldBeginEditing(TextView* textView);
+    virtual void textViewDidBeginEditing(TextView* textView);
+    virtual bool textViewShouldEndEditing(TextView* textView);
+    virtual void textViewDidEndEditing(TextView* textView);
+    // `range` of the committed text is about to become `text` (a line feed for the return key).
+    // Answering false keeps the text; a delegate may also set the text itself and answer false.
+    virtual bool textViewShouldChangeTextInRange(TextView* textView, const TextRange& range,
+                                                 const QString& text);
+    virtual void textViewDidChange(TextView* textView);
+    virtual void textViewDidChangeSelection(TextView* textView);
+    // After the content offset moved.
+    virtual void textViewDidScroll(TextView* textView);
+};
+
+class TextView : public View {
+    Q_OBJECT
+
+public:
+    // Posted with the text view as object.
+    static constexpr const char* kTextDidBeginEditingNotification =
+        "UITextViewTextDidBeginEditingNotification";
+    static constexpr const char* kTextDidChangeNotification = "UITextViewTextDidChangeNotification";
+    static constexpr const char* kTextDidEndEditingNotification =
+        "UITextViewTextDidEndEditingNotification";
+
+    explicit TextView(const QRectF& frame = QRectF());
+    ~TextView() override;
+
+    TextViewDelegate* delegate() const;
+    void setDelegate(TextViewDelegate* delegate);
+
+    // ---- Text and look ----
+    // The committed text with the marked text at its place.
+    QString text() const;
+    // Replaces the text without asking the delegate or sending change events.
+    void setText(const QString& text);
+    bool hasText() const { return !text().isEmpty(); }
+    // The system font of 12 points by default.
+    QFont font() const { return font_; }
+    void setFont(const QFont& font);
+    QColor textColor() const { return textColor_; }
+    void setTextColor(const QColor& color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    // Space around the text inside the view; 8 above and below by default.
+    EdgeInsets textContainerInset() const { return textContainerInset_; }
+    void setTextContainerInset(const EdgeInsets& inset);
+    // Extra space between lines, in points.
+    qreal lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(qreal spacing);
+
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable);
+    bool isSelectable() const { return selectable_; }
+    void setSelectable(bool selectable);
+
+    // ---- Selection and editing ----
+    TextRange selectedRange() const;
+    void setSelectedRange(const TextRange& range);
+    bool isEditing() const { return editing_; }
+    bool canBecomeFirstResponder() const override;
+    bool canResignFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // What a keyboard does, through the delegate: inserts at the selection (replacing marked
+    // text), deletes backwards, composes marked text, commits it.
+    void insertText(const QString& text);
+    void deleteBackward();
+    void setMarkedText(const QString& marked);
+    void unmarkText();
+    std::optional<TextRange> markedTextRange() const;
+    QString markedText() const { return marked_; }
+
+    // ---- Scrolling ----
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled);
+    // The size of the text with its insets; at least as wide as the view.
+    QSizeF contentSize() const;
+    QPointF contentOffset() const;
+    void setContentOffset(const QPointF& offset);
+    // Scrolls so the characters of `range` show.
+    void scrollRangeToVisible(const TextRange& range);
+
+    // The text editor (for tests and the edit menu); present while the view lives.
+    QTextEdit* editor() const;
+
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+
+protected:
+    void layoutSubviews() override;
+    void didMoveToWindow() override;
+    void firstResponderWasTaken() override;
+    void touchesBegan(const TouchSet& touches, Event* event) override;
+    void touchesMoved(const TouchSet& touches, Event* event) override;
+    void touchesEnded(const TouchSet& touches, Event* event) override;
+    void touchesCancelled(const TouchSet& touches, Event* event) override;
+
+private:
+    class Editor;
+    friend class Editor;
+
+    void beginEditingSession();
+    void endEditingSession();
+    void documentChanged();
+    void markedTextChanged(const QString& marked);
+    void textDidChange();
+    void applyEditorLook();
+    void post(const char* name);
+
+    Editor* editor_ = nullptr; // owned by proxy_
+    QPointer<QGraphicsProxyWidget> proxy_;
+    TextViewDelegate* delegate_ = nullptr;
+    QPointer<QObject> delegateObject_;
+    bool delegateIsObject_ = false;
+
+    QString committed_;
+    QString marked_;
+    quint64 generation_ = 0;
+    bool applying_ = false;
+    QFont font_;
+    QColor textColor_{0, 0, 0};
+    TextAlignment alignment_ = TextAlignment::Natural;
+    EdgeInsets textContainerInset_{8, 0, 8, 0};
+    qreal lineSpacing_ = 0;
+    bool editable_ = true;
+    bool selectable_ = true;
+    bool scrollEnabled_ = true;
+    bool editing_ = false;
+    bool dragging_ = false;
+    QPointF touchStart_;
+    QPointF offsetAtTouch_;
+};
+
+} // namespace platform

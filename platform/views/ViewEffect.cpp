@@ -1,0 +1,171 @@
+#include "platform/views/ViewEffect.h"
+
+#include "platform/views/Geometry.h"
+#include "platform/views/View.h"
+#include "platform/views/ViewRenderer.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// One pass of a running-sum box blur along rows (horizontal) or columns of an 8-bit alpha image.
+void boxBlur(QImage& alpha, int radius, bool horizontal) {
+    if (radius <= 0) {
+        return;
+    }
+    const int w = alpha.width();
+    const int h = alpha.height();
+    const int lines = horizontal ? h : w;
+    const int length = horizontal ? w : h;
+    std::vector<int> line(static_cast<size_t>(length));
+    const int window = 2 * radius + 1;
+    for (int l = 0; l < lines; ++l) {
+        const auto at = [&](int i) -> uchar& {
+            return horizontal ? alpha.scanLine(l)[i] : alpha.scanLine(i)[l];
+        };
+        for (int i = 0; i < length; ++i) {
+            line[static_cast<size_t>(i)] = at(i);
+        }
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i) {
+            sum += (i >= 0 && i < length) ? line[static_cast<size_t>(i)] : 0;
+        }
+        for (int i = 0; i < length; ++i) {
+            at(i) = static_cast<uchar>(sum / window);
+            const int out = i - radius;
+            const int in = i + radius + 1;
+            sum -= (out >= 0 && out < length) ? line[static_cast<size_t>(out)] : 0;
+            sum += (in >= 0 && in < length) ? line[static_cast<size_t>(in)] : 0;
+        }
+    }
+}
+
+// A Gaussian-like blur of `radius` pixels: three box passes each way.
+void blurAlpha(QImage& alpha, qreal radius) {
+    const int box = std::max(0, static_cast<int>(std::lround(radius / 2)));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(alpha, box, true);
+        boxBlur(alpha, box, false);
+    }
+}
+
+qreal deviceScale(const QTransform& world) {
+    return std::sqrt(std::abs(world.m11() * world.m22() - world.m12() * world.m21()));
+}
+
+} // namespace
+
+ViewEffect::ViewEffect(View* view)
+    : view_(view) {}
+
+void ViewEffect::refresh() {
+    updateBoundingRect();
+    update();
+}
+
+bool ViewEffect::isNeeded(const View& view) {
+    const bool rounded = view.clipsToBounds() && view.cornerRadius() > 0;
+    const QColor shadow = view.shadowColor();
+    return rounded || view.maskView() ||
+           (view.shadowOpacity() > 0 && shadow.isValid() && shadow.alpha() > 0);
+}
+
+QRectF ViewEffect::boundingRectFor(const QRectF& rect) const {
+    if (view_->shadowOpacity() <= 0) {
+        return rect;
+    }
+    const qreal blur = view_->shadowRadius() * 2;
+    const QSizeF offset = view_->shadowOffset();
+    const QRectF shadow =
+        rect.translated(offset.width(), offset.height()).adjusted(-blur, -blur, blur, blur);
+    return rect.united(shadow);
+}
+
+void ViewEffect::draw(QPainter* painter) {
+    if (!isNeeded(*view_)) {
+        drawSource(painter);
+        return;
+    }
+    QPoint offset;
+    const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (pixmap.isNull()) {
+        return;
+    }
+    const QTransform world = painter->worldTransform();
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    composite(*view_, pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              QPointF(offset), world, *painter);
+    painter->restore();
+}
+
+void ViewEffect::composite(View& view, QImage layer, const QPointF& offset, const QTransform& world,
+                           QPainter& painter) {
+    const QTransform toLayer = world * QTransform::fromTranslate(-offset.x(), -offset.y());
+    const auto applyMask = [&layer](const QImage& mask) {
+        QPainter p(&layer);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, mask);
+    };
+    if (view.clipsToBounds() && view.cornerRadius() > 0) {
+        QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(toLayer);
+        p.fillPath(view.roundedBoundsPath(), Qt::black);
+        p.end();
+        applyMask(mask);
+    }
+    if (View* maskView = view.maskView()) {
+        QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        QPainter p(&mask);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        p.setTransform(toLayer);
+        ViewRenderer::renderItem(maskView, p, false);
+        p.end();
+        applyMask(mask);
+    }
+    const QColor shadowColor = view.shadowColor();
+    if (view.shadowOpacity() > 0 && shadowColor.isValid() && shadowColor.alpha() > 0) {
+        const qreal scale = deviceScale(world);
+        const int pad = static_cast<int>(std::ceil(view.shadowRadius() * scale * 2)) + 1;
+        QImage alpha(layer.size() + QSize(2 * pad, 2 * pad), QImage::Format_Alpha8);
+        alpha.fill(0);
+        {
+            QPainter p(&alpha);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (const auto path = view.shadowPath()) {
+                p.setTransform(toLayer * QTransform::fromTranslate(pad, pad));
+                p.fillPath(*path, Qt::black);
+            } else {
+                p.drawImage(pad, pad, layer);
+            }
+        }
+        blurAlpha(alpha, view.shadowRadius() * scale);
+        QImage shadow(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+        shadow.fill(shadowColor);
+        {
+            QPainter p(&shadow);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(0, 0, alpha);
+        }
+        const QSizeF o = view.shadowOffset();
+        const QPointF shift = world.map(QPointF(o.width(), o.height())) - world.map(QPointF(0, 0));
+        painter.save();
+        painter.setOpacity(painter.opacity() * view.shadowOpacity());
+        painter.drawImage(offset + shift - QPointF(pad, pad), shadow);
+        painter.restore();
+    }
+    painter.drawImage(offset, layer);
+}
+
+} // namespace platform

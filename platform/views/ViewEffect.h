@@ -1,0 +1,42 @@
+#pragma once
+// What a view draws through an offscreen layer: rounded clipping of its content and subviews
+// with antialiased corners, its mask view, and its shadow. Installed on a view only while it
+// needs one of them; snapshots composite the same way.
+
+#include <QtCore/QPointF>
+#include <QtGui/QImage>
+#include <QtGui/QTransform>
+#include <QtWidgets/QGraphicsEffect>
+
+class QPainter;
+
+namespace platform {
+
+class View;
+
+class ViewEffect final : public QGraphicsEffect {
+    Q_OBJECT
+
+public:
+    explicit ViewEffect(View* view);
+
+    // The view's properties changed: recompute the area and redraw.
+    void refresh();
+
+    QRectF boundingRectFor(const QRectF& rect) const override;
+
+    // Draws `layer` (the view and its subviews, rendered in device pixels with its top-left at
+    // `offset`) onto `painter` (device coordinates) with the view's rounded clip, mask and
+    // shadow applied. `world` maps the view's bounds coordinates to device pixels.
+    static void composite(View& view, QImage layer, const QPointF& offset, const QTransform& world,
+                          QPainter& painter);
+    static bool isNeeded(const View& view);
+
+protected:
+    void draw(QPainter* painter) override;
+
+private:
+    View* view_;
+};
+
+} // namespace platform

@@ -1,0 +1,115 @@
+#include "platform/views/ImageView.h"
+
+#include "platform/views/EventInjector.h"
+
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::ContentMode;
+using platform::EventInjector;
+using platform::Image;
+using platform::ImageView;
+
+QImage render(ImageView& view) {
+    QImage image(view.bounds().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    view.render(painter);
+    painter.end();
+    return image;
+}
+
+Image frameImage(const QColor& color) {
+    return Image::filled(color, QSizeF(10, 10));
+}
+
+TEST(ImageViewTest, SizesToItsPicture) {
+    ImageView view(Image::filled(Qt::red, QSizeF(30, 20), 2));
+    EXPECT_EQ(view.frame(), QRectF(0, 0, 30, 20));
+    EXPECT_EQ(view.sizeThatFits(QSizeF()), QSizeF(30, 20));
+    EXPECT_FALSE(view.isUserInteractionEnabled());
+    ImageView empty;
+    EXPECT_EQ(empty.intrinsicContentSize(), QSizeF(-1, -1));
+}
+
+TEST(ImageViewTest, ContentModesPlaceThePicture) {
+    struct Case {
+        ContentMode mode;
+        QPoint inside;  // a pixel the picture covers
+        QPoint outside; // a pixel it leaves empty
+    };
+    // A 20 x 10 picture in a 40 x 40 view.
+    const Case cases[] = {
+        {ContentMode::ScaleToFill, QPoint(1, 1), QPoint(-1, -1)},
+        {ContentMode::ScaleAspectFit, QPoint(20, 20), QPoint(20, 5)},
+        {ContentMode::Center, QPoint(20, 20), QPoint(5, 20)},
+        {ContentMode::TopLeft, QPoint(2, 2), QPoint(30, 30)},
+        {ContentMode::BottomRight, QPoint(38, 38), QPoint(2, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        ImageView view(QRectF(0, 0, 40, 40));
+        view.setImage(Image::filled(QColor(0, 0, 255), QSizeF(20, 10)));
+        view.setContentMode(c.mode);
+        const QImage image = render(view);
+        EXPECT_EQ(image.pixelColor(c.inside), QColor(0, 0, 255));
+        if (c.outside.x() >= 0) {
+            EXPECT_EQ(image.pixelColor(c.outside).alpha(), 0);
+        }
+    }
+}
+
+TEST(ImageViewTest, TemplatesTakeTheTintAndHighlightSwapsThePicture) {
+    ImageView view(QRectF(0, 0, 10, 10));
+    view.setImage(frameImage(Qt::red).withRenderingMode(Image::RenderingMode::AlwaysTemplate));
+    view.setTintColor(QColor(0, 255, 0));
+    EXPECT_EQ(render(view).pixelColor(5, 5), QColor(0, 255, 0));
+    view.setHighlightedImage(frameImage(QColor(0, 0, 255)));
+    view.setHighlighted(true);
+    EXPECT_EQ(render(view).pixelColor(5, 5), QColor(0, 0, 255));
+}
+
+TEST(ImageViewTest, PlaysASequenceOnTheClock) {
+    ImageView view(QRectF(0, 0, 10, 10));
+    view.setImage(frameImage(Qt::black));
+    view.setAnimationImages({frameImage(Qt::red), frameImage(Qt::green), frameImage(Qt::blue)});
+    view.setAnimationDuration(0.3); // 100 ms a picture
+    view.setAnimationRepeatCount(2);
+    view.startAnimating();
+    EXPECT_TRUE(view.isAnimating());
+    struct Step {
+        qint64 advanceMs;
+        int frame;
+        QColor color;
+    };
+    const Step steps[] = {
+        {0, 0, Qt::red},   {100, 1, Qt::green}, {100, 2, Qt::blue},
+        {100, 0, Qt::red}, {250, 2, Qt::blue},
+    };
+    for (const Step& s : steps) {
+        EventInjector::advance(s.advanceMs);
+        EXPECT_EQ(view.currentAnimationFrame(), s.frame);
+        EXPECT_EQ(render(view).pixelColor(5, 5), s.color);
+    }
+    // Two passes, then the still picture again.
+    EventInjector::advance(100);
+    EXPECT_FALSE(view.isAnimating());
+    EXPECT_EQ(render(view).pixelColor(5, 5), QColor(Qt::black));
+}
+
+TEST(ImageViewTest, StopAndDestroyWhileAnimating) {
+    auto view = std::make_unique<ImageView>(QRectF(0, 0, 10, 10));
+    view->setAnimationImages({frameImage(Qt::red), frameImage(Qt::green)});
+    view->startAnimating();
+    EventInjector::advance(40);
+    view->stopAnimating();
+    EXPECT_EQ(view->currentAnimationFrame(), -1);
+    view->startAnimating();
+    view.reset();
+    EventInjector::advance(200); // nothing fires into the gone view
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "platform/views/Animation.h"
+#include "platform/views/GradientLayer.h"
+#include "platform/views/ShapeLayer.h"
+#include "platform/views/Snapshot.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using platform::GradientLayer;
+using platform::LayerAnimation;
+using platform::ShapeLayer;
+using platform::Snapshot;
+using platform::View;
+
+namespace {
+
+qreal pathLength(const QPainterPath& path) {
+    return path.length();
+}
+
+QImage picture(View& view) {
+    return Snapshot::image(view, 1).qimage();
+}
+
+} // namespace
+
+TEST(GradientLayer, FillsFromStartToEnd) {
+    GradientLayer layer(QRectF(0, 0, 10, 100));
+    layer.setColors({Qt::black, Qt::white});
+    QImage image = picture(layer);
+    EXPECT_LT(image.pixelColor(5, 0).red(), 10);
+    EXPECT_GT(image.pixelColor(5, 99).red(), 245);
+    EXPECT_NEAR(image.pixelColor(5, 50).red(), 128, 6);
+
+    // Stops move where the colours change; a left-to-right axis turns it.
+    layer.setLocations({0.5, 1});
+    image = picture(layer);
+    EXPECT_LT(image.pixelColor(5, 40).red(), 10);
+    layer.setLocations({});
+    layer.setStartPoint(QPointF(0, 0.5));
+    layer.setEndPoint(QPointF(1, 0.5));
+    GradientLayer wide(QRectF(0, 0, 100, 10));
+    wide.setColors({Qt::black, Qt::white});
+    wide.setStartPoint(QPointF(0, 0.5));
+    wide.setEndPoint(QPointF(1, 0.5));
+    image = picture(wide);
+    EXPECT_LT(image.pixelColor(0, 5).red(), 10);
+    EXPECT_GT(image.pixelColor(99, 5).red(), 245);
+    EXPECT_FALSE(wide.isUserInteractionEnabled());
+}
+
+TEST(GradientLayer, ColoursAnimate) {
+    GradientLayer layer(QRectF(0, 0, 10, 10));
+    layer.setColors({Qt::black, Qt::black});
+    auto change = LayerAnimation::basic(QStringLiteral("colors"));
+    change.toValue = QVariant::fromValue(QList<QColor>{Qt::white, Qt::white});
+    change.duration = 1;
+    layer.addAnimation(change, QStringLiteral("colors"));
+    testsupport::testClock().advance(500);
+    const auto shown = layer.presentationValue(QStringLiteral("colors")).value<QList<QColor>>();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_NEAR(shown[0].red(), 128, 1);
+}
+
+TEST(ShapeLayer, TrimmedPathFollowsTheLength) {
+    QPainterPath line;
+    line.moveTo(0, 0);
+    line.lineTo(100, 0);
+    line.moveTo(0, 10);
+    line.lineTo(100, 10); // two pieces, 200 long in all
+
+    const struct {
+        qreal start;
+        qreal end;
+        qreal length;
+        int pieces;
+    } cases[] = {
+        {0, 1, 200, 2},   {0, 0.25, 50, 1}, {0.25, 0.75, 100, 2},
+        {0.5, 1, 100, 1}, {0.6, 0.6, 0, 0}, {0.8, 0.2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end));
+        const QPainterPath part = ShapeLayer::trimmedPath(line, c.start, c.end);
+        EXPECT_NEAR(pathLength(part), c.length, 0.01);
+        EXPECT_EQ(static_cast<int>(part.toSubpathPolygons().size()), c.pieces);
+    }
+    // A circle: half of it is half its length, within the flattening.
+    QPainterPath circle;
+    circle.addEllipse(QPointF(50, 50), 40, 40);
+    const qreal full = 2 * M_PI * 40;
+    EXPECT_NEAR(pathLength(ShapeLayer::trimmedPath(circle, 0, 0.5)), full / 2, 0.5);
+}
+
+TEST(ShapeLayer, StrokeEndDrawsPartOfTheLine) {
+    ShapeLayer layer(QRectF(0, 0, 100, 10));
+    QPainterPath line;
+    line.moveTo(0, 5);
+    line.lineTo(100, 5);
+    layer.setPath(line);
+    layer.setFillColor(QColor());
+    layer.setStrokeColor(Qt::black);
+    layer.setLineWidth(4);
+    layer.setStrokeEnd(0.5);
+    QImage image = picture(layer);
+    EXPECT_EQ(image.pixelColor(25, 5), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(75, 5).alpha(), 0);
+
+    // The line draws on as strokeEnd animates.
+    layer.setStrokeEnd(1);
+    auto draw = LayerAnimation::basic(QStringLiteral("strokeEnd"));
+    draw.fromValue = 0.0;
+    draw.toValue = 1.0;
+    draw.duration = 1;
+    layer.addAnimation(draw, QStringLiteral("draw"));
+    testsupport::testClock().advance(250);
+    image = picture(layer);
+    EXPECT_EQ(image.pixelColor(20, 5), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(30, 5).alpha(), 0);
+    testsupport::testClock().advance(750);
+    image = picture(layer);
+    EXPECT_EQ(image.pixelColor(95, 5), QColor(Qt::black));
+}
+
+TEST(ShapeLayer, FillsAndDashes) {
+    ShapeLayer layer(QRectF(0, 0, 40, 10));
+    QPainterPath box;
+    box.addRect(0, 0, 10, 10);
+    layer.setPath(box);
+    QImage image = picture(layer);
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::black)); // filled black by default
+    EXPECT_EQ(image.pixelColor(20, 5).alpha(), 0);
+
+    QPainterPath line;
+    line.moveTo(0, 5);
+    line.lineTo(40, 5);
+    layer.setPath(line);
+    layer.setStrokeColor(Qt::red);
+    layer.setLineWidth(2);
+    layer.setLineDashPattern({4, 4}); // points, whatever the width
+    image = picture(layer);
+    EXPECT_EQ(image.pixelColor(1, 5), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(6, 5).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(9, 5), QColor(Qt::red));
+}
+
+TEST(ShapeLayer, WorksAsAMask) {
+    View root(QRectF(0, 0, 20, 20));
+    root.setBackgroundColor(Qt::blue);
+    auto* mask = new ShapeLayer(QRectF(0, 0, 20, 20));
+    QPainterPath left;
+    left.addRect(0, 0, 10, 20);
+    mask->setPath(left);
+    root.setMaskView(mask);
+    const QImage image = picture(root);
+    EXPECT_EQ(image.pixelColor(5, 10), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(15, 10).alpha(), 0);
+}
