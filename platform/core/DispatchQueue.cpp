@@ -256,12 +256,17 @@ private:
         explicit Release(SerialCore& core)
             : core_(core) {}
         ~Release() {
+            bool wake;
             {
                 const std::lock_guard lock(core_.mutex_);
                 core_.setHolder(nullptr);
                 core_.running_ = false;
+                // The worker only waits for work; waking it for none costs every sync().
+                wake = !core_.items_.empty() || core_.stopping_;
             }
-            core_.cv_.notify_all();
+            if (wake) {
+                core_.cv_.notify_all();
+            }
         }
         Release(const Release&) = delete;
         Release& operator=(const Release&) = delete;

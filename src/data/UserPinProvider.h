@@ -1,0 +1,24 @@
+#pragma once
+// What the library data needs of the account: the pin (account name) of the logged-in user,
+// or of the last saved one. The account installs its own provider; until then nobody is
+// logged in and the pin is "".
+
+#include <QtCore/QString>
+
+#include <memory>
+
+class UserPinProvider {
+public:
+    virtual ~UserPinProvider() = default;
+
+    // The pin; "" (never a null text) when there is none.
+    virtual QString currentUserPin() const;
+
+    // Replaces the provider in use; null goes back to "nobody logged in". Safe from any thread.
+    static void install(std::shared_ptr<UserPinProvider> provider);
+    // `currentUserPin` of the provider in use, as a non-null text.
+    static QString current();
+
+private:
+    static std::shared_ptr<UserPinProvider> installed();
+};
