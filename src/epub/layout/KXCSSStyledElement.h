@@ -1,0 +1,17 @@
+#pragma once
+// What a style sheet needs to know of an element to match rules against it: its tag name, its
+// parent and its attributes. The HTML element implements it.
+
+#include <QtCore/QString>
+
+class KXCSSStyledElement {
+public:
+    virtual ~KXCSSStyledElement() = default;
+
+    // The element name as the parser gives it (lower case).
+    virtual QString tagName() const = 0;
+    // The enclosing element, or null at the top. Valid while the element is.
+    virtual const KXCSSStyledElement* styledParent() const = 0;
+    // The attribute's text; a null QString when the element has no such attribute.
+    virtual QString attributeForKey(const QString& key) const = 0;
+};

@@ -1,0 +1,345 @@
+#include "epub/layout/KXCSSStylesheet.h"
+
+#include "epub/layout/KXCSSListStyle.h"
+#include "epub/layout/KXCharacterSet.h"
+#include "epub/layout/KXScanner.h"
+#include "epub/layout/NSScannerHTML.h"
+#include "epub/layout/NSStringCSS.h"
+#include "epub/layout/NSStringHTML.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QStringList>
+
+namespace {
+
+const QString kFontFace = QStringLiteral("@font-face");
+const QString kListStyle = QStringLiteral("list-style");
+const QString kListStyleType = QStringLiteral("list-style-type");
+const QString kListStylePosition = QStringLiteral("list-style-position");
+const QString kListStyleImage = QStringLiteral("list-style-image");
+const QString kInherit = QStringLiteral("inherit");
+const QString kUrlPrefix = QStringLiteral("url");
+const QString kClassAttribute = QStringLiteral("class");
+const QString kIdAttribute = QStringLiteral("id");
+const QString kStyleAttribute = QStringLiteral("style");
+const QString kPseudoKeyFormat = QStringLiteral("%1:%2");
+const QString kClassSelectorFormat = QStringLiteral(".%1");
+const QString kTagClassSelectorFormat = QStringLiteral("%1.%2");
+const QString kIdSelectorFormat = QStringLiteral("#%1");
+const QString kParentTagClassKeyFormat = QStringLiteral("%1.%2 %3");
+const QString kParentClassKeyFormat = QStringLiteral(".%1 %2");
+const QString kParentTagKeyFormat = QStringLiteral("%1 %2");
+
+// The HTML rules every conversion starts from.
+const QString kDefaultStyleSheetCss = QStringLiteral(R"css(
+html { display: block; }
+head { display: none; }
+title { display: none; }
+style { display: none; }
+body { display: block; }
+article, aside, footer, header, hgroup, nav, section { display: block; }
+p { display: block; -webkit-margin-before: 1em; -webkit-margin-after: 1em; -webkit-margin-start: 0; -webkit-margin-end: 0; }
+ul, menu, dir { display: block; list-style-type: disc; -webkit-margin-before: 1em; -webkit-margin-after: 1em; -webkit-margin-start: 0; -webkit-margin-end: 0; -webkit-padding-start: 27px; }
+li { display: list-item; }
+ol { display: block; list-style-type: decimal; -webkit-margin-before: 1em; -webkit-margin-after: 1em; -webkit-margin-start: 0; -webkit-margin-end: 0; -webkit-padding-start: 27px; }
+ul ul, ol ul { list-style-type: circle; }
+ol ol ul, ol ul ul, ul ol ul, ul ul ul { list-style-type: square; }
+code { font-family: Courier; }
+pre { font-family: Courier; }
+a { color: #0000EE; text-decoration: underline; }
+center { text-align: center; display: block; }
+strong, b { font-weight: bolder; }
+i, em { font-style: italic; }
+u { text-decoration: underline; }
+big { font-size: bigger; }
+small { font-size: smaller; }
+sub { font-size: smaller; vertical-align: sub; }
+sup { font-size: smaller; vertical-align: super; }
+s, strike, del { text-decoration: line-through; }
+tt, code, kbd, samp { font-family: monospace; }
+pre, xmp, plaintext, listing { display: block; font-family: monospace; white-space: pre; margin-top: 1em; margin-right: 0; margin-bottom: 1em; margin-left: 0; }
+h1 { display: block; font-size: 2em; -webkit-margin-before: .67em; -webkit-margin-after: .67em; -webkit-margin-start: 0; -webkit-margin-end: 0; font-weight: bold; }
+h2 { display: block; font-size: 1.5em; -webkit-margin-before: .83em; -webkit-margin-after: .83em; -webkit-margin-start: 0; -webkit-margin-end: 0; font-weight: bold; }
+h3 { display: block; font-size: 1.17em; -webkit-margin-before: 1em; -webkit-margin-after: 1em; -webkit-margin-start: 0; -webkit-margin-end: 0; font-weight: bold; }
+h4 { display: block; -webkit-margin-before: 1.33em; -webkit-margin-after: 1.33em; -webkit-margin-start: 0; -webkit-margin-end: 0; font-weight: bold; }
+h5 { display: block; font-size: .83em; -webkit-margin-before: 1.67em; -webkit-margin-after: 1.67em; -webkit-margin-start: 0; -webkit-margin-end: 0; font-weight: bold; }
+h6 { display: block; font-size: .67em; -webkit-margin-before: 2.33em; -webkit-margin-after: 2.33em; -webkit-margin-start: 0; -webkit-margin-end: 0; font-weight: bold; }
+div { display: block; }
+link { display: none; }
+meta { display: none; }
+script { display: none; }
+hr { display: block; -webkit-margin-before: 0.5em; -webkit-margin-after: 0.5em; -webkit-margin-start: auto; -webkit-margin-end: auto; border-style: inset; border-width: 1px; }
+)css");
+
+QString trimmedWhitespace(const QString& text) {
+    const auto& space = KXCharacterSet::whitespaceAndNewline();
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && space.contains(text[start])) {
+        ++start;
+    }
+    while (end > start && space.contains(text[end - 1])) {
+        --end;
+    }
+    return text.mid(start, end - start);
+}
+
+QStringList splitAtWhitespace(const QString& text) {
+    const auto& space = KXCharacterSet::whitespaceAndNewline();
+    QStringList pieces;
+    qsizetype start = -1;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        const bool isSpace = at == text.size() || space.contains(text[at]);
+        if (isSpace && start >= 0) {
+            pieces.append(text.mid(start, at - start));
+            start = -1;
+        } else if (!isSpace && start < 0) {
+            start = at;
+        }
+    }
+    return pieces;
+}
+
+void addOver(QVariantMap& target, const QVariantMap& source) {
+    for (auto it = source.constBegin(); it != source.constEnd(); ++it) {
+        target.insert(it.key(), it.value());
+    }
+}
+
+} // namespace
+
+KXCSSStylesheet::KXCSSStylesheet(const QString& css) {
+    parseStyleBlock(css);
+}
+
+const KXCSSStylesheet& KXCSSStylesheet::defaultStyleSheet() {
+    static const KXCSSStylesheet sheet(kDefaultStyleSheetCss);
+    return sheet;
+}
+
+std::shared_ptr<KXCSSStylesheet> KXCSSStylesheet::withStylesheet(const KXCSSStylesheet& other) {
+    auto sheet = std::make_shared<KXCSSStylesheet>();
+    sheet->mergeStylesheet(other);
+    return sheet;
+}
+
+std::shared_ptr<KXCSSStylesheet> KXCSSStylesheet::copy() const {
+    return withStylesheet(*this);
+}
+
+void KXCSSStylesheet::parseStyleBlock(const QString& css) {
+    const QString text = NSStringCSS::stringByTrimmingAnnotation(css);
+    if (text.isEmpty()) {
+        return;
+    }
+    int braceDepth = 0;
+    int parenthesisDepth = 0;
+    qsizetype segmentStart = 0;
+    QString selector;
+    QString declarations;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar unit = text[at];
+        if (unit == QLatin1Char('/') && parenthesisDepth == 0) {
+            // A stray "/" outside url(...) (such as "12px/1.5") swallows the text up to the
+            // next "/", as books have always been laid out with it.
+            if (braceDepth == 1 && !selector.isEmpty()) {
+                declarations += QStringView(text).mid(segmentStart, at - segmentStart);
+            }
+            const qsizetype next = text.indexOf(QLatin1Char('/'), at + 1);
+            if (next < 0) {
+                return;
+            }
+            at = next;
+            segmentStart = next + 1;
+            parenthesisDepth = 0;
+        } else if (unit == QLatin1Char('{')) {
+            if (braceDepth == 0) {
+                selector = text.mid(segmentStart, at - segmentStart);
+                declarations.clear();
+                segmentStart = at + 1;
+            }
+            ++braceDepth;
+        } else if (unit == QLatin1Char('}')) {
+            if (braceDepth == 1) {
+                declarations += QStringView(text).mid(segmentStart, at - segmentStart);
+                addStyleRule(declarations, selector);
+                segmentStart = at + 1;
+            }
+            braceDepth = std::max(0, braceDepth - 1);
+        } else if (unit == QLatin1Char('(')) {
+            ++parenthesisDepth;
+        } else if (unit == QLatin1Char(')')) {
+            --parenthesisDepth;
+        }
+    }
+}
+
+void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& selectorText) {
+    const QStringList parts = selectorText.split(QLatin1Char(','));
+    for (const QString& rawPart : parts) {
+        const QString part = trimmedWhitespace(rawPart);
+        QVariantMap dictionary = NSStringCSS::dictionaryOfCSSStyles(declarations);
+        if (part.toLower() == kFontFace) {
+            if (!localFontInfos_) {
+                localFontInfos_ = QVariantList();
+            }
+            localFontInfos_->append(dictionary);
+            continue;
+        }
+        uncompressShorthands(dictionary);
+        const QStringList pieces = splitAtWhitespace(part);
+        if (pieces.size() == 2) {
+            conditionStyles_.insert(pieces.join(QLatin1Char(' ')), dictionary);
+            lastConditionSelectors_.insert(pieces[1]);
+            continue;
+        }
+        QString selector = part;
+        const qsizetype colon = part.indexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            const QString pseudo = part.mid(colon + 1);
+            selector = part.left(colon);
+            QVariantMap rekeyed;
+            for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
+                QString value = it.value().toString();
+                if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
+                    value.endsWith(QLatin1Char('"'))) {
+                    value =
+                        NSStringHTML::stringByAddingHTMLEntities(value.mid(1, value.size() - 2));
+                }
+                rekeyed.insert(kPseudoKeyFormat.arg(pseudo, it.key()), value);
+            }
+            dictionary = rekeyed;
+        }
+        auto existing = styles_.find(selector);
+        if (existing == styles_.end()) {
+            styles_.insert(selector, dictionary);
+        } else {
+            QVariantMap merged = existing.value();
+            addOver(merged, dictionary);
+            existing.value() = merged;
+        }
+    }
+}
+
+void KXCSSStylesheet::uncompressShorthands(QVariantMap& declarations) {
+    const auto found = declarations.find(kListStyle);
+    if (found == declarations.end()) {
+        return;
+    }
+    const QString value = found.value().toString().toLower();
+    declarations.erase(found);
+    if (value == kInherit) {
+        declarations.insert(kListStyleType, kInherit);
+        declarations.insert(kListStylePosition, kInherit);
+        return;
+    }
+    bool hasType = false;
+    bool hasPosition = false;
+    for (const QString& piece : splitAtWhitespace(value)) {
+        if (piece.startsWith(kUrlPrefix)) {
+            KXScanner scanner(piece);
+            if (NSScannerHTML::scanCSSURL(scanner, nullptr)) {
+                declarations.insert(kListStyleImage, piece);
+                continue;
+            }
+        }
+        if (!hasType &&
+            KXCSSListStyle::listStyleTypeFromString(piece) != KXCSSListStyle::kInvalidValue) {
+            declarations.insert(kListStyleType, piece);
+            hasType = true;
+        } else if (!hasPosition && KXCSSListStyle::listStylePositionFromString(piece) !=
+                                       KXCSSListStyle::kInvalidValue) {
+            declarations.insert(kListStylePosition, piece);
+            hasPosition = true;
+        }
+    }
+}
+
+void KXCSSStylesheet::mergeStylesheet(const KXCSSStylesheet& other) {
+    for (auto it = other.styles_.constBegin(); it != other.styles_.constEnd(); ++it) {
+        styles_.insert(it.key(), it.value());
+    }
+    for (auto it = other.conditionStyles_.constBegin(); it != other.conditionStyles_.constEnd();
+         ++it) {
+        conditionStyles_.insert(it.key(), it.value());
+    }
+    lastConditionSelectors_.unite(other.lastConditionSelectors_);
+}
+
+QVariantMap
+KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& element) const {
+    QVariantMap merged;
+    const QString tag = element.tagName();
+    auto addStyle = [&](const QString& selector) {
+        const auto found = styles_.constFind(selector);
+        if (found != styles_.constEnd()) {
+            addOver(merged, found.value());
+        }
+    };
+    auto addCondition = [&](const QString& key) {
+        if (const auto condition = tryToFindConditionStyleDictionaryWithElement(element, key)) {
+            addOver(merged, *condition);
+        }
+    };
+
+    addStyle(tag);
+    if (lastConditionSelectors_.contains(tag)) {
+        addCondition(tag);
+    }
+    const QString classes = element.attributeForKey(kClassAttribute);
+    for (const QString& className : classes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString classSelector = kClassSelectorFormat.arg(className);
+        const QString tagClassSelector = kTagClassSelectorFormat.arg(tag, className);
+        addStyle(classSelector);
+        addStyle(tagClassSelector);
+        if (lastConditionSelectors_.contains(tagClassSelector)) {
+            addCondition(tagClassSelector);
+        } else if (lastConditionSelectors_.contains(classSelector)) {
+            addCondition(classSelector);
+        }
+    }
+    const QString id = element.attributeForKey(kIdAttribute);
+    if (!id.isNull()) {
+        addStyle(kIdSelectorFormat.arg(id));
+    }
+    const QString inlineStyle = element.attributeForKey(kStyleAttribute);
+    if (!inlineStyle.isEmpty()) {
+        QVariantMap declarations = NSStringCSS::dictionaryOfCSSStyles(inlineStyle);
+        uncompressShorthands(declarations);
+        addOver(merged, declarations);
+    }
+    return merged;
+}
+
+std::optional<QVariantMap>
+KXCSSStylesheet::tryToFindConditionStyleDictionaryWithElement(const KXCSSStyledElement& element,
+                                                              const QString& key) const {
+    const KXCSSStyledElement* parent = element.styledParent();
+    if (!parent) {
+        return std::nullopt;
+    }
+    const QString parentTag = parent->tagName();
+    const QString parentClass = parent->attributeForKey(kClassAttribute);
+    auto lookUp = [this](const QString& selector) -> std::optional<QVariantMap> {
+        const auto found = conditionStyles_.constFind(selector);
+        if (found == conditionStyles_.constEnd()) {
+            return std::nullopt;
+        }
+        return found.value();
+    };
+    if (!parentClass.isNull()) {
+        if (auto found = lookUp(kParentTagClassKeyFormat.arg(parentTag, parentClass, key))) {
+            return found;
+        }
+        if (auto found = lookUp(kParentClassKeyFormat.arg(parentClass, key))) {
+            return found;
+        }
+    }
+    return lookUp(kParentTagKeyFormat.arg(parentTag, key));
+}
+
+QString KXCSSStylesheet::description() const {
+    QString text;
+    QDebug(&text) << styles_;
+    return text;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// A parsed CSS style sheet: plain rules by selector text, two-part condition rules
+// ("div.note p") by their joined selector, and the @font-face blocks. Matching an element is a
+// fixed series of look-ups, no general selector engine. A sheet is filled while it is built
+// and only read afterwards, so one sheet may be read from several threads at once.
+
+#include "epub/layout/KXCSSStyledElement.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QVariantList>
+#include <QtCore/QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class KXCSSStylesheet {
+public:
+    // An empty sheet.
+    KXCSSStylesheet() = default;
+    // `initWithStyleBlock:`: a sheet of the rules in `css`.
+    explicit KXCSSStylesheet(const QString& css);
+    KXCSSStylesheet(const KXCSSStylesheet&) = delete;
+    KXCSSStylesheet& operator=(const KXCSSStylesheet&) = delete;
+
+    // The built-in HTML rules, made once per process; take a copy() to add rules.
+    static const KXCSSStylesheet& defaultStyleSheet();
+    // `initWithStylesheet:`: a new sheet with `other`'s rules merged in.
+    static std::shared_ptr<KXCSSStylesheet> withStylesheet(const KXCSSStylesheet& other);
+    // An independent sheet with the same rules (declaration dictionaries are shared, never
+    // changed in place); the @font-face blocks are not copied.
+    std::shared_ptr<KXCSSStylesheet> copy() const;
+
+    // Adds the rules of `css` (comments removed). Later rules for a plain selector merge
+    // property by property; a later condition rule replaces the earlier one.
+    void parseStyleBlock(const QString& css);
+    // Adds `other`'s rules; a selector present in both takes `other`'s whole dictionary.
+    void mergeStylesheet(const KXCSSStylesheet& other);
+
+    // The declarations that apply to `element`, later ones winning: the tag's rule, its
+    // condition rule, per class ".c", "tag.c" and their condition rule, "#id", then the style
+    // attribute. Empty when nothing applies.
+    QVariantMap mergedStyleDictionaryForElement(const KXCSSStyledElement& element) const;
+    // The condition rule for `key` under the element's direct parent: "P.C key", ".C key",
+    // else "P key"; the first found, or nothing.
+    std::optional<QVariantMap>
+    tryToFindConditionStyleDictionaryWithElement(const KXCSSStyledElement& element,
+                                                 const QString& key) const;
+
+    const QHash<QString, QVariantMap>& styles() const { return styles_; }
+    const QHash<QString, QVariantMap>& conditionStyles() const { return conditionStyles_; }
+    const QSet<QString>& lastConditionSelectors() const { return lastConditionSelectors_; }
+    // One declaration dictionary per @font-face block, in order; nothing until the first.
+    const std::optional<QVariantList>& localFontInfos() const { return localFontInfos_; }
+    void setLocalFontInfos(std::optional<QVariantList> infos) {
+        localFontInfos_ = std::move(infos);
+    }
+    QString description() const;
+
+    // Steps of parsing, open for the builder's own rules.
+    void addStyleRule(const QString& declarations, const QString& selectorText);
+    // Expands "list-style" into type, position and image.
+    static void uncompressShorthands(QVariantMap& declarations);
+
+private:
+    QHash<QString, QVariantMap> styles_;
+    QHash<QString, QVariantMap> conditionStyles_;
+    QSet<QString> lastConditionSelectors_;
+    std::optional<QVariantList> localFontInfos_;
+};

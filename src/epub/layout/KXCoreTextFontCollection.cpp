@@ -1,0 +1,196 @@
+#include "epub/layout/KXCoreTextFontCollection.h"
+
+#include "epub/layout/KXScanner.h"
+
+#include "platform/text/Font.h"
+#include "platform/text/FontMatcher.h"
+#include "platform/text/FontRegistry.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QFile>
+#include <QtCore/QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString kMatchPredicateFormat =
+    QStringLiteral("fontFamily BEGINSWITH[cd] %1 and boldTrait == %2 and italicTrait == %3");
+const QString kSourceKey = QStringLiteral("src");
+const QString kSourceKeyUpper = QStringLiteral("SRC");
+const QString kFamilyKey = QStringLiteral("font-family");
+const QString kStyleKey = QStringLiteral("font-style");
+const QString kWeightKey = QStringLiteral("font-weight");
+const QString kBold = QStringLiteral("bold");
+const QString kItalic = QStringLiteral("italic");
+const QString kUrl = QStringLiteral("url");
+const QString kOpening = QStringLiteral("(");
+const QString kClosing = QStringLiteral(")");
+const QString kQuotes = QStringLiteral("'\"");
+const QString kTrueTypeSuffix = QStringLiteral("ttf");
+const QString kOpenTypeSuffix = QStringLiteral("otf");
+constexpr double kFamilyProbeSize = 12;
+
+// Letters without case and accents, for the family prefix match.
+QString folded(const QString& text) {
+    QString decomposed = text.normalized(QString::NormalizationForm_D);
+    decomposed.removeIf([](QChar unit) { return unit.category() == QChar::Mark_NonSpacing; });
+    return decomposed.toCaseFolded();
+}
+
+// The path of the first url in a "src" value, quotes and blanks trimmed.
+QString firstSourcePath(const QString& source) {
+    KXScanner scanner(source);
+    scanner.scanString(kUrl);
+    scanner.scanString(kOpening);
+    QString path;
+    scanner.scanUpToString(kClosing, &path);
+    path = path.trimmed();
+    while (!path.isEmpty() && kQuotes.contains(path.front())) {
+        path.remove(0, 1);
+    }
+    while (!path.isEmpty() && kQuotes.contains(path.back())) {
+        path.chop(1);
+    }
+    return path;
+}
+
+} // namespace
+
+KXCoreTextFontCollection& KXCoreTextFontCollection::availableFontsCollection() {
+    static KXCoreTextFontCollection collection;
+    return collection;
+}
+
+QList<KXCoreTextFontDescriptor> KXCoreTextFontCollection::fontDescriptors() {
+    const std::lock_guard lock(lock_);
+    if (!fontDescriptors_) {
+        QList<KXCoreTextFontDescriptor> descriptors;
+        for (const platform::FontDescriptor& face : platform::FontMatcher::availableFaces()) {
+            descriptors.append(KXCoreTextFontDescriptor::withCTFontDescriptor(face));
+        }
+        fontDescriptors_ = descriptors;
+    }
+    return *fontDescriptors_;
+}
+
+QStringList KXCoreTextFontCollection::fontFamilyNames() {
+    QSet<QString> seen;
+    QStringList families;
+    for (const KXCoreTextFontDescriptor& descriptor : fontDescriptors()) {
+        if (!descriptor.fontFamily().isEmpty() && !seen.contains(descriptor.fontFamily())) {
+            seen.insert(descriptor.fontFamily());
+            families.append(descriptor.fontFamily());
+        }
+    }
+    std::sort(families.begin(), families.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
+    return families;
+}
+
+std::optional<KXCoreTextFontDescriptor>
+KXCoreTextFontCollection::matchingFontDescriptorForFontDescriptor(
+    const KXCoreTextFontDescriptor& descriptor) {
+    const QString predicate = kMatchPredicateFormat.arg(
+        descriptor.fontFamily(), QString::number(int(descriptor.boldTrait())),
+        QString::number(int(descriptor.italicTrait())));
+    std::optional<KXCoreTextFontDescriptor> match;
+    bool cached = false;
+    {
+        const std::lock_guard lock(lock_);
+        const auto found = fontMatchCache_.constFind(predicate);
+        if (found != fontMatchCache_.constEnd()) {
+            match = found.value();
+            cached = true;
+        }
+    }
+    if (!cached) {
+        const QString prefix = folded(descriptor.fontFamily());
+        for (const KXCoreTextFontDescriptor& face : fontDescriptors()) {
+            if (folded(face.fontFamily()).startsWith(prefix) &&
+                face.boldTrait() == descriptor.boldTrait() &&
+                face.italicTrait() == descriptor.italicTrait()) {
+                match = face;
+                break;
+            }
+        }
+        const std::lock_guard lock(lock_);
+        fontMatchCache_.insert(predicate, match);
+    }
+    if (!match) {
+        return std::nullopt;
+    }
+    KXCoreTextFontDescriptor sized = match->copy();
+    sized.setPointSize(descriptor.pointSize());
+    return sized;
+}
+
+void KXCoreTextFontCollection::loadLocalFonts(const QVariantList& fontFaceBlocks,
+                                              const QUrl& baseURL) {
+    if (baseURL.isEmpty() || baseURL.path().isEmpty()) {
+        return;
+    }
+    for (const QVariant& entry : fontFaceBlocks) {
+        const QVariantMap block = entry.toMap();
+        const QString source = block.contains(kSourceKey) ? block.value(kSourceKey).toString()
+                                                          : block.value(kSourceKeyUpper).toString();
+        if (!block.contains(kSourceKey) && !block.contains(kSourceKeyUpper)) {
+            continue;
+        }
+        const QString path = firstSourcePath(source);
+        const QString lowered = path.toLower();
+        if (!lowered.endsWith(kTrueTypeSuffix) && !lowered.endsWith(kOpenTypeSuffix)) {
+            continue;
+        }
+        // Only files on this machine: a book's style sheet never makes the reader fetch.
+        const QUrl resolved = baseURL.resolved(QUrl(path));
+        if (!resolved.isLocalFile()) {
+            continue;
+        }
+        QFile file(resolved.toLocalFile());
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const auto registered = platform::FontRegistry::shared().registerData(file.readAll());
+        if (!registered.ok() || registered.faces.isEmpty()) {
+            continue;
+        }
+        const auto face = registered.faces.first();
+        {
+            const std::lock_guard lock(lock_);
+            for (const auto& extra : registered.faces) {
+                loadedFonts_.append(CGFontObj::cgfontObjWithCGFontRef(extra));
+            }
+        }
+        const QString family = block.value(kFamilyKey).toString();
+        const QString postScriptName = face->postScriptName();
+        if (block.contains(kStyleKey) || block.contains(kWeightKey)) {
+            KXCoreTextFontDescriptor::setOverrideFontName(
+                postScriptName, family, block.value(kWeightKey).toString().toLower() == kBold,
+                block.value(kStyleKey).toString().toLower() == kItalic);
+            continue;
+        }
+        const auto font = platform::Font::withName(postScriptName, kFamilyProbeSize);
+        const QString realFamily = font ? font->familyName() : QString();
+        if (!realFamily.isEmpty() && realFamily != family) {
+            KXCoreTextFontDescriptor::setOverrideFontFamilyName(realFamily, family);
+            qDebug().noquote() << QStringLiteral("family name %1").arg(realFamily);
+        }
+    }
+}
+
+void KXCoreTextFontCollection::unloadLocalFonts() {
+    QList<std::shared_ptr<CGFontObj>> fonts;
+    {
+        const std::lock_guard lock(lock_);
+        fonts.swap(loadedFonts_);
+    }
+    for (const auto& font : fonts) {
+        platform::FontRegistry::shared().unregisterFace(font->cgFont());
+    }
+}
+
+QList<std::shared_ptr<CGFontObj>> KXCoreTextFontCollection::loadedFonts() const {
+    const std::lock_guard lock(lock_);
+    return loadedFonts_;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The fonts the layout engine can use: the installed (and registered) faces as descriptors,
+// matching by family prefix and traits, and a book's @font-face fonts registered for the
+// process while the book is open. Safe from any thread.
+
+#include "epub/layout/CGFontObj.h"
+#include "epub/layout/KXCoreTextFontDescriptor.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+#include <QtCore/QVariantList>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class KXCoreTextFontCollection {
+public:
+    static KXCoreTextFontCollection& availableFontsCollection();
+
+    KXCoreTextFontCollection() = default;
+    KXCoreTextFontCollection(const KXCoreTextFontCollection&) = delete;
+    KXCoreTextFontCollection& operator=(const KXCoreTextFontCollection&) = delete;
+
+    // One descriptor per face, made on first use.
+    QList<KXCoreTextFontDescriptor> fontDescriptors();
+    // The distinct families of fontDescriptors(), sorted.
+    QStringList fontFamilyNames();
+    // The first face whose family begins with the requested one (ignoring case and
+    // diacritics) with equal bold and italic traits, at the requested size; cached.
+    std::optional<KXCoreTextFontDescriptor>
+    matchingFontDescriptorForFontDescriptor(const KXCoreTextFontDescriptor& descriptor);
+
+    // Registers the TrueType and OpenType fonts of @font-face blocks (their first "src" URL,
+    // resolved against `baseURL`, a local file) and enters them in the override table: under
+    // the block's family with its bold and italic flags when it gives a weight or style, else
+    // the font's real family as the CSS-family entry when it differs.
+    void loadLocalFonts(const QVariantList& fontFaceBlocks, const QUrl& baseURL);
+    // Unregisters the fonts loaded; the table entries stay until the next reset.
+    void unloadLocalFonts();
+    // The fonts loaded and not yet unloaded.
+    QList<std::shared_ptr<CGFontObj>> loadedFonts() const;
+
+private:
+    mutable std::mutex lock_;
+    std::optional<QList<KXCoreTextFontDescriptor>> fontDescriptors_;
+    QHash<QString, std::optional<KXCoreTextFontDescriptor>> fontMatchCache_;
+    QList<std::shared_ptr<CGFontObj>> loadedFonts_;
+};

@@ -1,0 +1,529 @@
+#include "epub/layout/KXCoreTextFontDescriptor.h"
+
+#include "epub/layout/KXCoreTextFontCollection.h"
+
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Paths.h"
+#include "platform/core/PropertyList.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/text/FontMatcher.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QVariantList>
+
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <mutex>
+
+const QString KXCoreTextFontDescriptor::kFontFallbackNotification =
+    QStringLiteral("_KXCoreTextFontFallbackNotification");
+const QString KXCoreTextFontDescriptor::kFallbackFontKey = QStringLiteral("font");
+const QString KXCoreTextFontDescriptor::kChosenFamilyDefaultsKey = QStringLiteral("kFontFmaily");
+const QString KXCoreTextFontDescriptor::kOverridesResourceName =
+    QStringLiteral("KXCoreTextFontOverrides");
+const QString KXCoreTextFontDescriptor::kOverridesResourceType = QStringLiteral("plist");
+
+namespace {
+
+const QString kOverrideKeyFormat = QStringLiteral("%1-%2-%3-override");
+const QString kSmallCapsKeyFormat = QStringLiteral("%1-%2-%3-smallcaps");
+const QString kOverrideFontNameKey = QStringLiteral("OverrideFontName");
+const QString kFontFamiliesKey = QStringLiteral("FontFamilies");
+const QString kFontQueueLabel = QStringLiteral("KXCoreTextFontDescriptor");
+const QString kArchiveFontName = QStringLiteral("FontName");
+const QString kArchiveFontFamily = QStringLiteral("FontFamily");
+const QString kArchiveBoldTrait = QStringLiteral("BoldTrait");
+const QString kArchiveItalicTrait = QStringLiteral("ItalicTrait");
+const QByteArray kSmallCapsFeatureTag = QByteArrayLiteral("smcp");
+constexpr double kDefaultPointSize = 12;
+constexpr double kSystemFontProbeSize = 12;
+constexpr double kMinimumObliqueSlant = 0.01;
+constexpr std::uint64_t kHashSeed = 7;
+constexpr std::uint64_t kHashFactor = 31;
+constexpr std::uint32_t kClassMask = platform::FontTrait::ClassMask;
+
+// The override list of the app package: override font name to the families it replaces.
+QHash<QString, QStringList> readOverrideList() {
+    QHash<QString, QStringList> list;
+    const QString path = platform::Paths::bundleResource(
+        KXCoreTextFontDescriptor::kOverridesResourceName + QLatin1Char('.') +
+        KXCoreTextFontDescriptor::kOverridesResourceType);
+    if (path.isEmpty()) {
+        return list;
+    }
+    const QVariantList records = platform::PropertyList::readFile(path).toList();
+    for (const QVariant& record : records) {
+        const QVariantMap entry = record.toMap();
+        const QString name = entry.value(kOverrideFontNameKey).toString();
+        if (name.isEmpty()) {
+            continue;
+        }
+        QStringList families;
+        for (const QString& family :
+             entry.value(kFontFamiliesKey).toString().split(QLatin1Char(','))) {
+            if (!family.trimmed().isEmpty()) {
+                families.append(family.trimmed());
+            }
+        }
+        list.insert(name, families);
+    }
+    return list;
+}
+
+// The process-wide tables, cache and queue of the descriptor class.
+struct FontState {
+    std::mutex tableLock;
+    QHash<QString, QString> overrideTable;
+    QHash<QString, QString> availableTable;
+    const QHash<QString, QStringList> overrideList = readOverrideList();
+
+    std::mutex cacheLock;
+    QHash<std::uint64_t, std::shared_ptr<const platform::Font>> cache;
+
+    const std::shared_ptr<platform::DispatchQueue> queue =
+        platform::DispatchQueue::createSerial(kFontQueueLabel);
+    std::shared_future<void> installedFontsLoaded;
+
+    ~FontState() {
+        if (installedFontsLoaded.valid()) {
+            installedFontsLoaded.wait();
+        }
+    }
+};
+
+void loadInstalledFontsIntoOverrideTable(FontState& state);
+
+// The load must end before the font layer's own statics go away at exit: the application's
+// teardown waits for it.
+void waitForInstalledFontsAtTeardown() {
+    KXCoreTextFontDescriptor::waitForInstalledFonts();
+}
+
+FontState& fontState() {
+    static FontState state;
+    static std::once_flag started;
+    std::call_once(started, [] {
+        auto loaded = std::make_shared<std::promise<void>>();
+        state.installedFontsLoaded = loaded->get_future().share();
+        qAddPostRoutine(waitForInstalledFontsAtTeardown);
+        platform::DispatchQueue::global(platform::DispatchQueue::Priority::Background)
+            ->async([loaded] {
+                loadInstalledFontsIntoOverrideTable(state);
+                loaded->set_value();
+            });
+    });
+    return state;
+}
+
+void loadInstalledFontsIntoOverrideTable(FontState& state) {
+    QHash<QString, QString> snapshot;
+    {
+        const std::lock_guard lock(state.tableLock);
+        snapshot = state.overrideTable;
+    }
+    QList<KXCoreTextFontDescriptor> descriptors =
+        KXCoreTextFontCollection::availableFontsCollection().fontDescriptors();
+    std::stable_sort(descriptors.begin(), descriptors.end(),
+                     [](const KXCoreTextFontDescriptor& a, const KXCoreTextFontDescriptor& b) {
+                         const int byFamily = QString::compare(a.fontFamily(), b.fontFamily());
+                         if (byFamily != 0) {
+                             return byFamily < 0;
+                         }
+                         return QString::compare(a.fontName(), b.fontName()) < 0;
+                     });
+    const QHash<QString, QString> available =
+        KXCoreTextFontDescriptor::overrideEntriesForInstalledFonts(descriptors, snapshot);
+    const std::lock_guard lock(state.tableLock);
+    state.availableTable = available;
+    QHash<QString, QString> table = available;
+    for (auto it = state.overrideTable.constBegin(); it != state.overrideTable.constEnd(); ++it) {
+        table.insert(it.key(), it.value());
+    }
+    state.overrideTable = table;
+}
+
+QString tableValue(const QString& key) {
+    FontState& state = fontState();
+    const std::lock_guard lock(state.tableLock);
+    return state.overrideTable.value(key);
+}
+
+void setTableValue(const QString& key, const QString& value) {
+    FontState& state = fontState();
+    const std::lock_guard lock(state.tableLock);
+    state.overrideTable.insert(key, value);
+}
+
+} // namespace
+
+KXCoreTextFontDescriptor::KXCoreTextFontDescriptor() {
+    setFontAttributes(std::nullopt);
+}
+
+KXCoreTextFontDescriptor::KXCoreTextFontDescriptor(
+    const std::optional<platform::FontDescriptor>& attributes) {
+    setFontAttributes(attributes);
+}
+
+KXCoreTextFontDescriptor KXCoreTextFontDescriptor::fontDescriptorWithFontAttributes(
+    const std::optional<platform::FontDescriptor>& attributes) {
+    return KXCoreTextFontDescriptor(attributes);
+}
+
+KXCoreTextFontDescriptor
+KXCoreTextFontDescriptor::withCTFontDescriptor(const platform::FontDescriptor& face) {
+    KXCoreTextFontDescriptor descriptor(face);
+    if (face.symbolicTraits()) {
+        descriptor.setSymbolicTraits(*face.symbolicTraits());
+    }
+    if (face.familyName()) {
+        descriptor.fontFamily_ = *face.familyName();
+    }
+    return descriptor;
+}
+
+KXCoreTextFontDescriptor
+KXCoreTextFontDescriptor::fontDescriptorForCTFont(const platform::Font& font) {
+    KXCoreTextFontDescriptor descriptor = withCTFontDescriptor(font.descriptor());
+    const QString family = font.familyName();
+    if (!family.isEmpty()) {
+        descriptor.fontFamily_ = family;
+    }
+    if (!font.hasIdentityMatrix()) {
+        descriptor.setItalicTrait(true);
+    }
+    return descriptor;
+}
+
+void KXCoreTextFontDescriptor::setPointSize(double size) {
+    pointSize_ = double(std::round(float(size)));
+}
+
+void KXCoreTextFontDescriptor::setStylisticClass(std::uint32_t styleClass) {
+    stylisticClass_ = styleClass;
+    fontFamily_ = QString();
+}
+
+void KXCoreTextFontDescriptor::setSymbolicTraits(std::uint32_t traits) {
+    stylisticTraits_ = traits & ~kClassMask;
+    stylisticClass_ = traits & kClassMask;
+}
+
+void KXCoreTextFontDescriptor::setTrait(std::uint32_t bit, bool on) {
+    stylisticTraits_ = on ? (stylisticTraits_ | bit) : (stylisticTraits_ & ~bit);
+}
+
+platform::FontDescriptor KXCoreTextFontDescriptor::fontAttributes() const {
+    platform::FontDescriptor attributes;
+    if (symbolicTraits() != 0) {
+        attributes.setSymbolicTraits(symbolicTraits());
+    }
+    if (!fontFamily_.isNull()) {
+        const QString real = overrideFontFamilyNameForCSSFontFamilyName(fontFamily_);
+        attributes.setFamilyName(real.isEmpty() ? fontFamily_ : real);
+    }
+    if (!fontName_.isNull()) {
+        attributes.setPostScriptName(fontName_);
+    }
+    attributes.setPointSize(double(float(pointSize_)));
+    if (smallCapsFeature_) {
+        attributes.setFeatures({kSmallCapsFeatureTag});
+    }
+    return attributes;
+}
+
+platform::FontDescriptor
+KXCoreTextFontDescriptor::fontAttributesWithOverrideFontName(const QString& name) const {
+    platform::FontDescriptor attributes = fontAttributes();
+    attributes.setFamilyName(std::nullopt);
+    attributes.setPostScriptName(name);
+    return attributes;
+}
+
+void KXCoreTextFontDescriptor::setFontAttributes(
+    const std::optional<platform::FontDescriptor>& attributes) {
+    if (!attributes) {
+        fontFamily_ = QString();
+        fontName_ = QString();
+        pointSize_ = kDefaultPointSize;
+        stylisticTraits_ = 0;
+        stylisticClass_ = 0;
+        return;
+    }
+    if (attributes->symbolicTraits()) {
+        setSymbolicTraits(*attributes->symbolicTraits());
+    }
+    if (attributes->pointSize() > 0) {
+        pointSize_ = double(float(attributes->pointSize()));
+    }
+    if (attributes->familyName()) {
+        fontFamily_ = *attributes->familyName();
+    }
+    if (attributes->postScriptName()) {
+        fontName_ = *attributes->postScriptName();
+    }
+}
+
+std::shared_ptr<const platform::Font> KXCoreTextFontDescriptor::newMatchingFont() {
+    std::shared_ptr<const platform::Font> font;
+    fontState().queue->sync([this, &font] { font = findOrMakeMatchingFont(); });
+    return font;
+}
+
+std::shared_ptr<const platform::Font> KXCoreTextFontDescriptor::findOrMakeMatchingFont() {
+    FontState& state = fontState();
+    const QString chosenFamily =
+        platform::UserDefaults::standard().stringForKey(kChosenFamilyDefaultsKey);
+    const bool hasChosenFamily = !chosenFamily.isEmpty();
+    if (hasChosenFamily) {
+        fontFamily_ = chosenFamily;
+        fontName_ = QString();
+    }
+    const std::uint64_t key = hash();
+    {
+        const std::lock_guard lock(state.cacheLock);
+        const auto cached = state.cache.constFind(key);
+        if (cached != state.cache.constEnd()) {
+            return cached.value();
+        }
+    }
+
+    QString overrideName;
+    if (hasChosenFamily) {
+        overrideName = chosenFamily;
+    } else if (!fontFamily_.isNull()) {
+        overrideName = smallCapsFeature_
+                           ? smallCapsFontNameforFontFamily(fontFamily_, boldTrait(), italicTrait())
+                           : overrideFontNameforFontFamily(fontFamily_, boldTrait(), italicTrait());
+    }
+
+    std::optional<platform::Font> font;
+    const bool listedOverride =
+        !overrideName.isEmpty() && state.overrideList.contains(overrideName);
+    if ((!boldTrait() || listedOverride) && (!overrideName.isEmpty() || !fontName_.isEmpty())) {
+        font =
+            platform::Font::withName(overrideName.isEmpty() ? fontName_ : overrideName, pointSize_);
+    }
+    // A name that no face has falls through to matching by attributes.
+    if (!font) {
+        // The chosen family is a family, not a face name: matched as one, its bold and italic
+        // faces are found by their traits.
+        platform::FontDescriptor attributes =
+            overrideName.isEmpty() || hasChosenFamily
+                ? fontAttributes()
+                : fontAttributesWithOverrideFontName(overrideName);
+        unsigned mandatory = platform::FontDescriptor::Traits;
+        if (smallCapsFeature_) {
+            mandatory |= platform::FontDescriptor::Features;
+        }
+        auto match = platform::FontMatcher::matchingDescriptor(attributes, mandatory);
+        if (!match) {
+            attributes.setSymbolicTraits(std::nullopt);
+            match = platform::FontMatcher::matchingDescriptor(attributes);
+        }
+        if (!match && hasChosenFamily) {
+            attributes.setFamilyName(chosenFamily);
+            attributes.setPostScriptName(std::nullopt);
+            match = platform::FontMatcher::matchingDescriptor(attributes);
+        }
+        if (match) {
+            font = platform::Font::withDescriptor(*match, pointSize_);
+        }
+    }
+
+    if (!font) {
+        const auto system = platform::Font::systemFont(kSystemFontProbeSize, boldTrait());
+        QVariantMap userInfo;
+        userInfo.insert(kFallbackFontKey, fontFamily_);
+        platform::NotificationCenter::defaultCenter().post(kFontFallbackNotification, {}, userInfo);
+        if (system) {
+            font = platform::Font::withName(system->postScriptName(), pointSize_);
+        }
+    }
+    if (!font) {
+        return nullptr;
+    }
+    if (italicTrait() && !fontIsOblique(*font)) {
+        font = font->withSyntheticOblique();
+    }
+    auto shared = std::make_shared<const platform::Font>(std::move(*font));
+    const std::lock_guard lock(state.cacheLock);
+    state.cache.insert(key, shared);
+    return shared;
+}
+
+bool KXCoreTextFontDescriptor::supportsNativeSmallCaps() {
+    if (!smallCapsFontNameforFontFamily(fontFamily_, boldTrait(), italicTrait()).isEmpty()) {
+        return true;
+    }
+    const auto font = newMatchingFont();
+    return font && font->supportsFeature(kSmallCapsFeatureTag);
+}
+
+bool KXCoreTextFontDescriptor::fontIsOblique(const platform::Font& font) {
+    return font.slant() >= kMinimumObliqueSlant &&
+           (font.symbolicTraits() & platform::FontTrait::Italic) != 0;
+}
+
+QString KXCoreTextFontDescriptor::cssStyleRepresentation() const {
+    QString css;
+    if (!fontFamily_.isNull()) {
+        css += QStringLiteral("font-family:'%1';").arg(fontFamily_);
+    }
+    css += QStringLiteral("font-size:%1px;").arg(pointSize_, 0, 'f', 0);
+    if (italicTrait()) {
+        css += QStringLiteral("font-style:italic;");
+    }
+    if (boldTrait()) {
+        css += QStringLiteral("font-weight:bold;");
+    }
+    return css;
+}
+
+std::uint64_t KXCoreTextFontDescriptor::hash() const {
+    const std::uint64_t size =
+        pointSize_ > 0 && std::isfinite(pointSize_) ? std::uint64_t(pointSize_) : 0;
+    const std::uint64_t name = fontName_.isNull() ? 0 : qHash(fontName_, 0);
+    const std::uint64_t family = fontFamily_.isNull() ? 0 : qHash(fontFamily_, 0);
+    std::uint64_t value = kHashSeed;
+    value = value * kHashFactor + size;
+    value = value * kHashFactor + symbolicTraits();
+    value = value * kHashFactor + name;
+    value = value * kHashFactor + family;
+    return value;
+}
+
+KXCoreTextFontDescriptor KXCoreTextFontDescriptor::copy() const {
+    KXCoreTextFontDescriptor copied(fontAttributes());
+    copied.setPointSize(pointSize_);
+    if (stylisticClass_ != 0) {
+        copied.setStylisticClass(stylisticClass_);
+    }
+    return copied;
+}
+
+QVariantMap KXCoreTextFontDescriptor::encodeWithCoder() const {
+    QVariantMap archive;
+    if (!fontName_.isNull()) {
+        archive.insert(kArchiveFontName, fontName_);
+    }
+    if (!fontFamily_.isNull()) {
+        archive.insert(kArchiveFontFamily, fontFamily_);
+    }
+    archive.insert(kArchiveBoldTrait, boldTrait());
+    archive.insert(kArchiveItalicTrait, italicTrait());
+    return archive;
+}
+
+KXCoreTextFontDescriptor KXCoreTextFontDescriptor::initWithCoder(const QVariantMap& archive) {
+    KXCoreTextFontDescriptor descriptor;
+    if (archive.contains(kArchiveFontName)) {
+        descriptor.fontName_ = archive.value(kArchiveFontName).toString();
+    }
+    if (archive.contains(kArchiveFontFamily)) {
+        descriptor.fontFamily_ = archive.value(kArchiveFontFamily).toString();
+    }
+    descriptor.setBoldTrait(archive.value(kArchiveBoldTrait).toBool());
+    descriptor.setItalicTrait(archive.value(kArchiveItalicTrait).toBool());
+    return descriptor;
+}
+
+QString KXCoreTextFontDescriptor::description() const {
+    QStringList traits;
+    if (boldTrait()) {
+        traits << QStringLiteral("bold");
+    }
+    if (italicTrait()) {
+        traits << QStringLiteral("italic");
+    }
+    if (monospaceTrait()) {
+        traits << QStringLiteral("monospace");
+    }
+    if (condensedTrait()) {
+        traits << QStringLiteral("condensed");
+    }
+    if (expandedTrait()) {
+        traits << QStringLiteral("expanded");
+    }
+    return QStringLiteral("<KXCoreTextFontDescriptor name:'%1' family:'%2' size:%3 %4>")
+        .arg(fontName_, fontFamily_, QString::number(pointSize_), traits.join(QLatin1Char(' ')));
+}
+
+QString KXCoreTextFontDescriptor::overrideKey(const QString& family, bool bold, bool italic) {
+    return kOverrideKeyFormat.arg(family, QString::number(int(bold)), QString::number(int(italic)))
+        .toLower();
+}
+
+void KXCoreTextFontDescriptor::setOverrideFontName(const QString& fontName, const QString& family,
+                                                   bool bold, bool italic) {
+    setTableValue(overrideKey(family, bold, italic), fontName);
+}
+
+QString KXCoreTextFontDescriptor::overrideFontNameforFontFamily(const QString& family, bool bold,
+                                                                bool italic) {
+    return tableValue(overrideKey(family, bold, italic));
+}
+
+void KXCoreTextFontDescriptor::setOverrideFontFamilyName(const QString& familyName,
+                                                         const QString& cssFamilyName) {
+    setTableValue(cssFamilyName, familyName);
+}
+
+QString
+KXCoreTextFontDescriptor::overrideFontFamilyNameForCSSFontFamilyName(const QString& cssFamilyName) {
+    return tableValue(cssFamilyName);
+}
+
+QString KXCoreTextFontDescriptor::smallCapsFontNameforFontFamily(const QString& family, bool bold,
+                                                                 bool italic) {
+    return tableValue(
+        kSmallCapsKeyFormat.arg(family, QString::number(int(bold)), QString::number(int(italic))));
+}
+
+void KXCoreTextFontDescriptor::clearFontCache() {
+    FontState& state = fontState();
+    const std::lock_guard lock(state.cacheLock);
+    state.cache.clear();
+}
+
+void KXCoreTextFontDescriptor::resetFontNameMapWithNames(const std::optional<QStringList>& names) {
+    FontState& state = fontState();
+    const std::lock_guard lock(state.tableLock);
+    state.overrideTable = state.availableTable;
+    if (!platform::UserDefaults::standard().stringForKey(kChosenFamilyDefaultsKey).isEmpty() ||
+        !names) {
+        return;
+    }
+    for (const QString& name : *names) {
+        for (const QString& family : state.overrideList.value(name)) {
+            for (const bool bold : {false, true}) {
+                for (const bool italic : {false, true}) {
+                    state.overrideTable.insert(overrideKey(family, bold, italic), name);
+                }
+            }
+        }
+    }
+}
+
+QHash<QString, QString> KXCoreTextFontDescriptor::overrideEntriesForInstalledFonts(
+    const QList<KXCoreTextFontDescriptor>& descriptors, const QHash<QString, QString>& existing) {
+    QHash<QString, QString> entries;
+    for (const KXCoreTextFontDescriptor& descriptor : descriptors) {
+        const QString key =
+            overrideKey(descriptor.fontFamily(), descriptor.boldTrait(), descriptor.italicTrait());
+        if (existing.contains(key) || descriptor.fontName().isEmpty()) {
+            continue;
+        }
+        const auto stored = entries.constFind(key);
+        if (stored == entries.constEnd() || descriptor.fontName().size() < stored->size()) {
+            entries.insert(key, descriptor.fontName());
+        }
+    }
+    return entries;
+}
+
+void KXCoreTextFontDescriptor::waitForInstalledFonts() {
+    fontState().installedFontsLoaded.wait();
+}

@@ -1,0 +1,154 @@
+#include "epub/layout/KXCoreTextFontCollection.h"
+
+#include "epub/layout/KXCSSStylesheet.h"
+
+#include "platform/text/FontRegistry.h"
+#include "tests/text/FontTestFixtures.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A book folder with a style sheet in css/ and fonts in fonts/.
+class BookFonts {
+public:
+    BookFonts() { QDir(dir_.path()).mkpath(QStringLiteral("fonts")); }
+
+    void addFont(const QString& fileName, const fonttest::FixtureFont& font) {
+        QFile file(QDir(dir_.path()).filePath(QStringLiteral("fonts/") + fileName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fonttest::fixtureFontData(font));
+    }
+    QUrl styleSheetUrl() const {
+        return QUrl::fromLocalFile(QDir(dir_.path()).filePath(QStringLiteral("css/book.css")));
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+fonttest::FixtureFont fixture(const QString& family, const QString& postScriptName,
+                              int weight = 400) {
+    fonttest::FixtureFont font;
+    font.family = family;
+    font.postScriptName = postScriptName;
+    font.weight = weight;
+    return font;
+}
+
+QVariantList fontFaces(const QString& css) {
+    return KXCSSStylesheet(css).localFontInfos().value_or(QVariantList());
+}
+
+TEST(KXCoreTextFontCollection, DescribesTheInstalledFonts) {
+    auto& collection = KXCoreTextFontCollection::availableFontsCollection();
+    EXPECT_EQ(&collection, &KXCoreTextFontCollection::availableFontsCollection());
+    EXPECT_FALSE(collection.fontDescriptors().isEmpty());
+    QStringList families = collection.fontFamilyNames();
+    EXPECT_TRUE(families.contains(QStringLiteral("DejaVu Sans")));
+    EXPECT_TRUE(std::is_sorted(families.begin(), families.end()));
+    EXPECT_EQ(families.removeDuplicates(), 0);
+}
+
+TEST(KXCoreTextFontCollection, MatchesByFamilyPrefixAndTraits) {
+    auto& collection = KXCoreTextFontCollection::availableFontsCollection();
+    KXCoreTextFontDescriptor wanted;
+    wanted.setFontFamily(QStringLiteral("déjàvu serif"));
+    wanted.setBoldTrait(true);
+    wanted.setItalicTrait(true);
+    wanted.setPointSize(21);
+    const auto match = collection.matchingFontDescriptorForFontDescriptor(wanted);
+    ASSERT_TRUE(match);
+    EXPECT_TRUE(match->fontFamily().startsWith(QStringLiteral("DejaVu Serif")));
+    EXPECT_TRUE(match->boldTrait());
+    EXPECT_TRUE(match->italicTrait());
+    EXPECT_EQ(match->pointSize(), 21);
+    // The cached answer carries the size of each request.
+    wanted.setPointSize(9);
+    EXPECT_EQ(collection.matchingFontDescriptorForFontDescriptor(wanted)->pointSize(), 9);
+    wanted.setFontFamily(QStringLiteral("No Such Family"));
+    EXPECT_FALSE(collection.matchingFontDescriptorForFontDescriptor(wanted));
+}
+
+TEST(KXCoreTextFontCollection, LoadsABooksFontFaces) {
+    BookFonts book;
+    book.addFont(QStringLiteral("bold.ttf"), fixture(QStringLiteral("Zozuru Book Bold"),
+                                                     QStringLiteral("ZozuruBook-Bold"), 700));
+    book.addFont(QStringLiteral("heavy.TTF"), fixture(QStringLiteral("Zozuru Book Heavy"),
+                                                      QStringLiteral("ZozuruBook-Heavy"), 700));
+    book.addFont(QStringLiteral("alias.otf"),
+                 fixture(QStringLiteral("Zozuru Book Real"), QStringLiteral("ZozuruBook-Real")));
+    book.addFont(QStringLiteral("web.woff"),
+                 fixture(QStringLiteral("Zozuru Book Web"), QStringLiteral("ZozuruBook-Web")));
+    const QVariantList blocks = fontFaces(QStringLiteral(R"(
+        @font-face { font-family: "BookFace"; font-weight: bold; src: url('../fonts/bold.ttf') format('truetype'); }
+        @font-face { font-family: BookFace; font-weight: 700; src: url(../fonts/heavy.TTF); }
+        @font-face { font-family: Alias; SRC: url("../fonts/alias.otf"); }
+        @font-face { font-family: Web; src: url(../fonts/web.woff); }
+        @font-face { font-family: Missing; font-style: italic; src: url(../fonts/missing.ttf); }
+        @font-face { font-family: NoSource; }
+    )"));
+    ASSERT_EQ(blocks.size(), 6);
+
+    auto& collection = KXCoreTextFontCollection::availableFontsCollection();
+    collection.loadLocalFonts(blocks, book.styleSheetUrl());
+    EXPECT_EQ(collection.loadedFonts().size(), 3);
+    EXPECT_EQ(KXCoreTextFontDescriptor::overrideFontNameforFontFamily(QStringLiteral("BookFace"),
+                                                                      true, false),
+              QStringLiteral("ZozuruBook-Bold"));
+    // A weight of 700 is not the word bold.
+    EXPECT_EQ(KXCoreTextFontDescriptor::overrideFontNameforFontFamily(QStringLiteral("BookFace"),
+                                                                      false, false),
+              QStringLiteral("ZozuruBook-Heavy"));
+    EXPECT_EQ(KXCoreTextFontDescriptor::overrideFontFamilyNameForCSSFontFamilyName(
+                  QStringLiteral("Alias")),
+              QStringLiteral("Zozuru Book Real"));
+    EXPECT_TRUE(KXCoreTextFontDescriptor::overrideFontNameforFontFamily(QStringLiteral("Missing"),
+                                                                        false, true)
+                    .isEmpty());
+
+    // The fonts match through their entries.
+    KXCoreTextFontDescriptor bold;
+    bold.setFontFamily(QStringLiteral("BookFace"));
+    bold.setBoldTrait(true);
+    const auto boldFont = bold.newMatchingFont();
+    ASSERT_TRUE(boldFont);
+    EXPECT_EQ(boldFont->postScriptName(), QStringLiteral("ZozuruBook-Bold"));
+    KXCoreTextFontDescriptor alias;
+    alias.setFontFamily(QStringLiteral("Alias"));
+    const auto aliasFont = alias.newMatchingFont();
+    ASSERT_TRUE(aliasFont);
+    EXPECT_EQ(aliasFont->postScriptName(), QStringLiteral("ZozuruBook-Real"));
+
+    collection.unloadLocalFonts();
+    EXPECT_TRUE(collection.loadedFonts().isEmpty());
+    EXPECT_TRUE(platform::FontRegistry::shared().faces().isEmpty());
+    // The entries stay until the next reset.
+    EXPECT_EQ(KXCoreTextFontDescriptor::overrideFontNameforFontFamily(QStringLiteral("BookFace"),
+                                                                      true, false),
+              QStringLiteral("ZozuruBook-Bold"));
+}
+
+TEST(KXCoreTextFontCollection, LoadsNothingWithoutABaseOrFromElsewhere) {
+    BookFonts book;
+    book.addFont(QStringLiteral("a.ttf"),
+                 fixture(QStringLiteral("Zozuru Book A"), QStringLiteral("ZozuruBook-A")));
+    const QVariantList blocks =
+        fontFaces(QStringLiteral("@font-face { font-family: A; src: url(../fonts/a.ttf) }"));
+    auto& collection = KXCoreTextFontCollection::availableFontsCollection();
+    collection.loadLocalFonts(blocks, QUrl());
+    EXPECT_TRUE(collection.loadedFonts().isEmpty());
+    const QVariantList remote = fontFaces(
+        QStringLiteral("@font-face { font-family: A; src: url(http://127.0.0.1:9/a.ttf) }"));
+    collection.loadLocalFonts(remote, book.styleSheetUrl());
+    EXPECT_TRUE(collection.loadedFonts().isEmpty());
+    collection.loadLocalFonts(blocks, book.styleSheetUrl());
+    EXPECT_EQ(collection.loadedFonts().size(), 1);
+    collection.unloadLocalFonts();
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "epub/layout/NSStringHTML.h"
+
+#include "epub/layout/NSCharacterSetHTML.h"
+#include "epub/layout/NSMutableStringHTML.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NSStringHTML, DecodesCharacterReferences) {
+    const struct {
+        QString in;
+        QString out;
+    } cases[] = {
+        {QStringLiteral("&lt;p&gt; &amp;amp; &eacute; &Eacute; &euro;"),
+         QStringLiteral("<p> &amp; é É €")},
+        {QStringLiteral("&shy;"), QStringLiteral("&shy;")},
+        {QStringLiteral("&foo;"), QStringLiteral("&foo;")},
+        {QStringLiteral("&#65;"), QStringLiteral("A")},
+        {QStringLiteral("&#1234567;"), QStringLiteral("&#1234567;")},
+        {QStringLiteral("AT&T"), QStringLiteral("AT&T")},
+        {QStringLiteral("a & b"), QStringLiteral("a & b")},
+        {QStringLiteral("a&;b"), QStringLiteral("a&;b")},
+        {QStringLiteral("end&"), QStringLiteral("end&")},
+        {QStringLiteral("&apos;&lang;&rang;"), QStringLiteral("'\u27E8\u27E9")},
+        {QStringLiteral("&nbsp;&yuml;&Omega;&diams;&rsaquo;"),
+         QStringLiteral("\u00A0\u00FF\u03A9\u2666\u203A")},
+        // Hexadecimal references, characters beyond U+FFFF, and values that are no character.
+        {QStringLiteral("&#x41;&#X6d;"), QStringLiteral("Am")},
+        {QStringLiteral("&#x1F600;"), QString::fromUcs4(U"\U0001F600", 1)},
+        {QStringLiteral("&#66000;"), QString::fromUcs4(U"\U000101D0", 1)},
+        {QStringLiteral("&#0;&#x;&#xD800;&#55296;&#abc;&#-5;"),
+         QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD")},
+        {QStringLiteral("&#x110000;"), QStringLiteral("\uFFFD")},
+        {QStringLiteral("&#x0010FFFF;"), QStringLiteral("&#x0010FFFF;")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        const QString decoded = NSStringHTML::stringByReplacingHTMLEntities(c.in);
+        EXPECT_EQ(decoded, c.out);
+        EXPECT_FALSE(decoded.contains(QChar(0)));
+    }
+}
+
+TEST(NSStringHTML, EncodesCharacterReferences) {
+    const struct {
+        QString in;
+        QString out;
+    } cases[] = {
+        {QStringLiteral("<a href='x'>"), QStringLiteral("&lt;a href=&apos;x&apos;&gt;")},
+        {QStringLiteral("é"), QStringLiteral("&eacute;")},
+        {QStringLiteral("中"), QStringLiteral("&#20013;")},
+        {QStringLiteral("a\u2028b"), QStringLiteral("a<br />b")},
+        {QStringLiteral("\u00AD"), QStringLiteral("\u00AD")},
+        {QStringLiteral("\u27E8"), QStringLiteral("&lang;")},
+        {QStringLiteral("plain ASCII"), QStringLiteral("plain ASCII")},
+        {QString::fromUcs4(U"\U0001F600", 1), QStringLiteral("&#55357;&#56832;")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(NSStringHTML::stringByAddingHTMLEntities(c.in), c.out);
+    }
+}
+
+TEST(NSStringHTML, EncodingAndDecodingRoundTripEveryNamedCharacter) {
+    QString all;
+    for (char16_t unit = 32; unit < 0x3000; ++unit) {
+        if (unit != 0x2028) { // written as markup, read back by the parser, not here
+            all += QChar(unit);
+        }
+    }
+    EXPECT_EQ(
+        NSStringHTML::stringByReplacingHTMLEntities(NSStringHTML::stringByAddingHTMLEntities(all)),
+        all);
+}
+
+TEST(NSStringHTML, WhiteSpace) {
+    EXPECT_EQ(NSStringHTML::stringByNormalizingWhitespace(QStringLiteral("  a \n\t b  ")),
+              QStringLiteral(" a b "));
+    EXPECT_EQ(NSStringHTML::stringByNormalizingWhitespace(QStringLiteral("a\u00A0\u00A0b")),
+              QStringLiteral("a\u00A0\u00A0b"));
+    const struct {
+        QString in;
+        QString out;
+    } trailing[] = {
+        {QStringLiteral("abc \n"), QStringLiteral("abc")},
+        {QStringLiteral("   "), QString()},
+        {QStringLiteral("abc"), QStringLiteral("abc")},
+        {QStringLiteral("a\u0085\r"), QStringLiteral("a")},
+        {QStringLiteral("a\u00A0"), QStringLiteral("a\u00A0")},
+    };
+    for (const auto& c : trailing) {
+        QString text = c.in;
+        NSMutableStringHTML::removeTrailingWhitespace(text);
+        EXPECT_EQ(text, c.out);
+    }
+}
+
+TEST(NSStringHTML, FirstAndLastCharacterTests) {
+    const auto& quotes = NSCharacterSetHTML::quoteCharacterSet();
+    EXPECT_TRUE(NSStringHTML::hasPrefixCharacterFromSet(QStringLiteral("'a"), quotes));
+    EXPECT_FALSE(NSStringHTML::hasPrefixCharacterFromSet(QStringLiteral("a'"), quotes));
+    EXPECT_TRUE(NSStringHTML::hasSuffixCharacterFromSet(QStringLiteral("a\""), quotes));
+    EXPECT_FALSE(NSStringHTML::hasPrefixCharacterFromSet(QString(), quotes));
+    EXPECT_FALSE(NSStringHTML::hasSuffixCharacterFromSet(QString(), quotes));
+}
+
+TEST(NSStringHTML, NumberReaders) {
+    EXPECT_EQ(NSStringHTML::integerValueFromHex(QStringLiteral("ff")), 255u);
+    EXPECT_EQ(NSStringHTML::integerValueFromHex(QStringLiteral("0x1A")), 26u);
+    EXPECT_EQ(NSStringHTML::integerValueFromHex(QStringLiteral("zz")), 0u);
+    EXPECT_FLOAT_EQ(NSStringHTML::percentValue(QStringLiteral("50%")), 0.5f);
+    EXPECT_FLOAT_EQ(NSStringHTML::percentValue(QStringLiteral("abc")), 0.01f);
+    EXPECT_TRUE(NSStringHTML::isNumeric(QString()));
+    EXPECT_TRUE(NSStringHTML::isNumeric(QStringLiteral("1.2.3")));
+    EXPECT_FALSE(NSStringHTML::isNumeric(QStringLiteral("-1")));
+    EXPECT_FALSE(NSStringHTML::isNumeric(QStringLiteral("１")));
+}
+
+TEST(NSStringHTML, GuidIsAFreshUpperCaseUuid) {
+    const QString first = NSStringHTML::guid();
+    static const QRegularExpression form(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    EXPECT_TRUE(form.match(first).hasMatch()) << first.toStdString();
+    EXPECT_NE(first, NSStringHTML::guid());
+}
+
+} // namespace

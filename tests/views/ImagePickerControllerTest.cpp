@@ -1,0 +1,121 @@
+#include "platform/views/ImagePickerController.h"
+
+#include "platform/core/Paths.h"
+#include "platform/views/EventInjector.h"
+#include "platform/views/View.h"
+#include "tests/views/ViewControllerTestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QUrl>
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using controllertest::LoggingController;
+using controllertest::settle;
+using controllertest::showWindow;
+using platform::ImagePickerController;
+using Status = ImagePickerController::AuthorizationStatus;
+
+class PickDelegate : public platform::ImagePickerControllerDelegate {
+public:
+    QVariantMap info;
+    int picked = 0;
+    int cancelled = 0;
+    void imagePickerControllerDidFinishPickingMediaWithInfo(ImagePickerController*,
+                                                            const QVariantMap& i) override {
+        info = i;
+        ++picked;
+    }
+    void imagePickerControllerDidCancel(ImagePickerController*) override { ++cancelled; }
+};
+
+// A folder with two pictures and a file that is not one.
+QString makePictures() {
+    const QString folder = platform::Paths::home() + QStringLiteral("/Pictures");
+    QDir().mkpath(folder);
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    red.save(folder + QStringLiteral("/b-red.png"));
+    QImage green(10, 10, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    green.save(folder + QStringLiteral("/a-green.jpg"));
+    QFile notes(folder + QStringLiteral("/notes.txt"));
+    notes.open(QIODevice::WriteOnly);
+    notes.write("not a picture");
+    return folder;
+}
+
+TEST(ImagePickerControllerTest, ATapOnAThumbnailHandsThePictureOver) {
+    ImagePickerController::setAuthorizationStatus(Status::Authorized);
+    const QString folder = makePictures();
+    auto* root = new LoggingController(QStringLiteral("R"), nullptr);
+    auto window = showWindow(root);
+    auto* picker = new ImagePickerController();
+    picker->setDirectory(folder);
+    PickDelegate delegate;
+    picker->setDelegate(&delegate);
+    ASSERT_TRUE(root->presentViewController(picker, false));
+    settle();
+    EXPECT_EQ(picker->imagePaths(), QStringList({folder + QStringLiteral("/a-green.jpg"),
+                                                 folder + QStringLiteral("/b-red.png")}));
+    ASSERT_EQ(picker->thumbnailViews().size(), 2u);
+    platform::View* second = picker->thumbnailViews()[1];
+    platform::EventInjector(window.get())
+        .tap(second->convertRectToView(second->bounds(), nullptr).center());
+    settle();
+    ASSERT_EQ(delegate.picked, 1);
+    EXPECT_EQ(delegate.info.value(ImagePickerController::kOriginalImageKey).value<QImage>().size(),
+              QSize(40, 20));
+    EXPECT_EQ(delegate.info.value(ImagePickerController::kImageURLKey).toUrl(),
+              QUrl::fromLocalFile(folder + QStringLiteral("/b-red.png")));
+    EXPECT_EQ(delegate.info.value(ImagePickerController::kMediaTypeKey).toString(),
+              QStringLiteral("public.image"));
+    EXPECT_EQ(root->presentedViewController(), picker) << "the delegate dismisses";
+    picker->cancel();
+    EXPECT_EQ(delegate.cancelled, 1);
+}
+
+TEST(ImagePickerControllerTest, WithoutAccessNothingIsOfferedOrPicked) {
+    const QString folder = makePictures();
+    PickDelegate delegate;
+    ImagePickerController picker;
+    picker.setDirectory(folder);
+    picker.setDelegate(&delegate);
+    for (Status status : {Status::Denied, Status::Restricted, Status::NotDetermined}) {
+        ImagePickerController::setAuthorizationStatus(status);
+        EXPECT_TRUE(picker.imagePaths().isEmpty());
+        EXPECT_FALSE(picker.pickImageAtPath(folder + QStringLiteral("/b-red.png")));
+    }
+    EXPECT_EQ(delegate.picked, 0);
+}
+
+TEST(ImagePickerControllerTest, AskingGrantsAccessAtTheNextClockTurn) {
+    ImagePickerController::setAuthorizationStatus(Status::NotDetermined);
+    std::optional<Status> answer;
+    ImagePickerController::requestAuthorization([&](Status s) { answer = s; });
+    EXPECT_FALSE(answer.has_value());
+    settle();
+    EXPECT_EQ(answer, Status::Authorized);
+    ImagePickerController::setAuthorizationStatus(Status::Denied);
+    ImagePickerController::requestAuthorization([&](Status s) { answer = s; });
+    settle();
+    EXPECT_EQ(answer, Status::Denied) << "a refusal stands";
+}
+
+TEST(ImagePickerControllerTest, OnlyOffersPicturesOfItsFolderAndNoCamera) {
+    ImagePickerController::setAuthorizationStatus(Status::Authorized);
+    const QString folder = makePictures();
+    ImagePickerController picker;
+    picker.setDirectory(folder);
+    EXPECT_FALSE(picker.pickImageAtPath(folder + QStringLiteral("/notes.txt")));
+    EXPECT_FALSE(picker.pickImageAtPath(QStringLiteral("/etc/passwd")));
+    EXPECT_FALSE(
+        ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera));
+    picker.setSourceType(ImagePickerController::SourceType::Camera);
+    EXPECT_EQ(picker.sourceType(), ImagePickerController::SourceType::PhotoLibrary);
+}
+
+} // namespace
