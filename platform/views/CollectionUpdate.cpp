@@ -39,6 +39,17 @@ constexpr int kNewSlot = -2; // a fixed slot holding something new (inserted)
 
 } // namespace
 
+std::vector<IndexPath> CollectionUpdate::Plan::newPaths(const std::vector<IndexPath>& old) const {
+    std::vector<IndexPath> kept;
+    for (const auto& path : old) {
+        const IndexPath to = newPath(path);
+        if (to.isValid()) {
+            kept.push_back(to);
+        }
+    }
+    return kept;
+}
+
 IndexPath CollectionUpdate::Plan::newPath(const IndexPath& old) const {
     if (old.section() < 0 || old.section() >= int(itemMap.size())) {
         return {};

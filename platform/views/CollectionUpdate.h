@@ -52,6 +52,8 @@ public:
 
         IndexPath newPath(const IndexPath& old) const;
         IndexPath oldPath(const IndexPath& current) const;
+        // The new paths of `old`, in its order, leaving out the items that went away.
+        std::vector<IndexPath> newPaths(const std::vector<IndexPath>& old) const;
     };
 
     void insertSection(int section) { insertedSections_.push_back(section); }

@@ -1,6 +1,8 @@
 #include "platform/views/CollectionView.h"
 
 #include "platform/core/Clock.h"
+#include "platform/views/ReusableViews.h"
+#include "platform/views/UpdateCompletions.h"
 
 #include <QtCore/QDebug>
 
@@ -98,10 +100,7 @@ void CollectionView::prepareLayoutIfNeeded() {
 // ---- Data source and delegate ----
 
 CollectionViewDataSource* CollectionView::source() const {
-    if (dataSourceIsObject_ && !dataSourceObject_) {
-        return nullptr;
-    }
-    return dataSource_;
+    return dataSource_.get();
 }
 
 CollectionViewDataSource* CollectionView::dataSource() const {
@@ -109,18 +108,12 @@ CollectionViewDataSource* CollectionView::dataSource() const {
 }
 
 void CollectionView::setDataSource(CollectionViewDataSource* dataSource) {
-    dataSource_ = dataSource;
-    auto* object = dynamic_cast<QObject*>(dataSource);
-    dataSourceObject_ = object;
-    dataSourceIsObject_ = object != nullptr;
+    dataSource_.reset(dataSource);
     reloadData();
 }
 
 CollectionViewDelegate* CollectionView::delegate() const {
-    if (delegateIsObject_ && !delegateObject_) {
-        return nullptr;
-    }
-    return delegate_;
+    return delegate_.get();
 }
 
 CollectionViewDelegate& CollectionView::del() const {
@@ -129,10 +122,7 @@ CollectionViewDelegate& CollectionView::del() const {
 }
 
 void CollectionView::setDelegate(CollectionViewDelegate* delegate) {
-    delegate_ = delegate;
-    auto* object = dynamic_cast<QObject*>(delegate);
-    delegateObject_ = object;
-    delegateIsObject_ = object != nullptr;
+    delegate_.reset(delegate);
     ScrollView::setDelegate(delegate);
     if (layout_) {
         layout_->invalidateLayout();
@@ -152,14 +142,8 @@ void CollectionView::registerSupplementaryClass(const QString& kind, const QStri
 
 CollectionViewCell* CollectionView::dequeueReusableCell(const QString& reuseIdentifier,
                                                         const IndexPath&) {
-    auto& pool = reusable_[{QString(), reuseIdentifier}];
-    while (!pool.empty()) {
-        QPointer<CollectionReusableView> view = pool.back();
-        pool.pop_back();
-        if (auto* cell = qobject_cast<CollectionViewCell*>(view.data())) {
-            cell->prepareForReuse();
-            return cell;
-        }
+    if (auto* cell = takeReusable<CollectionViewCell>(reusable_[{QString(), reuseIdentifier}])) {
+        return cell;
     }
     const auto factory = cellFactories_.find(reuseIdentifier);
     if (factory == cellFactories_.end() || !factory->second) {
@@ -176,14 +160,8 @@ CollectionViewCell* CollectionView::dequeueReusableCell(const QString& reuseIden
 CollectionReusableView*
 CollectionView::dequeueReusableSupplementaryView(const QString& kind,
                                                  const QString& reuseIdentifier, const IndexPath&) {
-    auto& pool = reusable_[{kind, reuseIdentifier}];
-    while (!pool.empty()) {
-        QPointer<CollectionReusableView> view = pool.back();
-        pool.pop_back();
-        if (view) {
-            view->prepareForReuse();
-            return view;
-        }
+    if (auto* view = takeReusable<CollectionReusableView>(reusable_[{kind, reuseIdentifier}])) {
+        return view;
     }
     const auto factory = supplementaryFactories_.find({kind, reuseIdentifier});
     if (factory == supplementaryFactories_.end() || !factory->second) {
@@ -201,8 +179,7 @@ int CollectionView::reusableCellCount() const {
     int count = 0;
     for (const auto& [key, pool] : reusable_) {
         if (key.first.isEmpty()) {
-            count += int(std::count_if(pool.begin(), pool.end(),
-                                       [](const auto& view) { return !view.isNull(); }));
+            count += liveReusableCount(pool);
         }
     }
     return count;
@@ -547,19 +524,7 @@ std::optional<CollectionView::Error>
 CollectionView::applyUpdate(const CollectionUpdate& update,
                             std::vector<std::function<void(bool)>> completions) {
     const std::weak_ptr<int> alive = lifetime_;
-    const auto finishLater = [this, completions, alive](bool finished) {
-        if (completions.empty() || alive.expired()) {
-            return;
-        }
-        Clock::current().schedule(
-            0,
-            [completions, finished] {
-                for (const auto& c : completions) {
-                    c(finished);
-                }
-            },
-            this);
-    };
+    const UpdateCompletions finishLater(completions, alive, this);
     if (!layout_) {
         finishLater(false);
         return std::nullopt;
@@ -628,14 +593,7 @@ CollectionView::applyUpdate(const CollectionUpdate& update,
             leaving.emplace_back(key, view);
         }
     }
-    std::vector<IndexPath> kept;
-    for (const auto& path : selected_) {
-        const IndexPath to = plan.newPath(path);
-        if (to.isValid()) {
-            kept.push_back(to);
-        }
-    }
-    selected_ = std::move(kept);
+    selected_ = plan.newPaths(selected_);
     if (pressedItem_.isValid()) {
         unhighlightPressed();
     }

@@ -20,6 +20,7 @@
 #include "platform/views/IndexPath.h"
 #include "platform/views/LayoutAttributes.h"
 #include "platform/views/ScrollView.h"
+#include "platform/views/WeakDelegate.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -171,12 +172,8 @@ private:
     void unhighlightPressed();
 
     QPointer<CollectionViewLayout> layout_;
-    QPointer<QObject> dataSourceObject_;
-    CollectionViewDataSource* dataSource_ = nullptr;
-    bool dataSourceIsObject_ = false;
-    QPointer<QObject> delegateObject_;
-    CollectionViewDelegate* delegate_ = nullptr;
-    bool delegateIsObject_ = false;
+    WeakDelegate<CollectionViewDataSource> dataSource_;
+    WeakDelegate<CollectionViewDelegate> delegate_;
 
     std::map<QString, CellFactory> cellFactories_;
     std::map<std::pair<QString, QString>, SupplementaryFactory> supplementaryFactories_;

@@ -1,4 +1,5 @@
 #include "platform/views/CollectionViewCell.h"
+#include "platform/views/ReplaceKeptView.h"
 
 namespace platform {
 
@@ -13,13 +14,9 @@ CollectionViewCell::CollectionViewCell(const QRectF& frame)
 CollectionViewCell::~CollectionViewCell() = default;
 
 void CollectionViewCell::setBackgroundView(View* view) {
-    if (backgroundView_ == view) {
+    if (!replaceKeptView(backgroundView_, view)) {
         return;
     }
-    if (backgroundView_) {
-        backgroundView_->removeFromSuperview();
-    }
-    backgroundView_ = view;
     if (view) {
         insertSubview(view, 0);
         view->setFrame(bounds());
@@ -27,13 +24,9 @@ void CollectionViewCell::setBackgroundView(View* view) {
 }
 
 void CollectionViewCell::setSelectedBackgroundView(View* view) {
-    if (selectedBackgroundView_ == view) {
+    if (!replaceKeptView(selectedBackgroundView_, view)) {
         return;
     }
-    if (selectedBackgroundView_) {
-        selectedBackgroundView_->removeFromSuperview();
-    }
-    selectedBackgroundView_ = view;
     if (view) {
         insertSubviewBelow(view, contentView_);
         view->setFrame(bounds());

@@ -21,15 +21,14 @@ void Control::addEntry(QObject* target, const QByteArray& key, Action action, un
     pruneDeadTargets();
     if (!key.isEmpty()) {
         for (Entry& entry : entries_) {
-            if (entry.key == key && entry.target == target) {
+            if (entry.key == key && entry.target.get() == target) {
                 entry.events |= events;
                 return;
             }
         }
     }
     Entry entry;
-    entry.target = target;
-    entry.hasTarget = target != nullptr;
+    entry.target.reset(target);
     entry.key = key;
     entry.events = events;
     entry.action = std::move(action);
@@ -43,7 +42,7 @@ void Control::addTarget(QObject* target, Action action, unsigned events) {
 void Control::removeEntries(QObject* target, const QByteArray& key, bool matchKey,
                             unsigned events) {
     for (Entry& entry : entries_) {
-        const bool targetMatches = target == nullptr || entry.target == target;
+        const bool targetMatches = target == nullptr || entry.target.get() == target;
         const bool keyMatches = !matchKey || entry.key == key;
         if (targetMatches && keyMatches) {
             entry.events &= ~events;
@@ -58,13 +57,13 @@ void Control::removeTarget(QObject* target, unsigned events) {
 }
 
 void Control::pruneDeadTargets() {
-    std::erase_if(entries_, [](const Entry& entry) { return entry.hasTarget && !entry.target; });
+    std::erase_if(entries_, [](const Entry& entry) { return entry.target.expired(); });
 }
 
 std::vector<QObject*> Control::allTargets() const {
     std::vector<QObject*> targets;
     for (const Entry& entry : entries_) {
-        QObject* target = entry.target.data();
+        QObject* target = entry.target.get();
         if (target != nullptr &&
             std::find(targets.begin(), targets.end(), target) == targets.end()) {
             targets.push_back(target);
@@ -76,7 +75,7 @@ std::vector<QObject*> Control::allTargets() const {
 unsigned Control::allControlEvents() const {
     unsigned events = 0;
     for (const Entry& entry : entries_) {
-        if (!entry.hasTarget || entry.target) {
+        if (!entry.target.expired()) {
             events |= entry.events;
         }
     }
@@ -86,7 +85,7 @@ unsigned Control::allControlEvents() const {
 int Control::actionCount(unsigned events) const {
     return static_cast<int>(
         std::count_if(entries_.begin(), entries_.end(), [events](const Entry& e) {
-            return (e.events & events) != 0 && (!e.hasTarget || e.target);
+            return (e.events & events) != 0 && !e.target.expired();
         }));
 }
 
@@ -104,7 +103,7 @@ void Control::sendActionsForControlEvents(unsigned events, Event* event) {
         if (!self) {
             return;
         }
-        if (entry.hasTarget && !entry.target) {
+        if (entry.target.expired()) {
             continue;
         }
         entry.action(this, event);

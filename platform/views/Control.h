@@ -8,6 +8,7 @@
 // dropped. A disabled control lets its touches go on to its superview, as the platform does.
 
 #include "platform/views/View.h"
+#include "platform/views/WeakDelegate.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>
@@ -166,8 +167,7 @@ protected:
 
 private:
     struct Entry {
-        QPointer<QObject> target;
-        bool hasTarget = false;
+        WeakDelegate<QObject> target;
         QByteArray key; // empty for function actions
         unsigned events = 0;
         Action action;

@@ -48,18 +48,22 @@ void GestureRecognizer::addAction(QObject* target, const QByteArray& key, Action
     }
     if (!key.isEmpty()) {
         const bool known = std::any_of(targets_.begin(), targets_.end(), [&](const Target& t) {
-            return t.hasTarget && t.target == target && t.key == key;
+            return t.target.isWatched() && t.target.get() == target && t.key == key;
         });
         if (known) {
             return;
         }
     }
-    targets_.push_back(Target{target, target != nullptr, key, std::move(action)});
+    Target entry;
+    entry.target.reset(target);
+    entry.key = key;
+    entry.action = std::move(action);
+    targets_.push_back(std::move(entry));
 }
 
 void GestureRecognizer::removeAction(QObject* target, const QByteArray& key) {
     std::erase_if(targets_, [&](const Target& t) {
-        return t.hasTarget && t.target == target && t.key == key;
+        return t.target.isWatched() && t.target.get() == target && t.key == key;
     });
 }
 
@@ -68,13 +72,14 @@ void GestureRecognizer::removeTarget(QObject* target) {
         targets_.clear();
         return;
     }
-    std::erase_if(targets_, [&](const Target& t) { return t.hasTarget && t.target == target; });
+    std::erase_if(targets_, [&](const Target& t) {
+        return t.target.isWatched() && t.target.get() == target;
+    });
 }
 
 int GestureRecognizer::actionCount() const {
-    return static_cast<int>(std::count_if(targets_.begin(), targets_.end(), [](const Target& t) {
-        return !t.hasTarget || !t.target.isNull();
-    }));
+    return static_cast<int>(std::count_if(targets_.begin(), targets_.end(),
+                                          [](const Target& t) { return !t.target.expired(); }));
 }
 
 void GestureRecognizer::setEnabled(bool enabled) {
@@ -100,17 +105,11 @@ void GestureRecognizer::setView(View* view) {
 }
 
 GestureRecognizerDelegate* GestureRecognizer::delegate() const {
-    if (delegateIsObject_ && delegateObject_.isNull()) {
-        return nullptr;
-    }
-    return delegate_;
+    return delegate_.get();
 }
 
 void GestureRecognizer::setDelegate(GestureRecognizerDelegate* delegate) {
-    delegate_ = delegate;
-    QObject* object = delegate ? dynamic_cast<QObject*>(delegate) : nullptr;
-    delegateObject_ = object;
-    delegateIsObject_ = object != nullptr;
+    delegate_.reset(delegate);
 }
 
 void GestureRecognizer::requireGestureRecognizerToFail(GestureRecognizer* other) {
@@ -208,7 +207,7 @@ void GestureRecognizer::sendActions() {
         if (!self) {
             return;
         }
-        if (target.hasTarget && target.target.isNull()) {
+        if (target.target.expired()) {
             continue;
         }
         target.action(this);

@@ -21,6 +21,7 @@
 
 #include "platform/views/Touch.h"
 #include "platform/views/View.h"
+#include "platform/views/WeakDelegate.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>
@@ -178,8 +179,7 @@ private:
     friend class TouchDispatcher;
 
     struct Target {
-        QPointer<QObject> target;
-        bool hasTarget = false;
+        WeakDelegate<QObject> target;
         QByteArray key;
         Action action;
     };
@@ -210,9 +210,7 @@ private:
     bool delaysTouchesBegan_ = false;
     bool delaysTouchesEnded_ = true;
     QPointer<View> view_;
-    GestureRecognizerDelegate* delegate_ = nullptr;
-    QPointer<QObject> delegateObject_;
-    bool delegateIsObject_ = false;
+    WeakDelegate<GestureRecognizerDelegate> delegate_;
     std::vector<Target> targets_;
     std::vector<QPointer<GestureRecognizer>> failureRequirements_;
     TouchSet touches_;

@@ -10,9 +10,6 @@ namespace platform {
 
 namespace {
 
-// Velocity is measured over this much recent movement.
-constexpr double kVelocityWindowSeconds = 0.1;
-
 QPointF toView(const QPointF& inWindow, const View* view) {
     return view ? view->convertPointFromView(inWindow, nullptr) : inWindow;
 }
@@ -65,41 +62,21 @@ void PanGestureRecognizer::setTranslation(const QPointF& translation, const View
 QPointF PanGestureRecognizer::velocityInView(const View* view) const {
     QPointF velocity = endVelocity_;
     if (!touches().empty()) {
-        velocity = QPointF();
-        if (samples_.size() >= 2) {
-            const Sample& newest = samples_.back();
-            if (Touch::currentTimestamp() - newest.time <= kVelocityWindowSeconds) {
-                auto oldest = samples_.begin();
-                while (std::next(oldest) != std::prev(samples_.end()) &&
-                       newest.time - oldest->time > kVelocityWindowSeconds) {
-                    ++oldest;
-                }
-                const double dt = newest.time - oldest->time;
-                if (dt > 0) {
-                    velocity = (newest.location - oldest->location) / dt;
-                }
-            }
-        }
+        velocity = samples_.velocity(Touch::currentTimestamp());
     }
     const QPointF at = currentCentroid();
     return (toView(at + velocity / 1000.0, view) - toView(at, view)) * 1000.0;
 }
 
 void PanGestureRecognizer::addSample() {
-    const double now = Touch::currentTimestamp();
-    samples_.push_back(Sample{now, centroid(touches())});
-    while (samples_.size() > 2 && now - samples_[1].time > kVelocityWindowSeconds) {
-        samples_.pop_front();
-    }
+    samples_.add(Touch::currentTimestamp(), centroid(touches()));
 }
 
 void PanGestureRecognizer::rebaseAfterTouchChange(const QPointF& oldCentroid) {
     // A finger added or lifted moves the centroid; the translation must not jump with it.
     const QPointF shift = centroid(touches()) - oldCentroid;
     origin_ += shift;
-    for (Sample& sample : samples_) {
-        sample.location += shift;
-    }
+    samples_.shift(shift);
     lastCentroid_ = centroid(touches());
 }
 
@@ -164,9 +141,7 @@ void PanGestureRecognizer::touchesEnded(const TouchSet& touches, Event*) {
         const QPointF before = centroid(this->touches());
         const QPointF after = centroidWithout(this->touches(), touches);
         origin_ += after - before;
-        for (Sample& sample : samples_) {
-            sample.location += after - before;
-        }
+        samples_.shift(after - before);
         lastCentroid_ = after;
     }
 }

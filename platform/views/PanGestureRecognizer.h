@@ -4,11 +4,11 @@
 // the last touch lifts. Translation and velocity are measured in any view's coordinates.
 
 #include "platform/views/GestureRecognizer.h"
+#include "platform/views/VelocityTracker.h"
 
 #include <QtCore/QPointF>
 
 #include <climits>
-#include <deque>
 
 namespace platform {
 
@@ -46,11 +46,6 @@ protected:
     void reset() override;
 
 private:
-    struct Sample {
-        double time;
-        QPointF location;
-    };
-
     void rebaseAfterTouchChange(const QPointF& oldCentroid);
     void addSample();
     QPointF currentCentroid() const;
@@ -61,7 +56,7 @@ private:
     QPointF origin_;
     QPointF lastCentroid_;
     bool tracking_ = false;
-    std::deque<Sample> samples_;
+    VelocityTracker<QPointF> samples_;
     QPointF endVelocity_;
 };
 

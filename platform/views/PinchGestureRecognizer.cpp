@@ -6,12 +6,6 @@
 
 namespace platform {
 
-namespace {
-
-constexpr double kVelocityWindowSeconds = 0.1;
-
-} // namespace
-
 PinchGestureRecognizer::PinchGestureRecognizer(QObject* parent)
     : GestureRecognizer(parent) {}
 
@@ -36,20 +30,7 @@ qreal PinchGestureRecognizer::velocity() const {
     if (numberOfTouches() < 2) {
         return endVelocity_;
     }
-    if (samples_.size() < 2) {
-        return 0;
-    }
-    const Sample& newest = samples_.back();
-    if (Touch::currentTimestamp() - newest.time > kVelocityWindowSeconds) {
-        return 0;
-    }
-    auto oldest = samples_.begin();
-    while (std::next(oldest) != std::prev(samples_.end()) &&
-           newest.time - oldest->time > kVelocityWindowSeconds) {
-        ++oldest;
-    }
-    const double dt = newest.time - oldest->time;
-    return dt > 0 ? (newest.scale - oldest->scale) / dt : 0;
+    return samples_.velocity(Touch::currentTimestamp());
 }
 
 void PinchGestureRecognizer::touchesBegan(const TouchSet& touches, Event* event) {
@@ -68,7 +49,7 @@ void PinchGestureRecognizer::touchesBegan(const TouchSet& touches, Event* event)
         referenceScale_ = 1;
         scale_ = 1;
         samples_.clear();
-        samples_.push_back(Sample{Touch::currentTimestamp(), scale_});
+        samples_.add(Touch::currentTimestamp(), scale_);
     }
 }
 
@@ -83,11 +64,7 @@ void PinchGestureRecognizer::touchesMoved(const TouchSet&, Event*) {
         }
     }
     scale_ = referenceScale_ * d / referenceDistance_;
-    const double now = Touch::currentTimestamp();
-    samples_.push_back(Sample{now, scale_});
-    while (samples_.size() > 2 && now - samples_[1].time > kVelocityWindowSeconds) {
-        samples_.pop_front();
-    }
+    samples_.add(Touch::currentTimestamp(), scale_);
     if (state() == State::Possible) {
         setState(State::Began);
     } else if (state() == State::Began || state() == State::Changed) {

@@ -4,8 +4,7 @@
 // last) and its velocity in scale per second, and ends when a finger lifts. Continuous.
 
 #include "platform/views/GestureRecognizer.h"
-
-#include <deque>
+#include "platform/views/VelocityTracker.h"
 
 namespace platform {
 
@@ -33,17 +32,13 @@ protected:
     void reset() override;
 
 private:
-    struct Sample {
-        double time;
-        qreal scale;
-    };
     qreal distance() const;
 
     qreal startDistance_ = 0;
     qreal referenceDistance_ = 0;
     qreal referenceScale_ = 1;
     qreal scale_ = 1;
-    std::deque<Sample> samples_;
+    VelocityTracker<qreal> samples_;
     qreal endVelocity_ = 0;
 };
 

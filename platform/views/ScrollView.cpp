@@ -35,6 +35,36 @@ constexpr qreal kRubberBandStiffness = 0.55;
 // Movement below this, in points, counts as none.
 constexpr qreal kEpsilon = 0.5;
 
+// Where a scroll indicator sits on its track, along the axis it shows.
+struct IndicatorSpan {
+    qreal start = 0; // from the start of the track
+    qreal length = 0;
+};
+
+// The indicator of a `track` long track for `visible` points of `total` seen from `offset`,
+// which runs from `low` to `high` when not pulled past an edge.
+IndicatorSpan indicatorSpan(qreal track, qreal visible, qreal total, qreal offset, qreal low,
+                            qreal high) {
+    qreal length = total > 0 ? track * visible / total : track;
+    // Pulled past an edge, the indicator shrinks by the overshoot.
+    const qreal overshoot = std::max(low - offset, offset - high);
+    length =
+        std::max(kIndicatorMinimumLength, std::min(track, length) - std::max<qreal>(0, overshoot));
+    length = std::min(length, std::max<qreal>(0, track));
+    const qreal progress = high > low ? std::clamp((offset - low) / (high - low), 0.0, 1.0) : 0.0;
+    return IndicatorSpan{(track - length) * progress, length};
+}
+
+// `offset` kept within `content` with its `inset`, as seen through a view of `size`.
+QPointF offsetWithinContent(const QPointF& offset, const QSizeF& content, const EdgeInsets& inset,
+                            const QSizeF& size) {
+    return QPointF(
+        std::clamp(offset.x(), -inset.left,
+                   std::max(-inset.left, content.width() + inset.right - size.width())),
+        std::clamp(offset.y(), -inset.top,
+                   std::max(-inset.top, content.height() + inset.bottom - size.height())));
+}
+
 qreal rubberBand(qreal excess, qreal dimension) {
     if (dimension <= 0) {
         return 0;
@@ -209,17 +239,11 @@ bool ScrollView::touchDown() {
 }
 
 ScrollViewDelegate* ScrollView::delegate() const {
-    if (delegateIsObject_ && !delegateObject_) {
-        return nullptr;
-    }
-    return delegate_;
+    return delegate_.get();
 }
 
 void ScrollView::setDelegate(ScrollViewDelegate* delegate) {
-    delegate_ = delegate;
-    auto* object = dynamic_cast<QObject*>(delegate);
-    delegateObject_ = object;
-    delegateIsObject_ = object != nullptr;
+    delegate_.reset(delegate);
     updatePinchRecognizer();
 }
 
@@ -765,12 +789,7 @@ void ScrollView::setZoomScale(qreal scale, bool animated) {
     const QSizeF contentAfter = contentSize_ * factor;
     QPointF offset = (contentOffset() + centre) * factor - centre;
     const QSizeF size = bounds().size();
-    offset.setX(std::clamp(
-        offset.x(), -contentInset_.left,
-        std::max(-contentInset_.left, contentAfter.width() + contentInset_.right - size.width())));
-    offset.setY(std::clamp(offset.y(), -contentInset_.top,
-                           std::max(-contentInset_.top,
-                                    contentAfter.height() + contentInset_.bottom - size.height())));
+    offset = offsetWithinContent(offset, contentAfter, contentInset_, size);
     stopScrolling();
     startMotion(Motion::Animating, offset, kAnimatedScrollMs, 0, QPointF());
     zoomFrom_ = zoomScale_;
@@ -791,12 +810,7 @@ void ScrollView::zoomToRect(const QRectF& rect, bool animated) {
     const QPointF centreInContent = (rect.center() - viewBounds.topLeft()) * scale;
     const QSizeF contentAfter = viewBounds.size() * scale;
     QPointF offset = centreInContent - QPointF(size.width() / 2, size.height() / 2);
-    offset.setX(std::clamp(
-        offset.x(), -contentInset_.left,
-        std::max(-contentInset_.left, contentAfter.width() + contentInset_.right - size.width())));
-    offset.setY(std::clamp(offset.y(), -contentInset_.top,
-                           std::max(-contentInset_.top,
-                                    contentAfter.height() + contentInset_.bottom - size.height())));
+    offset = offsetWithinContent(offset, contentAfter, contentInset_, size);
     stopScrolling();
     if (!animated) {
         applyZoom(scale);
@@ -975,36 +989,23 @@ void ScrollView::layoutIndicators() {
     if (verticalIndicator_ && !verticalIndicator_->isHidden()) {
         const qreal track = visible.height() - in.top - in.bottom - 2 * kIndicatorMargin;
         const qreal total = contentSize_.height() + contentInset_.top + contentInset_.bottom;
-        const qreal low = minimumContentOffset().y();
-        const qreal high = maximumContentOffset().y();
-        qreal length = total > 0 ? track * visible.height() / total : track;
-        // Pulled past an edge, the indicator shrinks by the overshoot.
-        const qreal overshoot = std::max(low - visible.top(), visible.top() - high);
-        length = std::max(kIndicatorMinimumLength,
-                          std::min(track, length) - std::max<qreal>(0, overshoot));
-        length = std::min(length, std::max<qreal>(0, track));
-        const qreal progress =
-            high > low ? std::clamp((visible.top() - low) / (high - low), 0.0, 1.0) : 0.0;
-        const qreal y = visible.top() + in.top + kIndicatorMargin + (track - length) * progress;
+        const IndicatorSpan span =
+            indicatorSpan(track, visible.height(), total, visible.top(), minimumContentOffset().y(),
+                          maximumContentOffset().y());
+        const qreal y = visible.top() + in.top + kIndicatorMargin + span.start;
         const qreal x = visible.right() - in.right - kIndicatorMargin - kIndicatorThickness;
-        verticalIndicator_->setFrame(QRectF(x, y, kIndicatorThickness, length));
+        verticalIndicator_->setFrame(QRectF(x, y, kIndicatorThickness, span.length));
     }
     if (horizontalIndicator_ && !horizontalIndicator_->isHidden()) {
         const qreal track =
             visible.width() - in.left - in.right - 2 * kIndicatorMargin - kIndicatorThickness;
         const qreal total = contentSize_.width() + contentInset_.left + contentInset_.right;
-        const qreal low = minimumContentOffset().x();
-        const qreal high = maximumContentOffset().x();
-        qreal length = total > 0 ? track * visible.width() / total : track;
-        const qreal overshoot = std::max(low - visible.left(), visible.left() - high);
-        length = std::max(kIndicatorMinimumLength,
-                          std::min(track, length) - std::max<qreal>(0, overshoot));
-        length = std::min(length, std::max<qreal>(0, track));
-        const qreal progress =
-            high > low ? std::clamp((visible.left() - low) / (high - low), 0.0, 1.0) : 0.0;
-        const qreal x = visible.left() + in.left + kIndicatorMargin + (track - length) * progress;
+        const IndicatorSpan span =
+            indicatorSpan(track, visible.width(), total, visible.left(), minimumContentOffset().x(),
+                          maximumContentOffset().x());
+        const qreal x = visible.left() + in.left + kIndicatorMargin + span.start;
         const qreal y = visible.bottom() - in.bottom - kIndicatorMargin - kIndicatorThickness;
-        horizontalIndicator_->setFrame(QRectF(x, y, length, kIndicatorThickness));
+        horizontalIndicator_->setFrame(QRectF(x, y, span.length, kIndicatorThickness));
     }
 }
 

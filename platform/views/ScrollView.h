@@ -11,6 +11,7 @@
 #include "platform/views/EdgeInsets.h"
 #include "platform/views/GestureRecognizer.h"
 #include "platform/views/View.h"
+#include "platform/views/WeakDelegate.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QPointer>
@@ -210,9 +211,7 @@ private:
     void scheduleIndicatorHide();
     void layoutIndicators();
 
-    QPointer<QObject> delegateObject_;
-    ScrollViewDelegate* delegate_ = nullptr;
-    bool delegateIsObject_ = false;
+    WeakDelegate<ScrollViewDelegate> delegate_;
     std::unique_ptr<RecognizerDelegate> recognizerDelegate_;
     QPointer<PanGestureRecognizer> pan_;
     QPointer<PinchGestureRecognizer> pinch_;

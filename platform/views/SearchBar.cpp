@@ -162,16 +162,11 @@ SearchBar::~SearchBar() {
 }
 
 SearchBarDelegate* SearchBar::delegate() const {
-    if (delegateIsObject_ && !delegateObject_) {
-        return nullptr;
-    }
-    return delegate_;
+    return delegate_.get();
 }
 
 void SearchBar::setDelegate(SearchBarDelegate* delegate) {
-    delegate_ = delegate;
-    delegateObject_ = dynamic_cast<QObject*>(delegate);
-    delegateIsObject_ = !delegateObject_.isNull();
+    delegate_.reset(delegate);
 }
 
 QString SearchBar::text() const {

@@ -8,6 +8,7 @@
 #include "platform/views/Image.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
+#include "platform/views/WeakDelegate.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -96,9 +97,7 @@ private:
     std::unique_ptr<FieldDelegate> fieldDelegate_;
     QPointer<TextField> field_;
     QPointer<Button> cancel_;
-    SearchBarDelegate* delegate_ = nullptr;
-    QPointer<QObject> delegateObject_;
-    bool delegateIsObject_ = false;
+    WeakDelegate<SearchBarDelegate> delegate_;
     Style style_ = Style::Default;
     QColor barTint_{201, 201, 206};
     Image backgroundImage_;

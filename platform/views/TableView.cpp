@@ -2,8 +2,11 @@
 
 #include "platform/core/Clock.h"
 #include "platform/views/Label.h"
+#include "platform/views/ReplaceKeptView.h"
+#include "platform/views/ReusableViews.h"
 #include "platform/views/SwipeGestureRecognizer.h"
 #include "platform/views/TableViewHeaderFooterView.h"
+#include "platform/views/UpdateCompletions.h"
 
 #include <QtCore/QDebug>
 
@@ -57,10 +60,7 @@ TableView::~TableView() = default;
 // ---- Data source and delegate ----
 
 TableViewDataSource* TableView::source() const {
-    if (dataSourceIsObject_ && !dataSourceObject_) {
-        return nullptr;
-    }
-    return dataSource_;
+    return dataSource_.get();
 }
 
 TableViewDataSource* TableView::dataSource() const {
@@ -68,18 +68,12 @@ TableViewDataSource* TableView::dataSource() const {
 }
 
 void TableView::setDataSource(TableViewDataSource* dataSource) {
-    dataSource_ = dataSource;
-    auto* object = dynamic_cast<QObject*>(dataSource);
-    dataSourceObject_ = object;
-    dataSourceIsObject_ = object != nullptr;
+    dataSource_.reset(dataSource);
     reloadData();
 }
 
 TableViewDelegate* TableView::delegate() const {
-    if (delegateIsObject_ && !delegateObject_) {
-        return nullptr;
-    }
-    return delegate_;
+    return delegate_.get();
 }
 
 TableViewDelegate& TableView::del() const {
@@ -88,10 +82,7 @@ TableViewDelegate& TableView::del() const {
 }
 
 void TableView::setDelegate(TableViewDelegate* delegate) {
-    delegate_ = delegate;
-    auto* object = dynamic_cast<QObject*>(delegate);
-    delegateObject_ = object;
-    delegateIsObject_ = object != nullptr;
+    delegate_.reset(delegate);
     ScrollView::setDelegate(delegate);
     reloadData();
 }
@@ -160,13 +151,9 @@ View* TableView::backgroundView() const {
 }
 
 void TableView::setBackgroundView(View* view) {
-    if (backgroundView_ == view) {
+    if (!replaceKeptView(backgroundView_, view)) {
         return;
     }
-    if (backgroundView_) {
-        backgroundView_->removeFromSuperview();
-    }
-    backgroundView_ = view;
     if (view) {
         insertSubview(view, 0);
         view->setZPosition(-1e9); // behind cells, whatever their z
@@ -212,16 +199,7 @@ TableViewCell* TableView::dequeueReusableCell(const QString& reuseIdentifier) {
     if (it == reusable_.end()) {
         return nullptr;
     }
-    auto& pool = it->second;
-    while (!pool.empty()) {
-        QPointer<TableViewCell> cell = pool.back();
-        pool.pop_back();
-        if (cell) {
-            cell->prepareForReuse();
-            return cell;
-        }
-    }
-    return nullptr;
+    return takeReusable<TableViewCell>(it->second);
 }
 
 TableViewCell* TableView::dequeueReusableCell(const QString& reuseIdentifier, const IndexPath&) {
@@ -243,14 +221,8 @@ void TableView::registerHeaderFooterClass(const QString& reuseIdentifier,
 
 TableViewHeaderFooterView*
 TableView::dequeueReusableHeaderFooterView(const QString& reuseIdentifier) {
-    auto& pool = reusableHeaders_[reuseIdentifier];
-    while (!pool.empty()) {
-        QPointer<TableViewHeaderFooterView> view = pool.back();
-        pool.pop_back();
-        if (view) {
-            view->prepareForReuse();
-            return view;
-        }
+    if (auto* view = takeReusable<TableViewHeaderFooterView>(reusableHeaders_[reuseIdentifier])) {
+        return view;
     }
     const auto factory = headerFactories_.find(reuseIdentifier);
     if (factory != headerFactories_.end() && factory->second) {
@@ -262,8 +234,7 @@ TableView::dequeueReusableHeaderFooterView(const QString& reuseIdentifier) {
 int TableView::reusableCellCount() const {
     int count = 0;
     for (const auto& [identifier, pool] : reusable_) {
-        count += int(std::count_if(pool.begin(), pool.end(),
-                                   [](const QPointer<TableViewCell>& c) { return !c.isNull(); }));
+        count += liveReusableCount(pool);
     }
     return count;
 }
@@ -923,19 +894,7 @@ std::optional<TableView::Error> TableView::applyUpdate(const CollectionUpdate& u
         completions.push_back(std::move(completion));
     }
     const std::weak_ptr<int> alive = lifetime_;
-    const auto finishLater = [this, completions, alive](bool finished) {
-        if (completions.empty() || alive.expired()) {
-            return;
-        }
-        Clock::current().schedule(
-            0,
-            [completions, finished] {
-                for (const auto& c : completions) {
-                    c(finished);
-                }
-            },
-            this);
-    };
+    const UpdateCompletions finishLater(completions, alive, this);
 
     std::vector<int> after;
     if (auto* ds = source()) {
@@ -1133,14 +1092,7 @@ std::optional<TableView::Error> TableView::applyUpdate(const CollectionUpdate& u
 }
 
 void TableView::remapSelection(const CollectionUpdate::Plan& plan) {
-    std::vector<IndexPath> kept;
-    for (const auto& path : selected_) {
-        const IndexPath to = plan.newPath(path);
-        if (to.isValid()) {
-            kept.push_back(to);
-        }
-    }
-    selected_ = std::move(kept);
+    selected_ = plan.newPaths(selected_);
 }
 
 // ---- Editing ----

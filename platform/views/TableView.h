@@ -18,6 +18,7 @@
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/TableViewGeometry.h"
+#include "platform/views/WeakDelegate.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -264,12 +265,8 @@ private:
     void shiftCellsForReorder();
 
     Style style_;
-    QPointer<QObject> dataSourceObject_;
-    TableViewDataSource* dataSource_ = nullptr;
-    bool dataSourceIsObject_ = false;
-    QPointer<QObject> delegateObject_;
-    TableViewDelegate* delegate_ = nullptr;
-    bool delegateIsObject_ = false;
+    WeakDelegate<TableViewDataSource> dataSource_;
+    WeakDelegate<TableViewDelegate> delegate_;
 
     qreal rowHeight_ = TableViewCell::kDefaultHeight;
     qreal sectionHeaderHeight_ = kAutomaticDimension;

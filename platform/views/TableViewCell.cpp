@@ -5,6 +5,7 @@
 #include "platform/views/Control.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
+#include "platform/views/ReplaceKeptView.h"
 #include "platform/views/TableView.h"
 
 #include <QtGui/QPainter>
@@ -374,13 +375,9 @@ View* TableViewCell::backgroundView() const {
 }
 
 void TableViewCell::setBackgroundView(View* view) {
-    if (d_->backgroundView == view) {
+    if (!replaceKeptView(d_->backgroundView, view)) {
         return;
     }
-    if (d_->backgroundView) {
-        d_->backgroundView->removeFromSuperview();
-    }
-    d_->backgroundView = view;
     if (view) {
         insertSubview(view, 0);
         view->setFrame(bounds());
@@ -392,13 +389,9 @@ View* TableViewCell::selectedBackgroundView() const {
 }
 
 void TableViewCell::setSelectedBackgroundView(View* view) {
-    if (d_->selectedBackgroundView == view) {
+    if (!replaceKeptView(d_->selectedBackgroundView, view)) {
         return;
     }
-    if (d_->selectedBackgroundView) {
-        d_->selectedBackgroundView->removeFromSuperview();
-    }
-    d_->selectedBackgroundView = view;
     d_->defaultSelectedBackground = false;
     if (view) {
         if (d_->backgroundView) {
@@ -418,13 +411,9 @@ View* TableViewCell::multipleSelectionBackgroundView() const {
 }
 
 void TableViewCell::setMultipleSelectionBackgroundView(View* view) {
-    if (d_->multipleSelectionBackgroundView == view) {
+    if (!replaceKeptView(d_->multipleSelectionBackgroundView, view)) {
         return;
     }
-    if (d_->multipleSelectionBackgroundView) {
-        d_->multipleSelectionBackgroundView->removeFromSuperview();
-    }
-    d_->multipleSelectionBackgroundView = view;
     if (view) {
         insertSubviewBelow(view, d_->contentView);
         view->setFrame(bounds());
@@ -444,13 +433,9 @@ View* TableViewCell::accessoryView() const {
 }
 
 void TableViewCell::setAccessoryView(View* view) {
-    if (d_->accessoryView == view) {
+    if (!replaceKeptView(d_->accessoryView, view)) {
         return;
     }
-    if (d_->accessoryView) {
-        d_->accessoryView->removeFromSuperview();
-    }
-    d_->accessoryView = view;
     if (view) {
         addSubview(view);
     }
@@ -467,13 +452,9 @@ View* TableViewCell::editingAccessoryView() const {
 }
 
 void TableViewCell::setEditingAccessoryView(View* view) {
-    if (d_->editingAccessoryView == view) {
+    if (!replaceKeptView(d_->editingAccessoryView, view)) {
         return;
     }
-    if (d_->editingAccessoryView) {
-        d_->editingAccessoryView->removeFromSuperview();
-    }
-    d_->editingAccessoryView = view;
     if (view) {
         addSubview(view);
     }

@@ -1,6 +1,7 @@
 #include "platform/views/TableViewHeaderFooterView.h"
 
 #include "platform/views/Label.h"
+#include "platform/views/ReplaceKeptView.h"
 
 #include <QtCore/QPointer>
 
@@ -67,13 +68,9 @@ View* TableViewHeaderFooterView::backgroundView() const {
 }
 
 void TableViewHeaderFooterView::setBackgroundView(View* view) {
-    if (d_->backgroundView == view) {
+    if (!replaceKeptView(d_->backgroundView, view)) {
         return;
     }
-    if (d_->backgroundView) {
-        d_->backgroundView->removeFromSuperview();
-    }
-    d_->backgroundView = view;
     if (view) {
         insertSubview(view, 0);
         view->setFrame(bounds());

@@ -1,14 +1,13 @@
 #include "platform/views/TextField.h"
 
 #include "platform/core/Clock.h"
-#include "platform/core/NotificationCenter.h"
+#include "platform/views/CompositionEditor.h"
 #include "platform/views/KeyboardEvents.h"
+#include "platform/views/ReplaceKeptView.h"
 
 #include <QtGui/QFontMetricsF>
-#include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QTextCharFormat>
 #include <QtWidgets/QGraphicsProxyWidget>
 #include <QtWidgets/QLineEdit>
 
@@ -55,6 +54,15 @@ TextRange changedRange(const QString& before, const QString& after, qsizetype cu
     return TextRange{prefix, before.size() - prefix - suffix};
 }
 
+QString withMarkedText(const QString& committed, const QString& marked, qsizetype cursor) {
+    if (marked.isEmpty()) {
+        return committed;
+    }
+    QString shown = committed;
+    shown.insert(std::clamp<qsizetype>(cursor, 0, shown.size()), marked);
+    return shown;
+}
+
 void keyboardMayHide() {
     Clock::current().schedule(0, [] {
         if (View::currentFirstResponder() == nullptr) {
@@ -89,22 +97,18 @@ bool TextFieldDelegate::textFieldShouldReturn(TextField*) {
 // ---- The line editor ----
 
 // Reports compositions and the return key to its field; everything else is QLineEdit's.
-class TextField::Editor : public QLineEdit {
+class TextField::Editor : public CompositionEditor<QLineEdit> {
 public:
     explicit Editor(TextField* owner)
-        : owner_(owner) {}
+        : CompositionEditor([owner] { owner->markedTextChanged(); })
+        , owner_(owner) {}
 
-    void detach() { owner_ = nullptr; }
-    void sendInputMethodEvent(QInputMethodEvent& event) { inputMethodEvent(&event); }
+    void detach() {
+        CompositionEditor::detach();
+        owner_ = nullptr;
+    }
 
 protected:
-    void inputMethodEvent(QInputMethodEvent* event) override {
-        const QPointer<Editor> self(this);
-        QLineEdit::inputMethodEvent(event);
-        if (self && owner_ != nullptr) {
-            owner_->markedTextChanged(event->preeditString());
-        }
-    }
     void keyPressEvent(QKeyEvent* event) override {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
             owner_ != nullptr) {
@@ -122,7 +126,7 @@ private:
 // ---- TextField ----
 
 TextField::TextField(const QRectF& frame)
-    : Control(frame)
+    : EditingResponder(frame)
     , font_(systemFont(kDefaultFontSize)) {
     auto* proxy = new QGraphicsProxyWidget(this);
     editor_ = new Editor(this);
@@ -148,45 +152,33 @@ TextField::~TextField() {
 }
 
 TextFieldDelegate* TextField::delegate() const {
-    if (delegateIsObject_ && !delegateObject_) {
-        return nullptr;
-    }
-    return delegate_;
+    return delegate_.get();
 }
 
 void TextField::setDelegate(TextFieldDelegate* delegate) {
-    delegate_ = delegate;
-    delegateObject_ = dynamic_cast<QObject*>(delegate);
-    delegateIsObject_ = !delegateObject_.isNull();
+    delegate_.reset(delegate);
 }
 
 QLineEdit* TextField::editor() const {
     return editor_;
 }
 
-void TextField::post(const char* name) {
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(name),
-                                             NotificationObject(static_cast<QObject*>(this)));
-}
-
 // ---- Text ----
 
 QString TextField::text() const {
-    if (marked_.isEmpty()) {
-        return committed_;
-    }
-    QString shown = committed_;
-    shown.insert(std::clamp<qsizetype>(editor_->cursorPosition(), 0, shown.size()), marked_);
-    return shown;
+    return textediting::withMarkedText(committed_, editor_->markedText(),
+                                       editor_->cursorPosition());
+}
+
+QString TextField::markedText() const {
+    return editor_->markedText();
 }
 
 void TextField::setText(const QString& text) {
     ++generation_;
     applying_ = true;
-    if (!marked_.isEmpty()) {
-        QInputMethodEvent drop;
-        editor_->sendInputMethodEvent(drop);
-        marked_.clear();
+    if (!editor_->markedText().isEmpty()) {
+        editor_->dropMarkedText();
     }
     committed_ = text;
     editor_->setText(text);
@@ -287,13 +279,9 @@ void TextField::setClearButtonMode(ViewMode mode) {
 }
 
 void TextField::setLeftView(View* view) {
-    if (leftView_ == view) {
+    if (!replaceKeptView(leftView_, view)) {
         return;
     }
-    if (leftView_) {
-        leftView_->removeFromSuperview();
-    }
-    leftView_ = view;
     if (view != nullptr) {
         addSubview(view);
     }
@@ -306,13 +294,9 @@ void TextField::setLeftViewMode(ViewMode mode) {
 }
 
 void TextField::setRightView(View* view) {
-    if (rightView_ == view) {
+    if (!replaceKeptView(rightView_, view)) {
         return;
     }
-    if (rightView_) {
-        rightView_->removeFromSuperview();
-    }
-    rightView_ = view;
     if (view != nullptr) {
         addSubview(view);
     }
@@ -591,33 +575,9 @@ bool TextField::canResignFirstResponder() const {
     return d == nullptr || d->textFieldShouldEndEditing(const_cast<TextField*>(this));
 }
 
-bool TextField::becomeFirstResponder() {
-    if (isFirstResponder()) {
-        return true;
-    }
-    if (!canBecomeFirstResponder()) {
-        return false;
-    }
-    if (TextFieldDelegate* d = delegate(); d != nullptr && !d->textFieldShouldBeginEditing(this)) {
-        return false;
-    }
-    if (!Control::becomeFirstResponder()) {
-        return false;
-    }
-    beginEditingSession();
-    return true;
-}
-
-bool TextField::resignFirstResponder() {
-    if (!isFirstResponder()) {
-        endEditingSession();
-        return true;
-    }
-    if (!Control::resignFirstResponder()) {
-        return false;
-    }
-    endEditingSession();
-    return true;
+bool TextField::delegateAllowsEditing() {
+    TextFieldDelegate* d = delegate();
+    return d == nullptr || d->textFieldShouldBeginEditing(this);
 }
 
 void TextField::beginEditingSession() {
@@ -654,7 +614,7 @@ void TextField::endEditingSession() {
         return;
     }
     const QPointer<TextField> self(this);
-    if (!marked_.isEmpty()) {
+    if (!editor_->markedText().isEmpty()) {
         unmarkText();
         if (!self) {
             return;
@@ -689,19 +649,6 @@ void TextField::endEditingSession() {
     if (self) {
         post(kTextDidEndEditingNotification);
     }
-}
-
-void TextField::didMoveToWindow() {
-    Control::didMoveToWindow();
-    if (window() == nullptr && editing_) {
-        // Leaving the window takes the first responder away without asking.
-        endEditingSession();
-    }
-}
-
-void TextField::firstResponderWasTaken() {
-    Control::firstResponderWasTaken();
-    endEditingSession();
 }
 
 void TextField::textDidChange() {
@@ -743,29 +690,21 @@ void TextField::userEdited(const QString& newText) {
     textDidChange();
 }
 
-void TextField::markedTextChanged(const QString& marked) {
-    if (marked == marked_) {
-        return;
-    }
-    marked_ = marked;
+void TextField::markedTextChanged() {
     if (!applying_) {
         textDidChange();
     }
 }
 
 void TextField::insertText(const QString& text) {
-    if (!marked_.isEmpty()) {
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        editor_->sendInputMethodEvent(commit);
+    if (editor_->replaceMarkedText(text)) {
         return;
     }
     editor_->insert(text);
 }
 
 void TextField::deleteBackward() {
-    if (!marked_.isEmpty()) {
-        setMarkedText(marked_.chopped(1));
+    if (editor_->deleteMarkedBackward()) {
         return;
     }
     editor_->backspace();
@@ -788,32 +727,18 @@ void TextField::pressReturn() {
 }
 
 void TextField::setMarkedText(const QString& marked) {
-    QList<QInputMethodEvent::Attribute> attributes;
-    attributes.append(QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
-                                                   static_cast<int>(marked.size()), 1));
-    // Marked text shows underlined, as an input method shows a composition.
-    QTextCharFormat underline;
-    underline.setFontUnderline(true);
-    attributes.append(QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0,
-                                                   static_cast<int>(marked.size()), underline));
-    QInputMethodEvent event(marked, attributes);
-    editor_->sendInputMethodEvent(event);
+    editor_->setMarkedText(marked);
 }
 
 void TextField::unmarkText() {
-    if (marked_.isEmpty()) {
-        return;
-    }
-    QInputMethodEvent commit;
-    commit.setCommitString(marked_);
-    editor_->sendInputMethodEvent(commit);
+    editor_->unmarkText();
 }
 
 std::optional<TextRange> TextField::markedTextRange() const {
-    if (marked_.isEmpty()) {
+    if (editor_->markedText().isEmpty()) {
         return std::nullopt;
     }
-    return TextRange{editor_->cursorPosition(), marked_.size()};
+    return TextRange{editor_->cursorPosition(), editor_->markedText().size()};
 }
 
 TextRange TextField::selectedRange() const {

@@ -12,8 +12,10 @@
 
 #include "platform/text/TextRange.h"
 #include "platform/views/Control.h"
+#include "platform/views/EditingResponder.h"
 #include "platform/views/Image.h"
 #include "platform/views/Label.h"
+#include "platform/views/WeakDelegate.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -35,6 +37,8 @@ namespace textediting {
 // smallest such change that ends at `cursorAfter`, where an editor leaves its cursor.
 TextRange changedRange(const QString& before, const QString& after, qsizetype cursorAfter,
                        QString* replacement);
+// `committed` with the composition in progress (`marked`) shown at `cursor`.
+QString withMarkedText(const QString& committed, const QString& marked, qsizetype cursor);
 // Hides the keyboard at the next turn of the clock unless a view is first responder by then
 // (moving from one field to the next keeps it up).
 void keyboardMayHide();
@@ -59,7 +63,7 @@ public:
     virtual bool textFieldShouldReturn(TextField* textField);
 };
 
-class TextField : public Control {
+class TextField : public EditingResponder<Control> {
     Q_OBJECT
 
 public:
@@ -163,11 +167,9 @@ public:
     void setInputAccessoryView(View* view) { inputAccessoryView_ = view; }
 
     // ---- Editing ----
-    bool isEditing() const { return editing_; }
+    bool isEditing() const override { return editing_; }
     bool canBecomeFirstResponder() const override;
     bool canResignFirstResponder() const override;
-    bool becomeFirstResponder() override;
-    bool resignFirstResponder() override;
 
     // What a keyboard does: inserts `text` at the selection as typing does (replacing the
     // marked text when there is some), through the delegate.
@@ -183,7 +185,7 @@ public:
     void unmarkText();
     // The marked text's range within text(), while composing.
     std::optional<TextRange> markedTextRange() const;
-    QString markedText() const { return marked_; }
+    QString markedText() const;
     // The selection in the committed text (an empty range is the cursor).
     TextRange selectedRange() const;
     void setSelectedRange(const TextRange& range);
@@ -209,8 +211,6 @@ protected:
     virtual void drawTextInRect(QPainter& painter, const QRectF& rect);
     virtual void drawPlaceholderInRect(QPainter& painter, const QRectF& rect);
     void layoutSubviews() override;
-    void didMoveToWindow() override;
-    void firstResponderWasTaken() override;
     bool beginTracking(Touch* touch, Event* event) override;
     void endTracking(Touch* touch, Event* event) override;
 
@@ -219,24 +219,21 @@ private:
     friend class Editor;
 
     bool isShown(ViewMode mode) const;
-    void beginEditingSession();
-    void endEditingSession();
+    bool delegateAllowsEditing() override;
+    void beginEditingSession() override;
+    void endEditingSession() override;
     void userEdited(const QString& newText);
-    void markedTextChanged(const QString& marked);
+    void markedTextChanged();
     void textDidChange();
     void clearTapped();
     void placeEditor();
     void applyEditorLook();
-    void post(const char* name);
 
     Editor* editor_ = nullptr; // owned by proxy_
     QPointer<QGraphicsProxyWidget> proxy_;
-    TextFieldDelegate* delegate_ = nullptr;
-    QPointer<QObject> delegateObject_;
-    bool delegateIsObject_ = false;
+    WeakDelegate<TextFieldDelegate> delegate_;
 
     QString committed_;
-    QString marked_;
     quint64 generation_ = 0; // counts setText() calls, so a veto can tell the delegate set one
     bool applying_ = false;  // the editor changes because we told it to
     QString placeholder_;

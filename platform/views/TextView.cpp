@@ -1,13 +1,11 @@
 #include "platform/views/TextView.h"
 
 #include "platform/core/Clock.h"
-#include "platform/core/NotificationCenter.h"
+#include "platform/views/CompositionEditor.h"
 #include "platform/views/KeyboardEvents.h"
 #include "platform/views/TextField.h"
 
-#include <QtGui/QInputMethodEvent>
 #include <QtGui/QTextBlock>
-#include <QtGui/QTextCharFormat>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextFrame>
@@ -49,31 +47,16 @@ void TextViewDelegate::textViewDidScroll(TextView*) {}
 // ---- The text editor ----
 
 // Reports compositions to its view; everything else is QTextEdit's.
-class TextView::Editor : public QTextEdit {
+class TextView::Editor : public CompositionEditor<QTextEdit> {
 public:
     explicit Editor(TextView* owner)
-        : owner_(owner) {}
-
-    void detach() { owner_ = nullptr; }
-    void sendInputMethodEvent(QInputMethodEvent& event) { inputMethodEvent(&event); }
-
-protected:
-    void inputMethodEvent(QInputMethodEvent* event) override {
-        const QPointer<Editor> self(this);
-        QTextEdit::inputMethodEvent(event);
-        if (self && owner_ != nullptr) {
-            owner_->markedTextChanged(event->preeditString());
-        }
-    }
-
-private:
-    TextView* owner_;
+        : CompositionEditor([owner] { owner->markedTextChanged(); }) {}
 };
 
 // ---- TextView ----
 
 TextView::TextView(const QRectF& frame)
-    : View(frame)
+    : EditingResponder(frame)
     , font_(systemFont(kDefaultFontSize)) {
     auto* proxy = new QGraphicsProxyWidget(this);
     editor_ = new Editor(this);
@@ -116,45 +99,33 @@ TextView::~TextView() {
 }
 
 TextViewDelegate* TextView::delegate() const {
-    if (delegateIsObject_ && !delegateObject_) {
-        return nullptr;
-    }
-    return delegate_;
+    return delegate_.get();
 }
 
 void TextView::setDelegate(TextViewDelegate* delegate) {
-    delegate_ = delegate;
-    delegateObject_ = dynamic_cast<QObject*>(delegate);
-    delegateIsObject_ = !delegateObject_.isNull();
+    delegate_.reset(delegate);
 }
 
 QTextEdit* TextView::editor() const {
     return editor_;
 }
 
-void TextView::post(const char* name) {
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(name),
-                                             NotificationObject(static_cast<QObject*>(this)));
-}
-
 // ---- Text and look ----
 
 QString TextView::text() const {
-    if (marked_.isEmpty()) {
-        return committed_;
-    }
-    QString shown = committed_;
-    shown.insert(std::clamp<qsizetype>(editor_->textCursor().position(), 0, shown.size()), marked_);
-    return shown;
+    return textediting::withMarkedText(committed_, editor_->markedText(),
+                                       editor_->textCursor().position());
+}
+
+QString TextView::markedText() const {
+    return editor_->markedText();
 }
 
 void TextView::setText(const QString& text) {
     ++generation_;
     applying_ = true;
-    if (!marked_.isEmpty()) {
-        QInputMethodEvent drop;
-        editor_->sendInputMethodEvent(drop);
-        marked_.clear();
+    if (!editor_->markedText().isEmpty()) {
+        editor_->dropMarkedText();
     }
     committed_ = text;
     editor_->setPlainText(text);
@@ -282,33 +253,9 @@ bool TextView::canResignFirstResponder() const {
     return d == nullptr || d->textViewShouldEndEditing(const_cast<TextView*>(this));
 }
 
-bool TextView::becomeFirstResponder() {
-    if (isFirstResponder()) {
-        return true;
-    }
-    if (!canBecomeFirstResponder()) {
-        return false;
-    }
-    if (TextViewDelegate* d = delegate(); d != nullptr && !d->textViewShouldBeginEditing(this)) {
-        return false;
-    }
-    if (!View::becomeFirstResponder()) {
-        return false;
-    }
-    beginEditingSession();
-    return true;
-}
-
-bool TextView::resignFirstResponder() {
-    if (!isFirstResponder()) {
-        endEditingSession();
-        return true;
-    }
-    if (!View::resignFirstResponder()) {
-        return false;
-    }
-    endEditingSession();
-    return true;
+bool TextView::delegateAllowsEditing() {
+    TextViewDelegate* d = delegate();
+    return d == nullptr || d->textViewShouldBeginEditing(this);
 }
 
 void TextView::beginEditingSession() {
@@ -333,7 +280,7 @@ void TextView::endEditingSession() {
         return;
     }
     const QPointer<TextView> self(this);
-    if (!marked_.isEmpty()) {
+    if (!editor_->markedText().isEmpty()) {
         unmarkText();
         if (!self) {
             return;
@@ -356,19 +303,6 @@ void TextView::endEditingSession() {
     if (self) {
         post(kTextDidEndEditingNotification);
     }
-}
-
-void TextView::didMoveToWindow() {
-    View::didMoveToWindow();
-    if (window() == nullptr && editing_) {
-        // Leaving the window takes the first responder away without asking.
-        endEditingSession();
-    }
-}
-
-void TextView::firstResponderWasTaken() {
-    View::firstResponderWasTaken();
-    endEditingSession();
 }
 
 void TextView::textDidChange() {
@@ -418,21 +352,14 @@ void TextView::documentChanged() {
     textDidChange();
 }
 
-void TextView::markedTextChanged(const QString& marked) {
-    if (marked == marked_) {
-        return;
-    }
-    marked_ = marked;
+void TextView::markedTextChanged() {
     if (!applying_) {
         textDidChange();
     }
 }
 
 void TextView::insertText(const QString& text) {
-    if (!marked_.isEmpty()) {
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        editor_->sendInputMethodEvent(commit);
+    if (editor_->replaceMarkedText(text)) {
         return;
     }
     QTextCursor cursor = editor_->textCursor();
@@ -441,8 +368,7 @@ void TextView::insertText(const QString& text) {
 }
 
 void TextView::deleteBackward() {
-    if (!marked_.isEmpty()) {
-        setMarkedText(marked_.chopped(1));
+    if (editor_->deleteMarkedBackward()) {
         return;
     }
     QTextCursor cursor = editor_->textCursor();
@@ -455,32 +381,18 @@ void TextView::deleteBackward() {
 }
 
 void TextView::setMarkedText(const QString& marked) {
-    QList<QInputMethodEvent::Attribute> attributes;
-    attributes.append(QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
-                                                   static_cast<int>(marked.size()), 1));
-    // Marked text shows underlined, as an input method shows a composition.
-    QTextCharFormat underline;
-    underline.setFontUnderline(true);
-    attributes.append(QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0,
-                                                   static_cast<int>(marked.size()), underline));
-    QInputMethodEvent event(marked, attributes);
-    editor_->sendInputMethodEvent(event);
+    editor_->setMarkedText(marked);
 }
 
 void TextView::unmarkText() {
-    if (marked_.isEmpty()) {
-        return;
-    }
-    QInputMethodEvent commit;
-    commit.setCommitString(marked_);
-    editor_->sendInputMethodEvent(commit);
+    editor_->unmarkText();
 }
 
 std::optional<TextRange> TextView::markedTextRange() const {
-    if (marked_.isEmpty()) {
+    if (editor_->markedText().isEmpty()) {
         return std::nullopt;
     }
-    return TextRange{editor_->textCursor().position(), marked_.size()};
+    return TextRange{editor_->textCursor().position(), editor_->markedText().size()};
 }
 
 // ---- Scrolling ----

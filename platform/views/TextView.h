@@ -12,8 +12,10 @@
 
 #include "platform/text/TextRange.h"
 #include "platform/views/EdgeInsets.h"
+#include "platform/views/EditingResponder.h"
 #include "platform/views/Label.h"
 #include "platform/views/View.h"
+#include "platform/views/WeakDelegate.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -49,7 +51,7 @@ public:
     virtual void textViewDidScroll(TextView* textView);
 };
 
-class TextView : public View {
+class TextView : public EditingResponder<View> {
     Q_OBJECT
 
 public:
@@ -94,11 +96,9 @@ public:
     // ---- Selection and editing ----
     TextRange selectedRange() const;
     void setSelectedRange(const TextRange& range);
-    bool isEditing() const { return editing_; }
+    bool isEditing() const override { return editing_; }
     bool canBecomeFirstResponder() const override;
     bool canResignFirstResponder() const override;
-    bool becomeFirstResponder() override;
-    bool resignFirstResponder() override;
 
     // What a keyboard does, through the delegate: inserts at the selection (replacing marked
     // text), deletes backwards, composes marked text, commits it.
@@ -107,7 +107,7 @@ public:
     void setMarkedText(const QString& marked);
     void unmarkText();
     std::optional<TextRange> markedTextRange() const;
-    QString markedText() const { return marked_; }
+    QString markedText() const;
 
     // ---- Scrolling ----
     bool isScrollEnabled() const { return scrollEnabled_; }
@@ -126,8 +126,6 @@ public:
 
 protected:
     void layoutSubviews() override;
-    void didMoveToWindow() override;
-    void firstResponderWasTaken() override;
     void touchesBegan(const TouchSet& touches, Event* event) override;
     void touchesMoved(const TouchSet& touches, Event* event) override;
     void touchesEnded(const TouchSet& touches, Event* event) override;
@@ -137,22 +135,19 @@ private:
     class Editor;
     friend class Editor;
 
-    void beginEditingSession();
-    void endEditingSession();
+    bool delegateAllowsEditing() override;
+    void beginEditingSession() override;
+    void endEditingSession() override;
     void documentChanged();
-    void markedTextChanged(const QString& marked);
+    void markedTextChanged();
     void textDidChange();
     void applyEditorLook();
-    void post(const char* name);
 
     Editor* editor_ = nullptr; // owned by proxy_
     QPointer<QGraphicsProxyWidget> proxy_;
-    TextViewDelegate* delegate_ = nullptr;
-    QPointer<QObject> delegateObject_;
-    bool delegateIsObject_ = false;
+    WeakDelegate<TextViewDelegate> delegate_;
 
     QString committed_;
-    QString marked_;
     quint64 generation_ = 0;
     bool applying_ = false;
     QFont font_;

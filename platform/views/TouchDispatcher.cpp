@@ -102,55 +102,55 @@ void TouchDispatcher::moveTouches(const std::vector<std::pair<int, QPointF>>& mo
     const double now = Touch::currentTimestamp();
     std::vector<Record*> changed;
     for (const auto& [id, point] : moves) {
-        const auto it = records_.find(id);
-        if (it == records_.end() || it->second->finished) {
+        Record* record = openRecord(id);
+        if (record == nullptr) {
             continue;
         }
-        Touch& touch = *it->second->touch;
+        Touch& touch = *record->touch;
         if (touch.locationInWindow() == point) {
             continue;
         }
         touch.setLocationInWindow(point);
         touch.setTimestamp(now);
         touch.setPhase(Touch::Phase::Moved);
-        changed.push_back(it->second.get());
+        changed.push_back(record);
     }
     dispatch(changed);
 }
 
 void TouchDispatcher::endTouches(const std::vector<int>& ids) {
-    const double now = Touch::currentTimestamp();
-    std::vector<Record*> changed;
-    for (const int id : ids) {
-        const auto it = records_.find(id);
-        if (it == records_.end() || it->second->finished) {
-            continue;
-        }
-        Record& record = *it->second;
-        record.finished = true;
-        record.touch->setTimestamp(now);
-        record.touch->setPhase(Touch::Phase::Ended);
-        lastEndLocation_ = record.touch->locationInWindow();
-        lastEndTime_ = now;
-        lastTapCount_ = record.touch->tapCount();
-        changed.push_back(&record);
-    }
-    dispatch(changed);
+    finishTouches(ids, Touch::Phase::Ended);
 }
 
 void TouchDispatcher::cancelTouches(const std::vector<int>& ids) {
+    finishTouches(ids, Touch::Phase::Cancelled);
+}
+
+TouchDispatcher::Record* TouchDispatcher::openRecord(int id) const {
+    const auto it = records_.find(id);
+    if (it == records_.end() || it->second->finished) {
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+void TouchDispatcher::finishTouches(const std::vector<int>& ids, Touch::Phase phase) {
     const double now = Touch::currentTimestamp();
     std::vector<Record*> changed;
     for (const int id : ids) {
-        const auto it = records_.find(id);
-        if (it == records_.end() || it->second->finished) {
+        Record* record = openRecord(id);
+        if (record == nullptr) {
             continue;
         }
-        Record& record = *it->second;
-        record.finished = true;
-        record.touch->setTimestamp(now);
-        record.touch->setPhase(Touch::Phase::Cancelled);
-        changed.push_back(&record);
+        record->finished = true;
+        record->touch->setTimestamp(now);
+        record->touch->setPhase(phase);
+        if (phase == Touch::Phase::Ended) {
+            lastEndLocation_ = record->touch->locationInWindow();
+            lastEndTime_ = now;
+            lastTapCount_ = record->touch->tapCount();
+        }
+        changed.push_back(record);
     }
     dispatch(changed);
 }
@@ -768,12 +768,16 @@ void TouchDispatcher::resetFinished() {
 }
 
 void TouchDispatcher::disengage(GestureRecognizer* recognizer) {
+    forgetRecognizer(recognizer);
+    recognizer->resetForDispatcher();
+}
+
+void TouchDispatcher::forgetRecognizer(GestureRecognizer* recognizer) {
     std::erase(engaged_, recognizer);
     // Held view deliveries must not wait for a recogniser that left.
     for (const auto& [id, record] : records_) {
         std::erase(record->recognizers, recognizer);
     }
-    recognizer->resetForDispatcher();
 }
 
 void TouchDispatcher::dropFinishedRecords() {
@@ -793,10 +797,7 @@ void TouchDispatcher::dropFinishedRecords() {
 
 void TouchDispatcher::detach(GestureRecognizer* recognizer, bool destroying) {
     const bool wasEngaged = isEngaged(recognizer);
-    std::erase(engaged_, recognizer);
-    for (const auto& [id, record] : records_) {
-        std::erase(record->recognizers, recognizer);
-    }
+    forgetRecognizer(recognizer);
     if (!destroying) {
         if (isActive(recognizer->state())) {
             recognizer->applyState(State::Cancelled);

@@ -76,6 +76,10 @@ private:
 
     // Sends one event with the changed touches (the others stationary) through the application.
     void dispatch(const std::vector<Record*>& changed);
+    // The record of a touch that has neither ended nor been cancelled; nullptr otherwise.
+    Record* openRecord(int id) const;
+    // Ends or cancels (by `phase`) the open touches among `ids` and dispatches them.
+    void finishTouches(const std::vector<int>& ids, Touch::Phase phase);
     Window* windowAt(const QPointF& point, View** hit) const;
     void collectRecognizers(Record& record);
     bool simultaneous(GestureRecognizer* a, GestureRecognizer* b) const;
@@ -96,6 +100,8 @@ private:
     void resetFinished();
     // Takes a recogniser out of the touches now and resets it.
     void disengage(GestureRecognizer* recognizer);
+    // Takes a recogniser out of the touches now and out of every touch's list, leaving its state.
+    void forgetRecognizer(GestureRecognizer* recognizer);
     void dropFinishedRecords();
     void startNewSequence(const std::vector<Record*>& fresh);
 

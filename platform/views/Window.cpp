@@ -70,10 +70,7 @@ void Window::resignKeyWindow() {
 }
 
 ViewController* Window::rootViewController() const {
-    if (rootViewControllerObject_.isNull() && rootViewControllerTracked_) {
-        return nullptr;
-    }
-    return rootViewController_;
+    return rootViewController_.get();
 }
 
 void Window::setRootViewController(ViewController* controller) {
@@ -85,9 +82,7 @@ void Window::setRootViewController(ViewController* controller) {
     if (rootHandler()) {
         object = rootHandler()(*this, previous, controller);
     }
-    rootViewController_ = controller;
-    rootViewControllerObject_ = object;
-    rootViewControllerTracked_ = object != nullptr;
+    rootViewController_.reset(controller, object);
 }
 
 void Window::setRootViewControllerHandler(RootViewControllerHandler handler) {

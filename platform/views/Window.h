@@ -9,8 +9,7 @@
 // deletes one. Window coordinates are the scene's, which are the screen's.
 
 #include "platform/views/View.h"
-
-#include <QtCore/QPointer>
+#include "platform/views/WeakDelegate.h"
 
 #include <functional>
 
@@ -68,9 +67,7 @@ private:
     void attachToScreen();
 
     double level_ = kLevelNormal;
-    ViewController* rootViewController_ = nullptr;
-    QPointer<QObject> rootViewControllerObject_;
-    bool rootViewControllerTracked_ = false;
+    WeakDelegate<ViewController> rootViewController_;
 };
 
 } // namespace platform
