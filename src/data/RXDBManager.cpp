@@ -125,8 +125,8 @@ RXDBManager::RXDBManager(const QString& localPath, const QString& bundlePath)
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
     defaults.removeObjectForKey(QString::fromUtf8(kRetiredIntroductionKey));
     defaults.removeObjectForKey(QString::fromUtf8(kRetiredVersionIntroductionKey));
-    // The current-reading record and the archived caches take their start steps here, in
-    // that order, once they exist.
+    loadCurrentReading();
+    // The archived caches take their start step here, once they exist.
     allowAutoOpenBook_ = true;
 }
 

@@ -9,25 +9,41 @@
 // results and writes do nothing. Operations that take a book entity id take the store book id
 // (above 0) or minus a document's local id; 0 names nothing.
 
+#include <QtCore/QDateTime>
+#include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
+#include <QtCore/QVariantList>
+#include <QtCore/QVariantMap>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class BookModel;
 class Document;
 class EBookReadProgress;
+struct IAPModel;
 class KQDatabase;
 class KQDatabaseQueue;
 class KQResultSet;
+struct ReadCardModel;
+class ReaderFont;
+struct ReadStatistics;
+struct SearchHistoryModel;
 
 class RXDBManager {
 public:
     using BookModels = std::vector<std::shared_ptr<BookModel>>;
+    using ReaderFonts = std::vector<std::shared_ptr<ReaderFont>>;
+    using ReadCardModels = std::vector<std::shared_ptr<ReadCardModel>>;
+    using IAPModels = std::vector<std::shared_ptr<IAPModel>>;
+    using ReadStatisticsList = std::vector<std::shared_ptr<ReadStatistics>>;
+    using SearchHistoryModels = std::vector<std::shared_ptr<SearchHistoryModel>>;
+    using ResultBlock = std::function<void(KQResultSet& rows)>;
 
     static constexpr char kDatabaseFileName[] = "zozuru.sqlite";
     // Posted on the default centre with a dictionary object ("bookSource", "bookID",
@@ -165,8 +181,106 @@ public:
     // user.
     qint64 allLocalNotesCountWithEbookID(qint64 entityID, const QString& authorUID);
 
+    // ---- Reading periods (category Read) ----
+
+    // Stores the period as a new pending row; true when the insert committed.
+    bool saveReadStatis(const ReadStatistics& period);
+    // The user's total reading time of the entity in whole seconds; 0 when none.
+    qint64 timeIntervalWithEbookID(qint64 entityID, const QString& userPin);
+    // The user's pending periods: store books' first, then documents' that the user bound to
+    // a server id, each group oldest end first.
+    ReadStatisticsList allNotSyncedStatistic(const QString& userPin);
+    // Marks the user's pending periods that ended at or before `date` as uploaded.
+    bool markAllStatisticAsSync(const QDateTime& date, const QString& userPin);
+
+    // ---- Unpacked-state lookups of the chapter cache (category Read) ----
+
+    // The unpacked entity's cover image path; a null text when none is stored.
+    QString ebookEntityCoverImgPath(qint64 entityID);
+    // The unpacked entity's style sheet list as stored (JSON text); null when none.
+    QString ebookEntityCSSLocalPath(qint64 entityID);
+    // The stored PDF crop rectangle; the zero rectangle when none or unreadable.
+    QRectF pdfCropRect(qint64 entityID);
+    // Stores the rectangle in its text form on the entity's existing unpacked-state row.
+    bool savePDFCropRect(const QRectF& rect, qint64 entityID);
+
+    // ---- Current-reading record (category Read): memory and user defaults only ----
+
+    // The book open when the app last left the foreground: one entry, "docID" or "ebookID";
+    // empty when none.
+    QVariantMap currentReadingDict() const;
+    // Records the book (its document when it has one) and flushes the user defaults.
+    void saveCurrentReading(const BookModel& book);
+    void deleteCurrentReading();
+
+    // ---- Search history (category SearchHistory) ----
+
+    // Adds the user's keyword, or gives an existing one the model's date; false for null.
+    bool addSearchHistoryModel(const std::shared_ptr<SearchHistoryModel>& model);
+    bool deleteSearchHistoryModelWithUserPin(const QString& userPin, const QString& key);
+    bool deleteAllSearchHistoryModelWithUserPin(const QString& userPin);
+    // The user's keywords, newest first.
+    SearchHistoryModels selectAllSearchHistoryModelsWithUserPin(const QString& userPin);
+    static SearchHistoryModels parseSearchHistory(KQResultSet& rows);
+
+    // ---- Gift messages (category GiftMessage) ----
+
+    // Reads a gift's message ("message", "from_user_name") with the book id and the
+    // receiving pin bound, through `query`.
+    static constexpr char kGiftMessageQuery[] =
+        "SELECT * FROM book_gift_message WHERE book_id=? AND to_user_pin=?";
+
+    // Stores the message without looking for an earlier one; failures go unreported.
+    void saveGiftMessage(const QString& message, qint64 bookID, const QString& from,
+                         const QString& to);
+    bool hasGiftMessage(qint64 bookID, const QString& toUser);
+    // Runs the query with its bound arguments on the shared manager's queue and hands the
+    // rows (an empty cursor when it failed) to the block, on the queue, before closing them.
+    // The block must finish reading there and start no database operation.
+    static void query(const QString& sql, const ResultBlock& resultBlock,
+                      const QVariantList& arguments = {});
+
+    // ---- Reader fonts (category Fonts), shared by all accounts ----
+
+    // Writes the seeded fonts 1 to 3 anew (one transaction) while at most two rows have a
+    // positive id, and adds font -1 when it has no row.
+    void initialDownloadableFonts();
+    // The fonts not deleted, in table order.
+    ReaderFonts allLocalFonts();
+    // The user's fonts (id above 3) not deleted.
+    ReaderFonts allUserUploadedFonts();
+    // Never null: the live font, font -1 (its row added when missing), else an empty font.
+    std::shared_ptr<ReaderFont> fontWithFontID(qint64 fontID);
+    bool saveFontFamilyName(const ReaderFont& font);
+    // Adds a user's font under the next id the table assigns.
+    bool saveFont(const ReaderFont& font);
+    // Marks the font deleted; rows are never removed.
+    bool deleteFont(qint64 fontID);
+    static ReaderFonts parseReaderFonts(KQResultSet& rows);
+
+    // ---- Subscription cards (category ReadCard) ----
+
+    // Stores the card under its pin (the current user's when it has none), or gives an
+    // already stored number its new validity (rows of both kinds); an empty validity changes
+    // nothing. Null does nothing.
+    void addReadCard(const std::shared_ptr<ReadCardModel>& card);
+    // The user's card of the kind that any account's row of the book names; null when none.
+    std::shared_ptr<ReadCardModel> readCardModelWithBookID(qint64 bookID, const QString& userPin,
+                                                           qint32 readCardType);
+    static ReadCardModels parseReadCard(KQResultSet& rows);
+
+    // ---- Verified store purchases (category BuyedIAP), for every account ----
+
+    // Adds the book's record or replaces its transaction. Null does nothing.
+    void addBuyedIAPWithIAPModel(const std::shared_ptr<IAPModel>& purchase);
+    std::shared_ptr<IAPModel> iapModelWithBookID(const QString& bookID);
+    IAPModels allBuyedIAPs();
+    static IAPModels parseIAPModel(KQResultSet& rows);
+
 private:
     void initKQRS();
+    // Start step: drops the record when the clear-reading-data flag is set, else loads it.
+    void loadCurrentReading();
     // The stored position, read inside a block that is already on the queue.
     static std::shared_ptr<EBookReadProgress> storedProgress(KQDatabase& db, qint64 entityID,
                                                              const QString& userPin);
@@ -179,4 +293,6 @@ private:
     std::atomic<bool> allowAutoOpenBook_ = false;
     std::atomic<bool> isIteratingDocuments_ = false;
     std::atomic<bool> shouldNotifyDraft_ = false;
+    mutable std::mutex currentReadingMutex_;
+    QVariantMap currentReadingDict_;
 };

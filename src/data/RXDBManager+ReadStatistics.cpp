@@ -1,0 +1,80 @@
+// Reading periods (table readstats): saved by the reading screens, summed for the end-of-book
+// page, and pending until the statistics upload marks them sent.
+
+#include "src/data/KQDatabase.h"
+#include "src/data/RXDBManager.h"
+#include "src/data/ReadStatistics.h"
+
+namespace {
+
+const QString kInsertPeriod = QStringLiteral(
+    "INSERT INTO readstats (user_pin,book_id,document_id,start_dt,end_dt,length,start_chapter,"
+    "end_chapter,start_para_idx,end_para_idx,start_page,end_page) VALUES "
+    "(?,?,?,?,?,?,?,?,?,?,?,?)");
+const QString kSumOfBook =
+    QStringLiteral("SELECT SUM(length) FROM readstats WHERE book_id=? AND user_pin=?");
+const QString kSumOfDocument =
+    QStringLiteral("SELECT SUM(length) FROM readstats WHERE document_id=? AND user_pin=?");
+const QString kPendingOfBooks = QStringLiteral(
+    "SELECT * FROM readstats WHERE user_pin=? AND sync = 0 AND book_id>0 ORDER BY end_dt");
+// Only the reader's own binding gives a document its server id: another account's binding
+// of the same file would send the period twice, under a server id that is not the reader's.
+const QString kPendingOfDocuments = QStringLiteral(
+    "SELECT * FROM readstats,docbind WHERE readstats.document_id=docbind.doc_id AND "
+    "readstats.sync = 0 AND readstats.user_pin=? AND readstats.document_id>0 AND "
+    "docbind.server_id>0 AND docbind.user_pin=readstats.user_pin ORDER BY readstats.end_dt");
+const QString kMarkSynced =
+    QStringLiteral("UPDATE readstats SET sync = 1 WHERE sync = 0 AND end_dt<=? AND user_pin=?");
+
+void appendPeriods(KQResultSet rows, RXDBManager::ReadStatisticsList& periods) {
+    while (rows.next()) {
+        if (auto period = ReadStatistics::initWithKQResultSet(rows)) {
+            periods.push_back(std::move(period));
+        }
+    }
+    rows.close();
+}
+
+} // namespace
+
+bool RXDBManager::saveReadStatis(const ReadStatistics& period) {
+    bool ok = false;
+    inDatabase([&](KQDatabase& db) {
+        db.beginTransaction();
+        ok = db.executeUpdate(kInsertPeriod,
+                              {period.userPin, period.ebookID, period.docID, period.startDt,
+                               period.endDt, period.length, period.startChapterItemRef,
+                               period.endChapterItemRef, period.startParaIdx, period.endParaIdx,
+                               period.startPage, period.endPage});
+        ok = db.commit() && ok;
+    });
+    return ok;
+}
+
+qint64 RXDBManager::timeIntervalWithEbookID(qint64 entityID, const QString& userPin) {
+    qint64 seconds = 0;
+    inDatabase([&](KQDatabase& db) {
+        seconds = entityID < 0 ? db.intForQuery(kSumOfDocument, {-entityID, userPin})
+                               : db.intForQuery(kSumOfBook, {entityID, userPin});
+    });
+    return seconds;
+}
+
+RXDBManager::ReadStatisticsList RXDBManager::allNotSyncedStatistic(const QString& userPin) {
+    ReadStatisticsList periods;
+    inDatabase([&](KQDatabase& db) {
+        appendPeriods(db.executeQuery(kPendingOfBooks, {userPin}), periods);
+        appendPeriods(db.executeQuery(kPendingOfDocuments, {userPin}), periods);
+    });
+    return periods;
+}
+
+bool RXDBManager::markAllStatisticAsSync(const QDateTime& date, const QString& userPin) {
+    bool ok = false;
+    inDatabase([&](KQDatabase& db) {
+        db.beginTransaction();
+        ok = db.executeUpdate(kMarkSynced, {date, userPin});
+        ok = db.commit() && ok;
+    });
+    return ok;
+}

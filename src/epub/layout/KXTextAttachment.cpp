@@ -1,0 +1,251 @@
+#include "epub/layout/KXTextAttachment.h"
+
+#include "epub/layout/KXHTMLElement.h"
+#include "epub/layout/NSDataKXBase64.h"
+#include "platform/core/DeviceProfile.h"
+#include "platform/core/Paths.h"
+#include "platform/text/Font.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFileInfo>
+
+#include <cmath>
+
+const QString KXTextAttachment::kMaxImageSizeOption = QStringLiteral("KXMaxImageSize");
+const QString KXTextAttachment::kBaseURLDocumentOption = QStringLiteral("NSBaseURLDocumentOption");
+
+namespace {
+
+const QString kFootnoteIconResource = QStringLiteral("icon_note.png");
+const QString kAudioIconResource = QStringLiteral("icon_audiobooks.png");
+const QString kDataScheme = QStringLiteral("data:");
+const QString kBase64Marker = QStringLiteral("base64,");
+const QString kPNGDataURLPrefix = QStringLiteral("data:image/png;base64,");
+const QString kSrcAttribute = QStringLiteral("src");
+const QString kXlinkHrefAttribute = QStringLiteral("xlink:href");
+// The size a picture that cannot be read takes.
+constexpr double kMissingPictureSide = 12;
+
+std::optional<qint32> contentTypeForTag(const QString& tag) {
+    if (tag == QLatin1String("image") || tag == QLatin1String("img")) {
+        return KXTextAttachment::Image;
+    }
+    if (tag == QLatin1String("video")) {
+        return KXTextAttachment::Video;
+    }
+    if (tag == QLatin1String("iframe")) {
+        return KXTextAttachment::IFrame;
+    }
+    if (tag == QLatin1String("object")) {
+        return KXTextAttachment::Object;
+    }
+    return std::nullopt;
+}
+
+bool isZero(QSizeF size) {
+    return size.width() == 0 && size.height() == 0;
+}
+
+// The size scaled into the box, aspect kept, each side rounded to a whole number.
+QSizeF aspectFitSize(QSizeF size, QSizeF box) {
+    const double scale = std::min(box.width() / size.width(), box.height() / size.height());
+    return {std::round(size.width() * scale), std::round(size.height() * scale)};
+}
+
+// An app-package file as a URL; nothing when the package has no such file. Book paths may
+// climb with "..", so the name is joined under the package, never outside it.
+std::optional<QUrl> bundleResourceURL(const QString& name) {
+    const std::optional<QString> path =
+        platform::Paths::safeJoinRelative(platform::Paths::bundle(), name);
+    if (!path || !QFileInfo(*path).isFile()) {
+        return std::nullopt;
+    }
+    return QUrl::fromLocalFile(*path);
+}
+
+QString sourceOf(const KXHTMLElement& element) {
+    QString source = element.attributeForKey(kSrcAttribute);
+    if (source.isNull()) {
+        source = element.attributeForKey(kXlinkHrefAttribute);
+    }
+    return QUrl::fromPercentEncoding(source.toUtf8());
+}
+
+QUrl contentURLForSource(const KXHTMLElement& element, const QString& source,
+                         const QVariantMap& options) {
+    const QUrl url(source);
+    if (!url.scheme().isEmpty()) {
+        return url;
+    }
+    std::optional<QUrl> resource;
+    if (element.isRXFootnoteLink() &&
+        (source.isEmpty() || url.fileName() == kFootnoteIconResource)) {
+        resource = bundleResourceURL(kFootnoteIconResource);
+    } else if (element.isRXAudioControlLink()) {
+        resource = bundleResourceURL(kAudioIconResource);
+    } else if (const QUrl base = options.value(KXTextAttachment::kBaseURLDocumentOption).toUrl();
+               !base.isEmpty()) {
+        return base.resolved(url);
+    } else {
+        resource = bundleResourceURL(source);
+    }
+    return resource.value_or(url);
+}
+
+// Pictures wider than the page on a dense screen are taken as drawn for that density.
+QSizeF pictureSizeForScreen(QSizeF size, QSizeF maxSize) {
+    if (platform::DeviceProfile::current().scale() > 1 && size.width() > maxSize.width()) {
+        return {std::ceil(float(size.width() / 2)), std::ceil(float(size.height() / 2))};
+    }
+    return size;
+}
+
+} // namespace
+
+std::shared_ptr<KXTextAttachment>
+KXTextAttachment::textAttachmentWithElement(const KXHTMLElement& element,
+                                            const QVariantMap& options) {
+    const std::optional<qint32> kind = contentTypeForTag(element.tagName());
+    if (!kind) {
+        return nullptr;
+    }
+    const QSizeF maxSize = options.value(kMaxImageSizeOption).toSizeF();
+    QSizeF declared(element.widthInfo().value(), element.heightInfo().value());
+    if (element.widthInfo().isPercent()) {
+        declared = QSizeF(0, 0);
+    }
+    QSizeF original = declared;
+
+    auto attachment = std::make_shared<KXTextAttachment>();
+    const QString source = sourceOf(element);
+    QImage contents;
+    QUrl contentURL;
+    if (source.startsWith(kDataScheme)) {
+        const qsizetype marker = source.indexOf(kBase64Marker);
+        if (marker >= 0) {
+            contents = QImage::fromData(
+                NSDataKXBase64::dataFromBase64String(source.mid(marker + kBase64Marker.size())));
+            if (declared.width() == 0 || declared.height() == 0) {
+                declared = contents.size();
+            }
+        }
+    } else {
+        contentURL = contentURLForSource(element, source, options);
+    }
+
+    if (*kind == Image) {
+        if (declared.width() == 0 || declared.height() == 0) {
+            if (contentURL.isLocalFile()) {
+                const QImage picture(contentURL.toLocalFile());
+                original = picture.isNull() ? QSizeF(kMissingPictureSide, kMissingPictureSide)
+                                            : QSizeF(picture.size());
+                original = pictureSizeForScreen(original, maxSize);
+                if (declared.width() > 0 && declared.height() == 0 && original.width() > 0) {
+                    declared = QSizeF(declared.width(),
+                                      declared.width() * original.height() / original.width());
+                } else {
+                    declared = original;
+                }
+            } else {
+                declared = QSizeF(1, 1);
+            }
+        }
+        attachment->hyperLinkURL_ = element.link();
+        if (element.isRXFootnoteLink()) {
+            attachment->isRXFootnoteLink_ = true;
+        }
+        if (element.isRXAudioControlLink()) {
+            attachment->isRXAudioControl_ = true;
+        }
+    }
+
+    if (isZero(declared)) {
+        declared = original;
+    }
+    if (maxSize.width() > 0 && maxSize.height() > 0 && !element.isFullScreen()) {
+        if (declared.width() > maxSize.width() || declared.height() > maxSize.height()) {
+            declared = aspectFitSize(declared, maxSize);
+        }
+        if (isZero(declared)) {
+            declared = maxSize;
+        }
+    }
+
+    if (*kind == Image) {
+        attachment->supportEnlarge_ = true;
+    }
+    attachment->contentType_ = *kind;
+    attachment->contentURL_ = contentURL;
+    attachment->contents_ = contents;
+    attachment->setOriginalSize(original);
+    attachment->displaySize_ = declared;
+    attachment->attributes_ = element.attributes();
+    return attachment;
+}
+
+void KXTextAttachment::setOriginalSize(QSizeF size) {
+    originalSize_ = size;
+    displaySize_ = size;
+}
+
+void KXTextAttachment::adjustVerticalAlignmentForFont(const platform::Font& font) {
+    fontLeading_ = font.leading();
+    fontAscent_ = font.ascent();
+    fontDescent_ = font.descent();
+}
+
+double KXTextAttachment::ascentForLayout() const {
+    const double h = displaySize_.height();
+    const double a = fontAscent_;
+    const double d = fontDescent_;
+    switch (verticalAlignment_) {
+    case Baseline:
+        return h;
+    case Top:
+        return a;
+    case Center:
+        return (a + d) / 2 - d + h / 2;
+    case Bottom:
+        return h - d;
+    default:
+        return 0;
+    }
+}
+
+double KXTextAttachment::descentForLayout() const {
+    const double h = displaySize_.height();
+    const double a = fontAscent_;
+    const double d = fontDescent_;
+    switch (verticalAlignment_) {
+    case Baseline:
+        return 0;
+    case Top:
+        return h - a;
+    case Center:
+        return (a + d) / 2 - a + h / 2;
+    case Bottom:
+        return d;
+    default:
+        return 0;
+    }
+}
+
+QImage KXTextAttachment::contents() const {
+    if (contents_.isNull() && contentType_ == Image && contentURL_.isLocalFile()) {
+        return QImage(contentURL_.toLocalFile());
+    }
+    return contents_;
+}
+
+std::optional<QString> KXTextAttachment::dataURLRepresentation() const {
+    if (contentType_ != Image || contents_.isNull()) {
+        return std::nullopt;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!contents_.save(&buffer, "PNG")) {
+        return std::nullopt;
+    }
+    return kPNGDataURLPrefix + NSDataKXBase64::base64EncodedString(png);
+}
