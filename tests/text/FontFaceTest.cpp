@@ -88,11 +88,11 @@ TEST(FontFace, DerivesSymbolicTraits) {
 }
 
 TEST(FontFace, StyleClassAndItalicComeFromOs2) {
-    fonttest::FixtureFont spec;
-    spec.familyClass = 8; // sans serif
-    spec.italic = true;
-    spec.weight = 700;
-    const auto face = FontFace::fromData(fonttest::fixtureFontData(spec));
+    fonttest::FixtureFont fixture;
+    fixture.familyClass = 8; // sans serif
+    fixture.italic = true;
+    fixture.weight = 700;
+    const auto face = FontFace::fromData(fonttest::fixtureFontData(fixture));
     ASSERT_TRUE(face);
     EXPECT_EQ(face->symbolicTraits() & FontTrait::ClassMask, 8u << FontTrait::ClassShift);
     EXPECT_TRUE(face->symbolicTraits() & FontTrait::Italic);

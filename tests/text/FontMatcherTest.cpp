@@ -78,18 +78,18 @@ TEST(FontMatcher, MatchesByFamilyTraitsAndMandatoryAttributes) {
 }
 
 TEST(FontMatcher, StyleClassBindsWhenMandatory) {
-    fonttest::FixtureFont spec;
-    spec.family = QStringLiteral("Zozuru Class Sans");
-    spec.postScriptName = QStringLiteral("ZozuruClassSans");
-    spec.familyClass = 8;
+    fonttest::FixtureFont fixture;
+    fixture.family = QStringLiteral("Zozuru Class Sans");
+    fixture.postScriptName = QStringLiteral("ZozuruClassSans");
+    fixture.familyClass = 8;
     auto& registry = platform::FontRegistry::shared();
-    ASSERT_TRUE(registry.registerData(fonttest::fixtureFontData(spec)).ok());
+    ASSERT_TRUE(registry.registerData(fonttest::fixtureFontData(fixture)).ok());
     const auto match = FontMatcher::matchingDescriptor(
-        FontDescriptor::withFamily(spec.family, 12, kSansSerifClass), FontDescriptor::Traits);
+        FontDescriptor::withFamily(fixture.family, 12, kSansSerifClass), FontDescriptor::Traits);
     ASSERT_TRUE(match);
-    EXPECT_EQ(match->postScriptName().value_or(QString()), spec.postScriptName);
+    EXPECT_EQ(match->postScriptName().value_or(QString()), fixture.postScriptName);
     EXPECT_FALSE(FontMatcher::matchingDescriptor(
-        FontDescriptor::withFamily(spec.family, 12, 1u << FontTrait::ClassShift),
+        FontDescriptor::withFamily(fixture.family, 12, 1u << FontTrait::ClassShift),
         FontDescriptor::Traits));
 }
 

@@ -36,28 +36,28 @@ QString writeFile(const QString& name, const QByteArray& data) {
 } // namespace
 
 TEST(FontRegistry, RegisteredDataIsFoundAndUnregisteredDataIsGone) {
-    const fonttest::FixtureFont spec;
-    ASSERT_FALSE(found(spec.postScriptName));
-    ASSERT_FALSE(familyFound(spec.family));
+    const fonttest::FixtureFont fixture;
+    ASSERT_FALSE(found(fixture.postScriptName));
+    ASSERT_FALSE(familyFound(fixture.family));
 
     auto& registry = FontRegistry::shared();
     const quint64 before = registry.generation();
-    const auto result = registry.registerData(fonttest::fixtureFontData(spec));
+    const auto result = registry.registerData(fonttest::fixtureFontData(fixture));
     ASSERT_TRUE(result.ok());
     ASSERT_EQ(result.faces.size(), 1);
     EXPECT_GT(registry.generation(), before);
 
-    EXPECT_TRUE(found(spec.postScriptName));
-    EXPECT_TRUE(familyFound(spec.family));
-    const auto font = platform::Font::withName(spec.postScriptName, 17);
+    EXPECT_TRUE(found(fixture.postScriptName));
+    EXPECT_TRUE(familyFound(fixture.family));
+    const auto font = platform::Font::withName(fixture.postScriptName, 17);
     ASSERT_TRUE(font);
-    EXPECT_EQ(font->familyName(), spec.family);
-    EXPECT_TRUE(FontMatcher::familyNames().contains(spec.family));
+    EXPECT_EQ(font->familyName(), fixture.family);
+    EXPECT_TRUE(FontMatcher::familyNames().contains(fixture.family));
 
     EXPECT_EQ(registry.unregisterFace(result.faces.first()), FontRegistry::Error::None);
-    EXPECT_FALSE(found(spec.postScriptName));
-    EXPECT_FALSE(familyFound(spec.family));
-    EXPECT_FALSE(FontMatcher::familyNames().contains(spec.family));
+    EXPECT_FALSE(found(fixture.postScriptName));
+    EXPECT_FALSE(familyFound(fixture.family));
+    EXPECT_FALSE(FontMatcher::familyNames().contains(fixture.family));
     // A font made while it was registered keeps working.
     EXPECT_GT(font->ascent(), 0);
     EXPECT_NE(font->glyphForCodePoint(U'A'), 0u);
@@ -65,21 +65,21 @@ TEST(FontRegistry, RegisteredDataIsFoundAndUnregisteredDataIsGone) {
 }
 
 TEST(FontRegistry, RegisteredFileIsFoundAndUnregisteredFileIsGone) {
-    fonttest::FixtureFont spec;
-    spec.family = QStringLiteral("Zozuru File Sans");
-    spec.postScriptName = QStringLiteral("ZozuruFileSans");
-    const QString path = writeFile(QStringLiteral("fixture.ttf"), fonttest::fixtureFontData(spec));
+    fonttest::FixtureFont fixture;
+    fixture.family = QStringLiteral("Zozuru File Sans");
+    fixture.postScriptName = QStringLiteral("ZozuruFileSans");
+    const QString path = writeFile(QStringLiteral("fixture.ttf"), fonttest::fixtureFontData(fixture));
 
     auto& registry = FontRegistry::shared();
     const auto result = registry.registerFile(path);
     ASSERT_TRUE(result.ok());
-    EXPECT_TRUE(found(spec.postScriptName));
-    const auto match = FontMatcher::matchingDescriptor(FontDescriptor::withFamily(spec.family));
+    EXPECT_TRUE(found(fixture.postScriptName));
+    const auto match = FontMatcher::matchingDescriptor(FontDescriptor::withFamily(fixture.family));
     ASSERT_TRUE(match);
     EXPECT_EQ(FontMatcher::faceFor(*match), result.faces.first());
 
     EXPECT_EQ(registry.unregisterFile(path), FontRegistry::Error::None);
-    EXPECT_FALSE(found(spec.postScriptName));
+    EXPECT_FALSE(found(fixture.postScriptName));
     EXPECT_EQ(registry.unregisterFile(path), FontRegistry::Error::NotRegistered);
 }
 
@@ -131,9 +131,9 @@ TEST(FontRegistry, RefusesWhatItCannotRegister) {
 
 TEST(FontRegistry, RefusesASecondFaceWithTheSameName) {
     auto& registry = FontRegistry::shared();
-    fonttest::FixtureFont spec;
-    spec.postScriptName = QStringLiteral("ZozuruTwiceSans");
-    const QByteArray data = fonttest::fixtureFontData(spec);
+    fonttest::FixtureFont fixture;
+    fixture.postScriptName = QStringLiteral("ZozuruTwiceSans");
+    const QByteArray data = fonttest::fixtureFontData(fixture);
     const auto first = registry.registerData(data);
     ASSERT_TRUE(first.ok());
     const auto before = registry.faces().size();
@@ -145,16 +145,16 @@ TEST(FontRegistry, RefusesASecondFaceWithTheSameName) {
 
 TEST(FontRegistry, RegisteredFacesRankBeforeInstalledOnes) {
     // A book font that calls itself DejaVu Sans wins over the installed one.
-    fonttest::FixtureFont spec;
-    spec.family = QStringLiteral("DejaVu Sans");
-    spec.postScriptName = QStringLiteral("BookDejaVuSans");
+    fonttest::FixtureFont fixture;
+    fixture.family = QStringLiteral("DejaVu Sans");
+    fixture.postScriptName = QStringLiteral("BookDejaVuSans");
     auto& registry = FontRegistry::shared();
-    const auto result = registry.registerData(fonttest::fixtureFontData(spec));
+    const auto result = registry.registerData(fonttest::fixtureFontData(fixture));
     ASSERT_TRUE(result.ok());
     const auto match =
         FontMatcher::matchingDescriptor(FontDescriptor::withFamily(QStringLiteral("DejaVu Sans")));
     ASSERT_TRUE(match);
-    EXPECT_EQ(match->postScriptName().value_or(QString()), spec.postScriptName);
+    EXPECT_EQ(match->postScriptName().value_or(QString()), fixture.postScriptName);
     EXPECT_EQ(FontMatcher::faceFor(*match), result.faces.first());
     registry.unregisterFace(result.faces.first());
     EXPECT_EQ(
