@@ -13,7 +13,6 @@ namespace {
 
 constexpr qreal kTitleHeight = 44;
 constexpr qreal kMaxPanelWidth = 414;
-const QColor kDim(0, 0, 0, 102);
 const QColor kGroupColor(248, 248, 248);
 const QColor kSeparator(0, 0, 0, 40);
 const QColor kButtonBlue(0, 122, 255);
@@ -23,35 +22,9 @@ const QColor kTitleGrey(143, 142, 148);
 } // namespace
 
 BlockActionSheet::BlockActionSheet(const QString& title)
-    : title_(title) {
-    setBackgroundColor(kDim);
-    setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-}
+    : title_(title) {}
 
 BlockActionSheet::~BlockActionSheet() = default;
-
-int BlockActionSheet::addButtonWithTitle(const QString& title, Block block) {
-    return buttonList_.add(title, std::move(block));
-}
-
-int BlockActionSheet::setDestructiveButtonWithTitle(const QString& title, Block block) {
-    return buttonList_.add(title, std::move(block), true);
-}
-
-int BlockActionSheet::setCancelButtonWithTitle(const QString& title, Block block) {
-    return buttonList_.setCancel(title, std::move(block));
-}
-
-QString BlockActionSheet::buttonTitleAtIndex(int index) const {
-    return buttonList_.titleAt(index);
-}
-
-Button* BlockActionSheet::buttonAtIndex(int index) const {
-    if (index < 0 || index >= static_cast<int>(buttons_.size())) {
-        return nullptr;
-    }
-    return buttons_[static_cast<size_t>(index)];
-}
 
 void BlockActionSheet::setContentView(View* view) {
     if (contentView_ && contentView_ != view) {

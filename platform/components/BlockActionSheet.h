@@ -6,26 +6,19 @@
 // Made with new; showInView() puts it over the window of the given view, which owns it from then
 // on; it leaves the window and is deleted once dismissed. Main thread only.
 
-#include "platform/components/BlockAlertViewButtons.h"
-#include "platform/views/View.h"
+#include "platform/components/ClosureButtonView.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
-#include <functional>
-#include <vector>
-
 namespace platform {
 
-class Button;
 class Label;
 
-class BlockActionSheet : public View {
+class BlockActionSheet : public ClosureButtonView {
     Q_OBJECT
 
 public:
-    using Block = ClosureButtonList::Block;
-
     static constexpr qreal kButtonHeight = 50;
     static constexpr qreal kMargin = 8;
     static constexpr double kSlideSeconds = 0.25;
@@ -35,16 +28,6 @@ public:
 
     QString title() const { return title_; }
 
-    // Each answers the new button's index.
-    int addButtonWithTitle(const QString& title, Block block = {});
-    int setDestructiveButtonWithTitle(const QString& title, Block block = {});
-    // The one cancel button (a second call replaces its title and closure).
-    int setCancelButtonWithTitle(const QString& title, Block block = {});
-
-    int numberOfButtons() const { return buttonList_.count(); }
-    QString buttonTitleAtIndex(int index) const;
-    int cancelButtonIndex() const { return buttonList_.cancelIndex(); }
-    Button* buttonAtIndex(int index) const;
     // The sheet's panel (for tests and callers that place things by it).
     View* panel() const { return panel_; }
     // A caller's view shown above the buttons at its own height and the panel's width (a grid of
@@ -54,7 +37,6 @@ public:
 
     // Over the window of `view` (the key window when none); nothing without a window.
     void showInView(View* view);
-    bool isVisible() const { return visible_; }
     // Dismisses as a tap on the button would; an index out of range only dismisses.
     void dismissWithClickedButtonIndex(int index, bool animated);
 
@@ -68,14 +50,11 @@ private:
     qreal panelHeight() const;
 
     QString title_;
-    ClosureButtonList buttonList_;
-    bool visible_ = false;
     QPointer<View> panel_;
     QPointer<View> group_;
     QPointer<View> contentView_;
     qreal contentHeight_ = 0;
     QPointer<Label> titleLabel_;
-    std::vector<QPointer<Button>> buttons_;
 };
 
 } // namespace platform

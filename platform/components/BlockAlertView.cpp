@@ -13,7 +13,6 @@ namespace platform {
 namespace {
 
 constexpr qreal kPadding = 16;
-const QColor kDim(0, 0, 0, 102);
 const QColor kBoxColor(248, 248, 248);
 const QColor kSeparator(0, 0, 0, 40);
 const QColor kButtonBlue(0, 122, 255);
@@ -32,35 +31,9 @@ View* frontWindow() {
 
 BlockAlertView::BlockAlertView(const QString& title, const QString& message)
     : title_(title)
-    , message_(message) {
-    setBackgroundColor(kDim);
-    setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-}
+    , message_(message) {}
 
 BlockAlertView::~BlockAlertView() = default;
-
-int BlockAlertView::addButtonWithTitle(const QString& title, Block block) {
-    return buttonList_.add(title, std::move(block));
-}
-
-int BlockAlertView::setCancelButtonWithTitle(const QString& title, Block block) {
-    return buttonList_.setCancel(title, std::move(block));
-}
-
-int BlockAlertView::setDestructiveButtonWithTitle(const QString& title, Block block) {
-    return buttonList_.add(title, std::move(block), true);
-}
-
-QString BlockAlertView::buttonTitleAtIndex(int index) const {
-    return buttonList_.titleAt(index);
-}
-
-Button* BlockAlertView::buttonAtIndex(int index) const {
-    if (index < 0 || index >= static_cast<int>(buttons_.size())) {
-        return nullptr;
-    }
-    return buttons_[static_cast<size_t>(index)];
-}
 
 void BlockAlertView::buildViews() {
     auto* box = new View();

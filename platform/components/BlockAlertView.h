@@ -6,26 +6,21 @@
 // Made with new; show() puts it over the key window (or the window given), which owns it from
 // then on; it leaves the window and is deleted once dismissed. Main thread only.
 
-#include "platform/components/BlockAlertViewButtons.h"
-#include "platform/views/View.h"
+#include "platform/components/ClosureButtonView.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
-#include <vector>
 
 namespace platform {
 
-class Button;
 class Label;
 
-class BlockAlertView : public View {
+class BlockAlertView : public ClosureButtonView {
     Q_OBJECT
 
 public:
-    using Block = ClosureButtonList::Block;
-
     static constexpr qreal kBoxWidth = 270;
     static constexpr qreal kButtonHeight = 44;
     static constexpr double kFadeSeconds = 0.2;
@@ -36,23 +31,8 @@ public:
     QString title() const { return title_; }
     QString message() const { return message_; }
 
-    // Each answers the new button's index.
-    int addButtonWithTitle(const QString& title, Block block = {});
-    // The one cancel button (a second call replaces its title and closure).
-    int setCancelButtonWithTitle(const QString& title, Block block = {});
-    // A button in red.
-    int setDestructiveButtonWithTitle(const QString& title, Block block = {});
-
-    int numberOfButtons() const { return buttonList_.count(); }
-    QString buttonTitleAtIndex(int index) const;
-    // -1 without a cancel button.
-    int cancelButtonIndex() const { return buttonList_.cancelIndex(); }
-    // The button views in index order (after show()), for tests.
-    Button* buttonAtIndex(int index) const;
-
     // Over the key window, or over `window` when given; with no window it does nothing.
     void show(View* window = nullptr);
-    bool isVisible() const { return visible_; }
     // Dismisses as a tap on the button would: hides, then runs its closure. An index out of
     // range only dismisses.
     void dismissWithClickedButtonIndex(int index, bool animated);
@@ -69,13 +49,10 @@ private:
 
     QString title_;
     QString message_;
-    ClosureButtonList buttonList_;
-    bool visible_ = false;
     std::function<void(int)> didDismiss_;
     QPointer<View> box_;
     QPointer<Label> titleLabel_;
     QPointer<Label> messageLabel_;
-    std::vector<QPointer<Button>> buttons_;
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/core/ArchiveFormat.h"
 
+#include "platform/core/VariantInteger.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QVariantHash>
 #include <QtCore/QVariantList>
@@ -107,6 +109,15 @@ private:
             tag(TagObject);
             return string(object.className) && fields(object.fields, depth);
         }
+        const VariantInteger integer = VariantInteger::of(value);
+        if (integer.kind == VariantInteger::Kind::TooLarge) {
+            return fail(VariantInteger::tooLargeMessage());
+        }
+        if (integer.kind == VariantInteger::Kind::Fits) {
+            tag(TagInteger);
+            i64(integer.value);
+            return true;
+        }
         switch (value.typeId()) {
         case QMetaType::UnknownType:
         case QMetaType::Nullptr:
@@ -114,26 +125,6 @@ private:
             return true;
         case QMetaType::Bool:
             tag(value.toBool() ? TagTrue : TagFalse);
-            return true;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-            tag(TagInteger);
-            i64(value.toLongLong());
-            return true;
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-            if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max())) {
-                return fail(QStringLiteral("an integer above the 64-bit signed range"));
-            }
-            tag(TagInteger);
-            i64(value.toLongLong());
             return true;
         case QMetaType::Double:
         case QMetaType::Float: {

@@ -1,6 +1,7 @@
 #include "platform/core/PropertyList.h"
 
 #include "platform/core/StoredFile.h"
+#include "platform/core/VariantInteger.h"
 #include <QtCore/QDateTime>
 
 #include <QtCore/QLocale>
@@ -73,30 +74,19 @@ private:
         if (depth > kMaxDepth) {
             return fail(QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth));
         }
+        const VariantInteger integer = VariantInteger::of(value);
+        if (integer.kind == VariantInteger::Kind::TooLarge) {
+            return fail(VariantInteger::tooLargeMessage());
+        }
+        if (integer.kind == VariantInteger::Kind::Fits) {
+            return QVariant(integer.value);
+        }
         switch (value.typeId()) {
         case QMetaType::UnknownType:
         case QMetaType::Nullptr:
             return fail(QStringLiteral("a null value"));
         case QMetaType::Bool:
             return QVariant(value.toBool());
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-            return QVariant(value.toLongLong());
-        case QMetaType::ULong:
-        case QMetaType::ULongLong: {
-            const qulonglong wide = value.toULongLong();
-            if (wide > qulonglong(std::numeric_limits<qint64>::max())) {
-                return fail(QStringLiteral("an integer above the 64-bit signed range"));
-            }
-            return QVariant(qint64(wide));
-        }
         case QMetaType::Double:
         case QMetaType::Float:
             return QVariant(value.toDouble());

@@ -5,6 +5,8 @@
 //
 // The handler runs on the main thread, right after the editor has taken the event in.
 
+#include "platform/text/TextRange.h"
+
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -12,6 +14,7 @@
 #include <QtGui/QTextCharFormat>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -43,6 +46,13 @@ public:
     }
     // The composition in progress; empty when there is none.
     const QString& markedText() const { return marked_; }
+    // Where the composition stands when the cursor is at `cursor`; none without one.
+    std::optional<TextRange> markedRangeAt(qsizetype cursor) const {
+        if (marked_.isEmpty()) {
+            return std::nullopt;
+        }
+        return TextRange{cursor, marked_.size()};
+    }
     // Commits the composition as it stands, as accepting it on the keyboard does.
     void unmarkText() {
         if (!marked_.isEmpty()) {

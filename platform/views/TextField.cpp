@@ -126,8 +126,8 @@ private:
 // ---- TextField ----
 
 TextField::TextField(const QRectF& frame)
-    : EditingResponder(frame)
-    , font_(systemFont(kDefaultFontSize)) {
+    : EditingResponder(frame) {
+    font_ = systemFont(kDefaultFontSize);
     auto* proxy = new QGraphicsProxyWidget(this);
     editor_ = new Editor(this);
     editor_->setFrame(false);
@@ -195,21 +195,6 @@ void TextField::setPlaceholder(const QString& placeholder) {
 void TextField::setPlaceholderColor(const QColor& color) {
     placeholderColor_ = color;
     setNeedsDisplay();
-}
-
-void TextField::setFont(const QFont& font) {
-    font_ = font;
-    applyEditorLook();
-}
-
-void TextField::setTextColor(const QColor& color) {
-    textColor_ = color;
-    applyEditorLook();
-}
-
-void TextField::setTextAlignment(TextAlignment alignment) {
-    alignment_ = alignment;
-    applyEditorLook();
 }
 
 void TextField::applyEditorLook() {
@@ -581,11 +566,10 @@ bool TextField::delegateAllowsEditing() {
 }
 
 void TextField::beginEditingSession() {
-    if (editing_) {
+    if (!enterEditing()) {
         return;
     }
     const QPointer<TextField> self(this);
-    editing_ = true;
     if (clearsOnBeginEditing_ && !committed_.isEmpty()) {
         setText(QString());
     }
@@ -610,17 +594,10 @@ void TextField::beginEditingSession() {
 }
 
 void TextField::endEditingSession() {
-    if (!editing_) {
+    if (!leaveEditing()) {
         return;
     }
     const QPointer<TextField> self(this);
-    if (!editor_->markedText().isEmpty()) {
-        unmarkText();
-        if (!self) {
-            return;
-        }
-    }
-    editing_ = false;
     // The editor leaves at the next turn: a field taking over in the meantime moves the focus
     // straight to itself, so the keyboard does not hide and show again in between.
     Clock::current().schedule(
@@ -735,10 +712,7 @@ void TextField::unmarkText() {
 }
 
 std::optional<TextRange> TextField::markedTextRange() const {
-    if (editor_->markedText().isEmpty()) {
-        return std::nullopt;
-    }
-    return TextRange{editor_->cursorPosition(), editor_->markedText().size()};
+    return editor_->markedRangeAt(editor_->cursorPosition());
 }
 
 TextRange TextField::selectedRange() const {

@@ -119,13 +119,8 @@ public:
     void setPlaceholder(const QString& placeholder);
     QColor placeholderColor() const { return placeholderColor_; }
     void setPlaceholderColor(const QColor& color);
-    // The system font of 17 points by default.
-    QFont font() const { return font_; }
-    void setFont(const QFont& font);
-    QColor textColor() const { return textColor_; }
-    void setTextColor(const QColor& color);
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment);
+    // font(), textColor(), textAlignment() and their setters come with EditingResponder; the
+    // font is the system font of 17 points by default.
 
     // ---- Look ----
     BorderStyle borderStyle() const { return borderStyle_; }
@@ -167,7 +162,6 @@ public:
     void setInputAccessoryView(View* view) { inputAccessoryView_ = view; }
 
     // ---- Editing ----
-    bool isEditing() const override { return editing_; }
     bool canBecomeFirstResponder() const override;
     bool canResignFirstResponder() const override;
 
@@ -182,10 +176,10 @@ public:
     // ends the composition without committing it).
     void setMarkedText(const QString& marked);
     // Commits the marked text as typed text.
-    void unmarkText();
+    void unmarkText() override;
     // The marked text's range within text(), while composing.
     std::optional<TextRange> markedTextRange() const;
-    QString markedText() const;
+    QString markedText() const override;
     // The selection in the committed text (an empty range is the cursor).
     TextRange selectedRange() const;
     void setSelectedRange(const TextRange& range);
@@ -227,7 +221,7 @@ private:
     void textDidChange();
     void clearTapped();
     void placeEditor();
-    void applyEditorLook();
+    void applyEditorLook() override;
 
     Editor* editor_ = nullptr; // owned by proxy_
     QPointer<QGraphicsProxyWidget> proxy_;
@@ -238,9 +232,6 @@ private:
     bool applying_ = false;  // the editor changes because we told it to
     QString placeholder_;
     QColor placeholderColor_{199, 199, 205};
-    QFont font_;
-    QColor textColor_{0, 0, 0};
-    TextAlignment alignment_ = TextAlignment::Natural;
     BorderStyle borderStyle_ = BorderStyle::None;
     Image background_;
     Image disabledBackground_;
@@ -256,7 +247,6 @@ private:
     bool enablesReturnKeyAutomatically_ = false;
     QPointer<View> inputView_;
     QPointer<View> inputAccessoryView_;
-    bool editing_ = false;
     QPointF touchStart_;
 };
 

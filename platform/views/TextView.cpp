@@ -56,8 +56,8 @@ public:
 // ---- TextView ----
 
 TextView::TextView(const QRectF& frame)
-    : EditingResponder(frame)
-    , font_(systemFont(kDefaultFontSize)) {
+    : EditingResponder(frame) {
+    font_ = systemFont(kDefaultFontSize);
     auto* proxy = new QGraphicsProxyWidget(this);
     editor_ = new Editor(this);
     editor_->setFrameShape(QFrame::NoFrame);
@@ -134,21 +134,6 @@ void TextView::setText(const QString& text) {
     cursor.movePosition(QTextCursor::End);
     editor_->setTextCursor(cursor);
     applying_ = false;
-}
-
-void TextView::setFont(const QFont& font) {
-    font_ = font;
-    applyEditorLook();
-}
-
-void TextView::setTextColor(const QColor& color) {
-    textColor_ = color;
-    applyEditorLook();
-}
-
-void TextView::setTextAlignment(TextAlignment alignment) {
-    alignment_ = alignment;
-    applyEditorLook();
 }
 
 void TextView::setTextContainerInset(const EdgeInsets& inset) {
@@ -259,11 +244,10 @@ bool TextView::delegateAllowsEditing() {
 }
 
 void TextView::beginEditingSession() {
-    if (editing_) {
+    if (!enterEditing()) {
         return;
     }
     const QPointer<TextView> self(this);
-    editing_ = true;
     proxy_->setFocus(Qt::OtherFocusReason);
     editor_->setFocus(Qt::OtherFocusReason);
     KeyboardEvents::shared().show();
@@ -276,17 +260,10 @@ void TextView::beginEditingSession() {
 }
 
 void TextView::endEditingSession() {
-    if (!editing_) {
+    if (!leaveEditing()) {
         return;
     }
     const QPointer<TextView> self(this);
-    if (!editor_->markedText().isEmpty()) {
-        unmarkText();
-        if (!self) {
-            return;
-        }
-    }
-    editing_ = false;
     // Focus leaves at the next turn, so an editor taking over keeps the keyboard up.
     Clock::current().schedule(
         0,
@@ -389,10 +366,7 @@ void TextView::unmarkText() {
 }
 
 std::optional<TextRange> TextView::markedTextRange() const {
-    if (editor_->markedText().isEmpty()) {
-        return std::nullopt;
-    }
-    return TextRange{editor_->textCursor().position(), editor_->markedText().size()};
+    return editor_->markedRangeAt(editor_->textCursor().position());
 }
 
 // ---- Scrolling ----

@@ -74,13 +74,8 @@ public:
     // Replaces the text without asking the delegate or sending change events.
     void setText(const QString& text);
     bool hasText() const { return !text().isEmpty(); }
-    // The system font of 12 points by default.
-    QFont font() const { return font_; }
-    void setFont(const QFont& font);
-    QColor textColor() const { return textColor_; }
-    void setTextColor(const QColor& color);
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment);
+    // font(), textColor(), textAlignment() and their setters come with EditingResponder; the
+    // font is the system font of 12 points by default.
     // Space around the text inside the view; 8 above and below by default.
     EdgeInsets textContainerInset() const { return textContainerInset_; }
     void setTextContainerInset(const EdgeInsets& inset);
@@ -96,7 +91,6 @@ public:
     // ---- Selection and editing ----
     TextRange selectedRange() const;
     void setSelectedRange(const TextRange& range);
-    bool isEditing() const override { return editing_; }
     bool canBecomeFirstResponder() const override;
     bool canResignFirstResponder() const override;
 
@@ -105,9 +99,9 @@ public:
     void insertText(const QString& text);
     void deleteBackward();
     void setMarkedText(const QString& marked);
-    void unmarkText();
+    void unmarkText() override;
     std::optional<TextRange> markedTextRange() const;
-    QString markedText() const;
+    QString markedText() const override;
 
     // ---- Scrolling ----
     bool isScrollEnabled() const { return scrollEnabled_; }
@@ -141,7 +135,7 @@ private:
     void documentChanged();
     void markedTextChanged();
     void textDidChange();
-    void applyEditorLook();
+    void applyEditorLook() override;
 
     Editor* editor_ = nullptr; // owned by proxy_
     QPointer<QGraphicsProxyWidget> proxy_;
@@ -150,15 +144,11 @@ private:
     QString committed_;
     quint64 generation_ = 0;
     bool applying_ = false;
-    QFont font_;
-    QColor textColor_{0, 0, 0};
-    TextAlignment alignment_ = TextAlignment::Natural;
     EdgeInsets textContainerInset_{8, 0, 8, 0};
     qreal lineSpacing_ = 0;
     bool editable_ = true;
     bool selectable_ = true;
     bool scrollEnabled_ = true;
-    bool editing_ = false;
     bool dragging_ = false;
     QPointF touchStart_;
     QPointF offsetAtTouch_;

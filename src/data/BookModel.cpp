@@ -213,38 +213,35 @@ std::shared_ptr<BookModel> BookModel::initWithDic(const QVariantMap& dic) {
 std::shared_ptr<BookModel> BookModel::initWithRXDic(const QVariantMap& dic) {
     auto book = std::make_shared<BookModel>();
     book->noteCount_ = 0;
+    readListingFields(*book, dic);
     book->author_ = text(dic, "author");
-    book->bookID_ = int64(dic, "bookId");
     book->size_ = double(float32(dic, "size"));
-    book->bookFormat_ = formatFromText(text(dic, "formatMeaning"));
-    book->coverURL_ = text(dic, "imgUrl");
-    book->isAlreadyBuy_ = flag(dic, "isAlreadyBuy");
-    book->isStoreBorrow_ = flag(dic, "isBorrow");
     book->isEBook_ = flag(dic, "isEBook");
-    book->isFreeBook_ = flag(dic, "isFree");
-    book->largeCoverURL_ = text(dic, "largeSizeImgUrl");
-    book->title_ = text(dic, "title");
     book->price_ = float32(dic, "price");
     book->starLevel_ = int32(dic, "star");
     return book;
 }
 
+void BookModel::readListingFields(BookModel& book, const QVariantMap& dict) {
+    book.bookID_ = int64(dict, "bookId");
+    book.coverURL_ = text(dict, "imgUrl");
+    book.largeCoverURL_ = text(dict, "largeSizeImgUrl");
+    book.title_ = text(dict, "title");
+    book.bookFormat_ = formatFromText(text(dict, "formatMeaning"));
+    book.isFreeBook_ = flag(dict, "isFree");
+    book.isStoreBorrow_ = flag(dict, "isBorrow");
+    book.isAlreadyBuy_ = flag(dict, "isAlreadyBuy");
+}
+
 std::shared_ptr<BookModel> BookModel::initAtTweetWithDict(const QVariantMap& dict) {
     auto book = std::make_shared<BookModel>();
     book->noteCount_ = 0;
-    book->bookID_ = int64(dict, "bookId");
+    readListingFields(*book, dict);
     book->orderID_ = text(dict, "orderId");
-    book->coverURL_ = text(dict, "imgUrl");
-    book->largeCoverURL_ = text(dict, "largeSizeImgUrl");
-    book->title_ = text(dict, "title");
     book->author_ = communityAuthor(dict);
     book->publisher_ = text(dict, "publisher");
     book->size_ = float64(dict, "size");
-    book->bookFormat_ = formatFromText(text(dict, "formatMeaning"));
     book->starLevel_ = int64(dict, "star");
-    book->isFreeBook_ = flag(dict, "isFree");
-    book->isStoreBorrow_ = flag(dict, "isBorrow");
-    book->isAlreadyBuy_ = flag(dict, "isAlreadyBuy");
     book->isTryRead_ = flag(dict, "isTryRead");
     book->isFluentRead_ = flag(dict, "isFluentRead");
     book->isUserCanFluentRead_ = flag(dict, "isUserCanFluentRead");

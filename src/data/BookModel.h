@@ -262,6 +262,9 @@ public:
     void removeUnzippedTimeObserver(std::uint64_t id);
 
 private:
+    // Reads the fields the store's book listings and the community's book cards name alike.
+    static void readListingFields(BookModel& book, const QVariantMap& dict);
+
     qint64 bookID_ = 0;
     QString orderID_;
     QString userPin_;

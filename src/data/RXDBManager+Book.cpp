@@ -162,12 +162,7 @@ QString RXDBManager::contentURLWithBookID(qint64 bookID, const QString& userPin)
 }
 
 RXDBManager::BookModels RXDBManager::bookModelsWithBookID(qint64 bookID) {
-    BookModels books;
-    inDatabase([&](KQDatabase& db) {
-        KQResultSet rows = db.executeQuery(kSelectBooksOfEveryone, {bookID});
-        books = parseBookModel(rows);
-    });
-    return books;
+    return parsedRows(kSelectBooksOfEveryone, {bookID}, parseBookModel);
 }
 
 std::shared_ptr<BookModel> RXDBManager::bookModelAtShelfWithBookID(qint64 bookID,

@@ -33,24 +33,12 @@ void RXDBManager::addBuyedIAPWithIAPModel(const std::shared_ptr<IAPModel>& purch
 }
 
 std::shared_ptr<IAPModel> RXDBManager::iapModelWithBookID(const QString& bookID) {
-    std::shared_ptr<IAPModel> purchase;
-    inDatabase([&](KQDatabase& db) {
-        KQResultSet rows = db.executeQuery(kSelectPurchase, {bookID});
-        const IAPModels found = parseIAPModel(rows);
-        if (!found.empty()) {
-            purchase = found.back();
-        }
-    });
-    return purchase;
+    const IAPModels found = parsedRows(kSelectPurchase, {bookID}, parseIAPModel);
+    return found.empty() ? nullptr : found.back();
 }
 
 RXDBManager::IAPModels RXDBManager::allBuyedIAPs() {
-    IAPModels purchases;
-    inDatabase([&](KQDatabase& db) {
-        KQResultSet rows = db.executeQuery(kSelectAllPurchases);
-        purchases = parseIAPModel(rows);
-    });
-    return purchases;
+    return parsedRows(kSelectAllPurchases, {}, parseIAPModel);
 }
 
 RXDBManager::IAPModels RXDBManager::parseIAPModel(KQResultSet& rows) {

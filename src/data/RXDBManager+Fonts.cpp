@@ -52,21 +52,11 @@ void RXDBManager::initialDownloadableFonts() {
 }
 
 RXDBManager::ReaderFonts RXDBManager::allLocalFonts() {
-    ReaderFonts fonts;
-    inDatabase([&](KQDatabase& db) {
-        KQResultSet rows = db.executeQuery(kSelectLiveFonts);
-        fonts = parseReaderFonts(rows);
-    });
-    return fonts;
+    return parsedRows(kSelectLiveFonts, {}, parseReaderFonts);
 }
 
 RXDBManager::ReaderFonts RXDBManager::allUserUploadedFonts() {
-    ReaderFonts fonts;
-    inDatabase([&](KQDatabase& db) {
-        KQResultSet rows = db.executeQuery(kSelectUserFonts);
-        fonts = parseReaderFonts(rows);
-    });
-    return fonts;
+    return parsedRows(kSelectUserFonts, {}, parseReaderFonts);
 }
 
 std::shared_ptr<ReaderFont> RXDBManager::fontWithFontID(qint64 fontID) {

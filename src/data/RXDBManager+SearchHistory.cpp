@@ -59,12 +59,7 @@ bool RXDBManager::deleteAllSearchHistoryModelWithUserPin(const QString& userPin)
 
 RXDBManager::SearchHistoryModels
 RXDBManager::selectAllSearchHistoryModelsWithUserPin(const QString& userPin) {
-    SearchHistoryModels models;
-    inDatabase([&](KQDatabase& db) {
-        KQResultSet rows = db.executeQuery(kSelectKeywords, {userPin});
-        models = parseSearchHistory(rows);
-    });
-    return models;
+    return parsedRows(kSelectKeywords, {userPin}, parseSearchHistory);
 }
 
 RXDBManager::SearchHistoryModels RXDBManager::parseSearchHistory(KQResultSet& rows) {

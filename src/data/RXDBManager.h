@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 class BookModel;
@@ -286,6 +287,18 @@ private:
                                                              const QString& userPin);
     // Runs the block on the queue; skipped when there is no queue.
     void inDatabase(const std::function<void(KQDatabase& db)>& block) const;
+    // Runs a query on the queue and answers what `parse` makes of its rows; empty without a
+    // queue.
+    template <typename Parse>
+    std::invoke_result_t<Parse, KQResultSet&>
+    parsedRows(const QString& sql, const QVariantList& arguments, Parse parse) const {
+        std::invoke_result_t<Parse, KQResultSet&> parsed;
+        inDatabase([&](auto& db) {
+            auto rows = db.executeQuery(sql, arguments);
+            parsed = parse(rows);
+        });
+        return parsed;
+    }
 
     const QString localPath_;
     const QString bundlePath_;

@@ -71,19 +71,6 @@ script { display: none; }
 hr { display: block; -webkit-margin-before: 0.5em; -webkit-margin-after: 0.5em; -webkit-margin-start: auto; -webkit-margin-end: auto; border-style: inset; border-width: 1px; }
 )css");
 
-QString trimmedWhitespace(const QString& text) {
-    const auto& space = KXCharacterSet::whitespaceAndNewline();
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && space.contains(text[start])) {
-        ++start;
-    }
-    while (end > start && space.contains(text[end - 1])) {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
-
 QStringList splitAtWhitespace(const QString& text) {
     const auto& space = KXCharacterSet::whitespaceAndNewline();
     QStringList pieces;
@@ -177,7 +164,7 @@ void KXCSSStylesheet::parseStyleBlock(const QString& css) {
 void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& selectorText) {
     const QStringList parts = selectorText.split(QLatin1Char(','));
     for (const QString& rawPart : parts) {
-        const QString part = trimmedWhitespace(rawPart);
+        const QString part = KXCharacterSet::whitespaceAndNewline().trimming(rawPart);
         QVariantMap dictionary = NSStringCSS::dictionaryOfCSSStyles(declarations);
         if (part.toLower() == kFontFace) {
             if (!localFontInfos_) {

@@ -62,3 +62,15 @@ KXCharacterSet KXCharacterSet::unitedWith(const KXCharacterSet& other) const {
 KXCharacterSet KXCharacterSet::inverted() const {
     return KXCharacterSet(std::make_shared<const Bits>(~*bits_));
 }
+
+QString KXCharacterSet::trimming(const QString& text) const {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && contains(text[start])) {
+        ++start;
+    }
+    while (end > start && contains(text[end - 1])) {
+        --end;
+    }
+    return text.mid(start, end - start);
+}

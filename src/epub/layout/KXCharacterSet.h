@@ -25,6 +25,8 @@ public:
     bool contains(QChar unit) const { return contains(char16_t(unit.unicode())); }
     KXCharacterSet unitedWith(const KXCharacterSet& other) const;
     KXCharacterSet inverted() const;
+    // `text` without the units of this set at either end.
+    QString trimming(const QString& text) const;
 
 private:
     using Bits = std::bitset<0x10000>;

@@ -11,6 +11,28 @@ bool isDigit(QChar unit) {
     return unit >= QLatin1Char('0') && unit <= QLatin1Char('9');
 }
 
+qsizetype skipSign(const QString& string, qsizetype at) {
+    if (at < string.size() && (string[at] == QLatin1Char('+') || string[at] == QLatin1Char('-'))) {
+        return at + 1;
+    }
+    return at;
+}
+
+qsizetype skipDigits(const QString& string, qsizetype at) {
+    while (at < string.size() && isDigit(string[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// The end of the run from `at` whose characters are in `set` (or, with `inSet` false, are not).
+qsizetype skipSetRun(const QString& string, qsizetype at, const KXCharacterSet& set, bool inSet) {
+    while (at < string.size() && set.contains(string[at]) == inSet) {
+        ++at;
+    }
+    return at;
+}
+
 } // namespace
 
 KXScanner::KXScanner(QString string)
@@ -69,18 +91,7 @@ bool KXScanner::scanString(const QString& literal, QString* into) {
 
 bool KXScanner::scanCharactersFromSet(const KXCharacterSet& set, QString* into) {
     const qsizetype at = skippedFrom(location_);
-    qsizetype end = at;
-    while (end < string_.size() && set.contains(string_[end])) {
-        ++end;
-    }
-    if (end == at) {
-        return false;
-    }
-    if (into) {
-        *into = string_.mid(at, end - at);
-    }
-    location_ = end;
-    return true;
+    return takeRun(at, skipSetRun(string_, at, set, true), into);
 }
 
 bool KXScanner::scanUpToString(const QString& literal, QString* into) {
@@ -93,6 +104,10 @@ bool KXScanner::scanUpToString(const QString& literal, QString* into) {
     if (end < 0) {
         end = string_.size();
     }
+    return takeRun(at, end, into);
+}
+
+bool KXScanner::takeRun(qsizetype at, qsizetype end, QString* into) {
     if (end == at) {
         return false;
     }
@@ -105,31 +120,13 @@ bool KXScanner::scanUpToString(const QString& literal, QString* into) {
 
 bool KXScanner::scanUpToCharactersFromSet(const KXCharacterSet& set, QString* into) {
     const qsizetype at = skippedFrom(location_);
-    qsizetype end = at;
-    while (end < string_.size() && !set.contains(string_[end])) {
-        ++end;
-    }
-    if (end == at) {
-        return false;
-    }
-    if (into) {
-        *into = string_.mid(at, end - at);
-    }
-    location_ = end;
-    return true;
+    return takeRun(at, skipSetRun(string_, at, set, false), into);
 }
 
 bool KXScanner::scanInteger(qint64* into) {
     const qsizetype at = skippedFrom(location_);
-    qsizetype end = at;
-    if (end < string_.size() &&
-        (string_[end] == QLatin1Char('+') || string_[end] == QLatin1Char('-'))) {
-        ++end;
-    }
-    const qsizetype digitsAt = end;
-    while (end < string_.size() && isDigit(string_[end])) {
-        ++end;
-    }
+    const qsizetype digitsAt = skipSign(string_, at);
+    const qsizetype end = skipDigits(string_, digitsAt);
     if (end == digitsAt) {
         return false;
     }
@@ -142,38 +139,23 @@ bool KXScanner::scanInteger(qint64* into) {
 
 bool KXScanner::scanFloat(float* into) {
     const qsizetype at = skippedFrom(location_);
-    qsizetype end = at;
-    if (end < string_.size() &&
-        (string_[end] == QLatin1Char('+') || string_[end] == QLatin1Char('-'))) {
-        ++end;
-    }
-    bool digits = false;
-    while (end < string_.size() && isDigit(string_[end])) {
-        ++end;
-        digits = true;
-    }
+    const qsizetype wholeAt = skipSign(string_, at);
+    qsizetype end = skipDigits(string_, wholeAt);
+    bool digits = end > wholeAt;
     if (end < string_.size() && string_[end] == QLatin1Char('.')) {
-        ++end;
-        while (end < string_.size() && isDigit(string_[end])) {
-            ++end;
-            digits = true;
-        }
+        const qsizetype fractionAt = end + 1;
+        end = skipDigits(string_, fractionAt);
+        digits = digits || end > fractionAt;
     }
     if (!digits) {
         return false;
     }
     if (end < string_.size() &&
         (string_[end] == QLatin1Char('e') || string_[end] == QLatin1Char('E'))) {
-        qsizetype exponent = end + 1;
-        if (exponent < string_.size() &&
-            (string_[exponent] == QLatin1Char('+') || string_[exponent] == QLatin1Char('-'))) {
-            ++exponent;
-        }
-        if (exponent < string_.size() && isDigit(string_[exponent])) {
-            while (exponent < string_.size() && isDigit(string_[exponent])) {
-                ++exponent;
-            }
-            end = exponent;
+        const qsizetype exponentAt = skipSign(string_, end + 1);
+        const qsizetype exponentEnd = skipDigits(string_, exponentAt);
+        if (exponentEnd > exponentAt) {
+            end = exponentEnd;
         }
     }
     if (into) {

@@ -49,6 +49,8 @@ public:
 private:
     qsizetype skippedFrom(qsizetype location) const;
     bool matchesAt(qsizetype at, const QString& literal) const;
+    // Takes the run [at, end) when it is not empty: hands it out and moves past it.
+    bool takeRun(qsizetype at, qsizetype end, QString* into);
 
     QString string_;
     qsizetype location_ = 0;

@@ -25,19 +25,6 @@ constexpr double kPadPixelDivisor = 1.7;
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 constexpr int kEscapeDigits = 4;
 
-QString trimmedWhitespace(const QString& text) {
-    const auto& space = KXCharacterSet::whitespaceAndNewline();
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && space.contains(text[start])) {
-        ++start;
-    }
-    while (end > start && space.contains(text[end - 1])) {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
-
 struct LeadingNumber {
     double value = 0;
     bool negative = false;
@@ -108,7 +95,7 @@ QVariantMap NSStringCSS::dictionaryOfCSSStyles(const QString& block) {
     QString name;
     QString value;
     while (NSScannerHTML::scanCSSAttribute(scanner, &name, &value)) {
-        styles.insert(name, trimmedWhitespace(value));
+        styles.insert(name, KXCharacterSet::whitespaceAndNewline().trimming(value));
     }
     return styles;
 }
