@@ -11,6 +11,7 @@
 #include "epub/layout/NSStringHTML.h"
 #include "epub/layout/NSStringMalformedUTF8Additions.h"
 #include "epub/layout/UIColorHTML.h"
+#include "tests/epub/layout/PlainStyledElement.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
@@ -21,26 +22,7 @@
 
 namespace {
 
-// An element whose tag and attributes come from the input.
-class FuzzElement : public KXCSSStyledElement {
-public:
-    FuzzElement(QString tag, QHash<QString, QString> attributes, const FuzzElement* parent)
-        : tag_(std::move(tag))
-        , attributes_(std::move(attributes))
-        , parent_(parent) {}
-
-    QString tagName() const override { return tag_; }
-    const KXCSSStyledElement* styledParent() const override { return parent_; }
-    QString attributeForKey(const QString& key) const override {
-        const auto found = attributes_.constFind(key);
-        return found == attributes_.constEnd() ? QString() : found.value();
-    }
-
-private:
-    QString tag_;
-    QHash<QString, QString> attributes_;
-    const FuzzElement* parent_;
-};
+using FuzzElement = PlainStyledElement;
 
 // Input pieces are separated by a NUL byte: the first piece is the style sheet, the next ones
 // are tags and attribute values.

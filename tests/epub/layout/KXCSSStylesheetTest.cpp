@@ -1,4 +1,5 @@
 #include "epub/layout/KXCSSStylesheet.h"
+#include "tests/epub/layout/PlainStyledElement.h"
 
 #include <QtCore/QHash>
 
@@ -8,27 +9,7 @@
 
 namespace {
 
-// A small element tree for matching.
-class TestElement : public KXCSSStyledElement {
-public:
-    TestElement(QString tag, QHash<QString, QString> attributes = {},
-                const TestElement* parent = nullptr)
-        : tag_(std::move(tag))
-        , attributes_(std::move(attributes))
-        , parent_(parent) {}
-
-    QString tagName() const override { return tag_; }
-    const KXCSSStyledElement* styledParent() const override { return parent_; }
-    QString attributeForKey(const QString& key) const override {
-        const auto found = attributes_.constFind(key);
-        return found == attributes_.constEnd() ? QString() : found.value();
-    }
-
-private:
-    QString tag_;
-    QHash<QString, QString> attributes_;
-    const TestElement* parent_;
-};
+using TestElement = PlainStyledElement;
 
 const QString kClass = QStringLiteral("class");
 const QString kId = QStringLiteral("id");

@@ -1,0 +1,28 @@
+#pragma once
+// A bare element for style-sheet matching: a tag, attributes and a parent, nothing else.
+
+#include "epub/layout/KXCSSStyledElement.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+
+class PlainStyledElement : public KXCSSStyledElement {
+public:
+    explicit PlainStyledElement(QString tag, QHash<QString, QString> attributes = {},
+                                const PlainStyledElement* parent = nullptr)
+        : tag_(std::move(tag))
+        , attributes_(std::move(attributes))
+        , parent_(parent) {}
+
+    QString tagName() const override { return tag_; }
+    const KXCSSStyledElement* styledParent() const override { return parent_; }
+    QString attributeForKey(const QString& key) const override {
+        const auto found = attributes_.constFind(key);
+        return found == attributes_.constEnd() ? QString() : found.value();
+    }
+
+private:
+    QString tag_;
+    QHash<QString, QString> attributes_;
+    const PlainStyledElement* parent_;
+};
