@@ -12,3 +12,7 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 add_compile_definitions(QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER)
+
+# Executables load only the shared libraries they use (the web engine is large and few tests
+# need it).
+add_link_options(LINKER:--as-needed)
