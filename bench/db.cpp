@@ -8,11 +8,16 @@
 //   alone; ReadShelfInOneQuery the same 500 rows by one query.
 // RebuildChangedTable: a start whose package changed the positions table, so that its 50,000
 //   rows are carried into the new table (no target; what a schema change costs).
+// SaveAndReadNotesByChapter: 1,000 new notes of one book saved in one go (as a sync stores
+//   what it fetched), then read back chapter by chapter as the reading screen loads them
+//   (target: under 50 ms together). SaveNotesOneByOne: the same notes saved one call each, as
+//   the reader saves them, each its own transaction (no target; bound by the disk's syncs).
 
 #include "src/data/BookModel.h"
 #include "src/data/KQDatabase.h"
 #include "src/data/KQDatabaseQueue.h"
 #include "src/data/RXDBManager.h"
+#include "src/notes/BookNoteItem.h"
 
 #include "platform/core/Paths.h"
 
@@ -188,6 +193,80 @@ void RebuildChangedTable(benchmark::State& state) {
     }
 }
 BENCHMARK(RebuildChangedTable)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+constexpr int kNotesOfOneBook = 1000;
+constexpr int kChaptersOfOneBook = 30;
+// A book that none of the generated rows names.
+constexpr qint64 kNotedBook = 20001;
+
+RXDBManager::BookNoteItems notesOfOneBook() {
+    RXDBManager::BookNoteItems notes;
+    for (int i = 0; i < kNotesOfOneBook; ++i) {
+        auto note = BookNoteItem::initWithEbookID(kNotedBook, shelfPin());
+        note->setChapterID(i % kChaptersOfOneBook);
+        note->setChapterItemRef(QStringLiteral("chapter%1").arg(i % kChaptersOfOneBook));
+        note->setNaviTitle(QStringLiteral("Chapter %1").arg(i % kChaptersOfOneBook));
+        note->setStartParaIdx(quint64(i));
+        note->setEndParaIdx(quint64(i + 1));
+        note->setDigest(QStringLiteral("the marked words of a new note"));
+        note->setNoteContent(QStringLiteral("a thought"));
+        notes.push_back(std::move(note));
+    }
+    return notes;
+}
+
+std::size_t readByChapter(RXDBManager& manager) {
+    std::size_t read = 0;
+    for (int chapter = 0; chapter < kChaptersOfOneBook; ++chapter) {
+        read +=
+            manager
+                .notesWithEbookID(kNotedBook, QStringLiteral("chapter%1").arg(chapter), shelfPin())
+                .size();
+    }
+    return read;
+}
+
+void dropNotedBook(RXDBManager& manager) {
+    manager.dbQueue()->inDatabase([](KQDatabase& db) {
+        db.executeUpdate(QStringLiteral("DELETE FROM ebooknote WHERE book_id=?"), {kNotedBook});
+    });
+}
+
+void SaveAndReadNotesByChapter(benchmark::State& state) {
+    RXDBManager& manager = shelfManager();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const RXDBManager::BookNoteItems notes = notesOfOneBook();
+        state.ResumeTiming();
+        manager.saveNotesToDatabase(notes);
+        const std::size_t read = readByChapter(manager);
+        state.PauseTiming();
+        if (read != std::size_t(kNotesOfOneBook)) {
+            state.SkipWithError("a saved note was missing");
+        }
+        dropNotedBook(manager);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kNotesOfOneBook);
+}
+BENCHMARK(SaveAndReadNotesByChapter)->Unit(benchmark::kMillisecond);
+
+void SaveNotesOneByOne(benchmark::State& state) {
+    RXDBManager& manager = shelfManager();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const RXDBManager::BookNoteItems notes = notesOfOneBook();
+        state.ResumeTiming();
+        for (const auto& note : notes) {
+            manager.saveNoteToDatabase(*note);
+        }
+        state.PauseTiming();
+        dropNotedBook(manager);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kNotesOfOneBook);
+}
+BENCHMARK(SaveNotesOneByOne)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

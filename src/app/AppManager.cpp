@@ -1,5 +1,7 @@
 #include "src/app/AppManager.h"
 
+#include "src/app/QEBConstants.h"
+
 #include "src/util/BundleInfo.h"
 #include "src/util/ObjectForKeyReturnNil.h"
 #include "src/util/PrintfFormat.h"
@@ -36,7 +38,6 @@ constexpr char kCodeKey[] = "code";
 constexpr char kSwitchStatusKey[] = "switchStatus";
 constexpr char kShowKey[] = "show";
 // Posted by the account subsystem after every successful login.
-constexpr char kUserLoginSuccess[] = "QVMsgUserLoginSuccess";
 
 constexpr char kProductToken[] = "ZORovo";
 constexpr char kUserAgentFormat[] = "%@ %@ (%@; %@ %@; %@)";
@@ -94,7 +95,7 @@ AppManager::AppManager(std::shared_ptr<AppManagerServices> services)
     initCustomInfo();
     std::weak_ptr<int> alive = lifetime_;
     loginObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        text(kUserLoginSuccess), nullptr, [this, alive](const platform::Notification& n) {
+        text(QVMsgUserLoginSuccess), nullptr, [this, alive](const platform::Notification& n) {
             if (alive.lock()) {
                 onAccountChanged(n);
             }

@@ -11,6 +11,8 @@
 // themeMainColor().
 inline constexpr char QEBAppThemeColorChangedNotification[] =
     "_QEBAppThemeColorChangedNotification__";
+// Posted after a login completes.
+inline constexpr char QVMsgUserLoginSuccess[] = "QVMsgUserLoginSuccess";
 
 class QEBConstants {
 public:

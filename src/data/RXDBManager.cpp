@@ -126,7 +126,7 @@ RXDBManager::RXDBManager(const QString& localPath, const QString& bundlePath)
     defaults.removeObjectForKey(QString::fromUtf8(kRetiredIntroductionKey));
     defaults.removeObjectForKey(QString::fromUtf8(kRetiredVersionIntroductionKey));
     loadCurrentReading();
-    // The archived caches take their start step here, once they exist.
+    loadArchivedCachesAtStart();
     allowAutoOpenBook_ = true;
 }
 

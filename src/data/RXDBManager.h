@@ -19,12 +19,19 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
 class BookModel;
+class BookNoteItem;
+struct ChapterRecord;
+class ReadBookmark;
+class BookshelfDirItem;
+class BookshelfItem;
 class Document;
 class EBookReadProgress;
 struct IAPModel;
@@ -35,6 +42,11 @@ struct ReadCardModel;
 class ReaderFont;
 struct ReadStatistics;
 struct SearchHistoryModel;
+class QImage;
+class QVTeamInfoModel;
+class RXTweetInfo;
+class RXUser;
+class TweetDraftInfo;
 
 class RXDBManager {
 public:
@@ -278,7 +290,384 @@ public:
     IAPModels allBuyedIAPs();
     static IAPModels parseIAPModel(KQResultSet& rows);
 
+    // ---- Shelf entries and folders (category Shelf) ----
+    using BookshelfItems = std::vector<std::shared_ptr<BookshelfItem>>;
+    using BookshelfDirItems = std::vector<std::shared_ptr<BookshelfDirItem>>;
+
+    // Posted on the default centre (no object; "dirID" the folder id, "dirName" the new name)
+    // after a folder was renamed.
+    static constexpr char kDidRenameShelfDirectoryNameNotification[] =
+        "Did rename shelf directory name notification";
+
+    // Adds the entry to the user's shelf (order key now, in no folder) unless it is there;
+    // an entry already there keeps its order key and access time.
+    void addBookshelfItem(const BookshelfItem& item, const QString& userPin);
+    // The stored entry of the book (or its document) on the shelf of the model's own pin.
+    std::shared_ptr<BookshelfItem> bookshelfItemWithBookModel(const BookModel& book);
+    // Every entry of the user, largest order key first.
+    BookshelfItems bookshelfItemsWithUserPin(const QString& userPin);
+    // At most `count` opened entries of the user that are not folders, newest access first.
+    BookshelfItems recentBookshelfItemsWithUserPin(const QString& userPin, qint64 count);
+    // The stored access time; invalid when never opened.
+    QDateTime accessTimeWithBookshelfItem(const BookshelfItem& item, const QString& userPin);
+    void resetAccessTimeNullWithBookshelfItem(const BookshelfItem& item, const QString& userPin);
+    // Stores the name of an existing row; an id without a row writes nothing.
+    void updateDisplayName(const QString& name, qint64 dbID);
+    // One entry per bookshelf row; closes the cursor.
+    static BookshelfItems parseBookshelfItem(KQResultSet& rows);
+    // Stores a new order key; the update's success.
+    bool moveItem(const BookshelfItem& item, double seq, const QString& userPin);
+    // Repairs the user's shelf in one transaction: binding and position rows for every
+    // book and document, entries for books and documents that lack one, entries and folders
+    // that lost their content removed, folder entries for folders that lack one.
+    void initBookshelfTableData(const QString& userPin);
+    // Loads into the entries (in place) their books, documents and folders, with each
+    // folder's first five entries for its cover. Not from inside a database block.
+    void fetchBookshelfDetialItems(const BookshelfItems& items, const QString& userPin);
+    // The folder with its count of entries; null when there is none.
+    std::shared_ptr<BookshelfDirItem> dirWithID(quint64 dirID);
+    // The entries in the folder (not folders), largest order key first; at most `maxCount`
+    // unless it is 0. Name and access time are not read; the pin is not used.
+    BookshelfItems bookshelfItemsUnderDir(quint64 dirID, qint64 maxCount, const QString& userPin);
+    // How many of the user's entries the folder holds.
+    qint64 bookshelfItemsUnderDir(quint64 dirID, const QString& userPin);
+    // The user's folders in table order, without their entries.
+    BookshelfDirItems allDirectorysWithUserPin(const QString& userPin);
+    // Creates the folder with its entry (order key now) and gives it its new id, unless it
+    // exists already. The folder entry's order key; -1 when the folder row was not written.
+    double saveDirectoryToDB(BookshelfDirItem& dir, const QString& userPin);
+    // Moves the entries into the folder, or with 0 to the top level; the success of the last
+    // entry's update (false for none). The entries' own fields are left alone.
+    bool moveItemsToDir(quint64 dirID, const BookshelfItems& items, const QString& userPin);
+    // Removes the folder and its entry; its entries go to the top level. Always true.
+    bool deleteDirectoryFromDBWithDirID(quint64 dirID);
+    // Renames the folder and its entry; posts the rename notification when that worked.
+    bool renameBookShelfDirName(quint64 dirID, const QString& name);
+    // Before a download: other accounts' copies of the book whose trial status differs from
+    // this one's lose their download bookkeeping and leave their recent entries.
+    void checkOthersDownloadWithBook(const BookModel& book);
+
+    // ---- Page screenshots, sample books and cache size ----
+    // The user's page screenshot for the current reading style and theme: stored as PNG,
+    // or removed when `img` is null. False for entity 0 or a failed write or removal.
+    bool saveScreenShotForEntityID(qint64 entityID, const QString& userPin, const QImage& img);
+    // The stored screenshot for the current reading style and theme; null when none.
+    QImage lastScreenShotForEbookEntity(qint64 entityID, const QString& userPin);
+    // Removes every page screenshot the app keeps.
+    void clearAllScreenshots();
+    // Copies each sample book of the package into Documents once; one that already has a
+    // namesake there is tried again at the next start.
+    void moveEpubsFromMainBundleToDocument();
+    // Whether the file's name is one of the package's sample books.
+    bool isFromMainBundleWithFilePath(const QString& path);
+    // The bytes the clear-cache setting frees: the current user's timeline and keyword
+    // caches, the recent mentions, every page screenshot and the splash entries and pictures.
+    quint64 getZOZuruCacheSize();
+
+    // ---- Archived cache files ----
+    // Main thread only: the kept lists are not guarded.
+    using RXTweetInfos = std::vector<std::shared_ptr<RXTweetInfo>>;
+    using TeamInfoModels = std::vector<std::shared_ptr<QVTeamInfoModel>>;
+    using TweetDrafts = std::vector<std::shared_ptr<TweetDraftInfo>>;
+
+    // Posted on the default centre ("draftGuid" the draft's guid) after the draft file was
+    // written.
+    static constexpr char kDidSaveTweetDraftNotification[] = "Did save tweet draft notification";
+    static constexpr char kDidDeleteTweetDraftNotification[] = "Did delete tweet draft notificaton";
+    // The largest signed 64-bit value: no such draft.
+    static constexpr qint64 kNotFound = std::numeric_limits<qint64>::max();
+
+    // Start step: a log-out left for this start, the draft reminder flag, the login observer.
+    void loadArchivedCachesAtStart();
+
+    // Timeline cursors; a setter ignores an empty text.
+    QString timelineSinceGuid() const;
+    QString timelineBeforeGuid() const;
+    QString timelineRecommendGuid() const;
+    void setTimelineSinceGuid(const QString& guid);
+    void setTimelineBeforeGuid(const QString& guid);
+    void setTimelineRecommendGuid(const QString& guid);
+    // Removes the since and before cursors, then stores each non-empty one.
+    void saveTimelineSinceGuid(const QString& since, const QString& before,
+                               const QString& recommend);
+    // Removes the since and before cursors; the recommend cursor stays.
+    void clearTimelineGuid();
+
+    // The cached timeline, read anew each time, up to its first dictionary element.
+    RXTweetInfos cachedFriendTweets();
+    // Replaces the cached timeline; an empty list leaves no file.
+    void saveFriendTweetsToCached(const RXTweetInfos& tweets);
+    void clearFriendTweetsCache();
+    // Removes every cache file with the extension "cahce" (timeline and enterprise).
+    void clearAllFriendTweetsCashe();
+    TeamInfoModels cachedTeamInfoModel();
+    void saveTeamInfoModelToCached(const TeamInfoModels& models);
+    void clearTeamInfoModelCache();
+
+    // The recently picked users and books, newest first, at most four, read once and kept.
+    std::vector<std::shared_ptr<RXUser>> cachedRecentMentions();
+    BookModels cachedRecentMentionBooks();
+    // Puts a user or book not yet among them at the front and stores the list.
+    void addRecentMentionUser(const std::shared_ptr<RXUser>& user);
+    void addRecentMentionZOZuru(const std::shared_ptr<BookModel>& book);
+    void clearRecentMentions();
+
+    // The current user's community search keywords: user and post searches (at most three
+    // each) and the merged history (at most eight), newest first, read once per user.
+    QStringList cachedTimelineSearchUserKeywords();
+    QStringList cachedTimelineSearchTweetKeywords();
+    // Built from the user and post lists (and stored) when its file is missing.
+    QStringList cachedAllTimelineSearchKeywords();
+    void addTimelineSearchUserKeywords(const QString& keyword);
+    void addTimelineSearchTweetKeywords(const QString& keyword);
+    // Moves the keyword to the front of the merged history, or adds it there.
+    void addAllTimelineSearchKeywords(const QString& keyword);
+    // Caps the merged history and stores it, then the user and post lists.
+    void addAllTimelineSearchKeywords();
+    void deleteTimelineSearchUserKeywords(const QString& keyword);
+    void deleteTimelineSearchTweetKeywords(const QString& keyword);
+    void deleteAllTimelineSearchKeywords(const QString& keyword);
+    // Empties the three lists and stores the empty merged history.
+    void deleteAllTimelineSearchKeywords();
+    // Removes the current user's three keyword files and forgets the lists.
+    void clearTimelineSearchKeyWordCashe();
+    // Forgets the lists; the next read loads the current user's files.
+    void clearTimelineSearchKeyWordInMemory();
+    // The login observer.
+    void onDidAccountChanged();
+
+    // The current user's push history, read anew each time, and its writer.
+    QVariantList getRemoteNotificationCaches();
+    void saveRemoteCachesNotificationWith(const QVariantList& notifications);
+
+    // The drafts in the order of their first saving, read once and kept.
+    TweetDrafts tweetDrafts();
+    TweetDrafts cachedTweetDrafts() { return tweetDrafts(); }
+    std::shared_ptr<TweetDraftInfo> draftWithGUID(const QString& guid);
+    // The first element with the guid; kNotFound when none.
+    static qint64 idxOfDraft(const QString& guid, const TweetDrafts& arr);
+    // Saves the draft, or replaces the one with its guid in place, stamping its save time.
+    void saveTweetDraftToDisk(const std::shared_ptr<TweetDraftInfo>& draft);
+    void deleteTweetDraft(const QString& guid);
+    void deleteAllTweetDrafts();
+    // Stores the reminder flag (flushed at once) when it changes.
+    void updateNextAppLanchedShoudNotifyUserDrafts(bool notify);
+
+    // The splash entries, read once (a failed read is tried again); none when unreadable.
+    std::optional<QVariantList> splashScreens();
+    quint64 cachedSplashScreenCount();
+    // A copy of one entry with "local" the path of its picture when that is on disk; none
+    // for an index past the end.
+    std::optional<QVariantMap> toShowSplashScreen(quint64 index);
+    // Copies of the entries whose picture is on disk, with "local" set.
+    QVariantList downloadedSplashScreens();
+    void clearCachedSplashScreens();
+    // Empties the store's permanent page cache.
+    void clearCachedOfBookStore();
+
+    // ---- Chapter and pagination caches (category ChapterCache) ----
+    // Stores the entity's chapter list once: nothing is written while any row of the entity
+    // exists (true then). Each chapter goes in its own transaction; the first failed insert
+    // stops the rest (false). Entity 0 or no queue: false.
+    bool saveChaptersToDatabase(qint64 entityID, const std::vector<ChapterRecord>& chapters);
+    // The stored chapters in spine order; rows with an absolute spine path are left out. A
+    // row without an idref stops the reading and removes the entity's whole list, so that
+    // the caller builds and stores it anew.
+    std::vector<ChapterRecord> chaptersWithEbookEntityID(qint64 entityID);
+    // Stores the record's paragraph count on the entity's row of its idref.
+    bool saveChapterParasCountToDatabase(const ChapterRecord& chapter, qint64 entityID);
+    // The stored paragraph count: -1 until counted, 0 when the chapter has no row.
+    qint64 savedChapterParasCount(const ChapterRecord& chapter, qint64 entityID);
+
+    // ---- Bookmark rows (category Bookmark) ----
+    using ReadBookmarks = std::vector<std::shared_ptr<ReadBookmark>>;
+
+    // The user's live bookmarks of the entity; 0 for entity 0.
+    quint64 bookmarkCountWithEbook(qint64 entityID, const QString& userPin);
+    // The titles of the chapters with live bookmarks, once each, in spine order ("" for
+    // none).
+    QStringList naviTitlesInBookmarksByEbookID(qint64 entityID, const QString& userPin);
+    ReadBookmarks bookmarksWithEbookIDAndUserPinAndChatperItemRef(qint64 entityID,
+                                                                  const QString& userPin,
+                                                                  const QString& itemRef);
+    // By paragraph and offset.
+    ReadBookmarks bookmarksWithEbookIDAndUserPinAndChatperTitle(qint64 entityID,
+                                                                const QString& userPin,
+                                                                const QString& title);
+    // By page.
+    ReadBookmarks pdfBookmarksWithEbookID(qint64 entityID, const QString& userPin);
+    std::shared_ptr<ReadBookmark> pdfBookmarkWithEbookID(qint64 entityID, const QString& userPin,
+                                                         qint64 page);
+    // One bookmark per row, filed under the entity and the pin; closes the cursor.
+    static ReadBookmarks parseBookMarks(KQResultSet& rows, const QString& userPin, qint64 entityID);
+    // One bookmark per row as stored; closes the cursor.
+    static ReadBookmarks parseReadBookmarks(KQResultSet& rows);
+    // Stores the bookmark at its place: revives or updates the user's row there (the
+    // bookmark takes that row's server id when it has none), or inserts a new row. The row's
+    // id, 0 when the write failed.
+    quint64 saveBookmarkToDB(ReadBookmark& bookmark);
+    // Rewrites every row with the bookmark's server id to its chapter form.
+    bool updateQVMarkToRxMark(const ReadBookmark& bookmark);
+    bool deleteBookmarkWithServerID(qint64 serverID);
+    // Removes a never-uploaded bookmark; marks an uploaded one deleted, stamped now.
+    bool deleteBookmarkWithID(quint64 bookmarkID);
+    // Removes the rows whatever their state; true for no ids.
+    bool forceDeleteBookmarksWithIDs(const std::vector<qint64>& bookmarkIDs);
+    // deleteBookmarkWithID for each; true for no ids.
+    bool batchDeleteBookmarksWithID(const std::vector<qint64>& bookmarkIDs);
+    // The server's version of the entity's bookmark list at the last sync; 1970 when none.
+    QDateTime lastEbookBookmarkUpdateDt(const QString& userPin, qint64 entityID);
+    bool saveEbookBookmarkSyncUpdateDt(const QString& userPin, qint64 entityID,
+                                       const QDateTime& date);
+    bool saveBookmarkServerIDToDB(quint64 bookmarkID, quint64 serverID);
+    // New bookmarks and uploaded ones deleted since, of the user and entity.
+    ReadBookmarks allBookmarksNeedToPush(const QString& userPin, qint64 entityID);
+    // The current user's documents, then store books, that have bookmarks to push.
+    BookModels allBooksNeedToSyncBookmark();
+
+    // ---- Document rows (category Document) ----
+    using Documents = std::vector<std::shared_ptr<Document>>;
+
+    // Posted on the caller's thread after a binding was stored (no object; the document id
+    // under kDocumentIDKey, and "bookID" or "bindStatus").
+    static constexpr char kDocumentDidBindToServerNotification[] =
+        "Document did bind to server notification";
+    static constexpr char kDocumentIDKey[] = "Notificaiton useinfo document id key";
+    static constexpr char kBookIDKey[] = "bookID";
+    static constexpr char kBindStatusKey[] = "bindStatus";
+
+    // Registers the EPUB and PDF files under Documents that have no live row yet, for the
+    // user, and answers them. A scan started while another runs answers nothing at once.
+    // Registered files without an extension get ".epub" on disk and in their row.
+    BookModels findAllReadDocuments(const QString& userPin);
+    // The EPUB and PDF files below the folder, as paths relative to Documents (listing
+    // renames registered extension-less files, which are not listed then).
+    QStringList readDocumentFilesAtDir(const QString& dir);
+    // Gives a registered extension-less path the ending ".epub" in its row; true when it did.
+    bool updateReadDocumentToEpub(const QString& relativePath);
+    // Registers a file just placed inside Documents; its document id, 0 for a URL outside
+    // Documents or when the insert failed.
+    qint64 addDocumentToShelf(const QUrl& fileURL);
+    // Registers a file of the cloud disk under its digest, with the account's binding.
+    void addYunDocument(const Document& document, const QString& userPin);
+    // Makes the account's binding, unpacked-state and progress rows of the document exist.
+    bool updateUserDocument(qint64 documentID, const QString& userPin);
+    // Every document with the account's binding, unpacked state and progress, newest first.
+    BookModels allLocalDocumentsWithUserPin(const QString& userPin);
+    std::shared_ptr<BookModel> docEbookAtShelfWithDocID(qint64 documentID, const QString& userPin);
+    // The live document with the digest and the account's binding; its account rows are made.
+    std::shared_ptr<Document> documentWithMD5Sign(const QString& md5, const QString& userPin);
+    // Stores the binding to a store book (bind 3 with a book, else 1) on the account's row.
+    void updateDocBindWithDocument(const Document& document, const QString& userPin);
+    bool updateDocServerID(qint64 serverID, qint32 bindStatus, qint64 documentID,
+                           const QString& userPin);
+    qint64 docServerIDByDocID(qint64 documentID, const QString& userPin);
+    qint64 documentIDInDocBindWithServerID(qint64 serverID);
+    // Marks the account's documents with these server ids as on the cloud disk.
+    bool markDocumentAsUploaded(const std::vector<qint64>& serverIDs, const QString& userPin);
+    std::vector<qint64> docServerIDsNeedToSyncWithUserID(const QString& userPin);
+    // Drops the account's binding; the document row goes when no binding is left.
+    bool markDocDeletionSyncedWithServer(const QString& userPin, qint64 serverID);
+    // Stores what unpacking found; false without a document id or base path.
+    bool saveDocumentInfoWithDocID(qint64 documentID, const QString& basePath, const QString& title,
+                                   const QString& author, const QString& cover, const QString& css,
+                                   const QString& md5);
+    void markBookModelUnzipped(qint64 entityID);
+    bool isDocumentUnzipped(qint64 documentID);
+    Documents allDocumentsOrderByAddDt();
+    // Removes the document's file, unpack folder and every row that hangs on it.
+    void deleteDocumentWithDocumentID(qint64 documentID);
+
+    // ---- Note rows (category Note) ----
+    using BookNoteItems = std::vector<std::shared_ptr<BookNoteItem>>;
+    using RXUsers = std::vector<std::shared_ptr<RXUser>>;
+
+    // Posted on the caller's thread (no object; "author" the wrapped user, "ebookID").
+    static constexpr char kReadImportBooknoteDidAddUserNotification[] =
+        "Read import booknote did add user notification";
+    static constexpr char kReadImportBooknoteDidRemoveUserNotification[] =
+        "Read import booknote did remove user notification";
+    static constexpr char kAuthorKey[] = "author";
+    static constexpr char kEbookIDKey[] = "ebookID";
+
+    // An author is the current user's pin (own notes, by pin) or a user id text (imported
+    // notes, by author id); a null author is never the current user.
+    // The author's live notes of the entity, by place.
+    BookNoteItems allNotesWithEbookID(qint64 entityID, const QString& authorUID);
+    // The account's own live notes of one chapter, by place.
+    BookNoteItems notesWithEbookID(qint64 entityID, const QString& chapterItemRef,
+                                   const QString& userPin);
+    // The chapter titles under which the author has notes, once each, in spine order.
+    QStringList noteBookNaviTitles(qint64 entityID, const QString& authorUID);
+    // The author's live notes under one title (an empty title also matches none), by start.
+    BookNoteItems notesWithNavititle(const QString& title, qint64 entityID,
+                                     const QString& authorUID);
+    // The account's new and changed live notes of the entity.
+    BookNoteItems allNotUploadedNotesWithEbookID(qint64 entityID, const QString& userPin);
+    // The account's uploaded notes of the entity deleted on the device.
+    BookNoteItems allLocalDeletedNotesWithEbookID(qint64 entityID, const QString& userPin);
+    std::shared_ptr<BookNoteItem> noteWithServerID(qint64 serverID);
+    // Live and, with a valid date, changed after it.
+    std::shared_ptr<BookNoteItem> noteWithServerIDNotDeleted(qint64 serverID,
+                                                             const QDateTime& afterDt);
+    qint64 noteServerIDWithLocalID(qint32 noteID);
+    // The account's documents, then store books, with notes to push.
+    BookModels allNeedSyncNotesEbooks(const QString& userPin);
+    // One note per row; closes the cursor.
+    static BookNoteItems parseEbookNoteEntities(KQResultSet& rows);
+    // Inserts a new note (a new server note too), or updates a stored one: by server id for
+    // a server version (local id -1), by local id for an edit on the device.
+    bool saveNoteToDatabase(BookNoteItem& note);
+    // saveNoteToDatabase for each note (null entries skipped) in one block and one
+    // transaction, for the many notes a sync fetches at once. True when every note was saved.
+    bool saveNotesToDatabase(const BookNoteItems& notes);
+    bool saveNoteServerIDToDatabase(qint32 noteID, qint64 serverID);
+    // After a push: removes the note when it was marked deleted, else clears its change.
+    bool markNoteSyncWithRemote(qint32 noteID);
+    // Marks an uploaded note deleted; removes a never-uploaded one.
+    bool deleteNoteFromDatabase(qint32 noteID);
+    bool batchDeleteNoteFromDB(const std::vector<qint64>& noteIDs);
+    bool deleteNoteCompelete(qint32 noteID);
+    bool deleteNoteCompeleteWithServerID(qint64 serverID);
+    // The time of the author's last fetched change; 1970 when none.
+    QDateTime lastEbookNoteUpdateDt(const QString& userPin, const QString& authorUID,
+                                    qint64 entityID);
+    bool saveEbookNoteSyncUpdateDt(const QString& userPin, const QString& authorUID,
+                                   qint64 entityID, const QDateTime& date);
+    // The authors the account imported into the entity.
+    RXUsers importedNoteAuthors(const QString& userPin, qint64 entityID);
+    bool hasImportedNoteWithUserPin(const QString& userPin, qint64 targetID, qint64 entityID);
+    bool saveImportNoteWithUserPin(const QString& userPin, const std::shared_ptr<RXUser>& author,
+                                   qint64 entityID);
+    // Drops the import; the author's notes go when no account imports him any more.
+    bool deleteImportNoteWithUserPin(const QString& userPin, const std::shared_ptr<RXUser>& author,
+                                     qint64 entityID);
+    std::shared_ptr<RXUser> userWithImportNotes(qint64 authorID);
+    bool viewAllOnlineNotes(const QString& userPin, qint64 entityID);
+    bool saveViewAllOnlineNotes(const QString& userPin, qint64 entityID, bool openOnline);
+
 private:
+    // Loads the entry's book or document when it has none.
+    void loadShelfContent(BookshelfItem& item, const QString& userPin);
+    // A per-user cache file's path; empty when the pin cannot be part of a file name.
+    static QString userCacheFilePath(const QString& pattern);
+    // The keyword list kept in `kept`, read from its file first when absent.
+    static QStringList& keptKeywords(std::optional<QStringList>& kept, const QString& pattern);
+    RXUsers& keptRecentMentionUsers();
+    BookModels& keptRecentMentionBooks();
+
+    mutable std::mutex sampleBooksMutex_;
+    std::optional<QStringList> sampleBooks_;
+    std::optional<RXUsers> recentMentionUsers_;
+    std::optional<BookModels> recentMentionBooks_;
+    std::optional<QStringList> timelineSearchUserKeywords_;
+    std::optional<QStringList> timelineSearchTweetKeywords_;
+    std::optional<QStringList> timelineAllSearchKeywords_;
+    std::optional<TweetDrafts> tweetDrafts_;
+    std::optional<QVariantList> splashScreens_;
+    std::shared_ptr<void> accountObserver_;
+    // The ids as the list of an SQL "IN (…)", written by us from integers only.
+    static QString sqlIntegerList(const std::vector<qint64>& ids);
     void initKQRS();
     // Start step: drops the record when the clear-reading-data flag is set, else loads it.
     void loadCurrentReading();
