@@ -6,6 +6,7 @@
 #include <QtWidgets/QLabel>
 
 int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web engine asks for it
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zozuru"));
     QLabel window(QStringLiteral("zozuru"));

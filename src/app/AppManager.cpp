@@ -7,6 +7,7 @@
 #include "src/util/PrintfFormat.h"
 #include "src/util/UIDeviceAddition.h"
 
+#include "platform/components/WebView.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
@@ -28,7 +29,6 @@ constexpr char kEnteredTeamVersionKey[] = "QV_is_entered_team_version_key";
 constexpr char kNoLongerPromptKey[] = "QV__team_noLongerPrompt_key";
 constexpr char kJointLoginKey[] = "QV_is_open_joint_login_key";
 constexpr char kCustomerServiceKey[] = "QV_is_open_customer_service_key";
-constexpr char kUserAgentKey[] = "UserAgent";
 constexpr char kYes[] = "YES";
 constexpr char kNo[] = "NO";
 
@@ -258,13 +258,14 @@ QString AppManager::originUserAgent() {
 
 void AppManager::setUserAgentToOrigin() {
     defaults().registerDefaults(
-        {{text(kUserAgentKey),
+        {{text(platform::WebView::kUserAgentDefaultsKey),
           PrintfFormat::format(kOriginAndAppAgentFormat, {originUserAgent(), zorovoUserAgent()})}});
 }
 
 void AppManager::setUserAgentToZORovo() {
     originUserAgent();
-    defaults().registerDefaults({{text(kUserAgentKey), zorovoUserAgent()}});
+    defaults().registerDefaults(
+        {{text(platform::WebView::kUserAgentDefaultsKey), zorovoUserAgent()}});
 }
 
 void AppManager::setupRequestClientAgent() {

@@ -17,6 +17,7 @@
 #include "platform/views/ScrollView.h"
 #include "platform/views/Window.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
+#include "tools/screenshot/StillFrame.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QPainter>
@@ -28,33 +29,14 @@
 
 namespace {
 
+using screenshot::snapshot;
+using screenshot::StillFrame;
+
 using namespace platform;
 
 const QColor kBackground(239, 239, 244);
 const QColor kCaption(109, 109, 114);
 const QColor kAccent(241, 83, 83);
-
-// Turns animations off for one entry, so sheets and HUDs are drawn where they come to rest.
-class StillFrame {
-public:
-    StillFrame()
-        : was_(View::areAnimationsEnabled()) {
-        View::setAnimationsEnabled(false);
-    }
-    ~StillFrame() { View::setAnimationsEnabled(was_); }
-    StillFrame(const StillFrame&) = delete;
-    StillFrame& operator=(const StillFrame&) = delete;
-
-private:
-    bool was_;
-};
-
-QImage snapshot(Window& window) {
-    window.layoutIfNeeded();
-    QCoreApplication::processEvents();
-    window.layoutIfNeeded();
-    return Screen::mainScreen().snapshot();
-}
 
 // A page of list rows behind the sheets, so the dimming shows; down to `bottom` (the view's
 // height when 0).

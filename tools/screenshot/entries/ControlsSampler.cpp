@@ -19,6 +19,7 @@
 #include "platform/views/TextView.h"
 #include "platform/views/Window.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
+#include "tools/screenshot/StillFrame.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QPainter>
@@ -27,6 +28,8 @@
 #include <memory>
 
 namespace {
+
+using screenshot::snapshot;
 
 using namespace platform;
 
@@ -115,13 +118,6 @@ private:
     qreal y_;
     qreal width_ = 0;
 };
-
-QImage snapshot(Window& window) {
-    window.layoutIfNeeded();
-    QCoreApplication::processEvents();
-    window.layoutIfNeeded();
-    return Screen::mainScreen().snapshot();
-}
 
 QImage textControlsSheet() {
     Window window;

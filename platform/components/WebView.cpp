@@ -1,0 +1,772 @@
+#include "platform/components/WebView.h"
+
+#include "platform/components/WebViewEngine.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/views/Screen.h"
+#include "platform/views/Window.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <QtGui/QPainter>
+#include <QtGui/QRegion>
+#include <QtWebEngineCore/QWebEngineLoadingInfo>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWebEngineCore/QWebEngineScript>
+#include <QtWebEngineCore/QWebEngineSettings>
+#include <QtWebEngineCore/QWebEngineUrlRequestInfo>
+#include <QtWebEngineCore/QWebEngineUrlRequestInterceptor>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsView>
+
+#include <optional>
+
+namespace platform {
+
+bool WebViewDelegate::webViewShouldStartLoadWithRequest(WebView*, const WebViewRequest&,
+                                                        NavigationType) {
+    return true;
+}
+void WebViewDelegate::webViewDidStartLoad(WebView*) {}
+void WebViewDelegate::webViewDidFinishLoad(WebView*) {}
+void WebViewDelegate::webViewDidFailLoadWithError(WebView*, const WebViewError&) {}
+
+namespace {
+
+// Schemes the engine shows itself; anything else is a link for the app to handle.
+bool isLoadableScheme(const QUrl& url) {
+    static const QStringList schemes = {
+        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+        QStringLiteral("data"), QStringLiteral("about"), QStringLiteral("blob"),
+        QStringLiteral("qrc"),
+    };
+    return schemes.contains(url.scheme().toLower());
+}
+
+WebViewDelegate::NavigationType navigationTypeOf(int engineType) {
+    using Type = WebViewDelegate::NavigationType;
+    switch (static_cast<QWebEnginePage::NavigationType>(engineType)) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return Type::LinkClicked;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return Type::FormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward:
+        return Type::BackForward;
+    case QWebEnginePage::NavigationTypeReload:
+        return Type::Reload;
+    default:
+        return Type::Other;
+    }
+}
+
+WebViewError::EngineDomain engineDomainOf(QWebEngineLoadingInfo::ErrorDomain domain) {
+    switch (domain) {
+    case QWebEngineLoadingInfo::InternalErrorDomain:
+        return WebViewError::EngineDomain::Internal;
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+        return WebViewError::EngineDomain::Connection;
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return WebViewError::EngineDomain::Certificate;
+    case QWebEngineLoadingInfo::HttpErrorDomain:
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+        return WebViewError::EngineDomain::Http;
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        return WebViewError::EngineDomain::Dns;
+    default:
+        return WebViewError::EngineDomain::Other;
+    }
+}
+
+// The text the platform gives for a script's value: JSON for arrays and objects.
+QString scriptValueText(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return {};
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        if (number == static_cast<double>(static_cast<qint64>(number))) {
+            return QString::number(static_cast<qint64>(number));
+        }
+        return QString::number(number, 'g', 17);
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QVariantMap:
+        return QString::fromUtf8(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
+    default:
+        return value.toString();
+    }
+}
+
+constexpr int kEngineAborted = -3;
+constexpr qsizetype kRefusalsKept = 16;
+
+} // namespace
+
+// The engine page: hands navigation decisions to the view.
+class WebView::Page : public QWebEnginePage {
+public:
+    Page(QWebEngineProfile* profile, WebView& owner)
+        : QWebEnginePage(profile)
+        , owner_(owner) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        return owner_.decideNavigation(url, type, isMainFrame);
+    }
+    // Page messages stay out of the app's output.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override {}
+
+private:
+    WebView& owner_;
+};
+
+// Sees every request of the page (redirects included) for the view's request filter.
+class WebView::Interceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    explicit Interceptor(WebView& owner)
+        : owner_(owner) {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        WebViewRequest request;
+        request.url = info.requestUrl();
+        request.urlText = QString::fromUtf8(info.requestUrl().toEncoded());
+        request.isMainFrame =
+            info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+        request.isRedirect =
+            info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeRedirect;
+        if (!owner_.filterRequest(request)) {
+            info.block(true);
+        }
+    }
+
+private:
+    WebView& owner_;
+};
+
+struct WebView::Private {
+    std::unique_ptr<Interceptor> interceptor;
+    std::unique_ptr<Page> page;
+    QPointer<QWebEngineView> widget;
+    RequestFilter filter;
+    QRect nativeGeometry;
+    // Main-frame navigations refused, whose aborted loads are not failures of the page.
+    QList<QUrl> refused;
+    // The content load that loadHTMLString() or loadData() started, shown to the delegate
+    // under its base URL rather than the engine's data: address.
+    std::optional<QUrl> pendingContentBase;
+    bool startReported = false;
+    // Views drawn above the page cut holes in the widget; the holes show the scene, where the
+    // page is drawn as it looked when the first hole was cut.
+    bool masked = false;
+    QImage coveredFrame;
+    QPointer<QGraphicsScene> watchedScene;
+    QMetaObject::Connection sceneChanges;
+    bool maskQueued = false;
+    // A load the engine started before the navigation was decided (links the page follows):
+    // the delegate hears of its start only once it is allowed.
+    std::optional<QUrl> undecidedStart;
+    // A navigation allowed before the engine said it started (loads the app asks for).
+    std::optional<QUrl> allowedBeforeStart;
+    bool startQueued = false;
+    // The page's size in CSS pixels as last measured by script (the engine reports its own
+    // size only while it draws on screen).
+    QSizeF measuredSize;
+    std::shared_ptr<int> lifetime = std::make_shared<int>(0);
+
+    ~Private() { delete widget.data(); }
+};
+
+WebView::WebView(const QRectF& frame)
+    : View(frame)
+    , p_(std::make_unique<Private>()) {
+    setFlag(ItemSendsScenePositionChanges, true);
+    WebViewEngine& engine = WebViewEngine::shared();
+    p_->interceptor = std::make_unique<Interceptor>(*this);
+    p_->page = std::make_unique<Page>(engine.profile(), *this);
+    p_->page->setUrlRequestInterceptor(p_->interceptor.get());
+    // Failures go to the delegate; the engine's own error page would replace what was shown.
+    p_->page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    p_->page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    // Links to the app's own schemes must reach the delegate whether or not a person tapped
+    // them (the engine would otherwise drop scripted ones unseen); we never load or open them.
+    p_->page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+
+    connect(p_->page.get(), &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo& info) {
+                // A link to a scheme the engine does not load is no load of the page: it
+                // reaches the delegate as a navigation only.
+                if (!isLoadableScheme(info.url())) {
+                    return;
+                }
+                switch (info.status()) {
+                case QWebEngineLoadingInfo::LoadStartedStatus:
+                    loadStarted(info.url());
+                    break;
+                case QWebEngineLoadingInfo::LoadSucceededStatus:
+                    loadEnded(true, 0, 0, QString(), info.url());
+                    break;
+                case QWebEngineLoadingInfo::LoadStoppedStatus:
+                    loadEnded(false, static_cast<int>(WebViewError::EngineDomain::Internal),
+                              kEngineAborted, info.errorString(), info.url());
+                    break;
+                case QWebEngineLoadingInfo::LoadFailedStatus:
+                    loadEnded(false, static_cast<int>(engineDomainOf(info.errorDomain())),
+                              info.errorCode(), info.errorString(), info.url());
+                    break;
+                }
+            });
+    connect(p_->page.get(), &QWebEnginePage::contentsSizeChanged, this, [this] {
+        p_->measuredSize = QSizeF();
+        fitPage();
+    });
+
+    p_->widget = new QWebEngineView();
+    p_->widget->setPage(p_->page.get());
+    p_->widget->hide();
+    updateNativeWidget();
+}
+
+WebView::~WebView() = default;
+
+QString WebView::defaultUserAgent() {
+    return WebViewEngine::shared().defaultUserAgent();
+}
+
+// ---- Loading ----
+
+void WebView::loadRequest(const QUrl& url) {
+    p_->pendingContentBase.reset();
+    prepareLoad();
+    p_->page->load(url);
+}
+
+void WebView::loadHTMLString(const QString& html, const QUrl& baseURL) {
+    loadData(html.toUtf8(), QStringLiteral("text/html;charset=UTF-8"), baseURL);
+}
+
+void WebView::loadData(const QByteArray& data, const QString& mimeType, const QUrl& baseURL) {
+    const qsizetype addressLength = qsizetype(sizeof("data:,") - 1) + mimeType.toUtf8().size() +
+                                    data.toPercentEncoding().size();
+    if (addressLength > kMaxContentURLLength) {
+        WebViewError error;
+        error.code = WebViewError::kDataLengthExceedsMaximum;
+        error.failingURL = baseURL;
+        QMetaObject::invokeMethod(
+            this,
+            [this, error] {
+                if (WebViewDelegate* const target = delegate()) {
+                    target->webViewDidFailLoadWithError(this, error);
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    p_->pendingContentBase = baseURL;
+    prepareLoad();
+    p_->page->setContent(data, mimeType, baseURL);
+}
+
+void WebView::reload() {
+    prepareLoad();
+    p_->page->triggerAction(QWebEnginePage::Reload);
+}
+
+void WebView::stopLoading() {
+    p_->page->triggerAction(QWebEnginePage::Stop);
+}
+
+bool WebView::isLoading() const {
+    return p_->page->isLoading();
+}
+
+QUrl WebView::requestURL() const {
+    return p_->page->url().isEmpty() ? p_->page->requestedUrl() : p_->page->url();
+}
+
+QString WebView::title() const {
+    return p_->page->title();
+}
+
+bool WebView::canGoBack() const {
+    return p_->page->action(QWebEnginePage::Back)->isEnabled();
+}
+
+bool WebView::canGoForward() const {
+    return p_->page->action(QWebEnginePage::Forward)->isEnabled();
+}
+
+void WebView::goBack() {
+    p_->page->triggerAction(QWebEnginePage::Back);
+}
+
+void WebView::goForward() {
+    p_->page->triggerAction(QWebEnginePage::Forward);
+}
+
+bool WebView::decideNavigation(const QUrl& url, int engineType, bool isMainFrame) {
+    WebViewRequest request;
+    request.url = url;
+    request.urlText = QString::fromUtf8(url.toEncoded());
+    request.isMainFrame = isMainFrame;
+    request.isRedirect = engineType == QWebEnginePage::NavigationTypeRedirect;
+    if (isMainFrame && p_->pendingContentBase && url.scheme() == QLatin1String("data")) {
+        // Our own content load: the delegate sees it under its base URL, as on the platform.
+        request.url = p_->pendingContentBase->isEmpty() ? QUrl(QStringLiteral("about:blank"))
+                                                        : *p_->pendingContentBase;
+        request.urlText = QString::fromUtf8(request.url.toEncoded());
+        p_->pendingContentBase.reset();
+    }
+
+    const QPointer<WebView> self(this);
+    bool allowed = true;
+    if (WebViewDelegate* const target = delegate()) {
+        allowed =
+            target->webViewShouldStartLoadWithRequest(this, request, navigationTypeOf(engineType));
+    }
+    if (self.isNull()) {
+        return false;
+    }
+    // The app's own link schemes are for the delegate only: never loaded, never handed to the
+    // desktop's opener.
+    if (!isLoadableScheme(url)) {
+        allowed = false;
+    }
+    if (allowed) {
+        allowed = filterRequest(request);
+    }
+    // Only loads the engine would have shown end in a load event that must be kept quiet.
+    if (!allowed && isMainFrame && isLoadableScheme(url)) {
+        p_->refused.append(url);
+        // Refusals whose end never came (the engine dropped them quietly) do not pile up.
+        while (p_->refused.size() > kRefusalsKept) {
+            p_->refused.removeFirst();
+        }
+    }
+    if (allowed && isMainFrame) {
+        prepareLoad();
+        if (p_->undecidedStart == url) {
+            p_->undecidedStart.reset();
+            // Out of the engine's call: the delegate may well start another load.
+            p_->startQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (p_->startQueued) {
+                        reportStart();
+                    }
+                },
+                Qt::QueuedConnection);
+        } else {
+            p_->allowedBeforeStart = url;
+        }
+    }
+    return allowed;
+}
+
+bool WebView::filterRequest(const WebViewRequest& request) {
+    return !p_->filter || p_->filter(request);
+}
+
+void WebView::loadStarted(const QUrl& url) {
+    if (p_->allowedBeforeStart == url) {
+        p_->allowedBeforeStart.reset();
+        reportStart();
+    } else {
+        p_->undecidedStart = url;
+    }
+}
+
+void WebView::reportStart() {
+    p_->startQueued = false;
+    p_->startReported = true;
+    if (WebViewDelegate* const target = delegate()) {
+        target->webViewDidStartLoad(this);
+    }
+}
+
+void WebView::loadEnded(bool succeeded, int engineDomain, int engineCode,
+                        const QString& description, const QUrl& url) {
+    if (p_->undecidedStart == url) {
+        p_->undecidedStart.reset();
+        // Refused before it showed as started: nothing happened, as far as the delegate knows.
+        if (p_->refused.removeOne(url)) {
+            return;
+        }
+        // Loads the engine never asked about (history restores) still start before they end.
+        reportStart();
+    }
+    if (p_->startQueued) {
+        reportStart();
+    }
+    const bool wasStarted = std::exchange(p_->startReported, false);
+    const auto domain = static_cast<WebViewError::EngineDomain>(engineDomain);
+    // The platform never fails a load on an HTTP status: the page it got is shown.
+    if (!succeeded && domain == WebViewError::EngineDomain::Http) {
+        succeeded = true;
+    }
+    if (succeeded) {
+        measureContent();
+        if (WebViewDelegate* const target = delegate()) {
+            target->webViewDidFinishLoad(this);
+        }
+        return;
+    }
+    WebViewError error = WebViewError::fromEngine(domain, engineCode, description, url);
+    if (p_->refused.removeOne(url)) {
+        // A refused navigation is no failure; one refused after its start (a redirect) still
+        // ends what the delegate saw start, as cancelled.
+        if (!wasStarted) {
+            return;
+        }
+        error.code = WebViewError::kCancelled;
+    }
+    if (WebViewDelegate* const target = delegate()) {
+        target->webViewDidFailLoadWithError(this, error);
+    }
+}
+
+// ---- Scripts ----
+
+void WebView::evaluateJavaScript(const QString& script, ScriptCompletion completion) {
+    const std::weak_ptr<int> alive = p_->lifetime;
+    p_->page->runJavaScript(script, QWebEngineScript::MainWorld,
+                            [alive, completion = std::move(completion)](const QVariant& result) {
+                                if (alive.expired() || !completion) {
+                                    return;
+                                }
+                                completion(result, result.isValid());
+                            });
+}
+
+QString WebView::stringByEvaluatingJavaScriptFromString(const QString& script, int timeoutMs) {
+    const auto answer = std::make_shared<std::optional<QVariant>>();
+    evaluateJavaScript(script, [answer](const QVariant& result, bool) { *answer = result; });
+    // The engine answers from another process; the wait is bounded in real time.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!answer->has_value() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return answer->has_value() ? scriptValueText(**answer) : QString();
+}
+
+// ---- Settings ----
+
+QString WebView::effectiveUserAgent() const {
+    if (!customUserAgent_.isEmpty()) {
+        return customUserAgent_;
+    }
+    const QString registered =
+        UserDefaults::standard().stringForKey(QString::fromLatin1(kUserAgentDefaultsKey));
+    return registered.isEmpty() ? defaultUserAgent() : registered;
+}
+
+// Called before every load: the agent, and cookies the app set during this turn of the event
+// loop (the store's change signal reaches the engine only at the next one).
+void WebView::prepareLoad() {
+    WebViewEngine& engine = WebViewEngine::shared();
+    engine.setUserAgent(effectiveUserAgent());
+    engine.pushStoreCookies();
+}
+
+void WebView::setScalesPageToFit(bool scales) {
+    scalesPageToFit_ = scales;
+    fitPage();
+}
+
+void WebView::measureContent() {
+    evaluateJavaScript(QStringLiteral("(function(){var d=document.documentElement,b=document.body;"
+                                      "return [Math.max(d?d.scrollWidth:0,b?b.scrollWidth:0),"
+                                      "Math.max(d?d.scrollHeight:0,b?b.scrollHeight:0)];})()"),
+                       [this](const QVariant& value, bool ok) {
+                           const QVariantList size = value.toList();
+                           if (!ok || size.size() != 2) {
+                               return;
+                           }
+                           p_->measuredSize = QSizeF(size[0].toDouble(), size[1].toDouble());
+                           fitPage();
+                       });
+}
+
+QSizeF WebView::unzoomedContentSize() const {
+    if (!p_->measuredSize.isEmpty()) {
+        return p_->measuredSize;
+    }
+    const qreal zoom = p_->page->zoomFactor();
+    return p_->page->contentsSize() / zoom;
+}
+
+void WebView::fitPage() {
+    if (!scalesPageToFit_) {
+        if (p_->page->zoomFactor() != 1.0) {
+            p_->page->setZoomFactor(1.0);
+        }
+        return;
+    }
+    const qreal zoom = p_->page->zoomFactor();
+    const qreal pageWidth = unzoomedContentSize().width();
+    const qreal viewWidth = bounds().width();
+    if (pageWidth <= 0 || viewWidth <= 0) {
+        return;
+    }
+    // The engine zooms between a quarter and five times.
+    const qreal wanted = std::clamp(viewWidth / pageWidth, 0.25, 1.0);
+    if (std::abs(wanted - zoom) > 0.01) {
+        p_->page->setZoomFactor(wanted);
+    }
+}
+
+bool WebView::isJavaScriptEnabled() const {
+    return p_->page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
+}
+
+void WebView::setJavaScriptEnabled(bool enabled) {
+    p_->page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
+}
+
+bool WebView::mediaPlaybackRequiresUserAction() const {
+    return p_->page->settings()->testAttribute(QWebEngineSettings::PlaybackRequiresUserGesture);
+}
+
+void WebView::setMediaPlaybackRequiresUserAction(bool required) {
+    p_->page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, required);
+}
+
+QColor WebView::pageBackgroundColor() const {
+    return p_->page->backgroundColor();
+}
+
+void WebView::setPageBackgroundColor(const QColor& color) {
+    p_->page->setBackgroundColor(color);
+}
+
+void WebView::setRequestFilter(RequestFilter filter) {
+    p_->filter = std::move(filter);
+}
+
+QSizeF WebView::contentSize() const {
+    return unzoomedContentSize() * p_->page->zoomFactor();
+}
+
+qreal WebView::zoomFactor() const {
+    return p_->page->zoomFactor();
+}
+
+// ---- The native widget ----
+
+QWidget* WebView::nativeWidget() const {
+    return p_->widget.data();
+}
+
+QRect WebView::nativeGeometry() const {
+    return p_->nativeGeometry;
+}
+
+void WebView::updateNativeWidget() {
+    QWebEngineView* const widget = p_->widget.data();
+    if (widget == nullptr) {
+        return;
+    }
+    bool shown = window() != nullptr && scene() != nullptr;
+    for (const View* view = this; shown && view != nullptr; view = view->superview()) {
+        shown = !view->isHidden() && view->alpha() > 0;
+    }
+    QGraphicsView* screenWidget = nullptr;
+    if (shown && scene() == Screen::mainScreen().scene()) {
+        screenWidget = Screen::mainScreen().view();
+    }
+    if (screenWidget == nullptr) {
+        // Off screen the page still lays out at the view's size.
+        p_->nativeGeometry = QRect();
+        widget->hide();
+        widget->resize(bounds().size().toSize());
+        return;
+    }
+    const QRectF sceneRect = convertRectToView(bounds(), nullptr);
+    const QRect placed = screenWidget->viewportTransform().mapRect(sceneRect).toRect();
+    if (widget->parentWidget() != screenWidget->viewport()) {
+        widget->setParent(screenWidget->viewport());
+    }
+    watchScene();
+    if (placed == p_->nativeGeometry && widget->isVisibleTo(screenWidget->viewport())) {
+        return;
+    }
+    p_->nativeGeometry = placed;
+    widget->setGeometry(placed);
+    widget->show();
+    widget->raise();
+    updateNativeMask();
+}
+
+// Every change of the scene may move something over the page or away from it.
+void WebView::watchScene() {
+    QGraphicsScene* const current = scene();
+    if (p_->watchedScene == current) {
+        return;
+    }
+    QObject::disconnect(p_->sceneChanges);
+    p_->watchedScene = current;
+    if (current == nullptr) {
+        return;
+    }
+    p_->sceneChanges = connect(current, &QGraphicsScene::changed, this, [this] {
+        if (p_->maskQueued) {
+            return;
+        }
+        p_->maskQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                p_->maskQueued = false;
+                updateNativeMask();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+namespace {
+
+// Whether `item`, drawn above the page, hides what is under it: plain clear containers (a
+// window's root, a layout box) do not; anything that draws does.
+bool coversPage(const QGraphicsItem* item) {
+    if (!item->isVisible() || item->effectiveOpacity() < 0.01) {
+        return false;
+    }
+    const View* const view = View::fromItem(const_cast<QGraphicsItem*>(item));
+    if (view == nullptr) {
+        // Helper items that take no touches (the screen's dimming layer) are left out.
+        return item->acceptedMouseButtons() != Qt::NoButton;
+    }
+    const QMetaObject* const type = view->metaObject();
+    if (type != &View::staticMetaObject && type != &Window::staticMetaObject) {
+        return true;
+    }
+    return (view->backgroundColor().isValid() && view->backgroundColor().alpha() > 0) ||
+           !view->contents().isNull() || view->borderWidth() > 0;
+}
+
+} // namespace
+
+void WebView::updateNativeMask() {
+    QWebEngineView* const widget = p_->widget.data();
+    QGraphicsScene* const current = scene();
+    if (widget == nullptr || current == nullptr || p_->nativeGeometry.isEmpty() ||
+        current != Screen::mainScreen().scene()) {
+        return;
+    }
+    QGraphicsView* const screenWidget = Screen::mainScreen().view();
+    const QRectF mine = convertRectToView(bounds(), nullptr);
+    const QRect whole(QPoint(0, 0), p_->nativeGeometry.size());
+    QRegion covered;
+    for (QGraphicsItem* item :
+         current->items(mine, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
+        if (item == this) {
+            break;
+        }
+        if (coversPage(item)) {
+            covered += screenWidget->viewportTransform()
+                           .mapRect(item->sceneBoundingRect())
+                           .toAlignedRect()
+                           .translated(-p_->nativeGeometry.topLeft());
+        }
+    }
+    covered &= whole;
+    if (covered.isEmpty()) {
+        if (p_->masked) {
+            p_->masked = false;
+            p_->coveredFrame = QImage();
+            widget->clearMask();
+            widget->show();
+        }
+        return;
+    }
+    if (!p_->masked) {
+        p_->coveredFrame = widget->grab().toImage();
+        p_->masked = true;
+        update();
+    }
+    const QRegion visible = QRegion(whole) - covered;
+    // An empty mask means no mask at all to Qt: a page covered whole goes off screen instead.
+    if (visible.isEmpty()) {
+        widget->hide();
+    } else {
+        widget->setMask(visible);
+        widget->show();
+    }
+}
+
+bool WebView::isNativeWidgetMasked() const {
+    return p_->masked;
+}
+
+QImage WebView::pageSnapshot() const {
+    if (p_->widget.isNull()) {
+        return {};
+    }
+    return p_->widget->grab().toImage();
+}
+
+QVariant WebView::itemChange(GraphicsItemChange change, const QVariant& value) {
+    const QVariant result = View::itemChange(change, value);
+    switch (change) {
+    case ItemScenePositionHasChanged:
+    case ItemVisibleHasChanged:
+    case ItemSceneHasChanged:
+    case ItemParentHasChanged:
+    case ItemTransformHasChanged:
+        if (p_ != nullptr) {
+            updateNativeWidget();
+        }
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+void WebView::draw(QPainter& painter, const QRectF& rect) {
+    View::draw(painter, rect);
+    // A render into a picture (a snapshot) cannot see the native widget, and holes cut in it
+    // show the scene: both get the page's frame here.
+    const bool intoPicture =
+        painter.device() != nullptr && painter.device()->devType() == QInternal::Image;
+    if (intoPicture || p_->masked) {
+        const QImage frame = p_->masked ? p_->coveredFrame : pageSnapshot();
+        if (!frame.isNull()) {
+            painter.drawImage(bounds(), frame);
+        }
+    }
+    if (!intoPicture && !updateQueued_) {
+        // Alpha changes up the tree reach us only as repaints; place the widget after this one.
+        updateQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                updateQueued_ = false;
+                updateNativeWidget();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void WebView::didMoveToWindow() {
+    View::didMoveToWindow();
+    updateNativeWidget();
+}
+
+void WebView::boundsDidChange() {
+    View::boundsDidChange();
+    if (p_ != nullptr) {
+        updateNativeWidget();
+        fitPage();
+    }
+}
+
+} // namespace platform

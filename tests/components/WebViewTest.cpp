@@ -1,0 +1,582 @@
+#include "platform/components/WebView.h"
+
+#include "platform/core/UserDefaults.h"
+#include "platform/net/CookieStore.h"
+#include "platform/net/HttpClient.h"
+#include "platform/views/Screen.h"
+#include "platform/views/Window.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QtNetwork/QTcpServer>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using platform::WebView;
+using platform::WebViewDelegate;
+using platform::WebViewError;
+using platform::WebViewRequest;
+using Server = testsupport::LoopbackHttpServer;
+using NavigationType = WebViewDelegate::NavigationType;
+
+namespace {
+
+// Real engine loads take a while on a busy machine; each wait is a guard, not a timing.
+constexpr int kLoadWaitMs = 30000;
+
+// Records every delegate call; refuses requests whose URL text starts with a refused prefix.
+struct Recorder : WebViewDelegate {
+    std::vector<WebViewRequest> asked;
+    std::vector<NavigationType> types;
+    std::vector<QString> events;
+    std::vector<WebViewError> errors;
+    QStringList refusedPrefixes;
+    int finished = 0;
+
+    bool webViewShouldStartLoadWithRequest(WebView*, const WebViewRequest& request,
+                                           NavigationType type) override {
+        asked.push_back(request);
+        types.push_back(type);
+        for (const QString& prefix : refusedPrefixes) {
+            if (request.urlText.startsWith(prefix)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void webViewDidStartLoad(WebView*) override { events.push_back(QStringLiteral("start")); }
+    void webViewDidFinishLoad(WebView*) override {
+        events.push_back(QStringLiteral("finish"));
+        ++finished;
+    }
+    void webViewDidFailLoadWithError(WebView*, const WebViewError& error) override {
+        events.push_back(QStringLiteral("fail"));
+        errors.push_back(error);
+    }
+
+    bool waitForFinish(int count = 1) {
+        return testsupport::waitUntil([&] { return finished >= count; }, kLoadWaitMs);
+    }
+    bool waitForFailure() {
+        return testsupport::waitUntil([&] { return !errors.empty(); }, kLoadWaitMs);
+    }
+    bool wasAskedFor(const QString& prefix) const {
+        return std::any_of(asked.begin(), asked.end(),
+                           [&](const WebViewRequest& r) { return r.urlText.startsWith(prefix); });
+    }
+};
+
+// Pumps events for a short, bounded while to show that something does NOT happen.
+void settle(int ms = 500) {
+    testsupport::waitUntil([] { return false; }, ms);
+}
+
+QByteArray htmlPage(const QByteArray& title, const QByteArray& body = {}) {
+    return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body>" + body +
+           "</body></html>";
+}
+
+Server::Reply htmlReply(const QByteArray& title, const QByteArray& body = {}) {
+    return Server::Reply::ok(htmlPage(title, body), "text/html; charset=utf-8");
+}
+
+struct Fixture {
+    std::unique_ptr<WebView> view = std::make_unique<WebView>(QRectF(0, 0, 320, 480));
+    Recorder recorder;
+    Fixture() { view->setDelegate(&recorder); }
+};
+
+} // namespace
+
+TEST(WebView, LoadsLocalHtmlOffscreenAndEvaluatesTheTitle) {
+    Fixture f;
+    f.view->loadHTMLString(QString::fromUtf8(htmlPage("本地页面", "<p>hello</p>")),
+                           QUrl(QStringLiteral("file:///tmp/")));
+    ASSERT_TRUE(f.recorder.waitForFinish());
+    EXPECT_EQ(f.recorder.events.front(), QStringLiteral("start"));
+    EXPECT_TRUE(f.recorder.errors.empty());
+    // The content load is offered under its base URL, never as the engine's data: address.
+    ASSERT_FALSE(f.recorder.asked.empty());
+    EXPECT_EQ(f.recorder.asked.front().urlText, QStringLiteral("file:///tmp/"));
+
+    EXPECT_EQ(f.view->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.title")),
+              QStringLiteral("本地页面"));
+    EXPECT_EQ(f.view->title(), QStringLiteral("本地页面"));
+
+    QVariant answer;
+    bool ok = false;
+    bool called = false;
+    f.view->evaluateJavaScript(QStringLiteral("6 * 7"), [&](const QVariant& value, bool good) {
+        answer = value;
+        ok = good;
+        called = true;
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return called; }, kLoadWaitMs));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(answer.toInt(), 42);
+}
+
+TEST(WebView, ScriptValuesAsTextAndFailuresAsEmpty) {
+    Fixture f;
+    f.view->loadHTMLString(QString::fromUtf8(htmlPage("t")));
+    ASSERT_TRUE(f.recorder.waitForFinish());
+    struct Case {
+        const char* script;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"1 + 1", "2"},
+        {"1.5", "1.5"},
+        {"'abc'", "abc"},
+        {"true", "true"},
+        {"[1, 'a']", "[1,\"a\"]"},
+        {"undefined", ""},
+        {"null", ""},
+        {"throw new Error('x')", ""},
+        {"this is not javascript", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(f.view->stringByEvaluatingJavaScriptFromString(QString::fromUtf8(c.script)),
+                  QString::fromUtf8(c.text))
+            << c.script;
+    }
+    bool okFromThrow = true;
+    bool called = false;
+    f.view->evaluateJavaScript(QStringLiteral("throw new Error('x')"),
+                               [&](const QVariant&, bool ok) {
+                                   okFromThrow = ok;
+                                   called = true;
+                               });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return called; }, kLoadWaitMs));
+    EXPECT_FALSE(okFromThrow);
+}
+
+TEST(WebView, RefusedCustomSchemeNavigationNeverLoads) {
+    Fixture f;
+    f.recorder.refusedPrefixes << QStringLiteral("zozuru-test:");
+    f.view->loadHTMLString(QString::fromUtf8(htmlPage("first")));
+    ASSERT_TRUE(f.recorder.waitForFinish());
+    const auto eventsBefore = f.recorder.events.size();
+
+    f.view->evaluateJavaScript(
+        QStringLiteral("location.href = 'zozuru-test://open/book?id=12&t=%E4%B8%AD'"));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return f.recorder.wasAskedFor(QStringLiteral("zozuru-test:")); }, kLoadWaitMs));
+    settle();
+
+    const WebViewRequest& asked = f.recorder.asked.back();
+    EXPECT_EQ(asked.urlText, QStringLiteral("zozuru-test://open/book?id=12&t=%E4%B8%AD"));
+    EXPECT_TRUE(asked.isMainFrame);
+    // Nothing started, nothing failed, and the first page is still the one shown.
+    EXPECT_EQ(f.recorder.events.size(), eventsBefore);
+    EXPECT_EQ(f.view->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.title")),
+              QStringLiteral("first"));
+}
+
+TEST(WebView, UnknownSchemeIsNeverLoadedEvenWhenTheDelegateAllowsIt) {
+    Fixture f;
+    f.view->loadHTMLString(QString::fromUtf8(htmlPage("first")));
+    ASSERT_TRUE(f.recorder.waitForFinish());
+    f.view->evaluateJavaScript(QStringLiteral("location.href = 'zozuru-test://allowed'"));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return f.recorder.wasAskedFor(QStringLiteral("zozuru-test:")); }, kLoadWaitMs));
+    settle();
+    EXPECT_TRUE(f.recorder.errors.empty());
+    EXPECT_EQ(f.view->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.title")),
+              QStringLiteral("first"));
+}
+
+TEST(WebView, RefusedHttpNavigationAndRedirectNeverReachTheServer) {
+    Server server;
+    server.setReply("/start", htmlReply("start", "<a id='l' href='/blocked'>go</a>"));
+    server.setReply("/blocked", htmlReply("blocked"));
+    server.setRedirect("/hop", "/target");
+    server.setReply("/target", htmlReply("target"));
+    Fixture f;
+    const QString base = server.url(QStringLiteral("/")).toString();
+    f.recorder.refusedPrefixes << base + QStringLiteral("blocked")
+                               << base + QStringLiteral("target");
+
+    f.view->loadRequest(server.url(QStringLiteral("/start")));
+    ASSERT_TRUE(f.recorder.waitForFinish());
+    EXPECT_EQ(f.recorder.types.front(), NavigationType::Other);
+
+    // A link the user follows.
+    f.view->evaluateJavaScript(QStringLiteral("document.getElementById('l').click()"));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return f.recorder.wasAskedFor(base + QStringLiteral("blocked")); }, kLoadWaitMs));
+    EXPECT_EQ(f.recorder.types.back(), NavigationType::LinkClicked);
+    settle();
+    // A refused link neither starts nor fails anything.
+    EXPECT_EQ(f.recorder.events,
+              (std::vector<QString>{QStringLiteral("start"), QStringLiteral("finish")}));
+
+    // A redirect to a refused address: the delegate sees it as a redirect and refuses it.
+    f.view->loadRequest(server.url(QStringLiteral("/hop")));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return f.recorder.wasAskedFor(base + QStringLiteral("target")); }, kLoadWaitMs));
+    settle();
+    EXPECT_TRUE(f.recorder.asked.back().isRedirect);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/blocked")), 0);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/target")), 0);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/hop")), 1);
+    // What the delegate saw start ends (as cancelled), never as a finished load.
+    EXPECT_EQ(f.recorder.events,
+              (std::vector<QString>{QStringLiteral("start"), QStringLiteral("finish"),
+                                    QStringLiteral("start"), QStringLiteral("fail")}));
+    ASSERT_EQ(f.recorder.errors.size(), 1u);
+    EXPECT_EQ(f.recorder.errors.front().code, WebViewError::kCancelled);
+    EXPECT_NE(f.view->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.title")),
+              QStringLiteral("target"));
+}
+
+TEST(WebView, RequestFilterBlocksSubresources) {
+    Server server;
+    server.setReply("/page", htmlReply("page", "<img src='/picture.png'>"));
+    server.setReply("/picture.png", Server::Reply::ok("x", "image/png"));
+    Fixture f;
+    std::vector<QString> filtered;
+    f.view->setRequestFilter([&](const WebViewRequest& request) {
+        filtered.push_back(request.urlText);
+        return request.isMainFrame;
+    });
+    f.view->loadRequest(server.url(QStringLiteral("/page")));
+    ASSERT_TRUE(f.recorder.waitForFinish());
+    settle();
+    EXPECT_EQ(server.requestCount(QStringLiteral("/page")), 1);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/picture.png")), 0);
+    EXPECT_TRUE(std::any_of(filtered.begin(), filtered.end(),
+                            [](const QString& u) { return u.endsWith("/picture.png"); }));
+}
+
+TEST(WebView, SeesCookiesOfTheHttpClientAndHandsPageCookiesBack) {
+    Server server;
+    server.setReply("/login",
+                    Server::Reply::ok("ok").header("Set-Cookie", "session=abc123; Path=/"));
+    server.setReply("/page", htmlReply("page"));
+    bool answered = false;
+    platform::HttpClient::shared().send(platform::HttpRequest(server.url(QStringLiteral("/login"))),
+                                        [&](const platform::HttpResponse&) { answered = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answered; }));
+
+    Fixture f;
+    f.view->loadRequest(server.url(QStringLiteral("/page")));
+    ASSERT_TRUE(f.recorder.waitForFinish());
+    ASSERT_EQ(server.requestCount(QStringLiteral("/page")), 1);
+    EXPECT_TRUE(server.requests(QStringLiteral("/page"))
+                    .front()
+                    .header("Cookie")
+                    .contains("session=abc123"));
+    EXPECT_TRUE(f.view->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.cookie"))
+                    .contains(QStringLiteral("session=abc123")));
+
+    // A cookie the page sets reaches the store the HTTP client uses.
+    f.view->evaluateJavaScript(QStringLiteral("document.cookie = 'fromPage=yes; path=/'"));
+    const QUrl pageUrl = server.url(QStringLiteral("/page"));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            const auto cookies = platform::CookieStore::shared().cookies(pageUrl);
+            return std::any_of(cookies.begin(), cookies.end(), [](const QNetworkCookie& c) {
+                return c.name() == "fromPage" && c.value() == "yes";
+            });
+        },
+        kLoadWaitMs));
+
+    // And a cookie the app deletes is gone from the page too.
+    for (const QNetworkCookie& cookie : platform::CookieStore::shared().storedCookies()) {
+        if (cookie.name() == "session") {
+            platform::CookieStore::shared().deleteCookie(cookie);
+        }
+    }
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            return !f.view
+                        ->stringByEvaluatingJavaScriptFromString(QStringLiteral("document.cookie"))
+                        .contains(QStringLiteral("session="));
+        },
+        kLoadWaitMs));
+}
+
+TEST(WebView, FailedConnectionReportsThePlatformCode) {
+    // A port that was free a moment ago: nothing listens there.
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    Fixture f;
+    f.view->loadRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+    ASSERT_TRUE(f.recorder.waitForFailure());
+    EXPECT_EQ(f.recorder.errors.front().code, WebViewError::kCannotConnectToHost);
+    EXPECT_EQ(f.recorder.errors.front().domain, QStringLiteral("NSURLErrorDomain"));
+    EXPECT_EQ(f.recorder.finished, 0);
+}
+
+TEST(WebView, StopLoadingReportsCancelled) {
+    Server server;
+    Server::Reply slow = htmlReply("slow");
+    slow.hold = true;
+    server.setReply("/slow", slow);
+    Fixture f;
+    f.view->loadRequest(server.url(QStringLiteral("/slow")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.heldCount() == 1; }, kLoadWaitMs));
+    EXPECT_TRUE(f.view->isLoading());
+    f.view->stopLoading();
+    ASSERT_TRUE(f.recorder.waitForFailure());
+    EXPECT_EQ(f.recorder.errors.front().code, WebViewError::kCancelled);
+}
+
+TEST(WebView, HttpErrorStatusStillFinishesTheLoad) {
+    Server server;
+    server.setReply("/missing", Server::Reply::withStatus(404));
+    Fixture f;
+    f.view->loadRequest(server.url(QStringLiteral("/missing")));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return f.recorder.finished > 0 || !f.recorder.errors.empty(); }, kLoadWaitMs));
+    EXPECT_TRUE(f.recorder.errors.empty());
+}
+
+TEST(WebViewError, MapsEngineErrorsToPlatformCodes) {
+    using Domain = WebViewError::EngineDomain;
+    struct Case {
+        Domain domain;
+        int engine;
+        int expected;
+    };
+    const Case cases[] = {
+        {Domain::Connection, -106, WebViewError::kNotConnectedToInternet},
+        {Domain::Dns, -106, WebViewError::kNotConnectedToInternet},
+        {Domain::Internal, -3, WebViewError::kCancelled},
+        {Domain::Connection, -102, WebViewError::kCannotConnectToHost},
+        {Domain::Dns, -105, WebViewError::kCannotFindHost},
+        {Domain::Connection, -7, WebViewError::kTimedOut},
+        {Domain::Connection, -118, WebViewError::kTimedOut},
+        {Domain::Connection, -101, WebViewError::kNetworkConnectionLost},
+        {Domain::Certificate, -202, WebViewError::kServerCertificateUntrusted},
+        {Domain::Internal, -6, WebViewError::kFileDoesNotExist},
+        {Domain::Internal, -301, WebViewError::kUnsupportedURL},
+        {Domain::Internal, -300, WebViewError::kBadURL},
+        {Domain::Connection, -9999, WebViewError::kUnknown},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WebViewError::codeForEngineError(c.domain, c.engine), c.expected) << c.engine;
+    }
+    const WebViewError error =
+        WebViewError::fromEngine(Domain::Connection, -106, QStringLiteral("offline"),
+                                 QUrl(QStringLiteral("http://example.invalid/")));
+    EXPECT_EQ(error.domain, QStringLiteral("NSURLErrorDomain"));
+    EXPECT_EQ(error.code, -1009);
+    EXPECT_EQ(error.localizedDescription, QStringLiteral("offline"));
+}
+
+TEST(WebView, GoesBackAndForward) {
+    Server server;
+    server.setReply("/a", htmlReply("A"));
+    server.setReply("/b", htmlReply("B"));
+    Fixture f;
+    EXPECT_FALSE(f.view->canGoBack());
+    f.view->loadRequest(server.url(QStringLiteral("/a")));
+    ASSERT_TRUE(f.recorder.waitForFinish(1));
+    f.view->loadRequest(server.url(QStringLiteral("/b")));
+    ASSERT_TRUE(f.recorder.waitForFinish(2));
+    EXPECT_TRUE(f.view->canGoBack());
+    EXPECT_FALSE(f.view->canGoForward());
+
+    f.view->goBack();
+    ASSERT_TRUE(f.recorder.waitForFinish(3));
+    EXPECT_EQ(f.view->requestURL(), server.url(QStringLiteral("/a")));
+    EXPECT_EQ(f.recorder.types.back(), NavigationType::BackForward);
+    EXPECT_TRUE(f.view->canGoForward());
+    f.view->goForward();
+    ASSERT_TRUE(f.recorder.waitForFinish(4));
+    EXPECT_EQ(f.view->requestURL(), server.url(QStringLiteral("/b")));
+}
+
+TEST(WebView, SendsTheCustomOrRegisteredUserAgent) {
+    Server server;
+    server.setReply("/ua", htmlReply("ua"));
+    Fixture f;
+    EXPECT_FALSE(WebView::defaultUserAgent().isEmpty());
+
+    platform::UserDefaults::standard().registerDefaults(
+        {{QString::fromLatin1(WebView::kUserAgentDefaultsKey), QStringLiteral("Registered/1.0")}});
+    f.view->loadRequest(server.url(QStringLiteral("/ua")));
+    ASSERT_TRUE(f.recorder.waitForFinish(1));
+    f.view->setCustomUserAgent(QStringLiteral("Custom/2.0"));
+    f.view->reload();
+    ASSERT_TRUE(f.recorder.waitForFinish(2));
+
+    const auto requests = server.requests(QStringLiteral("/ua"));
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].header("User-Agent"), "Registered/1.0");
+    EXPECT_EQ(requests[1].header("User-Agent"), "Custom/2.0");
+    EXPECT_EQ(f.view->stringByEvaluatingJavaScriptFromString(QStringLiteral("navigator.userAgent")),
+              QStringLiteral("Custom/2.0"));
+}
+
+TEST(WebView, ContentSizeAndScaleToFit) {
+    Fixture f;
+    f.view->loadHTMLString(
+        QStringLiteral("<html><body style='margin:0'><div "
+                       "style='width:1000px;height:2000px'></div></body></html>"));
+    ASSERT_TRUE(f.recorder.waitForFinish());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.view->contentSize().height() >= 2000; },
+                                       kLoadWaitMs));
+    EXPECT_GE(f.view->contentSize().width(), 1000);
+    EXPECT_DOUBLE_EQ(f.view->zoomFactor(), 1.0);
+    // Off screen the page still lays out at the view's width.
+    EXPECT_EQ(f.view->stringByEvaluatingJavaScriptFromString(QStringLiteral("window.innerWidth")),
+              QStringLiteral("320"));
+
+    f.view->setScalesPageToFit(true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.view->zoomFactor() < 0.5; }, kLoadWaitMs));
+    EXPECT_NEAR(f.view->zoomFactor(), 320.0 / 1000.0, 0.02);
+    f.view->setScalesPageToFit(false);
+    EXPECT_DOUBLE_EQ(f.view->zoomFactor(), 1.0);
+}
+
+TEST(WebView, NativeWidgetFollowsTheViewOnScreen) {
+    platform::Window window;
+    window.makeKeyAndVisible();
+    auto* holder = new platform::View(QRectF(10, 20, 300, 400));
+    window.addSubview(holder);
+    auto* view = new WebView(QRectF(5, 5, 200, 100));
+    holder->addSubview(view);
+    QGraphicsView* const screen = platform::Screen::mainScreen().view();
+    QWidget* const widget = view->nativeWidget();
+    ASSERT_NE(widget, nullptr);
+
+    EXPECT_EQ(widget->parentWidget(), screen->viewport());
+    EXPECT_TRUE(widget->isVisibleTo(screen->viewport()));
+    EXPECT_EQ(view->nativeGeometry(),
+              screen->viewportTransform().mapRect(QRectF(15, 25, 200, 100)).toRect());
+
+    // The superview moves: the widget follows.
+    holder->setFrame(QRectF(40, 60, 300, 400));
+    EXPECT_EQ(view->nativeGeometry(),
+              screen->viewportTransform().mapRect(QRectF(45, 65, 200, 100)).toRect());
+    // The view resizes.
+    view->setFrame(QRectF(5, 5, 250, 150));
+    EXPECT_EQ(widget->geometry(),
+              screen->viewportTransform().mapRect(QRectF(45, 65, 250, 150)).toRect());
+
+    // Hiding an ancestor hides the widget; showing it again brings it back.
+    holder->setHidden(true);
+    EXPECT_FALSE(widget->isVisibleTo(screen->viewport()));
+    holder->setHidden(false);
+    EXPECT_TRUE(widget->isVisibleTo(screen->viewport()));
+
+    // Removal from the tree takes it off the screen.
+    std::unique_ptr<platform::View> taken = view->takeFromSuperview();
+    EXPECT_FALSE(widget->isVisibleTo(screen->viewport()));
+}
+
+TEST(WebView, DeletingTheViewDeletesItsWidget) {
+    platform::Window window;
+    window.makeKeyAndVisible();
+    auto* view = new WebView(QRectF(0, 0, 100, 100));
+    window.addSubview(view);
+    const QPointer<QWidget> widget = view->nativeWidget();
+    ASSERT_FALSE(widget.isNull());
+    delete view;
+    EXPECT_TRUE(widget.isNull());
+}
+
+TEST(WebView, SnapshotShowsThePageOnScreen) {
+    platform::Screen::mainScreen().show();
+    platform::Window window;
+    window.makeKeyAndVisible();
+    auto* view = new WebView(QRectF(0, 0, 200, 200));
+    window.addSubview(view);
+    Recorder recorder;
+    view->setDelegate(&recorder);
+    view->loadHTMLString(
+        QStringLiteral("<html><body style='margin:0;background:rgb(200,30,40)'></body></html>"));
+    ASSERT_TRUE(recorder.waitForFinish());
+    QImage shot;
+    const bool red = testsupport::waitUntil(
+        [&] {
+            shot = view->pageSnapshot();
+            return !shot.isNull() &&
+                   shot.pixelColor(shot.width() / 2, shot.height() / 2) == QColor(200, 30, 40);
+        },
+        kLoadWaitMs);
+    EXPECT_EQ(shot.size(), QSize(200, 200));
+    // A render of the screen's scene shows the page in the view's place.
+    const QImage screen = platform::Screen::mainScreen().snapshot(1);
+    EXPECT_EQ(screen.pixelColor(100, 100), QColor(200, 30, 40));
+    EXPECT_TRUE(red);
+}
+
+TEST(WebView, ViewsAboveThePageCutHolesInTheWidget) {
+    platform::Window window;
+    window.makeKeyAndVisible();
+    auto* view = new WebView(QRectF(0, 0, 200, 300));
+    window.addSubview(view);
+    QWidget* const widget = view->nativeWidget();
+    QGraphicsView* const screen = platform::Screen::mainScreen().view();
+
+    // A clear container above the page hides nothing.
+    auto* container = new platform::View(QRectF(0, 0, 200, 300));
+    window.addSubview(container);
+    testsupport::processEvents();
+    view->updateNativeMask();
+    EXPECT_FALSE(view->isNativeWidgetMasked());
+    EXPECT_TRUE(widget->mask().isEmpty());
+
+    // A dialog-like box over part of it does; the widget keeps the rest.
+    auto* box = new platform::View(QRectF(50, 100, 100, 50));
+    box->setBackgroundColor(Qt::white);
+    container->addSubview(box);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return view->isNativeWidgetMasked(); }));
+    // The page's widget sits at the view's place, so its points are the view's (scale 1).
+    EXPECT_FALSE(widget->mask().contains(QPoint(60, 110)));
+    EXPECT_TRUE(widget->mask().contains(QPoint(10, 10)));
+    EXPECT_TRUE(widget->isVisibleTo(screen->viewport()));
+
+    // Covering all of it takes the widget off the screen.
+    box->setFrame(QRectF(0, 0, 200, 300));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !widget->isVisibleTo(screen->viewport()); }));
+
+    // When the box goes, the whole page shows again.
+    box->removeFromSuperview();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !view->isNativeWidgetMasked(); }));
+    EXPECT_TRUE(widget->mask().isEmpty());
+    EXPECT_TRUE(widget->isVisibleTo(screen->viewport()));
+}
+
+TEST(WebView, ContentTooLargeForTheEngineFailsInsteadOfLoadingNothing) {
+    Fixture f;
+    // Well under the limit in characters, over it once each character is percent-encoded.
+    const QString huge = QStringLiteral("<p>") +
+                         QString(int(WebView::kMaxContentURLLength / 4), QChar(0x4E2D)) +
+                         QStringLiteral("</p>");
+    f.view->loadHTMLString(huge, QUrl(QStringLiteral("file:///tmp/")));
+    EXPECT_TRUE(f.recorder.errors.empty()); // reported at the next turn, never from inside
+    ASSERT_TRUE(f.recorder.waitForFailure());
+    EXPECT_EQ(f.recorder.errors.front().code, WebViewError::kDataLengthExceedsMaximum);
+    EXPECT_TRUE(f.recorder.asked.empty());
+    EXPECT_EQ(f.recorder.finished, 0);
+}
+
+TEST(WebView, FramesAskTheDelegateToo) {
+    Server server;
+    server.setReply("/outer", htmlReply("outer", "<iframe src='/inner'></iframe>"));
+    server.setReply("/inner", htmlReply("inner"));
+    Fixture f;
+    const QString inner = server.url(QStringLiteral("/inner")).toString();
+    f.recorder.refusedPrefixes << inner;
+    f.view->loadRequest(server.url(QStringLiteral("/outer")));
+    ASSERT_TRUE(f.recorder.waitForFinish());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.recorder.wasAskedFor(inner); }, kLoadWaitMs));
+    settle();
+    EXPECT_FALSE(f.recorder.asked.back().isMainFrame);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/inner")), 0);
+    EXPECT_TRUE(f.recorder.errors.empty());
+}
