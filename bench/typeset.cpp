@@ -2,7 +2,12 @@
 // 335-point width with 17-point text: per line the suggested line break, the suggested
 // cluster break, the line and its typographic bounds, as the page layout asks for them.
 // Items processed are characters, so the rate reads as characters per second.
+//
+// Pagination of the same chapters: measuring-mode layout frames of 335x560 points, each over a
+// 2,700-character slice starting where the previous page ended, as pagination hands them out.
+// Items processed are pages, so the rate reads as pages per second.
 
+#include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "platform/text/ShapingCache.h"
 #include "platform/text/TextAttributeNames.h"
 #include "platform/text/Typesetter.h"
@@ -11,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace platform;
@@ -20,6 +26,8 @@ namespace {
 constexpr qsizetype kChapterLength = 100000;
 constexpr double kWidth = 335;
 constexpr double kPointSize = 17;
+constexpr double kPageHeight = 560;
+constexpr qsizetype kPageSliceLength = 2700;
 
 // Paragraphs of 300 to 900 characters from a fixed vocabulary, the same on every run.
 QString englishChapter() {
@@ -114,6 +122,58 @@ void run(benchmark::State& state, const AttributedString& string, bool firstShap
     state.SetItemsProcessed(state.iterations() * string.length());
 }
 
+// Cuts the chapter into pages; answers the number of pages.
+qsizetype paginate(const AttributedString& string) {
+    qsizetype start = 0;
+    qsizetype pages = 0;
+    const QString& text = string.string();
+    while (start < string.length()) {
+        const qsizetype length = std::min(kPageSliceLength, string.length() - start);
+        const auto frame = KXCoreTextLayoutFrame::initWithFrame(
+            QRectF(0, 0, kWidth, kPageHeight), string.substring(TextRange{start, length}),
+            KXLineMarginScale{1, 1});
+        if (!frame) {
+            break;
+        }
+        // A page that starts inside a paragraph has no indent or spacing before it.
+        frame->setIgnorePageStartOffset(start > 0 && text.at(start - 1) != QLatin1Char('\n'));
+        const qsizetype fitted = frame->visibleStringRange().length;
+        start += std::max<qsizetype>(fitted, 1);
+        ++pages;
+    }
+    return pages;
+}
+
+void runPages(benchmark::State& state, const AttributedString& string, bool firstShaping) {
+    ShapingCache::shared().clear();
+    qsizetype pages = paginate(string);
+    qsizetype total = 0;
+    for (auto _ : state) {
+        if (firstShaping) {
+            state.PauseTiming();
+            ShapingCache::shared().clear();
+            state.ResumeTiming();
+        }
+        pages = paginate(string);
+        total += pages;
+    }
+    state.counters["pages"] = double(pages);
+    state.SetItemsProcessed(total);
+}
+
+void englishPagesFirstShaping(benchmark::State& state) {
+    runPages(state, chapter(englishChapter(), "DejaVuSans"), true);
+}
+void englishPagesAfterShaping(benchmark::State& state) {
+    runPages(state, chapter(englishChapter(), "DejaVuSans"), false);
+}
+void chinesePagesFirstShaping(benchmark::State& state) {
+    runPages(state, chapter(chineseChapter(), "NotoSansCJKsc-Regular"), true);
+}
+void chinesePagesAfterShaping(benchmark::State& state) {
+    runPages(state, chapter(chineseChapter(), "NotoSansCJKsc-Regular"), false);
+}
+
 void englishFirstShaping(benchmark::State& state) {
     run(state, chapter(englishChapter(), "DejaVuSans"), true);
 }
@@ -133,6 +193,10 @@ BENCHMARK(englishFirstShaping)->Unit(benchmark::kMillisecond);
 BENCHMARK(englishAfterShaping)->Unit(benchmark::kMillisecond);
 BENCHMARK(chineseFirstShaping)->Unit(benchmark::kMillisecond);
 BENCHMARK(chineseAfterShaping)->Unit(benchmark::kMillisecond);
+BENCHMARK(englishPagesFirstShaping)->Unit(benchmark::kMillisecond);
+BENCHMARK(englishPagesAfterShaping)->Unit(benchmark::kMillisecond);
+BENCHMARK(chinesePagesFirstShaping)->Unit(benchmark::kMillisecond);
+BENCHMARK(chinesePagesAfterShaping)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,503 @@
+// CSS block boxes and floats around the lines of a layout frame.
+
+#include "epub/layout/KXCoreTextLayoutFrame.h"
+
+#include "epub/layout/KXCoreTextLayoutFrameState.h"
+#include "epub/layout/KXHTMLElement.h"
+#include "epub/layout/KXTextAttachment.h"
+#include "epub/layout/KXTextBlock.h"
+#include "platform/text/TextAttributeNames.h"
+
+#include <algorithm>
+
+using platform::TextRange;
+
+namespace {
+
+bool isFloating(const KXTextBlock& block) {
+    return block.floatStyle() != KXTextBlock::FloatNone;
+}
+
+double bottomOf(const KXTextBlock& block) {
+    return block.origin().y() + block.boxHeight();
+}
+
+// Raises a width to the block's minimum and lowers it to its maximum, where those are lengths.
+double clampedToMinMax(const KXTextBlock& block, double width) {
+    const auto& minimum = block.minWidthInfo();
+    const auto& maximum = block.maxWidthInfo();
+    const bool maximumIsPercent = maximum && maximum->isPercent();
+    if (minimum && minimum->value() > 0 && !maximumIsPercent) {
+        width = std::max(width, minimum->value());
+    }
+    if (maximum && maximum->value() > 0 && !maximum->isPercent() && maximum->value() < width) {
+        width = maximum->value();
+    }
+    return width;
+}
+
+void resolveWidth(KXTextBlock& block, double width) {
+    block.setCaculatedContentWidth(clampedToMinMax(block, width));
+    block.setHasCaculatePercent(true);
+}
+
+} // namespace
+
+bool KXCoreTextLayoutFrame::isAscentOfTextBlock(const TextBlockRef& textBlock,
+                                                const TextBlockRef& childTB) {
+    if (!childTB) {
+        return false;
+    }
+    if (!textBlock) {
+        return childTB->parentBlock() == nullptr;
+    }
+    for (TextBlockRef ancestor = childTB->parentBlock(); ancestor;
+         ancestor = ancestor->parentBlock()) {
+        if (ancestor == textBlock) {
+            return true;
+        }
+    }
+    return false;
+}
+
+KXCoreTextLayoutFrame::TextBlockRef
+KXCoreTextLayoutFrame::outtestTextBlock(const TextBlockRef& textBlock) {
+    TextBlockRef block = textBlock;
+    while (block) {
+        TextBlockRef parent = block->parentBlock();
+        if (!parent) {
+            break;
+        }
+        block = std::move(parent);
+    }
+    return block;
+}
+
+void KXCoreTextLayoutFrame::caculateBlocksOrigins(const TextBlockList& textBlocks,
+                                                  double previousMargin, QPointF& startOrigin,
+                                                  TextBlockList& allShowupTextBlocks,
+                                                  const TextBlockRef& previousTextBlock) {
+    for (size_t i = 0; i < textBlocks.size(); ++i) {
+        const TextBlockRef& block = textBlocks[i];
+        if (shouldClearTextBlocksFrame_ &&
+            std::find(allShowupTextBlocks.begin(), allShowupTextBlocks.end(), block) ==
+                allShowupTextBlocks.end()) {
+            allShowupTextBlocks.push_back(block);
+        }
+        const double leftMargin = block->pixelValueOfMargin(KXTextBlock::MarginLeft);
+        const double x = startOrigin.x() + (leftMargin > 0 ? leftMargin : 0);
+        if (!block->hasSetOrigin()) {
+            double gap = 0;
+            if (i == 0 && !previousTextBlock) {
+                gap = std::max(previousMargin, block->pixelValueOfMargin(KXTextBlock::MarginTop));
+            } else {
+                // Find the previous line's ancestor that is this block's sibling (or the top).
+                const TextBlockRef parent = block->parentBlock();
+                TextBlockRef ancestor = previousTextBlock;
+                while (ancestor && ancestor->parentBlock() != parent && ancestor->parentBlock()) {
+                    ancestor = ancestor->parentBlock();
+                }
+                if (ancestor && ancestor == parent) {
+                    gap = previousMargin;
+                } else if (ancestor) {
+                    gap = ancestor->pixelValueOfMargin(KXTextBlock::MarginBottom);
+                }
+            }
+            startOrigin.setY(startOrigin.y() + gap);
+            if (!block->hasAnySubFrame()) {
+                block->resetOrigin(QPointF(x, startOrigin.y()));
+            }
+        }
+        if (i + 1 < textBlocks.size() && !block->hasAnySubFrame()) {
+            startOrigin.setY(startOrigin.y() + block->padding().top + block->border().top);
+        }
+    }
+}
+
+void KXCoreTextLayoutFrame::resolveLineTextBlocks(LayoutState& state, qsizetype lineStart) {
+    // 1. Blocks and parent links.
+    state.lineBlocks = textBlocksAtIndex(lineStart);
+    const TextBlockList& blocks = state.lineBlocks;
+    state.currentBlock = blocks.empty() ? nullptr : blocks.back();
+    state.floatEnded = false;
+    state.wrapsFloats = false;
+    if (blocks.size() > 1 && !blocks[1]->parentBlock()) {
+        blocks[1]->setParentBlock(blocks[0]);
+    }
+    const TextBlockRef& current = state.currentBlock;
+    const TextBlockRef& previous = state.previousTextBlock;
+
+    // 2. Leaving a block.
+    if (previous && previous != current && !isAscentOfTextBlock(previous, current)) {
+        previous->setHasFinishedLayout(true);
+        if (isFloating(*previous) &&
+            std::find(floatBlocks_.begin(), floatBlocks_.end(), previous) == floatBlocks_.end()) {
+            floatBlocks_.push_back(previous);
+            state.floatEnded = true;
+            // Text that flows beside the float starts level with its top. Text at no level
+            // that holds the float's parent never flows beside it and keeps its place:
+            // moving up would put it (and its blocks) over the float.
+            const TextBlockRef floatParent = previous->parentBlock();
+            const bool flowsBeside =
+                !floatParent ||
+                std::any_of(blocks.begin(), blocks.end(), [&](const TextBlockRef& block) {
+                    return block->parentBlock() == floatParent;
+                });
+            if (flowsBeside) {
+                state.lineOrigin.setY(previous->origin().y());
+            }
+        }
+    }
+
+    if (blocks.empty()) {
+        return;
+    }
+    // 3. Origins.
+    caculateBlocksOrigins(blocks, state.previousParagraphSpacingAfter, state.lineOrigin,
+                          state.allShowupTextBlocks, previous);
+    if (current->hasSetOrigin() && !current->hasAnySubFrame()) {
+        state.lineOrigin.setY(current->origin().y() + current->padding().top +
+                              current->border().top);
+        state.previousParagraphSpacingAfter = 0;
+    }
+
+    // 4. Widths.
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        KXTextBlock& block = *blocks[i];
+        if (block.hasCaculatePercent()) {
+            continue;
+        }
+        if (i == 0) {
+            block.caculateBox(frame_.width());
+        } else if (const TextBlockRef parent = block.parentBlock();
+                   parent && parent->hasCaculatePercent()) {
+            block.caculateBox(parent->contentWidth());
+        }
+    }
+    if (!current->hasCaculatePercent()) {
+        resolveWidth(*current, getMinWidthFromChildAttachment(current, state.paragraphRange));
+    }
+    for (size_t i = blocks.size() - 1; i-- > 1;) {
+        if (!blocks[i]->hasCaculatePercent()) {
+            resolveWidth(*blocks[i], blocks[i + 1]->boxWidth());
+        }
+    }
+}
+
+double KXCoreTextLayoutFrame::lowestBottom(const TextBlockList& blocks) {
+    double bottom = 0;
+    for (const auto& block : blocks) {
+        bottom = std::max(bottom, bottomOf(*block));
+    }
+    return bottom;
+}
+
+void KXCoreTextLayoutFrame::removeFloatBlocks(const TextBlockList& blocks) {
+    std::erase_if(floatBlocks_, [&](const TextBlockRef& block) {
+        return std::find(blocks.begin(), blocks.end(), block) != blocks.end();
+    });
+}
+
+void KXCoreTextLayoutFrame::clearFloatBlocks(LayoutState& state) {
+    state.lineOrigin.setY(lowestBottom(floatBlocks_));
+    state.previousParagraphSpacingAfter =
+        floatBlocks_.back()->pixelValueOfMargin(KXTextBlock::MarginBottom);
+    state.wrapFloatBlocks.clear();
+    floatBlocks_.clear();
+}
+
+void KXCoreTextLayoutFrame::placeLineBesideBlocksAndFloats(LayoutState& state,
+                                                           qsizetype lineStart) {
+    const TextBlockList& blocks = state.lineBlocks;
+    const TextBlockRef& current = state.currentBlock;
+    const double indent = state.indent;
+    state.availableWidth = frame_.width();
+
+    // 6. Floats.
+    if (!floatBlocks_.empty()) {
+        const double lastFloatBottomMargin =
+            floatBlocks_.back()->pixelValueOfMargin(KXTextBlock::MarginBottom);
+        FloatSort sorted = floatBlocksToStartWrap(blocks, state.lineOrigin.y());
+        state.wrapFloatBlocks = std::move(sorted.towrap);
+        if (!state.wrapFloatBlocks.empty()) {
+            const double need = needWidth(lineStart, indent);
+            const QRectF band = getAvialableStartSizeWithFloatBlocks(need, state.lineOrigin.y(),
+                                                                     state.wrapFloatBlocks);
+            if (band.width() <= 0) {
+                removeFloatBlocks(state.wrapFloatBlocks);
+                state.lineOrigin.setY(lowestBottom(state.wrapFloatBlocks));
+                state.wrapFloatBlocks.clear();
+            } else {
+                state.lineOrigin.setY(band.y());
+                const bool hasLine = current && current->hasAnySubFrame();
+                double x = 0;
+                if (current && current->floatStyle() == KXTextBlock::FloatRight) {
+                    x = hasLine ? current->contentOriginX() + indent
+                                : band.x() + band.width() - current->boxWidth();
+                } else {
+                    x = hasLine ? current->contentOriginX() + indent : band.x() + indent;
+                }
+                state.lineOrigin.setX(x);
+                state.availableWidth = band.width() - indent;
+                if (current) {
+                    state.availableWidth =
+                        std::min(state.availableWidth, current->contentWidth() - indent);
+                    if (!hasLine) {
+                        current->resetOrigin(state.lineOrigin);
+                        state.previousParagraphSpacingAfter = 0;
+                    }
+                }
+                if (state.floatEnded) {
+                    state.spacingBefore = 0;
+                    state.previousParagraphSpacingAfter = 0;
+                }
+                state.wrapsFloats = true;
+                return;
+            }
+        } else if (!sorted.toremove.empty()) {
+            // Lines never move up past floats they have passed.
+            state.lineOrigin.setY(std::max(state.lineOrigin.y(), lowestBottom(sorted.toremove)));
+            state.previousParagraphSpacingAfter = lastFloatBottomMargin;
+            removeFloatBlocks(sorted.toremove);
+        }
+    }
+
+    // 7. Block position of the line.
+    if (!current && state.previousTextBlock) {
+        const TextBlockRef outer = outtestTextBlock(state.previousTextBlock);
+        if (!isFloating(*outer)) {
+            state.lineOrigin.setY(bottomOf(*outer));
+            state.previousParagraphSpacingAfter =
+                outer->pixelValueOfMargin(KXTextBlock::MarginBottom);
+        }
+    }
+    const bool floatsRight = current && current->floatStyle() == KXTextBlock::FloatRight;
+    double x = floatsRight ? frame_.x() + frame_.width() : frame_.x();
+    for (const auto& block : blocks) {
+        const platform::EdgeInsets padding = block->padding();
+        const platform::EdgeInsets border = block->border();
+        if (floatsRight) {
+            x -= border.right + padding.right + block->pixelValueOfMargin(KXTextBlock::MarginRight);
+        } else {
+            x += block->pixelValueOfMargin(KXTextBlock::MarginLeft) + border.left + padding.left;
+        }
+    }
+    if (current && !current->hasAnySubFrame()) {
+        double originX = x - current->padding().left - current->border().left;
+        if (floatsRight) {
+            originX -= current->contentWidth();
+            x -= current->contentWidth();
+        }
+        current->resetOrigin(QPointF(originX, current->origin().y()));
+    } else if (floatsRight) {
+        x = current->contentOriginX();
+    }
+    x += indent;
+    state.lineOrigin.setX(x);
+    if (current) {
+        state.availableWidth =
+            std::min(current->contentWidth() - indent,
+                     frame_.x() + frame_.width() - current->origin().x() -
+                         current->pixelValueOfMargin(KXTextBlock::MarginRight) - indent);
+    } else if (indent > 0) {
+        state.availableWidth = frame_.width() - indent;
+    }
+}
+
+void KXCoreTextLayoutFrame::recordPlacedLine(LayoutState& state, const QRectF& lineRect) {
+    if (TextBlockRef child = state.currentBlock) {
+        child->addSubFrame(lineRect);
+        while (TextBlockRef parent = child->parentBlock()) {
+            parent->addSubFrame(child->frameOfBlock());
+            child = parent;
+        }
+    }
+    const double y = state.lineOrigin.y();
+    TextBlockList passed;
+    for (const auto& floating : state.wrapFloatBlocks) {
+        floating->setWrapOriginY(y);
+        if (y >= bottomOf(*floating)) {
+            passed.push_back(floating);
+        }
+    }
+    if (!passed.empty()) {
+        removeFloatBlocks(passed);
+        std::erase_if(state.wrapFloatBlocks, [&](const TextBlockRef& block) {
+            return std::find(passed.begin(), passed.end(), block) != passed.end();
+        });
+    }
+}
+
+KXCoreTextLayoutFrame::FloatSort
+KXCoreTextLayoutFrame::floatBlocksToStartWrap(const TextBlockList& textBlocks,
+                                              double checkLineOriginY) {
+    FloatSort sorted;
+    const double frameLeft = frame_.x();
+    const double frameRight = frame_.x() + frame_.width();
+    // Levels from the line's innermost block outwards, then the top level (no parent).
+    std::vector<TextBlockRef> levelParents;
+    for (auto block = textBlocks.rbegin(); block != textBlocks.rend(); ++block) {
+        levelParents.push_back((*block)->parentBlock());
+    }
+    if (levelParents.empty() || levelParents.back() != nullptr) {
+        levelParents.push_back(nullptr);
+    }
+    for (const auto& levelParent : levelParents) {
+        TextBlockList wrap;
+        double runningY = checkLineOriginY;
+        for (const auto& floating : floatBlocks_) {
+            if (floating->parentBlock() != levelParent) {
+                continue;
+            }
+            const bool hasRoom = floating->floatStyle() == KXTextBlock::FloatLeft
+                                     ? floating->origin().x() + floating->boxWidth() < frameRight
+                                     : floating->origin().x() > frameLeft;
+            if (hasRoom && floating->origin().y() <= runningY) {
+                wrap.push_back(floating);
+                runningY = floating->origin().y();
+            } else if (std::find(sorted.toremove.begin(), sorted.toremove.end(), floating) ==
+                       sorted.toremove.end()) {
+                sorted.toremove.push_back(floating);
+            }
+        }
+        std::erase_if(wrap, [&](const TextBlockRef& block) {
+            return std::find(sorted.toremove.begin(), sorted.toremove.end(), block) !=
+                   sorted.toremove.end();
+        });
+        if (!wrap.empty()) {
+            sorted.towrap = std::move(wrap);
+            break;
+        }
+    }
+    return sorted;
+}
+
+QRectF KXCoreTextLayoutFrame::getAvialableStartSizeWithFloatBlocks(
+    double needWidth, double lineOriginY, const TextBlockList& toWrapFloatBlocks) {
+    if (toWrapFloatBlocks.empty()) {
+        return QRectF(frame_.x(), lineOriginY, 0, 0);
+    }
+    const TextBlockRef container = toWrapFloatBlocks.back()->parentBlock();
+    const double containerWidth = container ? container->caculatedContentWidth() : frame_.width();
+    const double wrapY = toWrapFloatBlocks.back()->wrapOriginY();
+    double left = frame_.x();
+    double right = frame_.x() + frame_.width();
+    for (const auto& floating : toWrapFloatBlocks) {
+        if (floating->wrapOriginY() <= lineOriginY) {
+            if (containerWidth - floating->boxWidth() <= 0) {
+                removeFloatBlocks({floating});
+            }
+            if (floating->floatStyle() == KXTextBlock::FloatLeft) {
+                left = std::max(left, floating->origin().x() + floating->boxWidth());
+            } else {
+                right = std::min(right, floating->origin().x() -
+                                            floating->pixelValueOfMargin(KXTextBlock::MarginLeft));
+            }
+        }
+        if (right - left <= 0 || right - left < needWidth) {
+            return QRectF(left, wrapY, 0, 0);
+        }
+    }
+    return QRectF(left, wrapY, right - left, 0);
+}
+
+double KXCoreTextLayoutFrame::needWidth(qsizetype index, double offset) {
+    const platform::AttributedString& string = attributedStringFragment_;
+    double width = 12;
+    const auto* attachmentValue = string.attribute(platform::TextAttributeName::attachment, index);
+    const auto attachment =
+        attachmentValue != nullptr
+            ? std::dynamic_pointer_cast<KXTextAttachment>(attachmentValue->attachment())
+            : nullptr;
+    if (attachment) {
+        width = attachment->displaySize().width();
+    } else if (const auto* font = string.attribute(platform::TextAttributeName::font, index);
+               font != nullptr && font->font() != nullptr) {
+        width = font->font()->pointSize();
+    }
+    width += offset;
+    const TextBlockList blocks = textBlocksAtIndex(index);
+    if (blocks.empty()) {
+        return width;
+    }
+    const KXTextBlock& block = *blocks.back();
+    if (block.minWidthInfo() && block.minWidthInfo()->value() > width) {
+        width = block.minWidthInfo()->value();
+    }
+    const platform::EdgeInsets padding = block.padding();
+    const platform::EdgeInsets border = block.border();
+    return width + block.pixelValueOfMargin(KXTextBlock::MarginLeft) +
+           block.pixelValueOfMargin(KXTextBlock::MarginRight) + padding.left + padding.right +
+           border.left + border.right;
+}
+
+double KXCoreTextLayoutFrame::needWidth(qsizetype index, double offset,
+                                        const TextBlockRef& toWrapTextBlock) {
+    const platform::AttributedString& string = attributedStringFragment_;
+    double width = 0;
+    const auto* attachmentValue = string.attribute(platform::TextAttributeName::attachment, index);
+    const auto attachment =
+        attachmentValue != nullptr
+            ? std::dynamic_pointer_cast<KXTextAttachment>(attachmentValue->attachment())
+            : nullptr;
+    if (attachment) {
+        width = attachment->displaySize().width();
+    } else if (const auto* font = string.attribute(platform::TextAttributeName::font, index);
+               font != nullptr && font->font() != nullptr) {
+        width = font->font()->pointSize();
+    }
+    width += offset;
+    if (!toWrapTextBlock) {
+        return width;
+    }
+    const TextBlockRef container = toWrapTextBlock->parentBlock();
+    for (const auto& block : textBlocksAtIndex(index)) {
+        if (!isAscentOfTextBlock(container, block) && container) {
+            continue;
+        }
+        const platform::EdgeInsets padding = block->padding();
+        const platform::EdgeInsets border = block->border();
+        width += block->pixelValueOfMargin(KXTextBlock::MarginLeft) +
+                 block->pixelValueOfMargin(KXTextBlock::MarginRight) + padding.left +
+                 padding.right + border.left + border.right;
+    }
+    if (container) {
+        width += container->pixelValueOfMargin(
+            toWrapTextBlock->floatStyle() == KXTextBlock::FloatLeft ? KXTextBlock::MarginLeft
+                                                                    : KXTextBlock::MarginRight);
+    }
+    return width;
+}
+
+double KXCoreTextLayoutFrame::getMinWidthFromChildAttachment(const TextBlockRef& textBlock,
+                                                             TextRange firstParagraphRange) const {
+    Q_UNUSED(textBlock);
+    const auto* value = attributedStringFragment_.attribute(platform::TextAttributeName::attachment,
+                                                            firstParagraphRange.location);
+    if (value != nullptr) {
+        if (const auto attachment =
+                std::dynamic_pointer_cast<KXTextAttachment>(value->attachment())) {
+            return attachment->displaySize().width();
+        }
+    }
+    return frame_.width();
+}
+
+bool KXCoreTextLayoutFrame::hasFloatElement(qsizetype index,
+                                            const TextBlockList& textBlocks) const {
+    const auto* value = attributedStringFragment_.attribute(KXHTMLElement::kFloatStyleKey, index);
+    if (value != nullptr && value->toInteger() != 0) {
+        return true;
+    }
+    return std::any_of(textBlocks.begin(), textBlocks.end(),
+                       [](const TextBlockRef& block) { return isFloating(*block); });
+}
+
+KXCoreTextLayoutFrame::TextBlockRef KXCoreTextLayoutFrame::uppestFloatTextBlock() const {
+    return floatBlocks_.empty() ? nullptr : floatBlocks_.front();
+}
+
+double KXCoreTextLayoutFrame::widthForAutoFloatTextBlock(const TextBlockRef& textBlock) const {
+    Q_UNUSED(textBlock);
+    return 0;
+}

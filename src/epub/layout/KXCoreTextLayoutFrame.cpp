@@ -1,0 +1,734 @@
+#include "epub/layout/KXCoreTextLayoutFrame.h"
+
+#include "epub/layout/KXCoreTextLayoutFrameState.h"
+#include "epub/layout/KXCoreTextLayouter.h"
+#include "epub/layout/KXHTMLElement.h"
+#include "epub/layout/KXTextAttachment.h"
+#include "epub/layout/KXTextBlock.h"
+#include "platform/core/Operation.h"
+#include "platform/text/Hyphenator.h"
+#include "platform/text/TextAttributeNames.h"
+
+#include <QtCore/QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+using platform::AttributedString;
+using platform::ParagraphStyle;
+using platform::TextAlignment;
+using platform::TextLine;
+using platform::TextRange;
+
+namespace {
+
+// Hyphenation follows American English rules whatever the book's language.
+const QString kHyphenationLocale = QStringLiteral("en_US");
+// What the hyphenator inserts at each hyphenation point: a soft hyphen, then a split mark.
+const QString kHyphenationMark = QStringLiteral("\u00AD-");
+const QString kHyphenationSplit = QStringLiteral("-");
+
+constexpr QChar kNewline = QLatin1Char('\n');
+constexpr QChar kLineSeparator = QChar(0x2028);
+// Room a newline is given in its block's box although it draws nothing.
+constexpr double kNewlineBoxAllowance = 3.334;
+// Synthetic leading is dropped when it would be larger than this.
+constexpr float kMaxSyntheticLeading = 20;
+
+// Punctuation that may not begin a line: a line that would push it to the next line takes it
+// instead ("[，。、：！？）]").
+bool isLineEndPunctuation(QChar c) {
+    switch (c.unicode()) {
+    case 0xFF0C: // ，
+    case 0x3002: // 。
+    case 0x3001: // 、
+    case 0xFF1A: // ：
+    case 0xFF01: // ！
+    case 0xFF1F: // ？
+    case 0xFF09: // ）
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The punctuation a squeezed line tightens ("[，。、：；！？]").
+bool isSqueezablePunctuation(QChar c) {
+    switch (c.unicode()) {
+    case 0xFF0C:
+    case 0x3002:
+    case 0x3001:
+    case 0xFF1A:
+    case 0xFF1B: // ；
+    case 0xFF01:
+    case 0xFF1F:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Closing marks that must stay with the punctuation before them.
+bool isClosingMark(QChar c) {
+    switch (c.unicode()) {
+    case 0x201D: // ”
+    case 0xFF09: // ）
+    case 0x3011: // 】
+    case 0x300B: // 》
+    case 0x2019: // ’
+    case 0xFF1F: // ？
+    case 0x300F: // 』
+    case 0x300D: // 」
+    case 0x3015: // 〕
+    case 0x3009: // 〉
+    case 0xFF3D: // ］
+    case 0xFF0C: // ，
+    case 0x3002: // 。
+    case 0x0022: // "
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isClosingQuote(QChar c) {
+    return c.unicode() == 0x201D || c.unicode() == 0x2019;
+}
+
+bool isAsciiLetter(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+bool isAsciiAlphanumeric(QChar c) {
+    const char16_t u = c.unicode();
+    return isAsciiLetter(c) || (u >= u'0' && u <= u'9');
+}
+
+// The maximal runs of squeezable punctuation in text[start, end), as (start, end) pairs.
+std::vector<std::pair<qsizetype, qsizetype>> squeezableRuns(const QString& text, qsizetype start,
+                                                            qsizetype end) {
+    std::vector<std::pair<qsizetype, qsizetype>> runs;
+    for (qsizetype i = start; i < end; ++i) {
+        if (!isSqueezablePunctuation(text.at(i))) {
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < end && isSqueezablePunctuation(text.at(j))) {
+            ++j;
+        }
+        runs.emplace_back(i, j);
+        i = j - 1;
+    }
+    return runs;
+}
+
+const ParagraphStyle& plainStyle() {
+    static const ParagraphStyle style;
+    return style;
+}
+
+std::shared_ptr<const ParagraphStyle> paragraphStyleAt(const AttributedString& string,
+                                                       qsizetype index) {
+    if (const auto* value = string.attribute(platform::TextAttributeName::paragraphStyle, index)) {
+        return value->paragraphStyle();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<KXTextAttachment> attachmentAt(const AttributedString& string, qsizetype index) {
+    if (const auto* value = string.attribute(platform::TextAttributeName::attachment, index)) {
+        return std::dynamic_pointer_cast<KXTextAttachment>(value->attachment());
+    }
+    return nullptr;
+}
+
+// The point size of the font at a character; the typesetter's default without one.
+double fontSizeAt(const AttributedString& string, qsizetype index) {
+    if (const auto* value = string.attribute(platform::TextAttributeName::font, index)) {
+        if (const auto* font = value->font(); font != nullptr && font->isValid()) {
+            return font->pointSize();
+        }
+    }
+    return 12;
+}
+
+bool boolAttributeAt(const AttributedString& string, const QString& key, qsizetype index) {
+    const auto* value = string.attribute(key, index);
+    return value != nullptr && value->toBool();
+}
+
+} // namespace
+
+KXCoreTextLayoutFrame::KXCoreTextLayoutFrame(const QRectF& frame, AttributedString string,
+                                             KXLineMarginScale scale)
+    : frame_(frame)
+    , attributedStringFragment_(std::move(string))
+    , mScale_(scale) {}
+
+KXCoreTextLayoutFrame::~KXCoreTextLayoutFrame() = default;
+
+std::shared_ptr<KXCoreTextLayoutFrame>
+KXCoreTextLayoutFrame::initWithFrame(const QRectF& frame, const KXCoreTextLayouter& layouter,
+                                     TextRange range, KXLineMarginScale lineMarginScale) {
+    auto framesetter = layouter.framesetter();
+    AttributedString string = layouter.attributedString().mutableCopy();
+    const qsizetype length = string.length();
+    if (!framesetter || range.location < 0 || range.location >= length) {
+        return nullptr;
+    }
+    if (range.length <= 0 || range.end() > length) {
+        range.length = length - range.location;
+    }
+    std::shared_ptr<KXCoreTextLayoutFrame> result(
+        new KXCoreTextLayoutFrame(frame, std::move(string), lineMarginScale));
+    result->framesetter_ = std::move(framesetter);
+    result->requestedStringRange_ = range;
+    return result;
+}
+
+std::shared_ptr<KXCoreTextLayoutFrame>
+KXCoreTextLayoutFrame::initWithFrame(const QRectF& frame, const KXCoreTextLayouter& layouter,
+                                     KXLineMarginScale lineMarginScale) {
+    return initWithFrame(frame, layouter, TextRange{0, 0}, lineMarginScale);
+}
+
+std::shared_ptr<KXCoreTextLayoutFrame>
+KXCoreTextLayoutFrame::initWithFrame(const QRectF& frame, const AttributedString& attributedStr,
+                                     KXLineMarginScale lineMarginScale) {
+    if (attributedStr.isEmpty()) {
+        return nullptr;
+    }
+    std::shared_ptr<KXCoreTextLayoutFrame> result(
+        new KXCoreTextLayoutFrame(frame, attributedStr, lineMarginScale));
+    result->requestedStringRange_ = TextRange{0, attributedStr.length()};
+    result->shouldClearTextBlocksFrame_ = true;
+    return result;
+}
+
+const KXCoreTextLayoutFrame::LineList& KXCoreTextLayoutFrame::lines() {
+    if (!didLayOut_) {
+        _buildLines();
+    }
+    return lines_;
+}
+
+TextRange KXCoreTextLayoutFrame::visibleStringRange() {
+    if (!didLayOut_ && stringRange_.isEmpty() && !attributedStringFragment_.isEmpty()) {
+        _buildLines();
+    }
+    return stringRange_;
+}
+
+QRectF KXCoreTextLayoutFrame::frame() {
+    if (frame_.height() == kOpenHeight && lines_.empty() && !didLayOut_) {
+        _buildLines();
+    }
+    return lines_.empty() ? QRectF() : frame_;
+}
+
+QString KXCoreTextLayoutFrame::description() {
+    QStringList parts;
+    for (const auto& line : lines()) {
+        parts.append(QStringLiteral("    ") + line->description());
+    }
+    return QStringLiteral("(\n") + parts.join(QStringLiteral(",\n")) + QStringLiteral("\n)");
+}
+
+const std::vector<TextRange>& KXCoreTextLayoutFrame::paragraphRanges() const {
+    if (!paragraphRanges_) {
+        std::vector<TextRange> ranges;
+        const QString& text = attributedStringFragment_.string();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == kNewline) {
+                ranges.push_back(TextRange{start, i - start + 1});
+                start = i + 1;
+            }
+        }
+        // The last piece (empty when the text ends with a newline) reaches one past the end.
+        if (start < text.size()) {
+            ranges.push_back(TextRange{start, text.size() - start + 1});
+        }
+        paragraphRanges_ = std::move(ranges);
+    }
+    return *paragraphRanges_;
+}
+
+qint64 KXCoreTextLayoutFrame::checkHyphnation(const QString& word, const QString& moreStr) {
+    if (std::none_of(word.begin(), word.end(), isAsciiAlphanumeric)) {
+        return 0;
+    }
+    const QString hyphenated =
+        platform::Hyphenator::hyphenate(word, kHyphenationLocale, kHyphenationMark);
+    const QStringList pieces = hyphenated.split(kHyphenationSplit);
+    if (pieces.size() < 2) {
+        return 0;
+    }
+    // Each piece but the last ends with its soft hyphen, which stands for the drawn hyphen.
+    qint64 count = 0;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const qint64 pieceLength = pieces.at(i).size();
+        if (count + pieceLength > moreStr.size() || i == pieces.size() - 1) {
+            --count;
+            break;
+        }
+        count += pieceLength - 1;
+    }
+    return count;
+}
+
+KXCoreTextLayoutFrame::TextBlockRef
+KXCoreTextLayoutFrame::privateCopyOf(const TextBlockRef& block) {
+    if (!block) {
+        return nullptr;
+    }
+    if (const auto found = blockCopies_.find(block.get()); found != blockCopies_.end()) {
+        return found->second;
+    }
+    TextBlockRef copy = block->copy();
+    blockCopies_.emplace(block.get(), copy);
+    copy->setParentBlock(privateCopyOf(block->parentBlock()));
+    return copy;
+}
+
+KXCoreTextLayoutFrame::TextBlockList KXCoreTextLayoutFrame::textBlocksAtIndex(qsizetype index) {
+    TextBlockList blocks;
+    const auto* value = attributedStringFragment_.attribute(KXHTMLElement::kTextBlocksKey, index);
+    if (value == nullptr || value->objects() == nullptr) {
+        return blocks;
+    }
+    blocks = platform::sharedObjectsOf<KXTextBlock>(*value->objects());
+    // Blocks are shared by every page string of a chapter; each frame lays out (and draws) its
+    // own copies, so frames never see each other's boxes, on any thread, and laying a page out
+    // again starts from clean blocks.
+    for (auto& block : blocks) {
+        block = privateCopyOf(block);
+    }
+    return blocks;
+}
+
+void KXCoreTextLayoutFrame::_buildLines() {
+    didLayOut_ = true;
+    if (frame_.width() > 0) {
+        _buildLinesWithTypesetter();
+    }
+}
+
+void KXCoreTextLayoutFrame::_buildLinesWithTypesetter() {
+    if (framesetter_) {
+        layoutWithTypesetter(*framesetter_->typesetter());
+    } else {
+        const platform::Typesetter typesetter(attributedStringFragment_);
+        layoutWithTypesetter(typesetter);
+    }
+}
+
+void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typesetter) {
+    const AttributedString& string = attributedStringFragment_;
+    const QString& text = string.string();
+    const qsizetype textLength = text.size();
+    const std::vector<TextRange>& paragraphs = paragraphRanges();
+    const TextRange requested = requestedStringRange_;
+    const qsizetype requestedEnd = requested.end();
+    const bool keeping = isKeepingMode();
+    const double frameBottom = frame_.y() + frame_.height();
+
+    LayoutState state;
+    state.typesetter = &typesetter;
+    state.lineOrigin = frame_.topLeft();
+    state.paragraphRange = paragraphs.empty() ? TextRange{} : paragraphs.front();
+    lines_.clear();
+    stringRange_ = TextRange{};
+    tableMaxY_ = 0;
+
+    qsizetype lineStart = requested.location;
+    bool cancelled = false;
+    bool overflowed = false;
+    while (lineStart < requestedEnd) {
+        // 1. Paragraph and table.
+        while (lineStart >= state.paragraphRange.end() &&
+               state.paragraphIndex + 1 < paragraphs.size()) {
+            state.paragraphRange = paragraphs[++state.paragraphIndex];
+        }
+        const TableStep tableStep = collectTableParagraph(state, lineStart);
+        if (tableStep == TableStep::EndLayout) {
+            overflowed = true;
+            break;
+        }
+        if (tableStep == TableStep::Consumed) {
+            continue;
+        }
+        const TextRange paragraph = state.paragraphRange;
+
+        // 2. Page breaks at the first character of a paragraph.
+        if (lineStart == paragraph.location) {
+            if (state.pageBreakAfter) {
+                break;
+            }
+            state.pageBreakAfter =
+                string.attribute(KXHTMLElement::kPageBreakAfterKey, lineStart) != nullptr;
+            TextRange breakRun;
+            const auto* breakBefore =
+                string.attribute(kKXPageBreakBefore, lineStart, &breakRun,
+                                 TextRange{lineStart, textLength - lineStart});
+            const bool hasBreakBefore = breakBefore != nullptr && breakBefore->toBool();
+            if (hasBreakBefore && !state.paragraphHasPageBreakBefore) {
+                state.pageBreakBeforeStart = paragraph.location;
+            } else if (!hasBreakBefore) {
+                state.pageBreakBeforeStart = 0;
+            }
+            state.paragraphHasPageBreakBefore = hasBreakBefore;
+            state.pageBreakBeforeLength = breakRun.length;
+        }
+
+        // 3. Line start position, indents and spacing.
+        std::shared_ptr<const ParagraphStyle> styleRef = paragraphStyleAt(string, lineStart);
+        state.lineOrigin.setX(frame_.x());
+        resolveLineTextBlocks(state, lineStart);
+        const TextBlockRef block = state.currentBlock;
+        {
+            const ParagraphStyle& style = styleRef ? *styleRef : plainStyle();
+            bool paragraphStart = lineStart == paragraph.location;
+            if (block && block == state.previousTextBlock && style.headIndent > 0) {
+                const ParagraphStyle& previous =
+                    state.previousStyle ? *state.previousStyle : plainStyle();
+                paragraphStart =
+                    paragraphStart && (style.firstLineHeadIndent != previous.firstLineHeadIndent ||
+                                       style.headIndent != previous.headIndent);
+            }
+            state.spacingBefore = 0;
+            if (paragraphStart) {
+                state.indent = style.firstLineHeadIndent;
+                state.spacingBefore = style.paragraphSpacingBefore;
+                if (block && block->hasSetOrigin() && !block->hasAnySubFrame()) {
+                    state.spacingBefore = 0;
+                }
+            } else {
+                state.indent = style.headIndent;
+            }
+            if (boolAttributeAt(string, kKXStartWithPageBreak, lineStart) ||
+                (lineStart == requested.location && ignorePageStartOffset_)) {
+                state.spacingBefore = 0;
+                state.indent = 0;
+            }
+            if (boolAttributeAt(string, KXHTMLElement::kBlockElementClearTypeKey, lineStart) &&
+                !floatBlocks_.empty()) {
+                clearFloatBlocks(state);
+            }
+            placeLineBesideBlocksAndFloats(state, lineStart);
+
+            // 4. Line break.
+            const qsizetype suggested =
+                typesetter.suggestLineBreak(lineStart, state.availableWidth);
+            const qsizetype clusters =
+                typesetter.suggestClusterBreak(lineStart, state.availableWidth);
+            qsizetype length = suggested;
+            bool squeezed = false;
+            bool hyphenated = false;
+            if (style.alignment == TextAlignment::Justified && clusters > suggested) {
+                const qsizetype q = lineStart + clusters;
+                const bool hasQ = q < requestedEnd && q < textLength;
+                const bool hasR = q + 1 < requestedEnd && q + 1 < textLength;
+                const bool squeezable =
+                    hasQ && isLineEndPunctuation(text.at(q)) &&
+                    (!hasR || !isClosingMark(text.at(q + 1))) &&
+                    std::any_of(text.begin() + lineStart, text.begin() + lineStart + clusters,
+                                isSqueezablePunctuation);
+                if (squeezable) {
+                    length = clusters + 1;
+                    squeezed = true;
+                } else {
+                    const QString overflow = text.mid(lineStart + suggested, clusters - suggested);
+                    const qsizetype wordStart = lineStart + suggested;
+                    const qsizetype searchLength = std::min<qsizetype>(
+                        std::min(paragraph.end() - lineStart - clusters, clusters - 1),
+                        textLength - wordStart);
+                    qsizetype wordEnd = -1;
+                    for (qsizetype i = wordStart; i < wordStart + searchLength; ++i) {
+                        if (!isAsciiLetter(text.at(i))) {
+                            wordEnd = i;
+                            break;
+                        }
+                    }
+                    qint64 hyphenCount = 0;
+                    if (wordEnd > wordStart) {
+                        hyphenCount =
+                            checkHyphnation(text.mid(wordStart, wordEnd - wordStart), overflow);
+                    }
+                    if (hyphenCount >= 1) {
+                        length = suggested + hyphenCount + 1;
+                        hyphenated = true;
+                    } else {
+                        const auto quote =
+                            std::find_if(overflow.begin(), overflow.end(), isClosingQuote);
+                        if (quote != overflow.end()) {
+                            length = suggested + (quote - overflow.begin()) + 1;
+                        }
+                    }
+                }
+            }
+
+            // 5. Line end rules.
+            bool endsWithPunctuation = false;
+            if ((style.alignment == TextAlignment::Right ||
+                 style.alignment == TextAlignment::Justified) &&
+                !squeezed && !hyphenated && length > 0 && lineStart + length <= textLength) {
+                endsWithPunctuation = isLineEndPunctuation(text.at(lineStart + length - 1));
+            }
+            if (lineStart + length < requestedEnd && lineStart + length < textLength &&
+                (length == 0 || text.at(lineStart + length - 1) != kNewline) &&
+                text.at(lineStart + length) == kNewline) {
+                ++length;
+            }
+            if (length == 0 || state.availableWidth <= 0) {
+                state.availableWidth = state.lastLineWidth;
+            }
+            length = std::min(length, requestedEnd - lineStart);
+            length = std::min(length, textLength - lineStart);
+            if (length <= 0) {
+                // Nothing can be set from here (a zero-width frame remainder); stop rather
+                // than spin on the same index.
+                break;
+            }
+            const TextRange lineRange{lineStart, length};
+            TextRange attachmentRun;
+            const auto* leadingAttachment = string.attribute(
+                platform::TextAttributeName::attachment, lineStart, &attachmentRun, lineRange);
+            if (leadingAttachment != nullptr && attachmentRun.length < length && !paragraphStart) {
+                const bool endsParagraph = lineRange.end() == paragraph.end();
+                const qsizetype styleIndex =
+                    lineStart >= 2 && endsParagraph ? lineStart - 2 : lineStart + 1;
+                styleRef = paragraphStyleAt(string, styleIndex);
+            }
+            const ParagraphStyle& lineStyle = styleRef ? *styleRef : plainStyle();
+            double nextSpacingAfter = state.previousParagraphSpacingAfter;
+            const bool endsParagraph = lineRange.end() == paragraph.end();
+            if (endsParagraph) {
+                nextSpacingAfter = lineStyle.paragraphSpacing;
+            }
+
+            // 6. Making the line.
+            std::shared_ptr<const TextLine> line;
+            qsizetype lineOffset = 0;
+            if (squeezed || endsWithPunctuation) {
+                AttributedString copy = string.substring(lineRange);
+                if (squeezed) {
+                    const auto runs = squeezableRuns(text, lineStart, lineStart + clusters);
+                    const double size = fontSizeAt(string, lineStart);
+                    const double kern = -(size / double(runs.size() + 1));
+                    for (const auto& [from, to] : runs) {
+                        copy.addAttribute(platform::TextAttributeName::kern, kern,
+                                          TextRange{from - lineStart, to - from});
+                    }
+                }
+                // The half-width kern belongs to the punctuation at the line end, also when
+                // a newline was absorbed after it (the newline itself takes no room).
+                qsizetype last = length - 1;
+                if (last > 0 && text.at(lineStart + last) == kNewline) {
+                    --last;
+                }
+                const double lastSize = fontSizeAt(string, lineStart + last);
+                copy.addAttribute(platform::TextAttributeName::kern,
+                                  -double(std::floor(float(lastSize * 0.5))), TextRange{last, 1});
+                const platform::Typesetter lineTypesetter(std::move(copy));
+                line = lineTypesetter.createLine(TextRange{0, length});
+                lineOffset = lineStart;
+            } else {
+                line = typesetter.createLine(lineRange);
+            }
+            if (!line) {
+                break;
+            }
+            double ascent = 0;
+            double descent = 0;
+            double leading = 0;
+            const double width = line->typographicBounds(&ascent, &descent, &leading);
+            state.lastLineWidth = width;
+            const auto attachment = attachmentAt(string, lineStart);
+            bool syntheticLeading = false;
+            if (attachment) {
+                ascent = attachment->ascentForLayout();
+                descent = attachment->descentForLayout();
+            } else if (leading == 0) {
+                const float synthetic = std::ceil(float((ascent + descent) * 0.2));
+                leading = synthetic > kMaxSyntheticLeading ? 0 : synthetic;
+                syntheticLeading = true;
+            }
+            if (block) {
+                const double contentTop =
+                    block->origin().y() + block->padding().top + block->border().top;
+                if (!block->hasAnySubFrame() || state.lineOrigin.y() < contentTop) {
+                    state.lineOrigin.setY(contentTop);
+                }
+            }
+
+            // 7. Vertical position (y is the baseline).
+            double y = state.lineOrigin.y();
+            double height = lineStyle.minimumLineHeight;
+            if (height <= 0 && !attachment) {
+                height = 1.5 * (ascent + descent);
+            }
+            if (height <= 0) {
+                height = 0;
+            }
+            if (state.tableEnded) {
+                y += leading;
+            }
+            if (state.hasPreviousLine) {
+                if (height == 0) {
+                    height = ascent + descent;
+                }
+                if (paragraphStart) {
+                    y += std::max(state.previousParagraphSpacingAfter, state.spacingBefore) *
+                         mScale_.paraMarginScale;
+                }
+                if (syntheticLeading) {
+                    height += leading;
+                }
+            } else {
+                height = height > 0 ? height - descent - leading : ascent - 0.5 * descent;
+                y += state.spacingBefore * mScale_.paraMarginScale;
+            }
+            if (lineStyle.lineHeightMultiple > 0) {
+                height *= lineStyle.lineHeightMultiple;
+            }
+            double natural = leading + ascent - descent;
+            if (attachment && attachment->verticalAlignment() == KXTextAttachment::Center) {
+                natural = attachment->ascentForLayout() + attachment->descentForLayout();
+            }
+            const double maximum = lineStyle.maximumLineHeight;
+            if (maximum > 0 && height > maximum && maximum > natural) {
+                height = maximum;
+            }
+            const double target = natural > height ? 1.1 * natural : height;
+            y += natural + mScale_.lineHeightScale * (target - natural);
+
+            // 8. Alignment and fit.
+            double x = state.lineOrigin.x();
+            if (keeping) {
+                switch (lineStyle.alignment) {
+                case TextAlignment::Right:
+                    x += line->penOffsetForFlush(1.0, state.availableWidth);
+                    break;
+                case TextAlignment::Center:
+                    x += line->penOffsetForFlush(0.5, state.availableWidth);
+                    break;
+                case TextAlignment::Natural:
+                    if (lineStyle.baseWritingDirection == platform::WritingDirection::RightToLeft) {
+                        x += line->penOffsetForFlush(1.0, state.availableWidth);
+                    }
+                    break;
+                case TextAlignment::Justified: {
+                    double justifyWidth = block || state.wrapsFloats
+                                              ? state.availableWidth
+                                              : frame_.width() - state.indent;
+                    const bool lastOfParagraph = lineRange.end() >= paragraph.end();
+                    const bool endsWithSeparator = text.at(lineRange.end() - 1) == kLineSeparator;
+                    if (!lastOfParagraph && !endsWithSeparator && width > 0.6 * justifyWidth) {
+                        if (hyphenated) {
+                            justifyWidth -= 0.5 * (ascent - descent);
+                        }
+                        if (squeezed) {
+                            justifyWidth = std::max(width, state.availableWidth);
+                        }
+                        // A line that cannot be justified stays as set: dropping it or
+                        // breaking it again would make the page hold other text than
+                        // pagination counted.
+                        if (auto justified = line->justifiedLine(1.0, justifyWidth)) {
+                            line = std::move(justified);
+                        }
+                    }
+                    break;
+                }
+                case TextAlignment::Left:
+                    break;
+                }
+            }
+            double bottom = y + descent;
+            if (block && block->floatStyle() == KXTextBlock::FloatNone) {
+                bottom += block->padding().bottom + block->border().bottom;
+            }
+            if (bottom > frameBottom && state.hasPreviousLine) {
+                if (!keeping && state.paragraphHasPageBreakBefore &&
+                    state.pageBreakBeforeStart != 0 && lineStart > state.pageBreakBeforeStart &&
+                    lineStart <= state.pageBreakBeforeStart + state.pageBreakBeforeLength) {
+                    state.fittingLength = state.pageBreakBeforeStart - requested.location;
+                }
+                overflowed = true;
+                break;
+            }
+
+            // 9. Placing.
+            LineRef layoutLine;
+            if (keeping) {
+                layoutLine = std::make_shared<KXCoreTextLayoutLine>(line, lineOffset);
+                layoutLine->setHasHyphenate(hyphenated);
+                layoutLine->setIsInFloatBlock(std::any_of(
+                    state.lineBlocks.begin(), state.lineBlocks.end(), [](const TextBlockRef& b) {
+                        return b->floatStyle() != KXTextBlock::FloatNone;
+                    }));
+            }
+            if (platform::Operation::isCurrentCancelled()) {
+                cancelled = true;
+                break;
+            }
+            y = std::round(y);
+            if (layoutLine) {
+                layoutLine->setBaselineOrigin(QPointF(x, y));
+                state.keptLines.push_back(layoutLine);
+            }
+            state.fittingLength += length;
+            const bool hasNewline = text.mid(lineStart, length).contains(kNewline);
+            const double boxWidth = width - (hasNewline ? kNewlineBoxAllowance : 0);
+            state.lineOrigin.setY(y);
+            recordPlacedLine(state, QRectF(x, y - (target + descent), boxWidth, target + descent));
+            state.lastLineBottom = y + descent;
+            state.lastTextBlock = block;
+            if (attachment && attachment->isFullScreen()) {
+                state.lineOrigin.setY(frameBottom);
+            }
+            state.previousParagraphSpacingAfter = nextSpacingAfter;
+            state.hasPreviousLine = true;
+            state.previousStyle = styleRef;
+            state.previousTextBlock = block;
+            state.tableEnded = false;
+            lineStart += length;
+        }
+    }
+
+    if (cancelled) {
+        lines_.clear();
+        stringRange_ = TextRange{};
+        return;
+    }
+    // A range that ends inside a table still shows its last collected row.
+    if (!overflowed && !state.pendingRow.empty()) {
+        flushPendingTableRow(state);
+    }
+    if (!shouldClearTextBlocksFrame_) {
+        if (TextBlockRef child = state.lastTextBlock) {
+            while (TextBlockRef parent = child->parentBlock()) {
+                parent->addSubFrame(child->frameOfBlock());
+                child = parent;
+            }
+        }
+    } else {
+        for (const auto& met : state.allShowupTextBlocks) {
+            met->resetBoxFrame();
+        }
+    }
+    if (keeping) {
+        lines_ = std::move(state.keptLines);
+        if (lines_.empty()) {
+            stringRange_ = TextRange{};
+            return;
+        }
+    }
+    stringRange_ = TextRange{requested.location, std::min(state.fittingLength, requested.length)};
+    if (frame_.height() == kOpenHeight) {
+        const double padding = state.lastTextBlock ? state.lastTextBlock->padding().bottom : 0.0;
+        const double height = std::ceil(float(state.lastLineBottom - frame_.y() + 1.5 + padding));
+        frame_.setHeight(std::max(height, tableMaxY_));
+    }
+}
