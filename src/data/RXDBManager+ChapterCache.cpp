@@ -1,11 +1,16 @@
 // The chapter table of a book entity (stored once, read back at every opening, with the
-// paragraph counts), and the lookups of its unpacked state that the EPUB engine and the PDF
-// reader make: cover image path, style sheet list and PDF crop rectangle. The pagination
-// operations of the same cache come with the chapter model.
+// paragraph counts), the stored paginations per chapter and reading style, and the lookups
+// of its unpacked state that the EPUB engine and the PDF reader make: cover image path,
+// style sheet list and PDF crop rectangle.
 
 #include "src/data/ChapterRecord.h"
 #include "src/data/KQDatabase.h"
 #include "src/data/RXDBManager.h"
+#include "src/epub/Chapter.h"
+#include "src/epub/ChapterPagesInfo.h"
+
+#include "platform/core/KeyedArchiver.h"
+#include "platform/core/KeyedUnarchiver.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -51,6 +56,27 @@ const QString kParasCountOfBook =
     QStringLiteral("SELECT paras_count FROM chapterinfo WHERE book_id = ? AND itemref = ?");
 const QString kParasCountOfDocument =
     QStringLiteral("SELECT paras_count FROM chapterinfo WHERE document_id = ? AND itemref = ?");
+const QString kCountPagesInfo = QStringLiteral(
+    "SELECT COUNT(*) FROM pagesinfo WHERE book_id=? AND chapter_itemref=? AND read_style=?");
+const QString kInsertPagesInfo =
+    QStringLiteral("INSERT INTO pagesinfo (book_id,document_id,chapter_itemref,chapter_order,"
+                   "read_style,pages_total,pages_info,anchors_info) values (?,?,?,?,?,?,?,?)");
+const QString kPagesInfoRanges = QStringLiteral(
+    "SELECT pages_info FROM pagesinfo WHERE book_id=? AND chapter_itemref=? AND read_style=?");
+const QString kPagesInfoAnchors = QStringLiteral(
+    "SELECT anchors_info FROM pagesinfo WHERE book_id=? AND chapter_itemref=? AND read_style=?");
+const QString kPagesInfoOrder = QStringLiteral(
+    "SELECT chapter_order FROM pagesinfo WHERE book_id=? AND chapter_itemref=? AND read_style=?");
+const QString kPagesBeforeChapter =
+    QStringLiteral("SELECT SUM(pages_total) FROM pagesinfo WHERE book_id=? AND read_style=? AND "
+                   "chapter_order<?");
+const QString kEmptyPaginations = QStringLiteral(
+    "SELECT COUNT(*) FROM pagesinfo WHERE book_id=? AND read_style=? AND pages_total=0");
+const QString kPagesOfBook =
+    QStringLiteral("SELECT SUM(pages_total) FROM pagesinfo WHERE book_id=? AND read_style=?");
+const QString kPaginatedChapters = QStringLiteral(
+    "SELECT count(DISTINCT chapter_itemref) From pagesinfo WHERE book_id=? AND read_style=?");
+
 // Length and offset are not computed yet; the text form is what the rows have always held.
 constexpr char kNotComputed[] = "-1";
 
@@ -87,6 +113,41 @@ bool isAbsolute(const QString& path) {
     return path.startsWith(u'/') || path.startsWith(u'~');
 }
 
+// The page ranges as a keyed archive of [location, length] pairs.
+QByteArray archivedRanges(const ChapterPagesInfo::PageRanges& ranges) {
+    QVariantList list;
+    list.reserve(qsizetype(ranges.size()));
+    for (const platform::TextRange& range : ranges) {
+        list.append(QVariant(QVariantList{qint64(range.location), qint64(range.length)}));
+    }
+    return platform::KeyedArchiver::archivedDataWithRootObject(QVariant(list));
+}
+
+// Nothing when the blob is not an archive of such pairs.
+std::optional<ChapterPagesInfo::PageRanges> unarchivedRanges(const QByteArray& data) {
+    platform::StorageError error;
+    const QVariant root = platform::KeyedUnarchiver::unarchiveObjectWithData(data, &error);
+    if (root.typeId() != QMetaType::QVariantList) {
+        return std::nullopt;
+    }
+    ChapterPagesInfo::PageRanges ranges;
+    for (const QVariant& entry : root.toList()) {
+        const QVariantList pair = entry.toList();
+        if (pair.size() != 2) {
+            return std::nullopt;
+        }
+        ranges.push_back({pair.at(0).toLongLong(), pair.at(1).toLongLong()});
+    }
+    return ranges;
+}
+
+QVariantMap unarchivedAnchors(const QByteArray& data) {
+    if (data.isEmpty()) {
+        return {};
+    }
+    return platform::KeyedUnarchiver::unarchiveObjectWithData(data).toMap();
+}
+
 } // namespace
 
 bool RXDBManager::saveChaptersToDatabase(qint64 entityID,
@@ -103,18 +164,26 @@ bool RXDBManager::saveChaptersToDatabase(qint64 entityID,
             0) {
             return;
         }
+        // One transaction for the whole list: a half-written list would never be rewritten,
+        // since nothing is stored while any row of the entity exists.
+        ok = db.beginTransaction();
         for (const ChapterRecord& chapter : chapters) {
-            db.beginTransaction();
-            if (ok) {
-                ok = isDocument
-                         ? db.executeUpdate(kInsertChapterOfDocument,
-                                            {entityID, key, chapter.chapterIndex, chapter.itemRef,
-                                             chapter.spinePath, notComputed, notComputed})
-                         : db.executeUpdate(kInsertChapterOfBook,
-                                            {entityID, chapter.chapterIndex, chapter.itemRef,
-                                             chapter.spinePath, notComputed, notComputed});
+            if (!ok) {
+                break;
             }
-            db.commit();
+            ok = isDocument
+                     ? db.executeUpdate(kInsertChapterOfDocument,
+                                        {entityID, key, chapter.chapterIndex, chapter.itemRef,
+                                         chapter.spinePath, notComputed, notComputed})
+                     : db.executeUpdate(kInsertChapterOfBook,
+                                        {entityID, chapter.chapterIndex, chapter.itemRef,
+                                         chapter.spinePath, notComputed, notComputed});
+        }
+        if (ok) {
+            ok = db.commit();
+        }
+        if (!ok && db.inTransaction()) {
+            db.rollback();
         }
     });
     return ok;
@@ -211,4 +280,100 @@ bool RXDBManager::savePDFCropRect(const QRectF& rect, qint64 entityID) {
         ok = db.commit() && ok;
     });
     return ok;
+}
+
+bool RXDBManager::saveChapterInfoToDatabase(const Chapter& chapter,
+                                            const std::shared_ptr<ChapterPagesInfo>& pagesinfo) {
+    if (!dbQueue_) {
+        return false;
+    }
+    const qint64 entityID = chapter.ebookEntityID();
+    const qint64 type = pagesinfo ? pagesinfo->type() : 0;
+    bool stored = false;
+    inDatabase([&](KQDatabase& db) {
+        stored = db.longForQuery(kCountPagesInfo, {entityID, chapter.itemRef(), type}) > 0;
+    });
+    if (stored) {
+        return true;
+    }
+    if (!pagesinfo) {
+        return false;
+    }
+    // Archived before entering the queue: building the anchor table may build the text.
+    const QByteArray ranges = archivedRanges(pagesinfo->pagesRanges());
+    pagesinfo->generate_anchorPositionsDict();
+    const QByteArray anchors = platform::KeyedArchiver::archivedDataWithRootObject(
+        QVariant(pagesinfo->anchorPositionsDict().value_or(QVariantMap())));
+    bool ok = false;
+    inDatabase([&](KQDatabase& db) {
+        // Checked again inside the block: another queue may have stored it meanwhile.
+        if (db.longForQuery(kCountPagesInfo, {entityID, chapter.itemRef(), type}) > 0) {
+            ok = true;
+            return;
+        }
+        ok = db.executeUpdate(kInsertPagesInfo, {entityID, entityID < 0 ? -entityID : qint64(0),
+                                                 chapter.itemRef(), chapter.chapterIndex(), type,
+                                                 qint64(pagesinfo->pageCount()), ranges, anchors});
+    });
+    return ok;
+}
+
+std::shared_ptr<ChapterPagesInfo> RXDBManager::pagesInfoOfChapterInStyle(const Chapter& chapter,
+                                                                         qint64 type) {
+    if (!dbQueue_) {
+        return nullptr;
+    }
+    const QVariantList key{chapter.ebookEntityID(), chapter.itemRef(), type};
+    std::optional<QByteArray> ranges;
+    QByteArray anchors;
+    qint64 order = 0;
+    qint64 pagesBefore = 0;
+    inDatabase([&](KQDatabase& db) {
+        KQResultSet rows = db.executeQuery(kPagesInfoRanges, key);
+        if (rows.next() && !rows.columnIndexIsNull(0)) {
+            ranges = rows.dataForColumnIndex(0);
+        }
+        rows.close();
+        if (!ranges) {
+            return;
+        }
+        anchors = db.dataForQuery(kPagesInfoAnchors, key);
+        order = db.longForQuery(kPagesInfoOrder, key);
+        pagesBefore = db.longForQuery(kPagesBeforeChapter, {chapter.ebookEntityID(), type, order});
+    });
+    if (!ranges) {
+        return nullptr;
+    }
+    auto pagesInfo = ChapterPagesInfo::initWithType(type);
+    pagesInfo->setPageRanges(unarchivedRanges(*ranges));
+    pagesInfo->setAnchorPositionsDict(unarchivedAnchors(anchors));
+    pagesInfo->resetPageOffsetInBook(pagesBefore);
+    return pagesInfo;
+}
+
+qint32 RXDBManager::pageTotalCountWithEbookEntityID(qint64 entityID, qint64 type) {
+    if (!dbQueue_) {
+        return -1;
+    }
+    qint32 total = 0;
+    inDatabase([&](KQDatabase& db) {
+        total = db.longForQuery(kEmptyPaginations, {entityID, type}) > 0
+                    ? -1
+                    : db.intForQuery(kPagesOfBook, {entityID, type});
+    });
+    return total;
+}
+
+qint64 RXDBManager::totalPageWithEntityID(qint64 entityID, qint64 type) {
+    qint64 total = 0;
+    inDatabase([&](KQDatabase& db) { total = db.longForQuery(kPagesOfBook, {entityID, type}); });
+    return total;
+}
+
+qint64 RXDBManager::cachedPagesInfoCount(qint64 entityID, qint64 type) {
+    qint64 count = 0;
+    inDatabase([&](KQDatabase& db) {
+        count = db.longForQuery(kPaginatedChapters, {entityID, type});
+    });
+    return count;
 }

@@ -28,6 +28,8 @@
 
 class BookModel;
 class BookNoteItem;
+class Chapter;
+class ChapterPagesInfo;
 struct ChapterRecord;
 class ReadBookmark;
 class BookshelfDirItem;
@@ -467,8 +469,8 @@ public:
 
     // ---- Chapter and pagination caches (category ChapterCache) ----
     // Stores the entity's chapter list once: nothing is written while any row of the entity
-    // exists (true then). Each chapter goes in its own transaction; the first failed insert
-    // stops the rest (false). Entity 0 or no queue: false.
+    // exists (true then). The whole list goes in one transaction, so a failed insert leaves
+    // no row of it behind (false). Entity 0 or no queue: false.
     bool saveChaptersToDatabase(qint64 entityID, const std::vector<ChapterRecord>& chapters);
     // The stored chapters in spine order; rows with an absolute spine path are left out. A
     // row without an idref stops the reading and removes the entity's whole list, so that
@@ -478,6 +480,21 @@ public:
     bool saveChapterParasCountToDatabase(const ChapterRecord& chapter, qint64 entityID);
     // The stored paragraph count: -1 until counted, 0 when the chapter has no row.
     qint64 savedChapterParasCount(const ChapterRecord& chapter, qint64 entityID);
+    // Stores the chapter's pagination (page ranges and anchor table) once per chapter and
+    // style: true when stored or already stored; false without a pagination or on failure.
+    bool saveChapterInfoToDatabase(const Chapter& chapter,
+                                   const std::shared_ptr<ChapterPagesInfo>& pagesinfo);
+    // The stored pagination of the chapter in the style, with its page offset in the book
+    // (the stored earlier chapters' pages); null when none is stored. It has no styled text
+    // and no chapter set.
+    std::shared_ptr<ChapterPagesInfo> pagesInfoOfChapterInStyle(const Chapter& chapter,
+                                                                qint64 type);
+    // The book's stored pages in the style; -1 while a stored chapter has 0 pages.
+    qint32 pageTotalCountWithEbookEntityID(qint64 entityID, qint64 type);
+    // The sum of the stored page counts in the style; 0 when none.
+    qint64 totalPageWithEntityID(qint64 entityID, qint64 type);
+    // The number of chapters with a stored pagination in the style.
+    qint64 cachedPagesInfoCount(qint64 entityID, qint64 type);
 
     // ---- Bookmark rows (category Bookmark) ----
     using ReadBookmarks = std::vector<std::shared_ptr<ReadBookmark>>;

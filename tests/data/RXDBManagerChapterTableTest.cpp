@@ -92,3 +92,22 @@ TEST(RXDBManagerChapterTable, ParagraphCounts) {
     unknown.itemRef = QStringLiteral("nowhere");
     EXPECT_EQ(manager().savedChapterParasCount(unknown, 12), 0);
 }
+
+TEST(RXDBManagerChapterTable, AFailedInsertLeavesNoHalfWrittenList) {
+    // The third row cannot be written: the list goes in whole or not at all.
+    ASSERT_TRUE(exec(QStringLiteral(
+        "CREATE TRIGGER refuse_chapter BEFORE INSERT ON chapterinfo WHEN NEW.itemref = 'item2' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    EXPECT_FALSE(manager().saveChaptersToDatabase(12, spine(4)));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM chapterinfo WHERE book_id=12")), 0);
+    EXPECT_FALSE(manager().saveChaptersToDatabase(-5, spine(4)));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM chapterinfo WHERE document_id=5")), 0);
+
+    // Once the cause is gone the next opening stores the list.
+    ASSERT_TRUE(exec(QStringLiteral("DROP TRIGGER refuse_chapter")));
+    EXPECT_TRUE(manager().saveChaptersToDatabase(12, spine(4)));
+    EXPECT_EQ(manager().chaptersWithEbookEntityID(12).size(), 4u);
+    // Other work on the queue is not left inside a transaction.
+    EXPECT_TRUE(exec(QStringLiteral("BEGIN")));
+    EXPECT_TRUE(exec(QStringLiteral("COMMIT")));
+}

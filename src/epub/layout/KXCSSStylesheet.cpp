@@ -243,8 +243,15 @@ void KXCSSStylesheet::uncompressShorthands(QVariantMap& declarations) {
 }
 
 void KXCSSStylesheet::mergeStylesheet(const KXCSSStylesheet& other) {
+    // A selector both sheets style keeps the receiver's properties that the other sheet does
+    // not set: a book's "p { text-indent: 0 }" must not take the built-in display and margins
+    // of paragraphs away.
     for (auto it = other.styles_.constBegin(); it != other.styles_.constEnd(); ++it) {
-        styles_.insert(it.key(), it.value());
+        QVariantMap& entry = styles_[it.key()];
+        for (auto property = it.value().constBegin(); property != it.value().constEnd();
+             ++property) {
+            entry.insert(property.key(), property.value());
+        }
     }
     for (auto it = other.conditionStyles_.constBegin(); it != other.conditionStyles_.constEnd();
          ++it) {

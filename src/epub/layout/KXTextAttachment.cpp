@@ -13,6 +13,7 @@
 
 const QString KXTextAttachment::kMaxImageSizeOption = QStringLiteral("KXMaxImageSize");
 const QString KXTextAttachment::kBaseURLDocumentOption = QStringLiteral("NSBaseURLDocumentOption");
+const QString KXTextAttachment::kDocumentRootOption = QStringLiteral("KXDocumentRootOption");
 
 namespace {
 
@@ -85,7 +86,13 @@ QUrl contentURLForSource(const KXHTMLElement& element, const QString& source,
         resource = bundleResourceURL(kAudioIconResource);
     } else if (const QUrl base = options.value(KXTextAttachment::kBaseURLDocumentOption).toUrl();
                !base.isEmpty()) {
-        return base.resolved(url);
+        const QUrl resolved = base.resolved(url);
+        const QString root = options.value(KXTextAttachment::kDocumentRootOption).toString();
+        if (!root.isEmpty() &&
+            (!resolved.isLocalFile() || !platform::Paths::isInside(root, resolved.toLocalFile()))) {
+            return {};
+        }
+        return resolved;
     } else {
         resource = bundleResourceURL(source);
     }

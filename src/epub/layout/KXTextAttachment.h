@@ -24,6 +24,9 @@ public:
     // Conversion options read here: the largest picture size (QSizeF) and the base URL (QUrl).
     static const QString kMaxImageSizeOption;
     static const QString kBaseURLDocumentOption;
+    // The local folder relative sources must stay inside (the unpacked book): a source that
+    // resolves outside it names nothing. Absent, relative sources are not confined.
+    static const QString kDocumentRootOption;
 
     enum ContentType : qint32 { Image = 0, Video = 1, IFrame = 2, Object = 3 };
     enum VerticalAlignment : qint32 { Baseline = 0, Top = 1, Center = 2, Bottom = 3 };

@@ -257,15 +257,23 @@ TEST(KXCSSStylesheet, DefaultSheet) {
               QStringLiteral("circle"));
 }
 
-TEST(KXCSSStylesheet, MergingReplacesWholeEntries) {
+TEST(KXCSSStylesheet, MergingAddsTheOtherSheetsPropertiesOverTheSameSelector) {
     auto copy = KXCSSStylesheet::defaultStyleSheet().copy();
-    copy->mergeStylesheet(KXCSSStylesheet(QStringLiteral("p { text-indent: 2em } a b { x: y }")));
+    copy->mergeStylesheet(
+        KXCSSStylesheet(QStringLiteral("p { text-indent: 2em; display: inline } a b { x: y }")));
+    copy->mergeStylesheet(KXCSSStylesheet(QStringLiteral("p { text-indent: 0 }")));
     const QVariantMap p = copy->styles()[QStringLiteral("p")];
-    EXPECT_EQ(p, (QVariantMap{{QStringLiteral("text-indent"), QStringLiteral("2em")}}));
+    EXPECT_EQ(p.value(QStringLiteral("text-indent")), QStringLiteral("0"));
+    EXPECT_EQ(p.value(QStringLiteral("display")), QStringLiteral("inline"));
     EXPECT_TRUE(copy->lastConditionSelectors().contains(QStringLiteral("b")));
-    EXPECT_EQ(KXCSSStylesheet::defaultStyleSheet().styles()[QStringLiteral("p")].value(
-                  QStringLiteral("display")),
+
+    auto book = KXCSSStylesheet::defaultStyleSheet().copy();
+    book->mergeStylesheet(KXCSSStylesheet(QStringLiteral("p { text-indent: 0 }")));
+    EXPECT_EQ(book->styles()[QStringLiteral("p")].value(QStringLiteral("display")),
               QStringLiteral("block"));
+    EXPECT_EQ(KXCSSStylesheet::defaultStyleSheet().styles()[QStringLiteral("p")].value(
+                  QStringLiteral("text-indent")),
+              QVariant());
 }
 
 TEST(KXCSSStylesheet, CopiesAreIndependent) {

@@ -224,3 +224,30 @@ TEST(KXTextAttachment, ContentsAreReadFromTheFileEachTime) {
     attachment.setContentType(KXTextAttachment::Video);
     EXPECT_TRUE(attachment.contents().isNull());
 }
+
+TEST(KXTextAttachment, SourcesLeavingTheBookNameNothing) {
+    const QString book = picturesFolder();
+    writePicture(book + QStringLiteral("/images"), QStringLiteral("inside.png"), {40, 30});
+    writePicture(platform::Paths::documents(), QStringLiteral("outside.png"), {40, 30});
+    QVariantMap confined =
+        options({600, 900}, QUrl::fromLocalFile(book + QStringLiteral("/text/chapter.xhtml")));
+    confined.insert(KXTextAttachment::kDocumentRootOption, book);
+    const struct {
+        const char* source;
+        bool found;
+    } cases[] = {
+        {"../images/inside.png", true},
+        {"../../outside.png", false},
+        {"/etc/hostname", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto made = KXTextAttachment::textAttachmentWithElement(
+            *element(QStringLiteral("img"),
+                     {{QStringLiteral("src"), QString::fromLatin1(c.source)}}),
+            confined);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->contentURL().isLocalFile(), c.found);
+        EXPECT_EQ(made->originalSize() == QSizeF(40, 30), c.found);
+    }
+}

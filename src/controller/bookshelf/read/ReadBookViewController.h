@@ -1,0 +1,165 @@
+#pragma once
+// The EPUB reading screen. This much of it hosts the pagination scheduling (category
+// CalcPages): the book and the reading position, the on-load queue and one background queue
+// per reading style, the page labels and the pagination progress bar; the screen is the
+// delegate of every pagination run. The page views, bars and reader tools come with the
+// reading screen proper.
+
+#include "epub/ChapterPagesInfoCalculation.h"
+#include "platform/core/OperationQueue.h"
+#include "platform/views/ViewController.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QRectF>
+#include <QtCore/QString>
+
+#include <atomic>
+#include <functional>
+
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class EPub;
+class PagesinfoCaculateProgressView;
+
+namespace platform {
+class Label;
+class View;
+} // namespace platform
+
+class ReadBookViewController : public platform::ViewController,
+                               public ChapterPagesInfoCalculationDelegate {
+    Q_OBJECT
+
+public:
+    static constexpr qint64 kNotFound = std::numeric_limits<qint64>::max();
+    // Character budgets of the on-load work around the reading position.
+    static constexpr qint64 kOnLoadCharacterBudgetPad = 3000;
+    static constexpr qint64 kOnLoadCharacterBudgetPhone = 2000;
+    // At most this many operations walking back, and in all.
+    static constexpr qsizetype kOnLoadMaxBackwardOperations = 4;
+    static constexpr qsizetype kOnLoadMaxOperations = 7;
+    // Operations per background batch, and at a time per background queue.
+    static constexpr qsizetype kBackgroundBatchSize = 5;
+    static constexpr int kBackgroundConcurrentOperations = 2;
+
+    using Operations = std::vector<std::shared_ptr<ChapterPagesInfoCalculation>>;
+    using QueueRef = std::shared_ptr<platform::OperationQueue>;
+    using QueueDict = std::map<qint64, QueueRef>;
+
+    explicit ReadBookViewController(std::shared_ptr<EPub> epub = nullptr,
+                                    QObject* parent = nullptr);
+    // Cancels and drains every pagination queue, so no run calls back into a screen that is
+    // gone.
+    ~ReadBookViewController() override;
+
+    // The screen as the runs hold it (weakly).
+    std::weak_ptr<ChapterPagesInfoCalculationDelegate> calculationDelegate() const {
+        return delegateRef_;
+    }
+
+    // ---- Screen state the scheduling reads ----
+
+    std::shared_ptr<EPub> epub() const;
+    void setEpub(std::shared_ptr<EPub> epub);
+    qint64 curChapterID() const { return curChapterID_; }
+    void setCurChapterID(qint64 chapterID) { curChapterID_ = chapterID; }
+    qint64 curOffsetInChapter() const { return curOffsetInChapter_; }
+    void setCurOffsetInChapter(qint64 offset) { curOffsetInChapter_ = offset; }
+    bool isDisplayingErr() const { return isDisplayingErr_; }
+    void setIsDisplayingErr(bool displayingErr) { isDisplayingErr_ = displayingErr; }
+    qint64 ebookID() const;
+
+    // The page view whose bounds are the page rectangle. Its bounds are taken on the main
+    // thread (setCurrentContentView, updatePageRect) for the runs to read from theirs.
+    platform::View* currentContentView() const { return currentContentView_; }
+    void setCurrentContentView(platform::View* view);
+    void updatePageRect();
+
+    // The labels of the three page views.
+    const std::vector<QPointer<platform::Label>>& pageLbls() const { return pageLbls_; }
+    void setPageLbls(std::vector<QPointer<platform::Label>> labels) {
+        pageLbls_ = std::move(labels);
+    }
+    // The sum of the stored page counts of the book in the style.
+    qint64 numberOfPages(qint64 readStyle) const;
+    // The current chapter's first page number plus the page index in the chapter.
+    qint64 displayedPageInBook();
+    qint64 totalPageCount() const { return totalPageCount_; }
+    void setTotalPageCount(qint64 total);
+    // Sets the text of the label at the index, when it is there.
+    void setPageLblText(size_t index, const QString& text);
+    bool arePageLblsHidden() const { return pageLblsHidden_; }
+    void hidePageLbls();
+    void showPageLbls();
+    void updateCurrentDisplayPageIdxInProgressView();
+    // Jumps to a chapter position: cancels the on-load queue and, when the pages around it
+    // are not known, paginates them there (waiting when asked).
+    void scrollToPosition(qint64 chapterID, qint64 offsetInChapter, bool waitAllViewsReady);
+
+    // The pagination progress bar: made on first access (hidden slider in its place), gone
+    // again with setCalcuProgress(nullptr). Kept here until the bottom bar exists.
+    PagesinfoCaculateProgressView* calcuProgress();
+    void setCalcuProgress(PagesinfoCaculateProgressView* progress);
+    PagesinfoCaculateProgressView* existingCalcuProgress() const { return calcuProgress_; }
+
+    // ---- Pagination scheduling (category CalcPages) ----
+
+    std::shared_ptr<platform::OperationQueue> onLoadCalcQueue();
+    QueueDict queueDict() const;
+    void setQueueDict(QueueDict queues);
+
+    QRectF pageRect() override;
+    bool isChapterReady(qint64 chapterID, qint64 offsetInChapter, qint32 prePageCount,
+                        qint32 postPageCount);
+    Operations getPagebreakCalOperations(qint64 chapterID, qint64 offsetInChapter,
+                                         qint64 withPrePage, qint64 andAfterPage);
+    void addOnLoadCaculationsIfNeeded();
+    void continueWithRemainChapter();
+    bool continueWithRemainChapterWithReadType(qint64 readStyle);
+    Operations unCalculatedChaptersWithType(qint64 readStyle);
+    void cancelSerialBackgroundQueue();
+    void
+    onLoadOperationFinished(const std::shared_ptr<ChapterPagesInfoCalculation>& operation) override;
+    void onSerialCalculationFinished(
+        const std::shared_ptr<ChapterPagesInfoCalculation>& operation) override;
+    void didAllChaptersHavePageCount(QObject* sender);
+    void setCalcProgressViewShow(bool show);
+    qint64 calculateEntireBookPageOffset(qint64 readStyle);
+    void calculatePageOffsetFromChapterIdx(qint64 chapterID, qint64 readStyle);
+    void cp_relayoutScrollView();
+    void onTapClearCacheButton(QObject* sender);
+
+private:
+    // Runs fn on the main thread later, unless the screen is gone by then.
+    void onMainQueue(std::function<void()> fn);
+    // Keeps a replaced background queue until it has emptied, so that no queue is ever
+    // destroyed on one of its own threads or while the main thread would wait for it.
+    void retireQueue(QueueRef queue);
+    void pruneRetiredQueues();
+
+    // The screen's own lock around the queues and the page rectangle.
+    mutable std::recursive_mutex lock_;
+    std::shared_ptr<EPub> epub_;
+    std::atomic<qint64> curChapterID_{0};
+    std::atomic<qint64> curOffsetInChapter_{0};
+    std::atomic<bool> isDisplayingErr_{false};
+    QPointer<platform::View> currentContentView_;
+    QRectF pageRect_;
+    std::vector<QPointer<platform::Label>> pageLbls_;
+    qint64 totalPageCount_ = 0;
+    bool pageLblsHidden_ = false;
+    QPointer<PagesinfoCaculateProgressView> calcuProgress_;
+
+    QueueRef onLoadCalcQueue_;
+    // Builds the background batches off the main thread; drained with the other queues.
+    QueueRef batchQueue_;
+    std::optional<QueueDict> queueDict_;
+    std::vector<QueueRef> retiredQueues_;
+    // The screen as a delegate that does not own it; reset once the queues are drained.
+    std::shared_ptr<ChapterPagesInfoCalculationDelegate> delegateRef_;
+};

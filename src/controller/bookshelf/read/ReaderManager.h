@@ -1,0 +1,200 @@
+#pragma once
+// The reader settings hub: every reading preference of the app, stored at once when changed,
+// and the numbers pagination and page drawing derive from them (text scale, spacing factors,
+// page insets and the reading-style key that names one pagination).
+
+#include "data/ReaderFont.h"
+#include "platform/views/EdgeInsets.h"
+
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+#include <QtGui/QColor>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class KXCSSStylesheet;
+
+// Setters run on the main thread and post their notifications there, with no object. The
+// derived values (readStyle, textScale, lineHeightScale, paraMarginScale, pageInsets) and the
+// style sheets may be read from any thread, the pagination's background operations included.
+class ReaderManager {
+public:
+    // Notifications, posted on the setter's thread with no object and no user info.
+    static constexpr char kReadStyleChangedNotification[] = "Did read style changed notification";
+    static constexpr char kReaderThemeChangedNotification[] = "ReaderThemeChanged";
+    static constexpr char kTextTypeChangedNotification[] = "_ReaderTextTypeChangedNotification";
+    static constexpr char kTurnPageAnimationStyleChangedNotification[] =
+        "_ReaderTurnPageAnimationStyleChangedNotification";
+
+    // The settings file, in the local storage root.
+    static constexpr char kSettingsFileName[] = "ReaderSettings.plist";
+
+    // User-default keys.
+    static constexpr char kFontSizeTypeKey[] = "read font size type";
+    static constexpr char kLineHeightLvKey[] = "EpubLineHeightLvKey";
+    static constexpr char kParaMarginLvKey[] = "EpubParaMarginLvKey";
+    static constexpr char kTextBlockTypeKey[] = "TextBlockTypeKey";
+    static constexpr char kReaderThemeKey[] = "ReaderThemeKey";
+    static constexpr char kDaylightThemeKey[] = "kReaderDayLightThemeKey";
+    static constexpr char kCustomBGColorKey[] = "ReaderCustomBGColorKey";
+    static constexpr char kCustomTextColorKey[] = "ReaderCustomTextColorKey";
+    static constexpr char kTextFontTypeKey[] = "TextFontTypeKey";
+    static constexpr char kTpAnimationTypeKey[] = "tpAnimationTypeKey";
+    static constexpr char kSystemBrightSwitchStateKey[] = "systemBrightSwitchState";
+    static constexpr char kReaderFontIdKey[] = "reader font id";
+
+    // Settings-file keys.
+    static constexpr char kDirectionLockedKey[] = "DirectionLocked";
+    static constexpr char kLockedDirectionKey[] = "LockedDirection";
+    static constexpr char kReaderScreenBrightnessKey[] = "READER_SCREEN_BRIGHTNESS(SYSTEM)";
+
+    // The app's style sheets in the package, all of type "css".
+    static constexpr char kMainStyleSheetName[] = "main";
+    static constexpr char kMainIPhoneStyleSheetName[] = "main~iphone";
+    static constexpr char kExternalStyleSheetName[] = "external";
+    static constexpr char kExternalIPhoneStyleSheetName[] = "external~iphone";
+    static constexpr char kStyleSheetType[] = "css";
+
+    // Theme numbers.
+    static constexpr qint64 kNightTheme = 4;
+    static constexpr qint64 kCustomTheme = INT64_MAX;
+
+    // The shared instance over the app's settings, made on first use (thread-safe).
+    static ReaderManager& sharedManager();
+    // `init`: a hub loaded from the standard user defaults and the settings file; for tests
+    // and tools, which may make a fresh one after changing the device profile.
+    ReaderManager();
+    ~ReaderManager();
+    ReaderManager(const ReaderManager&) = delete;
+    ReaderManager& operator=(const ReaderManager&) = delete;
+
+    // ---- Settings file ----
+
+    // The contents of the settings file; set keys here, then call saveSettings().
+    QVariantMap& settings() { return settings_; }
+    // Writes settings() to the file atomically; a failed write is not reported.
+    void saveSettings();
+    static QString settingsFilePath();
+
+    // ---- Layout settings (each setter does nothing for an unchanged value; otherwise it
+    // stores the value, writes the user default and posts kReadStyleChangedNotification) ----
+
+    qint64 fontSizeType() const { return fontSizeType_; }
+    void setFontSizeType(qint64 fontSizeType);
+    qint64 lineHeightLv() const { return lineHeightLv_; }
+    void setLineHeightLv(qint64 lineHeightLv);
+    qint64 paraMarginLv() const { return paraMarginLv_; }
+    void setParaMarginLv(qint64 paraMarginLv);
+    // 1 wide, 0 medium, -1 narrow.
+    qint64 textBlockType() const { return textBlockType_; }
+    void setTextBlockType(qint64 textBlockType);
+
+    // The chosen reader font; id 0 is the system font. setFont posts
+    // kReadStyleChangedNotification when the id changes (the font operations of the reading
+    // screen build on it).
+    ReaderFont font() const;
+    void setFont(const ReaderFont& font);
+    // Bit 0: the built-in font -1 is registered, bit 1: font 1, bit 2: font 2.
+    std::uint8_t regedFonts() const { return regedFonts_; }
+    void setRegedFonts(std::uint8_t regedFonts) { regedFonts_ = regedFonts; }
+
+    // ---- Other settings ----
+
+    // 0 continuous scroll, 1 slide, 2 page curl, 3 no animation; posts
+    // kTurnPageAnimationStyleChangedNotification on a change.
+    qint64 tpAnimationType() const { return tpAnimationType_; }
+    void setTpAnimationType(qint64 tpAnimationType);
+    // Simplified Chinese text (false: converted to traditional); posts
+    // kTextTypeChangedNotification on a change.
+    bool isSimplifiedMode() const { return isSimplifiedMode_; }
+    void setIsSimplifiedMode(bool isSimplifiedMode);
+    static bool isSimplifiedModeShared();
+    bool useSystemBrightness() const { return useSystemBrightness_; }
+    void setUseSystemBrightness(bool useSystemBrightness);
+    double savedSystemBrightness() const { return savedSystemBrightness_; }
+    void setSavedSystemBrightness(double brightness) { savedSystemBrightness_ = brightness; }
+    // The reader's own brightness from the settings file when one was set, else the screen's.
+    static double currentBrightness();
+    // The PDF screen's rotation lock, kept in the settings file of the shared hub.
+    static bool isDirectionLocked();
+    static void setDirectionLocked(bool locked);
+    static quint64 lockedDirection();
+    static void setLockedDirection(quint64 direction);
+    bool isReadingEpub() const { return isReadingEpub_; }
+    void setIsReadingEpub(bool isReadingEpub) { isReadingEpub_ = isReadingEpub; }
+
+    qint64 readerTheme() const { return readerTheme_; }
+    qint64 daylightTheme() const { return daylightTheme_; }
+    std::optional<QColor> customBgColor() const { return cusBgColor_; }
+    std::optional<QColor> customTextColor() const { return cusTextColor_; }
+    // A stored custom colour "{h,s,b}" (hue, saturation, brightness 0..1); none when the text
+    // does not hold three numbers.
+    static std::optional<QColor> colorFromHSBString(const QString& text);
+
+    // ---- Derived values ----
+
+    // The reading-style key: a BKDR hash (multiplier 13131) of the device, system version,
+    // levels, orientation and font; the same number on every run and machine, since it names
+    // stored paginations.
+    qint64 readStyle() const;
+    // The factor on the text size for the font size type, per idiom.
+    double textScale() const;
+    double lineHeightScale() const;
+    double paraMarginScale() const;
+    // Page margins in points, per idiom and text block type.
+    platform::EdgeInsets pageInsets() const;
+
+    // The hash of the 11-byte buffer as readStyle() computes it: stops at the first 0 byte,
+    // each byte added as a signed 8-bit value, wrapping at 32 bits.
+    static std::uint32_t bkdrHash(const std::uint8_t (&bytes)[11]);
+    // The shared spacing table: 0.6, 0.8, 1.0, 1.2, 1.4 for levels -2..2, else 1.0.
+    static double levelScale(qint64 level);
+
+    // ---- Style sheets ----
+
+    // The package's "main" sheet, parsed once and kept (an empty sheet when the file is
+    // missing). Books start their own sheet from a copy of it.
+    std::shared_ptr<const KXCSSStylesheet> cssStyleSheet();
+    // "main~iphone", parsed anew on every call.
+    std::shared_ptr<KXCSSStylesheet> cssStyleSheetForIPhone() const;
+    // The package's "external" sheet, for imported documents, parsed once and kept.
+    std::shared_ptr<const KXCSSStylesheet> externalCSSStyleSheet();
+    // "external~iphone", parsed anew on every call.
+    std::shared_ptr<KXCSSStylesheet> externalCSSStyleSheetForIPhone() const;
+
+private:
+    void storeLayoutLevel(std::atomic<qint64>& field, qint64 value, const char* key);
+    static std::shared_ptr<KXCSSStylesheet> loadStyleSheet(const char* name);
+
+    std::int8_t deviceType_ = 0;
+    std::int8_t osVersion_ = 0;
+    std::atomic<std::uint8_t> regedFonts_{0};
+    std::optional<QColor> cusBgColor_;
+    std::optional<QColor> cusTextColor_;
+
+    bool useSystemBrightness_ = true;
+    bool isReadingEpub_ = false;
+    bool isSimplifiedMode_ = true;
+    QVariantMap settings_;
+    double savedSystemBrightness_ = 0;
+
+    std::atomic<qint64> fontSizeType_{0};
+    std::atomic<qint64> lineHeightLv_{0};
+    std::atomic<qint64> paraMarginLv_{0};
+    std::atomic<qint64> textBlockType_{0};
+    mutable std::mutex fontMutex_;
+    ReaderFont font_;
+    std::atomic<qint64> fontId_{0};
+    qint64 tpAnimationType_ = 1;
+    qint64 readerTheme_ = 1;
+    qint64 daylightTheme_ = 1;
+
+    std::once_flag cssOnce_;
+    std::shared_ptr<const KXCSSStylesheet> defaultCSSStyleSheet_;
+    std::once_flag externalCssOnce_;
+    std::shared_ptr<const KXCSSStylesheet> externalDefaultCSSStyleSheet_;
+};

@@ -1,0 +1,543 @@
+#include "download/AsyUnzipEpubOperation.h"
+
+#include "data/BookModel.h"
+#include "data/RXDBManager.h"
+#include "download/EpubUnZipperManager.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Paths.h"
+#include "util/FileMD5Hash.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStringDecoder>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+#include <minizip/unzip.h>
+
+#include <vector>
+
+namespace {
+
+constexpr char kContainerPath[] = "META-INF/container.xml";
+constexpr char kFullPathQuery[] = "//@full-path[1]";
+constexpr char kCoverMetaQuery[] = "//*[@name='cover']";
+constexpr char kCoverIdQueryFormat[] = "//*[@id=%1]";
+constexpr char kCoverFallbackQueries[][32] = {
+    "//*[@properties='cover-image']",
+    "//*[@id='cover.jpg']",
+    "//*[@id='cover-image']",
+    "//*[@id='cover']",
+};
+constexpr char kStyleSheetQuery[] = "//*[@media-type='text/css']";
+constexpr char kTitleQuery[] = "//dc:title";
+constexpr char kCreatorQuery[] = "//dc:creator";
+constexpr char kSameFolder[] = "./";
+// Where an archive is unpacked before it takes the folder's name, so a failure midway never
+// leaves a half-filled folder under that name.
+constexpr char kStagingSuffix[] = ".unzipping";
+constexpr int kXmlOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+constexpr qint64 kChunkSize = 64 * 1024;
+
+// Zip external attributes: the Unix mode in the high half for archives made on Unix.
+constexpr unsigned kMadeByUnix = 3;
+constexpr unsigned kUnixFileTypeMask = 0170000;
+constexpr unsigned kUnixSymbolicLink = 0120000;
+constexpr unsigned long kUtf8NameFlag = 0x800;
+
+struct XmlDocDeleter {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocDeleter>;
+
+struct XPathContextDeleter {
+    void operator()(xmlXPathContext* context) const { xmlXPathFreeContext(context); }
+};
+struct XPathObjectDeleter {
+    void operator()(xmlXPathObject* object) const { xmlXPathFreeObject(object); }
+};
+
+struct UnzFileCloser {
+    void operator()(void* file) const { unzClose(file); }
+};
+
+const xmlChar* xmlText(const QByteArray& bytes) {
+    return reinterpret_cast<const xmlChar*>(bytes.constData());
+}
+
+QString fromXml(const xmlChar* text) {
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
+
+XmlDocPtr parseXml(const QByteArray& bytes) {
+    if (bytes.isEmpty()) {
+        return nullptr;
+    }
+    return XmlDocPtr(xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr,
+                                   nullptr, kXmlOptions));
+}
+
+// The nodes matching `query`, in document order; empty on an evaluation error.
+std::vector<xmlNode*> evaluate(xmlDoc* doc, const QString& query,
+                               const AsyUnzipEpubOperation::NamespaceMap& namespaces) {
+    std::vector<xmlNode*> nodes;
+    if (!doc) {
+        return nodes;
+    }
+    const std::unique_ptr<xmlXPathContext, XPathContextDeleter> context(xmlXPathNewContext(doc));
+    if (!context) {
+        return nodes;
+    }
+    for (auto it = namespaces.cbegin(); it != namespaces.cend(); ++it) {
+        xmlXPathRegisterNs(context.get(), xmlText(it.key().toUtf8()), xmlText(it.value().toUtf8()));
+    }
+    const std::unique_ptr<xmlXPathObject, XPathObjectDeleter> result(
+        xmlXPathEvalExpression(xmlText(query.toUtf8()), context.get()));
+    if (!result || result->type != XPATH_NODESET || !result->nodesetval) {
+        return nodes;
+    }
+    for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
+        nodes.push_back(result->nodesetval->nodeTab[i]);
+    }
+    return nodes;
+}
+
+QString attribute(xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    const QString text = fromXml(value);
+    xmlFree(value);
+    return text;
+}
+
+QString nodeText(xmlNode* node) {
+    xmlChar* value = xmlNodeGetContent(node);
+    const QString text = fromXml(value);
+    xmlFree(value);
+    return text;
+}
+
+// An XPath 1.0 string literal of any text: quotes that cannot clash with the text, or a
+// concat() of pieces when it holds both kinds.
+QString xpathLiteral(const QString& text) {
+    if (!text.contains(u'\'')) {
+        return u'\'' + text + u'\'';
+    }
+    if (!text.contains(u'"')) {
+        return u'"' + text + u'"';
+    }
+    QStringList pieces;
+    for (const QString& part : text.split(u'\'')) {
+        pieces << u'\'' + part + u'\'';
+    }
+    return QStringLiteral("concat(") + pieces.join(QStringLiteral(", \"'\", ")) + u')';
+}
+
+// The lower-case extension of the last path component, "" when it has none.
+QString extensionOf(const QString& href) {
+    const QString name = href.section(u'/', -1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+QString entryName(const QByteArray& raw, unsigned long flags) {
+    if (flags & kUtf8NameFlag) {
+        return QString::fromUtf8(raw);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(raw);
+    return utf8.hasError() ? QString::fromLatin1(raw) : decoded;
+}
+
+// The path an entry is written to inside `folder`, or none when the name is absolute or leaves
+// the folder.
+std::optional<QString> entryTarget(const QString& folder, QString name) {
+    name.replace(u'\\', u'/');
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    if (name.startsWith(u'/') || drive.match(name).hasMatch()) {
+        return std::nullopt;
+    }
+    return platform::Paths::safeJoinRelative(folder, name);
+}
+
+bool extractCurrentEntry(unzFile zip, const QString& target, ZPOS64_T declaredSize) {
+    if (!platform::Paths::ensureDirectory(QFileInfo(target).path())) {
+        return false;
+    }
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return false;
+    }
+    if (unzOpenCurrentFile(zip) != UNZ_OK) {
+        return false;
+    }
+    QByteArray buffer(kChunkSize, Qt::Uninitialized);
+    ZPOS64_T written = 0;
+    bool ok = true;
+    for (;;) {
+        const int read = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(kChunkSize));
+        if (read == 0) {
+            break;
+        }
+        written += read > 0 ? static_cast<ZPOS64_T>(read) : 0;
+        // A failed read, or more data than the entry declares (a forged size), ends it.
+        if (read < 0 || written > declaredSize || out.write(buffer.constData(), read) != read) {
+            ok = false;
+            break;
+        }
+    }
+    // Closing checks the CRC only of an entry read to its declared end, so a stream that
+    // ends early is caught by its size.
+    const int closed = unzCloseCurrentFile(zip);
+    return ok && written == declaredSize && closed == UNZ_OK && out.flush();
+}
+
+} // namespace
+
+std::shared_ptr<AsyUnzipEpubOperation>
+AsyUnzipEpubOperation::initWithEpubFileNameEbookEntityID(const QString& epubFileName,
+                                                         qint64 ebookEntityID) {
+    auto op = std::make_shared<AsyUnzipEpubOperation>();
+    op->epubFilePath_ = epubFileName;
+    op->bookID_ = ebookEntityID;
+    return op;
+}
+
+std::shared_ptr<AsyUnzipEpubOperation>
+AsyUnzipEpubOperation::initWithEpubFileNameDocID(const QString& epubFileName, qint64 docID) {
+    auto op = std::make_shared<AsyUnzipEpubOperation>();
+    op->isDocument_ = true;
+    op->epubFilePath_ = epubFileName;
+    op->docID_ = docID;
+    op->book_ = std::make_shared<BookModel>();
+    return op;
+}
+
+AsyUnzipEpubOperation::AsyUnzipEpubOperation() = default;
+AsyUnzipEpubOperation::~AsyUnzipEpubOperation() = default;
+
+QString AsyUnzipEpubOperation::targetFolder() const {
+    if (isDocument_) {
+        return platform::Paths::safeJoin(destPath_, RXDBManager::docUnzippedDirName(docID_))
+            .value_or(QString());
+    }
+    // The folder sits beside the archive under its name without the extension; an archive
+    // without one has no folder of its own (it would be the archive itself).
+    const QFileInfo archive(epubFilePath_);
+    const QString name = archive.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0) {
+        return {};
+    }
+    return archive.path() + u'/' + name.left(dot);
+}
+
+void AsyUnzipEpubOperation::main() {
+    // 1.
+    if (isCancelled()) {
+        return;
+    }
+    // 2.
+    auto& db = RXDBManager::sharedInstance();
+    const bool unzipped =
+        isDocument_ ? db.isDocumentUnzipped(docID_) : db.isUnzippedWithBookID(bookID_);
+    if (unzipped) {
+        completeTask(0);
+        return;
+    }
+    // 3. and 4.
+    const QString folder = targetFolder();
+    if (folder.isEmpty() ||
+        !unzipArchive(epubFilePath_, folder, [this] { return isCancelled(); })) {
+        completeTask(1);
+        return;
+    }
+    RXDBManager::addSkipBackupAttributeToItemAtURL(QUrl::fromLocalFile(folder));
+    // 5.
+    unzippedDirPath_ = folder;
+    completeTask(parseEpubInfo() ? 0 : 1);
+}
+
+bool AsyUnzipEpubOperation::unzipArchive(const QString& archivePath, const QString& folder,
+                                         const std::function<bool()>& cancelled, qint64 maxBytes) {
+    if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively()) {
+        return false;
+    }
+    const QString staging = folder + QString::fromLatin1(kStagingSuffix);
+    QDir(staging).removeRecursively();
+    if (!platform::Paths::ensureDirectory(staging)) {
+        return false;
+    }
+    const auto fail = [&staging] {
+        QDir(staging).removeRecursively();
+        return false;
+    };
+
+    const std::unique_ptr<void, UnzFileCloser> zip(
+        unzOpen64(QFile::encodeName(archivePath).constData()));
+    if (!zip) {
+        return fail();
+    }
+    ZPOS64_T total = 0;
+    int status = unzGoToFirstFile(zip.get());
+    while (status == UNZ_OK) {
+        if (cancelled && cancelled()) {
+            return fail();
+        }
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) !=
+            UNZ_OK) {
+            return fail();
+        }
+        QByteArray rawName(static_cast<qsizetype>(info.size_filename), Qt::Uninitialized);
+        if (unzGetCurrentFileInfo64(zip.get(), &info, rawName.data(),
+                                    static_cast<uLong>(rawName.size()), nullptr, 0, nullptr,
+                                    0) != UNZ_OK) {
+            return fail();
+        }
+        // Each entry is held to its declared size, so the declared sizes bound the total.
+        total += info.uncompressed_size;
+        if (total > ZPOS64_T(std::max<qint64>(maxBytes, 0))) {
+            return fail();
+        }
+        const bool isLink = (info.version >> 8) == kMadeByUnix &&
+                            ((info.external_fa >> 16) & kUnixFileTypeMask) == kUnixSymbolicLink;
+        const QString name = entryName(rawName, info.flag);
+        const auto target = entryTarget(staging, name);
+        if (isLink || !target || name.contains(QChar(0))) {
+            return fail();
+        }
+        if (name.endsWith(u'/') || name.endsWith(u'\\')) {
+            if (!platform::Paths::ensureDirectory(*target)) {
+                return fail();
+            }
+        } else if (!extractCurrentEntry(zip.get(), *target, info.uncompressed_size)) {
+            return fail();
+        }
+        status = unzGoToNextFile(zip.get());
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) {
+        return fail();
+    }
+    if (!QDir().rename(staging, folder)) {
+        return fail();
+    }
+    return true;
+}
+
+std::optional<QString> AsyUnzipEpubOperation::loadFile(const QString& relativePath) const {
+    const auto path = platform::Paths::safeJoinRelative(unzippedDirPath_, relativePath);
+    if (!path) {
+        return std::nullopt;
+    }
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+std::optional<QUrl> AsyUnzipEpubOperation::parseManifestFile() const {
+    // 1.
+    if (unzippedDirPath_.isEmpty() ||
+        !QFileInfo::exists(unzippedDirPath_ + u'/' + QString::fromLatin1(kContainerPath))) {
+        return std::nullopt;
+    }
+    // 2.
+    const auto text = loadFile(QString::fromLatin1(kContainerPath));
+    if (!text) {
+        return std::nullopt;
+    }
+    const XmlDocPtr container = parseXml(text->toUtf8());
+    const auto nodes = evaluate(container.get(), QString::fromLatin1(kFullPathQuery), {});
+    if (nodes.empty()) {
+        return std::nullopt;
+    }
+    const QString fullPath = nodeText(nodes.front()).trimmed();
+    if (fullPath.isEmpty()) {
+        return std::nullopt;
+    }
+    // 3. Resolved against the folder, and never outside it.
+    const QUrl folderUrl = QUrl::fromLocalFile(unzippedDirPath_ + u'/');
+    const QUrl package = folderUrl.resolved(QUrl(fullPath));
+    if (!package.isLocalFile() ||
+        !platform::Paths::isInside(unzippedDirPath_, package.toLocalFile()) ||
+        QDir::cleanPath(package.toLocalFile()) == QDir::cleanPath(unzippedDirPath_)) {
+        return std::nullopt;
+    }
+    return package;
+}
+
+AsyUnzipEpubOperation::NamespaceMap AsyUnzipEpubOperation::namespaceMap(_xmlDoc* opfDoc) {
+    NamespaceMap map;
+    const xmlNode* root = opfDoc ? xmlDocGetRootElement(opfDoc) : nullptr;
+    if (root) {
+        for (const xmlNs* ns = root->nsDef; ns; ns = ns->next) {
+            const QString prefix = fromXml(ns->prefix).trimmed();
+            map.insert(prefix.isEmpty() ? QString::fromLatin1(kDefaultNamespacePrefix) : prefix,
+                       fromXml(ns->href));
+        }
+    }
+    if (!map.contains(QString::fromLatin1(kOpfPrefix))) {
+        map.insert(QString::fromLatin1(kOpfPrefix), QString::fromLatin1(kOpfNamespace));
+    }
+    if (!map.contains(QString::fromLatin1(kDcPrefix))) {
+        map.insert(QString::fromLatin1(kDcPrefix), QString::fromLatin1(kDcNamespace));
+    }
+    return map;
+}
+
+std::optional<QString> AsyUnzipEpubOperation::coverImgWithXPath(const QString& xpath,
+                                                                _xmlDoc* opfDoc,
+                                                                const NamespaceMap& namespaces) {
+    const auto nodes = evaluate(opfDoc, xpath, namespaces);
+    if (nodes.empty()) {
+        return std::nullopt;
+    }
+    const QString href = attribute(nodes.back(), "href");
+    const QString extension = extensionOf(href).toLower();
+    if (extension.startsWith(u"jpg") || extension.startsWith(u"png") ||
+        extension.startsWith(u"jpeg")) {
+        return href;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AsyUnzipEpubOperation::coverImgPath(_xmlDoc* opfDoc,
+                                                           const NamespaceMap& namespaces) {
+    QStringList candidates;
+    const auto metas = evaluate(opfDoc, QString::fromLatin1(kCoverMetaQuery), namespaces);
+    if (!metas.empty()) {
+        const QString content = attribute(metas.back(), "content");
+        if (!content.isEmpty()) {
+            candidates << QString::fromLatin1(kCoverIdQueryFormat).arg(xpathLiteral(content));
+        }
+    }
+    for (const char* query : kCoverFallbackQueries) {
+        candidates << QString::fromLatin1(query);
+    }
+    for (const QString& candidate : candidates) {
+        if (auto cover = coverImgWithXPath(candidate, opfDoc, namespaces)) {
+            return cover;
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList AsyUnzipEpubOperation::styleSheetPaths(_xmlDoc* opfDoc,
+                                                   const NamespaceMap& namespaces) {
+    QStringList paths;
+    for (xmlNode* node : evaluate(opfDoc, QString::fromLatin1(kStyleSheetQuery), namespaces)) {
+        const QString href = attribute(node, "href");
+        const QString extension = extensionOf(href);
+        if (extension.isEmpty()) {
+            continue;
+        }
+        // A device variant ("main~ipad.css") stands for its plain sheet ("main.css").
+        const qsizetype slash = href.lastIndexOf(u'/');
+        const QString folder = href.left(slash + 1);
+        const QString stem = href.mid(slash + 1).chopped(extension.size() + 1);
+        const qsizetype tilde = stem.indexOf(u'~');
+        const QString path = tilde < 0 ? href : folder + stem.left(tilde) + u'.' + extension;
+        if (!path.isEmpty() && (paths.isEmpty() || paths.last() != path)) {
+            paths << path;
+        }
+    }
+    return paths;
+}
+
+bool AsyUnzipEpubOperation::parseEpubInfo() {
+    // 1.
+    if (isCancelled()) {
+        return false;
+    }
+    const auto package = parseManifestFile();
+    if (!package) {
+        return false;
+    }
+    // 2.
+    const QString packagePath = QDir::cleanPath(package->toLocalFile());
+    const QString packageFolder = QFileInfo(packagePath).path();
+    const QString relative = QDir(unzippedDirPath_).relativeFilePath(packageFolder);
+    const QString basePath =
+        relative.isEmpty() || relative == u"." ? QString::fromLatin1(kSameFolder) : relative + u'/';
+    // 3. Parsed from the bytes, so the document's own encoding declaration holds.
+    QByteArray packageBytes;
+    {
+        QFile file(packagePath);
+        if (file.open(QIODevice::ReadOnly)) {
+            packageBytes = file.readAll();
+        }
+    }
+    const XmlDocPtr opf = parseXml(packageBytes);
+    // 4.
+    QString digest;
+    if (isDocument_) {
+        digest = FileMD5Hash::computeMD5HashOfFileInPath(packagePath).value_or(QString());
+    }
+    // 5. to 7.
+    QString cover;
+    QString css;
+    QString title;
+    QString creator;
+    if (opf) {
+        const NamespaceMap namespaces = namespaceMap(opf.get());
+        cover = coverImgPath(opf.get(), namespaces).value_or(QString());
+        const QStringList sheets = styleSheetPaths(opf.get(), namespaces);
+        if (!sheets.isEmpty()) {
+            css = QString::fromUtf8(
+                QJsonDocument(QJsonArray::fromStringList(sheets)).toJson(QJsonDocument::Compact));
+        }
+        if (isDocument_) {
+            const auto titles = evaluate(opf.get(), QString::fromLatin1(kTitleQuery), namespaces);
+            const auto creators =
+                evaluate(opf.get(), QString::fromLatin1(kCreatorQuery), namespaces);
+            title = titles.empty() ? QString() : nodeText(titles.back());
+            creator = creators.empty() ? QString() : nodeText(creators.back());
+        }
+    }
+    // 8.
+    auto& db = RXDBManager::sharedInstance();
+    if (isDocument_) {
+        if (db.saveDocumentInfoWithDocID(docID_, basePath, title, creator, cover, css, digest)) {
+            platform::NotificationCenter::defaultCenter().postOnMainQueue(
+                QString::fromLatin1(EpubUnZipperManager::kDidGetDocumentInfoNotification), {},
+                {{QString::fromLatin1(EpubUnZipperManager::kDocumentIDKey),
+                  QVariant::fromValue(docID_)}});
+        }
+    } else {
+        db.updateEElocalWithBookId(bookID_, basePath, cover, css);
+    }
+    // 9.
+    return true;
+}
+
+void AsyUnzipEpubOperation::completeTask(int code) {
+    if (isCancelled()) {
+        return;
+    }
+    const bool document = isDocument_;
+    const qint64 id = document ? docID_ : bookID_;
+    const std::weak_ptr<EpubUnZipperManager> delegate = delegate_;
+    platform::DispatchQueue::main()->async([document, id, delegate, code] {
+        if (const auto manager = delegate.lock()) {
+            if (document) {
+                manager->removeDocTask(id);
+            } else {
+                manager->removeTask(id);
+            }
+        }
+        const char* name = code == 1 ? EpubUnZipperManager::kFailedUnzipNotification
+                                     : EpubUnZipperManager::kDidUnzipNotification;
+        const char* idKey =
+            document ? EpubUnZipperManager::kDocumentIDKey : EpubUnZipperManager::kEbookEntityIDKey;
+        platform::NotificationCenter::defaultCenter().post(
+            QString::fromLatin1(name), {}, {{QString::fromLatin1(idKey), QVariant::fromValue(id)}});
+    });
+}

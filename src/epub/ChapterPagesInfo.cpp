@@ -1,0 +1,233 @@
+#include "epub/ChapterPagesInfo.h"
+
+#include "controller/bookshelf/read/ReaderManager.h"
+#include "epub/Chapter.h"
+#include "epub/layout/KXCSSStylesheet.h"
+#include "epub/layout/KXHTMLAttributedStringBuilder.h"
+#include "epub/layout/KXHTMLAttributedStringBuilderBoxSizes.h"
+#include "epub/layout/KXTextAttachment.h"
+#include "epub/layout/NSAttributedStringHTML.h"
+#include "platform/core/DeviceProfile.h"
+#include "platform/text/Font.h"
+#include "platform/text/TextAttributeNames.h"
+
+#include <QtCore/QSizeF>
+#include <QtCore/QUrl>
+#include <QtGui/QColor>
+
+namespace {
+
+const QString kChapterErrorText = QStringLiteral("章节源文件错误，无法显示，请继续阅读。\n");
+const QString kErrorFontName = QStringLiteral("Helvetica");
+constexpr double kErrorFontSize = 26;
+const QString kFootnoteClassName = QStringLiteral("rx-footnote-link");
+const QString kChapterFontFamily = QStringLiteral("HelveticaNeue");
+const QString kHtmlStartTag = QStringLiteral("<html");
+
+// The conversion options of a chapter at the reader's current settings.
+QVariantMap chapterConversionOptions(const Chapter& chapter) {
+    const ReaderManager& hub = ReaderManager::sharedManager();
+    const platform::EdgeInsets insets = hub.pageInsets();
+    const QSizeF screen = platform::DeviceProfile::current().applicationFrame().size();
+
+    std::shared_ptr<KXCSSStylesheet> styleSheet;
+    QUrl baseURL;
+    QString bookRoot;
+    if (const auto book = chapter.epubDataSource()) {
+        styleSheet = book->cssStyleSheet();
+        baseURL = book->ebookBaseURL();
+        bookRoot = book->bookRootPath();
+    }
+
+    QVariantMap options;
+    options.insert(KXHTMLAttributedStringBuilder::kDefaultStyleSheetOption,
+                   QVariant::fromValue(styleSheet));
+    options.insert(KXHTMLAttributedStringBuilder::kTextSizeMultiplierDocumentOption,
+                   float(hub.textScale()));
+    options.insert(KXTextAttachment::kMaxImageSizeOption,
+                   QSizeF(screen.width() - insets.left - insets.right,
+                          screen.height() - insets.top - insets.bottom));
+    options.insert(KXHTMLAttributedStringBuilderBoxSizes::kScreenFrameSizeOption, screen);
+    options.insert(KXHTMLAttributedStringBuilderBoxSizes::kScreenContentEdgeSizeOption,
+                   QVariant::fromValue(insets));
+    options.insert(KXTextAttachment::kBaseURLDocumentOption,
+                   baseURL.resolved(QUrl(chapter.spinePath())));
+    if (!bookRoot.isEmpty()) {
+        options.insert(KXTextAttachment::kDocumentRootOption, bookRoot);
+    }
+    options.insert(KXHTMLAttributedStringBuilder::kRXFootnoteClassNameOption, kFootnoteClassName);
+    options.insert(KXHTMLAttributedStringBuilder::kForceElementSpacingValueOption, true);
+    options.insert(KXHTMLAttributedStringBuilder::kForceRemoveBlankParagraphOption, false);
+    options.insert(KXHTMLAttributedStringBuilder::kDefaultFontFamilyOption, kChapterFontFamily);
+    options.insert(KXHTMLAttributedStringBuilder::kDefaultTextColorOption,
+                   QColor::fromRgbF(0.2f, 0.2f, 0.2f, 1));
+    return options;
+}
+
+// The chapter's styled text, or the error text when there is nothing to show.
+platform::AttributedString convertChapter(const std::shared_ptr<Chapter>& chapter) {
+    if (!chapter) {
+        return ChapterPagesInfo::attriStrForErr();
+    }
+    const QString html = chapter->html();
+    if (html.isEmpty()) {
+        return ChapterPagesInfo::attriStrForErr();
+    }
+    // The error headings of a missing chapter file have no <html>: they convert whole.
+    const qsizetype start = html.indexOf(kHtmlStartTag);
+    const QString markup = start >= 0 ? html.mid(start) : html;
+    std::optional<platform::AttributedString> text = NSAttributedStringHTML::initWithHTMLData(
+        markup.toUtf8(), chapterConversionOptions(*chapter));
+    if (!text || text->length() == 0) {
+        return ChapterPagesInfo::attriStrForErr();
+    }
+    return std::move(*text);
+}
+
+} // namespace
+
+ChapterPagesInfo::ChapterPagesInfo()
+    : ChapterPagesInfo(0) {}
+
+ChapterPagesInfo::ChapterPagesInfo(qint64 type)
+    : type_(type) {}
+
+std::shared_ptr<ChapterPagesInfo> ChapterPagesInfo::initWithType(qint64 type) {
+    return std::make_shared<ChapterPagesInfo>(type);
+}
+
+std::shared_ptr<ChapterPagesInfo> ChapterPagesInfo::copy() const {
+    auto copy = std::make_shared<ChapterPagesInfo>(type_);
+    {
+        const std::lock_guard lock(fieldsMutex_);
+        copy->belongedChapter_ = belongedChapter_;
+        copy->attriStr_ = attriStr_;
+        copy->pagesRanges_ = pagesRanges_;
+    }
+    copy->pageOffsetInBook_.store(pageOffsetInBook_.load());
+    return copy;
+}
+
+int ChapterPagesInfo::pageCount() const {
+    const std::lock_guard lock(fieldsMutex_);
+    return pagesRanges_ ? int(pagesRanges_->size()) : -1;
+}
+
+ChapterPagesInfo::PageRanges ChapterPagesInfo::pagesRanges() const {
+    const std::lock_guard lock(fieldsMutex_);
+    return pagesRanges_.value_or(PageRanges{});
+}
+
+void ChapterPagesInfo::setPageRanges(std::optional<PageRanges> ranges) {
+    const std::lock_guard lock(fieldsMutex_);
+    pagesRanges_ = std::move(ranges);
+}
+
+std::optional<QVariantMap> ChapterPagesInfo::anchorPositionsDict() const {
+    const std::lock_guard lock(fieldsMutex_);
+    return anchorPositionsDict_;
+}
+
+void ChapterPagesInfo::setAnchorPositionsDict(const QVariantMap& anchors) {
+    const std::lock_guard lock(fieldsMutex_);
+    anchorPositionsDict_ = anchors;
+}
+
+void ChapterPagesInfo::generate_anchorPositionsDict() {
+    if (anchorPositionsDict()) {
+        return;
+    }
+    const TextRef text = attriStr();
+    QVariantMap anchors;
+    if (const platform::AttributeValue* value =
+            text->attribute(KXHTMLAttributedStringBuilder::kAnchorOffsetKey, 0)) {
+        if (const auto* table = value->map()) {
+            anchors = *table;
+        }
+    }
+    const std::lock_guard lock(fieldsMutex_);
+    if (!anchorPositionsDict_) {
+        anchorPositionsDict_ = std::move(anchors);
+    }
+}
+
+ChapterPagesInfo::TextRef ChapterPagesInfo::attriStr() {
+    if (TextRef held = heldAttriStr()) {
+        return held;
+    }
+    return buildAttriStr();
+}
+
+ChapterPagesInfo::TextRef ChapterPagesInfo::buildAttriStr() {
+    generatingStrings_.store(true);
+    TextRef text;
+    {
+        const std::lock_guard build(buildMutex_);
+        // A caller that waited while another thread built the text takes that text.
+        text = heldAttriStr();
+        if (!text) {
+            text = std::make_shared<const platform::AttributedString>(
+                convertChapter(belongedChapter()));
+            const std::lock_guard lock(fieldsMutex_);
+            attriStr_ = text;
+        }
+    }
+    generatingStrings_.store(false);
+    return text;
+}
+
+ChapterPagesInfo::TextRef ChapterPagesInfo::heldAttriStr() const {
+    const std::lock_guard lock(fieldsMutex_);
+    return attriStr_;
+}
+
+void ChapterPagesInfo::setAttriStr(TextRef text) {
+    const std::lock_guard lock(fieldsMutex_);
+    attriStr_ = std::move(text);
+}
+
+platform::AttributedString ChapterPagesInfo::attriStrForErr() {
+    platform::AttributeMap attributes;
+    if (std::optional<platform::Font> font =
+            platform::Font::withName(kErrorFontName, kErrorFontSize)) {
+        attributes.emplace(platform::TextAttributeName::font, *font);
+    } else if (const auto system = platform::Font::systemFont(kErrorFontSize)) {
+        attributes.emplace(platform::TextAttributeName::font, *system);
+    }
+    attributes.emplace(platform::TextAttributeName::foregroundColor,
+                       QColor::fromRgbF(0.8f, 0.8f, 0.8f, 1));
+    return platform::AttributedString(kChapterErrorText, attributes);
+}
+
+std::shared_ptr<Chapter> ChapterPagesInfo::belongedChapter() const {
+    const std::lock_guard lock(fieldsMutex_);
+    return belongedChapter_.lock();
+}
+
+void ChapterPagesInfo::setBelongedChapter(const std::shared_ptr<Chapter>& chapter) {
+    const std::lock_guard lock(fieldsMutex_);
+    belongedChapter_ = chapter;
+}
+
+bool ChapterPagesInfo::hasCompletedPageBreak() {
+    std::optional<platform::TextRange> last;
+    {
+        const std::lock_guard lock(fieldsMutex_);
+        if (pagesRanges_ && !pagesRanges_->empty()) {
+            last = pagesRanges_->back();
+        }
+    }
+    return last && last->end() == attriStr()->length();
+}
+
+qint64 ChapterPagesInfo::uncalculatedOffset() {
+    std::optional<platform::TextRange> last;
+    {
+        const std::lock_guard lock(fieldsMutex_);
+        if (!pagesRanges_ || pagesRanges_->empty()) {
+            return 0;
+        }
+        last = pagesRanges_->back();
+    }
+    return last->end() == attriStr()->length() ? kNotFound : last->end();
+}

@@ -1,0 +1,202 @@
+#include "epub/ChapterPagesInfoCalculation.h"
+
+#include "controller/bookshelf/read/ReaderManager.h"
+#include "epub/Chapter.h"
+#include "epub/ChapterPagesInfo.h"
+#include "epub/layout/KXCoreTextLayoutFrame.h"
+#include "epub/layout/KXCoreTextLayouter.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/text/TextAttributeNames.h"
+
+#include <QtCore/QVariantMap>
+
+#include <algorithm>
+#include <cmath>
+
+const QString ChapterPagesInfoCalculation::kDidFinishCalculationOperationNotification =
+    QStringLiteral("Did finish chapter pagesinfo caculation operation notification");
+const QString ChapterPagesInfoCalculation::kPagesInfoReadTypeKey =
+    QStringLiteral("Did finisheh chapter pagesinfo caculation operation pagesinfo readType key");
+
+namespace {
+
+// Where a page that showed nothing ends: after the first line the page would hold at any
+// height (a line taller than the page), or, when not even that can be placed, at the end of
+// the text, so that a run always moves on.
+qint64 forcedPageEnd(const platform::AttributedString& text, qint64 start, qint64 length,
+                     const QRectF& content, KXLineMarginScale scale, bool ignorePageStart) {
+    const KXCoreTextLayouter layouter(text.substring({start, length}));
+    const QRectF open(content.x(), content.y(), content.width(),
+                      KXCoreTextLayoutFrame::kOpenHeight);
+    if (const auto frame =
+            KXCoreTextLayoutFrame::initWithFrame(open, layouter, {0, length}, scale)) {
+        frame->setIgnorePageStartOffset(ignorePageStart);
+        frame->setShouldClearTextBlocksFrame(true);
+        const auto& lines = frame->lines();
+        if (!lines.empty() && lines.front()->stringRange().end() > 0) {
+            return start + std::min<qint64>(lines.front()->stringRange().end(), length);
+        }
+    }
+    return text.length();
+}
+
+} // namespace
+
+ChapterPagesInfoCalculation::ChapterPagesInfoCalculation(
+    std::weak_ptr<ChapterPagesInfoCalculationDelegate> delegate,
+    const std::shared_ptr<ChapterPagesInfo>& pagesInfo)
+    : pagesInfo_(pagesInfo ? pagesInfo->copy() : nullptr)
+    , delegate_(std::move(delegate)) {}
+
+std::shared_ptr<ChapterPagesInfoCalculation> ChapterPagesInfoCalculation::initWithDelegate(
+    std::weak_ptr<ChapterPagesInfoCalculationDelegate> delegate,
+    const std::shared_ptr<ChapterPagesInfo>& pagesInfo) {
+    return std::make_shared<ChapterPagesInfoCalculation>(std::move(delegate), pagesInfo);
+}
+
+quint64 ChapterPagesInfoCalculation::maxLoadLengthWithFrame(const QSizeF& contentSize) {
+    return maxLoadLengthWithFrame(contentSize, ReaderManager::sharedManager().textScale());
+}
+
+quint64 ChapterPagesInfoCalculation::maxLoadLengthWithFrame(const QSizeF& contentSize,
+                                                            double textScale) {
+    // About two narrow characters per em across and one line per em down, at ten points an em.
+    const double s = textScale * 10;
+    const float columns = std::ceil(float(contentSize.width() / s * 2));
+    const float rows = std::ceil(float(contentSize.height() / s));
+    const float product = columns * rows;
+    return product > 0 ? quint64(product) : 0;
+}
+
+QString ChapterPagesInfoCalculation::description() const {
+    const std::shared_ptr<Chapter> chapter = pagesInfo_ ? pagesInfo_->belongedChapter() : nullptr;
+    return QStringLiteral("%1,chapter is %2, %3 , fittingPageCount %4")
+        .arg(QStringLiteral("<ChapterPagesInfoCalculation: 0x%1>").arg(quintptr(this), 0, 16),
+             QString::number(chapter ? chapter->chapterIndex() : 0),
+             chapter ? chapter->title() : QStringLiteral("(null)"),
+             QString::number(fittingPageCount()));
+}
+
+void ChapterPagesInfoCalculation::main() {
+    const std::shared_ptr<ChapterPagesInfo> pages = pagesInfo_;
+    if (isCancelled() || !pages || !pages->belongedChapter()) {
+        return;
+    }
+    const auto self = std::static_pointer_cast<ChapterPagesInfoCalculation>(shared_from_this());
+    const ReaderManager& hub = ReaderManager::sharedManager();
+
+    if (pages->hasCompletedPageBreak()) {
+        if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter()) {
+            chapter->savePagesInfo(pages);
+        }
+        if (const auto delegate = this->delegate()) {
+            delegate->onSerialCalculationFinished(self);
+            delegate->onLoadOperationFinished(self);
+        }
+        return;
+    }
+
+    ChapterPagesInfo::PageRanges ranges = pages->pagesRanges();
+    qint64 m = pages->uncalculatedOffset();
+    const ChapterPagesInfo::TextRef text = pages->attriStr();
+    if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter()) {
+        // The chapter's own pagination takes the text, so it is built once for both.
+        chapter->pagesInfo()->setAttriStr(text);
+    }
+    const qint64 length = text->length();
+
+    const auto delegate = this->delegate();
+    if (!delegate) {
+        return;
+    }
+    const platform::EdgeInsets insets = hub.pageInsets();
+    const QRectF page = delegate->pageRect();
+    const QRectF content(page.x() + insets.left, page.y() + insets.top,
+                         page.width() - (insets.left + insets.right),
+                         page.height() - (insets.top + insets.bottom));
+    const KXLineMarginScale scale{hub.lineHeightScale(), hub.paraMarginScale()};
+
+    qint64 end = m;
+    if (m < length) {
+        quint64 counted = 0;
+        for (;;) {
+            const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
+            if (pages->type() != hub.readStyle() || !chapter || isCancelled()) {
+                return;
+            }
+            const qint64 remaining = length - m;
+            if (remaining == 0) {
+                end = m;
+                break;
+            }
+            const qint64 maxLength = qint64(maxLoadLengthWithFrame(content.size()));
+            if (isCancelled()) {
+                return;
+            }
+            const qint64 frameLength = std::clamp<qint64>(maxLength, 1, remaining);
+            const bool startsInParagraph = chapter->paraPositionWithOffsetInChapter(m).length != 0;
+            platform::TextRange visible;
+            if (const auto frame = KXCoreTextLayoutFrame::initWithFrame(
+                    content, text->substring({m, frameLength}), scale)) {
+                frame->setIgnorePageStartOffset(startsInParagraph);
+                frame->setShouldClearTextBlocksFrame(true);
+                if (isCancelled() || !pages->belongedChapter()) {
+                    return;
+                }
+                visible = frame->visibleStringRange();
+            }
+
+            const qint64 pageStart = m;
+            qint64 next = 0;
+            if (visible.length > 0) {
+                next = m + visible.length;
+            } else {
+                platform::TextRange run;
+                const platform::AttributeValue* attachment =
+                    text->attribute(platform::TextAttributeName::attachment, m, &run);
+                if (attachment && attachment->attachment()) {
+                    // A picture larger than the page gets a page of its own.
+                    next = std::max(run.end(), m + 1);
+                } else {
+                    next = forcedPageEnd(*text, m, frameLength, content, scale, startsInParagraph);
+                }
+            }
+            ranges.push_back({m, next - m});
+
+            if (fittingPageCount() > 0) {
+                if (quint64(pageStart) >= minOffset()) {
+                    ++counted;
+                }
+                if (counted >= fittingPageCount()) {
+                    end = next;
+                    break;
+                }
+            }
+            if (next < length) {
+                m = next;
+            } else {
+                end = next;
+                break;
+            }
+        }
+    }
+
+    pages->setPageRanges(ranges);
+    if (pages->type() != hub.readStyle() || isCancelled()) {
+        return;
+    }
+    const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
+    if (!chapter) {
+        return;
+    }
+    if (end < length) {
+        chapter->setPagesInfoIntoMemory(pages);
+    } else {
+        chapter->savePagesInfo(pages);
+        delegate->onSerialCalculationFinished(self);
+    }
+    delegate->onLoadOperationFinished(self);
+    platform::NotificationCenter::defaultCenter().postOnMainQueue(
+        kDidFinishCalculationOperationNotification, {},
+        QVariantMap{{kPagesInfoReadTypeKey, pages->type()}});
+}

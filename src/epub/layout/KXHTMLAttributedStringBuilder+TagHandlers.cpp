@@ -1,0 +1,487 @@
+// What is particular to a tag: the start handlers (run once the element is styled, current and
+// visible) and the end handlers (run after its pending text was flushed, before it closes).
+
+#include "epub/layout/KXCSSListStyle.h"
+#include "epub/layout/KXCSSStylesheet.h"
+#include "epub/layout/KXCoreTextFontDescriptor.h"
+#include "epub/layout/KXCoreTextLayoutFrame.h"
+#include "epub/layout/KXCoreTextParagraphStyle.h"
+#include "epub/layout/KXHTMLAttributedStringBuilder.h"
+#include "epub/layout/KXHTMLAttributedStringBuilderBoxSizes.h"
+#include "epub/layout/KXHTMLElement.h"
+#include "epub/layout/KXTextAttachment.h"
+#include "epub/layout/KXTextBlock.h"
+#include "epub/layout/NSMutableAttributedStringHTML.h"
+#include "epub/layout/NSStringParagraphs.h"
+#include "epub/layout/UIColorHTML.h"
+#include "platform/text/TextAttributeNames.h"
+
+#include <QtCore/QStringList>
+
+#include <array>
+
+namespace {
+
+const QString kTable = QStringLiteral("table");
+const QString kRow = QStringLiteral("tr");
+const QString kCell = QStringLiteral("td");
+const QString kHrefAttribute = QStringLiteral("href");
+const QString kClassAttribute = QStringLiteral("class");
+const QString kSizeAttribute = QStringLiteral("size");
+const QString kFaceAttribute = QStringLiteral("face");
+const QString kColorAttribute = QStringLiteral("color");
+const QString kListStyleTypeProperty = QStringLiteral("list-style-type");
+const QString kOrderedListSelector = QStringLiteral("ol");
+const QString kUnorderedListSelector = QStringLiteral("ul");
+const QString kRuleDummyKey = QStringLiteral("Dummy");
+const QString kRuleBackgroundColorKey = QStringLiteral("BackgroundColor");
+// What percent-escaping leaves as it is in a link target.
+const QByteArray kLinkTargetSafeCharacters = QByteArrayLiteral("!#$%&'()*+,-./:;=?@_~");
+
+constexpr int kTableSeenBit = 4;
+constexpr int kRowSeenBit = 2;
+constexpr double kListMarkerGap = 5;
+
+// Point sizes of the font element's size attribute 1 to 7 (3, unlisted, is the default size).
+constexpr std::array<double, 8> kFontElementSizes = {0, 9, 10, 12, 14, 18, 24, 37};
+
+// Blanks but not line feeds, trimmed from both ends of a link target.
+QString trimBlanks(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto isBlank = [](QChar unit) {
+        return unit != QLatin1Char('\n') && (unit.isSpace() || unit == QChar(0x85));
+    };
+    while (start < end && isBlank(text.at(start))) {
+        ++start;
+    }
+    while (end > start && isBlank(text.at(end - 1))) {
+        --end;
+    }
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+void KXHTMLAttributedStringBuilder::registerStartHandlers() {
+    if (!startHandlers_.isEmpty()) {
+        return;
+    }
+    const auto add = [this](std::initializer_list<const char*> tags, const Handler& handler) {
+        for (const char* tag : tags) {
+            startHandlers_.insert(QString::fromLatin1(tag), handler);
+        }
+    };
+    add({"body"}, [](auto& builder) { builder.startBody(); });
+    add({"div"}, [](auto& builder) { builder.startDiv(); });
+    add({"img", "image"}, [](auto& builder) { builder.startImage(); });
+    add({"blockquote"}, [](auto& builder) { builder.startBlockquote(); });
+    add({"object", "video", "iframe"}, [](auto& builder) { builder.startEmbeddedObject(); });
+    add({"a"}, [](auto& builder) { builder.startLink(); });
+    add({"table"}, [](auto& builder) { builder.startTable(); });
+    add({"tr"}, [](auto& builder) { builder.startTableRow(); });
+    add({"td"}, [](auto& builder) { builder.startTableCell(); });
+    add({"li"}, [](auto& builder) { builder.startListItem(); });
+    add({"ul", "ol"}, [](auto& builder) { builder.startList(); });
+    add({"hr"}, [](auto& builder) { builder.startHorizontalRule(); });
+    for (qint64 level = 1; level <= 6; ++level) {
+        startHandlers_.insert(QStringLiteral("h%1").arg(level),
+                              [level](auto& builder) { builder.startHeader(level); });
+    }
+    add({"font"}, [](auto& builder) { builder.startFont(); });
+    add({"p"}, [](auto&) {});
+    add({"br"}, [](auto& builder) { builder.startLineBreak(); });
+}
+
+void KXHTMLAttributedStringBuilder::registerEndHandlers() {
+    if (!endHandlers_.isEmpty()) {
+        return;
+    }
+    const auto add = [this](std::initializer_list<const char*> tags, const Handler& handler) {
+        for (const char* tag : tags) {
+            endHandlers_.insert(QString::fromLatin1(tag), handler);
+        }
+    };
+    add({"body"}, [](auto& builder) { builder.endBody(); });
+    add({"table"}, [](auto& builder) { builder.endTable(); });
+    add({"td"}, [](auto& builder) { builder.endTableCell(); });
+    add({"ul", "ol"}, [](auto& builder) { builder.endList(); });
+    add({"p"}, [](auto& builder) { builder.endParagraph(); });
+    add({"h1", "h2", "h3", "h4", "h5", "h6"}, [](auto& builder) { builder.endHeader(); });
+}
+
+void KXHTMLAttributedStringBuilder::startBody() {
+    boxSizes_->startBody(*currentElement_);
+}
+
+void KXHTMLAttributedStringBuilder::startDiv() {
+    boxSizes_->startDiv(*currentElement_);
+    // A div inside a table cell keeps the cell's bookkeeping, so the cell's position still
+    // covers exactly its own text.
+    if (!currentElement_->insideTable()) {
+        tableLevel().cellPosition = QPointF(-1, -1);
+        tableLevel().startLocations.clear();
+    }
+}
+
+void KXHTMLAttributedStringBuilder::startImage() {
+    boxSizes_->startImage(*currentElement_);
+    writeObjectAtOnce(*currentElement_);
+}
+
+void KXHTMLAttributedStringBuilder::startBlockquote() {
+    const auto& style = currentElement_->paragraphStyle();
+    if (!style) {
+        return;
+    }
+    style->setFirstLineHeadIndent(style->headIndent() + style->firstLineHeadIndent());
+    style->setParagraphSpacing(defaultFontDescriptor_->pointSize());
+}
+
+void KXHTMLAttributedStringBuilder::startEmbeddedObject() {
+    KXHTMLElement& element = *currentElement_;
+    element.setTagContentInvisible(true);
+    element.setTextAttachment(KXTextAttachment::textAttachmentWithElement(element, options_));
+    if (element.paragraphStyle()) {
+        element.paragraphStyle()->setLineHeightMultiple(1.0);
+    }
+    writeObjectAtOnce(element);
+}
+
+void KXHTMLAttributedStringBuilder::startLink() {
+    KXHTMLElement& element = *currentElement_;
+    if ((element.isColorInherited() || !element.textColor()) && defaultLinkColor_) {
+        element.setTextColor(defaultLinkColor_);
+        element.setIsColorInherited(false);
+    }
+
+    QString href = element.attributeForKey(kHrefAttribute);
+    href.remove(QLatin1Char('\n'));
+    href = trimBlanks(href);
+    QUrl target = baseURL_;
+    if (!href.isEmpty()) {
+        const QUrl parsed(href, QUrl::StrictMode);
+        if (parsed.isValid() && !parsed.scheme().isEmpty()) {
+            target = parsed;
+        } else if (parsed.isValid()) {
+            target = baseURL_.resolved(parsed);
+        } else {
+            const QUrl escaped(
+                QString::fromUtf8(QUrl::toPercentEncoding(href, kLinkTargetSafeCharacters)),
+                QUrl::StrictMode);
+            target = escaped.isValid() ? baseURL_.resolved(escaped) : baseURL_;
+        }
+    }
+    element.setLink(target);
+    element.setAnchorName(element.attributeForKey(kIdAttribute));
+
+    const QString className = element.attributeForKey(kClassAttribute);
+    if (!footnoteClassName_.isEmpty() && className == footnoteClassName_) {
+        element.setIsRXFootnoteLink(true);
+    }
+    if (className == kAudioPlayControlClassName) {
+        element.setIsRXAudioControlLink(true);
+    }
+}
+
+void KXHTMLAttributedStringBuilder::startTable() {
+    currentElement_->setInsideTable(true);
+    TableLevel level;
+    level.tableElementBits = kTableSeenBit;
+    level.startLocations.insert(kTable, output_->length());
+    tableLevels_.append(level);
+}
+
+void KXHTMLAttributedStringBuilder::startTableRow() {
+    currentElement_->setInsideTable(true);
+    TableLevel& level = tableLevel();
+    level.tableElementBits |= kRowSeenBit;
+    const double row = level.cellPosition.x();
+    if ((level.tableElementBits & kTableSeenBit) != 0 || level.startLocations.contains(kRow)) {
+        level.cellPosition.setX(row + 1);
+    } else {
+        level.cellPosition.setX(0);
+    }
+    level.cellPosition.setY(-1);
+    level.startLocations.insert(kRow, output_->length());
+}
+
+void KXHTMLAttributedStringBuilder::startTableCell() {
+    currentElement_->setInsideTable(true);
+    TableLevel& level = tableLevel();
+    if ((level.tableElementBits & kRowSeenBit) != 0 || level.startLocations.contains(kCell)) {
+        level.cellPosition.setY(level.cellPosition.y() + 1);
+    } else {
+        level.cellPosition = QPointF(0, 0);
+    }
+    level.startLocations.insert(kCell, output_->length());
+}
+
+void KXHTMLAttributedStringBuilder::startListItem() {
+    needsListItemStart_ = true;
+    KXHTMLElement& element = *currentElement_;
+    const auto& style = element.paragraphStyle();
+    if (!style) {
+        return;
+    }
+    style->setParagraphSpacing(0);
+    style->setFirstLineHeadIndent(style->headIndent());
+    style->setHeadIndent(style->headIndent() + style->listIndent());
+
+    if (element.styles().contains(kListStyleTypeProperty)) {
+        auto itemList = std::make_shared<KXCSSListStyle>(element.styles());
+        const std::shared_ptr<KXHTMLElement> parent = element.parent();
+        const auto& parentStyle = parent ? parent->paragraphStyle() : nullptr;
+        if (parentStyle && (parentStyle->textLists().isEmpty() ||
+                            parentStyle->textLists().last()->type() != itemList->type())) {
+            QList<std::shared_ptr<KXCSSListStyle>> lists = parentStyle->textLists();
+            if (lists.isEmpty()) {
+                lists.append(itemList);
+            } else {
+                lists.last() = itemList;
+            }
+            parentStyle->setTextLists(lists);
+            style->setTextLists(lists);
+        }
+    }
+
+    const auto& lists = style->textLists();
+    if (!lists.isEmpty() && lists.last()->type() != KXCSSListStyle::TypeNone) {
+        style->addTabStopAtPosition(style->headIndent() - kListMarkerGap * textScale_,
+                                    platform::TextAlignment::Right);
+    }
+    style->addTabStopAtPosition(style->headIndent(), platform::TextAlignment::Left);
+}
+
+void KXHTMLAttributedStringBuilder::startList() {
+    KXHTMLElement& element = *currentElement_;
+    const auto& style = element.paragraphStyle();
+    if (needsListItemStart_) {
+        // A list right at the start of an item: the item's marker stands on a line of its own.
+        needsNewlineBefore_ = true;
+        if (style) {
+            style->setParagraphSpacing(0);
+        }
+        if (!output_->isEmpty() && !outputHasNewline_) {
+            appendString(QStringLiteral("\n"));
+            outputHasNewline_ = true;
+        }
+        needsNewlineBefore_ = false;
+        _flushListPrefix();
+    }
+    needsNewlineBefore_ = true;
+    if (!style) {
+        return;
+    }
+
+    auto list = std::make_shared<KXCSSListStyle>(element.styles());
+    QList<std::shared_ptr<KXCSSListStyle>> lists = style->textLists();
+    lists.append(list);
+    if (lists.size() >= 2) {
+        QStringList selector;
+        for (const auto& level : std::as_const(lists)) {
+            selector.append(level->isOrdered() ? kOrderedListSelector : kUnorderedListSelector);
+        }
+        // Two-level selectors are kept apart from the others by the style sheet.
+        const QString key = selector.join(QLatin1Char(' '));
+        const auto& styles = globalStyleSheet_->styles();
+        const auto& conditions = globalStyleSheet_->conditionStyles();
+        if (const auto rule = styles.constFind(key); rule != styles.constEnd()) {
+            list->updateFromStyleDictionary(*rule);
+        } else if (const auto condition = conditions.constFind(key);
+                   condition != conditions.constEnd()) {
+            list->updateFromStyleDictionary(*condition);
+        }
+    }
+    style->setTextLists(lists);
+    needsNewlineBefore_ = true;
+}
+
+void KXHTMLAttributedStringBuilder::startHorizontalRule() {
+    writePendingNewline();
+    KXHTMLElement& element = *currentElement_;
+    element.setText(QStringLiteral("\n"));
+    QVariantMap ruleStyle{{kRuleDummyKey, true}};
+    // A block's background colour moves to its box; the rule is drawn in it either way.
+    std::optional<QColor> color = element.backgroundColor();
+    if (const auto block = element.textBlock(); !color && block) {
+        color = block->backgroundColor();
+    }
+    if (color) {
+        ruleStyle.insert(kRuleBackgroundColorKey, *color);
+    }
+    element.addAdditionalAttribute(ruleStyle, kHorizontalRuleStyleKey);
+    appendOutput(element.attributedString());
+    outputHasNewline_ = true;
+    currentElementIsEmpty_ = false;
+}
+
+void KXHTMLAttributedStringBuilder::startHeader(qint64 level) {
+    currentElement_->setHeaderLevel(level);
+}
+
+void KXHTMLAttributedStringBuilder::startFont() {
+    KXHTMLElement& element = *currentElement_;
+    const qsizetype size = element.attributeForKey(kSizeAttribute).toInt();
+    const double points = size >= 1 && size < qsizetype(kFontElementSizes.size())
+                              ? kFontElementSizes.at(size)
+                              : kDefaultPointSize;
+    KXCoreTextFontDescriptor& font = element.mutableFontDescriptor();
+    font.setPointSize(points * textScale_);
+    if (const QString face = element.attributeForKey(kFaceAttribute); !face.isEmpty()) {
+        font.setFontName(face);
+        font.setFontFamily(QString());
+    }
+    if (const QString color = element.attributeForKey(kColorAttribute); !color.isNull()) {
+        if (const auto parsed = UIColorHTML::colorWithHTMLName(color)) {
+            element.setTextColor(parsed);
+        }
+    }
+}
+
+void KXHTMLAttributedStringBuilder::startLineBreak() {
+    KXHTMLElement& element = *currentElement_;
+    element.setText(QString(QChar(kLineSeparator)));
+    appendOutput(element.attributedString());
+    outputHasNewline_ = false;
+    currentElementIsEmpty_ = false;
+}
+
+void KXHTMLAttributedStringBuilder::endBody() {
+    writePendingNewline();
+    KXHTMLElement& body = *currentElement_;
+    if (body.pageBackgroundRange() == KXHTMLElement::RangeNone) {
+        return;
+    }
+    const qsizetype length = output_->length();
+    const platform::TextRange whole{0, length};
+    if (body.hidePageNo()) {
+        output_->addAttribute(KXHTMLElement::kPageHidePageNoKey, true, whole);
+    }
+    if (body.hidePageTitle()) {
+        output_->addAttribute(KXHTMLElement::kPageHideTitleKey, true, whole);
+    }
+    const bool hasImage = !body.pagebackgroundImg().isEmpty();
+    if (!hasImage && !body.pagebackgroundColor()) {
+        return;
+    }
+    const QUrl image = hasImage ? resolvedBackgroundImageURL(body.pagebackgroundImg()) : QUrl();
+
+    platform::AttributeMap page;
+    if (body.pagebackgroundColor()) {
+        page[KXHTMLElement::kPageBackgroundColorKey] = *body.pagebackgroundColor();
+    }
+    if (!image.isEmpty()) {
+        page[kPageBackgroundImgSrcKey] = image;
+    }
+    if (body.bgImgContentMode() != 0) {
+        page[KXHTMLElement::kPageBackgroundPositionKey] = body.bgImgContentMode();
+    }
+    const platform::EdgeInsets& caps = body.pageBackgroundImgCapInsets();
+    if (caps.top != 0 || caps.left != 0 || caps.bottom != 0 || caps.right != 0) {
+        page[KXHTMLElement::kPageBackgroundCapInsetsKey] = caps;
+    }
+    if (body.pageBackgroundRepeat() != 0) {
+        page[KXHTMLElement::kPageBackgroundRepeatKey] = body.pageBackgroundRepeat();
+    }
+    page[KXHTMLElement::kPageBackgroundRangeKey] = qint64(KXHTMLElement::RangeChapter);
+
+    // Blocks with a background image of their own keep theirs.
+    QList<platform::TextRange> uncovered;
+    output_->enumerateAttribute(
+        kPageBackgroundImgSrcKey, whole,
+        [&uncovered](const platform::AttributeValue* value, platform::TextRange range, bool&) {
+            if (value == nullptr) {
+                uncovered.append(range);
+            }
+        });
+    for (const platform::TextRange& range : std::as_const(uncovered)) {
+        output_->addAttributes(page, range);
+    }
+}
+
+void KXHTMLAttributedStringBuilder::endTable() {
+    if (tableLevels_.size() > 1) {
+        tableLevels_.removeLast();
+    }
+}
+
+void KXHTMLAttributedStringBuilder::endTableCell() {
+    TableLevel& level = tableLevel();
+    const std::shared_ptr<KXTextBlock> block = currentElement_->textBlock();
+    const std::shared_ptr<KXTextBlock>& previous = level.previousCellBlock;
+    if (previous && block && previous != block && previous->border().left > 0 &&
+        block->border().left <= 0) {
+        block->setBorder(previous->border());
+        block->setBorderColor(previous->borderColor());
+    }
+    level.previousCellBlock = block;
+
+    const qsizetype start = level.startLocations.value(kCell, 0);
+    const qsizetype length = output_->length();
+    if (length > start && level.cellPosition.x() >= 0 && level.cellPosition.y() >= 0) {
+        output_->addAttribute(kKXTableCellPositionAttribute, level.cellPosition,
+                              {start, length - start});
+        if (output_->string().back() != QLatin1Char('\n')) {
+            appendString(QStringLiteral("\n"));
+        }
+        outputHasNewline_ = true;
+    }
+    level.startLocations.remove(kCell);
+}
+
+void KXHTMLAttributedStringBuilder::endList() {
+    KXHTMLElement& element = *currentElement_;
+    const auto& style = element.paragraphStyle();
+    if (!style) {
+        return;
+    }
+    QList<std::shared_ptr<KXCSSListStyle>> lists = style->textLists();
+    if (!lists.isEmpty()) {
+        lists.removeLast();
+    }
+    style->setTextLists(lists);
+    if (!lists.isEmpty() || output_->isEmpty()) {
+        return;
+    }
+
+    // Items have no spacing of their own; the last one takes the list's.
+    platform::TextRange run;
+    const platform::AttributeValue* value = output_->attribute(
+        platform::TextAttributeName::paragraphStyle, output_->length() - 1, &run);
+    const auto lastStyle = value ? value->paragraphStyle() : nullptr;
+    if (!lastStyle) {
+        return;
+    }
+    const auto readBack = KXCoreTextParagraphStyle::paragraphStyleWithCTParagraphStyle(*lastStyle);
+    if (readBack->paragraphSpacing() == style->paragraphSpacing()) {
+        return;
+    }
+    const std::shared_ptr<KXCoreTextParagraphStyle> changed = readBack->copy();
+    changed->setParagraphSpacing(style->paragraphSpacing());
+    const platform::TextRange paragraph =
+        NSStringParagraphs::rangeOfParagraphAtIndex(output_->string(), run.location);
+    output_->addAttribute(platform::TextAttributeName::paragraphStyle,
+                          changed->createCTParagraphStyle(), paragraph);
+}
+
+void KXHTMLAttributedStringBuilder::endParagraph() {
+    KXHTMLElement& element = *currentElement_;
+    if (currentElementIsEmpty_) {
+        if (forceRemoveBlankParagraph_) {
+            return;
+        }
+        NSMutableAttributedStringHTML::appendString(
+            *output_, QStringLiteral("\n"), element.paragraphStyle(), element.fontDescriptor());
+    } else {
+        appendString(QStringLiteral("\n"));
+    }
+    outputHasNewline_ = true;
+}
+
+void KXHTMLAttributedStringBuilder::endHeader() {
+    if (!output_->isEmpty() && !outputHasNewline_) {
+        appendString(QStringLiteral("\n"));
+        outputHasNewline_ = true;
+    }
+}

@@ -1,0 +1,601 @@
+// The conversion: set-up from the options, the parse on one queue with the assembly of its
+// events on another, and the element, text and flush rules that decide how a page reads.
+
+#include "epub/layout/KXHTMLAttributedStringBuilder.h"
+
+#include "epub/layout/KXCSSListStyle.h"
+#include "epub/layout/KXCSSStylesheet.h"
+#include "epub/layout/KXCharacterSet.h"
+#include "epub/layout/KXCoreTextFontDescriptor.h"
+#include "epub/layout/KXCoreTextLayoutFrame.h"
+#include "epub/layout/KXCoreTextParagraphStyle.h"
+#include "epub/layout/KXHTMLAttributedStringBuilderBoxSizes.h"
+#include "epub/layout/KXHTMLElement.h"
+#include "epub/layout/KXTextAttachment.h"
+#include "epub/layout/NSAttributedStringKXCoreText.h"
+#include "epub/layout/NSAttributedStringSmallCaps.h"
+#include "epub/layout/NSMutableAttributedStringHTML.h"
+#include "epub/layout/NSMutableStringHTML.h"
+#include "epub/layout/NSStringHTML.h"
+#include "epub/layout/UIColorHTML.h"
+#include "platform/core/DispatchGroup.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/text/TextAttributeNames.h"
+
+const QString KXHTMLAttributedStringBuilder::kTextEncodingNameDocumentOption =
+    QStringLiteral("NSTextEncodingNameDocumentOption");
+const QString KXHTMLAttributedStringBuilder::kTextSizeMultiplierDocumentOption =
+    QStringLiteral("NSTextSizeMultiplierDocumentOption");
+const QString KXHTMLAttributedStringBuilder::kDefaultStyleSheetOption =
+    QStringLiteral("KXDefaultStyleSheet");
+const QString KXHTMLAttributedStringBuilder::kDefaultFontFamilyOption =
+    QStringLiteral("KXDefaultFontFamily");
+const QString KXHTMLAttributedStringBuilder::kDefaultTextColorOption =
+    QStringLiteral("KXDefaultTextColor");
+const QString KXHTMLAttributedStringBuilder::kDefaultLinkColorOption =
+    QStringLiteral("KXDefaultLinkColor");
+const QString KXHTMLAttributedStringBuilder::kDefaultLinkDecorationOption =
+    QStringLiteral("KXDefaultLinkDecoration");
+const QString KXHTMLAttributedStringBuilder::kDefaultTextAlignmentOption =
+    QStringLiteral("KXDefaultTextAlignment");
+const QString KXHTMLAttributedStringBuilder::kDefaultLineHeightMultiplierOption =
+    QStringLiteral("KXDefaultLineHeightMultiplier");
+const QString KXHTMLAttributedStringBuilder::kDefaultFirstLineHeadIndentOption =
+    QStringLiteral("KXDefaultFirstLineHeadIndent");
+const QString KXHTMLAttributedStringBuilder::kDefaultHeadIndentOption =
+    QStringLiteral("KXDefaultHeadIndent");
+const QString KXHTMLAttributedStringBuilder::kDefaultListIndentOption =
+    QStringLiteral("KXDefaultListIndent");
+const QString KXHTMLAttributedStringBuilder::kWillFlushBlockCallBackOption =
+    QStringLiteral("KXWillFlushBlockCallBack");
+const QString KXHTMLAttributedStringBuilder::kRXFootnoteClassNameOption =
+    QStringLiteral("KXRXFootnoteClassName");
+const QString KXHTMLAttributedStringBuilder::kForceElementSpacingValueOption =
+    QStringLiteral("KXForceElementSpacingValue");
+const QString KXHTMLAttributedStringBuilder::kForceRemoveBlankParagraphOption =
+    QStringLiteral("KXForceRemoveBlankParagraph");
+
+const QString KXHTMLAttributedStringBuilder::kAnchorOffsetKey = QStringLiteral("KXAnchorOffset");
+const QString KXHTMLAttributedStringBuilder::kHorizontalRuleStyleKey =
+    QStringLiteral("KXHorizontalRuleStyle");
+const QString KXHTMLAttributedStringBuilder::kPageBackgroundImgSrcKey =
+    QStringLiteral("RXPageBackgroundImgSrc");
+const QString KXHTMLAttributedStringBuilder::kDefaultFontFamily = QStringLiteral("Times New Roman");
+const QString KXHTMLAttributedStringBuilder::kIdAttribute = QStringLiteral("id");
+const QString KXHTMLAttributedStringBuilder::kAudioPlayControlClassName =
+    QStringLiteral("rx-audio-playcontrol");
+
+namespace {
+
+const QString kAssemblyQueueLabel = QStringLiteral("KXHTMLAttributedStringBuilder");
+const QString kParsingQueueLabel = QStringLiteral("KXHTMLAttributedStringBuilderParser");
+const QString kLinkColorRule = QStringLiteral("a {color:#%1;}");
+const QString kNoLinkDecorationRule = QStringLiteral("a {text-decoration:none;}");
+const QString kStyleTag = QStringLiteral("style");
+const QString kDirAttribute = QStringLiteral("dir");
+const QString kLeftToRight = QStringLiteral("ltr");
+const QString kRightToLeft = QStringLiteral("rtl");
+const QString kTextIndentProperty = QStringLiteral("text-indent");
+const QString kTwoEmIndent = QStringLiteral("2em");
+const QString kUrlFunction = QStringLiteral("url(");
+
+constexpr qsizetype kPendingTextCapacity = 1000;
+constexpr int kMinimumIndentBlanks = 2;
+constexpr char16_t kIdeographicSpace = 0x3000;
+
+// Tab and the space separators: what counts towards a paragraph's two-blank indent.
+bool isIndentBlank(QChar unit) {
+    return unit == QLatin1Char('\t') || unit.category() == QChar::Separator_Space;
+}
+
+std::optional<QColor> colorOption(const QVariant& value) {
+    if (!value.isValid()) {
+        return std::nullopt;
+    }
+    if (value.canConvert<QColor>() && value.typeId() == QMetaType::QColor) {
+        const QColor color = value.value<QColor>();
+        return color.isValid() ? std::optional(color) : std::nullopt;
+    }
+    if (value.typeId() == QMetaType::QString) {
+        return UIColorHTML::colorWithHTMLName(value.toString());
+    }
+    return std::nullopt;
+}
+
+// The text inside url("…"), url('…') or url(…); null when the value is no such form.
+QString urlFunctionArgument(const QString& value) {
+    const QString trimmed = value.trimmed();
+    if (!trimmed.startsWith(kUrlFunction, Qt::CaseInsensitive) ||
+        !trimmed.endsWith(QLatin1Char(')'))) {
+        return {};
+    }
+    QString inner = trimmed.mid(kUrlFunction.size(), trimmed.size() - kUrlFunction.size() - 1);
+    inner = inner.trimmed();
+    if (inner.size() >= 2 &&
+        (inner.front() == QLatin1Char('"') || inner.front() == QLatin1Char('\'')) &&
+        inner.back() == inner.front()) {
+        inner = inner.mid(1, inner.size() - 2);
+    }
+    return inner;
+}
+
+} // namespace
+
+KXHTMLAttributedStringBuilder::KXHTMLAttributedStringBuilder(const QByteArray& html,
+                                                             const QVariantMap& options)
+    : input_(html)
+    , options_(options)
+    , assemblyQueue_(platform::DispatchQueue::createSerial(kAssemblyQueueLabel))
+    , assemblyGroup_(std::make_unique<platform::DispatchGroup>())
+    , parsingQueue_(platform::DispatchQueue::createSerial(kParsingQueueLabel))
+    , parsingGroup_(std::make_unique<platform::DispatchGroup>()) {}
+
+KXHTMLAttributedStringBuilder::~KXHTMLAttributedStringBuilder() {
+    closeOpenElements();
+}
+
+void KXHTMLAttributedStringBuilder::closeOpenElements() {
+    // A parent and its open child own each other; elements left open by mismatched end tags
+    // are detached one by one so that the path is freed.
+    std::shared_ptr<KXHTMLElement> element = std::move(currentElement_);
+    while (element) {
+        std::shared_ptr<KXHTMLElement> parent = element->parent();
+        if (parent) {
+            parent->removeChild(element);
+        }
+        element = std::move(parent);
+    }
+}
+
+const std::optional<platform::AttributedString>&
+KXHTMLAttributedStringBuilder::generatedAttributedString() {
+    if (converted_) {
+        return output_;
+    }
+    converted_ = true;
+    if (input_.isEmpty()) {
+        return output_;
+    }
+    setUpConversion();
+
+    quint64 encoding = KXHTMLParser::kUTF8StringEncoding;
+    if (const QVariant name = options_.value(kTextEncodingNameDocumentOption); name.isValid()) {
+        encoding = KXHTMLParser::encodingForIANACharSetName(name.toString());
+    }
+    std::shared_ptr<KXHTMLParser> parser = KXHTMLParser::create(input_, encoding);
+    // The parser keeps its delegate weakly; this handle lives as long as the parse.
+    const std::shared_ptr<KXHTMLParserDelegate> self(this, [](KXHTMLParserDelegate*) {});
+    parser->setDelegate(self);
+
+    bool succeeded = false;
+    parsingGroup_->async(parsingQueue_, [parser, &succeeded] { succeeded = parser->parse(); });
+    parsingGroup_->wait();
+    assemblyGroup_->wait();
+    parseSucceeded_ = succeeded;
+
+    startHandlers_.clear();
+    endHandlers_.clear();
+    pendingAnchorNames_.clear();
+    closeOpenElements();
+    if (!output_->isEmpty() && !anchorOffsets_.isEmpty()) {
+        output_->addAttribute(kAnchorOffsetKey, anchorOffsets_, {0, 1});
+    }
+    return output_;
+}
+
+void KXHTMLAttributedStringBuilder::setUpConversion() {
+    NSAttributedStringSmallCaps::installAsElementSynthesizer();
+    registerStartHandlers();
+    registerEndHandlers();
+    tableLevels_ = {TableLevel{}};
+
+    const float scale = options_.value(kTextSizeMultiplierDocumentOption).toFloat();
+    textScale_ = scale == 0 ? 1.0 : double(scale);
+    baseURL_ = options_.value(KXTextAttachment::kBaseURLDocumentOption).toUrl();
+
+    globalStyleSheet_ = KXCSSStylesheet::defaultStyleSheet().copy();
+    if (const auto sheet =
+            options_.value(kDefaultStyleSheetOption).value<std::shared_ptr<KXCSSStylesheet>>()) {
+        globalStyleSheet_->mergeStylesheet(*sheet);
+    }
+
+    output_ = platform::AttributedString();
+    needsListItemStart_ = false;
+    needsNewlineBefore_ = false;
+
+    defaultFontDescriptor_ = std::make_unique<KXCoreTextFontDescriptor>();
+    defaultFontDescriptor_->setPointSize(kDefaultPointSize * textScale_);
+    const QString family = options_.value(kDefaultFontFamilyOption).toString();
+    defaultFontDescriptor_->setFontFamily(family.isEmpty() ? kDefaultFontFamily : family);
+
+    defaultLinkColor_ = colorOption(options_.value(kDefaultLinkColorOption));
+    if (defaultLinkColor_) {
+        if (const auto hex = UIColorHTML::htmlHexString(*defaultLinkColor_)) {
+            globalStyleSheet_->parseStyleBlock(kLinkColorRule.arg(*hex));
+        }
+    }
+    if (const QVariant decoration = options_.value(kDefaultLinkDecorationOption);
+        decoration.isValid() && !decoration.toBool()) {
+        globalStyleSheet_->parseStyleBlock(kNoLinkDecorationRule);
+    }
+
+    defaultParagraphStyle_ = KXCoreTextParagraphStyle::defaultParagraphStyle();
+    if (const QVariant value = options_.value(kDefaultLineHeightMultiplierOption);
+        value.isValid()) {
+        defaultParagraphStyle_->setLineHeightMultiple(value.toFloat());
+    }
+    if (const QVariant value = options_.value(kDefaultTextAlignmentOption); value.isValid()) {
+        const auto alignment = quint8(value.toLongLong() & 0xFF);
+        if (alignment <= quint8(platform::TextAlignment::Natural)) {
+            defaultParagraphStyle_->setAlignment(platform::TextAlignment(alignment));
+        }
+    }
+    if (const QVariant value = options_.value(kDefaultFirstLineHeadIndentOption); value.isValid()) {
+        defaultParagraphStyle_->setFirstLineHeadIndent(double(value.toLongLong()));
+    }
+    if (const QVariant value = options_.value(kDefaultHeadIndentOption); value.isValid()) {
+        defaultParagraphStyle_->setHeadIndent(double(value.toLongLong()));
+    }
+    if (const QVariant value = options_.value(kDefaultListIndentOption); value.isValid()) {
+        defaultParagraphStyle_->setListIndent(double(value.toLongLong()));
+    }
+
+    auto root = std::make_shared<KXHTMLElement>();
+    root->setFontDescriptor(*defaultFontDescriptor_);
+    root->setParagraphStyle(defaultParagraphStyle_);
+    root->setTextScale(textScale_);
+    root->setTextColor(colorOption(options_.value(kDefaultTextColorOption)));
+
+    forceElementSpacing_ = options_.value(kForceElementSpacingValueOption).toBool();
+    forceRemoveBlankParagraph_ = options_.value(kForceRemoveBlankParagraphOption).toBool();
+    footnoteClassName_ = options_.value(kRXFootnoteClassNameOption).toString();
+    if (!willFlushCallback_) {
+        willFlushCallback_ =
+            options_.value(kWillFlushBlockCallBackOption).value<WillFlushCallback>();
+    }
+    boxSizes_ = std::make_unique<KXHTMLAttributedStringBuilderBoxSizes>(options_);
+
+    currentElement_ = root;
+    anchorOffsets_.clear();
+    pendingAnchorNames_.clear();
+    dropPendingText();
+    pageBreakRangeOpen_ = false;
+    pageBreakRange_ = {platform::TextRange::kNotFound, 0};
+}
+
+quint32 KXHTMLAttributedStringBuilder::answeredMessages() const {
+    return DidStartElement | DidEndElement | FoundCharacters | FoundCDATA;
+}
+
+void KXHTMLAttributedStringBuilder::parserDidStartElement(
+    KXHTMLParser&, const QString& elementName, const std::optional<QVariantMap>& attributes) {
+    assemblyGroup_->async(assemblyQueue_, [this, elementName, attributes] {
+        startElement(elementName, attributes.value_or(QVariantMap()));
+    });
+}
+
+void KXHTMLAttributedStringBuilder::parserDidEndElement(KXHTMLParser&, const QString& elementName) {
+    assemblyGroup_->async(assemblyQueue_, [this, elementName] { endElement(elementName); });
+}
+
+void KXHTMLAttributedStringBuilder::parserFoundCharacters(KXHTMLParser&, const QString& string) {
+    assemblyGroup_->async(assemblyQueue_, [this, string] { appendCharacters(string); });
+}
+
+void KXHTMLAttributedStringBuilder::parserFoundCDATA(KXHTMLParser&, const QByteArray& block) {
+    assemblyGroup_->async(assemblyQueue_, [this, block] { parseStyleBlock(block); });
+}
+
+void KXHTMLAttributedStringBuilder::startElement(const QString& name,
+                                                 const QVariantMap& attributes) {
+    const std::shared_ptr<KXHTMLElement> parent = currentElement_;
+    std::shared_ptr<KXHTMLElement> element = parent->copy();
+    element->setTagName(name);
+    element->setTextScale(textScale_);
+    parent->addChild(element);
+    element->setAttributes(attributes);
+
+    // The parent's own leading text is still pending, so the range begins with it.
+    if (parent->pageBreakBefore() && !pageBreakRangeOpen_) {
+        pageBreakRangeOpen_ = true;
+        pageBreakRange_ = {output_->length(), 0};
+    }
+
+    const QVariantMap styles = globalStyleSheet_->mergedStyleDictionaryForElement(*element);
+    if (!styles.isEmpty()) {
+        element->applyStyleDictionary(styles, forceElementSpacing_);
+    }
+
+    if (hasPendingText_) {
+        if (element->displayStyle() == KXHTMLElement::DisplayBlock) {
+            if (parent->displayStyle() != KXHTMLElement::DisplayBlock) {
+                NSMutableStringHTML::removeTrailingWhitespace(pendingText_);
+            }
+            _flushCurrentTagContent(pendingText_, true);
+            dropPendingText();
+        } else {
+            _flushCurrentTagContent(pendingText_, true);
+        }
+    }
+
+    currentElementIsEmpty_ = true;
+    currentElement_ = element;
+
+    if (element->displayStyle() == KXHTMLElement::DisplayNone) {
+        return;
+    }
+    if (parent->displayStyle() == KXHTMLElement::DisplayNone) {
+        element->setTagContentInvisible(true);
+        element->setDisplayStyle(KXHTMLElement::DisplayNone);
+        return;
+    }
+
+    if (element->displayStyle() == KXHTMLElement::DisplayBlock ||
+        element->displayStyle() == KXHTMLElement::DisplayListItem) {
+        needsNewlineBefore_ = true;
+    }
+
+    const QString direction = element->attributeForKey(kDirAttribute).toLower();
+    if (element->paragraphStyle()) {
+        if (direction == kLeftToRight) {
+            element->paragraphStyle()->setBaseWritingDirection(
+                platform::WritingDirection::LeftToRight);
+        } else if (direction == kRightToLeft) {
+            element->paragraphStyle()->setBaseWritingDirection(
+                platform::WritingDirection::RightToLeft);
+        }
+    }
+
+    const QString anchor = element->attributeForKey(kIdAttribute);
+    element->setAnchorName(anchor);
+    if (!anchor.isEmpty()) {
+        pendingAnchorNames_.append(anchor);
+    }
+
+    if (const auto handler = startHandlers_.constFind(name); handler != startHandlers_.constEnd()) {
+        (*handler)(*this);
+    }
+
+    if (!currentElement_->beforeContent().isEmpty()) {
+        _flushCurrentTagContent(currentElement_->beforeContent(), false);
+    }
+}
+
+void KXHTMLAttributedStringBuilder::endElement(const QString& name) {
+    const std::shared_ptr<KXHTMLElement> element = currentElement_;
+
+    if (hasPendingText_ && !pendingText_.isEmpty()) {
+        qsizetype blanks = 0;
+        while (blanks < pendingText_.size() && isIndentBlank(pendingText_.at(blanks))) {
+            ++blanks;
+        }
+        if (blanks >= kMinimumIndentBlanks) {
+            pendingText_.remove(0, blanks);
+            element->applyStyleDictionary({{kTextIndentProperty, kTwoEmIndent}}, false);
+        }
+        if (element->displayStyle() != KXHTMLElement::DisplayInline) {
+            NSMutableStringHTML::removeTrailingWhitespace(pendingText_);
+        }
+        _flushCurrentTagContent(pendingText_, true);
+    }
+
+    // An element hidden by display none has no effects at all, its end included.
+    if (element->displayStyle() != KXHTMLElement::DisplayNone) {
+        if (const auto handler = endHandlers_.constFind(name); handler != endHandlers_.constEnd()) {
+            (*handler)(*this);
+        }
+        if (element->displayStyle() == KXHTMLElement::DisplayBlock) {
+            needsNewlineBefore_ = true;
+        }
+    }
+
+    if (name != element->tagName()) {
+        return;
+    }
+    if (element->pageBreakBefore() && pageBreakRangeOpen_) {
+        pageBreakRange_.length = output_->length() - pageBreakRange_.location;
+        if (pageBreakRange_.length > 0) {
+            output_->addAttribute(kKXPageBreakBefore, true, pageBreakRange_);
+        }
+        pageBreakRangeOpen_ = false;
+        pageBreakRange_ = {platform::TextRange::kNotFound, 0};
+    }
+    if (const std::shared_ptr<KXHTMLElement> parent = element->parent()) {
+        currentElement_ = parent;
+        parent->removeChild(element);
+    }
+}
+
+void KXHTMLAttributedStringBuilder::appendCharacters(const QString& text) {
+    if (!hasPendingText_) {
+        if (pendingText_.capacity() < kPendingTextCapacity) {
+            pendingText_.reserve(kPendingTextCapacity);
+        }
+        hasPendingText_ = true;
+    }
+    pendingText_.append(text);
+}
+
+void KXHTMLAttributedStringBuilder::dropPendingText() {
+    // The buffer keeps its capacity for the next text run.
+    pendingText_.resize(0);
+    hasPendingText_ = false;
+}
+
+void KXHTMLAttributedStringBuilder::parseStyleBlock(const QByteArray& block) {
+    if (currentElement_->tagName() == kStyleTag) {
+        globalStyleSheet_->parseStyleBlock(QString::fromUtf8(block));
+    }
+}
+
+bool KXHTMLAttributedStringBuilder::_flushCurrentTagContent(const QString& content,
+                                                            bool normalizeWhitespace) {
+    if (content.isEmpty()) {
+        return true;
+    }
+    KXHTMLElement& element = *currentElement_;
+    QString text = content;
+    if (element.preserveNewlines()) {
+        qsizetype start = 0;
+        qsizetype end = text.size();
+        while (start < end && text.at(start) == QLatin1Char('\n')) {
+            ++start;
+        }
+        while (end > start && text.at(end - 1) == QLatin1Char('\n')) {
+            --end;
+        }
+        text = text.mid(start, end - start);
+        text.replace(QLatin1Char('\n'), QChar(kLineSeparator));
+    } else if (normalizeWhitespace) {
+        text = NSStringHTML::stringByNormalizingWhitespace(text);
+        // A lone blank waits for the text that follows, which then carries it.
+        if (text == QStringLiteral(" ") || text == QString(QChar(kIdeographicSpace))) {
+            return false;
+        }
+    }
+
+    if (needsNewlineBefore_) {
+        if (text.startsWith(QLatin1Char(' '))) {
+            text.remove(0, 1);
+        }
+        if (!output_->isEmpty() && !outputHasNewline_) {
+            appendString(QStringLiteral("\n"));
+            outputHasNewline_ = true;
+        }
+        needsNewlineBefore_ = false;
+    } else if (!output_->isEmpty() && text.startsWith(QLatin1Char(' ')) &&
+               KXCharacterSet::whitespaceAndNewline().contains(output_->string().back())) {
+        text.remove(0, 1);
+    }
+
+    if (needsListItemStart_ && !text.isEmpty() && text != QStringLiteral(" ")) {
+        _flushListPrefix();
+    }
+
+    const bool hidden =
+        element.displayStyle() == KXHTMLElement::DisplayNone || element.tagContentInvisible();
+    if (!hidden && !text.isEmpty()) {
+        element.setText(text);
+        if (willFlushCallback_) {
+            willFlushCallback_(currentElement_);
+        }
+        const QString id = element.attributeForKey(kIdAttribute);
+        if (!id.isEmpty()) {
+            element.setAnchorName(id);
+        } else if (!pendingAnchorNames_.isEmpty()) {
+            element.setAnchorName(pendingAnchorNames_.last());
+        }
+        for (const QString& anchor : std::as_const(pendingAnchorNames_)) {
+            anchorOffsets_.insert(anchor, quint64(output_->length()));
+        }
+        pendingAnchorNames_.clear();
+
+        const platform::AttributedString appended = element.attributedString();
+        appendOutput(appended);
+        if (element.displayStyle() == KXHTMLElement::DisplayBlock &&
+            !element.pagebackgroundImg().isEmpty()) {
+            const QUrl url = resolvedBackgroundImageURL(element.pagebackgroundImg());
+            if (!url.isEmpty()) {
+                const qsizetype length = appended.length();
+                output_->addAttribute(kPageBackgroundImgSrcKey, url,
+                                      {output_->length() - length, length});
+            }
+        }
+        outputHasNewline_ = false;
+        currentElementIsEmpty_ = false;
+    }
+
+    dropPendingText();
+    return true;
+}
+
+void KXHTMLAttributedStringBuilder::_flushListPrefix() {
+    if (!needsListItemStart_) {
+        return;
+    }
+    needsListItemStart_ = false;
+    KXHTMLElement& element = *currentElement_;
+    const std::shared_ptr<KXCoreTextParagraphStyle>& style = element.paragraphStyle();
+    if (!style || style->textLists().isEmpty()) {
+        return;
+    }
+    const std::shared_ptr<KXCSSListStyle> list = style->textLists().last();
+
+    qint64 counter = list->startingItemNumber();
+    const qsizetype length = output_->length();
+    if (length > 1) {
+        const platform::AttributeValue* lists =
+            output_->attribute(KXHTMLElement::kTextListsKey, length - 2);
+        const platform::SharedObjectList* objects = lists ? lists->objects() : nullptr;
+        const bool containsList =
+            objects && std::any_of(objects->begin(), objects->end(),
+                                   [&list](const auto& ref) { return ref.get() == list.get(); });
+        if (containsList) {
+            counter =
+                NSAttributedStringKXCoreText::itemNumberInTextList(*output_, list, length - 2) + 1;
+        }
+    }
+
+    const auto prefix = NSAttributedStringKXCoreText::prefixForListItemWithCounter(
+        quint64(std::max<qint64>(counter, 0)), list, style->listIndent(),
+        element.attributesDictionary());
+    if (prefix) {
+        appendOutput(*prefix);
+        outputHasNewline_ = false;
+    }
+}
+
+void KXHTMLAttributedStringBuilder::writeObjectAtOnce(KXHTMLElement& element) {
+    if (willFlushCallback_) {
+        willFlushCallback_(currentElement_);
+    }
+    if (element.displayStyle() == KXHTMLElement::DisplayBlock) {
+        needsNewlineBefore_ = true;
+    }
+    if (needsNewlineBefore_) {
+        if (!output_->isEmpty() && !outputHasNewline_) {
+            appendNakedString(QStringLiteral("\n"));
+            outputHasNewline_ = true;
+        }
+        needsNewlineBefore_ = false;
+    }
+    appendOutput(element.attributedString());
+    outputHasNewline_ = false;
+    currentElementIsEmpty_ = false;
+}
+
+void KXHTMLAttributedStringBuilder::writePendingNewline() {
+    if (!needsNewlineBefore_) {
+        return;
+    }
+    if (!output_->isEmpty() && !outputHasNewline_) {
+        appendString(QStringLiteral("\n"));
+        outputHasNewline_ = true;
+    }
+    needsNewlineBefore_ = false;
+}
+
+void KXHTMLAttributedStringBuilder::appendString(const QString& text) {
+    NSMutableAttributedStringHTML::appendString(*output_, text);
+}
+
+void KXHTMLAttributedStringBuilder::appendNakedString(const QString& text) {
+    NSMutableAttributedStringHTML::appendNakedString(*output_, text);
+}
+
+void KXHTMLAttributedStringBuilder::appendOutput(const platform::AttributedString& text) {
+    output_->append(text);
+}
+
+QUrl KXHTMLAttributedStringBuilder::resolvedBackgroundImageURL(const QString& value) const {
+    const QString source = urlFunctionArgument(value);
+    if (source.isEmpty()) {
+        return {};
+    }
+    const QUrl url = baseURL_.resolved(QUrl(source));
+    // Book pictures come from the unpacked book only; a remote address is never loaded.
+    if (!url.isRelative() && !url.isLocalFile()) {
+        return {};
+    }
+    return url;
+}

@@ -1,0 +1,208 @@
+#pragma once
+// Turns the HTML of a chapter, a footnote or a note excerpt into the one styled text the
+// layout engine paginates and draws: the delegate of the HTML parser that keeps the path of open
+// elements, the pending text and the growing output, with per-tag start and end handlers.
+//
+// One builder serves one conversion. generatedAttributedString() blocks the calling thread: the
+// parser runs on a private serial queue and every event's work on a second one, so tokenising
+// and assembly overlap; the will-flush callback and the tag handlers run on that second queue.
+
+#include "epub/layout/KXHTMLParser.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/TextRange.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QPointF>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+#include <QtCore/QVariantMap>
+#include <QtGui/QColor>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class KXCSSStylesheet;
+class KXCoreTextFontDescriptor;
+class KXCoreTextParagraphStyle;
+class KXHTMLAttributedStringBuilderBoxSizes;
+class KXHTMLElement;
+class KXTextBlock;
+
+namespace platform {
+class DispatchGroup;
+class DispatchQueue;
+} // namespace platform
+
+class KXHTMLAttributedStringBuilder final : public KXHTMLParserDelegate {
+public:
+    // Called with an element just before its content is appended.
+    using WillFlushCallback = std::function<void(const std::shared_ptr<KXHTMLElement>&)>;
+
+    // Conversion option keys. Values: an IANA name (QString); a number; a
+    // std::shared_ptr<KXCSSStylesheet>; a QString; a QColor or colour text (two keys); a bool;
+    // integers and a number for the paragraph defaults; a WillFlushCallback; a QString; two
+    // bools. The base URL (QUrl) and the largest picture (QSizeF) go under the keys of
+    // KXTextAttachment, the screen size and page insets under those of
+    // KXHTMLAttributedStringBuilderBoxSizes.
+    static const QString kTextEncodingNameDocumentOption;
+    static const QString kTextSizeMultiplierDocumentOption;
+    static const QString kDefaultStyleSheetOption;
+    static const QString kDefaultFontFamilyOption;
+    static const QString kDefaultTextColorOption;
+    static const QString kDefaultLinkColorOption;
+    static const QString kDefaultLinkDecorationOption;
+    static const QString kDefaultTextAlignmentOption;
+    static const QString kDefaultLineHeightMultiplierOption;
+    static const QString kDefaultFirstLineHeadIndentOption;
+    static const QString kDefaultHeadIndentOption;
+    static const QString kDefaultListIndentOption;
+    static const QString kWillFlushBlockCallBackOption;
+    static const QString kRXFootnoteClassNameOption;
+    static const QString kForceElementSpacingValueOption;
+    static const QString kForceRemoveBlankParagraphOption;
+
+    // Attribute keys the builder writes itself (the page-break and table-cell keys are the
+    // layout frame's).
+    static const QString kAnchorOffsetKey;         // KXAnchorOffset, map name -> offset
+    static const QString kHorizontalRuleStyleKey;  // KXHorizontalRuleStyle
+    static const QString kPageBackgroundImgSrcKey; // RXPageBackgroundImgSrc, QUrl
+
+    // The family of the default font when the options name none.
+    static const QString kDefaultFontFamily;
+    // The class of audio play-control links.
+    static const QString kAudioPlayControlClassName;
+
+    // `initWithHTML:options:documentAttributes:`.
+    KXHTMLAttributedStringBuilder(const QByteArray& html, const QVariantMap& options);
+    ~KXHTMLAttributedStringBuilder() override;
+    KXHTMLAttributedStringBuilder(const KXHTMLAttributedStringBuilder&) = delete;
+    KXHTMLAttributedStringBuilder& operator=(const KXHTMLAttributedStringBuilder&) = delete;
+
+    // Runs the conversion on the first call; the same output afterwards. Nothing for empty input.
+    const std::optional<platform::AttributedString>& generatedAttributedString();
+    // Whether the parser reported success (false also before the conversion ran).
+    bool parseSucceeded() const { return parseSucceeded_; }
+
+    const WillFlushCallback& willFlushCallback() const { return willFlushCallback_; }
+    void setWillFlushCallback(WillFlushCallback callback) {
+        willFlushCallback_ = std::move(callback);
+    }
+
+    // Parser events; each only queues its work for the assembly queue.
+    quint32 answeredMessages() const override;
+    void parserDidStartElement(KXHTMLParser& parser, const QString& elementName,
+                               const std::optional<QVariantMap>& attributes) override;
+    void parserDidEndElement(KXHTMLParser& parser, const QString& elementName) override;
+    void parserFoundCharacters(KXHTMLParser& parser, const QString& string) override;
+    void parserFoundCDATA(KXHTMLParser& parser, const QByteArray& block) override;
+
+    // Operations the tag handlers share: the flush of text into the output (false when it
+    // holds back a lone blank) and the pending list-item marker.
+    bool _flushCurrentTagContent(const QString& text, bool normalizeWhitespace);
+    void _flushListPrefix();
+
+private:
+    // Shared by the conversion and the tag handlers.
+    static const QString kIdAttribute;
+    static constexpr double kDefaultPointSize = 12;
+    static constexpr char16_t kLineSeparator = 0x2028;
+
+    using Handler = std::function<void(KXHTMLAttributedStringBuilder&)>;
+
+    // The table bookkeeping of one table nesting level; the outermost level stands for text
+    // outside any table.
+    struct TableLevel {
+        QPointF cellPosition{-1, -1};
+        int tableElementBits = 0;
+        QHash<QString, qsizetype> startLocations;
+        std::shared_ptr<KXTextBlock> previousCellBlock;
+    };
+
+    // Steps of the conversion, in order.
+    void setUpConversion();
+    void startElement(const QString& name, const QVariantMap& attributes);
+    void endElement(const QString& name);
+    void appendCharacters(const QString& text);
+    void dropPendingText();
+    void parseStyleBlock(const QByteArray& block);
+    void closeOpenElements();
+
+    void registerStartHandlers();
+    void registerEndHandlers();
+    // Writes an object element (image, video, rule) at once, after the pending newline.
+    void writeObjectAtOnce(KXHTMLElement& element);
+    // The pending block newline for elements that write at once ("\n" with the last
+    // character's attributes).
+    void writePendingNewline();
+    void appendString(const QString& text);
+    void appendNakedString(const QString& text);
+    void appendOutput(const platform::AttributedString& text);
+    QUrl resolvedBackgroundImageURL(const QString& value) const;
+    TableLevel& tableLevel() { return tableLevels_.back(); }
+
+    // Tag handlers.
+    void startBody();
+    void startDiv();
+    void startImage();
+    void startBlockquote();
+    void startEmbeddedObject();
+    void startLink();
+    void startTable();
+    void startTableRow();
+    void startTableCell();
+    void startListItem();
+    void startList();
+    void startHorizontalRule();
+    void startHeader(qint64 level);
+    void startFont();
+    void startLineBreak();
+    void endBody();
+    void endTable();
+    void endTableCell();
+    void endList();
+    void endParagraph();
+    void endHeader();
+
+    // Input and options.
+    QByteArray input_;
+    QVariantMap options_;
+    double textScale_ = 1;
+    std::optional<QColor> defaultLinkColor_;
+    std::shared_ptr<KXCSSStylesheet> globalStyleSheet_;
+    QUrl baseURL_;
+    std::unique_ptr<KXCoreTextFontDescriptor> defaultFontDescriptor_;
+    std::shared_ptr<KXCoreTextParagraphStyle> defaultParagraphStyle_;
+    std::unique_ptr<KXHTMLAttributedStringBuilderBoxSizes> boxSizes_;
+    QString footnoteClassName_;
+    bool forceElementSpacing_ = false;
+    bool forceRemoveBlankParagraph_ = false;
+    WillFlushCallback willFlushCallback_;
+
+    // Output and assembly state.
+    std::optional<platform::AttributedString> output_;
+    bool converted_ = false;
+    bool parseSucceeded_ = false;
+    QString pendingText_;
+    bool hasPendingText_ = false;
+    std::shared_ptr<KXHTMLElement> currentElement_;
+    QStringList pendingAnchorNames_;
+    QVariantMap anchorOffsets_;
+    bool needsListItemStart_ = false;
+    bool needsNewlineBefore_ = false;
+    bool outputHasNewline_ = false;
+    bool currentElementIsEmpty_ = false;
+    bool pageBreakRangeOpen_ = false;
+    platform::TextRange pageBreakRange_{platform::TextRange::kNotFound, 0};
+    QHash<QString, Handler> startHandlers_;
+    QHash<QString, Handler> endHandlers_;
+    QList<TableLevel> tableLevels_;
+
+    // The two queues and their groups.
+    std::shared_ptr<platform::DispatchQueue> assemblyQueue_;
+    std::unique_ptr<platform::DispatchGroup> assemblyGroup_;
+    std::shared_ptr<platform::DispatchQueue> parsingQueue_;
+    std::unique_ptr<platform::DispatchGroup> parsingGroup_;
+};

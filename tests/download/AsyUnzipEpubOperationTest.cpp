@@ -1,0 +1,352 @@
+#include "src/download/AsyUnzipEpubOperation.h"
+
+#include "tests/data/DataTestSupport.h"
+#include "tests/download/ZipFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Paths.h"
+#include "src/download/EpubUnZipperManager.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <libxml/parser.h>
+
+using namespace ziptest;
+
+namespace {
+
+QString work(const QString& name) {
+    return platform::Paths::home() + QStringLiteral("/work/") + name;
+}
+
+// ---- Unpacking an archive ----
+
+TEST(AsyUnzipEpubOperation, UnpacksFilesAndFolders) {
+    const QString archive = work(QStringLiteral("book.zip"));
+    ASSERT_TRUE(writeZip(archive, {{"mimetype", "application/epub+zip"},
+                                   {"empty/", {}},
+                                   {"a/b/c.txt", "deep"},
+                                   {"name with blank.txt", "blank"},
+                                   {"中文.txt", "utf8 name"}}));
+    const QString folder = work(QStringLiteral("book"));
+    ASSERT_TRUE(AsyUnzipEpubOperation::unzipArchive(archive, folder));
+    EXPECT_EQ(readAll(folder + QStringLiteral("/mimetype")), "application/epub+zip");
+    EXPECT_EQ(readAll(folder + QStringLiteral("/a/b/c.txt")), "deep");
+    EXPECT_EQ(readAll(folder + QStringLiteral("/name with blank.txt")), "blank");
+    EXPECT_EQ(readAll(folder + QStringLiteral("/中文.txt")), "utf8 name");
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/empty")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".unzipping")));
+}
+
+TEST(AsyUnzipEpubOperation, ReplacesWhatTheFolderHeldBefore) {
+    const QString archive = work(QStringLiteral("book.zip"));
+    ASSERT_TRUE(writeZip(archive, {{"new.txt", "new"}}));
+    const QString folder = work(QStringLiteral("book"));
+    writeFile(folder + QStringLiteral("/stale.txt"), "stale");
+    ASSERT_TRUE(AsyUnzipEpubOperation::unzipArchive(archive, folder));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/stale.txt")));
+    EXPECT_EQ(readAll(folder + QStringLiteral("/new.txt")), "new");
+}
+
+// Every refused archive leaves neither the folder nor anything outside it.
+TEST(AsyUnzipEpubOperation, RefusesEntriesThatLeaveTheFolder) {
+    const struct {
+        const char* label;
+        Entry entry;
+    } cases[] = {
+        {"parent", {"../escaped.txt", "x"}},
+        {"deep parent", {"a/../../escaped.txt", "x"}},
+        {"absolute", {"/tmp/zozuru-escaped.txt", "x"}},
+        {"drive letter", {"C:/escaped.txt", "x"}},
+        {"backslash parent", {"..\\escaped.txt", "x"}},
+        {"symbolic link", {"link", "/etc/passwd", true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString root = work(QString::fromLatin1(c.label));
+        const QString archive = root + QStringLiteral("/in.zip");
+        ASSERT_TRUE(writeZip(archive, {{"first.txt", "ok"}, c.entry, {"last.txt", "ok"}}));
+        const QString folder = root + QStringLiteral("/out/book");
+        EXPECT_FALSE(AsyUnzipEpubOperation::unzipArchive(archive, folder));
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".unzipping")));
+        EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/out/escaped.txt")));
+        EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/escaped.txt")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/zozuru-escaped.txt")));
+}
+
+TEST(AsyUnzipEpubOperation, ArchiveThatFailsMidwayLeavesNoFolder) {
+    const QString archive = work(QStringLiteral("broken.zip"));
+    const QByteArray big(200000, 'x');
+    ASSERT_TRUE(writeZip(archive, {{"first.txt", "ok"}, {"big.txt", big}, {"last.txt", "ok"}}));
+    QByteArray bytes = readAll(archive);
+    // Damage the compressed data of the second entry, so its CRC check fails.
+    const qsizetype at = bytes.indexOf("big.txt") + 40;
+    for (qsizetype i = at; i < at + 20 && i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+    }
+    writeFile(archive, bytes);
+    const QString folder = work(QStringLiteral("book"));
+    EXPECT_FALSE(AsyUnzipEpubOperation::unzipArchive(archive, folder));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".unzipping")));
+}
+
+TEST(AsyUnzipEpubOperation, NotAnArchiveAndMissingArchiveFail) {
+    const QString folder = work(QStringLiteral("book"));
+    EXPECT_FALSE(AsyUnzipEpubOperation::unzipArchive(work(QStringLiteral("missing.zip")), folder));
+    const QString text = work(QStringLiteral("text.zip"));
+    writeFile(text, "this is not a zip archive at all");
+    EXPECT_FALSE(AsyUnzipEpubOperation::unzipArchive(text, folder));
+    const QString truncated = work(QStringLiteral("truncated.zip"));
+    ASSERT_TRUE(writeZip(truncated, epubEntries()));
+    writeFile(truncated, readAll(truncated).left(60));
+    EXPECT_FALSE(AsyUnzipEpubOperation::unzipArchive(truncated, folder));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST(AsyUnzipEpubOperation, RefusesArchivesLargerThanTheLimit) {
+    const QString archive = work(QStringLiteral("bomb.zip"));
+    // Compresses to almost nothing, unpacks to 300,000 bytes.
+    ASSERT_TRUE(writeZip(archive,
+                         {{"a.txt", QByteArray(100000, 'a')}, {"b.txt", QByteArray(200000, 'b')}}));
+    const QString folder = work(QStringLiteral("book"));
+    EXPECT_FALSE(AsyUnzipEpubOperation::unzipArchive(archive, folder, {}, 250000));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".unzipping")));
+    EXPECT_TRUE(AsyUnzipEpubOperation::unzipArchive(archive, folder, {}, 300000));
+}
+
+TEST(AsyUnzipEpubOperation, CancellationStopsAndCleansUp) {
+    const QString archive = work(QStringLiteral("book.zip"));
+    ASSERT_TRUE(writeZip(archive, epubEntries()));
+    const QString folder = work(QStringLiteral("book"));
+    int asked = 0;
+    EXPECT_FALSE(AsyUnzipEpubOperation::unzipArchive(archive, folder, [&] { return ++asked > 2; }));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".unzipping")));
+}
+
+// ---- Reading the package ----
+
+class PackageReading : public ::testing::Test {
+protected:
+    void SetUp() override { datatest::setCurrentUserPin(QStringLiteral("u")); }
+
+    // Writes an unpacked book and reads it as book 77's job would.
+    bool parseBook(const QByteArray& container, const QByteArray& package,
+                   const QString& packagePath = QStringLiteral("OEBPS/content.opf")) {
+        folder_ = work(QStringLiteral("unpacked"));
+        if (!container.isNull()) {
+            writeFile(folder_ + QStringLiteral("/META-INF/container.xml"), container);
+        }
+        if (!package.isNull()) {
+            writeFile(folder_ + u'/' + packagePath, package);
+        }
+        op_ = AsyUnzipEpubOperation::initWithEpubFileNameEbookEntityID(QString(), 77);
+        op_->setUnzippedDirPath(folder_);
+        return op_->parseEpubInfo();
+    }
+
+    QString column(const char* name) {
+        return datatest::text(QStringLiteral("SELECT %1 FROM eelocal WHERE book_id=77")
+                                  .arg(QString::fromLatin1(name)));
+    }
+
+    QString folder_;
+    std::shared_ptr<AsyUnzipEpubOperation> op_;
+};
+
+TEST_F(PackageReading, RecordsBasePathCoverAndStyleSheets) {
+    const QByteArray manifest =
+        "<item id=\"cover-image\" href=\"images/cover.JPEG\" media-type=\"image/jpeg\"/>"
+        "<item id=\"s1\" href=\"css/a~iphone.css\" media-type=\"text/css\"/>"
+        "<item id=\"s2\" href=\"css/a~ipad.css\" media-type=\"text/css\"/>"
+        "<item id=\"s3\" href=\"css/b.css\" media-type=\"text/css\"/>"
+        "<item id=\"s4\" href=\"css/b.css\" media-type=\"text/css\"/>"
+        "<item id=\"s5\" href=\"css/noextension\" media-type=\"text/css\"/>";
+    ASSERT_TRUE(parseBook(containerXml("OEBPS/content.opf"), packageXml(manifest)));
+    EXPECT_EQ(column("epub_base_path"), QStringLiteral("OEBPS/"));
+    EXPECT_EQ(column("cover_img_path"), QStringLiteral("images/cover.JPEG"));
+    EXPECT_EQ(column("css_path"), QStringLiteral("[\"css/a.css\",\"css/b.css\"]"));
+    EXPECT_TRUE(RXDBManager::sharedInstance().isUnzippedWithBookID(77));
+}
+
+TEST_F(PackageReading, PackageAtTheTopHasTheSameFolderBasePath) {
+    ASSERT_TRUE(
+        parseBook(containerXml("content.opf"), packageXml({}), QStringLiteral("content.opf")));
+    EXPECT_EQ(column("epub_base_path"), QStringLiteral("./"));
+    EXPECT_TRUE(column("cover_img_path").isEmpty());
+    EXPECT_TRUE(column("css_path").isEmpty());
+}
+
+TEST_F(PackageReading, PackageNameWithEscapedBlank) {
+    ASSERT_TRUE(parseBook(containerXml("My%20Book/content.opf"), packageXml({}),
+                          QStringLiteral("My Book/content.opf")));
+    EXPECT_EQ(column("epub_base_path"), QStringLiteral("My Book/"));
+}
+
+TEST_F(PackageReading, ContainerWithoutPackageFails) {
+    const struct {
+        const char* label;
+        QByteArray container;
+    } cases[] = {
+        {"no container", QByteArray()},
+        {"no full-path", "<container><rootfiles><rootfile/></rootfiles></container>"},
+        {"not XML", "<<<"},
+        {"leaves the folder", containerXml("../../outside.opf")},
+        {"absolute", containerXml("/etc/passwd")},
+        {"other scheme", containerXml("http://example.com/content.opf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(work(QStringLiteral("unpacked"))).removeRecursively();
+        EXPECT_FALSE(parseBook(c.container, QByteArray()));
+        EXPECT_FALSE(RXDBManager::sharedInstance().isUnzippedWithBookID(77));
+    }
+}
+
+TEST_F(PackageReading, UnreadablePackageStillSucceedsWithBasePathOnly) {
+    ASSERT_TRUE(parseBook(containerXml("OEBPS/content.opf"), "not xml <<<"));
+    EXPECT_EQ(column("epub_base_path"), QStringLiteral("OEBPS/"));
+    EXPECT_TRUE(column("cover_img_path").isEmpty());
+    EXPECT_TRUE(RXDBManager::sharedInstance().isUnzippedWithBookID(77));
+}
+
+TEST_F(PackageReading, DocumentJobStoresTitleCreatorAndDigest) {
+    datatest::exec(QStringLiteral("INSERT INTO document (id, file_path) VALUES (5, 'd.epub')"));
+    const QString folder = work(QStringLiteral("doc"));
+    writeFile(folder + QStringLiteral("/META-INF/container.xml"), containerXml("content.opf"));
+    const QByteArray package =
+        packageXml("<item id=\"cover\" href=\"c.png\" media-type=\"image/png\"/>",
+                   "<dc:title>Second Title</dc:title>");
+    writeFile(folder + QStringLiteral("/content.opf"), package);
+    auto op = AsyUnzipEpubOperation::initWithEpubFileNameDocID(QString(), 5);
+    ASSERT_TRUE(op->book());
+    op->setUnzippedDirPath(folder);
+    int posted = 0;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(EpubUnZipperManager::kDidGetDocumentInfoNotification), nullptr,
+        [&](const platform::Notification& n) {
+            EXPECT_EQ(n.userInfo.value(QString::fromLatin1(EpubUnZipperManager::kDocumentIDKey))
+                          .toLongLong(),
+                      5);
+            ++posted;
+        });
+    ASSERT_TRUE(op->parseEpubInfo());
+    EXPECT_EQ(datatest::text(QStringLiteral("SELECT book_name FROM document WHERE id=5")),
+              QStringLiteral("Second Title"));
+    EXPECT_EQ(datatest::text(QStringLiteral("SELECT author_name FROM document WHERE id=5")),
+              QStringLiteral("Someone"));
+    EXPECT_EQ(datatest::text(QStringLiteral("SELECT opf_md5 FROM document WHERE id=5")).size(), 32);
+    EXPECT_TRUE(RXDBManager::sharedInstance().isDocumentUnzipped(5));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return posted == 1; }));
+}
+
+// ---- Queries on the package tree ----
+
+struct XmlDocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using Doc = std::unique_ptr<xmlDoc, XmlDocFree>;
+
+Doc parse(const QByteArray& xml) {
+    return Doc(xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), nullptr, nullptr, 0));
+}
+
+TEST(AsyUnzipEpubOperationQueries, NamespaceMap) {
+    const Doc defaultNs = parse(packageXml({}));
+    const auto map = AsyUnzipEpubOperation::namespaceMap(defaultNs.get());
+    EXPECT_EQ(map.value(QStringLiteral("rx")), QStringLiteral("http://www.idpf.org/2007/opf"));
+    EXPECT_EQ(map.value(QStringLiteral("opf")), QStringLiteral("http://www.idpf.org/2007/opf"));
+    EXPECT_EQ(map.value(QStringLiteral("dc")), QStringLiteral("http://purl.org/dc/elements/1.1/"));
+
+    const Doc prefixed = parse("<opf:package xmlns:opf=\"urn:other-opf\" xmlns:dc=\"urn:other-dc\">"
+                               "<opf:metadata><dc:title>T</dc:title></opf:metadata></opf:package>");
+    const auto own = AsyUnzipEpubOperation::namespaceMap(prefixed.get());
+    EXPECT_EQ(own.value(QStringLiteral("opf")), QStringLiteral("urn:other-opf"));
+    EXPECT_EQ(own.value(QStringLiteral("dc")), QStringLiteral("urn:other-dc"));
+    EXPECT_FALSE(own.contains(QStringLiteral("rx")));
+}
+
+TEST(AsyUnzipEpubOperationQueries, CoverCandidates) {
+    const struct {
+        const char* label;
+        QByteArray manifest;
+        QByteArray meta;
+        const char* expected; // nullptr: no cover
+    } cases[] = {
+        {"meta wins over properties",
+         "<item id=\"pic\" href=\"pic.jpg\" media-type=\"image/jpeg\"/>"
+         "<item id=\"p\" properties=\"cover-image\" href=\"prop.png\" media-type=\"image/png\"/>",
+         "<meta name=\"cover\" content=\"pic\"/>", "pic.jpg"},
+        {"svg skipped, next candidate",
+         "<item id=\"x\" properties=\"cover-image\" href=\"c.svg\" media-type=\"image/svg+xml\"/>"
+         "<item id=\"cover.jpg\" href=\"images/cover.jpg\" media-type=\"image/jpeg\"/>",
+         {},
+         "images/cover.jpg"},
+        {"upper-case JPEG",
+         "<item id=\"cover\" href=\"COVER.JPEG\" media-type=\"image/jpeg\"/>",
+         {},
+         "COVER.JPEG"},
+        {"quote in the meta id", "<item id=\"it's\" href=\"q.png\" media-type=\"image/png\"/>",
+         "<meta name=\"cover\" content=\"it's\"/>", "q.png"},
+        {"both quotes in the meta id",
+         "<item id=\"a'b&quot;c\" href=\"qq.png\" media-type=\"image/png\"/>",
+         "<meta name=\"cover\" content=\"a'b&quot;c\"/>", "qq.png"},
+        {"no image",
+         "<item id=\"cover\" href=\"cover.xhtml\" media-type=\"text/html\"/>",
+         {},
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Doc doc = parse(packageXml(c.manifest, c.meta));
+        ASSERT_TRUE(doc);
+        const auto cover = AsyUnzipEpubOperation::coverImgPath(
+            doc.get(), AsyUnzipEpubOperation::namespaceMap(doc.get()));
+        if (c.expected) {
+            EXPECT_EQ(cover.value_or(QString()), QString::fromUtf8(c.expected));
+        } else {
+            EXPECT_FALSE(cover.has_value());
+        }
+    }
+}
+
+TEST(AsyUnzipEpubOperationQueries, StyleSheetPaths) {
+    const auto item = [](const char* href) -> QByteArray {
+        return QByteArray("<item id=\"x\" href=\"") + href + "\" media-type=\"text/css\"/>";
+    };
+    const struct {
+        const char* label;
+        QByteArray manifest;
+        QStringList expected;
+    } cases[] = {
+        {"device variants fold onto one sheet",
+         item("css/a~iphone.css") + item("css/a~ipad.css") + item("css/a.css"),
+         {QStringLiteral("css/a.css")}},
+        {"direct repeats only",
+         item("b.css") + item("c.css") + item("b.css"),
+         {QStringLiteral("b.css"), QStringLiteral("c.css"), QStringLiteral("b.css")}},
+        {"no extension skipped", item("css/plain") + item("d.css"), {QStringLiteral("d.css")}},
+        {"tilde in the folder only", item("x~y/e.css"), {QStringLiteral("x~y/e.css")}},
+        {"other media types ignored",
+         "<item id=\"i\" href=\"i.png\" media-type=\"image/png\"/>",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Doc doc = parse(packageXml(c.manifest));
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(AsyUnzipEpubOperation::styleSheetPaths(
+                      doc.get(), AsyUnzipEpubOperation::namespaceMap(doc.get())),
+                  c.expected);
+    }
+}
+
+} // namespace

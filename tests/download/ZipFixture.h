@@ -1,0 +1,93 @@
+#pragma once
+// Writes small zip archives for the unpacking tests: named entries with their bytes, and
+// entries marked as Unix symbolic links; plus EPUB archives from a few files.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QString>
+
+#include <minizip/zip.h>
+
+#include <utility>
+#include <vector>
+
+namespace ziptest {
+
+struct Entry {
+    QByteArray name;
+    QByteArray data;
+    bool symbolicLink = false;
+};
+
+inline bool writeZip(const QString& path, const std::vector<Entry>& entries) {
+    QDir().mkpath(QFileInfo(path).path());
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip) {
+        return false;
+    }
+    bool ok = true;
+    for (const Entry& entry : entries) {
+        zip_fileinfo info{};
+        uLong madeBy = 0;
+        if (entry.symbolicLink) {
+            madeBy = 3u << 8; // made on Unix, so the mode in the external attributes counts
+            info.external_fa = (0120777ul << 16);
+        }
+        ok = ok &&
+             zipOpenNewFileInZip4_64(zip, entry.name.constData(), &info, nullptr, 0, nullptr, 0,
+                                     nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
+                                     DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, madeBy, 0,
+                                     0) == ZIP_OK &&
+             zipWriteInFileInZip(zip, entry.data.constData(),
+                                 static_cast<unsigned>(entry.data.size())) == ZIP_OK &&
+             zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+inline QByteArray containerXml(const QByteArray& fullPath) {
+    return "<?xml version=\"1.0\"?>\n"
+           "<container version=\"1.0\" "
+           "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+           "<rootfiles><rootfile full-path=\"" +
+           fullPath + "\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
+}
+
+// A package document with the default OPF namespace; `manifest` holds the item elements.
+inline QByteArray packageXml(const QByteArray& manifest, const QByteArray& metadataExtra = {}) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">"
+           "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+           "<dc:title>A Title</dc:title><dc:creator>Someone</dc:creator>" +
+           metadataExtra + "</metadata><manifest>" + manifest +
+           "<item id=\"c1\" href=\"c1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+           "</manifest><spine><itemref idref=\"c1\"/></spine></package>";
+}
+
+// A small well-formed EPUB with its package at OEBPS/content.opf.
+inline std::vector<Entry> epubEntries(const QByteArray& manifest = {}) {
+    return {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml", containerXml("OEBPS/content.opf")},
+        {"OEBPS/content.opf", packageXml(manifest)},
+        {"OEBPS/c1.xhtml", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>Hi</p>"
+                           "</body></html>"},
+    };
+}
+
+inline QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+    }
+}
+
+} // namespace ziptest

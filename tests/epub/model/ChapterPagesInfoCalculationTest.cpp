@@ -1,0 +1,320 @@
+#include "epub/ChapterPagesInfoCalculation.h"
+
+#include "controller/bookshelf/read/ReaderManager.h"
+#include "data/RXDBManager.h"
+#include "epub/Chapter.h"
+#include "epub/ChapterPagesInfo.h"
+#include "epub/layout/KXTextAttachment.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/OperationQueue.h"
+#include "platform/text/RunDelegate.h"
+#include "tests/epub/model/PaginationTestBook.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using paginationtest::plainLines;
+using paginationtest::plainText;
+using paginationtest::RecordingDelegate;
+
+namespace {
+
+using Ranges = ChapterPagesInfo::PageRanges;
+
+qint64 currentStyle() {
+    return ReaderManager::sharedManager().readStyle();
+}
+
+// A chapter of a book entity whose current pagination holds `text`.
+std::shared_ptr<Chapter> chapterWithText(const QString& text, qint64 entityID = 501) {
+    auto chapter = std::make_shared<Chapter>(QStringLiteral("Text/c.xhtml"), QStringLiteral("c"),
+                                             QStringLiteral("Text/c.xhtml"), 0, entityID);
+    chapter->pagesInfo()->setAttriStr(plainText(text));
+    return chapter;
+}
+
+void run(const std::shared_ptr<ChapterPagesInfoCalculation>& operation) {
+    platform::OperationQueue queue;
+    queue.addOperations({operation}, true);
+}
+
+// Pages are contiguous, non-empty and in order from 0.
+void expectContiguous(const Ranges& ranges) {
+    qint64 next = 0;
+    for (const platform::TextRange& range : ranges) {
+        EXPECT_EQ(range.location, next);
+        EXPECT_GT(range.length, 0);
+        next = range.end();
+    }
+}
+
+struct FinishCounter {
+    int count = 0;
+    qint64 type = 0;
+    std::shared_ptr<platform::NotificationCenter::ObserverToken> token =
+        platform::NotificationCenter::defaultCenter().addObserver(
+            ChapterPagesInfoCalculation::kDidFinishCalculationOperationNotification, nullptr,
+            [this](const platform::Notification& note) {
+                ++count;
+                type = note.userInfo.value(ChapterPagesInfoCalculation::kPagesInfoReadTypeKey)
+                           .toLongLong();
+            });
+};
+
+TEST(ChapterPagesInfoCalculation, CharactersPerFrame) {
+    struct Case {
+        double textScale;
+        QSizeF size;
+        quint64 expected;
+    };
+    const Case cases[] = {
+        {1.0, {300, 450}, 2700}, // 60 columns, 45 rows
+        {1.5, {300, 450}, 1200}, // 40 x 30
+        {1.2, {320, 500}, 2268}, // ceil(53.3) = 54 x ceil(41.7) = 42
+        {1.0, {305, 451}, 2806}, // 61 x ceil(45.1) = 46
+        {1.0, {306, 451}, 2852}, // ceil(61.2) = 62 x 46
+        {1.0, {0, 450}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChapterPagesInfoCalculation::maxLoadLengthWithFrame(c.size, c.textScale),
+                  c.expected)
+            << c.textScale << " " << c.size.width() << "x" << c.size.height();
+    }
+    const double scale = ReaderManager::sharedManager().textScale();
+    EXPECT_EQ(ChapterPagesInfoCalculation::maxLoadLengthWithFrame({300, 450}),
+              ChapterPagesInfoCalculation::maxLoadLengthWithFrame({300, 450}, scale));
+}
+
+TEST(ChapterPagesInfoCalculation, WholeChapterRunPaginatesSavesAndReports) {
+    const QString text = plainLines(200);
+    auto chapter = chapterWithText(text);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    FinishCounter finished;
+
+    auto operation = ChapterPagesInfoCalculation::initWithDelegate(delegate, chapter->pagesInfo());
+    EXPECT_NE(operation->pagesInfo(), chapter->pagesInfo()) << "the run works on a copy";
+    EXPECT_TRUE(operation->description().contains(QStringLiteral("fittingPageCount 0")));
+    run(operation);
+
+    const Ranges ranges = operation->pagesInfo()->pagesRanges();
+    ASSERT_GT(ranges.size(), 2u);
+    expectContiguous(ranges);
+    EXPECT_EQ(ranges.back().end(), text.size());
+    EXPECT_EQ(delegate->serialFinished, 1);
+    EXPECT_EQ(delegate->loadFinished, 1);
+
+    // Kept in memory and stored.
+    EXPECT_EQ(chapter->pagesInfo()->pagesRanges(), ranges);
+    const auto stored =
+        RXDBManager::sharedInstance().pagesInfoOfChapterInStyle(*chapter, currentStyle());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->pagesRanges(), ranges);
+
+    EXPECT_TRUE(testsupport::waitUntil([&] { return finished.count == 1; }));
+    EXPECT_EQ(finished.type, currentStyle());
+}
+
+TEST(ChapterPagesInfoCalculation, CompleteChapterIsOnlySavedAndReported) {
+    const QString text = plainLines(3);
+    auto chapter = chapterWithText(text);
+    chapter->pagesInfo()->setPageRanges(Ranges{{0, 10}, {10, text.size() - 10}});
+    auto delegate = std::make_shared<RecordingDelegate>();
+    FinishCounter finished;
+
+    run(ChapterPagesInfoCalculation::initWithDelegate(delegate, chapter->pagesInfo()));
+
+    EXPECT_EQ(delegate->serialFinished, 1);
+    EXPECT_EQ(delegate->loadFinished, 1);
+    const auto stored =
+        RXDBManager::sharedInstance().pagesInfoOfChapterInStyle(*chapter, currentStyle());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->pageCount(), 2);
+    testsupport::processEvents();
+    testsupport::processEvents();
+    EXPECT_EQ(finished.count, 0);
+}
+
+TEST(ChapterPagesInfoCalculation, OnLoadRunStopsAfterCountedPagesAndKeepsThemInMemory) {
+    const QString text = plainLines(600);
+    auto chapter = chapterWithText(text);
+    auto delegate = std::make_shared<RecordingDelegate>();
+
+    auto first = ChapterPagesInfoCalculation::initWithDelegate(delegate, chapter->pagesInfo());
+    first->setMinOffset(5000);
+    first->setFittingPageCount(3);
+    run(first);
+
+    const Ranges ranges = first->pagesInfo()->pagesRanges();
+    expectContiguous(ranges);
+    ASSERT_GE(ranges.size(), 3u);
+    const auto counted = std::count_if(ranges.begin(), ranges.end(),
+                                       [](const auto& range) { return range.location >= 5000; });
+    EXPECT_EQ(counted, 3);
+    EXPECT_GE(ranges.back().location, 5000);
+    EXPECT_LT(ranges.back().end(), text.size());
+    EXPECT_EQ(delegate->loadFinished, 1);
+    EXPECT_EQ(delegate->serialFinished, 0);
+    EXPECT_EQ(chapter->pagesInfo()->pagesRanges(), ranges);
+    EXPECT_EQ(RXDBManager::sharedInstance().pagesInfoOfChapterInStyle(*chapter, currentStyle()),
+              nullptr);
+
+    // The next run continues at the end of the last range and finishes the chapter.
+    auto second = ChapterPagesInfoCalculation::initWithDelegate(delegate, chapter->pagesInfo());
+    run(second);
+    const Ranges all = second->pagesInfo()->pagesRanges();
+    ASSERT_GT(all.size(), ranges.size());
+    EXPECT_TRUE(std::equal(ranges.begin(), ranges.end(), all.begin()));
+    expectContiguous(all);
+    EXPECT_EQ(all.back().end(), text.size());
+    EXPECT_EQ(delegate->serialFinished, 1);
+    EXPECT_NE(RXDBManager::sharedInstance().pagesInfoOfChapterInStyle(*chapter, currentStyle()),
+              nullptr);
+}
+
+TEST(ChapterPagesInfoCalculation, AbandonedRunsChangeNothing) {
+    struct Case {
+        const char* name;
+        bool otherStyle;
+        bool cancelBeforeStart;
+        bool cancelDuringRun;
+        bool chapterGone;
+    };
+    const Case cases[] = {
+        {"style of another layout", true, false, false, false},
+        {"cancelled before it starts", false, true, false, false},
+        {"cancelled between pages", false, false, true, false},
+        {"chapter gone", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        auto chapter = chapterWithText(plainLines(200));
+        const Ranges before{{0, 40}};
+        chapter->pagesInfo()->setPageRanges(before);
+        auto delegate = std::make_shared<RecordingDelegate>();
+        FinishCounter finished;
+
+        std::shared_ptr<ChapterPagesInfo> pages = chapter->pagesInfo();
+        if (c.otherStyle) {
+            pages = ChapterPagesInfo::initWithType(currentStyle() + 1);
+            pages->setBelongedChapter(chapter);
+            pages->setAttriStr(chapter->pagesInfo()->attriStr());
+        }
+        auto operation = ChapterPagesInfoCalculation::initWithDelegate(delegate, pages);
+        if (c.cancelBeforeStart) {
+            operation->cancel();
+        }
+        if (c.cancelDuringRun) {
+            delegate->whenAskedForPageRect = [op = operation.get()] { op->cancel(); };
+        }
+        if (c.chapterGone) {
+            chapter.reset();
+        }
+        run(operation);
+
+        EXPECT_EQ(delegate->loadFinished, 0) << c.name;
+        EXPECT_EQ(delegate->serialFinished, 0) << c.name;
+        testsupport::processEvents();
+        EXPECT_EQ(finished.count, 0) << c.name;
+        if (chapter) {
+            EXPECT_EQ(chapter->pagesInfo()->pagesRanges(), before) << c.name;
+            EXPECT_EQ(
+                RXDBManager::sharedInstance().pagesInfoOfChapterInStyle(*chapter, currentStyle()),
+                nullptr)
+                << c.name;
+        }
+    }
+}
+
+TEST(ChapterPagesInfoCalculation, PageWhereNothingFitsStillAdvances) {
+    // A content area lower than one line: whether the frame places the too-tall line itself
+    // or the run forces it onto the page, every page moves on and the chapter completes.
+    const QString text = plainLines(12);
+    auto chapter = chapterWithText(text);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    const platform::EdgeInsets insets = ReaderManager::sharedManager().pageInsets();
+    delegate->rect = QRectF(0, 0, 375, insets.top + insets.bottom + 4);
+
+    auto operation = ChapterPagesInfoCalculation::initWithDelegate(delegate, chapter->pagesInfo());
+    run(operation);
+
+    const Ranges ranges = operation->pagesInfo()->pagesRanges();
+    expectContiguous(ranges);
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_EQ(ranges.back().end(), text.size());
+    // One line per page, so far more pages than lines are not needed.
+    EXPECT_GE(ranges.size(), 12u);
+    EXPECT_LE(ranges.size(), 60u);
+    EXPECT_EQ(delegate->serialFinished, 1);
+}
+
+TEST(ChapterPagesInfoCalculation, PageThatShowsNothingIsForcedToMoveOn) {
+    // No width at all: the frame shows nothing and there is no picture at the position.
+    const QString text = plainLines(5);
+    auto chapter = chapterWithText(text);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    const platform::EdgeInsets insets = ReaderManager::sharedManager().pageInsets();
+    delegate->rect = QRectF(0, 0, insets.left + insets.right, 667);
+
+    auto operation = ChapterPagesInfoCalculation::initWithDelegate(delegate, chapter->pagesInfo());
+    run(operation);
+
+    const Ranges ranges = operation->pagesInfo()->pagesRanges();
+    expectContiguous(ranges);
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_EQ(ranges.back().end(), text.size());
+    EXPECT_EQ(delegate->serialFinished, 1);
+}
+
+TEST(ChapterPagesInfoCalculation, PictureTallerThanThePageGetsAPageOfItsOwn) {
+    auto attachment = std::make_shared<KXTextAttachment>();
+    attachment->setDisplaySize({200, 5000});
+    platform::AttributeMap pictureAttributes = paginationtest::bodyAttributes();
+    pictureAttributes[platform::TextAttributeName::attachment] = attachment;
+    pictureAttributes[platform::TextAttributeName::runDelegate] =
+        std::make_shared<const platform::RunDelegate>([] { return 5000.0; }, [] { return 0.0; },
+                                                      [] { return 200.0; });
+    platform::AttributedString text(QString(QChar(0xFFFC)), pictureAttributes);
+    text.append(QStringLiteral("\n") + plainLines(40), paginationtest::bodyAttributes());
+
+    struct Case {
+        const char* name;
+        QRectF page;
+        qint64 firstPageLength;
+    };
+    const Case cases[] = {
+        // The frame places the picture alone with its line break.
+        {"phone page", {0, 0, 375, 667}, 2},
+        {"tablet page", {0, 0, 768, 1024}, 2},
+    };
+    for (const Case& c : cases) {
+        auto chapter = chapterWithText(QString());
+        chapter->pagesInfo()->setAttriStr(std::make_shared<const platform::AttributedString>(text));
+        auto delegate = std::make_shared<RecordingDelegate>();
+        delegate->rect = c.page;
+        auto operation =
+            ChapterPagesInfoCalculation::initWithDelegate(delegate, chapter->pagesInfo());
+        run(operation);
+
+        const Ranges ranges = operation->pagesInfo()->pagesRanges();
+        expectContiguous(ranges);
+        ASSERT_GE(ranges.size(), 2u) << c.name;
+        EXPECT_EQ(ranges.front(), (platform::TextRange{0, c.firstPageLength})) << c.name;
+        EXPECT_EQ(ranges.back().end(), text.length()) << c.name;
+    }
+}
+
+TEST(ChapterPagesInfoCalculation, WithoutDelegateOrPaginationNothingRuns) {
+    auto chapter = chapterWithText(plainLines(20));
+    {
+        auto delegate = std::make_shared<RecordingDelegate>();
+        auto operation =
+            ChapterPagesInfoCalculation::initWithDelegate(delegate, chapter->pagesInfo());
+        delegate.reset();
+        run(operation);
+        EXPECT_EQ(chapter->pagesInfo()->pageCount(), -1);
+    }
+    auto delegate = std::make_shared<RecordingDelegate>();
+    run(ChapterPagesInfoCalculation::initWithDelegate(delegate, nullptr));
+    EXPECT_EQ(delegate->loadFinished, 0);
+}
+
+} // namespace

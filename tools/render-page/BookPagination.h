@@ -1,0 +1,155 @@
+#pragma once
+// What the page tools share: a scratch app home, an EPUB unpacked into a temporary folder the
+// way the unpacking job does it and opened as the reader opens it, and chapters paginated in
+// the current reading style with the pagination operations on a queue as wide as the
+// reader's background queue.
+
+#include "controller/bookshelf/read/ReaderManager.h"
+#include "data/BookModel.h"
+#include "download/AsyUnzipEpubOperation.h"
+#include "epub/Chapter.h"
+#include "epub/ChapterPagesInfo.h"
+#include "epub/ChapterPagesInfoCalculation.h"
+#include "epub/EPub.h"
+
+#include "platform/core/DeviceProfile.h"
+#include "platform/core/OperationQueue.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace bookpagination {
+
+// The width of the reading screen's background pagination queue.
+constexpr int kPaginationWidth = 2;
+
+// Points the app home at a temporary folder unless ZOZURU_HOME names one, so the tools never
+// write into the user's own library. Make it before anything reads the app's paths.
+class ScratchHome {
+public:
+    ScratchHome() {
+        if (qEnvironmentVariableIsEmpty("ZOZURU_HOME") && dir_.isValid()) {
+            qputenv("ZOZURU_HOME", QFile::encodeName(dir_.path()));
+        }
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+class LoadOutcome : public EpubLoadDelegate {
+public:
+    void onEpubDidLoaded(EPub&) override { loaded = true; }
+    void onEpubDidFailToLoad(EPub&, const QString& error) override {
+        loaded = false;
+        this->error = error;
+    }
+    bool loaded = false;
+    QString error;
+};
+
+// An unpacked and opened book; the temporary folder goes with it.
+struct OpenedBook {
+    QTemporaryDir folder;
+    std::shared_ptr<EPub> epub;
+};
+
+// The store book id the opened book is recorded under in the scratch home.
+constexpr qint64 kBookID = 1;
+
+// Unpacks and opens the book at `epubPath`; null with a message in `error` when it fails.
+inline std::unique_ptr<OpenedBook> openBook(const QString& epubPath, QString* error) {
+    auto book = std::make_unique<OpenedBook>();
+    const QString unpacked = book->folder.path() + QStringLiteral("/book");
+    if (!AsyUnzipEpubOperation::unzipArchive(epubPath, unpacked)) {
+        *error = QStringLiteral("cannot unpack ") + epubPath;
+        return nullptr;
+    }
+    // Records the package folder, cover and style sheets as the unpacking job does; the
+    // book reads its own style sheets from that record.
+    const auto job = AsyUnzipEpubOperation::initWithEpubFileNameEbookEntityID(epubPath, kBookID);
+    job->setUnzippedDirPath(unpacked);
+    if (!job->parseEpubInfo()) {
+        *error = QStringLiteral("the book names no package document");
+        return nullptr;
+    }
+    auto model = std::make_shared<BookModel>();
+    model->setBookID(kBookID);
+    LoadOutcome outcome;
+    // The book finds its folder as the archive path without the extension.
+    book->epub = EPub::initWithEPubPath(unpacked + QStringLiteral(".epub"), model, &outcome);
+    book->epub->parse();
+    if (!outcome.loaded) {
+        *error = QStringLiteral("cannot open the book") +
+                 (outcome.error.isEmpty() ? QString() : QStringLiteral(": ") + outcome.error);
+        return nullptr;
+    }
+    return book;
+}
+
+struct Totals {
+    qint64 chapters = 0;
+    qint64 pages = 0;
+    qint64 chars = 0;
+};
+
+// The reading screen's side of the runs: pages span the screen, and, when asked, a finished
+// chapter is counted and dropped from memory as the reader drops chapters far from the
+// reading position.
+class Runs : public ChapterPagesInfoCalculationDelegate {
+public:
+    explicit Runs(bool unloadFinished)
+        : unloadFinished_(unloadFinished) {}
+
+    QRectF pageRect() override { return platform::DeviceProfile::current().screenBounds(); }
+
+    void onSerialCalculationFinished(
+        const std::shared_ptr<ChapterPagesInfoCalculation>& operation) override {
+        const auto& pages = operation->pagesInfo();
+        ++chapters;
+        this->pages += std::max(pages->pageCount(), 0);
+        if (const auto text = pages->heldAttriStr()) {
+            chars += text->length();
+        }
+        if (unloadFinished_) {
+            if (const auto chapter = pages->belongedChapter()) {
+                chapter->unloadAllPagesInfo();
+                chapter->unloadHtml();
+            }
+            pages->setAttriStr(nullptr);
+        }
+    }
+    void onLoadOperationFinished(const std::shared_ptr<ChapterPagesInfoCalculation>&) override {}
+
+    std::atomic<qint64> chapters{0};
+    std::atomic<qint64> pages{0};
+    std::atomic<qint64> chars{0};
+
+private:
+    const bool unloadFinished_;
+};
+
+// Paginates the chapters whole in the current reading style and waits for the runs.
+inline Totals paginate(const std::vector<std::shared_ptr<Chapter>>& chapters, bool unloadFinished,
+                       int width = kPaginationWidth) {
+    const auto runs = std::make_shared<Runs>(unloadFinished);
+    const qint64 style = ReaderManager::sharedManager().readStyle();
+    std::vector<std::shared_ptr<platform::Operation>> operations;
+    for (const auto& chapter : chapters) {
+        auto pages = ChapterPagesInfo::initWithType(style);
+        pages->setBelongedChapter(chapter);
+        operations.push_back(ChapterPagesInfoCalculation::initWithDelegate(runs, pages));
+    }
+    {
+        platform::OperationQueue queue(QStringLiteral("pagination"));
+        queue.setMaxConcurrentOperationCount(width);
+        queue.setQualityOfService(platform::Operation::QualityOfService::Utility);
+        queue.addOperations(operations, true);
+    }
+    return {runs->chapters.load(), runs->pages.load(), runs->chars.load()};
+}
+
+} // namespace bookpagination
