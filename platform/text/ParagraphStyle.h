@@ -9,7 +9,9 @@
 
 namespace platform {
 
-enum class TextAlignment : std::uint8_t {
+// The text engine's own numbering (right before centre), apart from the label's
+// TextAlignment, so that one file may use both layers.
+enum class ParagraphAlignment : std::uint8_t {
     Left = 0,
     Right = 1,
     Center = 2,
@@ -17,7 +19,7 @@ enum class TextAlignment : std::uint8_t {
     Natural = 4,
 };
 
-enum class LineBreakMode : std::uint8_t {
+enum class ParagraphLineBreakMode : std::uint8_t {
     WordWrapping = 0,
     CharWrapping = 1,
     Clipping = 2,
@@ -33,7 +35,7 @@ enum class WritingDirection : std::int8_t {
 };
 
 struct TextTab {
-    TextAlignment alignment = TextAlignment::Left;
+    ParagraphAlignment alignment = ParagraphAlignment::Left;
     double location = 0;
 
     friend bool operator==(const TextTab&, const TextTab&) = default;
@@ -45,8 +47,8 @@ struct ParagraphStyle {
     // Tab stops every this many points when neither stops nor an interval are set.
     static constexpr double kFallbackTabInterval = 28;
 
-    TextAlignment alignment = TextAlignment::Natural;
-    LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
+    ParagraphAlignment alignment = ParagraphAlignment::Natural;
+    ParagraphLineBreakMode lineBreakMode = ParagraphLineBreakMode::WordWrapping;
     double firstLineHeadIndent = 0;
     double headIndent = 0;
     // Positive: distance from the leading margin; zero or negative: from the trailing margin.

@@ -178,7 +178,7 @@ TEST(AttributedString, ValuesOfEveryKind) {
     struct Block {};
     const auto block = std::make_shared<Block>();
     ParagraphStyle style;
-    style.alignment = TextAlignment::Justified;
+    style.alignment = ParagraphAlignment::Justified;
     const AttributeMap attributes{
         {QStringLiteral("colour"), QColor(Qt::red)},
         {QStringLiteral("point"), QPointF(-1, -1)},
@@ -201,7 +201,7 @@ TEST(AttributedString, ValuesOfEveryKind) {
     EXPECT_EQ(read.at(TextAttributeName::attachment).attachment(), attachment);
     EXPECT_EQ(read.at(TextAttributeName::runDelegate).runDelegate()->width(), 30);
     EXPECT_EQ(read.at(TextAttributeName::paragraphStyle).paragraphStyle()->alignment,
-              TextAlignment::Justified);
+              ParagraphAlignment::Justified);
     EXPECT_EQ(read.at(QStringLiteral("colour")).text(), nullptr);
 
     // Shared objects compare by identity, paragraph styles by their settings.

@@ -15,8 +15,8 @@
 #include <cmath>
 
 using platform::AttributedString;
+using platform::ParagraphAlignment;
 using platform::ParagraphStyle;
-using platform::TextAlignment;
 using platform::TextLine;
 using platform::TextRange;
 
@@ -426,7 +426,7 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             qsizetype length = suggested;
             bool squeezed = false;
             bool hyphenated = false;
-            if (style.alignment == TextAlignment::Justified && clusters > suggested) {
+            if (style.alignment == ParagraphAlignment::Justified && clusters > suggested) {
                 const qsizetype q = lineStart + clusters;
                 const bool hasQ = q < requestedEnd && q < textLength;
                 const bool hasR = q + 1 < requestedEnd && q + 1 < textLength;
@@ -471,8 +471,8 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
 
             // 5. Line end rules.
             bool endsWithPunctuation = false;
-            if ((style.alignment == TextAlignment::Right ||
-                 style.alignment == TextAlignment::Justified) &&
+            if ((style.alignment == ParagraphAlignment::Right ||
+                 style.alignment == ParagraphAlignment::Justified) &&
                 !squeezed && !hyphenated && length > 0 && lineStart + length <= textLength) {
                 endsWithPunctuation = isLineEndPunctuation(text.at(lineStart + length - 1));
             }
@@ -608,18 +608,18 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             double x = state.lineOrigin.x();
             if (keeping) {
                 switch (lineStyle.alignment) {
-                case TextAlignment::Right:
+                case ParagraphAlignment::Right:
                     x += line->penOffsetForFlush(1.0, state.availableWidth);
                     break;
-                case TextAlignment::Center:
+                case ParagraphAlignment::Center:
                     x += line->penOffsetForFlush(0.5, state.availableWidth);
                     break;
-                case TextAlignment::Natural:
+                case ParagraphAlignment::Natural:
                     if (lineStyle.baseWritingDirection == platform::WritingDirection::RightToLeft) {
                         x += line->penOffsetForFlush(1.0, state.availableWidth);
                     }
                     break;
-                case TextAlignment::Justified: {
+                case ParagraphAlignment::Justified: {
                     double justifyWidth = block || state.wrapsFloats
                                               ? state.availableWidth
                                               : frame_.width() - state.indent;
@@ -641,7 +641,7 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
                     }
                     break;
                 }
-                case TextAlignment::Left:
+                case ParagraphAlignment::Left:
                     break;
                 }
             }

@@ -103,7 +103,7 @@ platform::ParagraphStyle KXCoreTextParagraphStyle::createCTParagraphStyle() cons
 }
 
 void KXCoreTextParagraphStyle::addTabStopAtPosition(double position,
-                                                    platform::TextAlignment alignment) {
+                                                    platform::ParagraphAlignment alignment) {
     if (!std::isfinite(position)) {
         return;
     }
@@ -116,19 +116,19 @@ void KXCoreTextParagraphStyle::addTabStopAtPosition(double position,
 std::optional<QString> KXCoreTextParagraphStyle::cssStyleRepresentation() const {
     QString css;
     switch (alignment_) {
-    case platform::TextAlignment::Left:
+    case platform::ParagraphAlignment::Left:
         css += kTextAlignLeft;
         break;
-    case platform::TextAlignment::Right:
+    case platform::ParagraphAlignment::Right:
         css += kTextAlignRight;
         break;
-    case platform::TextAlignment::Center:
+    case platform::ParagraphAlignment::Center:
         css += kTextAlignCenter;
         break;
-    case platform::TextAlignment::Justified:
+    case platform::ParagraphAlignment::Justified:
         css += kTextAlignJustify;
         break;
-    case platform::TextAlignment::Natural:
+    case platform::ParagraphAlignment::Natural:
         break;
     }
     if (lineHeightMultiple_ != 0 && lineHeightMultiple_ != 1) {

@@ -35,7 +35,7 @@ public:
     // The platform style of these settings (list indent, lists and blocks are not part of it).
     platform::ParagraphStyle createCTParagraphStyle() const;
     // Appends a stop; a location that is not a finite number is refused.
-    void addTabStopAtPosition(double position, platform::TextAlignment alignment);
+    void addTabStopAtPosition(double position, platform::ParagraphAlignment alignment);
     // "text-align", "line-height" and "direction" declarations; nothing when none applies.
     std::optional<QString> cssStyleRepresentation() const;
     // Every field copied; the lists hold the same list-style and block objects.
@@ -59,8 +59,8 @@ public:
     void setMinimumLineHeight(double value) { minimumLineHeight_ = value; }
     double maximumLineHeight() const { return maximumLineHeight_; }
     void setMaximumLineHeight(double value) { maximumLineHeight_ = value; }
-    platform::TextAlignment alignment() const { return alignment_; }
-    void setAlignment(platform::TextAlignment value) { alignment_ = value; }
+    platform::ParagraphAlignment alignment() const { return alignment_; }
+    void setAlignment(platform::ParagraphAlignment value) { alignment_ = value; }
     platform::WritingDirection baseWritingDirection() const { return baseWritingDirection_; }
     void setBaseWritingDirection(platform::WritingDirection value) {
         baseWritingDirection_ = value;
@@ -93,7 +93,7 @@ private:
     double lineHeightMultiple_ = 0;
     double minimumLineHeight_ = 0;
     double maximumLineHeight_ = 0;
-    platform::TextAlignment alignment_ = platform::TextAlignment::Natural;
+    platform::ParagraphAlignment alignment_ = platform::ParagraphAlignment::Natural;
     platform::WritingDirection baseWritingDirection_ = platform::WritingDirection::Natural;
     std::optional<std::vector<platform::TextTab>> tabStops_;
     QList<std::shared_ptr<KXCSSListStyle>> textLists_;

@@ -248,9 +248,9 @@ void KXHTMLAttributedStringBuilder::startListItem() {
     const auto& lists = style->textLists();
     if (!lists.isEmpty() && lists.last()->type() != KXCSSListStyle::TypeNone) {
         style->addTabStopAtPosition(style->headIndent() - kListMarkerGap * textScale_,
-                                    platform::TextAlignment::Right);
+                                    platform::ParagraphAlignment::Right);
     }
-    style->addTabStopAtPosition(style->headIndent(), platform::TextAlignment::Left);
+    style->addTabStopAtPosition(style->headIndent(), platform::ParagraphAlignment::Left);
 }
 
 void KXHTMLAttributedStringBuilder::startList() {

@@ -226,8 +226,8 @@ void KXHTMLAttributedStringBuilder::setUpConversion() {
     }
     if (const QVariant value = options_.value(kDefaultTextAlignmentOption); value.isValid()) {
         const auto alignment = quint8(value.toLongLong() & 0xFF);
-        if (alignment <= quint8(platform::TextAlignment::Natural)) {
-            defaultParagraphStyle_->setAlignment(platform::TextAlignment(alignment));
+        if (alignment <= quint8(platform::ParagraphAlignment::Natural)) {
+            defaultParagraphStyle_->setAlignment(platform::ParagraphAlignment(alignment));
         }
     }
     if (const QVariant value = options_.value(kDefaultFirstLineHeadIndentOption); value.isValid()) {

@@ -335,8 +335,8 @@ void KXHTMLAttributedStringBuilderBoxSizes::startImage(KXHTMLElement& image) con
     const auto& style = image.paragraphStyle();
     if (image.floatStyle() != KXHTMLElement::FloatNone) {
         image.setDisplayStyle(KXHTMLElement::DisplayBlock);
-        if (style && style->alignment() != platform::TextAlignment::Natural) {
-            style->setAlignment(platform::TextAlignment::Natural);
+        if (style && style->alignment() != platform::ParagraphAlignment::Natural) {
+            style->setAlignment(platform::ParagraphAlignment::Natural);
         }
     }
     image.setTagContentInvisible(true);

@@ -313,11 +313,11 @@ void KXHTMLElement::applyTextProperties(const QVariantMap& styles, StyleState& s
     // "left" justifies: books are set justified unless they centre or right-align.
     const QString align = valueOf(styles, QStringLiteral("text-align")).toLower();
     if (align == QLatin1String("left") || align == QLatin1String("justify")) {
-        paragraphStyle_->setAlignment(platform::TextAlignment::Justified);
+        paragraphStyle_->setAlignment(platform::ParagraphAlignment::Justified);
     } else if (align == QLatin1String("right")) {
-        paragraphStyle_->setAlignment(platform::TextAlignment::Right);
+        paragraphStyle_->setAlignment(platform::ParagraphAlignment::Right);
     } else if (align == kCenterKeyword) {
-        paragraphStyle_->setAlignment(platform::TextAlignment::Center);
+        paragraphStyle_->setAlignment(platform::ParagraphAlignment::Center);
     }
 
     const QString verticalAlign = valueOf(styles, QStringLiteral("vertical-align")).toLower();
@@ -403,7 +403,7 @@ void KXHTMLElement::applyParagraphSpacing(const QVariantMap& styles, StyleState&
         }
     }
 
-    if (paragraphStyle_->alignment() == platform::TextAlignment::Center) {
+    if (paragraphStyle_->alignment() == platform::ParagraphAlignment::Center) {
         paragraphStyle_->setFirstLineHeadIndent(0);
         state.textIndent = 0;
     } else if (declares(styles, QStringLiteral("text-indent"))) {

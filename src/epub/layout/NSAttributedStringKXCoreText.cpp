@@ -394,9 +394,9 @@ std::optional<AttributedString> NSAttributedStringKXCoreText::prefixForListItemW
         style->setParagraphSpacing(0);
         if (listStyle->type() != kListTypeNone) {
             style->addTabStopAtPosition(style->headIndent() - kMarkerTabGap,
-                                        platform::TextAlignment::Right);
+                                        platform::ParagraphAlignment::Right);
         }
-        style->addTabStopAtPosition(style->headIndent(), platform::TextAlignment::Left);
+        style->addTabStopAtPosition(style->headIndent(), platform::ParagraphAlignment::Left);
         prefixAttributes[names::paragraphStyle] = style->createCTParagraphStyle();
     }
     if (const auto* blocks = valueFor(attributes, KXHTMLElement::kTextBlocksKey)) {

@@ -374,7 +374,7 @@ TEST(KXCoreTextLayoutFrameDrawing, NothingIsDrawnWithoutAPainterOrLines) {
 
 TEST(KXCoreTextLayoutFrameDrawing, AHyphenatedJustifiedLineShowsItsHyphenAfterTheLastGlyph) {
     ParagraphStyle justified;
-    justified.alignment = TextAlignment::Justified;
+    justified.alignment = ParagraphAlignment::Justified;
     const AttributeMap attributes = with(plain(), {{TextAttributeName::paragraphStyle, justified}});
     const QString prefix = QStringLiteral("The quick fox saw the ");
     const QString text = prefix + QStringLiteral("extraordinarily lazy dog asleep in the sun");

@@ -26,7 +26,8 @@ Font cjk(double size = 20) {
     return *Font::systemFont(size);
 }
 
-std::shared_ptr<const ParagraphStyle> styleWith(TextAlignment alignment, double firstLineIndent = 0,
+std::shared_ptr<const ParagraphStyle> styleWith(ParagraphAlignment alignment,
+                                                double firstLineIndent = 0,
                                                 double spacingBefore = 0, double spacingAfter = 0) {
     ParagraphStyle style;
     style.alignment = alignment;
@@ -41,7 +42,7 @@ AttributeMap attributes(const Font& font, std::shared_ptr<const ParagraphStyle> 
 }
 
 AttributedString justifiedText(const QString& text, const Font& font) {
-    return AttributedString(text, attributes(font, styleWith(TextAlignment::Justified)));
+    return AttributedString(text, attributes(font, styleWith(ParagraphAlignment::Justified)));
 }
 
 // A keeping-mode frame over the whole string.
@@ -250,11 +251,11 @@ TEST(KXCoreTextLayoutFrame, ALineTakesTheNewlineAfterIt) {
 TEST(KXCoreTextLayoutFrame, PageBreakAfterEndsTheFrame) {
     const Font font = latin();
     AttributedString string;
-    AttributeMap breaking = attributes(font, styleWith(TextAlignment::Left));
+    AttributeMap breaking = attributes(font, styleWith(ParagraphAlignment::Left));
     breaking[KXHTMLElement::kPageBreakAfterKey] = true;
     string.append(QStringLiteral("First paragraph.\n"), breaking);
     string.append(QStringLiteral("Second paragraph.\n"),
-                  attributes(font, styleWith(TextAlignment::Left)));
+                  attributes(font, styleWith(ParagraphAlignment::Left)));
     auto [layouter, frame] = keptFrame(string, QRectF(0, 0, 300, 400));
     EXPECT_EQ(frame->lines().size(), 1u);
     EXPECT_EQ(frame->visibleStringRange(), (TextRange{0, 17}));
@@ -265,7 +266,7 @@ TEST(KXCoreTextLayoutFrame, PageBreakAfterEndsTheFrame) {
 
 TEST(KXCoreTextLayoutFrame, PageBreakBeforeEndsAMeasuredPageBeforeTheElement) {
     const Font font = latin();
-    const auto left = styleWith(TextAlignment::Left);
+    const auto left = styleWith(ParagraphAlignment::Left);
     const QString first = QStringLiteral("one\n");
     // Five short lines of an element marked page-break-before.
     const QString marked = QStringLiteral("aa bb cc dd ee\n");
@@ -303,7 +304,7 @@ TEST(KXCoreTextLayoutFrame, PageBreakBeforeEndsAMeasuredPageBeforeTheElement) {
 
 TEST(KXCoreTextLayoutFrame, APageStartingInsideAParagraphHasNoIndentOrSpacing) {
     const Font font = latin();
-    const auto indented = styleWith(TextAlignment::Left, 30, 20);
+    const auto indented = styleWith(ParagraphAlignment::Left, 30, 20);
     const QString text = QStringLiteral("continued text\nnext paragraph\n");
     const auto plain = AttributedString(text, attributes(font, indented));
     auto [plainLayouter, plainFrame] = keptFrame(plain, QRectF(0, 0, 300, 400));
@@ -330,7 +331,7 @@ TEST(KXCoreTextLayoutFrame, APageStartingInsideAParagraphHasNoIndentOrSpacing) {
 TEST(KXCoreTextLayoutFrame, OpenHeightGrowsToTheText) {
     const Font font = latin();
     const auto string = AttributedString(QStringLiteral("one line\nanother line\n"),
-                                         attributes(font, styleWith(TextAlignment::Left)));
+                                         attributes(font, styleWith(ParagraphAlignment::Left)));
     auto [layouter, frame] =
         keptFrame(string, QRectF(0, 10, 300, KXCoreTextLayoutFrame::kOpenHeight));
     const QRectF rect = frame->frame();
@@ -344,7 +345,7 @@ TEST(KXCoreTextLayoutFrame, OpenHeightGrowsToTheText) {
 TEST(KXCoreTextLayoutFrame, LineHeightScaleWidensTheLineGap) {
     const Font font = latin();
     const auto string = AttributedString(QStringLiteral("one\ntwo\nthree\n"),
-                                         attributes(font, styleWith(TextAlignment::Left)));
+                                         attributes(font, styleWith(ParagraphAlignment::Left)));
     auto [layouterA, plain] = keptFrame(string, QRectF(0, 0, 300, 400), {1.0, 1.0});
     auto [layouterB, wide] = keptFrame(string, QRectF(0, 0, 300, 400), {1.4, 1.0});
     const auto& a = plain->lines();
@@ -365,7 +366,7 @@ TEST(KXCoreTextLayoutFrame, LineHeightScaleWidensTheLineGap) {
 
 TEST(KXCoreTextLayoutFrame, ParagraphMarginScaleScalesParagraphSpacing) {
     const Font font = latin();
-    const auto spaced = styleWith(TextAlignment::Left, 0, 0, 24);
+    const auto spaced = styleWith(ParagraphAlignment::Left, 0, 0, 24);
     const auto string = AttributedString(QStringLiteral("one\ntwo\n"), attributes(font, spaced));
     auto [layouterA, plain] = keptFrame(string, QRectF(0, 0, 300, 400), {1.0, 1.0});
     auto [layouterB, none] = keptFrame(string, QRectF(0, 0, 300, 400), {1.0, 0.0});
@@ -379,7 +380,7 @@ TEST(KXCoreTextLayoutFrame, ParagraphMarginScaleScalesParagraphSpacing) {
 TEST(KXCoreTextLayoutFrame, TheFirstLineIsPlacedEvenWhenTooTall) {
     const Font font = latin(40);
     const auto string = AttributedString(QStringLiteral("Big\nBigger\n"),
-                                         attributes(font, styleWith(TextAlignment::Left)));
+                                         attributes(font, styleWith(ParagraphAlignment::Left)));
     auto [layouter, frame] = keptFrame(string, QRectF(0, 0, 300, 10));
     EXPECT_EQ(frame->lines().size(), 1u);
     EXPECT_EQ(frame->visibleStringRange(), (TextRange{0, 4}));
@@ -397,12 +398,14 @@ TEST(KXCoreTextLayoutFrame, AFullScreenImageEndsItsFrame) {
         [image] { return image->ascentForLayout(); }, [image] { return image->descentForLayout(); },
         [image] { return image->displaySize().width(); });
     AttributedString string;
-    string.append(QStringLiteral("before\n"), attributes(font, styleWith(TextAlignment::Left)));
-    AttributeMap imageAttributes = attributes(font, styleWith(TextAlignment::Left));
+    string.append(QStringLiteral("before\n"),
+                  attributes(font, styleWith(ParagraphAlignment::Left)));
+    AttributeMap imageAttributes = attributes(font, styleWith(ParagraphAlignment::Left));
     imageAttributes[TextAttributeName::attachment] = image;
     imageAttributes[TextAttributeName::runDelegate] = delegate;
     string.append(QString(QChar(0xFFFC)), imageAttributes);
-    string.append(QStringLiteral("\nafter\n"), attributes(font, styleWith(TextAlignment::Left)));
+    string.append(QStringLiteral("\nafter\n"),
+                  attributes(font, styleWith(ParagraphAlignment::Left)));
     auto [layouter, frame] = keptFrame(string, QRectF(0, 0, 300, 1000));
     ASSERT_EQ(frame->lines().size(), 2u);
     EXPECT_EQ(frame->visibleStringRange(), (TextRange{0, 9}));
@@ -412,7 +415,7 @@ TEST(KXCoreTextLayoutFrame, AFullScreenImageEndsItsFrame) {
 
 TEST(KXCoreTextLayoutFrame, ACancelledLayoutLeavesNoResult) {
     const auto string = AttributedString(QStringLiteral("one\ntwo\nthree\n"),
-                                         attributes(latin(), styleWith(TextAlignment::Left)));
+                                         attributes(latin(), styleWith(ParagraphAlignment::Left)));
     KXCoreTextLayouter layouter(string);
     std::shared_ptr<KXCoreTextLayoutFrame> kept;
     std::shared_ptr<KXCoreTextLayoutFrame> measured;

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <thread>
 
-using platform::TextAlignment;
+using platform::ParagraphAlignment;
 using platform::WritingDirection;
 
 TEST(KXCoreTextParagraphStyle, StartsWithTheDefaults) {
@@ -17,7 +17,7 @@ TEST(KXCoreTextParagraphStyle, StartsWithTheDefaults) {
     const KXCoreTextParagraphStyle* styles[] = {made.get(), &constructed};
     for (const KXCoreTextParagraphStyle* style : styles) {
         EXPECT_EQ(style->defaultTabInterval(), 36);
-        EXPECT_EQ(style->alignment(), TextAlignment::Natural);
+        EXPECT_EQ(style->alignment(), ParagraphAlignment::Natural);
         EXPECT_EQ(style->baseWritingDirection(), WritingDirection::Natural);
         for (double length : {style->firstLineHeadIndent(), style->paragraphSpacingBefore(),
                               style->paragraphSpacing(), style->headIndent(), style->listIndent(),
@@ -34,7 +34,7 @@ TEST(KXCoreTextParagraphStyle, StartsWithTheDefaults) {
 
 TEST(KXCoreTextParagraphStyle, MakesThePlatformStyle) {
     KXCoreTextParagraphStyle style;
-    style.setAlignment(TextAlignment::Justified);
+    style.setAlignment(ParagraphAlignment::Justified);
     style.setFirstLineHeadIndent(24);
     style.setDefaultTabInterval(20);
     style.setParagraphSpacing(0.1);
@@ -45,10 +45,10 @@ TEST(KXCoreTextParagraphStyle, MakesThePlatformStyle) {
     style.setLineHeightMultiple(1.2);
     style.setMinimumLineHeight(10);
     style.setMaximumLineHeight(40);
-    style.addTabStopAtPosition(50, TextAlignment::Right);
+    style.addTabStopAtPosition(50, ParagraphAlignment::Right);
 
     const platform::ParagraphStyle made = style.createCTParagraphStyle();
-    EXPECT_EQ(made.alignment, TextAlignment::Justified);
+    EXPECT_EQ(made.alignment, ParagraphAlignment::Justified);
     EXPECT_EQ(made.firstLineHeadIndent, 24);
     EXPECT_EQ(made.defaultTabInterval, 20);
     // Spacing goes through 32-bit floats.
@@ -60,7 +60,7 @@ TEST(KXCoreTextParagraphStyle, MakesThePlatformStyle) {
     EXPECT_EQ(made.minimumLineHeight, 10);
     EXPECT_EQ(made.maximumLineHeight, 40);
     ASSERT_EQ(made.tabStops.size(), 1u);
-    EXPECT_EQ(made.tabStops[0], (platform::TextTab{TextAlignment::Right, 50}));
+    EXPECT_EQ(made.tabStops[0], (platform::TextTab{ParagraphAlignment::Right, 50}));
     // Never set here: they keep the platform's defaults.
     const platform::ParagraphStyle plain;
     EXPECT_EQ(made.tailIndent, plain.tailIndent);
@@ -94,7 +94,7 @@ TEST(KXCoreTextParagraphStyle, ReadsSpacingBackOutOfTheLineHeightMultiple) {
 TEST(KXCoreTextParagraphStyle, ReadingStartsFromThePlatformsValuesNotTheDefaults) {
     platform::ParagraphStyle platformStyle;
     platformStyle.headIndent = 7;
-    platformStyle.tabStops = {{TextAlignment::Center, 80}};
+    platformStyle.tabStops = {{ParagraphAlignment::Center, 80}};
     const KXCoreTextParagraphStyle read(platformStyle);
     EXPECT_EQ(read.defaultTabInterval(), platformStyle.defaultTabInterval);
     EXPECT_EQ(read.headIndent(), 7);
@@ -107,7 +107,7 @@ TEST(KXCoreTextParagraphStyle, ReadingStartsFromThePlatformsValuesNotTheDefaults
 TEST(KXCoreTextParagraphStyle, EqualPlatformStylesShareOneCachedStyle) {
     KXCoreTextParagraphStyle style;
     style.setHeadIndent(12);
-    style.setAlignment(TextAlignment::Center);
+    style.setAlignment(ParagraphAlignment::Center);
     const auto first = KXCoreTextParagraphStyle::paragraphStyleWithCTParagraphStyle(
         style.createCTParagraphStyle());
     const auto second = KXCoreTextParagraphStyle::paragraphStyleWithCTParagraphStyle(
@@ -149,22 +149,23 @@ TEST(KXCoreTextParagraphStyle, TheCacheHandsOutOneStyleAcrossThreads) {
 
 TEST(KXCoreTextParagraphStyle, CssRepresentation) {
     struct Case {
-        TextAlignment alignment;
+        ParagraphAlignment alignment;
         double multiple;
         WritingDirection direction;
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {TextAlignment::Natural, 0, WritingDirection::Natural, std::nullopt},
-        {TextAlignment::Natural, 1, WritingDirection::Natural, std::nullopt},
-        {TextAlignment::Center, 2, WritingDirection::RightToLeft,
+        {ParagraphAlignment::Natural, 0, WritingDirection::Natural, std::nullopt},
+        {ParagraphAlignment::Natural, 1, WritingDirection::Natural, std::nullopt},
+        {ParagraphAlignment::Center, 2, WritingDirection::RightToLeft,
          QStringLiteral("text-align:center;line-height:2.00em;direction:rtl;")},
-        {TextAlignment::Left, 0, WritingDirection::Natural, QStringLiteral("text-align:left;")},
-        {TextAlignment::Right, 1, WritingDirection::LeftToRight,
+        {ParagraphAlignment::Left, 0, WritingDirection::Natural,
+         QStringLiteral("text-align:left;")},
+        {ParagraphAlignment::Right, 1, WritingDirection::LeftToRight,
          QStringLiteral("text-align:right;direction:ltr;")},
-        {TextAlignment::Justified, 1.255, WritingDirection::Natural,
+        {ParagraphAlignment::Justified, 1.255, WritingDirection::Natural,
          QStringLiteral("text-align:justify;line-height:1.25em;")},
-        {TextAlignment::Natural, 1.5, WritingDirection::Natural,
+        {ParagraphAlignment::Natural, 1.5, WritingDirection::Natural,
          QStringLiteral("line-height:1.50em;")},
     };
     for (const Case& c : cases) {
@@ -178,15 +179,15 @@ TEST(KXCoreTextParagraphStyle, CssRepresentation) {
 
 TEST(KXCoreTextParagraphStyle, TabStopsNeverReachBackIntoTheCallersList) {
     KXCoreTextParagraphStyle style;
-    style.addTabStopAtPosition(std::nan(""), TextAlignment::Left);
+    style.addTabStopAtPosition(std::nan(""), ParagraphAlignment::Left);
     EXPECT_FALSE(style.tabStops());
-    style.addTabStopAtPosition(10, TextAlignment::Left);
+    style.addTabStopAtPosition(10, ParagraphAlignment::Left);
     ASSERT_TRUE(style.tabStops());
     EXPECT_EQ(style.tabStops()->size(), 1u);
 
-    const std::vector<platform::TextTab> callers = {{TextAlignment::Left, 20}};
+    const std::vector<platform::TextTab> callers = {{ParagraphAlignment::Left, 20}};
     style.setTabStops(callers);
-    style.addTabStopAtPosition(40, TextAlignment::Right);
+    style.addTabStopAtPosition(40, ParagraphAlignment::Right);
     EXPECT_EQ(callers.size(), 1u);
     EXPECT_EQ(style.tabStops()->size(), 2u);
     style.setTabStops(style.tabStops());
@@ -198,7 +199,7 @@ TEST(KXCoreTextParagraphStyle, CopyHoldsTheSameListsInNewArrays) {
     style.setHeadIndent(9);
     style.setListIndent(18);
     style.setLineHeightMultiple(1.4);
-    style.addTabStopAtPosition(30, TextAlignment::Center);
+    style.addTabStopAtPosition(30, ParagraphAlignment::Center);
     const auto outer = std::make_shared<KXCSSListStyle>();
     const auto inner = std::make_shared<KXCSSListStyle>();
     style.setTextLists({outer, inner});
@@ -212,7 +213,7 @@ TEST(KXCoreTextParagraphStyle, CopyHoldsTheSameListsInNewArrays) {
     EXPECT_EQ(copy->textLists()[0], outer);
     EXPECT_EQ(copy->textLists()[1], inner);
 
-    copy->addTabStopAtPosition(60, TextAlignment::Left);
+    copy->addTabStopAtPosition(60, ParagraphAlignment::Left);
     copy->setTextLists({inner});
     EXPECT_EQ(style.tabStops()->size(), 1u);
     EXPECT_EQ(style.textLists().size(), 2);

@@ -297,7 +297,7 @@ TEST(KXHTMLAttributedStringBuilderBoxSizes, FloatingImageBecomesANaturalBlock) {
     const auto image = child(paragraph, QStringLiteral("img"), {{"float", "left"}});
     page.sizes.startImage(*image);
     EXPECT_EQ(image->displayStyle(), KXHTMLElement::DisplayBlock);
-    EXPECT_EQ(image->paragraphStyle()->alignment(), platform::TextAlignment::Natural);
+    EXPECT_EQ(image->paragraphStyle()->alignment(), platform::ParagraphAlignment::Natural);
     EXPECT_DOUBLE_EQ(image->paragraphStyle()->lineHeightMultiple(), 1.0);
     EXPECT_DOUBLE_EQ(image->paragraphStyle()->minimumLineHeight(), 0);
     EXPECT_DOUBLE_EQ(image->paragraphStyle()->maximumLineHeight(), 0);

@@ -209,7 +209,7 @@ TEST(KXHTMLAttributedStringBuilder, ListItemsCarryListsTabsAndTheLastOneTheListS
     ASSERT_TRUE(first);
     EXPECT_EQ(first->paragraphSpacing, 0);
     ASSERT_GE(first->tabStops.size(), 1u);
-    EXPECT_EQ(first->tabStops.back().alignment, platform::TextAlignment::Left);
+    EXPECT_EQ(first->tabStops.back().alignment, platform::ParagraphAlignment::Left);
     // A nested item's text lies in both lists, outermost first.
     const auto nested = convert("<ul><li>outer<ul><li>inner</li></ul></li></ul>");
     const auto* both = nested.attribute(KXHTMLElement::kTextListsKey, indexOf(nested, "inner"));
@@ -446,7 +446,7 @@ TEST(KXHTMLAttributedStringBuilder, OptionsSetTheDefaults) {
     EXPECT_DOUBLE_EQ(fontAt(text, 0)->pointSize(), 18);
     EXPECT_EQ(text.attribute(names::foregroundColor, 0)->color()->name(),
               QStringLiteral("#123456"));
-    EXPECT_EQ(styleAt(text, 0)->alignment, platform::TextAlignment::Justified);
+    EXPECT_EQ(styleAt(text, 0)->alignment, platform::ParagraphAlignment::Justified);
     EXPECT_DOUBLE_EQ(styleAt(text, 0)->headIndent, 7);
 }
 
@@ -556,7 +556,7 @@ TEST(KXHTMLAttributedStringBuilder, BookStyleSheetRulesAndTheBlankIndent) {
     const QVariantMap options{{Builder::kDefaultStyleSheetOption, QVariant::fromValue(sheet)}};
     const auto text = convert("<p>first</p><p class=\"center\">middle</p>", options);
     const qsizetype middle = indexOf(text, "middle");
-    EXPECT_EQ(styleAt(text, middle)->alignment, platform::TextAlignment::Center);
+    EXPECT_EQ(styleAt(text, middle)->alignment, platform::ParagraphAlignment::Center);
     EXPECT_EQ(text.attribute(names::foregroundColor, middle)->color()->name(),
               QStringLiteral("#aa3300"));
 }

@@ -126,15 +126,15 @@ TEST(KXHTMLElementText, AlignmentAndIndent) {
     auto root = makeRoot(10);
     const auto left =
         styled(root, QStringLiteral("p"), {{"display", "block"}, {"text-align", "left"}});
-    EXPECT_EQ(para(left).alignment(), platform::TextAlignment::Justified);
+    EXPECT_EQ(para(left).alignment(), platform::ParagraphAlignment::Justified);
     const auto indented = styled(root, QStringLiteral("div"), {{"text-indent", "2em"}});
     EXPECT_EQ(para(indented).firstLineHeadIndent(), 20);
     const auto centred =
         styled(indented, QStringLiteral("p"), {{"display", "block"}, {"text-align", "center"}});
-    EXPECT_EQ(para(centred).alignment(), platform::TextAlignment::Center);
+    EXPECT_EQ(para(centred).alignment(), platform::ParagraphAlignment::Center);
     EXPECT_EQ(para(centred).firstLineHeadIndent(), 0);
     const auto span = styled(centred, QStringLiteral("span"), {{"text-align", "right"}});
-    EXPECT_EQ(para(span).alignment(), platform::TextAlignment::Center);
+    EXPECT_EQ(para(span).alignment(), platform::ParagraphAlignment::Center);
 }
 
 TEST(KXHTMLElementText, MarginsAndForcedSpacing) {

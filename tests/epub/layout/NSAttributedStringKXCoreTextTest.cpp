@@ -171,7 +171,7 @@ TEST(NSAttributedStringKXCoreText, FontCssGoesToTheBlockWhenItSpansTheParagraph)
 
 TEST(NSAttributedStringKXCoreText, ParagraphStyleGivesTheBlockStyle) {
     platform::ParagraphStyle centred;
-    centred.alignment = platform::TextAlignment::Center;
+    centred.alignment = platform::ParagraphAlignment::Center;
     AttributedString text(QStringLiteral("mid\n"), {{names::paragraphStyle, centred}});
     EXPECT_EQ(Export::htmlString(text),
               QStringLiteral("<p style=\"text-align:center;\">mid</p>\n"));
@@ -329,8 +329,8 @@ TEST(NSAttributedStringKXCoreText, ListPrefixCarriesTheListAndItsTabs) {
     EXPECT_DOUBLE_EQ(paragraph->headIndent, 30);
     EXPECT_DOUBLE_EQ(paragraph->paragraphSpacing, 0);
     EXPECT_EQ(paragraph->tabStops,
-              (std::vector<platform::TextTab>{{platform::TextAlignment::Right, 25},
-                                              {platform::TextAlignment::Left, 30}}));
+              (std::vector<platform::TextTab>{{platform::ParagraphAlignment::Right, 25},
+                                              {platform::ParagraphAlignment::Left, 30}}));
     EXPECT_EQ(Export::itemNumberInTextList(*prefix, list, 0), 1);
 }
 

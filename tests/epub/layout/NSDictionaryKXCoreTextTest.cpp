@@ -46,12 +46,12 @@ TEST(NSDictionaryKXCoreText, ReadsTheEngineKeys) {
 
 TEST(NSDictionaryKXCoreText, ParagraphStyleIsAnEditableCopy) {
     platform::ParagraphStyle style;
-    style.alignment = platform::TextAlignment::Center;
+    style.alignment = platform::ParagraphAlignment::Center;
     style.headIndent = 7;
     const platform::AttributeMap attributes{{names::paragraphStyle, style}};
     const auto read = NSDictionaryKXCoreText::paragraphStyle(attributes);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->alignment(), platform::TextAlignment::Center);
+    EXPECT_EQ(read->alignment(), platform::ParagraphAlignment::Center);
     EXPECT_DOUBLE_EQ(read->headIndent(), 7);
     read->setHeadIndent(99);
     EXPECT_DOUBLE_EQ(NSDictionaryKXCoreText::paragraphStyle(attributes)->headIndent(), 7);

@@ -47,7 +47,8 @@ platform::Font fontNamed(const char* name, double size) {
         .value_or(*platform::Font::systemFont(size));
 }
 
-platform::AttributeMap bodyAttributes(const platform::Font& font, platform::TextAlignment alignment,
+platform::AttributeMap bodyAttributes(const platform::Font& font,
+                                      platform::ParagraphAlignment alignment,
                                       double firstLineIndent) {
     platform::ParagraphStyle style;
     style.alignment = alignment;
@@ -58,7 +59,7 @@ platform::AttributeMap bodyAttributes(const platform::Font& font, platform::Text
 
 platform::AttributeMap headingAttributes(const platform::Font& font) {
     platform::ParagraphStyle style;
-    style.alignment = platform::TextAlignment::Center;
+    style.alignment = platform::ParagraphAlignment::Center;
     style.paragraphSpacing = 14;
     return {{names::font, font}, {names::foregroundColor, kInk}, {names::paragraphStyle, style}};
 }
@@ -111,7 +112,8 @@ QImage chinesePage() {
     const platform::Font body = fontNamed("NotoSerifCJKsc-Regular", kBodySize);
     const platform::Font heading = fontNamed("NotoSerifCJKsc-Bold", kHeadingSize);
     platform::AttributedString string(QStringLiteral("第一章　雨夜\n"), headingAttributes(heading));
-    const auto attributes = bodyAttributes(body, platform::TextAlignment::Justified, 2 * kBodySize);
+    const auto attributes =
+        bodyAttributes(body, platform::ParagraphAlignment::Justified, 2 * kBodySize);
     const char* const paragraphs[] = {
         "那天夜里下着小雨，街上几乎没有行人。她撑着一把旧伞，沿着河边慢慢地走，心里想着白天"
         "在书店里读到的那一段话：“人总要在某个时刻，学会与自己的影子相处。”她并不完全明白，"
@@ -135,7 +137,7 @@ QImage englishPage() {
     const platform::Font body = fontNamed("DejaVuSerif", kBodySize);
     const platform::Font heading = fontNamed("DejaVuSerif-Bold", kHeadingSize);
     platform::AttributedString string(QStringLiteral("Chapter One\n"), headingAttributes(heading));
-    const auto attributes = bodyAttributes(body, platform::TextAlignment::Justified, 24);
+    const auto attributes = bodyAttributes(body, platform::ParagraphAlignment::Justified, 24);
     const char* const paragraphs[] = {
         "The correspondence between the two households had become, over the years, an "
         "extraordinarily complicated institution: letters crossed in the post, replies "
@@ -159,7 +161,7 @@ QImage tablePage() {
     const platform::Font body = fontNamed("DejaVuSans", 15);
     const platform::Font heading = fontNamed("DejaVuSans-Bold", kHeadingSize);
     platform::AttributedString string(QStringLiteral("Reading log\n"), headingAttributes(heading));
-    const auto text = bodyAttributes(body, platform::TextAlignment::Left, 0);
+    const auto text = bodyAttributes(body, platform::ParagraphAlignment::Left, 0);
     string.append(QStringLiteral("Pages read in the first week, by day and by book. Columns "
                                  "without a given width share the page equally.\n"),
                   text);
@@ -213,14 +215,14 @@ QImage floatPage() {
     image->setContents(picture);
     image->setOriginalSize(QSizeF(100, 120));
     const auto floated =
-        withBlocks(bodyAttributes(body, platform::TextAlignment::Left, 0), {floating});
+        withBlocks(bodyAttributes(body, platform::ParagraphAlignment::Left, 0), {floating});
     auto pictureAttributes = floated;
     pictureAttributes[names::attachment] = image;
     pictureAttributes[names::runDelegate] = attachmentRunDelegate(image);
     string.append(QString(QChar(0xFFFC)), pictureAttributes);
     string.append(QStringLiteral("\n"), floated);
 
-    const auto text = bodyAttributes(body, platform::TextAlignment::Justified, 0);
+    const auto text = bodyAttributes(body, platform::ParagraphAlignment::Justified, 0);
     string.append(
         QStringLiteral("Text that follows a floated picture starts level with its top and runs "
                        "down its right side, each line narrowed by the picture's width and margin. "
