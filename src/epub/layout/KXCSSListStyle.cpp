@@ -1,5 +1,7 @@
 #include "epub/layout/KXCSSListStyle.h"
 
+#include "epub/layout/NSStringHTML.h"
+
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
@@ -44,47 +46,6 @@ const QChar kObjectReplacement(0xFFFC);
 constexpr int kUpperLetterBase = 64;
 constexpr int kLowerLetterBase = 96;
 
-// Decodes the character references a URL in CSS may carry (named basics and numeric ones).
-QString decodeHtmlEntities(const QString& text) {
-    static const QRegularExpression entity(
-        QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[a-zA-Z]+);"));
-    static const std::pair<QString, QString> named[] = {
-        {QStringLiteral("amp"), QStringLiteral("&")},
-        {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")},
-        {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("apos"), QStringLiteral("'")},
-        {QStringLiteral("nbsp"), QString(QChar(0xA0))},
-    };
-    QString result;
-    qsizetype last = 0;
-    auto matches = entity.globalMatch(text);
-    while (matches.hasNext()) {
-        const auto match = matches.next();
-        const QString body = match.captured(1);
-        QString replacement = match.captured(0);
-        if (body.startsWith(QLatin1Char('#'))) {
-            bool ok = false;
-            const bool hex =
-                body.size() > 1 && (body[1] == QLatin1Char('x') || body[1] == QLatin1Char('X'));
-            const uint code = hex ? body.mid(2).toUInt(&ok, 16) : body.mid(1).toUInt(&ok, 10);
-            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
-                const char32_t ucs4 = code;
-                replacement = QString::fromUcs4(&ucs4, 1);
-            }
-        } else {
-            for (const auto& [name, value] : named) {
-                if (body == name) {
-                    replacement = value;
-                }
-            }
-        }
-        result += text.mid(last, match.capturedStart() - last) + replacement;
-        last = match.capturedEnd();
-    }
-    return result + text.mid(last);
-}
-
 // Reads a CSS URL at the start of `text`: "url(" (matched as written), then a quoted text up to
 // the same quote, or the text up to ")". Nothing when the text does not start with "url(".
 std::optional<QString> scanCssUrl(const QString& text) {
@@ -100,7 +61,7 @@ std::optional<QString> scanCssUrl(const QString& text) {
         const qsizetype end = rest.indexOf(QLatin1Char(')'));
         url = rest.left(end < 0 ? rest.size() : end);
     }
-    return decodeHtmlEntities(url);
+    return NSStringHTML::stringByReplacingHTMLEntities(url);
 }
 
 QString styleText(const QVariantMap& styles, const QString& key) {
