@@ -3,7 +3,9 @@
 // wide as the reader's background queue, dropping finished chapters from memory as the reader
 // does. The last line is
 //   chapters=C pages=P chars=N ms=T rss_kb=R
-// with the wall time of the pagination alone and the peak memory of the process.
+// with the wall time of the pagination alone and the peak memory of the process. The line
+// before it, ranges_checksum=H, hashes every chapter's page ranges, so that a change to the
+// engine can be checked to leave the pages as they were.
 //
 //   bench_paginate [BOOK.epub] [--device phone|tablet] [--generated en|zh] [--jobs N]
 //
@@ -364,6 +366,7 @@ int main(int argc, char** argv) {
 
     out << "book=" << label << " device=" << parser.value(deviceOption) << " jobs=" << jobs
         << " reading_style=" << ReaderManager::sharedManager().readStyle() << "\n";
+    out << "ranges_checksum=" << QString::number(totals.rangesChecksum, 16) << "\n";
     out << "chapters=" << totals.chapters << " pages=" << totals.pages << " chars=" << totals.chars
         << " ms=" << ms << " rss_kb=" << peakRssKb() << "\n";
     return 0;

@@ -12,6 +12,9 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -366,9 +369,45 @@ public:
 
 namespace {
 
+// Reading a face's names and metrics touches pages all over a large font file; the app reads
+// every installed face once to list them, so those pages are handed back to the system (the
+// mapping is read-only, pages come back from the file when shaping or drawing needs them).
+void releaseFilePages(hb_blob_t* blob) {
+    unsigned length = 0;
+    const char* bytes = hb_blob_get_data(blob, &length);
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    if (bytes != nullptr && page > 0 && quintptr(bytes) % page == 0) {
+        madvise(const_cast<char*>(bytes), length, MADV_DONTNEED);
+    }
+}
+
 struct FileFaceCache {
     std::mutex mutex;
     QHash<QPair<QString, int>, std::shared_ptr<const FontFace>> faces;
+    // One mapping per font file, shared by every face of a collection: the faces of a CJK
+    // collection share most of their tables, so separate mappings would each bring the same
+    // pages into memory again.
+    QHash<QString, hb_blob_t*> files;
+
+    ~FileFaceCache() {
+        for (hb_blob_t* blob : std::as_const(files)) {
+            hb_blob_destroy(blob);
+        }
+    }
+
+    // A new reference to the file's mapping; null when the file cannot be read. Call with the
+    // mutex held.
+    hb_blob_t* fileBlob(const QString& canonical) {
+        hb_blob_t* blob = files.value(canonical);
+        if (!blob) {
+            blob = hb_blob_create_from_file_or_fail(QFile::encodeName(canonical).constData());
+            if (!blob) {
+                return nullptr;
+            }
+            files.insert(canonical, blob);
+        }
+        return hb_blob_reference(blob);
+    }
 
     static FileFaceCache& shared() {
         static FileFaceCache instance;
@@ -394,7 +433,7 @@ std::shared_ptr<const FontFace> FontFace::fromFile(const QString& path, int inde
     if (auto found = cache.faces.constFind(key); found != cache.faces.constEnd()) {
         return found.value();
     }
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(QFile::encodeName(canonical).constData());
+    hb_blob_t* blob = cache.fileBlob(canonical);
     if (!blob) {
         return nullptr;
     }
@@ -405,6 +444,7 @@ std::shared_ptr<const FontFace> FontFace::fromFile(const QString& path, int inde
     if (!data->load()) {
         return nullptr;
     }
+    releaseFilePages(blob);
     std::shared_ptr<const FontFace> face(new FontFace(std::move(data)));
     cache.faces.insert(key, face);
     return face;

@@ -17,6 +17,7 @@ namespace platform {
 namespace {
 
 const char kFallbackLanguage[] = "zh-cn";
+const char kLatinLanguage[] = "en";
 const char kGenericSans[] = "sans-serif";
 constexpr int kRegularWeight = 400;
 constexpr int kBoldWeight = 700;
@@ -244,7 +245,8 @@ QList<std::shared_ptr<const FontFace>> rankedFaces(const FontDescriptor& wanted,
     return faces;
 }
 
-std::shared_ptr<const FontFace> genericSansFace() {
+std::shared_ptr<const FontFace> genericSansFace(const char* language = kFallbackLanguage,
+                                                bool bold = false) {
     auto& state = MatcherState::shared();
     std::lock_guard lock(state.mutex);
     FcConfig* fc = state.config();
@@ -253,7 +255,9 @@ std::shared_ptr<const FontFace> genericSansFace() {
     }
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kGenericSans));
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(kFallbackLanguage));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+    FcPatternAddDouble(pattern, FC_WEIGHT,
+                       FcWeightFromOpenTypeDouble(bold ? kBoldWeight : kRegularWeight));
     FcConfigSubstitute(fc, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -360,6 +364,17 @@ std::shared_ptr<const FontFace> FontMatcher::systemFace(bool bold) {
                 FontDescriptor::withFamily(systemFontFamily(), 0, wantBold ? FontTrait::Bold : 0);
             auto ranked = rankedFaces(descriptor, FontDescriptor::NoAttributes, false);
             chosen[wantBold] = ranked.isEmpty() ? genericSansFace() : ranked.first();
+        }
+        return chosen;
+    }();
+    return faces[bold];
+}
+
+std::shared_ptr<const FontFace> FontMatcher::latinFace(bool bold) {
+    static const auto faces = [] {
+        std::array<std::shared_ptr<const FontFace>, 2> chosen;
+        for (bool wantBold : {false, true}) {
+            chosen[wantBold] = genericSansFace(kLatinLanguage, wantBold);
         }
         return chosen;
     }();

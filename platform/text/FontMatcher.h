@@ -46,6 +46,11 @@ public:
     // The system font face, regular or bold.
     static std::shared_ptr<const FontFace> systemFace(bool bold = false);
 
+    // The installed face fontconfig prefers for Latin sans-serif text, regular or bold: where
+    // the CJK system face draws a symbol full-width (list bullets), this face has the narrow
+    // Western form. Null when no face can be loaded.
+    static std::shared_ptr<const FontFace> latinFace(bool bold = false);
+
     // A face that covers `codePoint` for text set in `base`: `base` itself when it covers it,
     // else the closest installed face by fontconfig's order for `base`'s family and style
     // (Chinese preferred for Han), else nothing. Only installed faces serve as fallbacks, not

@@ -2,6 +2,7 @@
 
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -34,13 +35,29 @@ QString ParagraphStyle::description() const {
 }
 
 double ParagraphStyle::nextTabStop(double x) const {
+    return tabStopAfter(x).location;
+}
+
+TextTab ParagraphStyle::tabStopAfter(double x) const {
     for (const TextTab& tab : tabStops) {
         if (tab.location > x) {
-            return tab.location;
+            return tab;
         }
     }
     const double interval = defaultTabInterval > 0 ? defaultTabInterval : kFallbackTabInterval;
-    return (std::floor(x / interval) + 1) * interval;
+    return TextTab{ParagraphAlignment::Left, (std::floor(x / interval) + 1) * interval};
+}
+
+double ParagraphStyle::tabAdvance(double x, double following) const {
+    const TextTab tab = tabStopAfter(x);
+    switch (tab.alignment) {
+    case ParagraphAlignment::Right:
+        return std::max(0.0, tab.location - x - following);
+    case ParagraphAlignment::Center:
+        return std::max(0.0, tab.location - x - 0.5 * following);
+    default:
+        return tab.location - x;
+    }
 }
 
 } // namespace platform

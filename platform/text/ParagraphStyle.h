@@ -68,6 +68,12 @@ struct ParagraphStyle {
 
     // The position of the next tab stop after x (points from the line start).
     double nextTabStop(double x) const;
+    // The next tab stop after x with its alignment; stops of the default interval align left.
+    TextTab tabStopAfter(double x) const;
+    // The advance a tab at pen position x takes when `following` points of text come after it
+    // before the next tab or the line end: to the stop for a left stop, up to the stop's
+    // position less the following text for a right stop (never negative).
+    double tabAdvance(double x, double following) const;
 
     friend bool operator==(const ParagraphStyle&, const ParagraphStyle&) = default;
 };

@@ -9,6 +9,7 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <array>
 
 namespace platform {
 
@@ -57,6 +58,29 @@ bool followsPrevious(char32_t cp) {
            type == U_COMBINING_SPACING_MARK || type == U_FORMAT_CHAR ||
            u_hasBinaryProperty(cp, UCHAR_VARIATION_SELECTOR) ||
            (u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) && !u_isUWhiteSpace(cp));
+}
+
+// What item building asks of a character, worked out once for the ASCII range.
+struct CharacterClass {
+    bool followsPrevious = false;
+    bool control = false;
+    UScriptCode script = USCRIPT_COMMON;
+};
+
+CharacterClass classify(char32_t cp) {
+    UErrorCode status = U_ZERO_ERROR;
+    return {followsPrevious(cp), u_charType(cp) == U_CONTROL_CHAR, uscript_getScript(cp, &status)};
+}
+
+CharacterClass characterClass(char32_t cp) {
+    static const std::array<CharacterClass, 128> ascii = [] {
+        std::array<CharacterClass, 128> table{};
+        for (char32_t c = 0; c < 128; ++c) {
+            table[c] = classify(c);
+        }
+        return table;
+    }();
+    return cp < 128 ? ascii[cp] : classify(cp);
 }
 
 hb_script_t hbScript(UScriptCode script) {
@@ -139,34 +163,60 @@ std::shared_ptr<const ShapedParagraph> ShapedParagraph::shape(const ShapingInput
         paragraph->shapeItem(item);
     }
     paragraph->sumAdvances();
+    paragraph->settleMemory();
     return paragraph;
+}
+
+// The character flags of the ASCII range, worked out once with the same rules as any other
+// character, since most of a Latin book is ASCII.
+const std::array<std::uint8_t, 128>& ShapedParagraph::asciiFlags() {
+    static const std::array<std::uint8_t, 128> table = [] {
+        std::array<std::uint8_t, 128> flags{};
+        for (char32_t cp = 0; cp < 128; ++cp) {
+            flags[cp] = characterFlags(cp);
+        }
+        return flags;
+    }();
+    return table;
+}
+
+std::uint8_t ShapedParagraph::characterFlags(char32_t cp) {
+    std::uint8_t flag = 0;
+    if (u_isUWhiteSpace(cp)) {
+        flag |= Space;
+    }
+    if (cp == U'\t') {
+        flag |= Tab | Control;
+    } else if (u_charType(cp) == U_CONTROL_CHAR || cp == 0x2028 || cp == 0x2029) {
+        flag |= Control;
+    }
+    if (cp == 0x00AD) {
+        flag |= SoftHyphen;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    if (isIdeographic(cp, uscript_getScript(cp, &status))) {
+        flag |= Ideographic;
+    }
+    return flag;
 }
 
 void ShapedParagraph::analyseCharacters() {
     const QString& text = input_.text;
     const qint32 length = qint32(text.size());
     flags_.assign(size_t(length), 0);
+    const std::array<std::uint8_t, 128>& ascii = asciiFlags();
     for (qint32 i = 0; i < length;) {
+        if (const char16_t unit = text.at(i).unicode(); unit < 0x80) {
+            flags_[size_t(i)] = ascii[unit];
+            if (unit == u'\t') {
+                tabs_.push_back(i);
+            }
+            ++i;
+            continue;
+        }
         qint32 units = 1;
         const char32_t cp = codePointAt(text, i, &units);
-        std::uint8_t flag = 0;
-        if (u_isUWhiteSpace(cp)) {
-            flag |= Space;
-        }
-        if (cp == U'\t') {
-            flag |= Tab | Control;
-            tabs_.push_back(i);
-        } else if (u_charType(cp) == U_CONTROL_CHAR || cp == 0x2028 || cp == 0x2029) {
-            flag |= Control;
-        }
-        if (cp == 0x00AD) {
-            flag |= SoftHyphen;
-        }
-        UErrorCode status = U_ZERO_ERROR;
-        if (isIdeographic(cp, uscript_getScript(cp, &status))) {
-            flag |= Ideographic;
-        }
-        flags_[size_t(i)] = flag;
+        flags_[size_t(i)] = characterFlags(cp);
         if (units == 2) {
             flags_[size_t(i + 1)] = Trail;
         }
@@ -280,11 +330,12 @@ void ShapedParagraph::buildItems(const std::vector<std::uint8_t>& levels) {
         }
         qint32 units = 1;
         const char32_t cp = codePointAt(text, i, &units);
+        const CharacterClass kind = characterClass(cp);
         qint32 slot = baseSlot;
         if (!run.delegated) {
-            if (followsPrevious(cp)) {
+            if (kind.followsPrevious) {
                 slot = previousSlot;
-            } else if (run.font.glyphForCodePoint(cp) == 0 && u_charType(cp) != U_CONTROL_CHAR) {
+            } else if (run.font.glyphForCodePoint(cp) == 0 && !kind.control) {
                 if (fallbackSlot >= 0 && fonts[size_t(fallbackSlot)].glyphForCodePoint(cp) != 0) {
                     slot = fallbackSlot;
                 } else if (auto fallback = run.font.fallbackFor(cp)) {
@@ -294,8 +345,7 @@ void ShapedParagraph::buildItems(const std::vector<std::uint8_t>& levels) {
         }
         previousSlot = slot;
         // Common and inherited characters (spaces, punctuation, marks) join any script.
-        UErrorCode status = U_ZERO_ERROR;
-        UScriptCode script = run.delegated ? USCRIPT_COMMON : uscript_getScript(cp, &status);
+        const UScriptCode script = run.delegated ? USCRIPT_COMMON : kind.script;
         const bool joinsAny = script == USCRIPT_COMMON || script == USCRIPT_INHERITED;
         const std::uint8_t level = levels[size_t(i)];
         const bool scriptChanges =
@@ -412,6 +462,20 @@ void ShapedParagraph::sumAdvances() {
     }
 }
 
+// Gives back the slack of the vectors that grew while shaping (a cached paragraph lives long)
+// and sums what the paragraph holds.
+void ShapedParagraph::settleMemory() {
+    glyphs_.shrink_to_fit();
+    breaks_.shrink_to_fit();
+    items_.shrink_to_fit();
+    const auto bytesOf = [](const auto& vector) {
+        return qsizetype(vector.capacity() * sizeof(vector[0]));
+    };
+    memoryCost_ = qsizetype(sizeof(*this)) + input_.text.size() * qsizetype(sizeof(QChar)) +
+                  bytesOf(input_.runs) + bytesOf(items_) + bytesOf(glyphs_) + bytesOf(flags_) +
+                  bytesOf(prefix_) + bytesOf(tabs_) + bytesOf(breaks_) + bytesOf(mandatory_);
+}
+
 qint32 ShapedParagraph::itemAt(qint32 index) const {
     const auto after = std::upper_bound(items_.begin(), items_.end(), index,
                                         [](qint32 i, const Item& item) { return i < item.start; });
@@ -429,10 +493,18 @@ double ShapedParagraph::penAfter(qint32 start, qint32 end, double x,
     qint32 position = start;
     for (; tab != tabs_.end() && *tab < end; ++tab) {
         x += advances(position, *tab);
-        x = style.nextTabStop(x);
+        x += tabAdvance(*tab, end, x, style);
         position = *tab + 1;
     }
     return x + advances(position, end);
+}
+
+double ShapedParagraph::tabAdvance(qint32 tab, qint32 end, double x,
+                                   const ParagraphStyle& style) const {
+    const auto next = std::upper_bound(tabs_.begin(), tabs_.end(), tab);
+    const qint32 followingEnd = next != tabs_.end() && *next < end ? *next : end;
+    const double following = followingEnd > tab + 1 ? advances(tab + 1, followingEnd) : 0.0;
+    return style.tabAdvance(x, following);
 }
 
 qint32 ShapedParagraph::mandatoryBreakAfter(qint32 index) const {

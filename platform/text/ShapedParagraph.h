@@ -8,6 +8,7 @@
 
 #include <QtCore/QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -89,6 +90,8 @@ public:
     static std::shared_ptr<const ShapedParagraph> shape(const ShapingInput& input);
 
     const ShapingInput& input() const { return input_; }
+    // About how many bytes this paragraph takes in memory.
+    qsizetype memoryCost() const { return memoryCost_; }
     const QString& text() const { return input_.text; }
     qint32 length() const { return qint32(input_.text.size()); }
 
@@ -109,6 +112,9 @@ public:
     // The pen position after setting [start, end) from pen position x, tabs moving the pen to
     // the style's next tab stop.
     double penAfter(qint32 start, qint32 end, double x, const ParagraphStyle& style) const;
+    // The advance of the tab at `tab` with the pen at x, in a line ending at `end`: a right or
+    // centre stop aligns the text that follows the tab, up to the next tab or `end`.
+    double tabAdvance(qint32 tab, qint32 end, double x, const ParagraphStyle& style) const;
 
     const std::vector<Break>& breaks() const { return breaks_; }
     // The first mandatory break after `index` (the paragraph end when none comes earlier).
@@ -128,6 +134,8 @@ public:
 
 private:
     ShapedParagraph() = default;
+    static std::uint8_t characterFlags(char32_t codePoint);
+    static const std::array<std::uint8_t, 128>& asciiFlags();
     void analyseCharacters();
     void findBreaks();
     void resolveLevels(std::vector<std::uint8_t>& levels);
@@ -135,6 +143,7 @@ private:
     void shapeItem(Item& item);
     std::vector<Glyph> shapeRange(const Item& item, qint32 start, qint32 end) const;
     void sumAdvances();
+    void settleMemory();
 
     ShapingInput input_;
     std::vector<Item> items_;
@@ -146,6 +155,7 @@ private:
     std::vector<qint32> mandatory_;
     std::uint8_t baseLevel_ = 0;
     bool hasRightToLeft_ = false;
+    qsizetype memoryCost_ = 0;
 };
 
 } // namespace platform

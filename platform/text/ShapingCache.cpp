@@ -1,66 +1,67 @@
 #include "platform/text/ShapingCache.h"
 
 #include <algorithm>
+#include <iterator>
+#include <list>
 #include <mutex>
 #include <unordered_map>
-#include <vector>
 
 namespace platform {
 
 class ShapingCache::Private {
 public:
-    struct Entry {
-        std::shared_ptr<const ShapedParagraph> paragraph;
-        quint64 lastUse = 0;
-    };
+    // Most recently used first; the index finds an entry by the hash of its input.
+    using Order = std::list<std::pair<size_t, std::shared_ptr<const ShapedParagraph>>>;
 
     std::shared_ptr<const ShapedParagraph> find(size_t hash, const ShapingInput& input) {
-        const auto [first, last] = entries.equal_range(hash);
+        const auto [first, last] = index.equal_range(hash);
         for (auto entry = first; entry != last; ++entry) {
-            if (entry->second.paragraph->input() == input) {
-                entry->second.lastUse = ++clock;
-                return entry->second.paragraph;
+            if (entry->second->second->input() == input) {
+                order.splice(order.begin(), order, entry->second);
+                return entry->second->second;
             }
         }
         return nullptr;
     }
 
+    void insert(size_t hash, std::shared_ptr<const ShapedParagraph> paragraph) {
+        size += paragraph->length();
+        bytes += paragraph->memoryCost();
+        order.emplace_front(hash, std::move(paragraph));
+        index.emplace(hash, order.begin());
+    }
+
+    bool overBudget() const { return size > capacity || bytes > memoryCapacity; }
+
     void evict() {
-        if (size <= capacity) {
+        if (!overBudget()) {
             return;
         }
         // Drop the least recently used entries until a quarter of the room is free again.
-        std::vector<std::pair<quint64, qsizetype>> uses;
-        uses.reserve(entries.size());
-        for (const auto& [hash, entry] : entries) {
-            uses.emplace_back(entry.lastUse, entry.paragraph->length());
-        }
-        std::sort(uses.begin(), uses.end());
         const qsizetype target = capacity * 3 / 4;
-        qsizetype remaining = size;
-        quint64 cutoff = 0;
-        for (const auto& [use, length] : uses) {
-            if (remaining <= target) {
-                break;
+        const qsizetype memoryTarget = memoryCapacity * 3 / 4;
+        while (!order.empty() && (size > target || bytes > memoryTarget)) {
+            const auto oldest = std::prev(order.end());
+            const auto [first, last] = index.equal_range(oldest->first);
+            for (auto entry = first; entry != last; ++entry) {
+                if (entry->second == oldest) {
+                    index.erase(entry);
+                    break;
+                }
             }
-            cutoff = use;
-            remaining -= length;
-        }
-        for (auto entry = entries.begin(); entry != entries.end();) {
-            if (entry->second.lastUse <= cutoff) {
-                size -= entry->second.paragraph->length();
-                entry = entries.erase(entry);
-            } else {
-                ++entry;
-            }
+            size -= oldest->second->length();
+            bytes -= oldest->second->memoryCost();
+            order.erase(oldest);
         }
     }
 
     mutable std::mutex mutex;
-    std::unordered_multimap<size_t, Entry> entries;
+    Order order;
+    std::unordered_multimap<size_t, Order::iterator> index;
     qsizetype size = 0;
     qsizetype capacity = 4 * 1024 * 1024;
-    quint64 clock = 0;
+    qsizetype bytes = 0;
+    qsizetype memoryCapacity = kDefaultMemoryCapacity;
     quint64 shapes = 0;
 };
 
@@ -87,16 +88,17 @@ std::shared_ptr<const ShapedParagraph> ShapingCache::paragraph(const ShapingInpu
     if (auto found = d_->find(hash, input)) {
         return found;
     }
-    d_->entries.emplace(hash, Private::Entry{shaped, ++d_->clock});
-    d_->size += shaped->length();
+    d_->insert(hash, shaped);
     d_->evict();
     return shaped;
 }
 
 void ShapingCache::clear() {
     const std::lock_guard lock(d_->mutex);
-    d_->entries.clear();
+    d_->index.clear();
+    d_->order.clear();
     d_->size = 0;
+    d_->bytes = 0;
     d_->shapes = 0;
 }
 
@@ -104,6 +106,17 @@ void ShapingCache::setCapacity(qsizetype codeUnits) {
     const std::lock_guard lock(d_->mutex);
     d_->capacity = std::max<qsizetype>(codeUnits, 0);
     d_->evict();
+}
+
+void ShapingCache::setMemoryCapacity(qsizetype bytes) {
+    const std::lock_guard lock(d_->mutex);
+    d_->memoryCapacity = std::max<qsizetype>(bytes, 0);
+    d_->evict();
+}
+
+qsizetype ShapingCache::memorySize() const {
+    const std::lock_guard lock(d_->mutex);
+    return d_->bytes;
 }
 
 qsizetype ShapingCache::size() const {

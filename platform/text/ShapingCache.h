@@ -23,6 +23,12 @@ public:
     // The most code units kept (4 million by default).
     void setCapacity(qsizetype codeUnits);
     qsizetype size() const;
+    // The most bytes the kept paragraphs may take (32 MB by default): text in scripts that
+    // break between every character costs several times more per code unit than Latin text,
+    // so the code-unit limit alone does not bound memory.
+    static constexpr qsizetype kDefaultMemoryCapacity = 32 * 1024 * 1024;
+    void setMemoryCapacity(qsizetype bytes);
+    qsizetype memorySize() const;
     // Misses since start or the last clear (for tests and benchmarks).
     quint64 shapeCount() const;
 

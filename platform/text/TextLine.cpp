@@ -310,7 +310,8 @@ void TextLine::buildRuns(std::vector<std::shared_ptr<const GlyphRun>>& runs) con
                     rtl ? (i == 0 || glyphs[i - 1].cluster != cluster)
                         : (i + 1 == count || glyphs[i + 1].cluster != cluster);
                 if (paragraph.has(cluster, ShapedParagraph::Tab) && firstOfCluster) {
-                    glyph.advance = style.nextTabStop(pen + offset_) - (pen + offset_);
+                    glyph.advance =
+                        paragraph.tabAdvance(cluster, segment.end, pen + offset_, style);
                 }
                 if (endsLine && cluster == segment.end - 1 && hyphenAdvance_ > 0 &&
                     paragraph.has(cluster, ShapedParagraph::SoftHyphen)) {

@@ -108,6 +108,25 @@ TEST(FontFace, LoadsAFileFaceOncePerProcess) {
     EXPECT_NE(FontFace::fromData(data), FontFace::fromData(data));
 }
 
+TEST(FontFace, FacesOfOneCollectionEachReadTheirOwnTables) {
+    // Every face of a collection is read from one shared mapping of the file.
+    const int count = FontFace::faceCount(fonttest::kNotoSansCjkRegular);
+    ASSERT_GT(count, 1);
+    QStringList names;
+    for (int index = 0; index < count; ++index) {
+        const auto face = FontFace::fromFile(fonttest::kNotoSansCjkRegular, index);
+        ASSERT_TRUE(face);
+        names.append(face->postScriptName());
+        EXPECT_NE(face->glyphForCodePoint(U'中'), 0u);
+        EXPECT_GT(face->unitsPerEm(), 0);
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), count);
+    // Read again after the others: what was read at load time is still right.
+    EXPECT_EQ(notoSansCjkSc()->postScriptName(), names.at(fonttest::kNotoSansCjkScIndex));
+    EXPECT_TRUE(notoSansCjkSc()->covers(U'，'));
+}
+
 TEST(FontFace, RefusesWhatIsNoFace) {
     EXPECT_FALSE(FontFace::fromFile(QStringLiteral("/nonexistent/font.ttf")));
     EXPECT_FALSE(FontFace::fromFile(fonttest::kDejaVuSans, 1));

@@ -163,3 +163,25 @@ TEST(FontMatcher, FallbackPrefersSimplifiedChineseForHan) {
     ASSERT_TRUE(font);
     EXPECT_EQ(font->pointSize(), 11);
 }
+
+TEST(FontMatcher, LatinFaceDrawsBulletsNarrowerThanTheSystemFace) {
+    const auto system = platform::FontMatcher::systemFace();
+    const auto latin = platform::FontMatcher::latinFace();
+    if (!system || !latin) {
+        GTEST_SKIP() << "no faces on this machine";
+    }
+    EXPECT_EQ(platform::FontMatcher::latinFace(), latin);
+    for (const char32_t c : {U'A', U'\u2022'}) {
+        EXPECT_TRUE(latin->covers(c)) << std::uint32_t(c);
+    }
+    const auto advance = [](const platform::FontFace& face, char32_t c) {
+        return double(face.glyphAdvance(face.glyphForCodePoint(c))) / face.unitsPerEm();
+    };
+    if (system->covers(U'\u2022')) {
+        EXPECT_LT(advance(*latin, U'\u2022'), advance(*system, U'\u2022'));
+    }
+    EXPECT_FALSE(latin->symbolicTraits() & platform::FontTrait::Bold);
+    if (const auto bold = platform::FontMatcher::latinFace(true)) {
+        EXPECT_TRUE(bold->symbolicTraits() & platform::FontTrait::Bold);
+    }
+}

@@ -66,6 +66,31 @@ TEST(ShapingCache, KeepsWithinItsCapacityDroppingTheOldestFirst) {
     cache.setCapacity(4 * 1024 * 1024);
 }
 
+TEST(ShapingCache, KeepsWithinItsMemoryBudget) {
+    ShapingCache& cache = ShapingCache::shared();
+    cache.clear();
+    // Ideographic text breaks between every character, so it costs more per code unit than
+    // Latin text; the budget counts bytes, whatever the script.
+    const QString ideographs = QStringLiteral("天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏");
+    const qsizetype oneParagraph = cache.paragraph(inputOf(ideographs))->memoryCost();
+    EXPECT_GT(oneParagraph, ideographs.size() * qsizetype(sizeof(ShapedParagraph::Glyph)));
+    EXPECT_EQ(cache.memorySize(), oneParagraph);
+    cache.setMemoryCapacity(3 * oneParagraph);
+    for (int i = 0; i < 12; ++i) {
+        cache.paragraph(inputOf(ideographs + QString::number(i)));
+        EXPECT_LE(cache.memorySize(), 3 * oneParagraph + oneParagraph / 2);
+    }
+    // The newest stay; the first one went long ago and is shaped again.
+    const quint64 shapes = cache.shapeCount();
+    cache.paragraph(inputOf(ideographs + QString::number(11)));
+    EXPECT_EQ(cache.shapeCount(), shapes);
+    cache.paragraph(inputOf(ideographs));
+    EXPECT_EQ(cache.shapeCount(), shapes + 1);
+    cache.clear();
+    EXPECT_EQ(cache.memorySize(), 0);
+    cache.setMemoryCapacity(ShapingCache::kDefaultMemoryCapacity);
+}
+
 TEST(ShapingCache, TypesettersOnSeveralThreadsAgree) {
     ShapingCache::shared().clear();
     QString text;

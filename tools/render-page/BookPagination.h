@@ -94,7 +94,26 @@ struct Totals {
     qint64 chapters = 0;
     qint64 pages = 0;
     qint64 chars = 0;
+    // Sum over chapters of a hash of the chapter's index and page ranges, so runs can be
+    // compared whatever order the chapters finished in.
+    quint64 rangesChecksum = 0;
 };
+
+// A hash of one chapter's page ranges (FNV-1a over the index and every location and length).
+inline quint64 pageRangesHash(qint64 chapterIndex, const ChapterPagesInfo::PageRanges& ranges) {
+    quint64 hash = 1469598103934665603ULL;
+    const auto mix = [&hash](quint64 value) {
+        for (int byte = 0; byte < 8; ++byte) {
+            hash = (hash ^ ((value >> (8 * byte)) & 0xFF)) * 1099511628211ULL;
+        }
+    };
+    mix(quint64(chapterIndex));
+    for (const auto& range : ranges) {
+        mix(quint64(range.location));
+        mix(quint64(range.length));
+    }
+    return hash;
+}
 
 // The reading screen's side of the runs: pages span the screen, and, when asked, a finished
 // chapter is counted and dropped from memory as the reader drops chapters far from the
@@ -114,6 +133,9 @@ public:
         if (const auto text = pages->heldAttriStr()) {
             chars += text->length();
         }
+        if (const auto chapter = pages->belongedChapter()) {
+            rangesChecksum += pageRangesHash(chapter->chapterIndex(), pages->pagesRanges());
+        }
         if (unloadFinished_) {
             if (const auto chapter = pages->belongedChapter()) {
                 chapter->unloadAllPagesInfo();
@@ -127,6 +149,7 @@ public:
     std::atomic<qint64> chapters{0};
     std::atomic<qint64> pages{0};
     std::atomic<qint64> chars{0};
+    std::atomic<quint64> rangesChecksum{0};
 
 private:
     const bool unloadFinished_;
@@ -149,7 +172,8 @@ inline Totals paginate(const std::vector<std::shared_ptr<Chapter>>& chapters, bo
         queue.setQualityOfService(platform::Operation::QualityOfService::Utility);
         queue.addOperations(operations, true);
     }
-    return {runs->chapters.load(), runs->pages.load(), runs->chars.load()};
+    return {runs->chapters.load(), runs->pages.load(), runs->chars.load(),
+            runs->rangesChecksum.load()};
 }
 
 } // namespace bookpagination

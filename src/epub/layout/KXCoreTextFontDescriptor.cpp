@@ -328,6 +328,21 @@ std::shared_ptr<const platform::Font> KXCoreTextFontDescriptor::findOrMakeMatchi
             attributes.setPostScriptName(std::nullopt);
             match = platform::FontMatcher::matchingDescriptor(attributes);
         }
+        // A monospaced family that is not installed ("Courier" for pre and code) still wants
+        // fixed-pitch text: any installed monospaced face serves before the system font does.
+        if (!match && monospaceTrait()) {
+            platform::FontDescriptor fixedPitch;
+            fixedPitch.setPointSize(attributes.pointSize());
+            for (const std::uint32_t traits : {symbolicTraits() | platform::FontTrait::Monospace,
+                                               std::uint32_t(platform::FontTrait::Monospace)}) {
+                fixedPitch.setSymbolicTraits(traits);
+                match = platform::FontMatcher::matchingDescriptor(fixedPitch,
+                                                                  platform::FontDescriptor::Traits);
+                if (match) {
+                    break;
+                }
+            }
+        }
         if (match) {
             font = platform::Font::withDescriptor(*match, pointSize_);
         }

@@ -5,10 +5,12 @@
 #include "epub/layout/KXHTMLElement.h"
 #include "epub/layout/KXTextAttachment.h"
 #include "epub/layout/KXTextBlock.h"
+#include "epub/layout/NSAttributedStringKXCoreText.h"
 #include "platform/core/Operation.h"
 #include "platform/text/Hyphenator.h"
 #include "platform/text/TextAttributeNames.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QStringList>
 
 #include <algorithm>
@@ -29,6 +31,7 @@ const QString kHyphenationMark = QStringLiteral("\u00AD-");
 const QString kHyphenationSplit = QStringLiteral("-");
 
 constexpr QChar kNewline = QLatin1Char('\n');
+constexpr QChar kTab = QLatin1Char('\t');
 constexpr QChar kLineSeparator = QChar(0x2028);
 // Room a newline is given in its block's box although it draws nothing.
 constexpr double kNewlineBoxAllowance = 3.334;
@@ -153,6 +156,12 @@ double fontSizeAt(const AttributedString& string, qsizetype index) {
     return 12;
 }
 
+bool isListMarkerAt(const AttributedString& string, qsizetype index) {
+    const auto* value = string.attribute(NSAttributedStringKXCoreText::kFieldKey, index);
+    const auto* field = value != nullptr ? value->text() : nullptr;
+    return field != nullptr && *field == NSAttributedStringKXCoreText::kListPrefixField;
+}
+
 bool boolAttributeAt(const AttributedString& string, const QString& key, qsizetype index) {
     const auto* value = string.attribute(key, index);
     return value != nullptr && value->toBool();
@@ -259,8 +268,19 @@ qint64 KXCoreTextLayoutFrame::checkHyphnation(const QString& word, const QString
     if (std::none_of(word.begin(), word.end(), isAsciiAlphanumeric)) {
         return 0;
     }
-    const QString hyphenated =
-        platform::Hyphenator::hyphenate(word, kHyphenationLocale, kHyphenationMark);
+    // Justified text asks about nearly every line's overflowing word and words repeat a lot,
+    // so each thread remembers its recent answers (they depend on the word alone).
+    constexpr qsizetype kRememberedWords = 20000;
+    thread_local QHash<QString, QString> remembered;
+    auto known = remembered.constFind(word);
+    if (known == remembered.constEnd()) {
+        if (remembered.size() >= kRememberedWords) {
+            remembered.clear();
+        }
+        known = remembered.insert(
+            word, platform::Hyphenator::hyphenate(word, kHyphenationLocale, kHyphenationMark));
+    }
+    const QString& hyphenated = known.value();
     const QStringList pieces = hyphenated.split(kHyphenationSplit);
     if (pieces.size() < 2) {
         return 0;
@@ -343,6 +363,8 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
     tableMaxY_ = 0;
 
     qsizetype lineStart = requested.location;
+    qsizetype tabScanParagraph = -1;
+    bool paragraphHasTab = false;
     bool cancelled = false;
     bool overflowed = false;
     while (lineStart < requestedEnd) {
@@ -390,7 +412,11 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
         {
             const ParagraphStyle& style = styleRef ? *styleRef : plainStyle();
             bool paragraphStart = lineStart == paragraph.location;
-            if (block && block == state.previousTextBlock && style.headIndent > 0) {
+            // A list item's marker always opens its own paragraph: flowed on from the item
+            // before, it would start at the head indent, past its own tab stops.
+            const bool startsListItem = paragraphStart && isListMarkerAt(string, lineStart);
+            if (block && block == state.previousTextBlock && style.headIndent > 0 &&
+                !startsListItem) {
                 const ParagraphStyle& previous =
                     state.previousStyle ? *state.previousStyle : plainStyle();
                 paragraphStart =
@@ -419,10 +445,29 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             placeLineBesideBlocksAndFloats(state, lineStart);
 
             // 4. Line break.
+            // Tab stops are measured from the paragraph's edge, not from where this line
+            // starts, so that a list item's text stop lines up with its wrapped lines.
+            if (paragraph.location != tabScanParagraph) {
+                tabScanParagraph = paragraph.location;
+                paragraphHasTab =
+                    QStringView(text)
+                        .mid(paragraph.location,
+                             std::min(paragraph.end(), textLength) - paragraph.location)
+                        .contains(kTab);
+            }
+            // A marker whose stops lie left of the text edge (a list whose padding went into
+            // its box) hangs into the room left of the line, as a list marker outside its
+            // item does; the item's text still starts at the edge.
+            double hang = 0;
+            if (startsListItem && !style.tabStops.empty() && style.tabStops.front().location < 0) {
+                hang = std::max(0.0, state.lineOrigin.x() - frame_.x());
+            }
+            const double tabOffset = paragraphHasTab ? std::max(0.0, state.indent) - hang : 0.0;
+            state.availableWidth += hang;
             const qsizetype suggested =
-                typesetter.suggestLineBreak(lineStart, state.availableWidth);
+                typesetter.suggestLineBreak(lineStart, state.availableWidth, tabOffset);
             const qsizetype clusters =
-                typesetter.suggestClusterBreak(lineStart, state.availableWidth);
+                typesetter.suggestClusterBreak(lineStart, state.availableWidth, tabOffset);
             qsizetype length = suggested;
             bool squeezed = false;
             bool hyphenated = false;
@@ -532,10 +577,10 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
                 copy.addAttribute(platform::TextAttributeName::kern,
                                   -double(std::floor(float(lastSize * 0.5))), TextRange{last, 1});
                 const platform::Typesetter lineTypesetter(std::move(copy));
-                line = lineTypesetter.createLine(TextRange{0, length});
+                line = lineTypesetter.createLine(TextRange{0, length}, tabOffset);
                 lineOffset = lineStart;
             } else {
-                line = typesetter.createLine(lineRange);
+                line = typesetter.createLine(lineRange, tabOffset);
             }
             if (!line) {
                 break;
@@ -566,7 +611,14 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             // 7. Vertical position (y is the baseline).
             double y = state.lineOrigin.y();
             double height = lineStyle.minimumLineHeight;
-            if (height <= 0 && !attachment) {
+            // A CSS line-height number is a multiple of the font size: it gives the line its
+            // whole height. Multiplying the loose default height (1.5 × ascent + descent, and
+            // the leading on top) by it instead spread lines about five font sizes apart.
+            const bool heightFromMultiple =
+                lineStyle.lineHeightMultiple > 0 && height <= 0 && !attachment;
+            if (heightFromMultiple) {
+                height = lineStyle.lineHeightMultiple * fontSizeAt(string, lineStart);
+            } else if (height <= 0 && !attachment) {
                 height = 1.5 * (ascent + descent);
             }
             if (height <= 0) {
@@ -583,14 +635,14 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
                     y += std::max(state.previousParagraphSpacingAfter, state.spacingBefore) *
                          mScale_.paraMarginScale;
                 }
-                if (syntheticLeading) {
+                if (syntheticLeading && !heightFromMultiple) {
                     height += leading;
                 }
             } else {
                 height = height > 0 ? height - descent - leading : ascent - 0.5 * descent;
                 y += state.spacingBefore * mScale_.paraMarginScale;
             }
-            if (lineStyle.lineHeightMultiple > 0) {
+            if (lineStyle.lineHeightMultiple > 0 && !heightFromMultiple) {
                 height *= lineStyle.lineHeightMultiple;
             }
             double natural = leading + ascent - descent;
@@ -605,7 +657,7 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             y += natural + mScale_.lineHeightScale * (target - natural);
 
             // 8. Alignment and fit.
-            double x = state.lineOrigin.x();
+            double x = state.lineOrigin.x() - hang;
             if (keeping) {
                 switch (lineStyle.alignment) {
                 case ParagraphAlignment::Right:
@@ -676,6 +728,13 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             y = std::round(y);
             if (layoutLine) {
                 layoutLine->setBaselineOrigin(QPointF(x, y));
+                if (attachment) {
+                    // The line was fitted with the attachment's metrics; its frame must say
+                    // the same, or a trailing newline's font descent pushes the frame past
+                    // the bottom the fit allowed and the line is never drawn.
+                    layoutLine->setAscent(ascent);
+                    layoutLine->setDescent(descent);
+                }
                 state.keptLines.push_back(layoutLine);
             }
             state.fittingLength += length;

@@ -46,6 +46,12 @@ double KXCoreTextLayoutLine::descent() const {
     return descent_;
 }
 
+void KXCoreTextLayoutLine::setDescent(double descent) {
+    calculateMetrics();
+    const std::lock_guard guard(lock_);
+    descent_ = descent;
+}
+
 double KXCoreTextLayoutLine::leading() const {
     calculateMetrics();
     return leading_;

@@ -59,6 +59,7 @@ public:
     double ascent() const;
     void setAscent(double ascent);
     double descent() const;
+    void setDescent(double descent);
     double leading() const;
     double trailingWhitespaceWidth() const;
     double calculatedLeading() const;

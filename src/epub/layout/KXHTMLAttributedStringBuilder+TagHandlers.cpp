@@ -25,6 +25,8 @@ namespace {
 const QString kTable = QStringLiteral("table");
 const QString kRow = QStringLiteral("tr");
 const QString kCell = QStringLiteral("td");
+// What an empty cell holds so that it keeps its place in its row: a no-break space.
+const QString kEmptyCellText = QString(QChar(0x00A0));
 const QString kHrefAttribute = QStringLiteral("href");
 const QString kClassAttribute = QStringLiteral("class");
 const QString kSizeAttribute = QStringLiteral("size");
@@ -80,7 +82,7 @@ void KXHTMLAttributedStringBuilder::registerStartHandlers() {
     add({"a"}, [](auto& builder) { builder.startLink(); });
     add({"table"}, [](auto& builder) { builder.startTable(); });
     add({"tr"}, [](auto& builder) { builder.startTableRow(); });
-    add({"td"}, [](auto& builder) { builder.startTableCell(); });
+    add({"td", "th"}, [](auto& builder) { builder.startTableCell(); });
     add({"li"}, [](auto& builder) { builder.startListItem(); });
     add({"ul", "ol"}, [](auto& builder) { builder.startList(); });
     add({"hr"}, [](auto& builder) { builder.startHorizontalRule(); });
@@ -104,7 +106,7 @@ void KXHTMLAttributedStringBuilder::registerEndHandlers() {
     };
     add({"body"}, [](auto& builder) { builder.endBody(); });
     add({"table"}, [](auto& builder) { builder.endTable(); });
-    add({"td"}, [](auto& builder) { builder.endTableCell(); });
+    add({"td", "th"}, [](auto& builder) { builder.endTableCell(); });
     add({"ul", "ol"}, [](auto& builder) { builder.endList(); });
     add({"p"}, [](auto& builder) { builder.endParagraph(); });
     add({"h1", "h2", "h3", "h4", "h5", "h6"}, [](auto& builder) { builder.endHeader(); });
@@ -418,6 +420,14 @@ void KXHTMLAttributedStringBuilder::endTableCell() {
     level.previousCellBlock = block;
 
     const qsizetype start = level.startLocations.value(kCell, 0);
+    // An empty cell keeps its column: without text of its own the cells after it would
+    // move one column to the left (a header row's blank corner cell).
+    if (output_->length() == start && level.cellPosition.x() >= 0 && level.cellPosition.y() >= 0 &&
+        level.startLocations.contains(kCell) &&
+        currentElement_->displayStyle() != KXHTMLElement::DisplayNone) {
+        output_->append(kEmptyCellText, currentElement_->attributesDictionary());
+        outputHasNewline_ = false;
+    }
     const qsizetype length = output_->length();
     if (length > start && level.cellPosition.x() >= 0 && level.cellPosition.y() >= 0) {
         output_->addAttribute(kKXTableCellPositionAttribute, level.cellPosition,

@@ -22,6 +22,8 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/text/TextAttributeNames.h"
 
+#include <unicode/uscript.h>
+
 const QString KXHTMLAttributedStringBuilder::kTextEncodingNameDocumentOption =
     QStringLiteral("NSTextEncodingNameDocumentOption");
 const QString KXHTMLAttributedStringBuilder::kTextSizeMultiplierDocumentOption =
@@ -119,6 +121,104 @@ QString urlFunctionArgument(const QString& value) {
     return inner;
 }
 
+const QString kTableCellTag = QStringLiteral("td");
+const QString kHeaderCellTag = QStringLiteral("th");
+
+// Curly quotes and apostrophes: a CJK face draws them full-width for Chinese text, which
+// tears English words apart ("It’ s"); the face's proportional forms fit Latin text.
+const QByteArray kProportionalWidthsFeature = QByteArrayLiteral("pwid");
+constexpr int kQuoteContextReach = 8;
+
+bool isCurlyQuote(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x2018 || u == 0x2019 || u == 0x201C || u == 0x201D;
+}
+
+bool isCJKScript(UScriptCode script) {
+    return script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA ||
+           script == USCRIPT_HANGUL || script == USCRIPT_BOPOMOFO;
+}
+
+// The script of the nearest letter or digit from `index` in direction `step` within a short
+// reach and the paragraph; USCRIPT_INVALID_CODE when there is none.
+UScriptCode nearestLetterScript(const QString& text, qsizetype index, qsizetype step) {
+    for (qsizetype i = index + step, n = 0; i >= 0 && i < text.size() && n < kQuoteContextReach;
+         i += step, ++n) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n')) {
+            break;
+        }
+        if (c.isLetterOrNumber()) {
+            UErrorCode status = U_ZERO_ERROR;
+            return uscript_getScript(c.unicode(), &status);
+        }
+    }
+    return USCRIPT_INVALID_CODE;
+}
+
+bool isCJKCharacter(QChar c) {
+    const char16_t u = c.unicode();
+    if ((u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFFEF) || c.isSurrogate()) {
+        return true;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    return isCJKScript(uscript_getScript(u, &status));
+}
+
+// Whether a quote stands among Latin (or other non-CJK) letters.
+bool quoteTakesProportionalForm(const QString& text, qsizetype index) {
+    const UScriptCode before = nearestLetterScript(text, index, -1);
+    const UScriptCode after = nearestLetterScript(text, index, 1);
+    return (before != USCRIPT_INVALID_CODE || after != USCRIPT_INVALID_CODE) &&
+           !isCJKScript(before) && !isCJKScript(after);
+}
+
+// Switches a CJK face to its proportional quotes where the quote stands among Latin (or other
+// non-CJK) letters; quotes next to Chinese or Japanese text keep their full width. The
+// feature goes over the whole stretch of non-CJK text around the quote (it leaves Latin
+// letters as they are), so a line of English stays one shaping run.
+void useProportionalQuotesInLatinText(platform::AttributedString& string) {
+    const QString& text = string.string();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isCurlyQuote(text.at(i))) {
+            continue;
+        }
+        platform::TextRange run;
+        const auto* value = string.attribute(platform::TextAttributeName::font, i, &run);
+        const platform::Font* font = value != nullptr ? value->font() : nullptr;
+        if (font == nullptr || !font->isValid() ||
+            !font->face()->hasFeature(kProportionalWidthsFeature) ||
+            font->featureTags().contains(kProportionalWidthsFeature) ||
+            !quoteTakesProportionalForm(text, i)) {
+            continue;
+        }
+        const auto stays = [&text](qsizetype at) {
+            return text.at(at) != QLatin1Char('\n') && !isCJKCharacter(text.at(at));
+        };
+        qsizetype from = i;
+        while (from > run.location && stays(from - 1)) {
+            --from;
+        }
+        qsizetype to = i + 1;
+        while (to < run.end() && stays(to)) {
+            ++to;
+        }
+        bool everyQuoteFits = true;
+        for (qsizetype q = from; q < to && everyQuoteFits; ++q) {
+            everyQuoteFits = !isCurlyQuote(text.at(q)) || quoteTakesProportionalForm(text, q);
+        }
+        if (!everyQuoteFits) {
+            from = i;
+            to = i + 1;
+        }
+        QList<QByteArray> features = font->featureTags();
+        features.append(kProportionalWidthsFeature);
+        string.addAttribute(platform::TextAttributeName::font, font->withFeatures(features),
+                            platform::TextRange{from, to - from});
+        i = to - 1;
+    }
+}
+
 } // namespace
 
 KXHTMLAttributedStringBuilder::KXHTMLAttributedStringBuilder(const QByteArray& html,
@@ -177,6 +277,9 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
     endHandlers_.clear();
     pendingAnchorNames_.clear();
     closeOpenElements();
+    if (output_) {
+        useProportionalQuotesInLatinText(*output_);
+    }
     if (!output_->isEmpty() && !anchorOffsets_.isEmpty()) {
         output_->addAttribute(kAnchorOffsetKey, anchorOffsets_, {0, 1});
     }
@@ -301,9 +404,33 @@ void KXHTMLAttributedStringBuilder::startElement(const QString& name,
         pageBreakRange_ = {output_->length(), 0};
     }
 
+    // Vertical margins are not inherited: the parent's top margin goes before its first line
+    // only. Block children after the first (or after the parent's own text) start from none,
+    // so that lines such as a poem's, one div each inside a spaced group, are not each
+    // pushed down by the group's margin.
+    const auto inheritedStyle = element->paragraphStyle();
+    const double inheritedBefore = inheritedStyle ? inheritedStyle->paragraphSpacingBefore() : 0;
+    const bool parentHasText =
+        hasPendingText_ && std::any_of(pendingText_.cbegin(), pendingText_.cend(),
+                                       [](QChar c) { return !c.isSpace(); });
+    const bool repeatsParentMargin = parent->topMarginUsed() || parentHasText;
+    if (repeatsParentMargin && inheritedStyle) {
+        element->paragraphStyle()->setParagraphSpacingBefore(0);
+    }
     const QVariantMap styles = globalStyleSheet_->mergedStyleDictionaryForElement(*element);
-    if (!styles.isEmpty()) {
+    // Cells take their display from their tag even when no rule names them.
+    if (!styles.isEmpty() || name == kTableCellTag || name == kHeaderCellTag) {
         element->applyStyleDictionary(styles, forceElementSpacing_);
+    }
+    const bool startsBlock = element->displayStyle() == KXHTMLElement::DisplayBlock ||
+                             element->displayStyle() == KXHTMLElement::DisplayListItem;
+    if (startsBlock) {
+        parent->setTopMarginUsed(true);
+    } else if (repeatsParentMargin && element->paragraphStyle()) {
+        // Inline elements share their paragraph's style, margin included.
+        const auto style = element->paragraphStyle();
+        style->setParagraphSpacingBefore(
+            std::max(style->paragraphSpacingBefore(), inheritedBefore));
     }
 
     if (hasPendingText_) {

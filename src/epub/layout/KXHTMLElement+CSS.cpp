@@ -60,6 +60,14 @@ const std::array<FamilyWord, 6> kFamilyWords = {{
     {QLatin1String("times"), FamilyRule::Family, QLatin1String("Times New Roman")},
 }};
 
+// The padding sides by their own declarations.
+const std::array<std::pair<QString, int>, 4> kPaddingSides = {{
+    {QStringLiteral("padding-left"), KXTextBlock::MarginLeft},
+    {QStringLiteral("padding-top"), KXTextBlock::MarginTop},
+    {QStringLiteral("padding-right"), KXTextBlock::MarginRight},
+    {QStringLiteral("padding-bottom"), KXTextBlock::MarginBottom},
+}};
+
 // Border style words, tried in this order from the beginning of a word.
 const std::array<std::pair<QLatin1String, int>, 6> kBorderStyleWords = {{
     {QLatin1String("none"), KXTextBlock::BorderNone},
@@ -168,7 +176,9 @@ bool declares(const QVariantMap& styles, const QString& key) {
 } // namespace
 
 void KXHTMLElement::applyStyleDictionary(const QVariantMap& styles, bool forceAdjustParaSpacing) {
-    if (styles.isEmpty()) {
+    // A cell is made a cell (display and box) by its tag, with or without rules of its own.
+    const bool isCell = tagName_ == QLatin1String("td") || tagName_ == QLatin1String("th");
+    if (styles.isEmpty() && !isCell) {
         return;
     }
     styles_ = styles;
@@ -440,6 +450,12 @@ void KXHTMLElement::applyLayoutProperties(const QVariantMap& styles, StyleState&
 
     preserveNewlines_ =
         valueOf(styles, QStringLiteral("white-space")).startsWith(QLatin1String("pre"));
+    // Preformatted text keeps its own spacing: stretching its wrapped lines to the margins
+    // would pull code apart.
+    if (preserveNewlines_ && paragraphStyle_ &&
+        paragraphStyle_->alignment() == platform::ParagraphAlignment::Justified) {
+        paragraphStyle_->setAlignment(platform::ParagraphAlignment::Natural);
+    }
 
     const QString display = valueOf(styles, QStringLiteral("display"));
     if (display == QLatin1String("none")) {
@@ -451,7 +467,9 @@ void KXHTMLElement::applyLayoutProperties(const QVariantMap& styles, StyleState&
     } else if (display == QLatin1String("list-item")) {
         displayStyle_ = DisplayListItem;
     }
-    if (tagName_ == QLatin1String("td")) {
+    // A header cell is a cell like any other; laid out inline it would run the header row's
+    // text into the first data row.
+    if (tagName_ == QLatin1String("td") || tagName_ == QLatin1String("th")) {
         displayStyle_ = DisplayTableCell;
     } else if (tagName_ == QLatin1String("table")) {
         displayStyle_ = DisplayTable;
@@ -514,18 +532,19 @@ void KXHTMLElement::applyBoxProperties(const QVariantMap& styles, StyleState& st
         if (!sides) {
             state.padding.fill(resolveLength(padding));
         }
+        // A side declared on its own wins over the shorthand, as margins do: style sheets
+        // reset "padding: 0" for every element and then set "padding-left" for lists.
+        for (const auto& [key, side] : kPaddingSides) {
+            if (declares(styles, key)) {
+                state.padding[side] = resolveLength(valueOf(styles, key));
+            }
+        }
         paragraphStyle_->setListIndent(state.padding[KXTextBlock::MarginLeft]);
         if (state.padding[0] + state.padding[1] + state.padding[2] + state.padding[3] > 0) {
             state.needsBox = true;
         }
     } else {
-        const std::array<std::pair<QString, int>, 4> sides = {{
-            {QStringLiteral("padding-left"), KXTextBlock::MarginLeft},
-            {QStringLiteral("padding-top"), KXTextBlock::MarginTop},
-            {QStringLiteral("padding-right"), KXTextBlock::MarginRight},
-            {QStringLiteral("padding-bottom"), KXTextBlock::MarginBottom},
-        }};
-        for (const auto& [key, side] : sides) {
+        for (const auto& [key, side] : kPaddingSides) {
             if (!declares(styles, key)) {
                 continue;
             }
@@ -716,6 +735,11 @@ void KXHTMLElement::buildTextBlock(StyleState& state) {
             inlineMarginRightPXValue_ = resolveLength(state.rightMarginText);
         }
         return;
+    }
+    // The frame lays out a row from the boxes of its cells: a cell without borders or
+    // padding still needs its box, or the table's cells would run down the page one by one.
+    if (displayStyle_ == DisplayTableCell) {
+        state.needsBox = true;
     }
     if (!state.needsBox || tagName_ == QLatin1String("body")) {
         return;

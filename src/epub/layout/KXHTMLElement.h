@@ -189,6 +189,10 @@ public:
     void setInsideTable(bool on) { insideTable_ = on; }
     bool pageBreakAfter() const { return pageBreakAfter_; }
     void setPageBreakAfter(bool on) { pageBreakAfter_ = on; }
+    // Set once the element's top margin has been given to its first line (its own text or
+    // its first block child); later block children do not repeat it.
+    bool topMarginUsed() const { return topMarginUsed_; }
+    void setTopMarginUsed(bool on) { topMarginUsed_ = on; }
     bool isFullScreen() const { return isFullScreen_; }
     void setIsFullScreen(bool on) { isFullScreen_ = on; }
     bool hidePageNo() const { return hidePageNo_; }
@@ -292,6 +296,7 @@ private:
     bool isNeedTextBlock_ = false;
     bool insideTable_ = false;
     bool pageBreakAfter_ = false;
+    bool topMarginUsed_ = false;
     bool isFullScreen_ = false;
     bool hidePageNo_ = false;
     bool hidePageTitle_ = false;

@@ -8,6 +8,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
+#include <QtGui/QImageReader>
 
 #include <cmath>
 
@@ -100,6 +101,17 @@ QUrl contentURLForSource(const KXHTMLElement& element, const QString& source,
 }
 
 // Pictures wider than the page on a dense screen are taken as drawn for that density.
+// The pixel size of a picture file, read from its header where the format allows, so that
+// laying out a chapter does not decode every picture in it; empty when it cannot be read.
+QSize pictureFileSize(const QString& path) {
+    QImageReader reader(path);
+    if (const QSize size = reader.size(); size.isValid() && !size.isEmpty()) {
+        return size;
+    }
+    const QImage picture(path);
+    return picture.isNull() ? QSize() : picture.size();
+}
+
 QSizeF pictureSizeForScreen(QSizeF size, QSizeF maxSize) {
     if (platform::DeviceProfile::current().scale() > 1 && size.width() > maxSize.width()) {
         return {std::ceil(float(size.width() / 2)), std::ceil(float(size.height() / 2))};
@@ -143,9 +155,9 @@ KXTextAttachment::textAttachmentWithElement(const KXHTMLElement& element,
     if (*kind == Image) {
         if (declared.width() == 0 || declared.height() == 0) {
             if (contentURL.isLocalFile()) {
-                const QImage picture(contentURL.toLocalFile());
-                original = picture.isNull() ? QSizeF(kMissingPictureSide, kMissingPictureSide)
-                                            : QSizeF(picture.size());
+                const QSize size = pictureFileSize(contentURL.toLocalFile());
+                original = size.isEmpty() ? QSizeF(kMissingPictureSide, kMissingPictureSide)
+                                          : QSizeF(size);
                 original = pictureSizeForScreen(original, maxSize);
                 if (declared.width() > 0 && declared.height() == 0 && original.width() > 0) {
                     declared = QSizeF(declared.width(),

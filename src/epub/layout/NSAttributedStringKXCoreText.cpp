@@ -11,6 +11,7 @@
 #include "epub/layout/NSStringParagraphs.h"
 #include "epub/layout/UIColorHTML.h"
 #include "platform/core/Paths.h"
+#include "platform/text/FontMatcher.h"
 #include "platform/text/SharedObjectList.h"
 #include "platform/text/TextAttributeNames.h"
 
@@ -66,6 +67,8 @@ constexpr qint64 kPositionInside = 1;
 constexpr qint64 kPositionOutside = 2;
 // Where a marker's right-aligned tab stop ends, before the item text.
 constexpr double kMarkerTabGap = 5;
+// A marker glyph at least this share of an em wide is a full-width form.
+constexpr double kFullWidthShare = 0.9;
 
 const AttributeValue* valueFor(const AttributeMap& attributes, const QString& key) {
     const auto found = attributes.find(key);
@@ -243,6 +246,32 @@ void closeLists(QString& html, std::vector<std::shared_ptr<KXCSSListStyle>>& ope
     }
 }
 
+// A CJK face draws the bullet, circle and square markers as a small dot in a full-width box;
+// the Latin face's narrow forms read as list markers and fit before the item's text stop.
+void useNarrowListMarker(AttributedString& prefix, qsizetype marker) {
+    if (marker >= prefix.length()) {
+        return;
+    }
+    const QChar c = prefix.string().at(marker);
+    if (c.isLetterOrNumber() || c.isSpace() || c == QChar(0xFFFC)) {
+        return;
+    }
+    const auto* value = prefix.attribute(names::font, marker);
+    const platform::Font* font = value != nullptr ? value->font() : nullptr;
+    if (font == nullptr || !font->isValid()) {
+        return;
+    }
+    const std::uint32_t glyph = font->glyphForCodePoint(c.unicode());
+    if (glyph != 0 && font->advanceOfGlyph(glyph) < kFullWidthShare * font->pointSize()) {
+        return;
+    }
+    const auto latin = platform::FontMatcher::latinFace(font->isBold());
+    if (!latin || latin->glyphForCodePoint(c.unicode()) == 0) {
+        return;
+    }
+    prefix.addAttribute(names::font, platform::Font(latin, font->pointSize()), {marker, 1});
+}
+
 } // namespace
 
 QString NSAttributedStringKXCoreText::htmlString(const AttributedString& text) {
@@ -402,8 +431,21 @@ std::optional<AttributedString> NSAttributedStringKXCoreText::prefixForListItemW
     if (const auto* blocks = valueFor(attributes, KXHTMLElement::kTextBlocksKey)) {
         prefixAttributes[KXHTMLElement::kTextBlocksKey] = *blocks;
     }
+    // The marker belongs to the item's whole list nesting, not to its own list alone: with
+    // the innermost list only, an outer list's range breaks at every nested marker and the
+    // items after the first are all counted as the first again ("1., 1., 1." and "a., b., b.").
+    std::vector<std::shared_ptr<KXCSSListStyle>> markerLists{listStyle};
+    if (const auto* itemLists = valueFor(attributes, KXHTMLElement::kTextListsKey);
+        itemLists && itemLists->objects()) {
+        auto nesting = platform::sharedObjectsOf<KXCSSListStyle>(*itemLists->objects());
+        const auto own = std::find(nesting.begin(), nesting.end(), listStyle);
+        if (own != nesting.end()) {
+            nesting.erase(own + 1, nesting.end());
+            markerLists = std::move(nesting);
+        }
+    }
     prefixAttributes[KXHTMLElement::kTextListsKey] =
-        platform::makeSharedObjectList(std::vector<std::shared_ptr<KXCSSListStyle>>{listStyle});
+        platform::makeSharedObjectList(std::move(markerLists));
     prefixAttributes[kFieldKey] = kListPrefixField;
 
     std::optional<QString> prefix = listStyle->prefixWithCounter(qint64(counter));
@@ -424,6 +466,7 @@ std::optional<AttributedString> NSAttributedStringKXCoreText::prefixForListItemW
     }
 
     AttributedString result(*prefix, prefixAttributes);
+    useNarrowListMarker(result, listStyle->position() == kPositionInside ? 2 : 1);
     if (!image.isNull()) {
         auto attachment = std::make_shared<KXTextAttachment>();
         attachment->setContentType(KXTextAttachment::Image);

@@ -286,6 +286,25 @@ TEST(KXCoreTextFontDescriptor, MissingFamilyFallsBackWithANotification) {
     EXPECT_EQ(requested.size(), 2);
 }
 
+TEST(KXCoreTextFontDescriptor, AMissingMonospacedFamilyStillGivesFixedPitch) {
+    // pre and code ask for "Courier", which is not installed here.
+    for (const bool bold : {false, true}) {
+        SCOPED_TRACE(bold);
+        KXCoreTextFontDescriptor descriptor = withFamily(QStringLiteral("Courier"), 13, bold);
+        descriptor.setMonospaceTrait(true);
+        const auto font = descriptor.newMatchingFont();
+        ASSERT_TRUE(font);
+        EXPECT_TRUE(font->symbolicTraits() & platform::FontTrait::Monospace)
+            << font->postScriptName().toStdString();
+        EXPECT_EQ(font->isBold(), bold);
+        EXPECT_DOUBLE_EQ(font->pointSize(), 13);
+    }
+    // Without the trait the same family falls back to the system font.
+    const auto plain = withFamily(QStringLiteral("Courier"), 13).newMatchingFont();
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->face(), platform::FontMatcher::systemFace(false));
+}
+
 TEST(KXCoreTextFontDescriptor, ChosenFamilyReplacesEveryFamily) {
     KXCoreTextFontDescriptor::waitForInstalledFonts();
     platform::UserDefaults::standard().setString(

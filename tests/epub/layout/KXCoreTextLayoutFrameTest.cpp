@@ -2,6 +2,7 @@
 #include "epub/layout/KXCoreTextLayouter.h"
 #include "epub/layout/KXHTMLElement.h"
 #include "epub/layout/KXTextAttachment.h"
+#include "epub/layout/NSAttributedStringHTML.h"
 #include "platform/core/Operation.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/text/Hyphenator.h"
@@ -411,6 +412,111 @@ TEST(KXCoreTextLayoutFrame, AFullScreenImageEndsItsFrame) {
     EXPECT_EQ(frame->visibleStringRange(), (TextRange{0, 9}));
     // The image line uses the attachment's own height.
     EXPECT_DOUBLE_EQ(frame->lines()[1]->ascent(), image->ascentForLayout());
+}
+
+TEST(KXCoreTextLayoutFrame, APictureFollowedByANewlineIsVisibleInItsFrame) {
+    // A cover picture as tall as the page, followed by the newline of its paragraph: the
+    // newline's font must not push the line's frame below the frame it fitted in.
+    const Font font = latin(17);
+    auto image = std::make_shared<KXTextAttachment>();
+    image->setDisplaySize(QSizeF(323, 451));
+    const auto delegate = std::make_shared<const RunDelegate>(
+        [image] { return image->ascentForLayout(); }, [image] { return image->descentForLayout(); },
+        [image] { return image->displaySize().width(); });
+    AttributedString string;
+    AttributeMap imageAttributes = attributes(font, styleWith(ParagraphAlignment::Center));
+    imageAttributes[TextAttributeName::attachment] = image;
+    imageAttributes[TextAttributeName::runDelegate] = delegate;
+    string.append(QString(QChar(0xFFFC)), imageAttributes);
+    string.append(QStringLiteral("\n"), attributes(font, styleWith(ParagraphAlignment::Center)));
+    for (const double height : {KXCoreTextLayoutFrame::kOpenHeight, 451.0}) {
+        SCOPED_TRACE(height);
+        auto [layouter, frame] = keptFrame(string, QRectF(24, 54, 327, height));
+        ASSERT_EQ(frame->lines().size(), 1u);
+        const QRectF box = frame->frame();
+        const QRectF line = frame->lines().front()->frame();
+        EXPECT_LE(line.bottom(), box.bottom());
+        EXPECT_DOUBLE_EQ(line.height(), 451);
+        EXPECT_EQ(frame->linesVisibleInRect(box).size(), 1u);
+    }
+}
+
+TEST(KXCoreTextLayoutFrame, ALineHeightMultipleSpacesLinesByTheFontSize) {
+    struct Case {
+        double multiple;
+        double size;
+    };
+    for (const Case c : {Case{1.0, 16}, Case{2.0, 16}, Case{2.0, 20}, Case{3.0, 12}}) {
+        SCOPED_TRACE(c.multiple);
+        ParagraphStyle style;
+        style.lineHeightMultiple = c.multiple;
+        const AttributedString string(
+            QStringLiteral("one two three four five six seven eight nine ten eleven twelve\n"),
+            {{TextAttributeName::font, latin(c.size)},
+             {TextAttributeName::paragraphStyle, std::make_shared<const ParagraphStyle>(style)}});
+        auto [layouter, frame] = keptFrame(string, QRectF(0, 0, 120, 2000));
+        const auto& lines = frame->lines();
+        ASSERT_GE(lines.size(), 3u);
+        for (size_t i = 1; i < lines.size(); ++i) {
+            const double gap = lines[i]->baselineOrigin().y() - lines[i - 1]->baselineOrigin().y();
+            EXPECT_NEAR(gap, c.multiple * c.size, 1.0);
+        }
+    }
+}
+
+TEST(KXCoreTextLayoutFrame, AListItemsTextLinesUpWithItsWrappedLines) {
+    // The builder's list item: the marker between tabs, a right stop where the marker ends
+    // and a left stop where the text starts, both measured from the paragraph's edge.
+    struct Case {
+        double firstIndent;
+        double headIndent;
+        QString marker;
+    };
+    const Case cases[] = {
+        {0, 27, QStringLiteral("•")},
+        {0, 40, QStringLiteral("12.")},
+        {20, 47, QStringLiteral("a.")},
+    };
+    const QRectF rect(10, 0, 220, 1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marker.toStdString());
+        ParagraphStyle style;
+        style.firstLineHeadIndent = c.firstIndent;
+        style.headIndent = c.headIndent;
+        style.tabStops = {TextTab{ParagraphAlignment::Right, c.headIndent - 5},
+                          TextTab{ParagraphAlignment::Left, c.headIndent}};
+        const QString text = QStringLiteral("\t") + c.marker +
+                             QStringLiteral("\tFirst item that is long enough to wrap\n");
+        const AttributedString string(text, {{TextAttributeName::font, latin()},
+                                             {TextAttributeName::paragraphStyle,
+                                              std::make_shared<const ParagraphStyle>(style)}});
+        auto [layouter, frame] = keptFrame(string, rect);
+        ASSERT_GE(frame->lines().size(), 2u);
+        const double textStop = rect.x() + c.headIndent;
+        const qsizetype first = c.marker.size() + 2;
+        EXPECT_NEAR(frame->frameOfGlyphAtIndex(first).x(), textStop, 0.5);
+        EXPECT_NEAR(frame->lines()[1]->frame().x(), textStop, 0.5);
+        EXPECT_NEAR(frame->frameOfGlyphAtIndex(c.marker.size()).right(), textStop - 5, 0.5);
+    }
+}
+
+TEST(KXCoreTextLayoutFrame, AMarkerWhoseStopsLieLeftOfTheTextHangsOutside) {
+    // A list whose room went into its box (a margin, items without padding): the item's stops
+    // lie left of its text edge, so the marker hangs into the margin as an outside marker does
+    // and the text keeps the edge.
+    const auto string = NSAttributedStringHTML::initWithHTMLData(
+        QByteArrayLiteral("<ol style=\"margin-left:40pt; padding:0\"><li style=\"padding:0\">"
+                          "Conventions used</li></ol>"),
+        {});
+    ASSERT_TRUE(string);
+    const qsizetype text = string->string().indexOf(QStringLiteral("Conventions"));
+    ASSERT_GT(text, 0);
+    const QRectF rect(10, 0, 300, 1000);
+    auto [layouter, frame] = keptFrame(*string, rect);
+    ASSERT_EQ(frame->lines().size(), 1u);
+    EXPECT_NEAR(frame->frameOfGlyphAtIndex(text).x(), rect.x() + 40, 0.5);
+    EXPECT_LE(frame->frameOfGlyphAtIndex(text - 2).right(), rect.x() + 40 - 4.5);
+    EXPECT_GE(frame->frameOfGlyphAtIndex(text - 3).x(), rect.x());
 }
 
 TEST(KXCoreTextLayoutFrame, ACancelledLayoutLeavesNoResult) {

@@ -581,3 +581,127 @@ TEST(KXHTMLAttributedStringBuilder, CellWithoutBordersTakesThePreviousCellsBorde
     EXPECT_EQ(second->border().left, first->border().left);
     EXPECT_EQ(second->borderColor(), first->borderColor());
 }
+
+TEST(KXHTMLAttributedStringBuilder, CurlyQuotesAmongLatinLettersTakeProportionalForms) {
+    // The default family is not installed here, so the text is set in the CJK system face,
+    // whose quotes are full-width unless its proportional forms are asked for.
+    const auto text = convert(QStringLiteral("<p>It’s “so” ‘here’</p><p>他说：“你好”。</p>"
+                                             "<p>“</p><p>他说“OK”，好</p>")
+                                  .toUtf8());
+    struct Case {
+        QString context;
+        qsizetype offset;
+        bool proportional;
+    };
+    const Case cases[] = {
+        {QStringLiteral("It’s"), 2, true},      {QStringLiteral("“so”"), 0, true},
+        {QStringLiteral("“so”"), 3, true},      {QStringLiteral("‘here’"), 0, true},
+        {QStringLiteral("‘here’"), 5, true},    {QStringLiteral("：“你好”"), 1, false},
+        {QStringLiteral("：“你好”"), 4, false}, {QStringLiteral("¶“¶"), 1, false},
+        {QStringLiteral("说“OK”"), 1, false},   {QStringLiteral("说“OK”"), 4, false},
+    };
+    const QString shown = visible(text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.context.toStdString() + " +" + std::to_string(c.offset));
+        const qsizetype at = shown.indexOf(c.context);
+        ASSERT_GE(at, 0);
+        const platform::Font* font = fontAt(text, at + c.offset);
+        ASSERT_NE(font, nullptr);
+        ASSERT_TRUE(font->face()->hasFeature(QByteArrayLiteral("pwid")));
+        EXPECT_EQ(font->featureTags().contains(QByteArrayLiteral("pwid")), c.proportional);
+    }
+    // The English line is one stretch of one font, so it stays one shaping run; the Chinese
+    // paragraph keeps the plain face.
+    platform::TextRange run;
+    text.attribute(names::font, indexOf(text, QStringLiteral("It")), &run);
+    EXPECT_EQ(run.location, indexOf(text, QStringLiteral("It")));
+    EXPECT_GE(run.end(), indexOf(text, QStringLiteral("here’")) + 5);
+    EXPECT_TRUE(fontAt(text, indexOf(text, QStringLiteral("他")))->featureTags().isEmpty());
+}
+
+TEST(KXHTMLAttributedStringBuilder, AParentsTopMarginGoesBeforeItsFirstLineOnly) {
+    const auto text =
+        convert(QStringLiteral("<div style=\"margin-top:20pt\"><div>one</div>"
+                               "<div>two <span>span</span></div><div>three</div></div>"
+                               "<ul style=\"margin-top:12pt\"><li>first</li><li>second</li></ul>"
+                               "<div style=\"margin-top:20pt\">lead<div>after text</div></div>"
+                               "<div style=\"margin-top:20pt\"><div style=\"margin-top:"
+                               "6pt\">own</div><div style=\"margin-top:6pt\">own too</div></div>")
+                    .toUtf8());
+    struct Case {
+        const char* part;
+        double before;
+    };
+    const Case cases[] = {
+        {"one", 20},   {"two", 0},        {"three", 0}, {"first", 12},
+        {"second", 0}, {"after text", 0}, {"own", 6},   {"own too", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        const auto style = styleAt(text, indexOf(text, QString::fromUtf8(c.part)));
+        ASSERT_TRUE(style);
+        EXPECT_DOUBLE_EQ(style->paragraphSpacingBefore, c.before);
+    }
+    // An inline element keeps the style of the paragraph it sits in.
+    EXPECT_EQ(*styleAt(text, indexOf(text, QStringLiteral("span"))),
+              *styleAt(text, indexOf(text, QStringLiteral("two"))));
+}
+
+TEST(KXHTMLAttributedStringBuilder, NestedListsNumberEachOfTheirItems) {
+    const auto text = convert(QByteArrayLiteral(
+        "<ol><li>Preface<ol style=\"list-style-type:lower-alpha\"><li>one</li><li>two</li>"
+        "<li>three</li></ol></li><li>Intro<ol style=\"list-style-type:lower-alpha\"><li>four</li>"
+        "</ol></li><li>End</li></ol>"));
+    QStringList markers;
+    for (const QString& line : text.string().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        ASSERT_GE(fields.size(), 3) << line.toStdString();
+        markers.append(fields.at(1) + fields.at(2));
+    }
+    EXPECT_EQ(markers, (QStringList{QStringLiteral("1.Preface"), QStringLiteral("a.one"),
+                                    QStringLiteral("b.two"), QStringLiteral("c.three"),
+                                    QStringLiteral("2.Intro"), QStringLiteral("a.four"),
+                                    QStringLiteral("3.End")}));
+}
+
+TEST(KXHTMLAttributedStringBuilder, HeaderAndEmptyCellsKeepTheirColumnsAndEveryCellItsBox) {
+    const auto text = convert(
+        QByteArrayLiteral("<table><tr><th> </th><th>no</th><th>yes</th></tr>"
+                          "<tr><td>Readium</td><td></td><td>shown</td></tr></table><p>after</p>"));
+    EXPECT_EQ(visible(text), QStringLiteral("\u00A0¶no¶yes¶Readium¶\u00A0¶shown¶after¶"));
+    struct Case {
+        qsizetype at;
+        QPointF position;
+    };
+    const QString& plain = text.string();
+    const Case cases[] = {
+        {0, {0, 0}},
+        {plain.indexOf(QStringLiteral("no")), {0, 1}},
+        {plain.indexOf(QStringLiteral("yes")), {0, 2}},
+        {plain.indexOf(QStringLiteral("Readium")), {1, 0}},
+        {plain.indexOf(QStringLiteral("Readium")) + 8, {1, 1}},
+        {plain.indexOf(QStringLiteral("shown")), {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        const auto* value = text.attribute(kKXTableCellPositionAttribute, c.at);
+        ASSERT_TRUE(value && value->point());
+        EXPECT_EQ(*value->point(), c.position);
+        // Cells without rules of their own still get the box the frame lays rows out with.
+        const auto* blocks = text.attribute(KXHTMLElement::kTextBlocksKey, c.at);
+        ASSERT_TRUE(blocks && blocks->objects());
+        EXPECT_FALSE(platform::sharedObjectsOf<KXTextBlock>(*blocks->objects()).empty());
+    }
+    EXPECT_FALSE(
+        text.attribute(kKXTableCellPositionAttribute, indexOf(text, QStringLiteral("after"))));
+}
+
+TEST(KXHTMLAttributedStringBuilder, PreformattedTextIsNeverJustified) {
+    const auto text =
+        convert(QByteArrayLiteral("<body style=\"text-align:justify\"><p>prose</p><pre>&lt;item  "
+                                  "href=\"a\"/&gt;</pre></body>"));
+    EXPECT_EQ(styleAt(text, indexOf(text, QStringLiteral("prose")))->alignment,
+              platform::ParagraphAlignment::Justified);
+    EXPECT_NE(styleAt(text, indexOf(text, QStringLiteral("<item")))->alignment,
+              platform::ParagraphAlignment::Justified);
+}

@@ -282,6 +282,13 @@ TEST(KXHTMLElementBox, PaddingMarginsAndIndent) {
     ASSERT_TRUE(shorthand->textBlock());
     EXPECT_EQ(shorthand->textBlock()->padding(), platform::EdgeInsets({1, 4, 3, 2}));
 
+    // A reset shorthand with a side of its own: the side wins, as it does for margins.
+    const auto reset = styled(root, QStringLiteral("ol"),
+                              {{"display", "block"}, {"padding", "0"}, {"padding-left", "25pt"}});
+    ASSERT_TRUE(reset->textBlock());
+    EXPECT_EQ(reset->textBlock()->padding(), platform::EdgeInsets({0, 25, 0, 0}));
+    EXPECT_EQ(para(reset).listIndent(), 25);
+
     const auto centred = styled(root, QStringLiteral("div"),
                                 {{"display", "block"}, {"margin", "0 auto"}, {"width", "50%"}});
     ASSERT_TRUE(centred->textBlock());

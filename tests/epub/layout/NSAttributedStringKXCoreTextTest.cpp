@@ -9,6 +9,8 @@
 #include "platform/text/SharedObjectList.h"
 #include "platform/text/TextAttributeNames.h"
 
+#include "platform/text/FontMatcher.h"
+
 #include <gtest/gtest.h>
 
 namespace names = platform::TextAttributeName;
@@ -359,6 +361,43 @@ TEST(NSAttributedStringKXCoreText, ListPrefixDropsBoldAndItalic) {
     const auto descriptor = KXCoreTextFontDescriptor::fontDescriptorForCTFont(*font->font());
     EXPECT_FALSE(descriptor.boldTrait());
     EXPECT_DOUBLE_EQ(descriptor.pointSize(), 14);
+}
+
+TEST(NSAttributedStringKXCoreText, ListMarkersTakeNarrowFormsWhereTheFaceIsFullWidth) {
+    const auto system = platform::Font::systemFont(16);
+    const auto latin = platform::FontMatcher::latinFace();
+    if (!system || !latin) {
+        GTEST_SKIP() << "no system or Latin face on this machine";
+    }
+    struct Case {
+        const char* type;
+        qint64 position;
+        qsizetype marker;
+        bool swapped;
+    };
+    const Case cases[] = {
+        {"disc", 2, 1, true}, {"circle", 2, 1, true},   {"square", 2, 1, true},
+        {"disc", 1, 2, true}, {"decimal", 2, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const auto list = listOf(c.type);
+        list->setPosition(c.position);
+        const auto prefix =
+            Export::prefixForListItemWithCounter(1, list, 20, {{names::font, *system}});
+        ASSERT_TRUE(prefix);
+        const platform::Font* marker = prefix->attribute(names::font, c.marker)->font();
+        ASSERT_TRUE(marker);
+        EXPECT_EQ(marker->face() == latin, c.swapped);
+        EXPECT_DOUBLE_EQ(marker->pointSize(), 16);
+        if (c.swapped) {
+            const std::uint32_t glyph =
+                marker->glyphForCodePoint(prefix->string().at(c.marker).unicode());
+            EXPECT_LT(marker->advanceOfGlyph(glyph), 0.9 * 16);
+        }
+        // The tabs around the marker keep the item's font.
+        EXPECT_EQ(prefix->attribute(names::font, 0)->font()->face(), system->face());
+    }
 }
 
 namespace {
