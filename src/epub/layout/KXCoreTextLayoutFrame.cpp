@@ -505,10 +505,16 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
                         length = suggested + hyphenCount + 1;
                         hyphenated = true;
                     } else {
-                        const auto quote =
-                            std::find_if(overflow.begin(), overflow.end(), isClosingQuote);
-                        if (quote != overflow.end()) {
-                            length = suggested + (quote - overflow.begin()) + 1;
+                        // An apostrophe inside a word ("It’s") is no closing quote: the
+                        // line must not break behind it.
+                        for (qsizetype i = 0; i < overflow.size(); ++i) {
+                            const qsizetype after = wordStart + i + 1;
+                            const bool apostrophe = overflow.at(i).unicode() == 0x2019 &&
+                                                    after < textLength && text.at(after).isLetter();
+                            if (isClosingQuote(overflow.at(i)) && !apostrophe) {
+                                length = suggested + i + 1;
+                                break;
+                            }
                         }
                     }
                 }

@@ -235,6 +235,20 @@ TEST(KXCoreTextLayoutFrame, AClosingQuoteStaysWithItsWord) {
     EXPECT_TRUE(lineText(string, *lines[1]).startsWith(QStringLiteral("more")));
 }
 
+TEST(KXCoreTextLayoutFrame, AnApostropheInsideAWordIsNoPlaceToBreak) {
+    const Font font = latin(16);
+    const QString prefix = QStringLiteral("aaa bbb ");
+    const auto string = justifiedText(
+        prefix + QStringLiteral("It\u2019s the end of the day and it\u2019s late"), font);
+    // The frame ends just after "It’": the whole word goes to the next line.
+    const double width = widthOf(prefix + QStringLiteral("It\u2019"), font) + 0.5;
+    auto [layouter, frame] = keptFrame(string, QRectF(0, 0, width, 400));
+    const auto& lines = frame->lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_FALSE(lineText(string, *lines[0]).contains(QChar(0x2019)));
+    EXPECT_TRUE(lineText(string, *lines[1]).startsWith(QStringLiteral("It\u2019s")));
+}
+
 TEST(KXCoreTextLayoutFrame, ALineTakesTheNewlineAfterIt) {
     const Font font = cjk(20);
     // The squeezed comma ends the paragraph: its newline joins the same line.
