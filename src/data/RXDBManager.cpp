@@ -157,6 +157,22 @@ void RXDBManager::initKQRS() {
     }
 
     dbQueue_ = KQDatabaseQueue::databaseQueueWithPath(localPath_);
+    synchroniseSchema();
+    if (dbQueue_) {
+        // Commits append to a write-ahead log and wait for the disk only at checkpoints: each
+        // stays atomic and the file whole after a crash, and the many small commits of
+        // pagination and sync no longer wait for the disk each. Switched on once the schema
+        // connection has closed, since the queue's connection then holds the file alone.
+        dbQueue_->inDatabase([](KQDatabase& db) {
+            auto mode = db.executeQuery(QStringLiteral("PRAGMA journal_mode=WAL"));
+            mode.next();
+            mode.close();
+            db.executeUpdate(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        });
+    }
+}
+
+void RXDBManager::synchroniseSchema() {
     KQDatabase db(localPath_);
     KQDatabase bundle(bundlePath_);
     if (!db.open() || bundlePath_.isEmpty() || !QFileInfo::exists(bundlePath_) ||

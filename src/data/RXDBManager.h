@@ -686,6 +686,8 @@ private:
     // The ids as the list of an SQL "IN (…)", written by us from integers only.
     static QString sqlIntegerList(const std::vector<qint64>& ids);
     void initKQRS();
+    // Brings the local tables in line with the package's, on a connection of its own.
+    void synchroniseSchema();
     // Start step: drops the record when the clear-reading-data flag is set, else loads it.
     void loadCurrentReading();
     // The stored position, read inside a block that is already on the queue.

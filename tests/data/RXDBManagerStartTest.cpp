@@ -64,7 +64,12 @@ TEST(RXDBManagerStart, TheSharedInstanceCopiesThePackageIntoPrivateDocuments) {
     EXPECT_TRUE(manager.allowAutoOpenBook());
     EXPECT_FALSE(manager.isIteratingDocuments());
     EXPECT_EQ(&RXDBManager::sharedInstance(), &manager);
-    EXPECT_EQ(stampOf(expected), stampOf(packagePath()));
+    // The manager's connection holds the file alone: read through its queue.
+    QString stamp;
+    manager.dbQueue()->inDatabase([&](KQDatabase& db) {
+        stamp = db.stringForQuery(QStringLiteral("SELECT build_version FROM global_config"));
+    });
+    EXPECT_EQ(stamp, stampOf(packagePath()));
     EXPECT_FALSE(platform::UserDefaults::standard()
                      .objectForKey(QStringLiteral("HasShowIntroduction key"))
                      .isValid());
@@ -74,7 +79,7 @@ TEST(RXDBManagerStart, TheSharedInstanceCopiesThePackageIntoPrivateDocuments) {
 }
 
 TEST(RXDBManagerStart, AFirstStartChangesNothingButTheCopy) {
-    RXDBManager manager(localPath(), packagePath());
+    { RXDBManager manager(localPath(), packagePath()); }
     KQDatabase local(localPath());
     KQDatabase package(packagePath());
     ASSERT_TRUE(local.open());
@@ -171,4 +176,24 @@ TEST(RXDBManagerStartDeathTest, AnOperationInsideADatabaseBlockStopsLoudly) {
                 [&manager](KQDatabase&) { manager.bookModelWithBookID(1, QStringLiteral("u")); });
         },
         "would never return");
+}
+
+TEST(RXDBManagerStart, CommitsGoToAWriteAheadLogThatClosingFoldsIntoTheFile) {
+    {
+        RXDBManager manager(localPath(), packagePath());
+        ASSERT_TRUE(manager.dbQueue());
+        manager.dbQueue()->inDatabase([](KQDatabase& db) {
+            auto mode = db.executeQuery(QStringLiteral("PRAGMA journal_mode"));
+            ASSERT_TRUE(mode.next());
+            EXPECT_EQ(mode.stringForColumnIndex(0), QStringLiteral("wal"));
+            mode.close();
+            EXPECT_TRUE(db.executeUpdate(
+                QStringLiteral("INSERT INTO searchhistory (key, user_pin) VALUES ('w', 'p')")));
+        });
+    }
+    // Closed, the file alone holds every commit: copies of it miss nothing.
+    EXPECT_FALSE(QFileInfo::exists(localPath() + QStringLiteral("-wal")));
+    EXPECT_EQ(numberOn(localPath(), QStringLiteral("SELECT COUNT(*) FROM searchhistory WHERE "
+                                                   "key='w'")),
+              1);
 }
