@@ -36,6 +36,33 @@ double clampedToMinMax(const KXTextBlock& block, double width) {
     return width;
 }
 
+// The room a block takes beside its content: left and right margins, padding and border.
+double horizontalExtras(const KXTextBlock& block) {
+    const platform::EdgeInsets padding = block.padding();
+    const platform::EdgeInsets border = block.border();
+    return block.pixelValueOfMargin(KXTextBlock::MarginLeft) +
+           block.pixelValueOfMargin(KXTextBlock::MarginRight) + padding.left + padding.right +
+           border.left + border.right;
+}
+
+// The width of what starts at `index`: an attachment's display width, else the font's size,
+// else `fallback`.
+double leadingWidth(const platform::AttributedString& string, qsizetype index, double fallback) {
+    const auto* attachmentValue = string.attribute(platform::TextAttributeName::attachment, index);
+    const auto attachment =
+        attachmentValue != nullptr
+            ? std::dynamic_pointer_cast<KXTextAttachment>(attachmentValue->attachment())
+            : nullptr;
+    if (attachment) {
+        return attachment->displaySize().width();
+    }
+    if (const auto* font = string.attribute(platform::TextAttributeName::font, index);
+        font != nullptr && font->font() != nullptr) {
+        return font->font()->pointSize();
+    }
+    return fallback;
+}
+
 void resolveWidth(KXTextBlock& block, double width) {
     block.setCaculatedContentWidth(clampedToMinMax(block, width));
     block.setHasCaculatePercent(true);
@@ -402,20 +429,7 @@ QRectF KXCoreTextLayoutFrame::getAvialableStartSizeWithFloatBlocks(
 }
 
 double KXCoreTextLayoutFrame::needWidth(qsizetype index, double offset) {
-    const platform::AttributedString& string = attributedStringFragment_;
-    double width = 12;
-    const auto* attachmentValue = string.attribute(platform::TextAttributeName::attachment, index);
-    const auto attachment =
-        attachmentValue != nullptr
-            ? std::dynamic_pointer_cast<KXTextAttachment>(attachmentValue->attachment())
-            : nullptr;
-    if (attachment) {
-        width = attachment->displaySize().width();
-    } else if (const auto* font = string.attribute(platform::TextAttributeName::font, index);
-               font != nullptr && font->font() != nullptr) {
-        width = font->font()->pointSize();
-    }
-    width += offset;
+    double width = leadingWidth(attributedStringFragment_, index, 12) + offset;
     const TextBlockList blocks = textBlocksAtIndex(index);
     if (blocks.empty()) {
         return width;
@@ -424,29 +438,12 @@ double KXCoreTextLayoutFrame::needWidth(qsizetype index, double offset) {
     if (block.minWidthInfo() && block.minWidthInfo()->value() > width) {
         width = block.minWidthInfo()->value();
     }
-    const platform::EdgeInsets padding = block.padding();
-    const platform::EdgeInsets border = block.border();
-    return width + block.pixelValueOfMargin(KXTextBlock::MarginLeft) +
-           block.pixelValueOfMargin(KXTextBlock::MarginRight) + padding.left + padding.right +
-           border.left + border.right;
+    return width + horizontalExtras(block);
 }
 
 double KXCoreTextLayoutFrame::needWidth(qsizetype index, double offset,
                                         const TextBlockRef& toWrapTextBlock) {
-    const platform::AttributedString& string = attributedStringFragment_;
-    double width = 0;
-    const auto* attachmentValue = string.attribute(platform::TextAttributeName::attachment, index);
-    const auto attachment =
-        attachmentValue != nullptr
-            ? std::dynamic_pointer_cast<KXTextAttachment>(attachmentValue->attachment())
-            : nullptr;
-    if (attachment) {
-        width = attachment->displaySize().width();
-    } else if (const auto* font = string.attribute(platform::TextAttributeName::font, index);
-               font != nullptr && font->font() != nullptr) {
-        width = font->font()->pointSize();
-    }
-    width += offset;
+    double width = leadingWidth(attributedStringFragment_, index, 0) + offset;
     if (!toWrapTextBlock) {
         return width;
     }
@@ -455,11 +452,7 @@ double KXCoreTextLayoutFrame::needWidth(qsizetype index, double offset,
         if (!isAscentOfTextBlock(container, block) && container) {
             continue;
         }
-        const platform::EdgeInsets padding = block->padding();
-        const platform::EdgeInsets border = block->border();
-        width += block->pixelValueOfMargin(KXTextBlock::MarginLeft) +
-                 block->pixelValueOfMargin(KXTextBlock::MarginRight) + padding.left +
-                 padding.right + border.left + border.right;
+        width += horizontalExtras(*block);
     }
     if (container) {
         width += container->pixelValueOfMargin(

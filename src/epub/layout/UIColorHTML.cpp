@@ -249,7 +249,8 @@ std::optional<QColor> UIColorHTML::colorWithHTMLName(const QString& name) {
 }
 
 std::optional<QString> UIColorHTML::htmlHexString(const QColor& color) {
-    if (!color.isValid() || color.spec() == QColor::Cmyk) {
+    // A colour held in CMYK (one that is its own CMYK form) has no hex form here.
+    if (!color.isValid() || color == color.toCmyk()) {
         return std::nullopt;
     }
     // From the 16-bit channels in integers, so a colour read from hex writes back the same
