@@ -8,7 +8,7 @@
 #include "epub/layout/KXHTMLAttributedStringBuilderBoxSizes.h"
 #include "epub/layout/KXTextAttachment.h"
 #include "epub/layout/NSAttributedStringHTML.h"
-#include "platform/text/EdgeInsets.h"
+#include "platform/core/EdgeInsets.h"
 
 #include <QtGui/QGuiApplication>
 

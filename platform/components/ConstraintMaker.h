@@ -10,7 +10,7 @@
 // a superview, and again whenever LayoutConstraint::layoutSubviews runs for that superview.
 
 #include "platform/components/LayoutConstraint.h"
-#include "platform/views/EdgeInsets.h"
+#include "platform/core/EdgeInsets.h"
 
 #include <deque>
 #include <functional>

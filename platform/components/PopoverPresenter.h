@@ -11,7 +11,7 @@
 // and go away with the dismissal (or with the presenter). Main thread only; callbacks and
 // completions run on it.
 
-#include "platform/views/EdgeInsets.h"
+#include "platform/core/EdgeInsets.h"
 #include "platform/views/PopoverPresentationController.h"
 
 #include <QtCore/QObject>

@@ -2,7 +2,7 @@
 // One value of an attributed string's attribute: a number, text, colour, URL, geometry, font,
 // paragraph style, shadows, map, object list, attachment or run delegate.
 
-#include "platform/text/EdgeInsets.h"
+#include "platform/core/EdgeInsets.h"
 #include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/RunDelegate.h"

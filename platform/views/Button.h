@@ -7,8 +7,8 @@
 // in layoutSubviews() from titleRectForContentRect() and imageRectForContentRect(), which
 // subclasses may override. What a state does not set falls back to the normal state.
 
+#include "platform/core/EdgeInsets.h"
 #include "platform/views/Control.h"
-#include "platform/views/EdgeInsets.h"
 #include "platform/views/Image.h"
 #include "platform/views/Label.h"
 

@@ -11,8 +11,8 @@
 // is the section's only line; items are centred across their line. Subclasses may override the
 // attribute questions and call these versions for the flow's own answers.
 
+#include "platform/core/EdgeInsets.h"
 #include "platform/views/CollectionViewLayout.h"
-#include "platform/views/EdgeInsets.h"
 
 #include <QtCore/QSizeF>
 

@@ -2,8 +2,8 @@
 // Per-item and per-section metrics a flow layout asks the collection's delegate for. Each
 // answer is optional; an empty one falls back to the layout's own property.
 
+#include "platform/core/EdgeInsets.h"
 #include "platform/views/CollectionViewDelegate.h"
-#include "platform/views/EdgeInsets.h"
 
 #include <QtCore/QSizeF>
 

@@ -3,7 +3,7 @@
 // stretching or tiling, and template rendering that takes the tint colour of the view showing it.
 // A cheap value (the pixels are implicitly shared).
 
-#include "platform/views/EdgeInsets.h"
+#include "platform/core/EdgeInsets.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QSizeF>

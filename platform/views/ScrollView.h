@@ -8,7 +8,7 @@
 // platform::Clock in steps of kFrameMs; each step reports scrollViewDidScroll. Delegate calls
 // come on the main thread, synchronously with the change that causes them.
 
-#include "platform/views/EdgeInsets.h"
+#include "platform/core/EdgeInsets.h"
 #include "platform/views/GestureRecognizer.h"
 #include "platform/views/View.h"
 #include "platform/views/WeakDelegate.h"

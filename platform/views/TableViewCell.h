@@ -8,7 +8,7 @@
 // table from then on (it is a subview of the table, and kept for reuse when it scrolls away).
 // prepareForReuse() runs when a kept cell is handed out again.
 
-#include "platform/views/EdgeInsets.h"
+#include "platform/core/EdgeInsets.h"
 #include "platform/views/View.h"
 
 #include <QtCore/QPointer>

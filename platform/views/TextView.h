@@ -10,8 +10,8 @@
 // text-did-change notification follow; setText() does neither. Main thread only; the delegate
 // is not owned.
 
+#include "platform/core/EdgeInsets.h"
 #include "platform/text/TextRange.h"
-#include "platform/views/EdgeInsets.h"
 #include "platform/views/EditingResponder.h"
 #include "platform/views/Label.h"
 #include "platform/views/View.h"

@@ -23,9 +23,9 @@
 // QGraphicsItem's own geometry and opacity (transform(), setPos(), setOpacity(), ...) are driven
 // by View; use the View members, which hide some of Qt's names on purpose.
 
+#include "platform/core/EdgeInsets.h"
 #include "platform/views/AnimationOptions.h"
 #include "platform/views/ContentMode.h"
-#include "platform/views/EdgeInsets.h"
 #include "platform/views/Event.h"
 #include "platform/views/Image.h"
 #include "platform/views/Touch.h"

@@ -7,7 +7,7 @@
 // is not re-entrant: the delegate's calls run while it is held and must not ask this view for
 // its layouter or layout frame.
 
-#include "platform/views/EdgeInsets.h"
+#include "platform/core/EdgeInsets.h"
 #include "platform/views/View.h"
 #include "platform/views/WeakDelegate.h"
 

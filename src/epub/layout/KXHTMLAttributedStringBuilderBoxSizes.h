@@ -8,7 +8,7 @@
 // Runs on the builder's assembly queue, like every other handler; it keeps no state of its own
 // beyond the screen geometry read from the conversion options.
 
-#include "platform/text/EdgeInsets.h"
+#include "platform/core/EdgeInsets.h"
 
 #include <QtCore/QSizeF>
 #include <QtCore/QString>

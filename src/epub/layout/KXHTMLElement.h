@@ -10,8 +10,8 @@
 #include "epub/layout/KXCSSStyledElement.h"
 #include "epub/layout/KXCoreTextFontDescriptor.h"
 #include "epub/layout/KXSizeInfo.h"
+#include "platform/core/EdgeInsets.h"
 #include "platform/text/AttributedString.h"
-#include "platform/text/EdgeInsets.h"
 #include "platform/text/Font.h"
 
 #include <QtCore/QHash>

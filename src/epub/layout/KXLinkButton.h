@@ -7,9 +7,9 @@
 // goes away.
 
 #include "epub/layout/KXAttributedTextContentView.h"
+#include "platform/core/EdgeInsets.h"
 #include "platform/text/AttributedString.h"
 #include "platform/views/Control.h"
-#include "platform/views/EdgeInsets.h"
 
 #include <QtCore/QSizeF>
 #include <QtCore/QString>

@@ -4,7 +4,7 @@
 // height laid out so far, wrap position beside a float).
 
 #include "epub/layout/KXSizeInfo.h"
-#include "platform/text/EdgeInsets.h"
+#include "platform/core/EdgeInsets.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>

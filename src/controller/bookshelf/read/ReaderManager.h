@@ -4,7 +4,7 @@
 // page insets and the reading-style key that names one pagination).
 
 #include "data/ReaderFont.h"
-#include "platform/views/EdgeInsets.h"
+#include "platform/core/EdgeInsets.h"
 
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
