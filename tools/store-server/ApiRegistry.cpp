@@ -1,0 +1,52 @@
+#include "tools/store-server/ApiRegistry.h"
+
+namespace storeserver {
+
+namespace {
+
+template <class Map>
+const typename Map::mapped_type* find(const Map& map, const QString& first, const QString& second) {
+    const auto it = map.find({first, second});
+    return it == map.end() ? nullptr : &it->second;
+}
+
+} // namespace
+
+const QStringList& ApiRegistry::services() {
+    static const QStringList names{QStringLiteral("order"), QStringLiteral("notes"),
+                                   QStringLiteral("rights"), QStringLiteral("card"),
+                                   QStringLiteral("enterprise")};
+    return names;
+}
+
+void ApiRegistry::addFunction(const QString& service, const QString& functionId, Handler handler) {
+    functions_[{service, functionId}] = GatewayFunction{false, std::move(handler)};
+}
+
+void ApiRegistry::addSecureFunction(const QString& service, const QString& functionId,
+                                    Handler handler) {
+    functions_[{service, functionId}] = GatewayFunction{true, std::move(handler)};
+}
+
+void ApiRegistry::addRoute(const QString& method, const QString& path, Handler handler) {
+    routes_[{method, path}] = std::move(handler);
+}
+
+void ApiRegistry::addTestHook(const QString& method, const QString& path, Handler handler) {
+    testHooks_[{method, path}] = std::move(handler);
+}
+
+const GatewayFunction* ApiRegistry::function(const QString& service,
+                                             const QString& functionId) const {
+    return find(functions_, service, functionId);
+}
+
+const Handler* ApiRegistry::route(const QString& method, const QString& path) const {
+    return find(routes_, method, path);
+}
+
+const Handler* ApiRegistry::testHook(const QString& method, const QString& path) const {
+    return find(testHooks_, method, path);
+}
+
+} // namespace storeserver

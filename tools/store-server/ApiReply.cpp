@@ -1,0 +1,48 @@
+#include "tools/store-server/ApiReply.h"
+
+#include <QtCore/QHash>
+
+#include <utility>
+
+namespace storeserver {
+
+namespace {
+constexpr char kCodeKey[] = "code";
+constexpr char kMessageKey[] = "message";
+} // namespace
+
+QString messageForCode(const QString& code) {
+    static const QHash<QString, QString> messages{
+        {QString::fromLatin1(replycode::kServerError), QStringLiteral("Server Error")},
+        {QString::fromLatin1(replycode::kParameterError), QStringLiteral("Parameter error")},
+        {QString::fromLatin1(replycode::kUnknown), QStringLiteral("I don't know")},
+        {QString::fromLatin1(replycode::kNeedLogin), QStringLiteral("Need to log in here")},
+        {QString::fromLatin1(replycode::kIllegalLogin), QStringLiteral("The illegal log in")},
+        {QString::fromLatin1(replycode::kEncryptionBroken),
+         QStringLiteral("Encrypted communication failure, please restart the application")},
+        {QString::fromLatin1(replycode::kEnvelopeKeyError), QStringLiteral("EnvelopeKey error")},
+    };
+    return messages.value(code);
+}
+
+ApiReply ApiReply::ok(QVariantMap fields) {
+    ApiReply reply;
+    reply.fields = std::move(fields);
+    return reply;
+}
+
+ApiReply ApiReply::failure(const QString& code, const QString& message) {
+    ApiReply reply;
+    reply.code = code;
+    reply.message = message.isEmpty() ? messageForCode(code) : message;
+    return reply;
+}
+
+QVariantMap ApiReply::envelope() const {
+    QVariantMap object = fields;
+    object.insert(QString::fromLatin1(kCodeKey), code);
+    object.insert(QString::fromLatin1(kMessageKey), message);
+    return object;
+}
+
+} // namespace storeserver

@@ -1,0 +1,36 @@
+#pragma once
+// What a handler answers: a reply code, its message, the reply's own fields, and the HTTP
+// status (200 unless a test fault asks for another). The dispatcher writes the envelope.
+
+#include "tools/store-server/ReplyCode.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+
+namespace storeserver {
+
+struct ApiReply {
+    QString code = QString::fromLatin1(replycode::kSuccess);
+    QString message;
+    QVariantMap fields;
+    int httpStatus = 200;
+    // Extra HTTP header fields, such as the "Set-Cookie" of a new session.
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    static ApiReply ok(QVariantMap fields = {});
+    // A failure with the code's own message unless one is given.
+    static ApiReply failure(const QString& code, const QString& message = {});
+    static ApiReply parameterError() {
+        return failure(QString::fromLatin1(replycode::kParameterError));
+    }
+    static ApiReply needLogin() { return failure(QString::fromLatin1(replycode::kNeedLogin)); }
+
+    bool isSuccess() const { return code == QLatin1String(replycode::kSuccess); }
+    // The reply object: the fields with "code" and "message" over them.
+    QVariantMap envelope() const;
+};
+
+} // namespace storeserver

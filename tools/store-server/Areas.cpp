@@ -1,0 +1,15 @@
+#include "tools/store-server/Areas.h"
+
+namespace storeserver {
+
+void registerAreas(ApiRegistry& registry) {
+    registerSessionKeyApi(registry);
+    registerSwitchApi(registry);
+    registerServerTimeApi(registry);
+    registerGiftPackApi(registry);
+    registerCommunityFollowApi(registry);
+    registerCatalogueApi(registry);
+    registerTestHooksApi(registry);
+}
+
+} // namespace storeserver

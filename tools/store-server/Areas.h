@@ -1,0 +1,20 @@
+#pragma once
+// The API areas of the server, one file each. An area registers its gateway functions,
+// community routes, test hooks, tables and seed rows (README.md says how to add one).
+
+namespace storeserver {
+
+class ApiRegistry;
+
+void registerSessionKeyApi(ApiRegistry& registry);
+void registerSwitchApi(ApiRegistry& registry);
+void registerServerTimeApi(ApiRegistry& registry);
+void registerGiftPackApi(ApiRegistry& registry);
+void registerCommunityFollowApi(ApiRegistry& registry);
+void registerCatalogueApi(ApiRegistry& registry);
+void registerTestHooksApi(ApiRegistry& registry);
+
+// Every area above, in this order.
+void registerAreas(ApiRegistry& registry);
+
+} // namespace storeserver

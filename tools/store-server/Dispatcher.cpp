@@ -1,0 +1,407 @@
+#include "tools/store-server/Dispatcher.h"
+
+#include "tools/store-server/ApiRegistry.h"
+#include "tools/store-server/BodyFields.h"
+#include "tools/store-server/ConnectionDropper.h"
+#include "tools/store-server/EnvelopeCipher.h"
+#include "tools/store-server/FaultQueue.h"
+#include "tools/store-server/FormFields.h"
+#include "tools/store-server/RequestLog.h"
+#include "tools/store-server/ServerContext.h"
+#include "tools/store-server/SessionKeys.h"
+#include "tools/store-server/Sessions.h"
+
+#include "platform/core/Json.h"
+
+#include <httplib.h>
+
+#include <QtCore/QRegularExpression>
+
+namespace storeserver {
+
+namespace {
+
+constexpr char kJsonType[] = "application/json; charset=utf-8";
+constexpr char kTextType[] = "text/plain; charset=utf-8";
+constexpr char kFormType[] = "application/x-www-form-urlencoded";
+constexpr char kNotJsonReply[] = "this reply is not JSON";
+
+constexpr qsizetype kMaxApiContent = 256 * 1024;
+constexpr size_t kMaxUploadContent = 64 * 1024 * 1024;
+constexpr int kMaxDeviceValue = 256;
+constexpr int kMaxDeviceId = 128;
+constexpr int kMaxFunctionId = 64;
+
+constexpr char kFunctionIdKey[] = "functionId";
+constexpr char kBodyKey[] = "body";
+constexpr char kHashKey[] = "hash";
+constexpr char kUuidKey[] = "uuid";
+constexpr char kUserNameKey[] = "qv_user_name";
+constexpr char kListPinKey[] = "listPin";
+constexpr char kDeviceIdKey[] = "device_id";
+
+QString key(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+ApiReply notFound() {
+    ApiReply reply = ApiReply::failure(key(replycode::kServerError));
+    reply.httpStatus = 404;
+    return reply;
+}
+
+QByteArray toJson(const QVariantMap& object) {
+    return platform::Json::serialize(object).value;
+}
+
+// Reads a request body, keeping at most `limit` bytes; true when it was longer.
+bool readContent(const httplib::ContentReader& reader, qsizetype limit, QByteArray& content) {
+    bool tooLarge = false;
+    reader([&](const char* data, size_t length) {
+        if (tooLarge || content.size() + qsizetype(length) > limit) {
+            tooLarge = true;
+        } else {
+            content.append(data, qsizetype(length));
+        }
+        return true;
+    });
+    return tooLarge;
+}
+
+} // namespace
+
+struct Dispatcher::Incoming {
+    Kind kind = Kind::Gateway;
+    ApiRequest request;
+    QByteArray target;
+    QByteArray contentType;
+    QByteArray cookieHeader;
+    bool tooLarge = false;
+    int localPort = -1;
+    int remotePort = -1;
+    const GatewayFunction* function = nullptr;
+    const Handler* handler = nullptr;
+    QVariantMap loggedFields;
+    std::optional<Fault> fault;
+};
+
+const QStringList& Dispatcher::deviceParameterNames() {
+    static const QStringList names{QStringLiteral("screen"),    QStringLiteral("client"),
+                                   QStringLiteral("os"),        QStringLiteral("uuid"),
+                                   QStringLiteral("osVersion"), QStringLiteral("clientVersion"),
+                                   QStringLiteral("appId"),     QStringLiteral("brand"),
+                                   QStringLiteral("model"),     QStringLiteral("jsd")};
+    return names;
+}
+
+Dispatcher::Dispatcher(const ApiRegistry& registry, ServerContext& context)
+    : registry_(registry)
+    , context_(context) {}
+
+void Dispatcher::install(httplib::Server& server) {
+    server.set_payload_max_length(kMaxUploadContent);
+    const auto plain = [this](Kind kind, bool byService) {
+        return
+            [this, kind, byService](const httplib::Request& request, httplib::Response& response) {
+                const QString matched = QString::fromStdString(request.matches[1].str());
+                serve(request, response, kind, byService ? matched : QString(),
+                      byService ? QString() : matched, {}, false);
+            };
+    };
+    const auto withBody = [this](Kind kind, bool byService) {
+        return [this, kind, byService](const httplib::Request& request, httplib::Response& response,
+                                       const httplib::ContentReader& reader) {
+            QByteArray content;
+            const qsizetype limit =
+                kind == Kind::TestHook ? qsizetype(kMaxUploadContent) : kMaxApiContent;
+            const bool tooLarge = readContent(reader, limit, content);
+            const QString matched = QString::fromStdString(request.matches[1].str());
+            serve(request, response, kind, byService ? matched : QString(),
+                  byService ? QString() : matched, content, tooLarge);
+        };
+    };
+    const char* const gateway = R"((/client\.action))";
+    const char* const serviceGateway = R"(/([a-z]+)/client\.action)";
+    const char* const community = R"(/community(/[^?#]*))";
+    const char* const hooks = R"(/__test(/[^?#]*))";
+
+    server.Get(gateway, plain(Kind::Gateway, false));
+    server.Post(gateway, withBody(Kind::Gateway, false));
+    server.Get(serviceGateway, plain(Kind::Gateway, true));
+    server.Post(serviceGateway, withBody(Kind::Gateway, true));
+    server.Get(community, plain(Kind::Community, false));
+    server.Post(community, withBody(Kind::Community, false));
+    server.Delete(community, withBody(Kind::Community, false));
+    if (context_.test) {
+        server.Get(hooks, plain(Kind::TestHook, false));
+        server.Post(hooks, withBody(Kind::TestHook, false));
+        server.Delete(hooks, withBody(Kind::TestHook, false));
+    }
+
+    // What the library answers by itself (no route, a body or address too long, a request
+    // it cannot read) goes out as an envelope too, never as a page.
+    server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request&, httplib::Response& response) {
+            if (!response.body.empty()) {
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
+            const bool isParameterError = response.status >= 400 && response.status < 500 &&
+                                          response.status != 404 && response.status != 405;
+            const ApiReply reply = ApiReply::failure(
+                key(isParameterError ? replycode::kParameterError : replycode::kServerError));
+            response.set_content(toJson(reply.envelope()).toStdString(), kJsonType);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    server.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+            response.status = 500;
+            const ApiReply reply = ApiReply::failure(key(replycode::kServerError));
+            response.set_content(toJson(reply.envelope()).toStdString(), kJsonType);
+        });
+}
+
+void Dispatcher::serve(const httplib::Request& request, httplib::Response& response, Kind kind,
+                       const QString& service, const QString& path, const QByteArray& content,
+                       bool tooLarge) {
+    Incoming incoming;
+    incoming.kind = kind;
+    incoming.request.method = QString::fromStdString(request.method);
+    incoming.request.service = service;
+    incoming.request.path = kind == Kind::Gateway ? QString::fromStdString(request.path) : path;
+    incoming.request.content = content;
+    incoming.target = QByteArray::fromStdString(request.target);
+    incoming.contentType = QByteArray::fromStdString(request.get_header_value("Content-Type"));
+    for (size_t i = 0; i < request.get_header_value_count("Cookie"); ++i) {
+        if (!incoming.cookieHeader.isEmpty()) {
+            incoming.cookieHeader += "; ";
+        }
+        incoming.cookieHeader += QByteArray::fromStdString(request.get_header_value("Cookie", i));
+    }
+    incoming.tooLarge = tooLarge;
+    incoming.localPort = request.local_port;
+    incoming.remotePort = request.remote_port;
+
+    const std::optional<ApiReply> reply = answer(incoming);
+    if (!reply) {
+        return; // dropped: the connection is gone
+    }
+    write(incoming, *reply, response);
+}
+
+std::optional<ApiReply> Dispatcher::answer(Incoming& incoming) {
+    if (auto failure = parse(incoming)) {
+        return failure;
+    }
+    ApiRequest& request = incoming.request;
+
+    if (incoming.kind == Kind::TestHook) {
+        const std::lock_guard lock(handlerMutex_);
+        return (*incoming.handler)(request, context_);
+    }
+
+    if (context_.test) {
+        incoming.fault = context_.test->faults.take(
+            incoming.kind == Kind::Gateway ? FaultQueue::functionTarget(request.functionId)
+                                           : FaultQueue::pathTarget(request.path));
+    }
+    if (incoming.fault) {
+        switch (incoming.fault->kind) {
+        case FaultKind::Drop:
+            if (ConnectionDropper::drop(incoming.localPort, incoming.remotePort)) {
+                log(incoming, ApiReply::failure(key(replycode::kServerError)), 0);
+                return std::nullopt;
+            }
+            break;
+        case FaultKind::Status: {
+            ApiReply reply = ApiReply::failure(key(replycode::kServerError));
+            reply.httpStatus = incoming.fault->status;
+            return reply;
+        }
+        case FaultKind::NotJson:
+            return ApiReply::ok();
+        case FaultKind::Code:
+            return ApiReply::failure(incoming.fault->code);
+        case FaultKind::Hold:
+            context_.test->faults.waitForRelease();
+            break;
+        }
+    }
+
+    for (const QString& name : deviceParameterNames()) {
+        const QVariant value = request.fields.take(name);
+        if (value.typeId() != QMetaType::QString || value.toString().size() > kMaxDeviceValue) {
+            return ApiReply::parameterError();
+        }
+        request.device.insert(name, value);
+    }
+
+    const std::lock_guard lock(handlerMutex_);
+    request.user = Sessions::userForCookieHeader(context_.store, incoming.cookieHeader);
+    if (incoming.kind == Kind::Gateway) {
+        if (auto failure = readBody(incoming, *incoming.function)) {
+            return failure;
+        }
+    } else if (!request.fields.contains(key(kUserNameKey))) {
+        BodyFields identity(request.fields);
+        identity.text(key(kDeviceIdKey), kMaxDeviceId);
+        if (!identity.ok()) {
+            return ApiReply::parameterError();
+        }
+    }
+    if (auto failure = checkNames(incoming)) {
+        return failure;
+    }
+    return incoming.kind == Kind::Gateway ? incoming.function->handler(request, context_)
+                                          : (*incoming.handler)(request, context_);
+}
+
+std::optional<ApiReply> Dispatcher::parse(Incoming& incoming) {
+    ApiRequest& request = incoming.request;
+    if (incoming.tooLarge) {
+        return ApiReply::parameterError();
+    }
+    const qsizetype question = incoming.target.indexOf('?');
+    const auto query = FormFields::decode(
+        question < 0 ? QByteArrayView() : QByteArrayView(incoming.target).sliced(question + 1));
+    if (!query) {
+        return ApiReply::parameterError();
+    }
+    request.fields = *query;
+    const bool isForm = incoming.contentType.startsWith(kFormType) ||
+                        (incoming.contentType.isEmpty() && incoming.kind != Kind::TestHook);
+    if (!request.content.isEmpty() && isForm) {
+        const auto form = FormFields::decode(request.content);
+        if (!form || !FormFields::merge(request.fields, *form)) {
+            return ApiReply::parameterError();
+        }
+        request.content.clear();
+    } else if (!request.content.isEmpty() && incoming.kind != Kind::TestHook) {
+        return ApiReply::parameterError();
+    }
+    incoming.loggedFields = RequestLog::redacted(request.fields);
+
+    switch (incoming.kind) {
+    case Kind::Gateway: {
+        static const QRegularExpression functionName(QStringLiteral("^[A-Za-z0-9_]+$"));
+        request.functionId = request.fields.take(key(kFunctionIdKey)).toString();
+        if (request.functionId.isEmpty() || request.functionId.size() > kMaxFunctionId ||
+            !functionName.match(request.functionId).hasMatch()) {
+            return ApiReply::parameterError();
+        }
+        if (!request.service.isEmpty() && !ApiRegistry::services().contains(request.service)) {
+            return notFound();
+        }
+        incoming.function = registry_.function(request.service, request.functionId);
+        return incoming.function ? std::nullopt : std::optional<ApiReply>(notFound());
+    }
+    case Kind::Community:
+        incoming.handler = registry_.route(request.method, request.path);
+        break;
+    case Kind::TestHook:
+        incoming.handler = registry_.testHook(request.method, request.path);
+        break;
+    }
+    return incoming.handler ? std::nullopt : std::optional<ApiReply>(notFound());
+}
+
+std::optional<ApiReply> Dispatcher::readBody(Incoming& incoming, const GatewayFunction& function) {
+    ApiRequest& request = incoming.request;
+    const QVariant body = request.fields.take(key(kBodyKey));
+    request.fields.remove(key(kHashKey));
+    if (body.isValid() && body.typeId() != QMetaType::QString) {
+        return ApiReply::parameterError();
+    }
+    QString text = body.toString();
+    if (function.secure) {
+        const auto sessionKey =
+            context_.sessionKeys.keyFor(request.device.value(key(kUuidKey)).toString());
+        if (!sessionKey) {
+            return ApiReply::failure(key(replycode::kEncryptionBroken));
+        }
+        const auto plain = EnvelopeCipher::decipher(text, *sessionKey);
+        const auto object = plain ? platform::Json::parseObject(plain->toUtf8())
+                                  : platform::JsonResult<QVariantMap>{{}, platform::JsonError{}};
+        if (!object.ok()) {
+            return ApiReply::failure(key(replycode::kEncryptionBroken));
+        }
+        request.sessionKey = *sessionKey;
+        request.body = object.value;
+        return std::nullopt;
+    }
+    if (text.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    const auto object = platform::Json::parseObject(text.toUtf8());
+    if (!object.ok()) {
+        return ApiReply::parameterError();
+    }
+    request.body = object.value;
+    return std::nullopt;
+}
+
+std::optional<ApiReply> Dispatcher::checkNames(const Incoming& incoming) const {
+    const ApiRequest& request = incoming.request;
+    const QVariant names[] = {request.fields.value(key(kUserNameKey)),
+                              request.fields.value(key(kListPinKey)),
+                              request.body.value(key(kListPinKey))};
+    for (const QVariant& name : names) {
+        if (!name.isValid() || platform::Json::isNull(name)) {
+            continue;
+        }
+        if (name.typeId() != QMetaType::QString) {
+            return ApiReply::parameterError();
+        }
+        if (!request.user) {
+            return ApiReply::needLogin();
+        }
+        if (name.toString() != request.user->pin) {
+            return ApiReply::failure(key(replycode::kIllegalLogin));
+        }
+    }
+    return std::nullopt;
+}
+
+void Dispatcher::write(const Incoming& incoming, const ApiReply& reply,
+                       httplib::Response& response) {
+    response.status = reply.httpStatus;
+    for (const auto& [name, value] : reply.headers) {
+        response.set_header(name.toStdString(), value.toStdString());
+    }
+    if (incoming.fault && incoming.fault->kind == FaultKind::NotJson) {
+        response.set_content(kNotJsonReply, kTextType);
+        log(incoming, reply, reply.httpStatus);
+        return;
+    }
+    QVariantMap object = reply.envelope();
+    const QString& sessionKey = incoming.request.sessionKey;
+    if (incoming.function && incoming.function->secure && !sessionKey.isEmpty()) {
+        const auto cipher = EnvelopeCipher::encipher(QString::fromUtf8(toJson(object)), sessionKey);
+        object = {{key("code"), reply.code}, {key("message"), reply.message}};
+        if (cipher) {
+            object.insert(QStringLiteral("encryptResult"), *cipher);
+        }
+    }
+    response.set_content(toJson(object).toStdString(), kJsonType);
+    log(incoming, reply, reply.httpStatus);
+}
+
+void Dispatcher::log(const Incoming& incoming, const ApiReply& reply, int status) {
+    if (!context_.test || incoming.kind == Kind::TestHook) {
+        return;
+    }
+    const ApiRequest& request = incoming.request;
+    context_.test->log.add({
+        {QStringLiteral("method"), request.method},
+        {QStringLiteral("path"), request.path},
+        {QStringLiteral("service"), request.service},
+        {key(kFunctionIdKey), request.functionId},
+        {QStringLiteral("fields"), incoming.loggedFields},
+        {key(kBodyKey), RequestLog::redacted(request.body)},
+        {QStringLiteral("user"), request.user ? request.user->pin : QString()},
+        {QStringLiteral("code"), reply.code},
+        {QStringLiteral("status"), status},
+        {QStringLiteral("fault"), incoming.fault ? incoming.fault->kindName() : QString()},
+    });
+}
+
+} // namespace storeserver

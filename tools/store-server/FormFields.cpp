@@ -1,0 +1,89 @@
+#include "tools/store-server/FormFields.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QStringDecoder>
+
+namespace storeserver {
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::optional<QString> decodeComponent(QByteArrayView part) {
+    QByteArray bytes;
+    bytes.reserve(part.size());
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const char c = part[i];
+        if (c == '+') {
+            bytes.append(' ');
+        } else if (c == '%') {
+            if (i + 2 >= part.size()) {
+                return std::nullopt;
+            }
+            const int high = hexValue(part[i + 1]);
+            const int low = hexValue(part[i + 2]);
+            if (high < 0 || low < 0) {
+                return std::nullopt;
+            }
+            bytes.append(char(high * 16 + low));
+            i += 2;
+        } else {
+            bytes.append(c);
+        }
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<QVariantMap> FormFields::decode(QByteArrayView text) {
+    QVariantMap fields;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf('&', start);
+        if (end < 0) {
+            end = text.size();
+        }
+        const QByteArrayView pair = text.sliced(start, end - start);
+        start = end + 1;
+        if (pair.isEmpty()) {
+            continue;
+        }
+        const qsizetype equals = pair.indexOf('=');
+        const auto key = decodeComponent(equals < 0 ? pair : pair.first(equals));
+        const auto value = decodeComponent(equals < 0 ? QByteArrayView() : pair.sliced(equals + 1));
+        if (!key || !value || key->isEmpty() || fields.contains(*key)) {
+            return std::nullopt;
+        }
+        fields.insert(*key, *value);
+    }
+    return fields;
+}
+
+bool FormFields::merge(QVariantMap& into, const QVariantMap& more) {
+    for (auto it = more.begin(); it != more.end(); ++it) {
+        if (into.contains(it.key())) {
+            return false;
+        }
+        into.insert(it.key(), it.value());
+    }
+    return true;
+}
+
+} // namespace storeserver

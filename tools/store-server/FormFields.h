@@ -1,0 +1,22 @@
+#pragma once
+// Decodes application/x-www-form-urlencoded text (a query or a form body) exactly once: "+" is
+// a blank, percent escapes become bytes, and the bytes must be UTF-8.
+
+#include <QtCore/QByteArrayView>
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+
+#include <optional>
+
+namespace storeserver {
+
+class FormFields {
+public:
+    // Key to text; nothing for a broken escape, text that is not UTF-8, an empty key, or a key
+    // given twice (two values for one name would let one of them pass unchecked).
+    static std::optional<QVariantMap> decode(QByteArrayView text);
+    // Adds `more` to `into`; false when a key is in both.
+    static bool merge(QVariantMap& into, const QVariantMap& more);
+};
+
+} // namespace storeserver

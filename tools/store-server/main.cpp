@@ -1,0 +1,63 @@
+// store-server: the local backend of zozuru (gateway, community and the test hooks). Prints
+// "http=… https=… ca=…" once it listens, and runs until SIGTERM or SIGINT or until its
+// standard input closes.
+
+#include "tools/store-server/StoreServer.h"
+
+#include <QtGui/QGuiApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Ends the server when whoever started it goes away and its end of our standard input closes.
+void watchStandardInput() {
+    std::thread([] {
+        char buffer[256];
+        while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+        }
+        kill(getpid(), SIGTERM);
+    }).detach();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Covers are drawn with fonts, which needs a GUI application, but never a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+
+    QString error;
+    const auto options = storeserver::ServerOptions::parse(application.arguments(), error);
+    if (!options) {
+        std::fprintf(stderr, "store-server: %s\n%s", qPrintable(error),
+                     storeserver::ServerOptions::usage());
+        return 2;
+    }
+
+    // Every thread started from here on leaves these signals to sigwait below.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    storeserver::StoreServer server(*options);
+    if (!server.start(error)) {
+        std::fprintf(stderr, "store-server: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("http=http://127.0.0.1:%d https=https://127.0.0.1:%d ca=%s\n", server.httpPort(),
+                server.httpsPort(), qPrintable(server.caCertificatePath()));
+    std::fflush(stdout);
+
+    watchStandardInput();
+    int received = 0;
+    sigwait(&signals, &received);
+    server.stop();
+    return 0;
+}
