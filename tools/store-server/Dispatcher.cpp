@@ -278,7 +278,9 @@ std::optional<ApiReply> Dispatcher::parse(Incoming& incoming) {
     } else if (!request.content.isEmpty() && incoming.kind != Kind::TestHook) {
         return ApiReply::parameterError();
     }
+    // The body is logged as decoded below, where its secrets can be told apart.
     incoming.loggedFields = RequestLog::redacted(request.fields);
+    incoming.loggedFields.remove(key(kBodyKey));
 
     switch (incoming.kind) {
     case Kind::Gateway: {

@@ -1,0 +1,178 @@
+// The session-key exchange and an enciphered function, done the way the app does them: the
+// public key arrives as Base64 of a complemented SubjectPublicKeyInfo, the envelope key goes
+// out in PKCS#1 blocks of its UTF-8 bytes and a zero byte, bodies and results are DES/ECB
+// with PKCS#7 padding under the first 8 bytes of a key, as Base64.
+
+#include "tests/store-server/StoreServerFixture.h"
+
+#include "platform/core/Json.h"
+#include "platform/crypto/Base64.h"
+#include "platform/crypto/Cipher.h"
+#include "platform/crypto/Digest.h"
+#include "platform/crypto/Rsa.h"
+#include "platform/crypto/SecureRandom.h"
+
+#include <QtCore/QStringDecoder>
+
+#include <optional>
+
+namespace storeservertest {
+namespace {
+
+constexpr platform::Cipher kDes(platform::CipherAlgorithm::Des, platform::CipherMode::Ecb);
+
+QByteArray desKey(const QString& key) {
+    QByteArray bytes = key.toUtf8().left(8);
+    bytes.append(QByteArray(8 - bytes.size(), '\0'));
+    return bytes;
+}
+
+QString encipher(const QString& plain, const QString& key) {
+    return platform::Base64::encode(kDes.encrypt(desKey(key), plain.toUtf8()).data());
+}
+
+std::optional<QString> decipher(const QString& base64, const QString& key) {
+    const auto cipher = platform::Base64::decode(base64);
+    const auto plain = cipher ? kDes.decrypt(desKey(key), *cipher).toOptional() : std::nullopt;
+    return plain ? std::optional<QString>(QString::fromUtf8(*plain)) : std::nullopt;
+}
+
+QVariantMap decipheredResult(const Answer& answer, const QString& key) {
+    const auto plain = decipher(answer.json.value(QStringLiteral("encryptResult")).toString(), key);
+    return plain ? platform::Json::parseObject(plain->toUtf8()).value : QVariantMap();
+}
+
+class SecureFunctionTest : public StoreServerTest {
+protected:
+    // The server's public key as the app reads it.
+    static std::optional<platform::Rsa::PublicKey> serverPublicKey(const QString& uuid) {
+        const Answer answer = getFunction(QStringLiteral("rsaPublicKey"), deviceFields(uuid));
+        EXPECT_EQ(answer.code(), QStringLiteral("0"));
+        auto der = platform::Base64::decode(answer.json.value(QStringLiteral("pubKey")).toString());
+        if (!der) {
+            return std::nullopt;
+        }
+        for (char& byte : *der) {
+            byte = char(~static_cast<unsigned char>(byte));
+        }
+        return platform::Rsa::publicKeyFromDer(*der);
+    }
+
+    // Negotiates a session key for the device; answers it, or the empty text.
+    static QString negotiate(const QString& uuid) {
+        const auto publicKey = serverPublicKey(uuid);
+        if (!publicKey) {
+            return {};
+        }
+        const QString envelopeKey = platform::Base64::encode(
+            platform::Digest::sha1(platform::SecureRandom::bytes(16).value_or("seed")));
+        const QByteArray plain = envelopeKey.toUtf8() + '\0';
+        const QString block =
+            platform::Base64::encode(platform::Rsa::encrypt(*publicKey, plain).data());
+        const Answer answer = getFunction(
+            QStringLiteral("sessionKey"),
+            deviceFields(uuid) + Fields{{QStringLiteral("body"),
+                                         QStringLiteral("{\"envelopeKey\":\"%1\"}").arg(block)}});
+        EXPECT_EQ(answer.code(), QStringLiteral("0")) << answer.body.toStdString();
+        return decipher(answer.json.value(QStringLiteral("sessionKey")).toString(), envelopeKey)
+            .value_or(QString());
+    }
+
+    static Answer claimGift(const QString& uuid, const QString& body, const QByteArray& cookie) {
+        return postFunction(QStringLiteral("receiveGiftPacks"),
+                            deviceFields(uuid) + Fields{{QStringLiteral("body"), body}}, cookie);
+    }
+
+    static QString giftBody(const QString& uuid) {
+        return QStringLiteral("{\"giftPacksId\":\"welcome\",\"uuid\":\"%1\",\"unionId\":"
+                              "\"iphone_union_id\",\"subunionId\":\"iphone\"}")
+            .arg(uuid);
+    }
+};
+
+TEST_F(SecureFunctionTest, TestCipherMatchesTheAppsKnownValue) {
+    EXPECT_EQ(encipher(QStringLiteral("{\"a\":1}"), QStringLiteral("12345678abc")),
+              QStringLiteral("voMb9bxrG2Y="));
+}
+
+TEST_F(SecureFunctionTest, NegotiatedKeyCarriesAnEncipheredClaimBothWays) {
+    const QString uuid = QStringLiteral("secure-device");
+    const QString key = negotiate(uuid);
+    ASSERT_EQ(key.size(), 16);
+    const QByteArray cookie = signIn(QStringLiteral("reader"));
+
+    const Answer first = claimGift(uuid, encipher(giftBody(uuid), key), cookie);
+    EXPECT_EQ(first.code(), QStringLiteral("0")) << first.body.toStdString();
+    EXPECT_FALSE(first.json.contains(QStringLiteral("giftPacksId"))); // only inside the cipher
+    const QVariantMap result = decipheredResult(first, key);
+    EXPECT_EQ(result.value(QStringLiteral("code")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(result.value(QStringLiteral("giftPacksId")).toString(), QStringLiteral("welcome"));
+
+    // A second claim by the same user is refused, still enciphered.
+    const Answer second = claimGift(uuid, encipher(giftBody(uuid), key), cookie);
+    EXPECT_EQ(second.code(), QStringLiteral("23"));
+    EXPECT_EQ(decipheredResult(second, key).value(QStringLiteral("code")).toString(),
+              QStringLiteral("23"));
+
+    // No signed-in user: log in first.
+    EXPECT_EQ(claimGift(uuid, encipher(giftBody(uuid), key), {}).code(), QStringLiteral("3"));
+
+    // The log keeps the body deciphered and hides the key exchange's secrets.
+    const QVariantList log =
+        get("/__test/requests").json.value(QStringLiteral("requests")).toList();
+    QStringList logged;
+    for (const QVariant& entry : log) {
+        logged << QString::fromUtf8(platform::Json::serialize(entry).value);
+    }
+    EXPECT_FALSE(logged.join(u' ').contains(key));
+}
+
+TEST_F(SecureFunctionTest, WithoutKeyOrUnderAnotherKeyTheAnswerIsEight) {
+    const QString uuid = QStringLiteral("keyed-device");
+    const QString key = negotiate(uuid);
+    ASSERT_FALSE(key.isEmpty());
+    const QByteArray cookie = signIn(QStringLiteral("eight"));
+    const struct {
+        const char* name;
+        QString uuid;
+        QString body;
+    } cases[] = {
+        {"device without a key", QStringLiteral("unkeyed-device"), encipher(giftBody(uuid), key)},
+        {"another key", uuid, encipher(giftBody(uuid), QStringLiteral("otherkey"))},
+        {"not Base64", uuid, QStringLiteral("{not base64}")},
+        {"plain body", uuid, giftBody(uuid)},
+        {"no body", uuid, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Answer answer = claimGift(c.uuid, c.body, cookie);
+        EXPECT_EQ(answer.code(), QStringLiteral("8"));
+        EXPECT_FALSE(answer.json.contains(QStringLiteral("encryptResult")));
+    }
+}
+
+TEST_F(SecureFunctionTest, RenegotiationReplacesTheDevicesKey) {
+    const QString uuid = QStringLiteral("renewing-device");
+    const QString first = negotiate(uuid);
+    const QString second = negotiate(uuid);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(first, second);
+    const QByteArray cookie = signIn(QStringLiteral("renewer"));
+    EXPECT_EQ(claimGift(uuid, encipher(giftBody(uuid), first), cookie).code(), QStringLiteral("8"));
+    EXPECT_EQ(claimGift(uuid, encipher(giftBody(uuid), second), cookie).code(),
+              QStringLiteral("0"));
+}
+
+TEST_F(SecureFunctionTest, EnvelopeKeyThatDoesNotDecipherIsRefused) {
+    const Fields device = deviceFields(QStringLiteral("bad-envelope"));
+    const Answer garbage =
+        getFunction(QStringLiteral("sessionKey"),
+                    device + Fields{{QStringLiteral("body"),
+                                     QStringLiteral("{\"envelopeKey\":\"AAAA|BBBB\"}")}});
+    EXPECT_EQ(garbage.code(), QStringLiteral("10"));
+    EXPECT_FALSE(garbage.json.contains(QStringLiteral("sessionKey")));
+}
+
+} // namespace
+} // namespace storeservertest

@@ -1,0 +1,68 @@
+#pragma once
+// A store server per test suite and small helpers to call it: the ten device fields, forms
+// encoded the way the app encodes them, gateway and community calls, replies read as JSON.
+
+#include "tests/support/StoreServer.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace storeservertest {
+
+using Fields = std::vector<std::pair<QString, QString>>;
+
+struct Answer {
+    int status = 0; // 0: no reply (transport failure)
+    QByteArray contentType;
+    QByteArray body;
+    QVariantMap json; // empty when the body is not a JSON object
+    bool isJson = false;
+
+    QString code() const { return json.value(QStringLiteral("code")).toString(); }
+};
+
+// Each device parameter with a plain value, "uuid" as given.
+Fields deviceFields(const QString& uuid = QStringLiteral("device-1"));
+// "k=v&…" with every key and value percent-escaped as UTF-8.
+QByteArray encodeForm(const Fields& fields);
+Fields operator+(Fields a, const Fields& b);
+
+class StoreServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static testsupport::StoreServer& server();
+    void SetUp() override;
+
+    // Requests over plain HTTP; `cookie` is sent as the "Cookie" header when not empty.
+    static Answer get(const QByteArray& pathAndQuery, const QByteArray& cookie = {});
+    static Answer post(const QByteArray& path, const QByteArray& body,
+                       const QByteArray& cookie = {},
+                       const char* contentType = "application/x-www-form-urlencoded");
+    static Answer del(const QByteArray& path);
+
+    // A gateway call: POST to /client.action?functionId=<id> with the fields as form.
+    static Answer postFunction(const QString& functionId, const Fields& fields,
+                               const QByteArray& cookie = {});
+    // A gateway call by GET, every field in the query.
+    static Answer getFunction(const QString& functionId, const Fields& fields,
+                              const QByteArray& cookie = {});
+    // A community GET of `path` with the fields in the query.
+    static Answer getCommunity(const QString& path, const Fields& fields,
+                               const QByteArray& cookie = {});
+
+    // Signs a user in through the test hook; answers the cookie ("name=value").
+    static QByteArray signIn(const QString& userName);
+
+private:
+    static std::unique_ptr<testsupport::StoreServer>& instance();
+};
+
+} // namespace storeservertest

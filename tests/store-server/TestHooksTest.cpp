@@ -1,0 +1,151 @@
+// The test hooks: queued faults per function or path, held replies, switches, the request log
+// and uploaded books.
+
+#include "tests/store-server/StoreServerFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <future>
+
+namespace storeservertest {
+namespace {
+
+class TestHooksTest : public StoreServerTest {
+protected:
+    static Answer queueFault(const Fields& fields) {
+        return post("/__test/faults", encodeForm(fields));
+    }
+};
+
+TEST_F(TestHooksTest, FaultsApplyOnceEachToTheirTarget) {
+    ASSERT_EQ(queueFault({{"function", "switchInfos"}, {"kind", "code"}, {"code", "52"}}).code(),
+              QStringLiteral("0"));
+    ASSERT_EQ(
+        queueFault({{"function", "switchInfos"}, {"kind", "status"}, {"status", "503"}}).code(),
+        QStringLiteral("0"));
+    ASSERT_EQ(queueFault({{"function", "switchInfos"}, {"kind", "nonjson"}}).code(),
+              QStringLiteral("0"));
+    // Another function is untouched by them.
+    EXPECT_EQ(postFunction(QStringLiteral("checkKolkol"), deviceFields()).code(),
+              QStringLiteral("0"));
+
+    const Answer coded = postFunction(QStringLiteral("switchInfos"), deviceFields());
+    EXPECT_EQ(coded.code(), QStringLiteral("52"));
+    const Answer status = postFunction(QStringLiteral("switchInfos"), deviceFields());
+    EXPECT_EQ(status.status, 503);
+    EXPECT_TRUE(status.isJson);
+    const Answer notJson = postFunction(QStringLiteral("switchInfos"), deviceFields());
+    EXPECT_EQ(notJson.status, 200);
+    EXPECT_FALSE(notJson.isJson);
+    EXPECT_FALSE(notJson.body.isEmpty());
+    EXPECT_EQ(postFunction(QStringLiteral("switchInfos"), deviceFields()).code(),
+              QStringLiteral("0"));
+}
+
+TEST_F(TestHooksTest, DroppedConnectionGetsNoReply) {
+    ASSERT_EQ(
+        queueFault({{"path", "/follows/follow_number"}, {"kind", "drop"}, {"times", "2"}}).code(),
+        QStringLiteral("0"));
+    const Fields visitor = deviceFields() + Fields{{"device_id", "d"}};
+    EXPECT_EQ(getCommunity(QStringLiteral("/follows/follow_number"), visitor).status, 0);
+    EXPECT_EQ(getCommunity(QStringLiteral("/follows/follow_number"), visitor).status, 0);
+    EXPECT_EQ(getCommunity(QStringLiteral("/follows/follow_number"), visitor).code(),
+              QStringLiteral("0"));
+}
+
+TEST_F(TestHooksTest, HeldReplyWaitsForRelease) {
+    ASSERT_EQ(queueFault({{"function", "now"}, {"kind", "hold"}}).code(), QStringLiteral("0"));
+    auto held = std::async(std::launch::async,
+                           [] { return postFunction(QStringLiteral("now"), deviceFields()); });
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return get("/__test/held").json.value(QStringLiteral("held")).toInt() == 1; }));
+    EXPECT_EQ(held.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    EXPECT_EQ(post("/__test/release", {}).json.value(QStringLiteral("released")).toInt(), 1);
+    EXPECT_EQ(held.get().code(), QStringLiteral("0"));
+}
+
+TEST_F(TestHooksTest, BadFaultRequestsAreRefused) {
+    const std::vector<Fields> cases{
+        {{"kind", "code"}, {"code", "5"}},                           // no target
+        {{"function", "now"}, {"path", "/x"}, {"kind", "drop"}},     // two targets
+        {{"function", "now"}, {"kind", "explode"}},                  // unknown kind
+        {{"function", "now"}, {"kind", "status"}, {"status", "99"}}, // no such status
+        {{"function", "now"}, {"kind", "code"}},                     // code missing
+        {{"function", "now"}, {"kind", "drop"}, {"times", "1000"}},  // too many
+    };
+    for (const Fields& fields : cases) {
+        EXPECT_EQ(queueFault(fields).code(), QStringLiteral("1"))
+            << encodeForm(fields).toStdString();
+    }
+    EXPECT_EQ(postFunction(QStringLiteral("now"), deviceFields()).code(), QStringLiteral("0"));
+}
+
+TEST_F(TestHooksTest, SwitchesFlip) {
+    ASSERT_EQ(post("/__test/switch", encodeForm({{"name", "joint_login"}, {"value", "0"}})).code(),
+              QStringLiteral("0"));
+    EXPECT_EQ(postFunction(QStringLiteral("switchInfos"), deviceFields())
+                  .json.value(QStringLiteral("switchStatus"))
+                  .toInt(),
+              0);
+    ASSERT_EQ(
+        post("/__test/switch", encodeForm({{"name", "customer_service"}, {"value", "2"}})).code(),
+        QStringLiteral("0"));
+    EXPECT_EQ(postFunction(QStringLiteral("checkKolkol"), deviceFields())
+                  .json.value(QStringLiteral("show"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(
+        post("/__test/switch", encodeForm({{"name", "no_such_switch"}, {"value", "1"}})).code(),
+        QStringLiteral("1"));
+}
+
+TEST_F(TestHooksTest, RequestLogRecordsWhatWasAnsweredAndHidesSecrets) {
+    postFunction(QStringLiteral("sessionKey"),
+                 deviceFields() + Fields{{"body", "{\"envelopeKey\":\"c2VjcmV0\"}"}});
+    const QByteArray cookie = signIn(QStringLiteral("logged"));
+    getCommunity(QStringLiteral("/follows/follow_number"),
+                 deviceFields() + Fields{{"qv_user_name", "logged"}, {"password", "hunter2"}},
+                 cookie);
+    const Answer log = get("/__test/requests");
+    ASSERT_EQ(log.code(), QStringLiteral("0"));
+    const QVariantList entries = log.json.value(QStringLiteral("requests")).toList();
+    ASSERT_EQ(entries.size(), 2);
+    const QVariantMap gateway = entries[0].toMap();
+    EXPECT_EQ(gateway.value(QStringLiteral("functionId")).toString(), QStringLiteral("sessionKey"));
+    EXPECT_EQ(gateway.value(QStringLiteral("code")).toString(), QStringLiteral("10"));
+    const QVariantMap community = entries[1].toMap();
+    EXPECT_EQ(community.value(QStringLiteral("path")).toString(),
+              QStringLiteral("/follows/follow_number"));
+    EXPECT_EQ(community.value(QStringLiteral("user")).toString(), QStringLiteral("logged"));
+    EXPECT_FALSE(log.body.contains("c2VjcmV0"));
+    EXPECT_FALSE(log.body.contains("hunter2"));
+    EXPECT_FALSE(log.body.contains(cookie.mid(cookie.indexOf('=') + 1)));
+
+    ASSERT_EQ(del("/__test/requests").code(), QStringLiteral("0"));
+    EXPECT_TRUE(get("/__test/requests").json.value(QStringLiteral("requests")).toList().isEmpty());
+}
+
+TEST_F(TestHooksTest, UploadedEpubJoinsTheCatalogue) {
+    QFile seeded(QDir(server().dataFolder()).filePath(QStringLiteral("epubs/1.epub")));
+    ASSERT_TRUE(seeded.open(QIODevice::ReadOnly));
+    const Answer added = post("/__test/books", seeded.readAll(), {}, "application/epub+zip");
+    EXPECT_EQ(added.code(), QStringLiteral("0")) << added.body.toStdString();
+    EXPECT_EQ(added.json.value(QStringLiteral("title")).toString(), QStringLiteral("论语"));
+    const qint64 id = added.json.value(QStringLiteral("bookId")).toLongLong();
+    EXPECT_GT(id, 4);
+    EXPECT_TRUE(QFile::exists(
+        QDir(server().dataFolder()).filePath(QStringLiteral("epubs/%1.epub").arg(id))));
+    EXPECT_TRUE(QFile::exists(
+        QDir(server().dataFolder()).filePath(QStringLiteral("covers/%1.png").arg(id))));
+
+    EXPECT_EQ(post("/__test/books", "not a zip", {}, "application/epub+zip").code(),
+              QStringLiteral("1"));
+    EXPECT_EQ(post("/__test/books", QByteArray("PK\x03\x04garbage", 11), {}, "application/epub+zip")
+                  .code(),
+              QStringLiteral("1"));
+}
+
+} // namespace
+} // namespace storeservertest

@@ -1,0 +1,148 @@
+#include "tests/support/StoreServer.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QProcess>
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
+
+#include <csignal>
+
+#ifndef ZOZURU_STORE_SERVER
+#error "ZOZURU_STORE_SERVER names the built store-server"
+#endif
+
+namespace testsupport {
+
+namespace {
+
+constexpr char kServerVariable[] = "ZOZURU_SERVER";
+constexpr char kCaCertVariable[] = "ZOZURU_CA_CERT";
+// A first start makes three RSA keys and draws the seed covers.
+constexpr int kStartTimeoutMs = 60000;
+constexpr int kStopTimeoutMs = 10000;
+
+std::optional<QByteArray> currentValue(const char* name) {
+    return qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                           : std::nullopt;
+}
+
+void restoreValue(const char* name, const std::optional<QByteArray>& value) {
+    if (value) {
+        qputenv(name, *value);
+    } else {
+        qunsetenv(name);
+    }
+}
+
+// "http=… https=… ca=…" into its three values.
+bool readAnnouncement(const QByteArray& line, QUrl& http, QUrl& https, QString& ca) {
+    for (const QByteArray& part : line.trimmed().split(' ')) {
+        const qsizetype equals = part.indexOf('=');
+        const QByteArray key = part.left(equals);
+        const QString value = QString::fromLocal8Bit(part.mid(equals + 1));
+        if (key == "http") {
+            http = QUrl(value);
+        } else if (key == "https") {
+            https = QUrl(value);
+        } else if (key == "ca") {
+            ca = value;
+        }
+    }
+    return http.isValid() && https.isValid() && !ca.isEmpty();
+}
+
+} // namespace
+
+QString StoreServer::executablePath() {
+    return QString::fromLocal8Bit(ZOZURU_STORE_SERVER);
+}
+
+StoreServer::StoreServer()
+    : StoreServer(Options{}) {}
+
+StoreServer::StoreServer(const Options& options)
+    : process_(std::make_unique<QProcess>()) {
+    dataFolder_ = options.dataFolder;
+    if (dataFolder_.isEmpty()) {
+        temporary_ = std::make_unique<QTemporaryDir>();
+        dataFolder_ = temporary_->path();
+    }
+    QStringList arguments{QStringLiteral("--port"),      QStringLiteral("0"),
+                          QStringLiteral("--tls-port"),  QStringLiteral("0"),
+                          QStringLiteral("--data"),      dataFolder_,
+                          QStringLiteral("--test-hooks")};
+    if (!options.booksFolder.isEmpty()) {
+        arguments << QStringLiteral("--books") << options.booksFolder;
+    }
+    process_->start(executablePath(), arguments);
+    QByteArray output;
+    const QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!output.contains('\n') && process_->state() != QProcess::NotRunning &&
+           !deadline.hasExpired()) {
+        process_->waitForReadyRead(100);
+        output += process_->readAllStandardOutput();
+    }
+    if (!readAnnouncement(output.left(output.indexOf('\n')), httpUrl_, httpsUrl_, caPath_)) {
+        process_->waitForFinished(100);
+        startError_ = QString::fromLocal8Bit(process_->readAllStandardError());
+        if (startError_.isEmpty()) {
+            startError_ = QStringLiteral("the store server did not announce its ports");
+        }
+        stop();
+        return;
+    }
+    if (options.setEnvironment) {
+        previousServer_ = currentValue(kServerVariable);
+        previousCaCert_ = currentValue(kCaCertVariable);
+        qputenv(kServerVariable, httpsUrl_.toString().toUtf8());
+        qputenv(kCaCertVariable, caPath_.toLocal8Bit());
+        environmentSet_ = true;
+    }
+}
+
+StoreServer::~StoreServer() {
+    stop();
+    restoreEnvironment();
+}
+
+void StoreServer::restoreEnvironment() {
+    if (environmentSet_) {
+        restoreValue(kServerVariable, previousServer_);
+        restoreValue(kCaCertVariable, previousCaCert_);
+        environmentSet_ = false;
+    }
+}
+
+bool StoreServer::isRunning() const {
+    return process_->state() == QProcess::Running;
+}
+
+qint64 StoreServer::processId() const {
+    return process_->processId();
+}
+
+bool StoreServer::stop() {
+    if (process_->state() == QProcess::NotRunning) {
+        return process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0;
+    }
+    const qint64 pid = process_->processId();
+    if (pid > 0) {
+        ::kill(pid_t(pid), SIGTERM);
+    }
+    if (!process_->waitForFinished(kStopTimeoutMs)) {
+        process_->kill();
+        process_->waitForFinished(kStopTimeoutMs);
+        return false;
+    }
+    return process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0;
+}
+
+bool StoreServer::closeInput() {
+    process_->closeWriteChannel();
+    if (!process_->waitForFinished(kStopTimeoutMs)) {
+        return stop() && false;
+    }
+    return process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0;
+}
+
+} // namespace testsupport
