@@ -4,6 +4,9 @@
 
 #include "tools/store-server/StoreServer.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QStringList>
 #include <QtGui/QGuiApplication>
 
 #include <csignal>
@@ -26,17 +29,29 @@ void watchStandardInput() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Covers are drawn with fonts, which needs a GUI application, but never a screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
     QString error;
-    const auto options = storeserver::ServerOptions::parse(application.arguments(), error);
+    const auto options = storeserver::ServerOptions::parse(arguments, error);
     if (!options) {
         std::fprintf(stderr, "store-server: %s\n%s", qPrintable(error),
                      storeserver::ServerOptions::usage());
         return 2;
     }
+
+    // Covers are drawn with fonts, which needs a GUI application, but never a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime =
+            QDir(options->dataFolder).absoluteFilePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
+    QGuiApplication application(argc, argv);
 
     // Every thread started from here on leaves these signals to sigwait below.
     sigset_t signals;
