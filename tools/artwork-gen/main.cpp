@@ -1,0 +1,68 @@
+// artwork-gen: draws the app's own pictures into the app package.
+//   artwork-gen RESOURCES_DIR [--list]
+// Writes RESOURCES_DIR/<path>@2x.png and @3x.png for every registered picture.
+
+#include "tools/artwork-gen/ArtworkRegistry.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTextStream>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <cmath>
+
+namespace {
+
+bool writeAtScale(const artwork::Artwork& art, const QDir& root, int scale) {
+    const QSize pixels(int(std::ceil(art.points.width() * scale)),
+                       int(std::ceil(art.points.height() * scale)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(scale, scale);
+        art.draw(painter, art.points);
+    }
+    const QString path = root.filePath(art.relativePath + QStringLiteral("@%1x.png").arg(scale));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return image.save(path, "PNG");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--list"))) {
+        for (const auto& art : artwork::registeredArtwork()) {
+            out << art.relativePath << '\t' << art.points.width() << 'x' << art.points.height()
+                << '\n';
+        }
+        return 0;
+    }
+    if (args.size() != 1) {
+        err << "usage: artwork-gen RESOURCES_DIR [--list]\n";
+        return 2;
+    }
+    const QDir root(args.first());
+    int failures = 0;
+    for (const auto& art : artwork::registeredArtwork()) {
+        for (const int scale : {2, 3}) {
+            if (!writeAtScale(art, root, scale)) {
+                err << "could not write " << art.relativePath << " at " << scale << "x\n";
+                ++failures;
+            }
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
