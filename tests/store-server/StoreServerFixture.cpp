@@ -63,11 +63,6 @@ QByteArray encodeForm(const Fields& fields) {
     return form;
 }
 
-Fields operator+(Fields a, const Fields& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 std::unique_ptr<testsupport::StoreServer>& StoreServerTest::instance() {
     static std::unique_ptr<testsupport::StoreServer> server;
     return server;
@@ -123,16 +118,7 @@ Answer StoreServerTest::getCommunity(const QString& path, const Fields& fields,
 }
 
 QByteArray StoreServerTest::signIn(const QString& userName) {
-    const auto result =
-        client(server().httpUrl())
-            .Post("/__test/sign-in",
-                  encodeForm({{QStringLiteral("user_name"), userName}}).toStdString(),
-                  "application/x-www-form-urlencoded");
-    if (!result) {
-        return {};
-    }
-    const QByteArray setCookie = QByteArray::fromStdString(result->get_header_value("Set-Cookie"));
-    return setCookie.left(setCookie.indexOf(';'));
+    return server().signIn(userName);
 }
 
 } // namespace storeservertest

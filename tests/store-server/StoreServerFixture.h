@@ -11,12 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace storeservertest {
 
-using Fields = std::vector<std::pair<QString, QString>>;
+using Fields = testsupport::StoreServer::Fields;
 
 struct Answer {
     int status = 0; // 0: no reply (transport failure)
@@ -32,7 +30,6 @@ struct Answer {
 Fields deviceFields(const QString& uuid = QStringLiteral("device-1"));
 // "k=v&…" with every key and value percent-escaped as UTF-8.
 QByteArray encodeForm(const Fields& fields);
-Fields operator+(Fields a, const Fields& b);
 
 class StoreServerTest : public ::testing::Test {
 protected:

@@ -26,6 +26,7 @@ constexpr char kTextType[] = "text/plain; charset=utf-8";
 constexpr char kFormType[] = "application/x-www-form-urlencoded";
 constexpr char kNotJsonReply[] = "this reply is not JSON";
 
+constexpr size_t kWorkers = 32;
 constexpr qsizetype kMaxApiContent = 256 * 1024;
 constexpr size_t kMaxUploadContent = 64 * 1024 * 1024;
 constexpr int kMaxDeviceValue = 256;
@@ -100,6 +101,9 @@ Dispatcher::Dispatcher(const ApiRegistry& registry, ServerContext& context)
 
 void Dispatcher::install(httplib::Server& server) {
     server.set_payload_max_length(kMaxUploadContent);
+    // Each open connection holds a worker while it is kept alive, and held replies wait in
+    // theirs: more workers than the library's default, so a test's clients never queue.
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); }; // owned by the server
     const auto plain = [this](Kind kind, bool byService) {
         return
             [this, kind, byService](const httplib::Request& request, httplib::Response& response) {
