@@ -45,6 +45,27 @@ TEST_F(TestHooksTest, FaultsApplyOnceEachToTheirTarget) {
               QStringLiteral("0"));
 }
 
+TEST_F(TestHooksTest, ChosenRepliesReplaceTheHandlersOnce) {
+    const QString path = QStringLiteral("/follows/follow_number");
+    ASSERT_EQ(queueFault({{"path", path}, {"kind", "code"}, {"code", "5"}, {"message", "已下架"}}),
+              QStringLiteral("0"));
+    ASSERT_EQ(queueFault({{"path", path}, {"kind", "body"}, {"body", "{\"code\":3}"}}),
+              QStringLiteral("0"));
+    ASSERT_EQ(queueFault({{"path", path}, {"kind", "body"}, {"body", "{}"}}), QStringLiteral("0"));
+    const Fields visitor = deviceFields() + Fields{{"device_id", "d"}};
+
+    const Answer coded = getCommunity(path, visitor);
+    EXPECT_EQ(coded.code(), QStringLiteral("5"));
+    EXPECT_EQ(coded.json.value(QStringLiteral("message")).toString(), QStringLiteral("已下架"));
+    const Answer numeric = getCommunity(path, visitor);
+    EXPECT_EQ(numeric.json.value(QStringLiteral("code")).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(numeric.json.value(QStringLiteral("code")).toInt(), 3);
+    const Answer empty = getCommunity(path, visitor);
+    EXPECT_TRUE(empty.isJson);
+    EXPECT_TRUE(empty.json.isEmpty());
+    EXPECT_EQ(getCommunity(path, visitor).json.value(QStringLiteral("following_count")).toInt(), 0);
+}
+
 TEST_F(TestHooksTest, DroppedConnectionGetsNoReply) {
     ASSERT_EQ(queueFault({{"path", "/follows/follow_number"}, {"kind", "drop"}, {"times", "2"}}),
               QStringLiteral("0"));

@@ -222,9 +222,10 @@ std::optional<ApiReply> Dispatcher::answer(Incoming& incoming) {
             return reply;
         }
         case FaultKind::NotJson:
+        case FaultKind::Body:
             return ApiReply::ok();
         case FaultKind::Code:
-            return ApiReply::failure(incoming.fault->code);
+            return ApiReply::failure(incoming.fault->code, incoming.fault->message);
         case FaultKind::Hold:
             context_.test->faults.waitForRelease();
             break;
@@ -375,6 +376,11 @@ void Dispatcher::write(const Incoming& incoming, const ApiReply& reply,
     }
     if (incoming.fault && incoming.fault->kind == FaultKind::NotJson) {
         response.set_content(kNotJsonReply, kTextType);
+        log(incoming, reply, reply.httpStatus);
+        return;
+    }
+    if (incoming.fault && incoming.fault->kind == FaultKind::Body) {
+        response.set_content(incoming.fault->body.toStdString(), kJsonType);
         log(incoming, reply, reply.httpStatus);
         return;
     }
