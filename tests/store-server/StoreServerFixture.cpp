@@ -17,6 +17,7 @@ Answer answerOf(const httplib::Result& result) {
     }
     answer.status = result->status;
     answer.contentType = QByteArray::fromStdString(result->get_header_value("Content-Type"));
+    answer.location = QByteArray::fromStdString(result->get_header_value("Location"));
     answer.body = QByteArray::fromStdString(result->body);
     const auto object = platform::Json::parseObject(answer.body);
     answer.isJson = object.ok();

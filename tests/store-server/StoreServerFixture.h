@@ -19,6 +19,7 @@ using Fields = testsupport::StoreServer::Fields;
 struct Answer {
     int status = 0; // 0: no reply (transport failure)
     QByteArray contentType;
+    QByteArray location;
     QByteArray body;
     QVariantMap json; // empty when the body is not a JSON object
     bool isJson = false;

@@ -41,6 +41,14 @@ TEST_F(TestHooksTest, FaultsApplyOnceEachToTheirTarget) {
     EXPECT_EQ(notJson.status, 200);
     EXPECT_FALSE(notJson.isJson);
     EXPECT_FALSE(notJson.body.isEmpty());
+    ASSERT_EQ(queueFault({{"function", "switchInfos"},
+                          {"kind", "status"},
+                          {"status", "302"},
+                          {"location", "http://127.0.0.1:1/elsewhere"}}),
+              QStringLiteral("0"));
+    const Answer redirect = postFunction(QStringLiteral("switchInfos"), deviceFields());
+    EXPECT_EQ(redirect.status, 302);
+    EXPECT_EQ(redirect.location, QByteArray("http://127.0.0.1:1/elsewhere"));
     EXPECT_EQ(postFunction(QStringLiteral("switchInfos"), deviceFields()).code(),
               QStringLiteral("0"));
 }
@@ -134,6 +142,7 @@ TEST_F(TestHooksTest, RequestLogRecordsWhatWasAnsweredAndHidesSecrets) {
     EXPECT_EQ(community.value(QStringLiteral("path")).toString(),
               QStringLiteral("/follows/follow_number"));
     EXPECT_EQ(community.value(QStringLiteral("user")).toString(), QStringLiteral("logged"));
+    EXPECT_TRUE(community.value(QStringLiteral("userAgent")).toString().startsWith(u"cpp-httplib"));
     EXPECT_FALSE(log.body.contains("c2VjcmV0"));
     EXPECT_FALSE(log.body.contains("hunter2"));
     EXPECT_FALSE(log.body.contains(cookie.mid(cookie.indexOf('=') + 1)));

@@ -77,6 +77,7 @@ struct Dispatcher::Incoming {
     QByteArray target;
     QByteArray contentType;
     QByteArray cookieHeader;
+    QString userAgent;
     bool tooLarge = false;
     int localPort = -1;
     int remotePort = -1;
@@ -181,6 +182,7 @@ void Dispatcher::serve(const httplib::Request& request, httplib::Response& respo
         }
         incoming.cookieHeader += QByteArray::fromStdString(request.get_header_value("Cookie", i));
     }
+    incoming.userAgent = QString::fromStdString(request.get_header_value("User-Agent"));
     incoming.tooLarge = tooLarge;
     incoming.localPort = request.local_port;
     incoming.remotePort = request.remote_port;
@@ -219,6 +221,9 @@ std::optional<ApiReply> Dispatcher::answer(Incoming& incoming) {
         case FaultKind::Status: {
             ApiReply reply = ApiReply::failure(key(replycode::kServerError));
             reply.httpStatus = incoming.fault->status;
+            if (!incoming.fault->location.isEmpty()) {
+                reply.headers.append({"Location", incoming.fault->location.toUtf8()});
+            }
             return reply;
         }
         case FaultKind::NotJson:
@@ -410,6 +415,8 @@ void Dispatcher::log(const Incoming& incoming, const ApiReply& reply, int status
         {QStringLiteral("fields"), incoming.loggedFields},
         {key(kBodyKey), RequestLog::redacted(request.body)},
         {QStringLiteral("user"), request.user ? request.user->pin : QString()},
+        {QStringLiteral("userAgent"), incoming.userAgent},
+        {QStringLiteral("contentType"), QString::fromLatin1(incoming.contentType)},
         {QStringLiteral("code"), reply.code},
         {QStringLiteral("status"), status},
         {QStringLiteral("fault"), incoming.fault ? incoming.fault->kindName() : QString()},

@@ -18,10 +18,11 @@ enum class FaultKind { Drop, Status, NotJson, Code, Body, Hold };
 
 struct Fault {
     FaultKind kind = FaultKind::Code;
-    int status = 0;  // FaultKind::Status
-    QString code;    // FaultKind::Code
-    QString message; // FaultKind::Code; empty: the code's own message
-    QByteArray body; // FaultKind::Body: the whole reply, sent as JSON with status 200
+    int status = 0;   // FaultKind::Status
+    QString location; // FaultKind::Status: a "Location" header, for redirects
+    QString code;     // FaultKind::Code
+    QString message;  // FaultKind::Code; empty: the code's own message
+    QByteArray body;  // FaultKind::Body: the whole reply, sent as JSON with status 200
 
     // "drop", "status", "nonjson", "code", "body", "hold".
     static std::optional<FaultKind> kindNamed(const QString& name);

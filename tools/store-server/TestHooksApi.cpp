@@ -60,6 +60,8 @@ ApiReply queueFault(const ApiRequest& request, ServerContext& context) {
     if (fault.kind == FaultKind::Status) {
         const auto status = fields.integer(QStringLiteral("status"), 100, 599);
         fault.status = int(status.value_or(0));
+        fault.location =
+            fields.text(QStringLiteral("location"), kMaxTarget * 8, false).value_or(QString());
     } else if (fault.kind == FaultKind::Code) {
         fault.code = fields.text(QStringLiteral("code"), kMaxCode).value_or(QString());
         fault.message =
