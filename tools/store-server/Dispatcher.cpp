@@ -27,6 +27,7 @@ constexpr char kFormType[] = "application/x-www-form-urlencoded";
 constexpr char kNotJsonReply[] = "this reply is not JSON";
 
 constexpr size_t kWorkers = 32;
+constexpr time_t kKeepAliveSeconds = 2;
 constexpr qsizetype kMaxApiContent = 256 * 1024;
 constexpr size_t kMaxUploadContent = 64 * 1024 * 1024;
 constexpr int kMaxDeviceValue = 256;
@@ -105,6 +106,8 @@ void Dispatcher::install(httplib::Server& server) {
     // Each open connection holds a worker while it is kept alive, and held replies wait in
     // theirs: more workers than the library's default, so a test's clients never queue.
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); }; // owned by the server
+    // An idle kept-alive connection also holds up the server's stop, for at most this long.
+    server.set_keep_alive_timeout(kKeepAliveSeconds);
     const auto plain = [this](Kind kind, bool byService) {
         return
             [this, kind, byService](const httplib::Request& request, httplib::Response& response) {
