@@ -3,6 +3,7 @@
 
 #include "tests/store-server/StoreServerFixture.h"
 #include "tests/support/StoreServer.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "platform/core/Json.h"
 
@@ -12,7 +13,14 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+#include <QtNetwork/QSslConfiguration>
+
 #include <httplib.h>
+
+#include <memory>
 
 namespace storeservertest {
 namespace {
@@ -49,6 +57,29 @@ TEST(ServerProcessTest, ServesHttpsVerifiedByItsOwnCa) {
     const QString otherCa = QDir(empty.path()).filePath(QStringLiteral("none.pem"));
     getOverTls(server, otherCa, reached);
     EXPECT_FALSE(reached);
+}
+
+TEST(ServerProcessTest, QtTrustsItsCertificateUnderTheTestCa) {
+    testsupport::StoreServer server;
+    ASSERT_TRUE(server.isRunning()) << server.startError().toStdString();
+    for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
+        SCOPED_TRACE(host.toStdString());
+        QUrl url = server.httpsUrl();
+        url.setHost(host);
+        url.setPath(QStringLiteral("/client.action"));
+        url.setQuery(QStringLiteral("functionId=now&") +
+                     QString::fromLatin1(encodeForm(deviceFields())));
+        QNetworkRequest request(url);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(server.caCertificatePath());
+        request.setSslConfiguration(tls);
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return reply->isFinished(); }, 20000));
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+        EXPECT_EQ(platform::Json::parseObject(reply->readAll()).value.value(QStringLiteral("code")),
+                  QStringLiteral("0"));
+    }
 }
 
 TEST(ServerProcessTest, KeyFilesAreTheOwnersOnly) {

@@ -17,6 +17,7 @@ Answer answerOf(const httplib::Result& result) {
     }
     answer.status = result->status;
     answer.contentType = QByteArray::fromStdString(result->get_header_value("Content-Type"));
+    answer.location = QByteArray::fromStdString(result->get_header_value("Location"));
     answer.body = QByteArray::fromStdString(result->body);
     const auto object = platform::Json::parseObject(answer.body);
     answer.isJson = object.ok();
@@ -61,11 +62,6 @@ QByteArray encodeForm(const Fields& fields) {
         form += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
     }
     return form;
-}
-
-Fields operator+(Fields a, const Fields& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 std::unique_ptr<testsupport::StoreServer>& StoreServerTest::instance() {
@@ -123,16 +119,7 @@ Answer StoreServerTest::getCommunity(const QString& path, const Fields& fields,
 }
 
 QByteArray StoreServerTest::signIn(const QString& userName) {
-    const auto result =
-        client(server().httpUrl())
-            .Post("/__test/sign-in",
-                  encodeForm({{QStringLiteral("user_name"), userName}}).toStdString(),
-                  "application/x-www-form-urlencoded");
-    if (!result) {
-        return {};
-    }
-    const QByteArray setCookie = QByteArray::fromStdString(result->get_header_value("Set-Cookie"));
-    return setCookie.left(setCookie.indexOf(';'));
+    return server().signIn(userName);
 }
 
 } // namespace storeservertest

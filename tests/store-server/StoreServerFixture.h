@@ -11,16 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace storeservertest {
 
-using Fields = std::vector<std::pair<QString, QString>>;
+using Fields = testsupport::StoreServer::Fields;
 
 struct Answer {
     int status = 0; // 0: no reply (transport failure)
     QByteArray contentType;
+    QByteArray location;
     QByteArray body;
     QVariantMap json; // empty when the body is not a JSON object
     bool isJson = false;
@@ -32,7 +31,6 @@ struct Answer {
 Fields deviceFields(const QString& uuid = QStringLiteral("device-1"));
 // "k=v&…" with every key and value percent-escaped as UTF-8.
 QByteArray encodeForm(const Fields& fields);
-Fields operator+(Fields a, const Fields& b);
 
 class StoreServerTest : public ::testing::Test {
 protected:

@@ -1,9 +1,16 @@
 #include "tests/support/StoreServer.h"
 
+#include "tests/support/TestEnvironment.h"
+
+#include "platform/core/Json.h"
+
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
 
 #include <csignal>
 
@@ -20,6 +27,8 @@ constexpr char kCaCertVariable[] = "ZOZURU_CA_CERT";
 // A first start makes three RSA keys and draws the seed covers.
 constexpr int kStartTimeoutMs = 60000;
 constexpr int kStopTimeoutMs = 10000;
+constexpr int kHookTimeoutMs = 10000;
+constexpr char kFormType[] = "application/x-www-form-urlencoded";
 
 std::optional<QByteArray> currentValue(const char* name) {
     return qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
@@ -119,6 +128,75 @@ bool StoreServer::isRunning() const {
 
 qint64 StoreServer::processId() const {
     return process_->processId();
+}
+
+StoreServer::HookReply StoreServer::hook(const QByteArray& method, const QString& path,
+                                         const Fields& fields, const QByteArray& content,
+                                         const QByteArray& contentType) const {
+    QByteArray form;
+    for (const auto& [key, value] : fields) {
+        form += (form.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(key) + '=' +
+                QUrl::toPercentEncoding(value);
+    }
+    QUrl url = httpUrl_;
+    url.setPath(QStringLiteral("/__test") + path);
+    const bool inQuery = method == "GET";
+    if (inQuery && !form.isEmpty()) {
+        url.setQuery(QString::fromLatin1(form));
+    }
+    QNetworkRequest request(url);
+    const bool sendsForm = !inQuery && content.isEmpty();
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      sendsForm ? QByteArray(kFormType) : contentType);
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, method,
+                                                                   inQuery     ? QByteArray()
+                                                                   : sendsForm ? form
+                                                                               : content));
+    HookReply answer;
+    if (!waitUntil([&] { return reply->isFinished(); }, kHookTimeoutMs)) {
+        reply->abort();
+        return answer;
+    }
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.body = reply->readAll();
+    answer.setCookie = reply->rawHeader("Set-Cookie");
+    answer.json = platform::Json::parseObject(answer.body).value;
+    return answer;
+}
+
+QByteArray StoreServer::signIn(const QString& userName) const {
+    const HookReply reply =
+        hook("POST", QStringLiteral("/sign-in"), {{QStringLiteral("user_name"), userName}});
+    return reply.ok() ? reply.setCookie.left(reply.setCookie.indexOf(';')) : QByteArray();
+}
+
+bool StoreServer::queueFault(const Fields& fields) const {
+    return hook("POST", QStringLiteral("/faults"), fields).ok();
+}
+
+int StoreServer::releaseHeld() const {
+    return hook("POST", QStringLiteral("/release")).json.value(QStringLiteral("released")).toInt();
+}
+
+bool StoreServer::setSwitch(const QString& name, int value) const {
+    return hook("POST", QStringLiteral("/switch"),
+                {{QStringLiteral("name"), name}, {QStringLiteral("value"), QString::number(value)}})
+        .ok();
+}
+
+QVariantList StoreServer::requestLog() const {
+    return hook("GET", QStringLiteral("/requests")).json.value(QStringLiteral("requests")).toList();
+}
+
+bool StoreServer::clearRequestLog() const {
+    return hook("DELETE", QStringLiteral("/requests")).ok();
+}
+
+qint64 StoreServer::addBook(const QByteArray& epub) const {
+    const HookReply reply =
+        hook("POST", QStringLiteral("/books"), {}, epub, "application/epub+zip");
+    return reply.ok() ? reply.json.value(QStringLiteral("bookId")).toLongLong() : 0;
 }
 
 bool StoreServer::stop() {

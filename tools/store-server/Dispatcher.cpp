@@ -26,6 +26,8 @@ constexpr char kTextType[] = "text/plain; charset=utf-8";
 constexpr char kFormType[] = "application/x-www-form-urlencoded";
 constexpr char kNotJsonReply[] = "this reply is not JSON";
 
+constexpr size_t kWorkers = 32;
+constexpr time_t kKeepAliveSeconds = 2;
 constexpr qsizetype kMaxApiContent = 256 * 1024;
 constexpr size_t kMaxUploadContent = 64 * 1024 * 1024;
 constexpr int kMaxDeviceValue = 256;
@@ -76,6 +78,7 @@ struct Dispatcher::Incoming {
     QByteArray target;
     QByteArray contentType;
     QByteArray cookieHeader;
+    QString userAgent;
     bool tooLarge = false;
     int localPort = -1;
     int remotePort = -1;
@@ -100,6 +103,11 @@ Dispatcher::Dispatcher(const ApiRegistry& registry, ServerContext& context)
 
 void Dispatcher::install(httplib::Server& server) {
     server.set_payload_max_length(kMaxUploadContent);
+    // Each open connection holds a worker while it is kept alive, and held replies wait in
+    // theirs: more workers than the library's default, so a test's clients never queue.
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); }; // owned by the server
+    // An idle kept-alive connection also holds up the server's stop, for at most this long.
+    server.set_keep_alive_timeout(kKeepAliveSeconds);
     const auto plain = [this](Kind kind, bool byService) {
         return
             [this, kind, byService](const httplib::Request& request, httplib::Response& response) {
@@ -177,6 +185,7 @@ void Dispatcher::serve(const httplib::Request& request, httplib::Response& respo
         }
         incoming.cookieHeader += QByteArray::fromStdString(request.get_header_value("Cookie", i));
     }
+    incoming.userAgent = QString::fromStdString(request.get_header_value("User-Agent"));
     incoming.tooLarge = tooLarge;
     incoming.localPort = request.local_port;
     incoming.remotePort = request.remote_port;
@@ -215,12 +224,16 @@ std::optional<ApiReply> Dispatcher::answer(Incoming& incoming) {
         case FaultKind::Status: {
             ApiReply reply = ApiReply::failure(key(replycode::kServerError));
             reply.httpStatus = incoming.fault->status;
+            if (!incoming.fault->location.isEmpty()) {
+                reply.headers.append({"Location", incoming.fault->location.toUtf8()});
+            }
             return reply;
         }
         case FaultKind::NotJson:
+        case FaultKind::Body:
             return ApiReply::ok();
         case FaultKind::Code:
-            return ApiReply::failure(incoming.fault->code);
+            return ApiReply::failure(incoming.fault->code, incoming.fault->message);
         case FaultKind::Hold:
             context_.test->faults.waitForRelease();
             break;
@@ -374,6 +387,11 @@ void Dispatcher::write(const Incoming& incoming, const ApiReply& reply,
         log(incoming, reply, reply.httpStatus);
         return;
     }
+    if (incoming.fault && incoming.fault->kind == FaultKind::Body) {
+        response.set_content(incoming.fault->body.toStdString(), kJsonType);
+        log(incoming, reply, reply.httpStatus);
+        return;
+    }
     QVariantMap object = reply.envelope();
     const QString& sessionKey = incoming.request.sessionKey;
     if (incoming.function && incoming.function->secure && !sessionKey.isEmpty()) {
@@ -400,6 +418,8 @@ void Dispatcher::log(const Incoming& incoming, const ApiReply& reply, int status
         {QStringLiteral("fields"), incoming.loggedFields},
         {key(kBodyKey), RequestLog::redacted(request.body)},
         {QStringLiteral("user"), request.user ? request.user->pin : QString()},
+        {QStringLiteral("userAgent"), incoming.userAgent},
+        {QStringLiteral("contentType"), QString::fromLatin1(incoming.contentType)},
         {QStringLiteral("code"), reply.code},
         {QStringLiteral("status"), status},
         {QStringLiteral("fault"), incoming.fault ? incoming.fault->kindName() : QString()},

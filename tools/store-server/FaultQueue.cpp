@@ -9,6 +9,7 @@ constexpr char kDrop[] = "drop";
 constexpr char kStatus[] = "status";
 constexpr char kNotJson[] = "nonjson";
 constexpr char kCode[] = "code";
+constexpr char kBody[] = "body";
 constexpr char kHold[] = "hold";
 constexpr auto kLongestHold = std::chrono::seconds(60);
 } // namespace
@@ -19,6 +20,7 @@ std::optional<FaultKind> Fault::kindNamed(const QString& name) {
         {QString::fromLatin1(kStatus), FaultKind::Status},
         {QString::fromLatin1(kNotJson), FaultKind::NotJson},
         {QString::fromLatin1(kCode), FaultKind::Code},
+        {QString::fromLatin1(kBody), FaultKind::Body},
         {QString::fromLatin1(kHold), FaultKind::Hold},
     };
     const auto it = kinds.constFind(name);
@@ -35,6 +37,8 @@ QString Fault::kindName() const {
         return QString::fromLatin1(kNotJson);
     case FaultKind::Code:
         return QString::fromLatin1(kCode);
+    case FaultKind::Body:
+        return QString::fromLatin1(kBody);
     case FaultKind::Hold:
         return QString::fromLatin1(kHold);
     }

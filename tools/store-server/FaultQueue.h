@@ -1,8 +1,9 @@
 #pragma once
 // Faults that tests queue for the next requests of a gateway function or a community path:
-// a dropped connection, an HTTP status, a reply that is not JSON, a chosen reply code, or a
-// reply held until the test releases it.
+// a dropped connection, an HTTP status, a reply that is not JSON, a chosen reply code (and
+// message), a reply body given as it is, or a reply held until the test releases it.
 
+#include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -13,14 +14,17 @@
 
 namespace storeserver {
 
-enum class FaultKind { Drop, Status, NotJson, Code, Hold };
+enum class FaultKind { Drop, Status, NotJson, Code, Body, Hold };
 
 struct Fault {
     FaultKind kind = FaultKind::Code;
-    int status = 0; // FaultKind::Status
-    QString code;   // FaultKind::Code
+    int status = 0;   // FaultKind::Status
+    QString location; // FaultKind::Status: a "Location" header, for redirects
+    QString code;     // FaultKind::Code
+    QString message;  // FaultKind::Code; empty: the code's own message
+    QByteArray body;  // FaultKind::Body: the whole reply, sent as JSON with status 200
 
-    // "drop", "status", "nonjson", "code", "hold".
+    // "drop", "status", "nonjson", "code", "body", "hold".
     static std::optional<FaultKind> kindNamed(const QString& name);
     QString kindName() const;
 };

@@ -15,6 +15,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <chrono>
 #include <optional>
 
 namespace storeserver {
@@ -22,6 +23,7 @@ namespace storeserver {
 namespace {
 constexpr char kHost[] = "127.0.0.1";
 constexpr char kStoreFile[] = "store.sqlite";
+constexpr auto kListenTimeout = std::chrono::seconds(10);
 } // namespace
 
 struct StoreServer::State {
@@ -147,6 +149,16 @@ bool StoreServer::listen(QString& error) {
     }
     httpThread_ = std::thread([&server = *state.http] { server.listen_after_bind(); });
     httpsThread_ = std::thread([&server = *state.https] { server.listen_after_bind(); });
+    // A stop() before a listener runs would be lost and leave it accepting for ever, so the
+    // server counts as started only once both run.
+    const auto deadline = std::chrono::steady_clock::now() + kListenTimeout;
+    while (!state.http->is_running() || !state.https->is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            error = QStringLiteral("the listeners did not start");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 

@@ -16,6 +16,8 @@ namespace {
 constexpr int kMaxUserName = 64;
 constexpr int kMaxTarget = 256;
 constexpr int kMaxCode = 16;
+constexpr int kMaxMessage = 256;
+constexpr int kMaxBody = 64 * 1024;
 constexpr int kMaxFaultRepeats = 100;
 
 ApiReply serverError() {
@@ -41,8 +43,8 @@ ApiReply signIn(const ApiRequest& request, ServerContext& context) {
 }
 
 // POST /__test/faults with "function" (a gateway function id) or "path" (a community path),
-// "kind" (drop, status, nonjson, code, hold), "status" or "code" as the kind needs, and
-// "times" (default 1).
+// "kind" (drop, status, nonjson, code, body, hold), "status", "code" (with an optional
+// "message") or "body" as the kind needs, and "times" (default 1).
 ApiReply queueFault(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.fields);
     const auto function = fields.text(QStringLiteral("function"), kMaxTarget, false);
@@ -58,8 +60,14 @@ ApiReply queueFault(const ApiRequest& request, ServerContext& context) {
     if (fault.kind == FaultKind::Status) {
         const auto status = fields.integer(QStringLiteral("status"), 100, 599);
         fault.status = int(status.value_or(0));
+        fault.location =
+            fields.text(QStringLiteral("location"), kMaxTarget * 8, false).value_or(QString());
     } else if (fault.kind == FaultKind::Code) {
         fault.code = fields.text(QStringLiteral("code"), kMaxCode).value_or(QString());
+        fault.message =
+            fields.text(QStringLiteral("message"), kMaxMessage, false).value_or(QString());
+    } else if (fault.kind == FaultKind::Body) {
+        fault.body = fields.text(QStringLiteral("body"), kMaxBody).value_or(QString()).toUtf8();
     }
     if (!fields.ok()) {
         return ApiReply::parameterError();
