@@ -25,7 +25,8 @@ function(zozuru_library name dir)
 endfunction()
 
 # zozuru_test(NAME DIR [LIBS ...]): one test executable of every .cpp in DIR, its cases
-# registered with CTest one by one, so each runs in a process (and an app home) of its own.
+# registered with CTest one by one, so each runs in a process (and an app home) of its own,
+# and once more whole as NAME.whole, so the cases also hold one after another in a process.
 function(zozuru_test name dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
@@ -34,9 +35,15 @@ function(zozuru_test name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE zozuru_test_support ${ARG_LIBS})
+  if("zozuru_app" IN_LIST ARG_LIBS)
+    target_link_libraries(${name} PRIVATE zozuru_test_app_resets)
+  endif()
   zozuru_pch(${name})
+  set(environment "QT_QPA_PLATFORM=offscreen;ZOZURU_BUNDLE=${ZOZURU_BUNDLE_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZOZURU_BUNDLE=${ZOZURU_BUNDLE_DIR}"
+    PROPERTIES ENVIRONMENT "${environment}"
                TIMEOUT 120)
+  add_test(NAME ${name}.whole COMMAND ${name})
+  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
 endfunction()

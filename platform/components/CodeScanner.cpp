@@ -1,6 +1,7 @@
 #include "platform/components/CodeScanner.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/views/CameraCapture.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QImageReader>
@@ -15,6 +16,10 @@ struct CodeScanner::Private {
     // overtaken by a newer scan and is dropped.
     quint64 generation = 0;
     bool scanning = false;
+    // The camera of a running camera scan, and whether one of its frames is being decoded
+    // (frames that arrive meanwhile are dropped).
+    std::unique_ptr<CameraCapture> camera;
+    bool decodingFrame = false;
 };
 
 namespace {
@@ -38,7 +43,7 @@ CodeScanner::CodeScanner(QObject* parent)
 CodeScanner::~CodeScanner() = default;
 
 bool CodeScanner::isCameraAvailable() {
-    return false;
+    return CameraCapture::isAvailable();
 }
 
 CodeFormats CodeScanner::formats() const {
@@ -74,16 +79,49 @@ void CodeScanner::scanImage(const QImage& image) {
 }
 
 void CodeScanner::startCameraScan() {
-    start([] {
-        CodeScanResult result;
-        result.status = CodeScanResult::Status::NoCamera;
-        return result;
+    stop();
+    auto camera = std::make_unique<CameraCapture>();
+    if (!isCameraAvailable() || !camera->start()) {
+        start([] {
+            CodeScanResult result;
+            result.status = CodeScanResult::Status::NoCamera;
+            return result;
+        });
+        return;
+    }
+    const quint64 generation = d_->generation;
+    d_->scanning = true;
+    camera->setFrameHandler(
+        [this, generation](const QImage& frame) { decodeCameraFrame(generation, frame); });
+    d_->camera = std::move(camera);
+}
+
+void CodeScanner::decodeCameraFrame(quint64 generation, const QImage& frame) {
+    if (d_->decodingFrame || generation != d_->generation) {
+        return;
+    }
+    d_->decodingFrame = true;
+    const CodeFormats formats = d_->formats;
+    const QPointer<CodeScanner> self(this);
+    d_->queue->async([self, generation, formats, frame] {
+        CodeScanResult result = decodeInto(CodeScanResult(), frame, formats);
+        DispatchQueue::main()->async([self, generation, result = std::move(result)] {
+            if (!self) {
+                return;
+            }
+            self->d_->decodingFrame = false;
+            // A frame without a code is no answer: the camera keeps looking.
+            if (result.status == CodeScanResult::Status::Found) {
+                self->finish(generation, result);
+            }
+        });
     });
 }
 
 void CodeScanner::stop() {
     ++d_->generation;
     d_->scanning = false;
+    d_->camera.reset();
 }
 
 bool CodeScanner::isScanning() const {
@@ -91,21 +129,29 @@ bool CodeScanner::isScanning() const {
 }
 
 void CodeScanner::start(std::function<CodeScanResult()> work) {
-    const quint64 generation = ++d_->generation;
+    stop();
+    const quint64 generation = d_->generation;
     d_->scanning = true;
     const QPointer<CodeScanner> self(this);
     d_->queue->async([self, generation, work = std::move(work)] {
         CodeScanResult result = work();
         DispatchQueue::main()->async([self, generation, result = std::move(result)] {
-            if (!self || self->d_->generation != generation) {
-                return;
-            }
-            self->d_->scanning = false;
-            if (self->d_->handler) {
-                self->d_->handler(result);
+            if (self) {
+                self->finish(generation, result);
             }
         });
     });
+}
+
+void CodeScanner::finish(quint64 generation, const CodeScanResult& result) {
+    if (d_->generation != generation) {
+        return;
+    }
+    d_->scanning = false;
+    d_->camera.reset();
+    if (d_->handler) {
+        d_->handler(result);
+    }
 }
 
 } // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
-// The barcode and QR scanner stand-in: decodes a picture file the user chose (or a picture
-// handed in) off the main thread and reports the first code found. A live camera would feed
-// frames the same way; this build has no camera source (Qt Multimedia is not part of it).
+// The barcode and QR scanner: decodes a picture file the user chose (or a picture handed in)
+// off the main thread and reports the first code found; or runs the camera, decoding its
+// frames one at a time until one holds a code. Without a camera a camera scan reports
+// NoCamera.
 
 #include "platform/components/CodeReader.h"
 
@@ -39,7 +40,7 @@ public:
     explicit CodeScanner(QObject* parent = nullptr);
     ~CodeScanner() override;
 
-    // Whether a live camera can feed the scanner; always false in this build.
+    // Whether a live camera can feed the scanner.
     static bool isCameraAvailable();
 
     CodeFormats formats() const;
@@ -55,14 +56,17 @@ public:
     void scanImageFile(const QString& path);
     // Decodes a picture already in memory on the work queue.
     void scanImage(const QImage& image);
-    // Asks for the camera; reports NoCamera since this build has none.
+    // Runs the camera until a frame holds a code (reported as Found) or the scan is stopped;
+    // reports NoCamera when there is no camera or it cannot start.
     void startCameraScan();
-    // Drops the running scan: its result is never reported.
+    // Drops the running scan (and stops the camera): its result is never reported.
     void stop();
     bool isScanning() const;
 
 private:
     void start(std::function<CodeScanResult()> work);
+    void decodeCameraFrame(quint64 generation, const QImage& frame);
+    void finish(quint64 generation, const CodeScanResult& result);
 
     struct Private;
     std::unique_ptr<Private> d_;

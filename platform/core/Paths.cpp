@@ -8,7 +8,9 @@ namespace platform {
 
 namespace {
 
-QString under(const QString& relative) { return Paths::home() + u'/' + relative; }
+QString under(const QString& relative) {
+    return Paths::home() + u'/' + relative;
+}
 
 // The deepest existing ancestor of `path` (or the path itself), resolved through links.
 QString canonicalExistingPrefix(const QString& path) {
@@ -17,6 +19,10 @@ QString canonicalExistingPrefix(const QString& path) {
         const QFileInfo info(probe);
         if (info.exists()) {
             return info.canonicalFilePath();
+        }
+        if (info.isSymLink()) {
+            // A dangling link still leads where a write through it would create the file.
+            return canonicalExistingPrefix(QDir::cleanPath(info.symLinkTarget()));
         }
         const QString parent = info.path();
         if (parent == probe || parent.isEmpty()) {
@@ -32,7 +38,7 @@ bool lexicallyInside(const QString& folder, const QString& path) {
     return target == base || target.startsWith(base.endsWith(u'/') ? base : base + u'/');
 }
 
-}  // namespace
+} // namespace
 
 QString Paths::home() {
     const QString env = qEnvironmentVariable("ZOZURU_HOME");
@@ -43,15 +49,27 @@ QString Paths::home() {
            QStringLiteral("/zozuru");
 }
 
-QString Paths::documents() { return under(QStringLiteral("Documents")); }
-QString Paths::library() { return under(QStringLiteral("Library")); }
+QString Paths::documents() {
+    return under(QStringLiteral("Documents"));
+}
+QString Paths::library() {
+    return under(QStringLiteral("Library"));
+}
 QString Paths::applicationSupportRoot() {
     return under(QStringLiteral("Library/Application Support/Root"));
 }
-QString Paths::privateDocuments() { return under(QStringLiteral("Library/PrivateDocuments")); }
-QString Paths::caches() { return under(QStringLiteral("Library/Caches")); }
-QString Paths::preferences() { return under(QStringLiteral("Library/Preferences")); }
-QString Paths::temporary() { return under(QStringLiteral("tmp")); }
+QString Paths::privateDocuments() {
+    return under(QStringLiteral("Library/PrivateDocuments"));
+}
+QString Paths::caches() {
+    return under(QStringLiteral("Library/Caches"));
+}
+QString Paths::preferences() {
+    return under(QStringLiteral("Library/Preferences"));
+}
+QString Paths::temporary() {
+    return under(QStringLiteral("tmp"));
+}
 
 QString Paths::bundle() {
     const QString env = qEnvironmentVariable("ZOZURU_BUNDLE");
@@ -66,14 +84,21 @@ QString Paths::bundleResource(const QString& name) {
     return path && QFileInfo::exists(*path) ? *path : QString();
 }
 
-bool Paths::ensureDirectory(const QString& path) { return QDir().mkpath(path); }
+bool Paths::ensureDirectory(const QString& path) {
+    return QDir().mkpath(path);
+}
 
 std::optional<QString> Paths::safeJoin(const QString& folder, const QString& name) {
     if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') ||
         name.contains(QChar(u'\0'))) {
         return std::nullopt;
     }
-    return QDir::cleanPath(folder) + u'/' + name;
+    QString joined = QDir::cleanPath(folder) + u'/' + name;
+    // The name may itself be a symbolic link that leads out of the folder.
+    if (!isInside(folder, joined)) {
+        return std::nullopt;
+    }
+    return joined;
 }
 
 std::optional<QString> Paths::safeJoinRelative(const QString& folder, const QString& relative) {
@@ -96,7 +121,7 @@ bool Paths::isInside(const QString& folder, const QString& path) {
         return false;
     }
     if (!QFileInfo::exists(folder)) {
-        return true;  // nothing on disk yet, so no link can redirect it
+        return true; // nothing on disk yet, so no link can redirect it
     }
     // A symbolic link on the way can still lead out: the deepest part of the path that
     // exists (at least the folder itself) must resolve inside the resolved folder.
@@ -104,4 +129,4 @@ bool Paths::isInside(const QString& folder, const QString& path) {
                            canonicalExistingPrefix(QDir::cleanPath(path)));
 }
 
-}  // namespace platform
+} // namespace platform

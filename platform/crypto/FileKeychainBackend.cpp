@@ -1,5 +1,6 @@
 #include "platform/crypto/FileKeychainBackend.h"
 
+#include "platform/core/Clock.h"
 #include "platform/crypto/Base64.h"
 
 #include <QtCore/QDir>
@@ -8,6 +9,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QSaveFile>
 
 #include <mutex>
@@ -15,6 +17,8 @@
 namespace platform {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcKeychain, "zozuru.keychain")
 
 constexpr int kFormatVersion = 1;
 const QLatin1String kVersionKey("version");
@@ -34,6 +38,27 @@ std::mutex& fileLock() {
     return lock;
 }
 
+// The items of a store file, or nothing when the file cannot be understood.
+std::optional<std::map<std::pair<QString, QString>, QByteArray>> parse(const QByteArray& bytes) {
+    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+    if (root.value(kVersionKey).toInt() != kFormatVersion || !root.value(kItemsKey).isArray()) {
+        return std::nullopt;
+    }
+    std::map<std::pair<QString, QString>, QByteArray> items;
+    for (const QJsonValue& entry : root.value(kItemsKey).toArray()) {
+        const QJsonObject item = entry.toObject();
+        const QJsonValue service = item.value(kServiceKey);
+        const QJsonValue account = item.value(kAccountKey);
+        const auto data = Base64::decode(item.value(kDataKey).toString());
+        if (!service.isString() || !account.isString() || !item.value(kDataKey).isString() ||
+            !data) {
+            return std::nullopt;
+        }
+        items[{service.toString(), account.toString()}] = *data;
+    }
+    return items;
+}
+
 } // namespace
 
 FileKeychainBackend::FileKeychainBackend(QString path)
@@ -48,24 +73,32 @@ std::optional<FileKeychainBackend::Items> FileKeychainBackend::load(QString& err
         error = QStringLiteral("cannot read the keychain file: ") + file.errorString();
         return std::nullopt;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    const QJsonObject root = document.object();
-    if (root.value(kVersionKey).toInt() != kFormatVersion || !root.value(kItemsKey).isArray()) {
-        return Items{}; // damaged or foreign: treated as empty, replaced on the next write
+    auto items = parse(file.readAll());
+    file.close();
+    if (items) {
+        return items;
     }
-    Items items;
-    for (const QJsonValue& entry : root.value(kItemsKey).toArray()) {
-        const QJsonObject item = entry.toObject();
-        const QJsonValue service = item.value(kServiceKey);
-        const QJsonValue account = item.value(kAccountKey);
-        const auto data = Base64::decode(item.value(kDataKey).toString());
-        if (!service.isString() || !account.isString() || !item.value(kDataKey).isString() ||
-            !data) {
-            return Items{};
-        }
-        items[{service.toString(), account.toString()}] = *data;
+    // A damaged or foreign file may still hold items someone can recover: it goes aside
+    // untouched and the store starts afresh.
+    const QString aside = keepAside();
+    if (aside.isEmpty()) {
+        error = QStringLiteral("the keychain file is damaged and cannot be moved aside");
+        qCWarning(lcKeychain) << "damaged keychain file" << path_ << "could not be moved aside";
+        return std::nullopt;
     }
-    return items;
+    qCWarning(lcKeychain) << "damaged keychain file" << path_ << "kept as" << aside
+                          << "; starting an empty keychain";
+    return Items{};
+}
+
+QString FileKeychainBackend::keepAside() const {
+    const QString stem = path_ + QStringLiteral(".damaged-") +
+                         Clock::current().now().toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stem;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
+        aside = stem + u'-' + QString::number(n);
+    }
+    return QFile::rename(path_, aside) ? aside : QString();
 }
 
 KeychainResult FileKeychainBackend::save(const Items& items) const {

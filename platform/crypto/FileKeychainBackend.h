@@ -1,7 +1,9 @@
 #pragma once
 // Keychain items in one file readable only by the user (mode 0600 in a 0700 folder), for
-// sessions without a Secret Service. The file is rewritten atomically on every change; a
-// file that cannot be parsed reads as empty and is replaced by the next write.
+// sessions without a Secret Service. The file is rewritten atomically on every change. A
+// file that cannot be parsed is renamed aside under a dated name ("keychain.db.damaged-
+// 20260101-120000"), with a warning in the log, and the store starts empty; it is never
+// overwritten.
 
 #include "platform/crypto/KeychainBackend.h"
 
@@ -33,9 +35,11 @@ private:
     using Key = std::pair<QString, QString>; // service, account
     using Items = std::map<Key, QByteArray>;
 
-    // The items on disk (none for a missing or unparsable file); nothing when the file is
-    // there but cannot be read, with the reason in `error`.
+    // The items on disk (none for a missing file, or for a damaged one once it is moved
+    // aside); nothing when the file cannot be read or moved aside, with the reason in `error`.
     std::optional<Items> load(QString& error) const;
+    // Renames the store file to a free dated name beside it; that name, or empty on failure.
+    QString keepAside() const;
     KeychainResult save(const Items& items) const;
 
     const QString path_;

@@ -4,6 +4,8 @@
 #include "platform/crypto/FileKeychainBackend.h"
 #include "platform/crypto/SecretServiceKeychainBackend.h"
 
+#include <mutex>
+
 namespace platform {
 
 namespace {
@@ -11,9 +13,31 @@ const char kBackendVariable[] = "ZOZURU_KEYCHAIN";
 const QLatin1String kFileBackend("file");
 } // namespace
 
+namespace {
+struct SharedKeychain {
+    std::mutex mutex;
+    std::unique_ptr<Keychain> keychain;
+};
+
+SharedKeychain& sharedKeychain() {
+    static SharedKeychain shared;
+    return shared;
+}
+} // namespace
+
 Keychain& Keychain::shared() {
-    static Keychain keychain(makeDefaultBackend());
-    return keychain;
+    SharedKeychain& shared = sharedKeychain();
+    const std::lock_guard lock(shared.mutex);
+    if (!shared.keychain) {
+        shared.keychain = std::make_unique<Keychain>(makeDefaultBackend());
+    }
+    return *shared.keychain;
+}
+
+void Keychain::resetShared() {
+    SharedKeychain& shared = sharedKeychain();
+    const std::lock_guard lock(shared.mutex);
+    shared.keychain.reset();
 }
 
 Keychain::Keychain(std::unique_ptr<KeychainBackend> backend)

@@ -19,6 +19,9 @@ public:
     // forces the file store; otherwise the Secret Service when the build has it and the
     // session bus answers (a probe that can block for up to two seconds), else the file store.
     static Keychain& shared();
+    // Forgets the process-wide keychain, so the next shared() chooses its store again, for
+    // the app home in use then (tests). No reference to the old one may be held.
+    static void resetShared();
 
     explicit Keychain(std::unique_ptr<KeychainBackend> backend);
 

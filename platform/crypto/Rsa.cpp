@@ -7,6 +7,7 @@
 
 #include <openssl/core_names.h>
 #include <openssl/decoder.h>
+#include <openssl/encoder.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
@@ -88,10 +89,40 @@ PkeyContextPtr operationContext(EVP_PKEY* key) {
     return PkeyContextPtr(EVP_PKEY_CTX_new_from_pkey(OpenSslContext::shared().get(), key, nullptr));
 }
 
+const char kOaepDigest[] = "SHA256";
+constexpr int kOaepDigestSize = 32;
+
+// Sets the padding on an encryption or decryption context that was just initialised.
+bool setPadding(EVP_PKEY_CTX* context, Rsa::Padding padding) {
+    if (padding == Rsa::Padding::Pkcs1) {
+        return EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING) == 1;
+    }
+    return EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_OAEP_PADDING) == 1 &&
+           EVP_PKEY_CTX_set_rsa_oaep_md_name(context, kOaepDigest, nullptr) == 1 &&
+           EVP_PKEY_CTX_set_rsa_mgf1_md_name(context, kOaepDigest, nullptr) == 1;
+}
+
+QByteArray encodeKey(EVP_PKEY* key, int selection, const char* structure) {
+    const OpenSslPtr<OSSL_ENCODER_CTX, OSSL_ENCODER_CTX_free> encoder(
+        OSSL_ENCODER_CTX_new_for_pkey(key, selection, "DER", structure, nullptr));
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!encoder || OSSL_ENCODER_to_data(encoder.get(), &data, &size) != 1) {
+        return {};
+    }
+    QByteArray der(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    OPENSSL_clear_free(data, size);
+    return der;
+}
+
 } // namespace
 
 int Rsa::PublicKey::sizeInBytes() const {
     return EVP_PKEY_get_size(key_->key.get());
+}
+
+int Rsa::PublicKey::maxPlainLength(Padding padding) const {
+    return padding == Padding::Pkcs1 ? sizeInBytes() - 11 : sizeInBytes() - 2 * kOaepDigestSize - 2;
 }
 
 int Rsa::PrivateKey::sizeInBytes() const {
@@ -136,13 +167,39 @@ std::optional<Rsa::PrivateKey> Rsa::privateKeyFromPem(QAnyStringView pem) {
     return PrivateKey(std::make_shared<const KeyData>(KeyData{std::move(key)}));
 }
 
-CryptoResult Rsa::encrypt(const PublicKey& key, QByteArrayView plain) {
-    if (plain.size() > key.maxPlainLength()) {
+std::optional<Rsa::PrivateKey> Rsa::privateKeyFromDer(QByteArrayView der) {
+    for (const char* structure : {"PrivateKeyInfo", "type-specific"}) {
+        if (KeyPtr key = decodeKey(der, "DER", structure, EVP_PKEY_KEYPAIR, true)) {
+            return PrivateKey(std::make_shared<const KeyData>(KeyData{std::move(key)}));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Rsa::PrivateKey> Rsa::generatePrivateKey(int bits) {
+    KeyPtr key(EVP_PKEY_Q_keygen(OpenSslContext::shared().get(), nullptr, "RSA",
+                                 static_cast<size_t>(bits)));
+    if (!key) {
+        return std::nullopt;
+    }
+    return PrivateKey(std::make_shared<const KeyData>(KeyData{std::move(key)}));
+}
+
+QByteArray Rsa::toDer(const PublicKey& key) {
+    return encodeKey(key.key_->key.get(), EVP_PKEY_PUBLIC_KEY, "SubjectPublicKeyInfo");
+}
+
+QByteArray Rsa::toDer(const PrivateKey& key) {
+    return encodeKey(key.key_->key.get(), EVP_PKEY_KEYPAIR, "PrivateKeyInfo");
+}
+
+CryptoResult Rsa::encrypt(const PublicKey& key, QByteArrayView plain, Padding padding) {
+    if (plain.size() > key.maxPlainLength(padding)) {
         return CryptoResult::failure(CryptoError::InputTooLong);
     }
     const PkeyContextPtr context = operationContext(key.key_->key.get());
     if (!context || EVP_PKEY_encrypt_init(context.get()) != 1 ||
-        EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) != 1) {
+        !setPadding(context.get(), padding)) {
         return CryptoResult::failure(CryptoError::Internal);
     }
     QByteArray out(key.sizeInBytes(), Qt::Uninitialized);
@@ -156,25 +213,28 @@ CryptoResult Rsa::encrypt(const PublicKey& key, QByteArrayView plain) {
     return CryptoResult::success(std::move(out));
 }
 
-CryptoResult Rsa::decrypt(const PrivateKey& key, QByteArrayView cipher) {
+CryptoResult Rsa::decrypt(const PrivateKey& key, QByteArrayView cipher, Padding padding) {
     if (cipher.size() != key.sizeInBytes()) {
         return CryptoResult::failure(CryptoError::DecryptFailed);
     }
     const PkeyContextPtr context = operationContext(key.key_->key.get());
     if (!context || EVP_PKEY_decrypt_init(context.get()) != 1 ||
-        EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) != 1) {
+        !setPadding(context.get(), padding)) {
         return CryptoResult::failure(CryptoError::Internal);
     }
 #ifdef OSSL_ASYM_CIPHER_PARAM_IMPLICIT_REJECTION
     // Newer OpenSSL answers a bad block with random bytes instead of an error, a defence for
     // servers; we decrypt as a client, where a reported failure is worth more.
-    unsigned int implicitRejection = 0;
-    const OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_uint(OSSL_ASYM_CIPHER_PARAM_IMPLICIT_REJECTION, &implicitRejection),
-        OSSL_PARAM_construct_end(),
-    };
-    if (EVP_PKEY_CTX_set_params(context.get(), params) != 1) {
-        return CryptoResult::failure(CryptoError::Internal);
+    if (padding == Padding::Pkcs1) {
+        unsigned int implicitRejection = 0;
+        const OSSL_PARAM params[] = {
+            OSSL_PARAM_construct_uint(OSSL_ASYM_CIPHER_PARAM_IMPLICIT_REJECTION,
+                                      &implicitRejection),
+            OSSL_PARAM_construct_end(),
+        };
+        if (EVP_PKEY_CTX_set_params(context.get(), params) != 1) {
+            return CryptoResult::failure(CryptoError::Internal);
+        }
     }
 #endif
     QByteArray out(key.sizeInBytes(), Qt::Uninitialized);

@@ -1,6 +1,6 @@
 #pragma once
-// RSA public-key encryption with PKCS#1 v1.5 padding, the private-key decryption that undoes
-// it, and loading the keys from PEM, DER or Base64 text.
+// RSA public-key encryption with PKCS#1 v1.5 or OAEP (SHA-256) padding, the private-key
+// decryption that undoes it, key generation, and keys from and to PEM, DER or Base64 text.
 
 #include "platform/crypto/CryptoResult.h"
 
@@ -17,11 +17,17 @@ class Rsa {
     struct KeyData;
 
 public:
+    enum class Padding {
+        Pkcs1, // PKCS#1 v1.5, what servers expect
+        Oaep,  // OAEP with SHA-256 and MGF1 with SHA-256
+    };
+
     // Immutable key handles; copies share the key and may be used from any thread.
     class PublicKey {
     public:
-        int sizeInBytes() const;                                  // 128 for a 1024-bit key
-        int maxPlainLength() const { return sizeInBytes() - 11; } // PKCS#1 v1.5 overhead
+        int sizeInBytes() const; // 128 for a 1024-bit key
+        // What one block carries: the key size less the padding's overhead.
+        int maxPlainLength(Padding padding = Padding::Pkcs1) const;
 
     private:
         friend class Rsa;
@@ -53,13 +59,23 @@ public:
     static std::optional<PublicKey> publicKeyFromText(QAnyStringView text);
     // An unencrypted PEM private key: "PRIVATE KEY" (PKCS#8) or "RSA PRIVATE KEY" (PKCS#1).
     static std::optional<PrivateKey> privateKeyFromPem(QAnyStringView pem);
+    // DER bytes of a PKCS#8 PrivateKeyInfo or a PKCS#1 RSAPrivateKey, with nothing after them.
+    static std::optional<PrivateKey> privateKeyFromDer(QByteArrayView der);
+
+    // A new key pair of `bits` bits (at least 2048 for anything kept); nothing on failure.
+    static std::optional<PrivateKey> generatePrivateKey(int bits);
+    // SubjectPublicKeyInfo and PKCS#8 PrivateKeyInfo DER bytes; empty on failure.
+    static QByteArray toDer(const PublicKey& key);
+    static QByteArray toDer(const PrivateKey& key);
 
     // One block of key size; fails with InputTooLong beyond maxPlainLength() bytes. The
     // padding is random, so equal inputs give different outputs.
-    static CryptoResult encrypt(const PublicKey& key, QByteArrayView plain);
-    // Fails with DecryptFailed for a block that is not a valid PKCS#1 v1.5 encryption under
-    // the key.
-    static CryptoResult decrypt(const PrivateKey& key, QByteArrayView cipher);
+    static CryptoResult encrypt(const PublicKey& key, QByteArrayView plain,
+                                Padding padding = Padding::Pkcs1);
+    // Fails with DecryptFailed for a block that is not a valid encryption under the key with
+    // that padding.
+    static CryptoResult decrypt(const PrivateKey& key, QByteArrayView cipher,
+                                Padding padding = Padding::Pkcs1);
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/views/Application.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
+#include "platform/views/CameraCapture.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationBar.h"
 #include "platform/views/NavigationItem.h"
@@ -25,8 +26,16 @@ namespace {
 constexpr const char* kTitle = "Photos";
 constexpr const char* kNoAccessMessage =
     "This app does not have access to your photos. You can allow access in Settings.";
+constexpr const char* kTakePhotoTitle = "Take Photo";
+constexpr const char* kCancelTitle = "Cancel";
+constexpr const char* kChooseTitle = "Choose";
 // The thumbnail edge in pixels a picture is scaled to before it is shown.
 constexpr int kThumbnailPixels = 256;
+// The crop step: how far the picture zooms in, and the height of its button strip.
+constexpr qreal kMaximumCropZoom = 3;
+constexpr qreal kEditorButtonsHeight = 72;
+constexpr qreal kEditorButtonWidth = 96;
+constexpr qreal kShutterSize = 72;
 
 ImagePickerController::AuthorizationStatus& storedStatus() {
     static ImagePickerController::AuthorizationStatus status =
@@ -39,6 +48,12 @@ bool authorised() {
 }
 
 } // namespace
+
+// Lets the crop square zoom the picture it holds.
+struct ImagePickerController::CropZoom final : ScrollViewDelegate {
+    QPointer<View> picture;
+    View* viewForZoomingInScrollView(ScrollView*) override { return picture; }
+};
 
 void ImagePickerControllerDelegate::imagePickerControllerDidFinishPickingMediaWithInfo(
     ImagePickerController*, const QVariantMap&) {}
@@ -54,7 +69,7 @@ ImagePickerController::ImagePickerController(QObject* parent)
 ImagePickerController::~ImagePickerController() = default;
 
 bool ImagePickerController::isSourceTypeAvailable(SourceType type) {
-    return type != SourceType::Camera;
+    return type != SourceType::Camera || CameraCapture::isAvailable();
 }
 
 ImagePickerController::AuthorizationStatus ImagePickerController::authorizationStatus() {
@@ -116,14 +131,136 @@ bool ImagePickerController::pickImageAtPath(const QString& path) {
     if (image.isNull()) {
         return false;
     }
-    QVariantMap info;
+    finishPicking(image, {{QString::fromUtf8(kImageURLKey), QUrl::fromLocalFile(path)}});
+    return true;
+}
+
+bool ImagePickerController::takePicture() {
+    if (!camera_ || !camera_->isRunning()) {
+        return false;
+    }
+    const QPointer<ImagePickerController> self(this);
+    camera_->captureStill([self](const QImage& frame) {
+        if (self) {
+            self->finishPicking(frame, {});
+        }
+    });
+    return true;
+}
+
+void ImagePickerController::finishPicking(const QImage& image, QVariantMap info) {
     info.insert(QString::fromUtf8(kOriginalImageKey), image);
-    info.insert(QString::fromUtf8(kImageURLKey), QUrl::fromLocalFile(path));
     info.insert(QString::fromUtf8(kMediaTypeKey), QString::fromUtf8(kMediaTypeImage));
+    if (allowsEditing_ && isViewLoaded()) {
+        beginEditing(image, std::move(info));
+        return;
+    }
     if (delegate_) {
         delegate_->imagePickerControllerDidFinishPickingMediaWithInfo(this, info);
     }
-    return true;
+}
+
+void ImagePickerController::beginEditing(const QImage& image, QVariantMap info) {
+    cancelEditing();
+    editingImage_ = image;
+    editingInfo_ = std::move(info);
+
+    auto* editor = new View(view()->bounds());
+    editor->setBackgroundColor(Qt::black);
+    auto* crop = new ScrollView();
+    crop->setClipsToBounds(false);
+    auto* picture = new ImageView(Image(image, 1));
+    picture->setContentMode(ContentMode::ScaleToFill);
+    crop->addSubview(picture);
+    cropZoom_ = std::make_unique<CropZoom>();
+    cropZoom_->picture = picture;
+    crop->setDelegate(cropZoom_.get());
+    editor->addSubview(crop);
+
+    auto* buttons = new View();
+    auto* cancelButton = new Button(Button::Type::System);
+    cancelButton->setTitle(QString::fromUtf8(kCancelTitle));
+    cancelButton->addAction([this](Control*, Event*) { cancelEditing(); }, Control::TouchUpInside);
+    auto* chooseButton = new Button(Button::Type::System);
+    chooseButton->setTitle(QString::fromUtf8(kChooseTitle));
+    chooseButton->addAction([this](Control*, Event*) { chooseEditedImage(); },
+                            Control::TouchUpInside);
+    for (Button* button : {cancelButton, chooseButton}) {
+        button->setTitleColor(Qt::white);
+        buttons->addSubview(button);
+    }
+    editor->addSubview(buttons);
+    view()->addSubview(editor);
+
+    editor_ = editor;
+    cropView_ = crop;
+    cropImage_ = picture;
+    editorButtons_ = buttons;
+    layoutEditor();
+    // At zoom 1 the picture just fills the square; zooming scales it from there.
+    const qreal side = crop->bounds().width();
+    const qreal fill = side / std::min(image.width(), image.height());
+    const QSizeF filled(image.width() * fill, image.height() * fill);
+    picture->setFrame(QRectF(QPointF(0, 0), filled));
+    crop->setContentSize(filled);
+    crop->setMinimumZoomScale(1);
+    crop->setMaximumZoomScale(kMaximumCropZoom);
+    // The picture starts centred in the square, filling it.
+    crop->setContentOffset(QPointF((crop->contentSize().width() - crop->bounds().width()) / 2,
+                                   (crop->contentSize().height() - crop->bounds().height()) / 2));
+}
+
+// The square is the view's width (or height, when shorter) in the middle of the space above
+// the buttons.
+void ImagePickerController::layoutEditor() {
+    if (!editor_ || !cropView_ || !cropImage_ || editingImage_.isNull()) {
+        return;
+    }
+    const QRectF b = view()->bounds();
+    editor_->setFrame(b);
+    const qreal available = b.height() - kEditorButtonsHeight;
+    const qreal side = std::min(b.width(), available);
+    cropView_->setFrame(QRectF((b.width() - side) / 2, (available - side) / 2, side, side));
+    editorButtons_->setFrame(QRectF(0, available, b.width(), kEditorButtonsHeight));
+    const auto buttons = editorButtons_->subviews();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const qreal x = i == 0 ? 0 : b.width() - kEditorButtonWidth;
+        buttons[i]->setFrame(QRectF(x, 0, kEditorButtonWidth, kEditorButtonsHeight));
+    }
+}
+
+void ImagePickerController::chooseEditedImage() {
+    if (!editor_ || !cropView_) {
+        return;
+    }
+    // The square's place over the picture, in the picture's pixels.
+    const qreal side = cropView_->bounds().width();
+    const qreal pixelsPerPoint =
+        std::min(editingImage_.width(), editingImage_.height()) / (side * cropView_->zoomScale());
+    const QPointF offset = cropView_->contentOffset();
+    QRectF crop(offset * pixelsPerPoint, QSizeF(side, side) * pixelsPerPoint);
+    crop = crop.intersected(QRectF(editingImage_.rect()));
+    const QRect pixels = crop.toAlignedRect().intersected(editingImage_.rect());
+    QVariantMap info = editingInfo_;
+    info.insert(QString::fromUtf8(kEditedImageKey), editingImage_.copy(pixels));
+    info.insert(QString::fromUtf8(kCropRectKey), QRectF(pixels));
+    cancelEditing();
+    if (delegate_) {
+        delegate_->imagePickerControllerDidFinishPickingMediaWithInfo(this, info);
+    }
+}
+
+void ImagePickerController::cancelEditing() {
+    if (editor_) {
+        editor_->removeFromSuperview();
+    }
+    editor_ = nullptr;
+    cropView_ = nullptr;
+    cropImage_ = nullptr;
+    editorButtons_ = nullptr;
+    cropZoom_.reset();
+    editingImage_ = QImage();
+    editingInfo_.clear();
 }
 
 void ImagePickerController::cancel() {
@@ -161,6 +298,10 @@ void ImagePickerController::viewWillAppear(bool) {
     reload();
 }
 
+void ImagePickerController::viewWillDisappear(bool) {
+    camera_.reset();
+}
+
 void ImagePickerController::reload() {
     for (const auto& view : thumbnails_) {
         if (view) {
@@ -171,6 +312,13 @@ void ImagePickerController::reload() {
     if (deniedLabel_) {
         deniedLabel_->removeFromSuperview();
     }
+    if (preview_) {
+        preview_->removeFromSuperview();
+    }
+    if (shutter_) {
+        shutter_->removeFromSuperview();
+    }
+    camera_.reset();
     if (!authorised()) {
         auto* label = new Label();
         label->setText(QString::fromUtf8(kNoAccessMessage));
@@ -179,6 +327,26 @@ void ImagePickerController::reload() {
         label->setTextColor(QColor(128, 128, 128));
         view()->addSubview(label);
         deniedLabel_ = label;
+    } else if (sourceType_ == SourceType::Camera) {
+        auto* preview = new ImageView();
+        preview->setContentMode(ContentMode::ScaleAspectFill);
+        preview->setClipsToBounds(true);
+        preview->setBackgroundColor(Qt::black);
+        view()->addSubview(preview);
+        auto* shutter = new Button(Button::Type::System);
+        shutter->setTitle(QString::fromUtf8(kTakePhotoTitle));
+        shutter->addAction([this](Control*, Event*) { takePicture(); }, Control::TouchUpInside);
+        view()->addSubview(shutter);
+        preview_ = preview;
+        shutter_ = shutter;
+        camera_ = std::make_unique<CameraCapture>();
+        const QPointer<ImageView> shown(preview);
+        camera_->setFrameHandler([shown](const QImage& frame) {
+            if (shown) {
+                shown->setImage(Image(frame, 1));
+            }
+        });
+        camera_->start();
     } else {
         for (const QString& path : imagePaths()) {
             QImageReader reader(path);
@@ -232,6 +400,13 @@ void ImagePickerController::viewDidLayoutSubviews() {
     if (deniedLabel_) {
         deniedLabel_->setFrame(QRectF(b.left() + 20, top + 40, b.width() - 40, 80));
     }
+    if (preview_ && shutter_) {
+        const qreal shutterTop = b.bottom() - kShutterSize;
+        preview_->setFrame(QRectF(b.left(), top, b.width(), shutterTop - top));
+        shutter_->setFrame(
+            QRectF(b.center().x() - kShutterSize, shutterTop, 2 * kShutterSize, kShutterSize));
+    }
+    layoutEditor();
 }
 
 } // namespace platform

@@ -13,6 +13,8 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpDiskCache.h"
+#include "platform/views/Application.h"
+#include "platform/views/Window.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QUuid>
@@ -76,22 +78,46 @@ bool replySucceeded(const QVariantMap& reply) {
 
 } // namespace
 
+std::unique_ptr<platform::View> AppManagerServices::makeWelcomeScreenView(const QRectF& bounds) {
+    return std::make_unique<platform::View>(bounds);
+}
+
+QString AppManagerServices::webViewUserAgent() const {
+    return platform::WebView::defaultUserAgent();
+}
+
 std::shared_ptr<AppManagerServices>& AppManager::installedServices() {
     static std::shared_ptr<AppManagerServices> services;
     return services;
 }
+
+namespace {
+std::unique_ptr<AppManager>& sharedInstance() {
+    static std::unique_ptr<AppManager> instance;
+    return instance;
+}
+} // namespace
 
 void AppManager::installServices(std::shared_ptr<AppManagerServices> services) {
     installedServices() = std::move(services);
 }
 
 AppManager& AppManager::sharedManager() {
-    static AppManager instance(installedServices());
-    return instance;
+    auto& instance = sharedInstance();
+    if (!instance) {
+        instance = std::make_unique<AppManager>(installedServices());
+    }
+    return *instance;
+}
+
+void AppManager::resetSharedManager() {
+    sharedInstance().reset();
+    installedServices().reset();
 }
 
 AppManager::AppManager(std::shared_ptr<AppManagerServices> services)
-    : services_(services ? std::move(services) : std::make_shared<AppManagerServices>()) {
+    : services_(services ? std::move(services) : std::make_shared<AppManagerServices>())
+    , welcomeScreenKeeper_(std::make_unique<QObject>()) {
     initCustomInfo();
     std::weak_ptr<int> alive = lifetime_;
     loginObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
@@ -213,7 +239,31 @@ void AppManager::setTeamInfo(std::shared_ptr<QVTeamInfoModel> teamInfo) {
     if (teamInfo_) {
         services_->saveTeamInfoModelToCached({teamInfo_});
     }
-    services_->reloadWelcomeScreen();
+    services_->reloadWelcomeScreen(*welcomeScreenView());
+}
+
+platform::View* AppManager::welcomeScreenView() {
+    if (!welcomeScreenView_) {
+        const platform::Window* window = platform::Application::shared().keyWindow();
+        const QRectF bounds =
+            window ? window->bounds() : platform::DeviceProfile::current().screenBounds();
+        setWelcomeScreenView(services_->makeWelcomeScreenView(bounds));
+    }
+    return welcomeScreenView_;
+}
+
+void AppManager::setWelcomeScreenView(std::unique_ptr<platform::View> view) {
+    if (platform::View* previous = welcomeScreenView_; previous && previous != view.get()) {
+        // In a superview it stays its superview's; alone, nobody holds it any more.
+        previous->setParent(nullptr);
+        if (!previous->superview()) {
+            previous->deleteLater();
+        }
+    }
+    welcomeScreenView_ = view.get();
+    if (view) {
+        view.release()->setParent(welcomeScreenKeeper_.get());
+    }
 }
 
 void AppManager::setPartnerNeedDownloadBooks(std::vector<std::shared_ptr<BookModel>> books) {
@@ -250,10 +300,11 @@ QString AppManager::zorovoUserAgent() {
 }
 
 QString AppManager::originUserAgent() {
-    static std::once_flag once;
-    static QString origin;
-    std::call_once(once, [] { origin = sharedManager().services_->webViewUserAgent(); });
-    return origin;
+    AppManager& manager = sharedManager();
+    if (!manager.originUserAgent_) {
+        manager.originUserAgent_ = manager.services_->webViewUserAgent();
+    }
+    return *manager.originUserAgent_;
 }
 
 void AppManager::setUserAgentToOrigin() {

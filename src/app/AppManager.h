@@ -12,11 +12,13 @@
 #include "platform/core/Notification.h"
 #include "platform/core/NotificationCenter.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class BookModel;
@@ -24,7 +26,8 @@ class QVTeamInfoModel;
 
 namespace platform {
 class HttpDiskCache;
-}
+class View;
+} // namespace platform
 
 // Posted (no object) by setCurrentIsTeamVesion, synchronously.
 inline constexpr char QVMsgteamVesionChange[] = "QVMsgteamVesionChange";
@@ -39,6 +42,9 @@ public:
     static AppManager& sharedManager();
     // The services the shared instance is made with; install before its first use.
     static void installServices(std::shared_ptr<AppManagerServices> services);
+    // Drops the shared instance and the installed services, so the next use starts as in a
+    // new process (tests).
+    static void resetSharedManager();
 
     // A manager over `services` (null: the defaults); runs the creation steps.
     explicit AppManager(std::shared_ptr<AppManagerServices> services);
@@ -68,9 +74,15 @@ public:
     void getISOpenCustomerService();
 
     // The user's enterprise information. The setter caches a present model as a one-element
-    // list and reloads the welcome card.
+    // list and reloads the welcome card (made first when there is none).
     std::shared_ptr<QVTeamInfoModel> teamInfo() const { return teamInfo_; }
     void setTeamInfo(std::shared_ptr<QVTeamInfoModel> teamInfo);
+
+    // The enterprise welcome card, made on first request with the bounds of the key window
+    // (the screen's without one). The manager keeps it while it is set, also when it is
+    // taken out of a superview; setting another (or none) lets the previous one go.
+    platform::View* welcomeScreenView();
+    void setWelcomeScreenView(std::unique_ptr<platform::View> view);
 
     // The link context of incoming links, empty at creation.
     QVariantMap& handleOpenURLContext() { return handleOpenURLContext_; }
@@ -95,7 +107,7 @@ public:
 
     // "ZORovo <version> (<model>; <system> <system version>; <locale>)".
     static QString zorovoUserAgent();
-    // The web view's own agent, read once per process.
+    // The web engine's own agent, read once per process (through the shared manager).
     static QString originUserAgent();
     // Registers "UserAgent" as the origin agent followed by the app's.
     static void setUserAgentToOrigin();
@@ -125,6 +137,10 @@ private:
     bool iSOpenJointLogin_ = true;
     bool iSOpenCustomerService_ = true;
     std::shared_ptr<QVTeamInfoModel> teamInfo_;
+    // Claims the welcome card as its QObject parent (see View's ownership).
+    std::unique_ptr<QObject> welcomeScreenKeeper_;
+    QPointer<platform::View> welcomeScreenView_;
+    std::optional<QString> originUserAgent_;
     std::vector<std::shared_ptr<BookModel>> partnerNeedDownloadBooks_;
     mutable std::mutex jsdMutex_;
     QString jsd_;

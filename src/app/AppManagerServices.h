@@ -4,6 +4,7 @@
 // view). Each of those installs its part by deriving from this; until then the defaults answer
 // "nobody logged in", "nothing cached" and "no gateway".
 
+#include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
@@ -12,6 +13,10 @@
 #include <vector>
 
 class QVTeamInfoModel;
+
+namespace platform {
+class View;
+}
 
 class AppManagerServices {
 public:
@@ -29,15 +34,18 @@ public:
     saveTeamInfoModelToCached(const std::vector<std::shared_ptr<QVTeamInfoModel>>& models) {}
     // The enterprise's id in a model.
     virtual qint64 companyIdOf(const QVTeamInfoModel& model) const { return 0; }
-    // Reloads the enterprise welcome card from the app manager's teamInfo (its setDataInfo),
-    // making the card first when there is none.
-    virtual void reloadWelcomeScreen() {}
+    // Makes the enterprise welcome card with the bounds of the app's window; the default is
+    // a plain view of those bounds.
+    virtual std::unique_ptr<platform::View> makeWelcomeScreenView(const QRectF& bounds);
+    // Reloads the enterprise welcome card from the app manager's teamInfo (its setDataInfo).
+    virtual void reloadWelcomeScreen(platform::View& welcomeScreenView) {}
 
     // POSTs a gateway function with parameters; `success` runs on the main thread with the
     // reply of a call the gateway answered with "code" 0. Failures are not reported.
     virtual void postGatewayFunction(const QString& functionId, const QVariantMap& parameters,
                                      GatewayReply success) {}
 
-    // The user agent of the platform's web view as it comes, before the app changes it.
-    virtual QString webViewUserAgent() const { return QStringLiteral("Mozilla/5.0"); }
+    // The user agent of the platform's web view as it comes, before the app changes it (the
+    // web engine's own).
+    virtual QString webViewUserAgent() const;
 };

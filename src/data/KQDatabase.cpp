@@ -111,9 +111,14 @@ void KQDatabase::close() {
     }
     // Statements that an open cursor still holds finalise when it lets go; SQLite defers
     // closing until then.
-    statements_.clear();
+    clearStatements();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+void KQDatabase::clearStatements() {
+    statements_.clear();
+    recency_.clear();
 }
 
 std::shared_ptr<KQStatement> KQDatabase::prepared(const QString& sql,
@@ -121,7 +126,11 @@ std::shared_ptr<KQStatement> KQDatabase::prepared(const QString& sql,
     if (!db_) {
         return nullptr;
     }
-    std::shared_ptr<KQStatement> statement = statements_.value(sql);
+    std::shared_ptr<KQStatement> statement;
+    if (const auto found = statements_.find(sql); found != statements_.end()) {
+        statement = found->statement;
+        recency_.splice(recency_.begin(), recency_, found->recency);
+    }
     if (!statement || statement->inUse) {
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt* handle = nullptr;
@@ -136,7 +145,13 @@ std::shared_ptr<KQStatement> KQDatabase::prepared(const QString& sql,
         const bool cacheIt = !statement;
         statement = std::make_shared<KQStatement>(handle);
         if (cacheIt) {
-            statements_.insert(sql, statement);
+            if (statements_.size() >= kStatementCacheLimit) {
+                // A cursor still walking the dropped statement keeps it alive until it closes.
+                statements_.remove(recency_.back());
+                recency_.pop_back();
+            }
+            recency_.push_front(sql);
+            statements_.insert(sql, CachedStatement{statement, recency_.begin()});
         }
     }
     if (!bind(*statement, arguments)) {
@@ -177,7 +192,7 @@ bool KQDatabase::executeUpdate(const QString& sql, const QVariantList& arguments
     }
     if (changesSchema(sql)) {
         // Kept statements would be prepared again with other columns than they know of.
-        statements_.clear();
+        clearStatements();
     }
     return true;
 }

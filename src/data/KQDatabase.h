@@ -1,6 +1,7 @@
 #pragma once
 // One SQLite connection: statements with bound arguments, result cursors, scalar queries and
-// transactions. Statements are prepared once per SQL text and kept for reuse.
+// transactions. Statements are prepared once per SQL text and kept for reuse, the most
+// recently used kStatementCacheLimit of them.
 //
 // Arguments bind by their kind: integers and booleans as integers, floats as reals, texts as
 // text, data as blobs, dates as REAL seconds since 1970 (UTC), and an empty QVariant, a null
@@ -16,6 +17,7 @@
 #include <QtCore/QVariant>
 #include <QtCore/QVariantList>
 
+#include <list>
 #include <memory>
 
 struct sqlite3;
@@ -67,12 +69,24 @@ public:
     static double secondsFromDate(const QDateTime& date);
     static QDateTime dateFromSeconds(double seconds);
 
+    // How many prepared statements the connection keeps; the least recently used goes first.
+    static constexpr int kStatementCacheLimit = 64;
+    int cachedStatementCount() const { return int(statements_.size()); }
+    bool hasCachedStatement(const QString& sql) const { return statements_.contains(sql); }
+
 private:
+    struct CachedStatement {
+        std::shared_ptr<KQStatement> statement;
+        std::list<QString>::iterator recency;
+    };
+
     // A statement ready to run with its arguments bound, or null (error recorded).
     std::shared_ptr<KQStatement> prepared(const QString& sql, const QVariantList& arguments);
     bool bind(KQStatement& statement, const QVariantList& arguments);
 
     const QString path_;
     sqlite3* db_ = nullptr;
-    QHash<QString, std::shared_ptr<KQStatement>> statements_;
+    QHash<QString, CachedStatement> statements_;
+    std::list<QString> recency_; // most recently used first
+    void clearStatements();
 };

@@ -1,8 +1,9 @@
 #pragma once
-// Simplified and traditional Chinese conversion of texts in place, through ICU's
-// transliterators: the Taiwan and Hong Kong forms are traditional, the Singapore and mainland
-// forms simplified. Conversion goes character by character, so attribute runs laid over the
-// text keep their places wherever a character maps to one character.
+// The mutable attributed string's simplified and traditional Chinese conversions, in place,
+// through the platform's converter: the Taiwan and Hong Kong forms are traditional (each with
+// its own regional characters), the Singapore and mainland forms simplified. The text keeps
+// its length and every character its place, so attribute runs laid over it stay where they
+// were.
 
 #include <QtCore/QString>
 
@@ -10,7 +11,7 @@ class ChineseConverter {
 public:
     enum class Type { TW = 0, HK = 1, SG = 2, CN = 3 };
 
-    // Converts `text` in place; leaves it unchanged when ICU lacks the transliterator.
+    // Converts `text` in place; leaves it unchanged when the conversion is unavailable.
     static void convert(QString& text, Type type);
 
     static void converterToTWChinese(QString& text) { convert(text, Type::TW); }

@@ -15,6 +15,11 @@ namespace {
 constexpr char kPacketTooLarge[] = "Could not decrypt.  Packet too large.";
 // Peer keys are keychain items of this service with the tag as account.
 constexpr char kPeerKeyService[] = "zozuru.rsa-peer-public-key";
+// The sample pair: keychain items of this service under the two tags.
+constexpr char kSampleKeyService[] = "zozuru.rsa-sample-key";
+constexpr char kSamplePublicKeyTag[] = "zozuru.sample.publickey";
+constexpr char kSamplePrivateKeyTag[] = "zozuru.sample.privatekey";
+constexpr int kSampleKeyBits = 2048;
 constexpr qsizetype kChunkBytes = 100;
 constexpr int kMinimumBlockSize = 8;
 // The DER of the rsaEncryption algorithm identifier inside a SubjectPublicKeyInfo.
@@ -60,7 +65,70 @@ QStringList utf8Chunks(const QString& text) {
     return chunks;
 }
 
+// The sample pair, kept for the process once made.
+struct SampleKeys {
+    std::optional<platform::Rsa::PublicKey> publicKey;
+    std::optional<platform::Rsa::PrivateKey> privateKey;
+};
+
+SampleKeys& sampleKeys() {
+    static SampleKeys keys;
+    return keys;
+}
+
+bool storeSampleKey(const char* tag, const QByteArray& der) {
+    auto& keychain = platform::Keychain::shared();
+    const QString service = QString::fromLatin1(kSampleKeyService);
+    const QString account = QString::fromLatin1(tag);
+    keychain.remove(service, account);
+    return !der.isEmpty() && keychain.add(service, account, der).isOk();
+}
+
 } // namespace
+
+bool RSA::generateKeyPairPlease() {
+    SampleKeys& keys = sampleKeys();
+    keys = {};
+    const auto privateKey = platform::Rsa::generatePrivateKey(kSampleKeyBits);
+    if (!privateKey) {
+        return false;
+    }
+    const platform::Rsa::PublicKey publicKey = privateKey->publicKey();
+    if (!storeSampleKey(kSamplePublicKeyTag, platform::Rsa::toDer(publicKey)) ||
+        !storeSampleKey(kSamplePrivateKeyTag, platform::Rsa::toDer(*privateKey))) {
+        return false;
+    }
+    keys.publicKey = publicKey;
+    keys.privateKey = privateKey;
+    return true;
+}
+
+std::optional<QString> RSA::encryptRSAWithPublicKey(const QString& text) {
+    const SampleKeys& keys = sampleKeys();
+    if (!keys.publicKey) {
+        return std::nullopt;
+    }
+    const platform::CryptoResult cipher =
+        platform::Rsa::encrypt(*keys.publicKey, text.toUtf8(), platform::Rsa::Padding::Oaep);
+    if (!cipher.ok()) {
+        return std::nullopt;
+    }
+    return platform::Base64::encode(cipher.data());
+}
+
+std::optional<QString> RSA::decryptRSAWithPublicKey1(const QString& base64) {
+    const SampleKeys& keys = sampleKeys();
+    const auto cipher = platform::Base64::decode(base64);
+    if (!keys.privateKey || !cipher) {
+        return std::nullopt;
+    }
+    const platform::CryptoResult plain =
+        platform::Rsa::decrypt(*keys.privateKey, *cipher, platform::Rsa::Padding::Oaep);
+    if (!plain.ok()) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(plain.data());
+}
 
 RSA& RSA::sharedRSA() {
     static RSA instance;

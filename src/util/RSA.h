@@ -61,6 +61,17 @@ public:
     // which nothing in the app sets.
     std::optional<QString> encryptRSAWithPublicKey(const QByteArray& data) const;
 
+    // The sample key pair: a new 2048-bit pair stored in the keychain under the two sample
+    // tags (replacing what was there) and kept for the process. False when it cannot be made
+    // or stored.
+    static bool generateKeyPairPlease();
+    // The UTF-8 bytes of `text` enciphered with the sample public key (OAEP) as Base64 text;
+    // nothing without the pair or when the text does not fit one block.
+    static std::optional<QString> encryptRSAWithPublicKey(const QString& text);
+    // Base64 text deciphered with the sample private key and read as UTF-8; nothing without
+    // the pair or for text that is not such a block.
+    static std::optional<QString> decryptRSAWithPublicKey1(const QString& base64);
+
 private:
     RSA() = default;
     std::optional<CertificateTrust> trustOfCertificate(const QByteArray& der) const;

@@ -1,12 +1,18 @@
 #include "src/app/AppManager.h"
 
+#include "tests/support/TestEnvironment.h"
+
+#include "platform/components/WebView.h"
+#include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpDiskCache.h"
+#include "platform/views/View.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
@@ -40,7 +46,7 @@ public:
         const auto found = companyIds.find(&model);
         return found == companyIds.end() ? 0 : found->second;
     }
-    void reloadWelcomeScreen() override { ++welcomeReloads; }
+    void reloadWelcomeScreen(platform::View& view) override { reloadedViews.push_back(&view); }
     void postGatewayFunction(const QString& functionId, const QVariantMap& parameters,
                              GatewayReply success) override {
         posted.append(functionId);
@@ -62,7 +68,7 @@ public:
     std::vector<std::shared_ptr<QVTeamInfoModel>> cached;
     std::map<const QVTeamInfoModel*, qint64> companyIds;
     std::vector<std::vector<std::shared_ptr<QVTeamInfoModel>>> saved;
-    int welcomeReloads = 0;
+    std::vector<platform::View*> reloadedViews;
     QStringList posted;
     GatewayReply pendingReply;
     mutable int webViewReads = 0;
@@ -275,10 +281,41 @@ TEST(AppManager, TeamInfoIsCachedAndTheWelcomeCardReloaded) {
     EXPECT_EQ(manager.teamInfo(), team);
     ASSERT_EQ(services->saved.size(), 1u);
     EXPECT_EQ(services->saved[0], std::vector<std::shared_ptr<QVTeamInfoModel>>{team});
-    EXPECT_EQ(services->welcomeReloads, 1);
+    // The card is made once, for the first reload, and reloaded again with the next change.
+    platform::View* card = manager.welcomeScreenView();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(services->reloadedViews, std::vector<platform::View*>{card});
     manager.setTeamInfo(nullptr);
     EXPECT_EQ(services->saved.size(), 1u);
-    EXPECT_EQ(services->welcomeReloads, 2);
+    EXPECT_EQ(services->reloadedViews, (std::vector<platform::View*>{card, card}));
+}
+
+TEST(AppManager, WelcomeCardIsMadeOnceWithTheScreenBoundsAndKeptWhileSet) {
+    AppManager manager(std::make_shared<FakeServices>());
+    const platform::DeviceProfile::Override tablet(QStringLiteral("tablet"));
+    QPointer<platform::View> made = manager.welcomeScreenView();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->bounds(), platform::DeviceProfile::current().screenBounds());
+    EXPECT_EQ(manager.welcomeScreenView(), made);
+
+    // Out of a superview it stays the manager's.
+    {
+        platform::View window;
+        window.addSubview(made);
+        made->removeFromSuperview();
+    }
+    testsupport::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(manager.welcomeScreenView(), made);
+
+    // Replaced, the lone previous card goes; the new one is answered from then on.
+    auto replacement = std::make_unique<platform::View>(QRectF(0, 0, 10, 10));
+    platform::View* const set = replacement.get();
+    manager.setWelcomeScreenView(std::move(replacement));
+    EXPECT_EQ(manager.welcomeScreenView(), set);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(made);
 }
 
 TEST(AppManager, PerLaunchIdentifierAndDownloadCache) {
@@ -350,4 +387,11 @@ TEST(AppManager, RegisteredUserAgents) {
     AppManager::sharedManager().setupRequestClientAgent();
     EXPECT_EQ(platform::HttpClient::shared().userAgent(), app);
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("UserAgent")), app);
+}
+
+TEST(AppManager, OriginUserAgentIsTheWebEnginesOwn) {
+    AppManager::installServices(std::make_shared<AppManagerServices>());
+    const QString origin = AppManager::originUserAgent();
+    EXPECT_EQ(origin, platform::WebView::defaultUserAgent());
+    EXPECT_TRUE(origin.startsWith(QStringLiteral("Mozilla/5.0 "))) << qPrintable(origin);
 }

@@ -1,4 +1,5 @@
 #include "platform/components/CodeScanner.h"
+#include "platform/views/CameraCapture.h"
 
 #include "platform/core/DispatchQueue.h"
 #include "tests/support/TestEnvironment.h"
@@ -154,12 +155,17 @@ TEST(CodeScanner, PicturesInMemoryAndTheMissingCamera) {
     ASSERT_TRUE(scans.waitFor(1));
     EXPECT_EQ(scans.results[0].code->text, QStringLiteral("memory"));
 
+    scanner.scanImage(QImage());
+    ASSERT_TRUE(scans.waitFor(2));
+    EXPECT_EQ(scans.results[1].status, Status::Unreadable);
+
+    // This machine has no camera: a camera scan says so rather than waiting for frames.
+    if (platform::CameraCapture::isAvailable()) {
+        GTEST_SKIP() << "this machine has a camera";
+    }
     EXPECT_FALSE(CodeScanner::isCameraAvailable());
     scanner.startCameraScan();
-    ASSERT_TRUE(scans.waitFor(2));
-    EXPECT_EQ(scans.results[1].status, Status::NoCamera);
-
-    scanner.scanImage(QImage());
     ASSERT_TRUE(scans.waitFor(3));
-    EXPECT_EQ(scans.results[2].status, Status::Unreadable);
+    EXPECT_EQ(scans.results[2].status, Status::NoCamera);
+    EXPECT_FALSE(scanner.isScanning());
 }

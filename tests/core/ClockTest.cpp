@@ -39,13 +39,18 @@ TEST(ManualClock, CallbacksScheduledWhileFiringRunWhenDueInTheSameAdvance) {
     testClock().advance(100);
     EXPECT_EQ(fired, (std::vector<int>{1, 2}));
     EXPECT_EQ(testClock().pendingCount(), 1);
+    // The last one captures this case's locals: it fires here, not in a later case.
+    testClock().advance(500);
+    EXPECT_EQ(fired, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(testClock().pendingCount(), 0);
 }
 
 TEST(ManualClock, ADestroyedContextCancelsItsCallback) {
     bool fired = false;
     {
         QObject context;
-        testClock().schedule(10, [&] { fired = true; }, &context);
+        testClock().schedule(
+            10, [&] { fired = true; }, &context);
     }
     testClock().advance(20);
     EXPECT_FALSE(fired);
@@ -67,8 +72,10 @@ TEST(SystemClock, RunsOnTheContextThreadAfterTheDelay) {
     bool fired = false;
     bool cancelledFired = false;
     QObject context;
-    system.schedule(5, [&] { fired = true; }, &context);
-    system.cancel(system.schedule(1, [&] { cancelledFired = true; }, &context));
+    system.schedule(
+        5, [&] { fired = true; }, &context);
+    system.cancel(system.schedule(
+        1, [&] { cancelledFired = true; }, &context));
     EXPECT_TRUE(testsupport::waitUntil([&] { return fired; }));
     testsupport::processEvents();
     EXPECT_FALSE(cancelledFired);

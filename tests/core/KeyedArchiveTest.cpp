@@ -4,6 +4,7 @@
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/Paths.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -124,6 +125,17 @@ struct Link : Codable {
     QString className() const override { return "Link"; }
     void encode(KeyedArchiver& out) const override { out.encodeObject("next", next); }
 };
+
+// The classes the cases register go again after each case, so none (nor a factory holding a
+// case's locals) reaches a later one.
+const bool registered = testsupport::addProcessReset([] {
+    for (const char* name : {"BookNoteItem", "RXUser", "RXTweetInfo", "Probe"}) {
+        CodableRegistry::registerClass(QString::fromLatin1(name), {});
+    }
+    for (int i = 0; i < 200; ++i) {
+        CodableRegistry::registerClass(QStringLiteral("Other%1").arg(i), {});
+    }
+});
 
 void registerModels() {
     CodableRegistry::registerClass<Note>("BookNoteItem");

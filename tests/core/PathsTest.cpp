@@ -22,8 +22,10 @@ TEST(Paths, SafeJoinKeepsOneNameOrRefuses) {
         const char* name;
         bool accepted;
     } cases[] = {
-        {"book.epub", true}, {"读书 笔记+%20.pdf", true}, {"..", false},   {".", false},
-        {"", false},         {"../x", false},            {"a/b", false}, {"/etc", false},
+        {"book.epub", true}, {"读书 笔记+%20.pdf", true},
+        {"..", false},       {".", false},
+        {"", false},         {"../x", false},
+        {"a/b", false},      {"/etc", false},
         {"..a", true},
     };
     for (const auto& c : cases) {
@@ -41,7 +43,7 @@ TEST(Paths, SafeJoinRelativeStaysInside) {
     ASSERT_TRUE(Paths::ensureDirectory(base));
     const struct {
         const char* relative;
-        const char* expected;  // nullptr: refused
+        const char* expected; // nullptr: refused
     } cases[] = {
         {"OEBPS/content.opf", "/OEBPS/content.opf"},
         {"a//b/./c.xhtml", "/a/b/c.xhtml"},
@@ -71,4 +73,19 @@ TEST(Paths, SafeJoinRelativeRefusesALinkLeadingOut) {
     EXPECT_FALSE(Paths::safeJoinRelative(base, "link/file"));
     EXPECT_FALSE(Paths::isInside(base, base + "/link/deeper/file"));
     EXPECT_TRUE(Paths::safeJoinRelative(base, "real/file"));
+}
+
+TEST(Paths, SafeJoinRefusesANameThatIsALinkLeadingOut) {
+    const QString base = Paths::home() + "/names";
+    const QString outside = Paths::home() + "/elsewhere";
+    ASSERT_TRUE(Paths::ensureDirectory(base));
+    ASSERT_TRUE(Paths::ensureDirectory(outside));
+    ASSERT_TRUE(QFile::link(outside, base + "/to-folder"));
+    ASSERT_TRUE(QFile::link(outside + "/not-yet", base + "/dangling"));
+    ASSERT_TRUE(QFile::link(base + "/inner", base + "/to-inner"));
+    EXPECT_FALSE(Paths::safeJoin(base, "to-folder"));
+    EXPECT_FALSE(Paths::safeJoin(base, "dangling"));
+    EXPECT_FALSE(Paths::safeJoinRelative(base, "dangling"));
+    EXPECT_EQ(Paths::safeJoin(base, "to-inner"), base + "/to-inner");
+    EXPECT_EQ(Paths::safeJoin(base, "plain"), base + "/plain");
 }

@@ -1,6 +1,7 @@
 #include "platform/crypto/FileKeychainBackend.h"
 
 #include "platform/core/Paths.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -187,7 +188,7 @@ TEST(FileKeychainBackend, ConcurrentWritersLoseNothing) {
     }
 }
 
-TEST(FileKeychainBackend, CorruptFileReadsAsEmptyAndIsReplaced) {
+TEST(FileKeychainBackend, ADamagedFileIsKeptAsideUnderADatedNameNeverOverwritten) {
     const QString path = storePath();
     QByteArray valid;
     {
@@ -211,10 +212,21 @@ TEST(FileKeychainBackend, CorruptFileReadsAsEmptyAndIsReplaced) {
          R"({"version":1,"items":[{"service":"service","data":"AAAA"}]})"},
         {"JSON array", "[1,2,3]"},
     };
+    // Every case falls on the same second of the test clock: later ones take numbered names.
+    const QString dated =
+        path + ".damaged-" + testsupport::testClock().now().toString("yyyyMMdd-HHmmss");
+    QStringList expectedAside;
     for (const auto& c : cases) {
         ASSERT_TRUE(writeFile(path, c.content)) << c.what;
         FileKeychainBackend store(path);
         EXPECT_TRUE(store.read("service", "old").isNotFound()) << c.what;
+        const QString aside = expectedAside.isEmpty()
+                                  ? dated
+                                  : dated + '-' + QString::number(expectedAside.size() + 1);
+        expectedAside.append(aside);
+        QFile kept(aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.what << qPrintable(aside);
+        EXPECT_EQ(kept.readAll(), c.content) << c.what;
         ASSERT_TRUE(store.add("service", "new", "new data")) << c.what;
         FileKeychainBackend reopened(path);
         EXPECT_EQ(reopened.read("service", "new").data(), QByteArray("new data")) << c.what;
@@ -222,6 +234,12 @@ TEST(FileKeychainBackend, CorruptFileReadsAsEmptyAndIsReplaced) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(QJsonDocument::fromJson(file.readAll()).isObject()) << c.what;
+    }
+    // The earlier damaged files stay as they were.
+    for (int i = 0; i < expectedAside.size(); ++i) {
+        QFile kept(expectedAside.at(i));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), cases[i].content) << cases[i].what;
     }
 }
 

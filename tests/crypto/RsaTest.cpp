@@ -270,3 +270,30 @@ TEST(Rsa, RefusesPrivateKeyTextItCannotUse) {
     EXPECT_FALSE(Rsa::privateKeyFromPem(pair.spkiPem)) << "a public key is no private key";
     EXPECT_FALSE(Rsa::privateKeyFromPem(encryptedPem)) << "no passphrase is ever asked for";
 }
+
+TEST(Rsa, GeneratedKeysRoundTripThroughDerAndBothPaddings) {
+    const auto generated = Rsa::generatePrivateKey(2048);
+    ASSERT_TRUE(generated);
+    EXPECT_EQ(generated->sizeInBytes(), 256);
+    const auto privateKey = Rsa::privateKeyFromDer(Rsa::toDer(*generated));
+    const auto publicKey = Rsa::publicKeyFromDer(Rsa::toDer(generated->publicKey()));
+    ASSERT_TRUE(privateKey);
+    ASSERT_TRUE(publicKey);
+    EXPECT_FALSE(Rsa::privateKeyFromDer(Rsa::toDer(*publicKey)))
+        << "a public key is no private key";
+
+    for (const auto padding : {Rsa::Padding::Pkcs1, Rsa::Padding::Oaep}) {
+        SCOPED_TRACE(padding == Rsa::Padding::Oaep ? "OAEP" : "PKCS#1");
+        const QByteArray longest(publicKey->maxPlainLength(padding), 'x');
+        const auto cipher = Rsa::encrypt(*publicKey, longest, padding);
+        ASSERT_TRUE(cipher);
+        EXPECT_EQ(Rsa::decrypt(*privateKey, cipher.data(), padding).data(), longest);
+        EXPECT_EQ(Rsa::encrypt(*publicKey, QByteArray(longest).append('x'), padding).error(),
+                  platform::CryptoError::InputTooLong);
+        // A block made with the other padding does not decrypt.
+        const auto other = padding == Rsa::Padding::Oaep ? Rsa::Padding::Pkcs1 : Rsa::Padding::Oaep;
+        EXPECT_EQ(Rsa::decrypt(*privateKey, cipher.data(), other).error(),
+                  platform::CryptoError::DecryptFailed);
+    }
+    EXPECT_EQ(publicKey->maxPlainLength(Rsa::Padding::Oaep), 256 - 66);
+}

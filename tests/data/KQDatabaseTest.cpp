@@ -254,3 +254,25 @@ TEST_F(KQDatabaseTable, KeptStatementsFollowSchemaChanges) {
     EXPECT_EQ(rows.intForColumn("added"), 9);
     EXPECT_EQ(rows.intForColumn("i"), 1);
 }
+
+TEST_F(KQDatabaseTable, KeptStatementsAreBoundedDroppingTheLeastRecentlyUsed) {
+    ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO t (i) VALUES (7)")));
+    const QString often = QStringLiteral("SELECT i FROM t");
+    const QString once = QStringLiteral("SELECT i FROM t WHERE i = 7");
+    ASSERT_EQ(db.longForQuery(once), 7);
+    KQResultSet open = db.executeQuery(once); // a cursor outlives its statement's eviction
+    for (int n = 0; n < 3 * KQDatabase::kStatementCacheLimit; ++n) {
+        // Id-list queries: each text is new.
+        EXPECT_EQ(
+            db.longForQuery(
+                QStringLiteral("SELECT count(*) FROM t WHERE id IN (%1, %2)").arg(n).arg(n + 1)),
+            n == 0 ? 1 : 0);
+        EXPECT_EQ(db.longForQuery(often), 7);
+        EXPECT_LE(db.cachedStatementCount(), KQDatabase::kStatementCacheLimit);
+    }
+    EXPECT_EQ(db.cachedStatementCount(), KQDatabase::kStatementCacheLimit);
+    EXPECT_TRUE(db.hasCachedStatement(often));
+    EXPECT_FALSE(db.hasCachedStatement(once));
+    ASSERT_TRUE(open.next());
+    EXPECT_EQ(open.intForColumnIndex(0), 7);
+}

@@ -1,14 +1,17 @@
 #pragma once
-// What every test process gets: an offscreen QApplication, a fresh temporary app home
-// (ZOZURU_HOME) and the manual clock installed as the platform clock.
+// What every test gets: an offscreen QApplication, and for each case a fresh temporary app
+// home (ZOZURU_HOME) and a fresh manual clock installed as the platform clock (see
+// TestIsolation.h for the process-wide state put back between cases).
 
 #include "platform/core/Clock.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
 namespace testsupport {
 
-// The manual clock the test main installed.
+// The manual clock the test main installed for the running case.
 platform::ManualClock& testClock();
 
 // Processes pending Qt events (queued calls, socket events) once.
@@ -18,4 +21,15 @@ void processEvents();
 // (a guard for I/O on loopback, never a way of waiting on app time). True when done.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
-}  // namespace testsupport
+// True where the machine must have the fonts the app relies on (setup installs them): when
+// CI or ZOZURU_REQUIRE_FONTS is set to anything but "" or "0". scripts/test sets it.
+bool fontsRequired();
+
+} // namespace testsupport
+
+// Skips a case that needs a font this machine lacks, or fails it where fonts are required.
+#define ZOZURU_SKIP_WITHOUT_FONT(reason)                                                           \
+    if (testsupport::fontsRequired()) {                                                            \
+        FAIL() << "a required font is missing: " << (reason);                                      \
+    }                                                                                              \
+    GTEST_SKIP() << (reason)

@@ -1,6 +1,10 @@
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestIsolation.h"
+
+#include "platform/core/DeviceProfile.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
@@ -15,9 +19,76 @@ std::shared_ptr<platform::ManualClock>& manualClock() {
     static std::shared_ptr<platform::ManualClock> clock;
     return clock;
 }
-}  // namespace
 
-platform::ManualClock& testClock() { return *manualClock(); }
+void freshClock() {
+    manualClock() = std::make_shared<platform::ManualClock>();
+    platform::Clock::install(manualClock());
+}
+
+// Puts the environment variables back as they were when `saved` was taken.
+void restoreEnvironment(const QProcessEnvironment& saved) {
+    const QProcessEnvironment now = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : now.keys()) {
+        if (!saved.contains(name)) {
+            qunsetenv(name.toLocal8Bit().constData());
+        }
+    }
+    for (const QString& name : saved.keys()) {
+        const QString value = saved.value(name);
+        if (!now.contains(name) || now.value(name) != value) {
+            qputenv(name.toLocal8Bit().constData(), value.toLocal8Bit());
+        }
+    }
+}
+
+// Gives every case what a process of its own would give it: an empty app home, the
+// environment the test main set up, the manual clock at its start with nothing scheduled, the
+// default device, and the singletons the program registered resets for as new.
+class CaseIsolation final : public ::testing::EmptyTestEventListener {
+public:
+    explicit CaseIsolation(QString root)
+        : root_(std::move(root))
+        , environment_(QProcessEnvironment::systemEnvironment()) {}
+
+    void OnTestStart(const ::testing::TestInfo&) override {
+        home_ = std::make_unique<QTemporaryDir>(root_ + QStringLiteral("/case-XXXXXX"));
+        qputenv("ZOZURU_HOME", home_->path().toUtf8());
+        freshClock();
+        platform::DeviceProfile::resetCurrent();
+    }
+
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        // Objects the case let go of with deleteLater() go now, while their home still exists.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        runProcessResets();
+        platform::DeviceProfile::resetCurrent();
+        // Callbacks a case left on the clock go with it, never firing in a later case.
+        freshClock();
+        home_.reset();
+        restoreEnvironment(environment_);
+    }
+
+private:
+    const QString root_;
+    const QProcessEnvironment environment_;
+    std::unique_ptr<QTemporaryDir> home_;
+};
+
+} // namespace
+
+platform::ManualClock& testClock() {
+    return *manualClock();
+}
+
+bool fontsRequired() {
+    for (const char* name : {"CI", "ZOZURU_REQUIRE_FONTS"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty() && value != "0") {
+            return true;
+        }
+    }
+    return false;
+}
 
 void processEvents() {
     QCoreApplication::sendPostedEvents();
@@ -35,23 +106,25 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-}  // namespace testsupport
+} // namespace testsupport
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zozuru-test-XXXXXX"));
-    if (!home.isValid()) {
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/zozuru-test-XXXXXX"));
+    if (!root.isValid()) {
         return 2;
     }
-    qputenv("ZOZURU_HOME", home.path().toUtf8());
+    qputenv("ZOZURU_HOME", root.path().toUtf8());
     // Tests never reach a desktop keyring or a real display.
     qputenv("ZOZURU_KEYCHAIN", "file");
 
     QApplication app(argc, argv);
-    testsupport::manualClock() = std::make_shared<platform::ManualClock>();
-    platform::Clock::install(testsupport::manualClock());
+    // Set-up outside a case (test discovery, suite set-up) sees a manual clock too.
+    testsupport::freshClock();
 
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(
+        new testsupport::CaseIsolation(root.path()));
     const int result = RUN_ALL_TESTS();
     platform::Clock::install(nullptr);
     return result;

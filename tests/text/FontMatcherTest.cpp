@@ -1,4 +1,5 @@
 #include "platform/text/FontMatcher.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "platform/text/FontRegistry.h"
 #include "tests/text/FontTestFixtures.h"
@@ -168,7 +169,7 @@ TEST(FontMatcher, LatinFaceDrawsBulletsNarrowerThanTheSystemFace) {
     const auto system = platform::FontMatcher::systemFace();
     const auto latin = platform::FontMatcher::latinFace();
     if (!system || !latin) {
-        GTEST_SKIP() << "no faces on this machine";
+        ZOZURU_SKIP_WITHOUT_FONT("no faces on this machine");
     }
     EXPECT_EQ(platform::FontMatcher::latinFace(), latin);
     for (const char32_t c : {U'A', U'\u2022'}) {

@@ -1,6 +1,7 @@
 #include "src/util/RSA.h"
 
 #include "platform/crypto/Base64.h"
+#include "platform/crypto/Keychain.h"
 #include "platform/crypto/Rsa.h"
 
 #include <QtCore/QFile>
@@ -181,6 +182,33 @@ TEST(RSA, NoKeyGivesNothing) {
     EXPECT_EQ(rsa.encrypt1(QString(), std::nullopt), QString());
     // The instance's own key is never set.
     EXPECT_FALSE(rsa.encryptRSAWithPublicKey(QByteArray("abc")));
+}
+
+TEST(RSA, SampleKeyPairEnciphersAndDecipheresText) {
+    ASSERT_TRUE(RSA::generateKeyPairPlease());
+    const QString service = QStringLiteral("zozuru.rsa-sample-key");
+    const auto publicItem =
+        platform::Keychain::shared().read(service, QStringLiteral("zozuru.sample.publickey"));
+    const auto privateItem =
+        platform::Keychain::shared().read(service, QStringLiteral("zozuru.sample.privatekey"));
+    ASSERT_TRUE(publicItem.isOk());
+    ASSERT_TRUE(privateItem.isOk());
+    const auto stored = platform::Rsa::privateKeyFromDer(privateItem.data());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(platform::Rsa::toDer(stored->publicKey()), publicItem.data());
+
+    const QString text = QStringLiteral("示例 sample");
+    const auto cipher = RSA::encryptRSAWithPublicKey(text);
+    ASSERT_TRUE(cipher);
+    EXPECT_NE(RSA::encryptRSAWithPublicKey(text), cipher) << "padding is random";
+    EXPECT_EQ(RSA::decryptRSAWithPublicKey1(*cipher), text);
+    EXPECT_FALSE(RSA::encryptRSAWithPublicKey(QString(300, u'x'))) << "more than one block";
+    EXPECT_FALSE(RSA::decryptRSAWithPublicKey1(QStringLiteral("not base64!")));
+    EXPECT_FALSE(RSA::decryptRSAWithPublicKey1(platform::Base64::encode(QByteArray(256, 'x'))));
+
+    // A new pair replaces the old: its blocks no longer decipher.
+    ASSERT_TRUE(RSA::generateKeyPairPlease());
+    EXPECT_FALSE(RSA::decryptRSAWithPublicKey1(*cipher));
 }
 
 TEST(RSA, RemoveRN) {

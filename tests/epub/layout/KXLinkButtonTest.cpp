@@ -1,4 +1,5 @@
 #include "epub/layout/KXLinkButton.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "epub/layout/KXCoreTextFontDescriptor.h"
 #include "epub/layout/KXHTMLElement.h"
@@ -139,7 +140,7 @@ TEST(KXLinkButton, DrawsItsTextAndUnderline) {
     descriptor.setPointSize(14);
     const auto font = descriptor.newMatchingFont();
     if (!font) {
-        GTEST_SKIP() << "no font matches on this machine";
+        ZOZURU_SKIP_WITHOUT_FONT("no font matches on this machine");
     }
     DrawableLinkButton button(QRectF(0, 0, 60, 24));
     button.setAttributedString(platform::AttributedString(

@@ -1,4 +1,5 @@
 #include "epub/layout/NSAttributedStringKXCoreText.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "epub/layout/KXCSSListStyle.h"
 #include "epub/layout/KXCoreTextFontDescriptor.h"
@@ -153,7 +154,7 @@ TEST(NSAttributedStringKXCoreText, FontCssGoesToTheBlockWhenItSpansTheParagraph)
     const auto regular = fontOfSize(12);
     const auto large = fontOfSize(20);
     if (!regular || !large) {
-        GTEST_SKIP() << "no font matches on this machine";
+        ZOZURU_SKIP_WITHOUT_FONT("no font matches on this machine");
     }
     const QString regularCss =
         KXCoreTextFontDescriptor::fontDescriptorForCTFont(*regular).cssStyleRepresentation();
@@ -351,7 +352,7 @@ TEST(NSAttributedStringKXCoreText, ListsWithoutMarkersGiveNoPrefix) {
 TEST(NSAttributedStringKXCoreText, ListPrefixDropsBoldAndItalic) {
     const auto bold = fontOfSize(14, true);
     if (!bold) {
-        GTEST_SKIP() << "no font matches on this machine";
+        ZOZURU_SKIP_WITHOUT_FONT("no font matches on this machine");
     }
     const auto prefix =
         Export::prefixForListItemWithCounter(1, listOf("disc"), 20, {{names::font, *bold}});
@@ -367,7 +368,7 @@ TEST(NSAttributedStringKXCoreText, ListMarkersTakeNarrowFormsWhereTheFaceIsFullW
     const auto system = platform::Font::systemFont(16);
     const auto latin = platform::FontMatcher::latinFace();
     if (!system || !latin) {
-        GTEST_SKIP() << "no system or Latin face on this machine";
+        ZOZURU_SKIP_WITHOUT_FONT("no system or Latin face on this machine");
     }
     struct Case {
         const char* type;

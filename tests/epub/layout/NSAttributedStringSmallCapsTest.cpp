@@ -1,4 +1,5 @@
 #include "epub/layout/NSAttributedStringSmallCaps.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "epub/layout/KXCoreTextFontDescriptor.h"
 #include "epub/layout/KXHTMLElement.h"
@@ -27,7 +28,7 @@ double pointSizeAt(const platform::AttributedString& text, qsizetype index) {
 TEST(NSAttributedStringSmallCaps, LowerCaseRunsBecomeSmallCapitals) {
     const auto font = fontOfSize(16);
     if (!font) {
-        GTEST_SKIP() << "no font matches on this machine";
+        ZOZURU_SKIP_WITHOUT_FONT("no font matches on this machine");
     }
     const platform::AttributeMap attributes{{names::font, *font},
                                             {names::foregroundColor, QColor(Qt::red)}};

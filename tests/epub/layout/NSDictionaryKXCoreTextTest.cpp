@@ -1,4 +1,5 @@
 #include "epub/layout/NSDictionaryKXCoreText.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "epub/layout/KXHTMLElement.h"
 #include "epub/layout/KXTextAttachment.h"
@@ -63,7 +64,7 @@ TEST(NSDictionaryKXCoreText, FontTraitsComeFromTheFont) {
     descriptor.setBoldTrait(true);
     const auto font = descriptor.newMatchingFont();
     if (!font) {
-        GTEST_SKIP() << "no font matches on this machine";
+        ZOZURU_SKIP_WITHOUT_FONT("no font matches on this machine");
     }
     const platform::AttributeMap attributes{{names::font, *font}};
     const auto read = NSDictionaryKXCoreText::fontDescriptor(attributes);

@@ -1,0 +1,18 @@
+#pragma once
+// Keeps the cases of one test program apart when they run in one process: before each case
+// the test main gives it a fresh app home and a fresh manual clock, and after it puts the
+// process-wide state back as a new process has it, through the resets registered here.
+
+#include <functional>
+
+namespace testsupport {
+
+// Registers a reset the test main runs after every case (in the order of registration), for
+// a singleton the cases change. Call it from a namespace-scope initializer of the test
+// program: `const bool registered = testsupport::addProcessReset([] { ... });`.
+bool addProcessReset(std::function<void()> reset);
+
+// Runs the registered resets (the test main's listener calls it).
+void runProcessResets();
+
+} // namespace testsupport
