@@ -18,6 +18,7 @@ const QColor kPanelColor(248, 248, 248);
 const QColor kSeparatorColor(0, 0, 0, 50);
 const QColor kDestructiveColor(255, 59, 48);
 const QColor kSheetTitleColor(143, 143, 143);
+const QColor kTextFieldBorderColor(0, 0, 0, 64);
 constexpr qreal kAlertPadding = 20;
 constexpr qreal kSidePadding = 16;
 constexpr qreal kLabelGap = 4;
@@ -139,7 +140,15 @@ TextField* AlertController::addTextField(const std::function<void(TextField*)>& 
         return nullptr;
     }
     auto* field = new TextField(QRectF(0, 0, kAlertWidth - 2 * kSidePadding, kTextFieldHeight));
-    field->setBorderStyle(TextField::BorderStyle::Line);
+    // The platform's inset look: a white rounded box with a hairline edge, the text kept off it.
+    field->setBorderStyle(TextField::BorderStyle::None);
+    field->setBackgroundColor(Qt::white);
+    field->setCornerRadius(kTextFieldCornerRadius);
+    field->setBorderWidth(1 / Screen::mainScreen().scale());
+    field->setBorderColor(kTextFieldBorderColor);
+    field->setClipsToBounds(true);
+    field->setLeftView(new View(QRectF(0, 0, kTextFieldPadding, kTextFieldHeight)));
+    field->setLeftViewMode(TextField::ViewMode::Always);
     field->setFont(systemFont(kMessageFontSize));
     field->setParent(this);
     textFields_.emplace_back(field);
@@ -194,6 +203,26 @@ void AlertController::performAction(AlertAction* action) {
     });
 }
 
+bool AlertController::isPopoverSheet() const {
+    return style_ == Style::ActionSheet &&
+           modalPresentationStyle() == ModalPresentationStyle::Popover;
+}
+
+void AlertController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    if (acting_ || !isPopoverSheet() || !isBeingDismissed()) {
+        return;
+    }
+    // Dismissed without a choice (a tap outside): that is the cancel action.
+    acting_ = true;
+    for (AlertAction* action : actions()) {
+        if (action->style() == AlertAction::Style::Cancel) {
+            action->run();
+            break;
+        }
+    }
+}
+
 void AlertController::loadView() {
     auto* root = new View(QRectF(QPointF(0, 0), QSizeF(kAlertWidth, 100)));
     setView(root);
@@ -240,6 +269,10 @@ void AlertController::build() {
     View* cancelPanel = nullptr;
     for (AlertAction* action : orderedActions()) {
         const bool cancel = action->style() == AlertAction::Style::Cancel;
+        if (cancel && isPopoverSheet()) {
+            // A tap outside the popover is its cancel.
+            continue;
+        }
         View* holder = panel;
         if (cancel && !alert) {
             cancelPanel = new View();

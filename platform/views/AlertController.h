@@ -4,8 +4,10 @@
 // actions with styles and, for alerts, text fields. Present it like any controller; a tap on an
 // enabled action dismisses it, then runs the action's handler.
 //
-// At most one cancel action: another one is refused. Text fields go into alerts only. An action
-// sheet on a tablet without a popover source shows centred without an arrow instead of failing.
+// At most one cancel action: another one is refused. Text fields go into alerts only, drawn as
+// rounded white boxes with their text inset. An action sheet on a tablet is a popover (centred
+// without an arrow when the caller gave no source): it shows no cancel button, and a tap outside
+// dismisses it and runs the cancel action's handler.
 
 #include "platform/views/AlertAction.h"
 #include "platform/views/ViewController.h"
@@ -35,6 +37,8 @@ public:
     static constexpr qreal kSheetMargin = 8;
     static constexpr qreal kCornerRadius = 13;
     static constexpr qreal kTextFieldHeight = 28;
+    static constexpr qreal kTextFieldCornerRadius = 5;
+    static constexpr qreal kTextFieldPadding = 6;
 
     AlertController(const QString& title, const QString& message, Style style,
                     QObject* parent = nullptr);
@@ -62,10 +66,13 @@ public:
     void performAction(AlertAction* action);
     // The size the alert's panel needs.
     QSizeF contentSize() const;
+    // True for an action sheet shown as a popover (its cancel action has no button).
+    bool isPopoverSheet() const;
 
 protected:
     void loadView() override;
     void viewDidLayoutSubviews() override;
+    void viewDidDisappear(bool animated) override;
     std::unique_ptr<PresentationController>
     makePresentationController(ViewController* presenting) override;
 

@@ -16,6 +16,13 @@ LayerAnimation LayerAnimation::keyframe(const QString& keyPath) {
     return animation;
 }
 
+LayerAnimation LayerAnimation::alongPath(const QPainterPath& path, RotationMode rotation) {
+    LayerAnimation animation = keyframe(QStringLiteral("position"));
+    animation.path = path;
+    animation.rotationMode = rotation;
+    return animation;
+}
+
 double LayerAnimation::totalDuration() const {
     const double cycle = duration * (autoreverses ? 2 : 1);
     if (repeatDuration > 0) {

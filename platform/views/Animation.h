@@ -7,9 +7,11 @@
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <QtGui/QPainterPath>
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -19,11 +21,17 @@ public:
     enum class Kind { Basic, Keyframe };
     // Whether the first or last value stays shown outside the active time.
     enum class FillMode { Removed, Forwards, Backwards, Both };
+    // How a view moving along a path turns: not at all, along the path's direction, or along
+    // it and half a turn more.
+    enum class RotationMode { None, Auto, AutoReverse };
 
     static constexpr double kRepeatForever = std::numeric_limits<double>::infinity();
 
     static LayerAnimation basic(const QString& keyPath);
     static LayerAnimation keyframe(const QString& keyPath);
+    // A key-frame animation of "position" along `path`.
+    static LayerAnimation alongPath(const QPainterPath& path,
+                                    RotationMode rotation = RotationMode::None);
 
     Kind kind = Kind::Basic;
     // "opacity", "position", "position.x", "position.y", "bounds", "bounds.size", "transform",
@@ -43,6 +51,11 @@ public:
     std::vector<double> keyTimes;
     std::vector<AnimationCurve> timingFunctions;
     bool discrete = false; // key frames jump instead of interpolating
+    // Key frames along a path (key path "position"): the point moves along `path` at an even
+    // pace (the timing function shapes the pace), in place of `values`. With a rotation mode
+    // the view also turns to the path's direction ("transform.rotation.z", in radians).
+    std::optional<QPainterPath> path;
+    RotationMode rotationMode = RotationMode::None;
 
     double duration = 0.25; // seconds of one cycle
     double beginDelay = 0;  // seconds from when it is added

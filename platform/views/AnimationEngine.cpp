@@ -1,6 +1,7 @@
 #include "platform/views/AnimationEngine.h"
 
 #include "platform/views/Geometry.h"
+#include "platform/views/LayerAnimationGroup.h"
 #include "platform/views/View.h"
 
 #include <algorithm>
@@ -47,6 +48,16 @@ QVariant evaluateSegments(const RunningAnimation& a, double progress, const QVar
     return geometry::interpolate(fromOf(*current), toOf(*current), current->curve.valueAt(local));
 }
 
+// The point of the path at `progress` of its length, or the direction there in radians (the
+// path's angle is counter-clockwise with y up; views turn clockwise with y down).
+QVariant pathValue(const RunningAnimation& a, double progress) {
+    const qreal t = std::clamp(progress, 0.0, 1.0);
+    if (a.pathAngle) {
+        return QVariant(-a.path->angleAtPercent(t) * M_PI / 180 + a.angleOffset);
+    }
+    return QVariant(a.path->pointAtPercent(t));
+}
+
 } // namespace
 
 double RunningAnimation::activeSeconds() const {
@@ -62,6 +73,13 @@ double RunningAnimation::activeSeconds() const {
 }
 
 qint64 RunningAnimation::endNs() const {
+    if (inGroup) {
+        return std::min(ownEndNs(), groupBeginNs + groupLengthNs);
+    }
+    return ownEndNs();
+}
+
+qint64 RunningAnimation::ownEndNs() const {
     const double seconds = activeSeconds();
     // Repeat counts such as the largest float mean "for ever"; past a century they are.
     constexpr double kForeverSeconds = 3.2e9;
@@ -71,7 +89,18 @@ qint64 RunningAnimation::endNs() const {
     return beginNs + static_cast<qint64>(std::llround(seconds * 1e9));
 }
 
-std::optional<QVariant> RunningAnimation::valueAt(qint64 nowNs, const QVariant& modelValue) const {
+std::optional<QVariant> RunningAnimation::valueAt(qint64 groupNowNs,
+                                                  const QVariant& modelValue) const {
+    qint64 nowNs = groupNowNs;
+    if (inGroup && groupLengthNs > 0 && groupNowNs >= groupBeginNs &&
+        groupNowNs < groupBeginNs + groupLengthNs) {
+        // The group's curve reshapes the time its members see.
+        const double t = static_cast<double>(groupNowNs - groupBeginNs) / groupLengthNs;
+        nowNs = groupBeginNs + std::llround(groupCurve.valueAt(t) * groupLengthNs);
+    }
+    if (groupNowNs >= endNs()) {
+        nowNs = std::max(nowNs, endNs());
+    }
     double fraction = 0;
     if (nowNs < beginNs) {
         if (!fillBackwards) {
@@ -100,7 +129,8 @@ std::optional<QVariant> RunningAnimation::valueAt(qint64 nowNs, const QVariant& 
         }
         fraction = p;
     }
-    QVariant value = evaluateSegments(*this, curve.valueAt(fraction), modelValue);
+    QVariant value = path ? pathValue(*this, curve.valueAt(fraction))
+                          : evaluateSegments(*this, curve.valueAt(fraction), modelValue);
     if (additive) {
         const QVariant sum = geometry::add(modelValue, value);
         if (sum.isValid()) {
@@ -233,12 +263,14 @@ void AnimationEngine::propertyChanged(View* view, const QString& keyPath, const 
     wake(std::min(a->beginNs, now + kFrameNs));
 }
 
-void AnimationEngine::add(View* view, const LayerAnimation& animation, const QString& givenKey) {
+QString AnimationEngine::uniqueKey(const QString& key) {
     static int counter = 0;
-    const QString key =
-        givenKey.isEmpty() ? QStringLiteral("__animation%1").arg(++counter) : givenKey;
-    remove(view, key);
-    const qint64 now = nowNs();
+    return key.isEmpty() ? QStringLiteral("__animation%1").arg(++counter) : key;
+}
+
+std::vector<std::shared_ptr<RunningAnimation>>
+AnimationEngine::makeRunning(View* view, const LayerAnimation& animation, const QString& key,
+                             qint64 now) const {
     auto a = std::make_shared<RunningAnimation>();
     a->key = key;
     a->keyPath = animation.keyPath;
@@ -252,6 +284,8 @@ void AnimationEngine::add(View* view, const LayerAnimation& animation, const QSt
             to = geometry::add(from, animation.byValue);
         }
         a->segments.push_back({0, 1, from, to, AnimationCurve::linear()});
+    } else if (animation.path) {
+        a->path = std::make_shared<const QPainterPath>(*animation.path);
     } else {
         const auto& values = animation.values;
         const size_t n = values.size();
@@ -292,12 +326,84 @@ void AnimationEngine::add(View* view, const LayerAnimation& animation, const QSt
                        animation.fillMode == LayerAnimation::FillMode::Both;
     a->didStart = animation.didStart;
     a->didStop = animation.didStop;
-    view->runningAnimations().push_back(a);
+    std::vector<std::shared_ptr<RunningAnimation>> running{a};
+    if (a->path && animation.rotationMode != LayerAnimation::RotationMode::None) {
+        // The turn runs beside the move on the same timing; only the move reports.
+        auto turn = std::make_shared<RunningAnimation>(*a);
+        turn->keyPath = QStringLiteral("transform.rotation.z");
+        turn->pathAngle = true;
+        turn->angleOffset =
+            animation.rotationMode == LayerAnimation::RotationMode::AutoReverse ? M_PI : 0;
+        turn->didStart = nullptr;
+        turn->didStop = nullptr;
+        running.push_back(turn);
+    }
+    return running;
+}
+
+void AnimationEngine::start(View* view,
+                            const std::vector<std::shared_ptr<RunningAnimation>>& running,
+                            qint64 now) {
+    qint64 first = now + kFrameNs;
+    for (const auto& a : running) {
+        view->runningAnimations().push_back(a);
+        first = std::min(first, a->beginNs);
+    }
     if (std::find(animating_.begin(), animating_.end(), view) == animating_.end()) {
         animating_.emplace_back(view);
     }
     view->presentationDidChange();
-    wake(std::min(a->beginNs, now + kFrameNs));
+    wake(first);
+}
+
+void AnimationEngine::add(View* view, const LayerAnimation& animation, const QString& givenKey) {
+    const QString key = uniqueKey(givenKey);
+    remove(view, key);
+    const qint64 now = nowNs();
+    start(view, makeRunning(view, animation, key, now), now);
+}
+
+void AnimationEngine::addGroup(View* view, const LayerAnimationGroup& group,
+                               const QString& givenKey) {
+    const QString key = uniqueKey(givenKey);
+    remove(view, key);
+    const qint64 now = nowNs();
+    const qint64 groupBegin = now + static_cast<qint64>(std::llround(group.beginDelay * 1e9));
+    double length = group.duration;
+    if (length <= 0) {
+        for (const LayerAnimation& member : group.animations) {
+            const double own = member.duration > 0 ? member.totalDuration() : 0;
+            length = std::max(length, member.beginDelay + own);
+        }
+    }
+    auto completion = std::make_shared<AnimationGroup>();
+    completion->completion = group.didStop;
+    std::vector<std::shared_ptr<RunningAnimation>> all;
+    for (LayerAnimation member : group.animations) {
+        if (member.duration <= 0) {
+            member.duration = length;
+        }
+        // Members count from the group's start.
+        member.beginDelay += group.beginDelay;
+        for (auto& a : makeRunning(view, member, key, now)) {
+            a->inGroup = true;
+            a->groupBeginNs = groupBegin;
+            a->groupLengthNs = static_cast<qint64>(std::llround(length * 1e9));
+            a->groupCurve = group.timingFunction;
+            if (!a->pathAngle) {
+                a->group = completion;
+                ++completion->pending;
+            }
+            all.push_back(std::move(a));
+        }
+    }
+    if (all.empty()) {
+        if (group.didStop) {
+            callLater(group.didStop, true);
+        }
+        return;
+    }
+    start(view, all, now);
 }
 
 void AnimationEngine::remove(View* view, const QString& key, const QString& keyPath) {

@@ -18,6 +18,7 @@
 
 namespace platform {
 
+class LayerAnimationGroup;
 class View;
 
 // Completions shared by the animations one block started.
@@ -53,6 +54,15 @@ struct RunningAnimation {
     bool fillBackwards = false;
     bool fillForwards = false;
     AnimationCurve curve;
+    // Along a path: the point at the progress (or the path's direction, for the rotation).
+    std::shared_ptr<const QPainterPath> path;
+    bool pathAngle = false;
+    double angleOffset = 0; // radians added to the path's direction
+    // Inside a group: the group's clock (its curve maps the group's time) and its end.
+    bool inGroup = false;
+    qint64 groupBeginNs = 0;
+    qint64 groupLengthNs = 0;
+    AnimationCurve groupCurve;
     bool blocksInteraction = false;
     bool started = false;
     bool ended = false;
@@ -62,7 +72,9 @@ struct RunningAnimation {
 
     // Seconds from begin to end; infinity when endless.
     double activeSeconds() const;
+    // When it ends: its own end, or the group's when that comes first.
     qint64 endNs() const;
+    qint64 ownEndNs() const;
     // The value at `nowNs`, or nothing while it shows nothing (before its start without
     // backward fill, after its end without forward fill).
     std::optional<QVariant> valueAt(qint64 nowNs, const QVariant& modelValue) const;
@@ -101,6 +113,8 @@ public:
 
     // ---- Layer animations ----
     void add(View* view, const LayerAnimation& animation, const QString& key);
+    // Adds the group's members under one key, on the group's clock, with one completion.
+    void addGroup(View* view, const LayerAnimationGroup& group, const QString& key);
 
     // ---- Bookkeeping ----
     // Removes the matching animations of `view` (all when `key` and `keyPath` are empty);
@@ -123,6 +137,12 @@ private:
     void finishGroup(const std::shared_ptr<AnimationGroup>& group, bool finished);
     void endAnimation(RunningAnimation& animation, bool finished);
     void flushCompletionsLater();
+    // The running forms of `animation` (two for a path with rotation), not yet started.
+    std::vector<std::shared_ptr<RunningAnimation>>
+    makeRunning(View* view, const LayerAnimation& animation, const QString& key, qint64 now) const;
+    void start(View* view, const std::vector<std::shared_ptr<RunningAnimation>>& running,
+               qint64 now);
+    static QString uniqueKey(const QString& key);
 
     std::vector<Block> blocks_;
     bool enabled_ = true;

@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
 #include "platform/views/Screen.h"
+#include "platform/views/StatusBar.h"
 #include "platform/views/Window.h"
 
 #include <QtCore/QCoreApplication>
@@ -418,8 +419,16 @@ void Application::restackWindows() {
                          const double lb = b.window->windowLevel();
                          return la != lb ? la < lb : a.order < b.order;
                      });
+    size_t belowBar = 0;
     for (size_t i = 0; i < windows_.size(); ++i) {
         windows_[i].window->QGraphicsItem::setZValue(static_cast<qreal>(i));
+        if (windows_[i].window->windowLevel() < Window::kLevelStatusBar) {
+            belowBar = i + 1;
+        }
+    }
+    // The status bar sits above the app's windows and below alerts.
+    if (StatusBar* bar = Screen::mainScreen().statusBar()) {
+        bar->QGraphicsItem::setZValue(static_cast<qreal>(belowBar) - 0.5);
     }
 }
 
@@ -617,14 +626,19 @@ void Application::setStatusBarStyle(StatusBarStyle style, bool animated) {
     Q_UNUSED(animated);
     if (statusBarStyle_ != style) {
         statusBarStyle_ = style;
+        if (StatusBar* bar = Screen::mainScreen().statusBar()) {
+            bar->setNeedsDisplay();
+        }
         Q_EMIT statusBarChanged();
     }
 }
 
 void Application::setStatusBarHidden(bool hidden, StatusBarAnimation animation) {
-    Q_UNUSED(animation);
     if (statusBarHidden_ != hidden) {
         statusBarHidden_ = hidden;
+        if (StatusBar* bar = Screen::mainScreen().statusBar()) {
+            bar->followApplication(animation);
+        }
         post(kDidChangeStatusBarFrameNotification);
         Q_EMIT statusBarChanged();
     }

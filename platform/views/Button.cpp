@@ -263,6 +263,12 @@ void Button::refreshContent() {
     setNeedsDisplay();
 }
 
+void Button::setEnabled(bool enabled) {
+    const bool before = isEnabled();
+    Control::setEnabled(enabled);
+    enabledChanges_.changed(before, isEnabled());
+}
+
 void Button::stateDidChange() {
     Control::stateDidChange();
     refreshContent();

@@ -8,6 +8,7 @@
 // subclasses may override. What a state does not set falls back to the normal state.
 
 #include "platform/core/EdgeInsets.h"
+#include "platform/core/ObservableProperty.h"
 #include "platform/views/Control.h"
 #include "platform/views/Image.h"
 #include "platform/views/Label.h"
@@ -102,6 +103,10 @@ public:
     bool showsTouchWhenHighlighted() const { return showsTouchWhenHighlighted_; }
     void setShowsTouchWhenHighlighted(bool shows);
 
+    void setEnabled(bool enabled) override;
+    // Told of every change of isEnabled().
+    ObservableProperty<bool>& enabledChanges() { return enabledChanges_; }
+
 protected:
     void layoutSubviews() override;
     void draw(QPainter& painter, const QRectF& rect) override;
@@ -141,6 +146,7 @@ private:
     bool adjustsImageWhenHighlighted_ = true;
     bool adjustsImageWhenDisabled_ = true;
     bool showsTouchWhenHighlighted_ = false;
+    ObservableProperty<bool> enabledChanges_;
 };
 
 } // namespace platform

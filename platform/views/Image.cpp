@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace platform {
@@ -35,10 +36,16 @@ QImage readImage(const QString& path) {
     return reader.read();
 }
 
-std::map<std::pair<QString, qreal>, Image>& namedCache() {
-    static std::map<std::pair<QString, qreal>, Image> cache;
+// By package folder, name and screen scale.
+using NamedKey = std::tuple<QString, QString, qreal>;
+
+std::map<NamedKey, Image>& namedCache() {
+    static std::map<NamedKey, Image> cache;
     return cache;
 }
+
+// The package's pictures sit at its top or in its "images" folder.
+constexpr char kImagesFolder[] = "images";
 
 Image lookup(const QString& name, const QString& folder, qreal deviceScale) {
     if (name.isEmpty() || folder.isEmpty()) {
@@ -118,14 +125,20 @@ Image::Image(QImage pixels, qreal scale)
     : pixels_(std::move(pixels))
     , scale_(scale > 0 ? scale : 1) {}
 
+// The one lookup of the app's pictures by name: at the package's top, then in its "images"
+// folder, cached by package, name and screen scale.
 Image Image::named(const QString& name) {
     const qreal deviceScale = DeviceProfile::current().scale();
+    const QString bundle = Paths::bundle();
     auto& cache = namedCache();
-    const auto key = std::make_pair(name, deviceScale);
+    const NamedKey key(bundle, name, deviceScale);
     if (const auto it = cache.find(key); it != cache.end()) {
         return it->second;
     }
-    Image image = lookup(name, Paths::bundle(), deviceScale);
+    Image image = lookup(name, bundle, deviceScale);
+    if (image.isNull()) {
+        image = lookup(name, bundle + QLatin1Char('/') + QLatin1String(kImagesFolder), deviceScale);
+    }
     if (!image.isNull()) {
         cache.emplace(key, image);
     }

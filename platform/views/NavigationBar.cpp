@@ -92,6 +92,26 @@ NavigationItem* NavigationBar::topItem() const {
     return list.empty() ? nullptr : list.back();
 }
 
+Image NavigationBar::backIndicatorImage() {
+    const qreal scale = Screen::mainScreen().scale();
+    const QSizeF size(kBackIndicatorSize.width() + kBackIndicatorGap, kBackIndicatorSize.height());
+    QImage pixels((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::transparent);
+    QPainter painter(&pixels);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    QPen pen(Qt::black, kBackIndicatorStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    const qreal inset = kBackIndicatorStroke / 2;
+    const QSizeF chevron = kBackIndicatorSize;
+    const QPointF points[] = {{chevron.width() - inset, inset},
+                              {inset + 0.5, chevron.height() / 2},
+                              {chevron.width() - inset, chevron.height() - inset}};
+    painter.drawPolyline(points, 3);
+    painter.end();
+    return Image(std::move(pixels), scale).withRenderingMode(Image::RenderingMode::AlwaysTemplate);
+}
+
 NavigationItem* NavigationBar::backItem() const {
     const auto list = items();
     return list.size() < 2 ? nullptr : list[list.size() - 2];
@@ -243,7 +263,8 @@ void NavigationBar::rebuild() {
             title = QString::fromUtf8(kDefaultBackTitle);
         }
         auto* back = new Button(Button::Type::System);
-        back->setTitle(QStringLiteral("\u2039 ") + title);
+        back->setImage(backIndicatorImage());
+        back->setTitle(title);
         back->titleLabel()->setFont(systemFont(kButtonFontSize));
         back->addAction(
             [this](Control*, Event*) {

@@ -31,6 +31,12 @@ public:
     static constexpr qreal kPromptHeight = 30;
     static constexpr qreal kMargin = 8;
     static constexpr qreal kItemSpacing = 8;
+    // The back button's chevron: its size in points, stroke and the room before the title.
+    static constexpr QSizeF kBackIndicatorSize{12.5, 21};
+    static constexpr qreal kBackIndicatorStroke = 3;
+    static constexpr qreal kBackIndicatorGap = 6;
+    // The chevron as a template picture at the screen's scale (drawn in the bar's tint).
+    static Image backIndicatorImage();
     // The back button's title when the item below has none.
     static constexpr const char* kDefaultBackTitle = "Back";
 

@@ -19,7 +19,7 @@ void PageControl::setNumberOfPages(int pages) {
 }
 
 void PageControl::setCurrentPage(int page) {
-    currentPage_ = std::clamp(page, 0, std::max(0, numberOfPages_ - 1));
+    currentPageChanges_.assign(currentPage_, std::clamp(page, 0, std::max(0, numberOfPages_ - 1)));
     displayedPage_ = currentPage_;
     setNeedsDisplay();
 }
@@ -84,7 +84,7 @@ void PageControl::endTracking(Touch* touch, Event*) {
     if (page == currentPage_) {
         return;
     }
-    currentPage_ = page;
+    currentPageChanges_.assign(currentPage_, page);
     if (!defersDisplay_) {
         displayedPage_ = page;
     }

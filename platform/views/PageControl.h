@@ -2,6 +2,7 @@
 // A row of dots, one per page, the current one brighter. Tapping left of the middle goes to the
 // previous page, right of it to the next, and sends ValueChanged when the page changed.
 
+#include "platform/core/ObservableProperty.h"
 #include "platform/views/Control.h"
 
 #include <QtGui/QColor>
@@ -25,6 +26,8 @@ public:
     // Clamped to 0..numberOfPages()-1; sends nothing.
     int currentPage() const { return currentPage_; }
     void setCurrentPage(int page);
+    // Told of every change of currentPage(), by a tap or by setCurrentPage().
+    ObservableProperty<int>& currentPageChanges() { return currentPageChanges_; }
     bool hidesForSinglePage() const { return hidesForSinglePage_; }
     void setHidesForSinglePage(bool hides);
     // While set, a tap changes currentPage() but the dots show the old page until
@@ -53,6 +56,7 @@ protected:
 private:
     int numberOfPages_ = 0;
     int currentPage_ = 0;
+    ObservableProperty<int> currentPageChanges_;
     int displayedPage_ = 0;
     bool hidesForSinglePage_ = false;
     bool defersDisplay_ = false;

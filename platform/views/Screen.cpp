@@ -5,6 +5,7 @@
 #include "platform/views/Application.h"
 #include "platform/views/KeyboardEvents.h"
 #include "platform/views/ScreenView.h"
+#include "platform/views/StatusBar.h"
 #include "platform/views/Window.h"
 
 #include <QtCore/QCoreApplication>
@@ -34,6 +35,7 @@ struct Screen::Private {
     std::unique_ptr<ScreenView> view;
     // Owned by the scene.
     QGraphicsRectItem* dimming = nullptr;
+    QPointer<StatusBar> statusBar;
 };
 
 Screen& Screen::mainScreen() {
@@ -118,9 +120,16 @@ QGraphicsScene* Screen::scene() {
         d_->dimming->setOpacity(dimmingOpacity());
         d_->dimming->setVisible(dimmingOpacity() > 0);
         d_->scene->addItem(d_->dimming);
+        auto* bar = new StatusBar();
+        d_->scene->addItem(bar);
+        d_->statusBar = bar;
         KeyboardEvents::shared().watchScene();
     }
     return d_->scene.get();
+}
+
+StatusBar* Screen::statusBar() const {
+    return d_->statusBar.data();
 }
 
 QGraphicsView* Screen::view() {
@@ -144,6 +153,9 @@ void Screen::profileDidChange() {
     }
     s->setSceneRect(after);
     d_->dimming->setRect(after);
+    if (d_->statusBar) {
+        d_->statusBar->followScreen();
+    }
     if (d_->view) {
         d_->view->setFixedSize(after.size().toSize());
     }

@@ -19,6 +19,7 @@ class QGraphicsView;
 namespace platform {
 
 class ScreenView;
+class StatusBar;
 
 class Screen : public QObject {
     Q_OBJECT
@@ -53,6 +54,8 @@ public:
 
     // The scene of the windows, the size of bounds().
     QGraphicsScene* scene();
+    // The status bar drawn in the scene; nullptr until the scene exists.
+    StatusBar* statusBar() const;
     // The desktop widget that shows the scene (made on first use; the mouse drives one touch).
     QGraphicsView* view();
     // Shows the widget at the screen's size in points.

@@ -1,6 +1,7 @@
 #include "platform/views/ScrollView.h"
 
 #include "platform/core/Clock.h"
+#include "platform/views/ContentTouchDelay.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/PinchGestureRecognizer.h"
 
@@ -122,7 +123,8 @@ public:
     bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer* recognizer,
                                                         GestureRecognizer* other) override {
         const auto mine = [this](GestureRecognizer* r) {
-            return r == owner_.pan_ || r == owner_.pinch_ || r == owner_.touchWatcher_;
+            return r == owner_.pan_ || r == owner_.pinch_ || r == owner_.touchWatcher_ ||
+                   r == owner_.contentTouchDelay_;
         };
         const bool mineA = mine(recognizer);
         const bool mineB = mine(other);
@@ -194,6 +196,11 @@ ScrollView::ScrollView(const QRectF& frame)
     addGestureRecognizer(watcher);
     touchWatcher_ = watcher;
 
+    auto delay = new ContentTouchDelay(this);
+    delay->setDelegate(recognizerDelegate_.get());
+    addGestureRecognizer(delay);
+    contentTouchDelay_ = delay;
+
     for (auto* indicator : {&verticalIndicator_, &horizontalIndicator_}) {
         auto view = new View();
         view->setUserInteractionEnabled(false);
@@ -218,6 +225,9 @@ ScrollView::~ScrollView() {
     }
     if (pinch_) {
         pinch_->setDelegate(nullptr);
+    }
+    if (contentTouchDelay_) {
+        contentTouchDelay_->setDelegate(nullptr);
     }
     if (touchWatcher_) {
         touchWatcher_->setDelegate(nullptr);
@@ -254,8 +264,9 @@ void ScrollView::setContentSize(const QSizeF& size) {
     if (clean == contentSize_) {
         return;
     }
-    contentSize_ = clean;
+    const QSizeF before = std::exchange(contentSize_, clean);
     layoutIndicators();
+    contentSizeChanges_.changed(before, clean);
 }
 
 QPointF ScrollView::contentOffset() const {
@@ -345,7 +356,8 @@ bool ScrollView::canScrollVertically() const {
 }
 
 void ScrollView::applyContentOffset(const QPointF& offset) {
-    if (offset == contentOffset()) {
+    const QPointF before = contentOffset();
+    if (offset == before) {
         return;
     }
     QRectF b = bounds();
@@ -353,6 +365,7 @@ void ScrollView::applyContentOffset(const QPointF& offset) {
     setBounds(b);
     layoutIndicators();
     contentOffsetDidChange();
+    contentOffsetChanges_.changed(before, offset);
     if (auto* d = delegate()) {
         d->scrollViewDidScroll(this);
     }
@@ -375,6 +388,13 @@ void ScrollView::setScrollEnabled(bool enabled) {
 
 void ScrollView::setDecelerationRate(qreal rate) {
     decelerationRate_ = std::clamp<qreal>(rate, 0.5, 0.9999);
+}
+
+void ScrollView::setDelaysContentTouches(bool delays) {
+    delaysContentTouches_ = delays;
+    if (contentTouchDelay_) {
+        contentTouchDelay_->setEnabled(delays);
+    }
 }
 
 bool ScrollView::canCancelContentTouches() const {

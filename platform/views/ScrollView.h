@@ -9,6 +9,7 @@
 // come on the main thread, synchronously with the change that causes them.
 
 #include "platform/core/EdgeInsets.h"
+#include "platform/core/ObservableProperty.h"
 #include "platform/views/GestureRecognizer.h"
 #include "platform/views/View.h"
 #include "platform/views/WeakDelegate.h"
@@ -78,6 +79,9 @@ public:
     QSizeF contentSize() const { return contentSize_; }
     void setContentSize(const QSizeF& size);
     QPointF contentOffset() const;
+    // Told of every change of contentOffset() and contentSize().
+    ObservableProperty<QPointF>& contentOffsetChanges() { return contentOffsetChanges_; }
+    ObservableProperty<QSizeF>& contentSizeChanges() { return contentSizeChanges_; }
     // Moves the content at once (stopping any scroll in progress) or in an animation of 0.3 s.
     void setContentOffset(const QPointF& offset, bool animated = false);
     EdgeInsets contentInset() const { return contentInset_; }
@@ -109,7 +113,9 @@ public:
     // Kept for the callers that set them; touches reach the content at once here, and a drag
     // that begins cancels them (the pan cancels its view's touches).
     bool delaysContentTouches() const { return delaysContentTouches_; }
-    void setDelaysContentTouches(bool delays) { delaysContentTouches_ = delays; }
+    // While set (the default), touches on the content begin there only after a short wait
+    // without a drag (see ContentTouchDelay).
+    void setDelaysContentTouches(bool delays);
     bool canCancelContentTouches() const;
     void setCanCancelContentTouches(bool cancels);
 
@@ -216,8 +222,11 @@ private:
     QPointer<PanGestureRecognizer> pan_;
     QPointer<PinchGestureRecognizer> pinch_;
     QPointer<GestureRecognizer> touchWatcher_;
+    QPointer<GestureRecognizer> contentTouchDelay_;
 
     QSizeF contentSize_;
+    ObservableProperty<QPointF> contentOffsetChanges_;
+    ObservableProperty<QSizeF> contentSizeChanges_;
     EdgeInsets contentInset_;
     EdgeInsets indicatorInsets_;
     bool scrollEnabled_ = true;

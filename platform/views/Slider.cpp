@@ -270,6 +270,7 @@ bool Slider::beginTracking(Touch* touch, Event*) {
     }
     grabOffset_ = point.x() - thumb.center().x();
     valueAtTouch_ = value_;
+    trackingChanges_.changed(false, true);
     return true;
 }
 
@@ -283,9 +284,18 @@ bool Slider::continueTracking(Touch* touch, Event*) {
 }
 
 void Slider::endTracking(Touch*, Event*) {
+    const QPointer<Slider> self(this);
     if (!continuous_ && value_ != valueAtTouch_) {
         sendActionsForControlEvents(ValueChanged);
     }
+    if (self) {
+        trackingChanges_.changed(true, false);
+    }
+}
+
+void Slider::cancelTracking(Event* event) {
+    Control::cancelTracking(event);
+    trackingChanges_.changed(true, false);
 }
 
 bool Slider::gestureRecognizerShouldBegin(GestureRecognizer* recognizer) {

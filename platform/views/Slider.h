@@ -8,6 +8,7 @@
 // subclass inserts at index 0 lie behind them. Only a touch that starts on the thumb moves it;
 // while it does, an ancestor's recognisers do not begin.
 
+#include "platform/core/ObservableProperty.h"
 #include "platform/views/Control.h"
 #include "platform/views/Image.h"
 
@@ -79,6 +80,11 @@ protected:
     bool beginTracking(Touch* touch, Event* event) override;
     bool continueTracking(Touch* touch, Event* event) override;
     void endTracking(Touch* touch, Event* event) override;
+    void cancelTracking(Event* event) override;
+
+public:
+    // Told when the thumb is grabbed (false to true) and let go or cancelled (true to false).
+    ObservableProperty<bool>& trackingChanges() { return trackingChanges_; }
 
 private:
     static Image forState(const std::map<unsigned, Image>& images, unsigned state);
@@ -106,6 +112,7 @@ private:
     QPointer<ImageView> maximumValueView_;
     qreal grabOffset_ = 0;
     float valueAtTouch_ = 0;
+    ObservableProperty<bool> trackingChanges_;
 };
 
 } // namespace platform

@@ -6,6 +6,8 @@
 #include "platform/views/ReplaceKeptView.h"
 
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QInputMethod>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsProxyWidget>
@@ -96,6 +98,34 @@ bool TextFieldDelegate::textFieldShouldReturn(TextField*) {
 
 // ---- The line editor ----
 
+namespace {
+
+Qt::EnterKeyType enterKeyType(TextField::ReturnKeyType type) {
+    using R = TextField::ReturnKeyType;
+    switch (type) {
+    case R::Go:
+    case R::Join:
+    case R::Route:
+    case R::EmergencyCall:
+        return Qt::EnterKeyGo;
+    case R::Google:
+    case R::Search:
+    case R::Yahoo:
+        return Qt::EnterKeySearch;
+    case R::Next:
+        return Qt::EnterKeyNext;
+    case R::Send:
+        return Qt::EnterKeySend;
+    case R::Done:
+        return Qt::EnterKeyDone;
+    case R::Default:
+        break;
+    }
+    return Qt::EnterKeyReturn;
+}
+
+} // namespace
+
 // Reports compositions and the return key to its field; everything else is QLineEdit's.
 class TextField::Editor : public CompositionEditor<QLineEdit> {
 public:
@@ -106,6 +136,22 @@ public:
     void detach() {
         CompositionEditor::detach();
         owner_ = nullptr;
+    }
+    // Tells the input method the return key's label changed.
+    void updateEnterKey() {
+        if (hasFocus()) {
+            if (QInputMethod* method = QGuiApplication::inputMethod()) {
+                method->update(Qt::ImEnterKeyType);
+            }
+        }
+    }
+
+    // The return key's label for input methods that draw a keyboard.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnterKeyType && owner_ != nullptr) {
+            return static_cast<int>(enterKeyType(owner_->returnKeyType()));
+        }
+        return QLineEdit::inputMethodQuery(query);
     }
 
 protected:
@@ -581,6 +627,7 @@ void TextField::beginEditingSession() {
     editor_->end(false);
     setNeedsDisplay();
     KeyboardEvents::shared().show();
+    showAccessory();
     if (TextFieldDelegate* d = delegate()) {
         d->textFieldDidBeginEditing(this);
     }
@@ -590,6 +637,39 @@ void TextField::beginEditingSession() {
     sendActionsForControlEvents(EditingDidBegin);
     if (self) {
         post(kTextDidBeginEditingNotification);
+    }
+}
+
+void TextField::showAccessory() {
+    View* accessory = inputAccessoryView_;
+    View* host = window();
+    if (accessory == nullptr || host == nullptr) {
+        return;
+    }
+    // Above the keyboard's top edge, across the window, sliding in with the keyboard.
+    const QRectF keyboard = host->convertRectFromView(KeyboardEvents::shownFrame(), nullptr);
+    const qreal height = accessory->bounds().height();
+    const QRectF shown(host->bounds().left(), keyboard.top() - height, host->bounds().width(),
+                       height);
+    if (accessory->superview() != host) {
+        accessory->removeFromSuperview();
+        performWithoutAnimation(
+            [&] { accessory->setFrame(shown.translated(0, keyboard.height() + height)); });
+        host->addSubview(accessory);
+    }
+    accessory->setZPosition(kAccessoryZ);
+    animate(KeyboardEvents::kAnimationDuration, [&] { accessory->setFrame(shown); });
+}
+
+void TextField::hideAccessory() {
+    View* accessory = inputAccessoryView_;
+    if (accessory == nullptr || accessory->superview() == nullptr) {
+        return;
+    }
+    accessory->removeFromSuperview();
+    // The field keeps an accessory nobody else holds for its next editing session.
+    if (accessory->parent() == nullptr) {
+        accessory->setParent(this);
     }
 }
 
@@ -615,6 +695,7 @@ void TextField::endEditingSession() {
     editor_->deselect();
     setNeedsDisplay();
     setNeedsLayout();
+    hideAccessory();
     textediting::keyboardMayHide();
     if (TextFieldDelegate* d = delegate()) {
         d->textFieldDidEndEditing(this);
@@ -687,7 +768,20 @@ void TextField::deleteBackward() {
     editor_->backspace();
 }
 
+void TextField::setReturnKeyType(ReturnKeyType type) {
+    returnKeyType_ = type;
+    editor_->updateEnterKey();
+}
+
+bool TextField::isReturnKeyEnabled() const {
+    return !enablesReturnKeyAutomatically_ || !committed_.isEmpty() || !markedText().isEmpty();
+}
+
 void TextField::pressReturn() {
+    if (!isReturnKeyEnabled()) {
+        // The keyboard's return key is greyed out while there is nothing to send.
+        return;
+    }
     const QPointer<TextField> self(this);
     TextFieldDelegate* d = delegate();
     if (d != nullptr && !d->textFieldShouldReturn(this)) {

@@ -149,17 +149,25 @@ public:
     void setSecureTextEntry(bool secure);
     KeyboardType keyboardType() const { return keyboardType_; }
     void setKeyboardType(KeyboardType type);
+    // The return key's label, told to input methods as Qt's enter-key type.
     ReturnKeyType returnKeyType() const { return returnKeyType_; }
-    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    void setReturnKeyType(ReturnKeyType type);
+    // While set, the return key does nothing as long as the field is empty.
     bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
     void setEnablesReturnKeyAutomatically(bool enables) {
         enablesReturnKeyAutomatically_ = enables;
     }
-    // Views a keyboard would show instead of or above the keys; kept, not owned.
+    bool isReturnKeyEnabled() const;
+    // A view a keyboard would show instead of the keys; kept, not owned.
     View* inputView() const { return inputView_; }
     void setInputView(View* view) { inputView_ = view; }
+    // A bar shown above the keyboard while the field edits: it goes into the field's window
+    // across its width, right above the keyboard's frame, and leaves when editing ends (the
+    // field then keeps it unless something else holds it).
     View* inputAccessoryView() const { return inputAccessoryView_; }
     void setInputAccessoryView(View* view) { inputAccessoryView_ = view; }
+    // Above the window's other views.
+    static constexpr qreal kAccessoryZ = 9000;
 
     // ---- Editing ----
     bool canBecomeFirstResponder() const override;
@@ -222,6 +230,8 @@ private:
     void clearTapped();
     void placeEditor();
     void applyEditorLook() override;
+    void showAccessory();
+    void hideAccessory();
 
     Editor* editor_ = nullptr; // owned by proxy_
     QPointer<QGraphicsProxyWidget> proxy_;

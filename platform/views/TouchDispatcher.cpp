@@ -727,6 +727,10 @@ void TouchDispatcher::fail(GestureRecognizer* recognizer) {
     recognizer->pendingState_ = State::Possible;
     recognizer->applyState(State::Failed);
     resolveWaiters();
+    // A recogniser failing on its own time (a timer) lets held touches through at once.
+    if (depth_ == 0) {
+        releaseHeldDeliveries();
+    }
 }
 
 void TouchDispatcher::resolveWaiters() {

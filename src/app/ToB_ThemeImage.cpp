@@ -7,9 +7,9 @@ namespace {
 constexpr char kEnterprisePrefix[] = "ToB_";
 } // namespace
 
-QImage ToB_ThemeImage::tob_themeImageNamed(const QString& name) {
+platform::Image ToB_ThemeImage::tob_themeImageNamed(const QString& name) {
     if (AppManager::sharedManager().currentIsTeamVesion() && !name.isEmpty()) {
-        const QImage themed =
+        const platform::Image themed =
             BundleImage::imageNamed(QString::fromLatin1(kEnterprisePrefix) + name);
         if (!themed.isNull()) {
             return themed;
@@ -18,14 +18,8 @@ QImage ToB_ThemeImage::tob_themeImageNamed(const QString& name) {
     return BundleImage::imageNamed(name);
 }
 
-QImage ToB_ThemeImage::force_TemplateImageNamed(const QString& name) {
-    QImage image = BundleImage::imageNamed(name);
-    if (!image.isNull()) {
-        image.setText(QString::fromLatin1(kRenderingModeKey), QString::fromLatin1(kAlwaysTemplate));
-    }
-    return image;
-}
-
-bool ToB_ThemeImage::isTemplateImage(const QImage& image) {
-    return image.text(QString::fromLatin1(kRenderingModeKey)) == QLatin1StringView(kAlwaysTemplate);
+platform::Image ToB_ThemeImage::force_TemplateImageNamed(const QString& name) {
+    const platform::Image image = BundleImage::imageNamed(name);
+    return image.isNull() ? image
+                          : image.withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate);
 }

@@ -1,15 +1,14 @@
 #pragma once
-// Images of the app package by name, as the platform's named-image look-up finds them: the
-// exact file name, else the name with the screen-scale suffix or ".png", at the package's top
-// or in its "images" folder.
+// Images of the app package by name, through the platform's named-image lookup
+// (platform::Image::named): the variant for the screen's scale first, at the package's top or
+// in its "images" folder, with the scale an "@2x"/"@3x" file carries.
+
+#include "platform/views/Image.h"
 
 #include <QtCore/QString>
-#include <QtGui/QImage>
 
 class BundleImage {
 public:
     // A null image when the package has no such image.
-    static QImage imageNamed(const QString& name);
-    // The package file imageNamed() would load; empty when there is none.
-    static QString pathOfImageNamed(const QString& name);
+    static platform::Image imageNamed(const QString& name);
 };

@@ -293,13 +293,14 @@ std::optional<QColor> utilColorWithHexString(const QString& text) {
     return QColor::fromRgbF(float(parts[0]), float(parts[1]), float(parts[2]), 1.0f);
 }
 
-QImage utilThemedImageNamed(const QString& name) {
+platform::Image utilThemedImageNamed(const QString& name) {
     if (AppManager::sharedManager().currentIsTeamVesion()) {
         const QFileInfo info(name);
         QString base =
             info.suffix().isEmpty() ? name : name.left(name.size() - info.suffix().size() - 1);
         base.remove(QString::fromLatin1(kRetinaSuffix));
-        const QImage themed = BundleImage::imageNamed(base + QString::fromLatin1(kTobSuffix));
+        const platform::Image themed =
+            BundleImage::imageNamed(base + QString::fromLatin1(kTobSuffix));
         if (!themed.isNull()) {
             return themed;
         }

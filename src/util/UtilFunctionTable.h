@@ -4,13 +4,14 @@
 // colours, themed images and a plain alert. Slots keep their numbers; slots without a service
 // hold placeholders. The kit reads slots 6, 37 and 64.
 
+#include "platform/views/Image.h"
+
 #include <QtCore/QMetaType>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 #include <QtGui/QColor>
-#include <QtGui/QImage>
 
 #include <optional>
 
@@ -31,7 +32,7 @@ struct UtilFunctionTable {
     using Nothing = void (*)();
     using HexColor = std::optional<QColor> (*)(const QString&);
     using List = QVariantList (*)();
-    using ThemedImage = QImage (*)(const QString& name);
+    using ThemedImage = platform::Image (*)(const QString& name);
 
     PathOfResource slot0; // Documents file of that name, else the package resource
     PathOfResource slot1; // the package resource
@@ -110,4 +111,4 @@ bool utilIsValidString(const QVariant& object);
 std::optional<QColor> utilColorWithHexString(const QString& text);
 // Slot 64: in the enterprise edition, first the image of the name without its extension and
 // "@2x", followed by "_tob"; else (and when that one is missing) the image of the name.
-QImage utilThemedImageNamed(const QString& name);
+platform::Image utilThemedImageNamed(const QString& name);

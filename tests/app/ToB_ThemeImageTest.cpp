@@ -22,8 +22,8 @@ private:
     QTemporaryDir folder_;
 };
 
-QColor colourOf(const QImage& image) {
-    return image.isNull() ? QColor() : image.pixelColor(0, 0);
+QColor colourOf(const platform::Image& image) {
+    return image.isNull() ? QColor() : image.qimage().pixelColor(0, 0);
 }
 
 } // namespace
@@ -49,10 +49,27 @@ TEST(ToB_ThemeImage, EnterpriseVariantsWhenPresent) {
 TEST(ToB_ThemeImage, TemplateImages) {
     const ImageBundle bundle;
     bundle.write(QStringLiteral("Back.png"), Qt::black);
-    const QImage image = ToB_ThemeImage::force_TemplateImageNamed(QStringLiteral("Back"));
+    const platform::Image image = ToB_ThemeImage::force_TemplateImageNamed(QStringLiteral("Back"));
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(ToB_ThemeImage::isTemplateImage(image));
     EXPECT_FALSE(ToB_ThemeImage::isTemplateImage(
         ToB_ThemeImage::tob_themeImageNamed(QStringLiteral("Back"))));
     EXPECT_TRUE(ToB_ThemeImage::force_TemplateImageNamed(QStringLiteral("Missing")).isNull());
+}
+
+TEST(ToB_ThemeImage, ScaledFilesKeepTheirScaleAndTemplatesTakeTheTint) {
+    const ImageBundle bundle;
+    bundle.write(QStringLiteral("Star@2x.png"), Qt::black);
+    bundle.write(QStringLiteral("ToB_Star@3x.png"), Qt::black);
+    AppManager::sharedManager().setCurrentIsTeamVesion(false);
+    const platform::Image plain = ToB_ThemeImage::tob_themeImageNamed(QStringLiteral("Star"));
+    EXPECT_EQ(plain.scale(), 2);
+    EXPECT_EQ(plain.size(), QSizeF(1, 1));
+    AppManager::sharedManager().setCurrentIsTeamVesion(true);
+    EXPECT_EQ(ToB_ThemeImage::tob_themeImageNamed(QStringLiteral("Star")).scale(), 3);
+    AppManager::sharedManager().setCurrentIsTeamVesion(false);
+
+    const platform::Image shape = ToB_ThemeImage::force_TemplateImageNamed(QStringLiteral("Star"));
+    EXPECT_EQ(shape.scale(), 2);
+    EXPECT_EQ(shape.tinted(QColor(Qt::red)).qimage().pixelColor(0, 0), QColor(Qt::red));
 }

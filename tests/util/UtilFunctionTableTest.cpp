@@ -53,8 +53,8 @@ private:
     QTemporaryDir folder_;
 };
 
-QColor colourOf(const QImage& image) {
-    return image.isNull() ? QColor() : image.pixelColor(0, 0);
+QColor colourOf(const platform::Image& image) {
+    return image.isNull() ? QColor() : image.qimage().pixelColor(0, 0);
 }
 
 } // namespace

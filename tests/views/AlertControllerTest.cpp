@@ -145,4 +145,71 @@ TEST(AlertControllerTest, ActionSheetOnATabletIsAPopoverEvenWithoutASource) {
     EXPECT_NEAR(onScreen(sheet->view()).center().x(), 384, 0.01);
 }
 
+TEST(AlertControllerTest, TextFieldsAreRoundedInsetBoxes) {
+    auto* root = new LoggingController(QStringLiteral("R"), nullptr);
+    auto window = showWindow(root);
+    auto* alert = new AlertController(QStringLiteral("Rename"), {}, AlertController::Style::Alert);
+    alert->addAction(new AlertAction(QStringLiteral("OK"), AlertAction::Style::Default));
+    platform::TextField* field = alert->addTextField();
+    root->presentViewController(alert, false);
+    settle();
+    EXPECT_EQ(field->borderStyle(), platform::TextField::BorderStyle::None);
+    EXPECT_EQ(field->backgroundColor(), QColor(Qt::white));
+    EXPECT_EQ(field->cornerRadius(), AlertController::kTextFieldCornerRadius);
+    EXPECT_GT(field->borderWidth(), 0);
+    EXPECT_LT(field->borderWidth(), 1) << "a hairline";
+    EXPECT_GE(field->textRectForBounds(field->bounds()).left(), AlertController::kTextFieldPadding)
+        << "the text keeps off the edge";
+    const QRectF box = onScreen(field);
+    const QRectF panel = onScreen(alert->view());
+    EXPECT_GT(box.left(), panel.left());
+    EXPECT_LT(box.right(), panel.right());
+}
+
+TEST(AlertControllerTest, APopoverSheetHasNoCancelCardAndATapOutsideCancels) {
+    const platform::DeviceProfile::Override tablet(QStringLiteral("tablet"));
+    auto* root = new LoggingController(QStringLiteral("R"), nullptr);
+    auto window = showWindow(root);
+    auto* sheet =
+        new AlertController(QStringLiteral("Sort"), {}, AlertController::Style::ActionSheet);
+    QStringList ran;
+    auto* byTitle = new AlertAction(QStringLiteral("By title"), AlertAction::Style::Default,
+                                    [&](AlertAction*) { ran << "title"; });
+    auto* cancel = new AlertAction(QStringLiteral("Cancel"), AlertAction::Style::Cancel,
+                                   [&](AlertAction*) { ran << "cancel"; });
+    sheet->addAction(byTitle);
+    sheet->addAction(cancel);
+    ASSERT_TRUE(root->presentViewController(sheet, false));
+    settle();
+    EXPECT_TRUE(sheet->isPopoverSheet());
+    EXPECT_EQ(sheet->buttonForAction(cancel), nullptr);
+    ASSERT_NE(sheet->buttonForAction(byTitle), nullptr);
+    EXPECT_DOUBLE_EQ(onScreen(sheet->buttonForAction(byTitle)).bottom(),
+                     onScreen(sheet->view()).bottom())
+        << "the list ends with its last choice";
+
+    EventInjector(window.get()).tap(QPointF(30, 1000));
+    settle();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(ran, QStringList({"cancel"}));
+}
+
+TEST(AlertControllerTest, AChoiceInAPopoverSheetDoesNotAlsoCancel) {
+    const platform::DeviceProfile::Override tablet(QStringLiteral("tablet"));
+    auto* root = new LoggingController(QStringLiteral("R"), nullptr);
+    auto window = showWindow(root);
+    auto* sheet = new AlertController({}, {}, AlertController::Style::ActionSheet);
+    QStringList ran;
+    auto* share = new AlertAction(QStringLiteral("Share"), AlertAction::Style::Default,
+                                  [&](AlertAction*) { ran << "share"; });
+    sheet->addAction(share);
+    sheet->addAction(new AlertAction(QStringLiteral("Cancel"), AlertAction::Style::Cancel,
+                                     [&](AlertAction*) { ran << "cancel"; }));
+    root->presentViewController(sheet, false);
+    settle();
+    EventInjector(window.get()).tap(onScreen(sheet->buttonForAction(share)).center());
+    settle();
+    EXPECT_EQ(ran, QStringList({"share"}));
+}
+
 } // namespace

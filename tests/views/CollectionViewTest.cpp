@@ -1,5 +1,7 @@
 #include "platform/views/CollectionView.h"
 
+#include "platform/views/ContentTouchDelay.h"
+
 #include "platform/views/EventInjector.h"
 #include "platform/views/FlowLayout.h"
 #include "platform/views/Window.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -197,6 +200,27 @@ TEST(CollectionView, OnlyTheItemsInViewHaveCells) {
     EXPECT_EQ(shown->frame(), f.view->layoutAttributesForItem(paths.front())->frame());
 }
 
+TEST(CollectionView, ContentSizeAndOffsetObserversFollowReloadsAndScrolling) {
+    Fixture f(Items::numbered(30));
+    QObject owner;
+    std::vector<std::pair<QSizeF, QSizeF>> sizes;
+    std::vector<std::pair<QPointF, QPointF>> offsets;
+    f.view->contentSizeChanges().observe(
+        &owner, [&](const QSizeF& old, const QSizeF& now) { sizes.emplace_back(old, now); });
+    f.view->contentOffsetChanges().observe(
+        &owner, [&](const QPointF& old, const QPointF& now) { offsets.emplace_back(old, now); });
+    const QSizeF before = f.view->contentSize();
+    f.items = Items::numbered(60);
+    f.view->reloadData();
+    f.view->layoutIfNeeded();
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].first, before);
+    EXPECT_GT(sizes[0].second.height(), before.height());
+    f.view->setContentOffset(QPointF(0, 200));
+    ASSERT_EQ(offsets.size(), 1u);
+    EXPECT_EQ(offsets[0].second, QPointF(0, 200));
+}
+
 TEST(CollectionView, SelectionKeepsTheOrderOfPicking) {
     struct Case {
         const char* name;
@@ -231,6 +255,8 @@ TEST(CollectionView, SelectionKeepsTheOrderOfPicking) {
 TEST(CollectionView, AHighlightLastsWhileTheFingerIsDown) {
     Fixture f(Items::numbered(6));
     const int id = f.injector.touchDown(f.centreOf(2));
+    EXPECT_FALSE(f.cell(2)->isHighlighted()) << "not before the list knows it is no drag";
+    EventInjector::advance(std::lround(platform::ContentTouchDelay::kDelaySeconds * 1000));
     EXPECT_TRUE(f.cell(2)->isHighlighted());
     f.injector.touchUp(id);
     EXPECT_FALSE(f.cell(2)->isHighlighted());

@@ -117,3 +117,92 @@ TEST(MenuControllerTest, GoesBelowATargetAtTheTopAndNeedsAResponder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MenuControllerTest, TheArrowPointsAtTheTargetFromEitherSide) {
+    MenuFixture f;
+    ASSERT_TRUE(f.text->becomeFirstResponder());
+    MenuController& menu = MenuController::sharedMenuController();
+    const struct {
+        QRectF target; // in the text view
+        bool up;
+    } cases[] = {
+        {QRectF(100, 50, 80, 20), false}, // room above: arrow down at the selection
+        {QRectF(-15, 50, 10, 20), false}, // near the left edge: the arrow keeps off the corner
+        {QRectF(10, -170, 50, 20), true}, // at the top: below, arrow up
+    };
+    for (const auto& c : cases) {
+        menu.setTargetRect(c.target, f.text);
+        menu.setMenuVisible(true);
+        ASSERT_TRUE(menu.isMenuVisible());
+        const QRectF target = f.text->convertRectToView(c.target, nullptr);
+        EXPECT_EQ(menu.arrowPointsUp(), c.up);
+        const QPointF tip = menu.arrowTip();
+        const QRectF bar = menu.menuFrame();
+        EXPECT_NEAR(tip.y(),
+                    c.up ? bar.top() - MenuController::kArrowHeight
+                         : bar.bottom() + MenuController::kArrowHeight,
+                    1);
+        EXPECT_NEAR(tip.x(), std::max(target.center().x(), bar.left() + 8 + 9), 0.01);
+        menu.setMenuVisible(false);
+    }
+}
+
+TEST(MenuControllerTest, ItemsThatDoNotFitGoOnPages) {
+    MenuFixture f;
+    ASSERT_TRUE(f.text->becomeFirstResponder());
+    std::vector<MenuItem> items;
+    for (int i = 0; i < 12; ++i) {
+        const QString action = QStringLiteral("item%1:").arg(i);
+        f.text->allowed << action;
+        items.push_back({QStringLiteral("Item number %1").arg(i), action});
+    }
+    MenuController& menu = MenuController::sharedMenuController();
+    menu.setMenuItems(items);
+    menu.setTargetRect(QRectF(100, 50, 80, 20), f.text);
+    menu.setMenuVisible(true);
+    ASSERT_TRUE(menu.isMenuVisible());
+    ASSERT_GT(menu.pageCount(), 2);
+    EXPECT_EQ(menu.previousPageButton(), nullptr);
+    ASSERT_NE(menu.nextPageButton(), nullptr);
+
+    // Every page fits the screen, and together they hold every item once, in order.
+    platform::EventInjector touches(f.window.get());
+    QStringList seen;
+    for (int page = 0; page < menu.pageCount(); ++page) {
+        ASSERT_EQ(menu.currentPage(), page);
+        EXPECT_LE(menu.menuFrame().width(), 375 - 2 * MenuController::kScreenMargin);
+        EXPECT_GE(menu.menuFrame().left(), MenuController::kScreenMargin);
+        EXPECT_EQ(menu.previousPageButton() != nullptr, page > 0);
+        EXPECT_EQ(menu.nextPageButton() != nullptr, page + 1 < menu.pageCount());
+        for (platform::Button* button : menu.itemButtons()) {
+            seen << button->titleForState(0);
+        }
+        if (platform::Button* next = menu.nextPageButton()) {
+            touches.tap(next->convertRectToView(next->bounds(), nullptr).center());
+            settle();
+            ASSERT_TRUE(menu.isMenuVisible()) << "turning a page keeps the menu";
+        }
+    }
+    ASSERT_EQ(seen.size(), 12);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(seen[i], QStringLiteral("Item number %1").arg(i));
+    }
+    platform::Button* back = menu.previousPageButton();
+    ASSERT_NE(back, nullptr);
+    touches.tap(back->convertRectToView(back->bounds(), nullptr).center());
+    settle();
+    EXPECT_EQ(menu.currentPage(), menu.pageCount() - 2);
+
+    // An item on a later page still performs.
+    platform::Button* item = menu.itemButtons().front();
+    const QString title = item->titleForState(0);
+    touches.tap(item->convertRectToView(item->bounds(), nullptr).center());
+    settle();
+    EXPECT_FALSE(menu.isMenuVisible());
+    ASSERT_EQ(f.text->performed.size(), 1);
+    EXPECT_EQ(QStringLiteral("Item number %1").arg(f.text->performed[0].mid(4).chopped(1)), title);
+}
+
+} // namespace

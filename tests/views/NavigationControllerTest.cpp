@@ -1,5 +1,7 @@
 #include "platform/views/NavigationController.h"
 
+#include "platform/views/Screen.h"
+
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/GestureRecognizer.h"
@@ -216,7 +218,7 @@ TEST(NavigationControllerTest, TheBarShowsTheTopItemAndItsBackButtonPops) {
     s.navigation->pushViewController(s.b, false);
     settle();
     ASSERT_NE(bar->backButton(), nullptr);
-    EXPECT_TRUE(bar->backButton()->titleForState(0).endsWith(QStringLiteral("Shelf")));
+    EXPECT_EQ(bar->backButton()->titleForState(0), QStringLiteral("Shelf"));
     ASSERT_EQ(bar->rightItemViews().size(), 1u);
     View* edit = bar->rightItemViews().front();
     EXPECT_EQ(s.b->navigationItem()->rightBarButtonItem()->view(), edit);
@@ -324,6 +326,34 @@ TEST(NavigationControllerTest, NoDragBackAtTheRoot) {
     settle();
     EXPECT_EQ(s.navigation->viewControllers().size(), 1u);
     EXPECT_EQ(joined(s.log), "");
+}
+
+TEST(NavigationControllerTest, TheBackButtonShowsADrawnChevronInTheBarsTint) {
+    Stack s;
+    NavigationBar* bar = s.navigation->navigationBar();
+    bar->setTintColor(QColor(255, 0, 0));
+    s.navigation->pushViewController(s.b, false);
+    settle();
+    platform::Button* back = bar->backButton();
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->titleForState(0).contains(QChar(0x2039))) << "no glyph for the chevron";
+    const platform::Image chevron = back->imageForState(0);
+    ASSERT_FALSE(chevron.isNull());
+    EXPECT_TRUE(chevron.isTemplate());
+    EXPECT_EQ(chevron.scale(), platform::Screen::mainScreen().scale());
+    EXPECT_EQ(chevron.size().height(), NavigationBar::kBackIndicatorSize.height());
+
+    // Drawn in the tint: the chevron's stroke is red on the bar.
+    const QImage shot = platform::Screen::mainScreen().snapshot(1);
+    const QRectF box = back->convertRectToView(back->bounds(), nullptr);
+    int red = 0;
+    for (int y = int(box.top()); y < int(box.bottom()); ++y) {
+        for (int x = int(box.left()); x < int(box.left()) + 14; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    }
+    EXPECT_GT(red, 20);
 }
 
 } // namespace

@@ -66,11 +66,12 @@ TEST(ScreenTest, SnapshotShowsTheWindowsDimmedByTheBrightness) {
     Screen& screen = Screen::mainScreen();
     QImage bright = screen.snapshot();
     EXPECT_EQ(bright.size(), QSize(750, 1334));
-    EXPECT_EQ(QColor(bright.pixel(10, 10)), QColor(Qt::white));
+    // Below the status bar, which draws over the window's top strip.
+    EXPECT_EQ(QColor(bright.pixel(10, 100)), QColor(Qt::white));
     screen.setBrightness(0);
     const QImage dark = screen.snapshot(1);
     EXPECT_EQ(dark.size(), QSize(375, 667));
-    EXPECT_NEAR(QColor(dark.pixel(10, 10)).redF(), Screen::kDarkestVisible, 0.01);
+    EXPECT_NEAR(QColor(dark.pixel(10, 50)).redF(), Screen::kDarkestVisible, 0.01);
 }
 
 TEST(ScreenTest, DesktopWidgetShowsTheSceneAtPointSize) {

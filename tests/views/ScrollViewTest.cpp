@@ -5,6 +5,7 @@
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/Window.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/views/GestureTestSupport.h"
 
 #include <QtCore/QStringList>
 
@@ -380,4 +381,89 @@ TEST(ScrollView, ZoomingNeedsAZoomingViewAndARange) {
     f.scroll->setMaximumZoomScale(3);
     f.scroll->setZoomScale(2);
     EXPECT_EQ(f.scroll->contentSize(), QSizeF(300, 2000)) << "no zooming view: nothing scales";
+}
+
+TEST(ScrollView, ContentTouchesBeginAfterAShortWaitUnlessADragTakesThem) {
+    const struct {
+        const char* name;
+        bool delays;
+        qint64 holdMs;          // before the first step
+        bool drag;              // moves far enough to scroll
+        QStringList beforeLift; // what the content saw before the finger lifts
+        QStringList afterLift;
+    } cases[] = {
+        {"a quick tap arrives whole at the lift", true, 50, false, {}, {"c:began", "c:ended"}},
+        {"a held touch begins after the wait",
+         true,
+         200,
+         false,
+         {"c:began"},
+         {"c:began", "c:ended"}},
+        {"a quick drag never reaches the content", true, 20, true, {}, {}},
+        {"without the delay the touch begins at once",
+         false,
+         0,
+         false,
+         {"c:began"},
+         {"c:began", "c:ended"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventInjector::advance(1000);
+        Fixture f;
+        f.scroll->setDelaysContentTouches(c.delays);
+        EXPECT_EQ(f.scroll->delaysContentTouches(), c.delays);
+        QStringList log;
+        auto* target =
+            new gesturetest::LoggingView(QRectF(0, 0, 300, 300), QStringLiteral("c"), &log);
+        f.content->addSubview(target);
+        const int id = f.injector.touchDown(QPointF(150, 200));
+        EventInjector::advance(c.holdMs);
+        if (c.drag) {
+            for (int step = 1; step <= 5; ++step) {
+                f.injector.touchMove(id, QPointF(150, 200 - step * 20));
+                EventInjector::advance(16);
+            }
+            log.removeAll(QStringLiteral("c:moved"));
+        }
+        EXPECT_EQ(log, c.beforeLift);
+        f.injector.touchUp(id);
+        log.removeAll(QStringLiteral("c:moved"));
+        log.removeAll(QStringLiteral("c:cancelled"));
+        EXPECT_EQ(log, c.afterLift);
+        Fixture::settle();
+    }
+}
+
+TEST(ScrollView, OffsetAndSizeObserversHearEachChangeUntilTheirOwnerGoes) {
+    Fixture f;
+    auto owner = std::make_unique<QObject>();
+    std::vector<std::pair<QPointF, QPointF>> offsets;
+    std::vector<std::pair<QSizeF, QSizeF>> sizes;
+    f.scroll->contentOffsetChanges().observe(
+        owner.get(),
+        [&](const QPointF& old, const QPointF& now) { offsets.emplace_back(old, now); });
+    f.scroll->contentSizeChanges().observe(
+        owner.get(), [&](const QSizeF& old, const QSizeF& now) { sizes.emplace_back(old, now); });
+    f.scroll->setContentOffset(QPointF(0, 100));
+    f.scroll->setContentOffset(QPointF(0, 100));
+    f.scroll->setContentSize(QSizeF(300, 3000));
+    f.scroll->setContentSize(QSizeF(300, 3000));
+    ASSERT_EQ(offsets.size(), 1u);
+    EXPECT_EQ(offsets[0], std::make_pair(QPointF(0, 0), QPointF(0, 100)));
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0], std::make_pair(QSizeF(300, 2000), QSizeF(300, 3000)));
+
+    // A drag reports every step it moves.
+    f.injector.drag(QPointF(150, 350), QPointF(150, 250), 300, 5);
+    Fixture::settle();
+    EXPECT_GT(offsets.size(), 3u);
+    EXPECT_EQ(offsets.back().second, f.scroll->contentOffset());
+
+    owner.reset();
+    const size_t heard = offsets.size();
+    f.scroll->setContentOffset(QPointF(0, 0));
+    f.scroll->setContentSize(QSizeF(300, 500));
+    EXPECT_EQ(offsets.size(), heard);
+    EXPECT_EQ(sizes.size(), 1u);
 }

@@ -1,5 +1,7 @@
 #include "platform/views/TableView.h"
 
+#include "platform/views/ContentTouchDelay.h"
+
 #include "platform/views/Button.h"
 #include "platform/views/Control.h"
 #include "platform/views/EventInjector.h"
@@ -12,6 +14,8 @@
 #include <QtCore/QStringList>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <memory>
 #include <set>
@@ -317,6 +321,8 @@ TEST(TableView, TappingSelectsAndTheDelegateMayRedirectOrRefuse) {
 TEST(TableView, ADragCancelsTheHighlightAndSelectsNothing) {
     Fixture f(Rows::numbered(50));
     const int id = f.injector.touchDown(f.rowCentre(2));
+    // A finger resting on a list lights the row once the list knows it is no drag.
+    EventInjector::advance(std::lround(platform::ContentTouchDelay::kDelaySeconds * 1000));
     EXPECT_TRUE(f.table->cellForRow(IndexPath(0, 2))->isHighlighted());
     for (int step = 1; step <= 5; ++step) {
         f.injector.touchMove(id, f.rowCentre(2) - QPointF(0, step * 20));
@@ -352,8 +358,8 @@ TEST(TableView, SwipeToDeleteShowsATitledButtonThatDeletesTheRow) {
     rows.editable = true;
     Fixture f(std::move(rows));
     f.injector.drag(f.rowCentre(1) + QPointF(100, 0), f.rowCentre(1) - QPointF(60, 0), 150, 5);
-    // The finger lit the row until the swipe took the touch.
-    EXPECT_EQ(f.rows.take(), (QStringList{"highlight 1", "unhighlight 1", "willBeginEditing 1"}));
+    // The swipe took the touch before the row lit.
+    EXPECT_EQ(f.rows.take(), (QStringList{"willBeginEditing 1"}));
     EXPECT_EQ(f.table->rowShowingDeleteConfirmation(), IndexPath(0, 1));
     TableViewCell* cell = f.table->cellForRow(IndexPath(0, 1));
     ASSERT_TRUE(cell->showingDeleteConfirmation());

@@ -7,6 +7,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QGraphicsProxyWidget>
 #include <QtWidgets/QLineEdit>
@@ -284,6 +285,62 @@ TEST_F(TextFieldTest, ReturnKey) {
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(field->isEditing());
     EXPECT_EQ(delegate.log.count(QStringLiteral("should-return")), 2);
+}
+
+TEST_F(TextFieldTest, ReturnKeyTypeAndAutomaticEnabling) {
+    const std::pair<TextField::ReturnKeyType, Qt::EnterKeyType> labels[] = {
+        {TextField::ReturnKeyType::Default, Qt::EnterKeyReturn},
+        {TextField::ReturnKeyType::Go, Qt::EnterKeyGo},
+        {TextField::ReturnKeyType::Next, Qt::EnterKeyNext},
+        {TextField::ReturnKeyType::Search, Qt::EnterKeySearch},
+        {TextField::ReturnKeyType::Send, Qt::EnterKeySend},
+        {TextField::ReturnKeyType::Done, Qt::EnterKeyDone},
+    };
+    for (const auto& [type, label] : labels) {
+        field->setReturnKeyType(type);
+        EXPECT_EQ(field->editor()->inputMethodQuery(Qt::ImEnterKeyType).toInt(),
+                  static_cast<int>(label));
+    }
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->setEnablesReturnKeyAutomatically(true);
+    EXPECT_FALSE(field->isReturnKeyEnabled());
+    field->pressReturn();
+    EXPECT_EQ(delegate.log.count(QStringLiteral("should-return")), 0) << "nothing to send";
+    field->insertText(QStringLiteral("a"));
+    EXPECT_TRUE(field->isReturnKeyEnabled());
+    field->pressReturn();
+    EXPECT_EQ(delegate.log.count(QStringLiteral("should-return")), 1);
+    field->setEnablesReturnKeyAutomatically(false);
+    field->setText(QString());
+    EXPECT_TRUE(field->isReturnKeyEnabled());
+}
+
+TEST_F(TextFieldTest, TheAccessoryViewSitsAboveTheKeyboardWhileEditing) {
+    QPointer<platform::View> bar = new platform::View(QRectF(0, 0, 100, 44));
+    field->setInputAccessoryView(bar);
+    EXPECT_EQ(bar->superview(), nullptr);
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EventInjector::advance(1000);
+    ASSERT_EQ(bar->superview(), window.get());
+    const QRectF keyboard = KeyboardEvents::shownFrame();
+    EXPECT_EQ(bar->frame(), QRectF(0, keyboard.top() - 44, window->bounds().width(), 44));
+    EXPECT_EQ(window->subviews().back(), bar.data()) << "above the window's views";
+
+    // Moving to another field hides this one's bar; ending editing keeps it for next time.
+    auto* other = new TextField(QRectF(20, 200, 200, 40));
+    window->addSubview(other);
+    ASSERT_TRUE(other->becomeFirstResponder());
+    EventInjector::advance(1000);
+    EXPECT_EQ(bar->superview(), nullptr);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EventInjector::advance(1000);
+    EXPECT_EQ(bar->superview(), window.get());
+    field->resignFirstResponder();
+    EventInjector::advance(1000);
+    ASSERT_FALSE(bar.isNull()) << "kept while nothing else holds it";
+    EXPECT_EQ(bar->superview(), nullptr);
 }
 
 TEST_F(TextFieldTest, ClearButtonFollowsItsModeAndAsksFirst) {
