@@ -25,19 +25,36 @@ QImage snapshot(View* view) {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     view->render(painter);
     return image;
 }
 
+QImage snapshotOf(ViewController* page) {
+    return page ? snapshot(page->view()) : QImage();
+}
+
+// A finger in this part of the height takes the page by its top or bottom corner, else by
+// the middle of its edge.
+constexpr qreal kCornerZone = 1.0 / 3;
+// A page finishing or falling back moves at least as fast as this (points per second) and takes
+// at least this long.
+constexpr qreal kMinimumSettleSpeed = 900;
+constexpr double kMinimumSettleDuration = 0.12;
+// A turn made in code lifts the corner by this part of the height half-way through.
+constexpr qreal kTurnLift = 0.12;
+
 } // namespace
 
 struct PageViewController::Turn {
-    QPointer<ViewController> from;
-    QPointer<ViewController> to;
+    std::vector<QPointer<ViewController>> from;
+    std::vector<QPointer<ViewController>> to;
     NavigationDirection direction = NavigationDirection::Forward;
     bool byUser = false;
     bool appearance = false;
     QPointer<PageCurlView> curl;
+    // Where the finger took the curl's sheet, and whether by the middle of its edge.
+    bool byEdge = false;
     Completion completion;
 };
 
@@ -46,6 +63,12 @@ void PageViewControllerDelegate::pageViewControllerWillTransitionTo(
 
 void PageViewControllerDelegate::pageViewControllerDidFinishAnimating(
     PageViewController*, bool, const std::vector<ViewController*>&, bool) {}
+
+std::optional<PageSpineLocation>
+PageViewControllerDelegate::pageViewControllerSpineLocationForInterfaceOrientation(
+    PageViewController*, Application::Orientation) {
+    return std::nullopt;
+}
 
 PageViewController::PageViewController(TransitionStyle style, NavigationOrientation orientation,
                                        qreal interPageSpacing, QObject* parent)
@@ -56,9 +79,67 @@ PageViewController::PageViewController(TransitionStyle style, NavigationOrientat
 
 PageViewController::~PageViewController() = default;
 
+void PageViewController::setSpineLocation(SpineLocation location) {
+    if (style_ != TransitionStyle::PageCurl) {
+        return;
+    }
+    spine_ = location;
+    doubleSided_ = location == SpineLocation::Mid;
+}
+
+void PageViewController::willRotateToInterfaceOrientation(Application::Orientation orientation,
+                                                          double duration) {
+    ViewController::willRotateToInterfaceOrientation(orientation, duration);
+    if (!delegate_ || style_ != TransitionStyle::PageCurl) {
+        return;
+    }
+    const std::optional<SpineLocation> spine =
+        delegate_->pageViewControllerSpineLocationForInterfaceOrientation(this, orientation);
+    if (!spine || *spine == spine_) {
+        return;
+    }
+    if (turn_) {
+        finishTurn(true, false);
+    }
+    const Pages shown = viewControllers();
+    setSpineLocation(*spine);
+    if (shown.empty()) {
+        return;
+    }
+    Pages pages{shown.front()};
+    if (showsSpreads()) {
+        ViewController* after =
+            dataSource_ ? dataSource_->pageViewControllerViewControllerAfter(this, shown.front())
+                        : nullptr;
+        ViewController* before =
+            dataSource_ && !after
+                ? dataSource_->pageViewControllerViewControllerBefore(this, shown.front())
+                : nullptr;
+        if (after) {
+            pages.push_back(after);
+        } else if (before) {
+            pages.insert(pages.begin(), before);
+        } else {
+            // A single page cannot fill a spread.
+            setSpineLocation(SpineLocation::Min);
+            return;
+        }
+    }
+    replacePages(pages);
+}
+
+bool PageViewController::showsSpreads() const {
+    return style_ == TransitionStyle::PageCurl && spine_ == SpineLocation::Mid;
+}
+
 std::vector<ViewController*> PageViewController::viewControllers() const {
-    return current_ ? std::vector<ViewController*>{current_.data()}
-                    : std::vector<ViewController*>{};
+    std::vector<ViewController*> pages;
+    for (const auto& page : current_) {
+        if (page) {
+            pages.push_back(page.data());
+        }
+    }
+    return pages;
 }
 
 PanGestureRecognizer* PageViewController::panGestureRecognizer() {
@@ -75,6 +156,29 @@ PageCurlView* PageViewController::curlView() const {
     return turn_ ? turn_->curl.data() : nullptr;
 }
 
+QRectF PageViewController::pageFrame(std::size_t index) const {
+    const QRectF b = view_->bounds();
+    if (!showsSpreads()) {
+        return b;
+    }
+    const qreal half = b.width() / 2;
+    return QRectF(b.left() + half * qreal(index), b.top(), half, b.height());
+}
+
+void PageViewController::placePages() {
+    for (std::size_t i = 0; i < current_.size(); ++i) {
+        if (!current_[i]) {
+            continue;
+        }
+        View* page = current_[i]->view();
+        page->setFrame(pageFrame(i));
+        page->setAutoresizingMask(View::AutoresizingNone);
+        if (!page->isDescendantOfView(view_)) {
+            view_->addSubview(page);
+        }
+    }
+}
+
 void PageViewController::loadView() {
     ViewController::loadView();
     view()->setClipsToBounds(true);
@@ -89,89 +193,72 @@ void PageViewController::loadView() {
         view()->addGestureRecognizer(tap);
         tap_ = tap;
     }
-    if (current_) {
-        View* page = current_->view();
-        page->setFrame(view()->bounds());
-        page->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-        view()->addSubview(page);
-    }
+    placePages();
 }
 
 void PageViewController::viewDidLayoutSubviews() {
-    if (!turn_ && current_ && current_->isViewLoaded()) {
-        current_->view()->setFrame(view_->bounds());
+    if (!turn_) {
+        placePages();
     }
 }
 
 std::vector<ViewController*> PageViewController::childrenForAppearance() const {
-    return turn_ || !current_ ? std::vector<ViewController*>{}
-                              : std::vector<ViewController*>{current_.data()};
+    return turn_ ? std::vector<ViewController*>{} : viewControllers();
 }
 
 qreal PageViewController::extent() const {
-    const QRectF b = view_ ? view_->bounds() : QRectF();
+    const QRectF b = view_ ? pageFrame(0) : QRectF();
     return std::max<qreal>(1, orientation_ == NavigationOrientation::Horizontal ? b.width()
                                                                                 : b.height());
 }
 
-ViewController* PageViewController::neighbour(NavigationDirection direction) const {
-    if (!dataSource_ || !current_) {
-        return nullptr;
+PageViewController::Pages PageViewController::neighbours(NavigationDirection direction) const {
+    if (!dataSource_ || current_.empty()) {
+        return {};
     }
     auto* self = const_cast<PageViewController*>(this);
-    return direction == NavigationDirection::Forward
-               ? dataSource_->pageViewControllerViewControllerAfter(self, current_)
-               : dataSource_->pageViewControllerViewControllerBefore(self, current_);
+    const bool forward = direction == NavigationDirection::Forward;
+    Pages pages;
+    ViewController* from = forward ? current_.back().data() : current_.front().data();
+    for (std::size_t i = 0; i < pagesShown(); ++i) {
+        ViewController* next =
+            forward ? dataSource_->pageViewControllerViewControllerAfter(self, from)
+                    : dataSource_->pageViewControllerViewControllerBefore(self, from);
+        const bool shown = std::any_of(current_.begin(), current_.end(),
+                                       [next](const auto& page) { return page == next; });
+        if (!next || shown) {
+            return {};
+        }
+        pages.push_back(next);
+        from = next;
+    }
+    if (!forward) {
+        std::reverse(pages.begin(), pages.end());
+    }
+    return pages;
 }
 
 void PageViewController::setViewControllers(const std::vector<ViewController*>& controllers,
                                             NavigationDirection direction, bool animated,
                                             Completion completion) {
-    if (controllers.empty() || !controllers.front()) {
+    if (controllers.size() < pagesShown() ||
+        std::any_of(controllers.begin(), controllers.begin() + long(pagesShown()),
+                    [](ViewController* page) { return page == nullptr; })) {
         return;
     }
     if (turn_) {
         finishTurn(true, false);
     }
-    ViewController* to = controllers.front();
-    if (to == current_) {
+    const Pages to(controllers.begin(), controllers.begin() + long(pagesShown()));
+    if (to == viewControllers()) {
         if (completion) {
             completion(true);
         }
         return;
     }
-    if (!current_ || !isViewLoaded()) {
-        // Nothing to turn from: the page simply shows.
-        ViewController* old = current_;
-        const bool shown = isViewLoaded() && isAppeared();
-        if (old && shown) {
-            old->beginAppearanceTransition(false, false);
-        }
-        addChildViewController(to);
-        to->didMoveToParentViewController(this);
-        current_ = to;
-        if (isViewLoaded()) {
-            if (shown) {
-                to->beginAppearanceTransition(true, false);
-            }
-            View* page = to->view();
-            page->setFrame(view_->bounds());
-            page->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-            view_->addSubview(page);
-            if (shown) {
-                to->endAppearanceTransition();
-            }
-        }
-        if (old) {
-            if (old->isViewLoaded()) {
-                old->view()->removeFromSuperview();
-            }
-            if (shown) {
-                old->endAppearanceTransition();
-            }
-            old->willMoveToParentViewController(nullptr);
-            old->removeFromParentViewController();
-        }
+    if (current_.empty() || !isViewLoaded()) {
+        // Nothing to turn from: the pages simply show.
+        replacePages(to);
         if (completion) {
             completion(true);
         }
@@ -182,12 +269,62 @@ void PageViewController::setViewControllers(const std::vector<ViewController*>& 
     finishTurn(true, animated);
 }
 
+void PageViewController::replacePages(const Pages& to) {
+    const Pages old = viewControllers();
+    const bool shown = isViewLoaded() && isAppeared();
+    auto kept = [&to](ViewController* page) {
+        return std::find(to.begin(), to.end(), page) != to.end();
+    };
+    auto wasShown = [&old](ViewController* page) {
+        return std::find(old.begin(), old.end(), page) != old.end();
+    };
+    for (ViewController* page : old) {
+        if (shown && !kept(page)) {
+            page->beginAppearanceTransition(false, false);
+        }
+    }
+    current_.clear();
+    for (ViewController* page : to) {
+        if (!wasShown(page)) {
+            addChildViewController(page);
+            page->didMoveToParentViewController(this);
+        }
+        current_.emplace_back(page);
+    }
+    if (isViewLoaded()) {
+        for (ViewController* page : to) {
+            if (shown && !wasShown(page)) {
+                page->beginAppearanceTransition(true, false);
+            }
+        }
+        placePages();
+        for (ViewController* page : to) {
+            if (shown && !wasShown(page)) {
+                page->endAppearanceTransition();
+            }
+        }
+    }
+    for (ViewController* page : old) {
+        if (kept(page)) {
+            continue;
+        }
+        if (page->isViewLoaded()) {
+            page->view()->removeFromSuperview();
+        }
+        if (shown) {
+            page->endAppearanceTransition();
+        }
+        page->willMoveToParentViewController(nullptr);
+        page->removeFromParentViewController();
+    }
+}
+
 bool PageViewController::turnPage(NavigationDirection direction, bool animated) {
     if (turn_) {
         return false;
     }
-    ViewController* to = neighbour(direction);
-    if (!to || to == current_) {
+    const Pages to = neighbours(direction);
+    if (to.empty()) {
         return false;
     }
     beginTurn(to, direction, true);
@@ -195,47 +332,81 @@ bool PageViewController::turnPage(NavigationDirection direction, bool animated) 
     return true;
 }
 
-void PageViewController::beginTurn(ViewController* to, NavigationDirection direction, bool byUser) {
+void PageViewController::beginTurn(const Pages& to, NavigationDirection direction, bool byUser,
+                                   std::optional<QPointF> grabAt) {
     auto turn = std::make_unique<Turn>();
     turn->from = current_;
-    turn->to = to;
+    for (ViewController* page : to) {
+        turn->to.emplace_back(page);
+    }
     turn->direction = direction;
     turn->byUser = byUser;
     turn->appearance = isAppeared();
     turn_ = std::move(turn);
     if (byUser && delegate_) {
-        delegate_->pageViewControllerWillTransitionTo(this, {to});
+        delegate_->pageViewControllerWillTransitionTo(this, to);
     }
-    addChildViewController(to);
-    to->didMoveToParentViewController(this);
-    View* fromView = current_->view();
-    View* toView = to->view();
-    toView->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    toView->setFrame(view_->bounds());
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        addChildViewController(to[i]);
+        to[i]->didMoveToParentViewController(this);
+        View* toView = to[i]->view();
+        toView->setAutoresizingMask(View::AutoresizingNone);
+        toView->setFrame(pageFrame(i));
+    }
     if (turn_->appearance) {
-        current_->beginAppearanceTransition(false, true);
-        to->beginAppearanceTransition(true, true);
+        for (const auto& page : current_) {
+            page->beginAppearanceTransition(false, true);
+        }
+        for (ViewController* page : to) {
+            page->beginAppearanceTransition(true, true);
+        }
     }
-    const bool forward = direction == NavigationDirection::Forward;
     if (style_ == TransitionStyle::Scroll) {
-        view_->addSubview(toView);
-    } else if (forward) {
-        // The old page lifts away and uncovers the new one underneath.
-        view_->insertSubviewBelow(toView, fromView);
-        auto* curl = new PageCurlView(view_->bounds());
-        curl->setPage(snapshot(fromView));
-        fromView->setHidden(true);
-        view_->addSubview(curl);
-        turn_->curl = curl;
+        view_->addSubview(to.front()->view());
     } else {
-        // The new page comes back down over the old one.
-        auto* curl = new PageCurlView(view_->bounds());
-        curl->setPage(snapshot(toView));
-        curl->setCurlProgress(1);
-        view_->addSubview(curl);
-        turn_->curl = curl;
+        const QRectF b = view_->bounds();
+        makeCurl(grabAt.value_or(QPointF(b.right(), b.bottom())));
     }
     updateTurn(0);
+}
+
+void PageViewController::makeCurl(const QPointF& at) {
+    Turn& turn = *turn_;
+    const bool forward = turn.direction == NavigationDirection::Forward;
+    // The sheet that turns, its sides, and the pages around it, all drawn from pictures.
+    const auto& before = forward ? turn.from : turn.to;
+    const auto& after = forward ? turn.to : turn.from;
+    auto* curl = new PageCurlView(view_->bounds());
+    const QRectF sheet = pageFrame(showsSpreads() ? 1 : 0);
+    curl->setSheetRect(sheet);
+    curl->setPage(snapshotOf(before.back()));
+    curl->setUnderPage(snapshotOf(after.back()));
+    if (showsSpreads()) {
+        curl->setOppositePage(snapshotOf(before.front()));
+        curl->setBackPage(snapshotOf(after.front()));
+    } else if (doubleSided_ && after.front()) {
+        curl->setBackPage(snapshotOf(after.front()));
+    }
+    const qreal band = sheet.height() * kCornerZone;
+    turn.byEdge = at.y() > sheet.top() + band && at.y() < sheet.bottom() - band;
+    const qreal y = at.y() <= sheet.top() + band      ? sheet.top()
+                    : at.y() >= sheet.bottom() - band ? sheet.bottom()
+                                                      : at.y();
+    curl->setGrabPoint(QPointF(sheet.right(), y));
+    if (!forward) {
+        View::performWithoutAnimation([curl] { curl->setCurlProgress(1); });
+    }
+    for (const auto& page : turn.from) {
+        page->view()->setHidden(true);
+    }
+    for (const auto& page : turn.to) {
+        page->view()->setHidden(true);
+        if (!page->view()->isDescendantOfView(view_)) {
+            view_->addSubview(page->view());
+        }
+    }
+    view_->addSubview(curl);
+    turn.curl = curl;
 }
 
 void PageViewController::updateTurn(qreal progress) {
@@ -252,18 +423,18 @@ void PageViewController::updateTurn(qreal progress) {
             return orientation_ == NavigationOrientation::Horizontal ? b.translated(by, 0)
                                                                      : b.translated(0, by);
         };
-        if (turn_->from) {
-            turn_->from->view()->setFrame(shifted(-sign * progress * step));
+        if (!turn_->from.empty() && turn_->from.front()) {
+            turn_->from.front()->view()->setFrame(shifted(-sign * progress * step));
         }
-        if (turn_->to) {
-            turn_->to->view()->setFrame(shifted(sign * (1 - progress) * step));
+        if (!turn_->to.empty() && turn_->to.front()) {
+            turn_->to.front()->view()->setFrame(shifted(sign * (1 - progress) * step));
         }
     } else if (turn_->curl) {
         turn_->curl->setCurlProgress(forward ? progress : 1 - progress);
     }
 }
 
-void PageViewController::finishTurn(bool complete, bool animated) {
+void PageViewController::finishTurn(bool complete, bool animated, qreal speed) {
     if (!turn_) {
         return;
     }
@@ -273,63 +444,99 @@ void PageViewController::finishTurn(bool complete, bool animated) {
         return;
     }
     Turn* const running = turn_.get();
-    const double duration = style_ == TransitionStyle::PageCurl ? kCurlDuration : kScrollDuration;
+    auto done = [this, running, complete, guard = QPointer<PageViewController>(this)](bool) {
+        if (guard && turn_.get() == running) {
+            endTurn(complete);
+        }
+    };
+    PageCurlView* curl = turn_->curl;
+    if (style_ == TransitionStyle::Scroll || !curl) {
+        View::animate(
+            kScrollDuration, 0, AnimationOptions::CurveEaseOut,
+            [this, complete] { updateTurn(complete ? 1 : 0); }, done);
+        return;
+    }
+    const bool forward = turn_->direction == NavigationDirection::Forward;
+    const QPointF target = complete == forward ? curl->turnedPoint() : curl->grabPoint();
+    const qreal distance = QLineF(curl->curlPoint(), target).length();
+    if (!turn_->byUser || speed <= 0) {
+        if (turn_->byEdge || distance <= 0) {
+            View::animate(
+                kCurlDuration, 0, AnimationOptions::CurveEaseInOut,
+                [curl, target] { curl->setCurlPoint(target); }, done);
+            return;
+        }
+        // A turn by a tap or in code lifts the corner on the way, as a hand would.
+        const QPointF from = curl->curlPoint();
+        const QPointF lifted =
+            (from + target) / 2 -
+            QPointF(0, curl->sheetRect().height() * kTurnLift *
+                           (curl->grabPoint().y() > curl->sheetRect().center().y() ? 1 : -1));
+        View::animateKeyframes(
+            kCurlDuration, 0, AnimationOptions::CurveEaseInOut,
+            [curl, lifted, target] {
+                View::addKeyframe(0, 0.5, [curl, lifted] { curl->setCurlPoint(lifted); });
+                View::addKeyframe(0.5, 0.5, [curl, target] { curl->setCurlPoint(target); });
+            },
+            done);
+        return;
+    }
+    // On from the finger at the speed it let go with (an ease-out starts at twice its mean).
+    const qreal pace = std::max(speed, kMinimumSettleSpeed);
+    const double duration = std::clamp(2 * distance / pace, kMinimumSettleDuration, kCurlDuration);
     View::animate(
-        duration, 0, AnimationOptions::CurveEaseOut,
-        [this, complete] { updateTurn(complete ? 1 : 0); },
-        [this, running, complete, guard = QPointer<PageViewController>(this)](bool) {
-            if (guard && turn_.get() == running) {
-                endTurn(complete);
-            }
-        });
+        duration, 0, AnimationOptions::CurveEaseOut, [curl, target] { curl->setCurlPoint(target); },
+        done);
 }
 
 void PageViewController::endTurn(bool complete) {
     std::unique_ptr<Turn> turn = std::move(turn_);
-    ViewController* from = turn->from;
-    ViewController* to = turn->to;
     if (turn->curl) {
         turn->curl->removeFromSuperview();
     }
-    ViewController* leaving = complete ? from : to;
-    ViewController* staying = complete ? to : from;
+    const auto& leaving = complete ? turn->from : turn->to;
+    const auto& staying = complete ? turn->to : turn->from;
     if (!complete && turn->appearance) {
-        if (from) {
-            from->beginAppearanceTransition(true, true);
+        for (const auto& page : turn->from) {
+            page->beginAppearanceTransition(true, true);
         }
-        if (to) {
-            to->beginAppearanceTransition(false, true);
+        for (const auto& page : turn->to) {
+            page->beginAppearanceTransition(false, true);
         }
     }
-    if (leaving && leaving->isViewLoaded()) {
-        leaving->view()->removeFromSuperview();
-        leaving->view()->setHidden(false);
-        leaving->view()->setFrame(view_->bounds());
-    }
-    if (staying && staying->isViewLoaded()) {
-        staying->view()->setHidden(false);
-        staying->view()->setFrame(view_->bounds());
-        if (!staying->view()->isDescendantOfView(view_)) {
-            view_->addSubview(staying->view());
+    for (const auto& page : leaving) {
+        if (page && page->isViewLoaded()) {
+            page->view()->removeFromSuperview();
+            page->view()->setHidden(false);
         }
     }
     current_ = staying;
-    if (turn->appearance) {
-        if (leaving) {
-            leaving->endAppearanceTransition();
-        }
-        if (staying) {
-            staying->endAppearanceTransition();
+    for (const auto& page : staying) {
+        if (page && page->isViewLoaded()) {
+            page->view()->setHidden(false);
         }
     }
-    if (leaving) {
-        leaving->willMoveToParentViewController(nullptr);
-        leaving->removeFromParentViewController();
+    placePages();
+    if (turn->appearance) {
+        for (const auto& page : leaving) {
+            page->endAppearanceTransition();
+        }
+        for (const auto& page : staying) {
+            page->endAppearanceTransition();
+        }
+    }
+    for (const auto& page : leaving) {
+        page->willMoveToParentViewController(nullptr);
+        page->removeFromParentViewController();
     }
     if (turn->byUser && delegate_) {
-        delegate_->pageViewControllerDidFinishAnimating(
-            this, true, from ? std::vector<ViewController*>{from} : std::vector<ViewController*>{},
-            complete);
+        std::vector<ViewController*> previous;
+        for (const auto& page : turn->from) {
+            if (page) {
+                previous.push_back(page.data());
+            }
+        }
+        delegate_->pageViewControllerDidFinishAnimating(this, true, previous, complete);
     }
     if (turn->completion) {
         turn->completion(true);
@@ -348,20 +555,33 @@ void PageViewController::onPan(GestureRecognizer* recognizer) {
         }
         const NavigationDirection direction =
             along < 0 ? NavigationDirection::Forward : NavigationDirection::Reverse;
-        ViewController* to = neighbour(direction);
-        if (!to || to == current_) {
+        const Pages to = neighbours(direction);
+        if (to.empty()) {
             return;
         }
-        beginTurn(to, direction, true);
-        updateTurn(std::abs(along) / extent());
+        beginTurn(to, direction, true, pan->locationInView(view_) - t);
+        [[fallthrough]];
+    }
+    case GestureRecognizer::State::Changed: {
+        if (!turn_ || !turn_->byUser) {
+            return;
+        }
+        const bool forward = turn_->direction == NavigationDirection::Forward;
+        PageCurlView* curl = turn_->curl;
+        if (!curl) {
+            const qreal sign = forward ? -1 : 1;
+            updateTurn(std::max<qreal>(0, sign * along) / extent());
+            return;
+        }
+        // The grabbed point follows the finger; a page coming back over a single page brings
+        // its fold under the finger, as the page itself lies off the screen.
+        QPointF moved = turn_->byEdge ? QPointF(t.x(), 0) : t;
+        if (!forward && !showsSpreads()) {
+            moved.setX(2 * moved.x());
+        }
+        curl->setCurlPoint((forward ? curl->grabPoint() : curl->turnedPoint()) + moved);
         return;
     }
-    case GestureRecognizer::State::Changed:
-        if (turn_ && turn_->byUser) {
-            const qreal sign = turn_->direction == NavigationDirection::Forward ? -1 : 1;
-            updateTurn(std::max<qreal>(0, sign * along) / extent());
-        }
-        return;
     case GestureRecognizer::State::Ended:
     case GestureRecognizer::State::Cancelled: {
         if (!turn_ || !turn_->byUser) {
@@ -373,7 +593,7 @@ void PageViewController::onPan(GestureRecognizer* recognizer) {
         const qreal progress = std::max<qreal>(0, sign * along) / extent();
         const bool complete = pan->state() == GestureRecognizer::State::Ended &&
                               (progress > kTurnThreshold || velocity > kFlingVelocity);
-        finishTurn(complete, true);
+        finishTurn(complete, true, std::abs(velocity));
         return;
     }
     default:
@@ -390,11 +610,17 @@ void PageViewController::onTap(GestureRecognizer* recognizer) {
     const qreal position = orientation_ == NavigationOrientation::Horizontal
                                ? (at.x() - b.left()) / b.width()
                                : (at.y() - b.top()) / b.height();
-    if (position < kTapZone) {
-        turnPage(NavigationDirection::Reverse, true);
-    } else if (position > 1 - kTapZone) {
-        turnPage(NavigationDirection::Forward, true);
+    if (position >= kTapZone && position <= 1 - kTapZone) {
+        return;
     }
+    const NavigationDirection direction =
+        position < kTapZone ? NavigationDirection::Reverse : NavigationDirection::Forward;
+    const Pages to = neighbours(direction);
+    if (to.empty()) {
+        return;
+    }
+    beginTurn(to, direction, true, at);
+    finishTurn(true, true);
 }
 
 } // namespace platform

@@ -4,9 +4,16 @@
 // and a tap near the left or right edge turns a page too. The data source names the pages
 // before and after a page; the delegate hears when a turn starts and ends.
 //
-// One page is shown at a time. Pages are children of this controller while shown; a page that
-// leaves is deleted at the next turn of the event loop unless something claims it (a data
-// source that caches pages keeps them with a QObject parent).
+// One page is shown at a time, or, with the curl and the spine in the middle, two side by side
+// (a spread, as a tablet shows a book in landscape): the sheet turning then carries the right
+// page on its front and the next left page on its back, and a turn moves two pages. Pages are
+// children of this controller while shown; a page that leaves is deleted at the next turn of
+// the event loop unless something claims it (a data source that caches pages keeps them with a
+// QObject parent).
+//
+// A finger turning a curl takes the page by the corner nearest to it (or by the middle of the
+// edge) and the fold follows it at any angle; when the finger lifts, the page finishes turning
+// or falls back at the speed it was released with.
 
 #include "platform/views/ViewController.h"
 
@@ -14,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -23,6 +31,10 @@ class PageCurlView;
 class PageViewController;
 class PanGestureRecognizer;
 class TapGestureRecognizer;
+
+// Where the pages are bound (the platform's numbers): the left edge, the middle of a spread,
+// the right edge. Only the curl uses it.
+enum class PageSpineLocation { None = 0, Min = 1, Mid = 2, Max = 3 };
 
 class PageViewControllerDataSource {
 public:
@@ -44,6 +56,12 @@ public:
     virtual void pageViewControllerDidFinishAnimating(PageViewController* pages, bool finished,
                                                       const std::vector<ViewController*>& previous,
                                                       bool completed);
+    // Asked as the interface turns to `orientation` (curl only): where the spine goes. The
+    // page shown first stays; in a spread the page after it shows beside it (or the one before,
+    // at the end). Nothing (the default) keeps the spine where it is.
+    virtual std::optional<PageSpineLocation>
+    pageViewControllerSpineLocationForInterfaceOrientation(PageViewController* pages,
+                                                           Application::Orientation orientation);
 };
 
 class PageViewController : public ViewController {
@@ -53,6 +71,7 @@ public:
     enum class TransitionStyle { PageCurl = 0, Scroll = 1 };
     enum class NavigationOrientation { Horizontal = 0, Vertical = 1 };
     enum class NavigationDirection { Forward = 0, Reverse = 1 };
+    using SpineLocation = PageSpineLocation;
     using Completion = std::function<void(bool finished)>;
 
     static constexpr double kCurlDuration = 0.45;
@@ -72,10 +91,20 @@ public:
     NavigationOrientation navigationOrientation() const { return orientation_; }
     qreal interPageSpacing() const { return spacing_; }
 
-    // The page shown (one), empty before the first setViewControllers.
+    SpineLocation spineLocation() const { return spine_; }
+    // With the curl, Mid shows spreads (and makes the pages double-sided); set before pages are
+    // given. Other styles keep Min.
+    void setSpineLocation(SpineLocation location);
+    // The back of a turning page shows the next page (a spread's left page) rather than the
+    // page's own print mirrored.
+    bool isDoubleSided() const { return doubleSided_; }
+    void setDoubleSided(bool doubleSided) { doubleSided_ = doubleSided; }
+
+    // The pages shown (one, or the two of a spread), empty before the first setViewControllers.
     std::vector<ViewController*> viewControllers() const;
-    // Shows `controllers.front()`; animated, it turns there in `direction`. The completion runs
-    // once the page shows (a turn still running is finished at once first).
+    // Shows `controllers` (one page, or two for a spread: fewer leaves everything as it was);
+    // animated, it turns there in `direction`. The completion runs once the pages show (a turn
+    // still running is finished at once first).
     void setViewControllers(const std::vector<ViewController*>& controllers,
                             NavigationDirection direction, bool animated,
                             Completion completion = {});
@@ -99,14 +128,32 @@ protected:
     void loadView() override;
     void viewDidLayoutSubviews() override;
     std::vector<ViewController*> childrenForAppearance() const override;
+    void willRotateToInterfaceOrientation(Application::Orientation orientation,
+                                          double duration) override;
 
 private:
     struct Turn;
+    using Pages = std::vector<ViewController*>;
 
-    ViewController* neighbour(NavigationDirection direction) const;
-    void beginTurn(ViewController* to, NavigationDirection direction, bool byUser);
+    bool showsSpreads() const;
+    std::size_t pagesShown() const { return showsSpreads() ? 2 : 1; }
+    // The pages a turn that way shows, asked of the data source; empty when there are none.
+    Pages neighbours(NavigationDirection direction) const;
+    // Where each of the pages shown sits.
+    QRectF pageFrame(std::size_t index) const;
+    void placePages();
+    // Shows `to` at once in place of the pages shown, with the appearance calls.
+    void replacePages(const Pages& to);
+    // With the curl, the sheet is taken near `grabAt` (bounds coordinates; the bottom corner
+    // when none).
+    void beginTurn(const Pages& to, NavigationDirection direction, bool byUser,
+                   std::optional<QPointF> grabAt = std::nullopt);
+    // The curl takes the sheet by the corner of its outer edge nearest `at`, or by the middle
+    // of the edge at its height.
+    void makeCurl(const QPointF& at);
     void updateTurn(qreal progress);
-    void finishTurn(bool complete, bool animated);
+    // `speed`: how fast the finger moved the page towards where it goes, in points per second.
+    void finishTurn(bool complete, bool animated, qreal speed = 0);
     void endTurn(bool complete);
     void onPan(GestureRecognizer* recognizer);
     void onTap(GestureRecognizer* recognizer);
@@ -115,7 +162,10 @@ private:
     TransitionStyle style_;
     NavigationOrientation orientation_;
     qreal spacing_;
-    QPointer<ViewController> current_;
+    SpineLocation spine_ = SpineLocation::Min;
+    bool doubleSided_ = false;
+    // The pages shown, left to right.
+    std::vector<QPointer<ViewController>> current_;
     PageViewControllerDataSource* dataSource_ = nullptr;
     PageViewControllerDelegate* delegate_ = nullptr;
     QPointer<PanGestureRecognizer> pan_;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using controllertest::joined;
@@ -183,6 +185,148 @@ TEST(PageViewControllerTest, TheCurlFoldsThePageBackOverItself) {
     const QColor beyond = out.pixelColor(95, 25);
     EXPECT_GT(beyond.red(), 150) << "beyond the fold the page underneath shows, shaded";
     EXPECT_LT(beyond.blue(), 50);
+}
+
+TEST(PageViewControllerTest, ACornerPulledALittleFallsBack) {
+    Book book(TransitionStyle::PageCurl);
+    // The bottom corner pulled up and to the left, slowly, the finger still down.
+    book.touches.drag(QPointF(360, 650), QPointF(290, 560), 900, 12, 1, false);
+    PageCurlView* curl = book.reader->curlView();
+    ASSERT_NE(curl, nullptr);
+    const QRectF b = book.reader->view()->bounds();
+    EXPECT_EQ(curl->grabPoint(), b.bottomRight()) << "taken by the nearest corner";
+    EXPECT_LT(curl->curlPoint().x(), b.right());
+    EXPECT_LT(curl->curlPoint().y(), b.bottom());
+    const QLineF fold = curl->foldLine();
+    ASSERT_FALSE(fold.isNull());
+    EXPECT_GT(std::abs(fold.dx()), 1) << "the fold leans with the pull";
+    book.touches.touchesUp(book.touches.lastTouchIds());
+    EventInjector::advance(50);
+    ASSERT_NE(book.reader->curlView(), nullptr) << "the page falls back in an animation";
+    settle();
+    EXPECT_EQ(book.shown(), QStringLiteral("1"));
+    EXPECT_NE(joined(book.log).find("did(1,back)"), std::string::npos) << joined(book.log);
+}
+
+TEST(PageViewControllerTest, AFlingFinishesAtItsOwnSpeed) {
+    Book book(TransitionStyle::PageCurl);
+    // A short quick flick from the middle of the right edge (5000 points a second).
+    book.touches.drag(QPointF(350, 330), QPointF(250, 330), 20, 4);
+    PageCurlView* curl = book.reader->curlView();
+    ASSERT_NE(curl, nullptr);
+    EXPECT_EQ(curl->grabPoint().y(), 330) << "taken by the middle of the edge";
+    EventInjector::advance(qint64(PageViewController::kCurlDuration * 1000 * 0.8));
+    testsupport::processEvents();
+    EXPECT_EQ(book.reader->curlView(), nullptr) << "finished at the flick's speed";
+    EXPECT_EQ(book.shown(), QStringLiteral("2"));
+}
+
+// Six pages shown as spreads: the spine in the middle.
+struct SpreadBook {
+    QStringList log;
+    Pages pages{6, &log};
+    PageViewController* reader;
+    std::unique_ptr<platform::Window> window;
+    EventInjector touches;
+
+    SpreadBook()
+        : reader(new PageViewController(TransitionStyle::PageCurl,
+                                        PageViewController::NavigationOrientation::Horizontal)) {
+        reader->setSpineLocation(PageViewController::SpineLocation::Mid);
+        reader->setDataSource(&pages);
+        reader->setDelegate(&pages);
+        reader->setViewControllers({pages.page(1), pages.page(2)}, Direction::Forward, false);
+        window = showWindow(reader);
+        touches = EventInjector(window.get());
+        log.clear();
+    }
+    QString shown() const {
+        QStringList titles;
+        for (ViewController* page : reader->viewControllers()) {
+            titles << page->title();
+        }
+        return titles.join(QLatin1Char(' '));
+    }
+};
+
+TEST(PageViewControllerTest, ASpreadTurnsTwoPages) {
+    SpreadBook book;
+    EXPECT_TRUE(book.reader->isDoubleSided());
+    EXPECT_EQ(book.shown(), QStringLiteral("1 2"));
+    const QRectF b = book.reader->view()->bounds();
+    const QRectF left(b.left(), b.top(), b.width() / 2, b.height());
+    const QRectF right = left.translated(b.width() / 2, 0);
+    EXPECT_EQ(book.pages.page(1)->view()->frame(), left);
+    EXPECT_EQ(book.pages.page(2)->view()->frame(), right);
+
+    ASSERT_TRUE(book.reader->turnPage(Direction::Forward, true));
+    PageCurlView* curl = book.reader->curlView();
+    ASSERT_NE(curl, nullptr);
+    EXPECT_EQ(curl->sheetRect(), right) << "the right page turns over the spine";
+    EXPECT_FALSE(curl->backPage().isNull()) << "its back is the next left page";
+    settle();
+    EXPECT_EQ(book.shown(), QStringLiteral("3 4"));
+    EXPECT_EQ(book.pages.page(3)->view()->frame(), left);
+    EXPECT_EQ(book.pages.page(4)->view()->frame(), right);
+    EXPECT_TRUE(book.pages.page(3)->isAppeared());
+    EXPECT_TRUE(book.pages.page(4)->isAppeared());
+    EXPECT_FALSE(book.pages.page(1)->isAppeared());
+    EXPECT_EQ(book.reader->childViewControllers().size(), 2u);
+
+    // Back by a finger taking the left page's outer edge over the spine.
+    book.log.clear();
+    book.touches.drag(QPointF(20, 300), QPointF(320, 300), 400, 10);
+    settle();
+    EXPECT_EQ(book.shown(), QStringLiteral("1 2"));
+    EXPECT_NE(joined(book.log).find("did(3,completed)"), std::string::npos) << joined(book.log);
+}
+
+TEST(PageViewControllerTest, ASpreadNeedsTwoPages) {
+    SpreadBook book;
+    book.reader->setViewControllers({book.pages.page(5)}, Direction::Forward, false);
+    EXPECT_EQ(book.shown(), QStringLiteral("1 2")) << "one page cannot fill a spread";
+    book.reader->setViewControllers({book.pages.page(5), book.pages.page(6)}, Direction::Forward,
+                                    false);
+    EXPECT_EQ(book.shown(), QStringLiteral("5 6"));
+    EXPECT_FALSE(book.reader->turnPage(Direction::Forward)) << "no spread after the last";
+}
+
+// Pages shown as spreads while the interface lies on its side.
+class SpreadsInLandscape : public Pages {
+public:
+    using Pages::Pages;
+    std::optional<platform::PageSpineLocation>
+    pageViewControllerSpineLocationForInterfaceOrientation(
+        PageViewController*, platform::Application::Orientation orientation) override {
+        const bool landscape = orientation == platform::Application::Orientation::LandscapeLeft ||
+                               orientation == platform::Application::Orientation::LandscapeRight;
+        return landscape ? platform::PageSpineLocation::Mid : platform::PageSpineLocation::Min;
+    }
+};
+
+TEST(PageViewControllerTest, TurningOnItsSideShowsSpreads) {
+    QStringList log;
+    SpreadsInLandscape pages(5, &log);
+    auto* reader = new PageViewController(TransitionStyle::PageCurl,
+                                          PageViewController::NavigationOrientation::Horizontal);
+    reader->setDataSource(&pages);
+    reader->setDelegate(&pages);
+    reader->setViewControllers({pages.page(5)}, Direction::Forward, false);
+    auto window = showWindow(reader);
+    reader->rotateToInterfaceOrientation(platform::Application::Orientation::LandscapeLeft, 0);
+    EXPECT_EQ(reader->spineLocation(), PageViewController::SpineLocation::Mid);
+    EXPECT_TRUE(reader->isDoubleSided());
+    ASSERT_EQ(reader->viewControllers().size(), 2u);
+    EXPECT_EQ(reader->viewControllers().front(), pages.page(4)) << "the last page ends a spread";
+    EXPECT_EQ(reader->viewControllers().back(), pages.page(5));
+    EXPECT_TRUE(pages.page(4)->isAppeared());
+    EXPECT_TRUE(pages.page(5)->isAppeared());
+    reader->rotateToInterfaceOrientation(platform::Application::Orientation::Portrait, 0);
+    EXPECT_EQ(reader->spineLocation(), PageViewController::SpineLocation::Min);
+    ASSERT_EQ(reader->viewControllers().size(), 1u);
+    EXPECT_EQ(reader->viewControllers().front(), pages.page(4));
+    EXPECT_FALSE(pages.page(5)->isAppeared());
+    EXPECT_EQ(pages.page(4)->view()->frame(), reader->view()->bounds());
 }
 
 TEST(PageViewControllerTest, SettingPagesInCodeCallsTheCompletion) {
