@@ -1,0 +1,126 @@
+#include "ui/BookCover.h"
+
+#include "app/QEBConstants.h"
+#include "platform/views/ImageBlend.h"
+#include "platform/views/Label.h"
+#include "ui/ImageCanvas.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QTextLayout>
+#include <QtGui/QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kCoverShareOfCanvas = 0.66;
+constexpr double kSideShare = 0.17;
+constexpr double kTextInset = 5;
+constexpr int kMaxTitleLines = 3;
+// The font grows with the canvas from 9 points on a 150-point-wide canvas' scale.
+constexpr double kFontBase = 9;
+constexpr double kFontReferenceWidth = 150;
+
+// Lines of `text` in `width`, at most `maxLines`, the last one cut with an ellipsis when text
+// is left over.
+QStringList wrapLines(const QString& text, const QFont& font, double width, int maxLines) {
+    QStringList lines;
+    if (maxLines <= 0) {
+        return lines;
+    }
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            const QString rest = text.mid(line.textStart());
+            lines << QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+QString BookCover::titleForBookName(const QString& name) {
+    QString title = name;
+    const int slash = title.lastIndexOf(QLatin1Char('/'));
+    const int dot = title.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash + 1) {
+        title.truncate(dot);
+    }
+    title = title.trimmed();
+    return title.isEmpty() ? QString::fromUtf8(kUntitled) : title;
+}
+
+QColor BookCover::colorForTitle(const QString& title) {
+    const QByteArray utf8 = title.toUtf8();
+    const int last = utf8.isEmpty() ? 0 : int(static_cast<signed char>(utf8.back()));
+    // C++ keeps the dividend's sign, so a continuation byte of a Chinese character (negative)
+    // falls in the first row.
+    const int remainder = last % 5;
+    if (remainder <= 0) {
+        return QColor(222, 213, 195);
+    }
+    if (remainder == 1) {
+        return QColor(228, 119, 59);
+    }
+    if (remainder <= 3) {
+        return QColor(104, 176, 180);
+    }
+    return QColor(85, 149, 175);
+}
+
+QFont BookCover::titleFont(double canvasWidth) {
+    QFont font{QString::fromLatin1(kTitleFontFamily)};
+    font.setPointSizeF(canvasWidth / kFontReferenceWidth *
+                           (QEBConstants::labelFontSize() - kFontBase) +
+                       kFontBase);
+    return font;
+}
+
+platform::Image BookCover::imageWithBookNameAndSize(const QString& name, const QSizeF& size) {
+    const QString title = titleForBookName(name);
+    const QColor color = colorForTitle(title);
+    const double w = size.width();
+    const double h = size.height();
+    const double canvasWidth = w / kCoverShareOfCanvas;
+    ImageCanvas canvas(QSizeF(canvasWidth, h));
+    if (!canvas.isValid()) {
+        return {};
+    }
+    QPainter& painter = canvas.painter();
+
+    // The template keeps its light and shade and takes the colour's hue and saturation.
+    const platform::Image cover = platform::Image::named(QString::fromLatin1(kTemplateImageName));
+    const QRectF coverRect(kSideShare * canvasWidth, 0, w, h);
+    platform::ImageBlend::drawImage(painter, cover, coverRect, platform::BlendMode::Color);
+    platform::ImageBlend::fillRect(painter, coverRect, color, platform::BlendMode::Color, cover);
+
+    const QFont font = titleFont(canvasWidth);
+    const double lineHeight = platform::fontLineHeight(font);
+    const double textX = kSideShare * canvasWidth + kTextInset;
+    const QRectF textRect(textX, QEBConstants::cellMargin(), canvasWidth - 2 * textX,
+                          std::min(kMaxTitleLines * lineHeight, h));
+    const int maxLines = int(std::floor(textRect.height() / lineHeight + 1e-6));
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    double y = textRect.top();
+    for (const QString& line : wrapLines(title, font, textRect.width(), maxLines)) {
+        painter.drawText(QRectF(textRect.left(), y, textRect.width(), lineHeight),
+                         Qt::AlignHCenter | Qt::AlignTop, line);
+        y += lineHeight;
+    }
+    return canvas.image();
+}

@@ -1,0 +1,21 @@
+#include "ui/MsgCountIndicator.h"
+
+#include "app/QEBConstants.h"
+#include "ui/QEBThemeColor.h"
+
+MsgCountIndicator::MsgCountIndicator(const QRectF& frame)
+    : View(frame) {
+    QEBThemeColor::qeb_updateColorWithBlock<MsgCountIndicator>(this, [](MsgCountIndicator* badge) {
+        badge->setBackgroundColor(QEBConstants::themeMainColor());
+    });
+    setClipsToBounds(true);
+    setCornerRadius(bounds().height() / 2);
+}
+
+void MsgCountIndicator::boundsDidChange() {
+    View::boundsDidChange();
+    const qreal radius = bounds().height() / 2;
+    if (cornerRadius() != radius) {
+        setCornerRadius(radius);
+    }
+}
