@@ -271,8 +271,9 @@ void QVOptionalToastView::setupItems() {
     const qreal titleHeight =
         title_.isEmpty() ? 0 : titleLabel_->sizeThatFits(QSizeF(kTitleWidth, 110)).height();
     titleLabel_->setFrame(QRectF(16, title_.isEmpty() ? 1 : 25, kTitleWidth, titleHeight));
-    titleLabel_->setTextAlignment(titleHeight > 20 ? platform::TextAlignment::Left
-                                                   : platform::TextAlignment::Center);
+    titleLabel_->setTextAlignment(takesLines(titleHeight, titleFont)
+                                      ? platform::TextAlignment::Left
+                                      : platform::TextAlignment::Center);
 
     const auto* topLine = addSeparator(QRectF(13, titleLabel_->frame().bottom() + 10, 246, 1));
     int visibleRows = 3;

@@ -242,7 +242,7 @@ void QVOptionalToastView::setBoxHeight(qreal height) {
 void QVOptionalToastView::setupTitleOnly() {
     if (type_ == 1) {
         const QFont large = platform::systemFont(17);
-        if (heightForString(title_, large, kTitleWidth) > 21) {
+        if (takesLines(heightForString(title_, large, kTitleWidth), large)) {
             titleLabel_->setTextAlignment(platform::TextAlignment::Left);
             placeTitle(platform::systemFont(16), 25);
         } else {
@@ -257,7 +257,7 @@ void QVOptionalToastView::setupTitleOnly() {
     }
     // Kind 3: the done button alone, in the large picture.
     placeTitle(platform::systemFont(17), 29);
-    if (titleLabel_->frame().height() > 21) {
+    if (takesLines(titleLabel_->frame().height(), titleLabel_->font())) {
         titleLabel_->setTextAlignment(platform::TextAlignment::Left);
     }
     const qreal titleBottom = titleLabel_->frame().bottom();
@@ -278,8 +278,8 @@ void QVOptionalToastView::setupMessage() {
     subTitleLabel_->setFont(font);
     subTitleLabel_->setTextColor(hex(kMessageColor));
     subTitleLabel_->setBackgroundColor(Qt::transparent);
-    subTitleLabel_->setTextAlignment(h > 20 ? platform::TextAlignment::Left
-                                            : platform::TextAlignment::Center);
+    subTitleLabel_->setTextAlignment(takesLines(h, font) ? platform::TextAlignment::Left
+                                                         : platform::TextAlignment::Center);
     subTitleLabel_->setText(subTitle_);
     contentView_->addSubview(subTitleLabel_);
 

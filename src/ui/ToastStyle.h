@@ -4,6 +4,7 @@
 // single precision, as the dialog computes its positions.
 
 #include "platform/views/Image.h"
+#include "platform/views/Label.h"
 #include "platform/views/Screen.h"
 #include "src/util/UtilFunctionTable.h"
 
@@ -24,6 +25,13 @@ inline platform::Image image(const char* name, qreal scale) {
 
 inline qreal up(qreal value) {
     return std::ceil(static_cast<float>(value));
+}
+
+// Whether a text measured `height` high in `font` takes more than one line. The box's
+// alignment rules ask this of their titles and messages; a fixed height would depend on the
+// face the system font resolves to.
+inline bool takesLines(qreal height, const QFont& font) {
+    return height > std::ceil(platform::fontLineHeight(font));
 }
 
 // The centre of the application frame (screen coordinates), halves rounded up.

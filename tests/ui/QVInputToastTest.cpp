@@ -177,6 +177,7 @@ TEST(QVInputToastTest, CodeKeystrokesReportAndConfirmHandsTheCodeOver) {
     showNow(toast);
     TextField* field = toast->inputField();
     ASSERT_TRUE(field->becomeFirstResponder());
+    advance(500); // the box moves out of the keyboard's way
     field->insertText(QStringLiteral("4"));
     field->insertText(QStringLiteral("2"));
     field->deleteBackward();

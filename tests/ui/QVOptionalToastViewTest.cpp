@@ -37,7 +37,9 @@ TEST(QVOptionalToastViewTest, KindOneTitleSizeDecidesFontAlignmentAndSeparator) 
         {kTitle, 17, 30, platform::TextAlignment::Center},
         {kLongTitle, 16, 25, platform::TextAlignment::Left},
     };
-    ASSERT_GT(titleHeight(kLongTitle, 17), 21) << "the long title needs two lines";
+    const qreal oneLine = std::ceil(platform::fontLineHeight(platform::systemFont(17)));
+    ASSERT_EQ(titleHeight(kTitle, 17), oneLine);
+    ASSERT_GT(titleHeight(kLongTitle, 17), oneLine) << "the long title needs two lines";
     for (const Case& c : cases) {
         RecordingDelegate delegate;
         auto toast = own(QVBaseToastView::toastViewOptionWithTitle(
@@ -310,7 +312,8 @@ TEST(QVOptionalToastViewTest, TwoClosureDialogsKeepTheirOwnActions) {
         QVToastButtonItem{QStringLiteral("确定"), [&] { ran << "first"; }});
     QPointer<QVOptionalToastView> second = QVBaseToastView::toastViewOptionWithTitle(
         QStringLiteral("二"), QVToastButtonItem{QStringLiteral("好"), [&] { ran << "second"; }});
-    EXPECT_EQ(first->toastType(), 5);
+    EXPECT_EQ(first->toastType(), 6);
+    EXPECT_EQ(first->doneButton()->frame().width(), 248) << "done alone spans the row";
     EXPECT_EQ(second->toastType(), 3);
     EXPECT_NE(first->delegateWrapper(), second->delegateWrapper());
     showNow(first);
