@@ -14,6 +14,7 @@
 #include <QtCore/QSet>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -110,11 +111,33 @@ bool runInTransaction(KQDatabase& db, const QStringList& statements) {
 
 } // namespace
 
+namespace {
+struct SharedManager {
+    std::mutex mutex;
+    std::unique_ptr<RXDBManager> manager;
+};
+
+SharedManager& sharedManager() {
+    static SharedManager shared;
+    return shared;
+}
+} // namespace
+
 RXDBManager& RXDBManager::sharedInstance() {
-    static RXDBManager instance(
-        getPrivateDocumentFilePath(QString::fromLatin1(kDatabaseFileName)),
-        platform::Paths::bundleResource(QString::fromLatin1(kDatabaseFileName)));
-    return instance;
+    SharedManager& shared = sharedManager();
+    const std::lock_guard lock(shared.mutex);
+    if (!shared.manager) {
+        shared.manager = std::make_unique<RXDBManager>(
+            getPrivateDocumentFilePath(QString::fromLatin1(kDatabaseFileName)),
+            platform::Paths::bundleResource(QString::fromLatin1(kDatabaseFileName)));
+    }
+    return *shared.manager;
+}
+
+void RXDBManager::resetSharedInstance() {
+    SharedManager& shared = sharedManager();
+    const std::lock_guard lock(shared.mutex);
+    shared.manager.reset();
 }
 
 RXDBManager::RXDBManager(const QString& localPath, const QString& bundlePath)

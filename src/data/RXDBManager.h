@@ -68,6 +68,8 @@ public:
 
     // The instance over the app's own files, created on first use (later first callers wait).
     static RXDBManager& sharedInstance();
+    // Closes the shared instance, so the next use opens the app's files afresh (tests).
+    static void resetSharedInstance();
     // An instance over other files (tests, benchmarks): the local database at `localPath`,
     // copied from the package database at `bundlePath` when it is missing.
     RXDBManager(const QString& localPath, const QString& bundlePath);

@@ -44,14 +44,31 @@ QString ZODOdevUtils::uuid() {
     return UIDeviceAddition::deviceUDID();
 }
 
+namespace {
+struct KeptParams {
+    std::mutex mutex;
+    std::optional<QVariantMap> params;
+};
+
+KeptParams& keptParams() {
+    static KeptParams kept;
+    return kept;
+}
+} // namespace
+
 QVariantMap ZODOdevUtils::specialParams() {
-    static std::mutex mutex;
-    static std::optional<QVariantMap> cached;
-    const std::lock_guard lock(mutex);
-    if (!cached) {
-        cached = makeSpecialParams();
+    KeptParams& kept = keptParams();
+    const std::lock_guard lock(kept.mutex);
+    if (!kept.params) {
+        kept.params = makeSpecialParams();
     }
-    return *cached;
+    return *kept.params;
+}
+
+void ZODOdevUtils::forgetSpecialParams() {
+    KeptParams& kept = keptParams();
+    const std::lock_guard lock(kept.mutex);
+    kept.params.reset();
 }
 
 QVariantMap ZODOdevUtils::makeSpecialParams() {

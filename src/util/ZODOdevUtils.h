@@ -14,6 +14,8 @@ public:
     // The ten common request parameters, made on the first call and the same for the rest of
     // the run: later changes of name, version or per-launch id are not seen. Any thread.
     static QVariantMap specialParams();
+    // Forgets the kept parameters, so the next call makes them afresh (tests).
+    static void forgetSpecialParams();
     // The parameters as they would be made now (what specialParams() keeps from its first
     // call).
     static QVariantMap makeSpecialParams();

@@ -1,7 +1,8 @@
 #pragma once
-// What every test gets: an offscreen QApplication, and for each case a fresh temporary app
-// home (ZOZURU_HOME) and a fresh manual clock installed as the platform clock (see
-// TestIsolation.h for the process-wide state put back between cases).
+// What every test gets: an offscreen QApplication, the manual clock installed as the platform
+// clock (its wall time back at the start for each case), and for each case a fresh temporary
+// app home (ZOZURU_HOME); see TestIsolation.h for the process-wide state put back between
+// cases.
 
 #include "platform/core/Clock.h"
 
@@ -11,7 +12,7 @@
 
 namespace testsupport {
 
-// The manual clock the test main installed for the running case.
+// The manual clock the test main installed.
 platform::ManualClock& testClock();
 
 // Processes pending Qt events (queued calls, socket events) once.

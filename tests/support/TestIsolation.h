@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the cases of one test program apart when they run in one process: before each case
-// the test main gives it a fresh app home and a fresh manual clock, and after it puts the
-// process-wide state back as a new process has it, through the resets registered here.
+// the test main gives it a fresh app home and the clock's starting wall time, and after it
+// puts the environment and the process-wide state back as a new process has them, through
+// the resets registered here.
 
 #include <functional>
 

@@ -20,11 +20,6 @@ std::shared_ptr<platform::ManualClock>& manualClock() {
     return clock;
 }
 
-void freshClock() {
-    manualClock() = std::make_shared<platform::ManualClock>();
-    platform::Clock::install(manualClock());
-}
-
 // Puts the environment variables back as they were when `saved` was taken.
 void restoreEnvironment(const QProcessEnvironment& saved) {
     const QProcessEnvironment now = QProcessEnvironment::systemEnvironment();
@@ -42,8 +37,8 @@ void restoreEnvironment(const QProcessEnvironment& saved) {
 }
 
 // Gives every case what a process of its own would give it: an empty app home, the
-// environment the test main set up, the manual clock at its start with nothing scheduled, the
-// default device, and the singletons the program registered resets for as new.
+// environment the test main set up, the wall clock at its start, the default device, and the
+// singletons the program registered resets for as new.
 class CaseIsolation final : public ::testing::EmptyTestEventListener {
 public:
     explicit CaseIsolation(QString root)
@@ -53,7 +48,10 @@ public:
     void OnTestStart(const ::testing::TestInfo&) override {
         home_ = std::make_unique<QTemporaryDir>(root_ + QStringLiteral("/case-XXXXXX"));
         qputenv("ZOZURU_HOME", home_->path().toUtf8());
-        freshClock();
+        // The wall clock starts each case where a new process's does. The clock itself stays:
+        // singletons (the animation engine) keep callbacks scheduled on it, and a case must
+        // leave none of its own behind.
+        manualClock()->setWallTime(platform::ManualClock().now());
         platform::DeviceProfile::resetCurrent();
     }
 
@@ -62,8 +60,6 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         runProcessResets();
         platform::DeviceProfile::resetCurrent();
-        // Callbacks a case left on the clock go with it, never firing in a later case.
-        freshClock();
         home_.reset();
         restoreEnvironment(environment_);
     }
@@ -119,8 +115,8 @@ int main(int argc, char** argv) {
     qputenv("ZOZURU_KEYCHAIN", "file");
 
     QApplication app(argc, argv);
-    // Set-up outside a case (test discovery, suite set-up) sees a manual clock too.
-    testsupport::freshClock();
+    testsupport::manualClock() = std::make_shared<platform::ManualClock>();
+    platform::Clock::install(testsupport::manualClock());
 
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(

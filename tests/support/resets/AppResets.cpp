@@ -3,6 +3,9 @@
 #include "tests/support/TestIsolation.h"
 
 #include "src/app/AppManager.h"
+#include "src/data/RXDBManager.h"
+#include "src/util/DeviceIdentifierHelper.h"
+#include "src/util/ZODOdevUtils.h"
 
 #include "platform/crypto/Keychain.h"
 
@@ -10,6 +13,9 @@ namespace {
 
 const bool registered = testsupport::addProcessReset([] {
     AppManager::resetSharedManager();
+    RXDBManager::resetSharedInstance();
+    ZODOdevUtils::forgetSpecialParams();
+    DeviceIdentifierHelper::forgetCachedValue();
     platform::Keychain::resetShared();
 });
 
