@@ -8,12 +8,30 @@
 // CollectionFrameBuildAndPaint: the same for a grid of 10,000 items in a flow layout.
 //
 // Each benchmark also checks that only the cells in view (and a few kept for reuse) exist.
+//
+// CurlFrameTabletSpread: one frame of a page curl on a tablet in landscape (1024 x 768 points
+//   at 2x), the right page of a two-page spread turning over the spine, drawn from the four
+//   pages' pictures into the 2048 x 1536 screen (target: under 8 ms).
+// TiledPageFirstScreenAt4x: a page of text in the text content view, zoomed to 4x in a scroll
+//   view on the phone: every tile of the screen drawn from nothing (target: under 50 ms).
+// TiledPageScrollFrameAt4x: the same page scrolling at 4x: one frame moves the content and
+//   paints the screen from the tiles at hand, while the tile queue draws the new ones
+//   (target: under 8 ms).
 
+#include "epub/layout/KXAttributedTextContentView.h"
+#include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
+#include "platform/text/TextAttributeNames.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/FlowLayout.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
+#include "platform/views/PageCurlView.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Window.h"
 
@@ -21,9 +39,12 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QStyleOptionGraphicsItem>
+#include <QtWidgets/QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -198,6 +219,157 @@ void CollectionFrameBuildAndPaint(benchmark::State& state) {
     grid->setDelegate(nullptr);
 }
 BENCHMARK(CollectionFrameBuildAndPaint)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// ---- Page curl ----
+
+// A page of grey lines of text, as the curl's pictures.
+QImage printedPage(const QSizeF& size, qreal scale, int number) {
+    QImage page((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    page.setDevicePixelRatio(scale);
+    page.fill(QColor(252, 250, 244));
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(QColor(34, 34, 34));
+    painter.setFont(QFont(QStringLiteral("DejaVu Serif"), 11));
+    for (qreal y = 40; y < size.height() - 40; y += 22) {
+        painter.drawText(QPointF(30, y),
+                         QStringLiteral("Page %1: the letters were read aloud after "
+                                        "dinner, annotated in the margins.")
+                             .arg(number));
+    }
+    return page;
+}
+
+void CurlFrameTabletSpread(benchmark::State& state) {
+    const platform::DeviceProfile previous = platform::DeviceProfile::current();
+    platform::DeviceProfile::setCurrent(QStringLiteral("tablet"));
+    const qreal scale = platform::DeviceProfile::current().scale();
+    const QSizeF screen(1024, 768);
+    const QSizeF pageSize(screen.width() / 2, screen.height());
+    platform::PageCurlView curl(QRectF(QPointF(), screen));
+    const QRectF sheet(QPointF(pageSize.width(), 0), pageSize);
+    curl.setSheetRect(sheet);
+    curl.setOppositePage(printedPage(pageSize, scale, 1));
+    curl.setPage(printedPage(pageSize, scale, 2));
+    curl.setBackPage(printedPage(pageSize, scale, 3));
+    curl.setUnderPage(printedPage(pageSize, scale, 4));
+    curl.setGrabPoint(sheet.bottomRight());
+    QImage picture((screen * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    int frame = 0;
+    for (auto _ : state) {
+        // The corner moves over the page and past the spine, a little higher mid-way.
+        const qreal t = qreal(frame++ % 60) / 59;
+        curl.setCurlPoint(QPointF(sheet.right() - t * 2 * sheet.width(),
+                                  sheet.bottom() - std::sin(t * 3.14159) * 120));
+        QPainter painter(&picture);
+        painter.scale(scale, scale);
+        curl.render(painter);
+        painter.end();
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    platform::DeviceProfile::setCurrent(previous);
+}
+BENCHMARK(CurlFrameTabletSpread)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// ---- Tiled text page zoomed in ----
+
+class ZoomDelegate : public platform::ScrollViewDelegate {
+public:
+    platform::View* page = nullptr;
+    platform::View* viewForZoomingInScrollView(platform::ScrollView*) override { return page; }
+};
+
+// A phone screen with a page of text in a scroll view zoomed to 4x about the page's middle.
+struct ZoomedPage : Screen {
+    ZoomedPage() {
+        scroll = new platform::ScrollView(window->bounds());
+        window->addSubview(scroll);
+        const QSizeF size = window->bounds().size();
+        page = new KXAttributedTextContentView(QRectF(QPointF(), size));
+        scroll->addSubview(page);
+        page->setBackgroundColor(QColor(252, 250, 244));
+        page->setMScale(KXLineMarginScale{1.0, 1.0});
+        page->setEdgeInsets(platform::EdgeInsets(40, 20, 20, 20));
+        page->setAttributedString(text());
+        page->setFrame(QRectF(QPointF(), size));
+        page->layoutIfNeeded();
+        zoom.page = page;
+        scroll->setMaximumZoomScale(8);
+        scroll->setDelegate(&zoom);
+        scroll->setZoomScale(4);
+        scroll->setContentOffset(QPointF(size.width() * 1.5, size.height() * 1.5));
+    }
+    ~ZoomedPage() { scroll->setDelegate(nullptr); }
+
+    static platform::AttributedString text() {
+        namespace names = platform::TextAttributeName;
+        platform::ParagraphStyle style;
+        style.alignment = platform::ParagraphAlignment::Justified;
+        style.firstLineHeadIndent = 22;
+        style.paragraphSpacing = 8;
+        const platform::Font font = platform::Font::withName(QStringLiteral("DejaVuSerif"), 17)
+                                        .value_or(*platform::Font::systemFont(17));
+        const platform::AttributeMap body{{names::font, font},
+                                          {names::foregroundColor, QColor(34, 34, 34)},
+                                          {names::paragraphStyle, style}};
+        platform::AttributedString string;
+        for (int i = 0; i < 8; ++i) {
+            string.append(QStringLiteral("The correspondence between the two households had "
+                                         "become, over the years, an extraordinarily complicated "
+                                         "institution: letters crossed in the post, and replies "
+                                         "contradicted questions never asked.\n"),
+                          body);
+        }
+        return string;
+    }
+    // What the screen paints for the page in one frame: the tiles at hand; the missing ones
+    // go to the tile queue.
+    void paintFrame() {
+        QPainter painter(&picture);
+        const qreal scale = platform::DeviceProfile::current().scale() * scroll->zoomScale();
+        painter.scale(scale, scale);
+        painter.translate(-scroll->contentOffset() / scroll->zoomScale());
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = page->visibleRect();
+        page->paint(&painter, &option, &viewport);
+    }
+
+    platform::ScrollView* scroll = nullptr;
+    KXAttributedTextContentView* page = nullptr;
+    ZoomDelegate zoom;
+    QWidget viewport;
+};
+
+void TiledPageFirstScreenAt4x(benchmark::State& state) {
+    ZoomedPage screen;
+    for (auto _ : state) {
+        screen.page->setNeedsDisplay();
+        screen.paint(*screen.window);
+        benchmark::DoNotOptimize(screen.picture.constBits());
+    }
+    state.counters["tiles"] = double(screen.page->cachedTileCount());
+}
+BENCHMARK(TiledPageFirstScreenAt4x)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void TiledPageScrollFrameAt4x(benchmark::State& state) {
+    ZoomedPage screen;
+    const QPointF start = screen.scroll->contentOffset();
+    qreal moved = 0;
+    for (auto _ : state) {
+        // Tiles the queue finished since the last frame come in first, as between frames.
+        QCoreApplication::processEvents();
+        moved += 6;
+        if (moved > 900) {
+            moved = 0;
+        }
+        screen.scroll->setContentOffset(start + QPointF(0, moved));
+        screen.paintFrame();
+        benchmark::DoNotOptimize(screen.picture.constBits());
+    }
+    platform::TiledView::tileQueue()->sync([] {});
+    state.counters["tiles"] = double(screen.page->drawnTileCount());
+}
+BENCHMARK(TiledPageScrollFrameAt4x)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

@@ -7,9 +7,11 @@
 #include "epub/layout/KXTextBlock.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/TextAttributeNames.h"
+#include "platform/views/Screen.h"
 
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -73,14 +75,14 @@ KXAttributedTextContentViewDelegate::attributedTextContentViewShouldDrawBackgrou
 }
 
 KXAttributedTextContentView::KXAttributedTextContentView(const QRectF& frame)
-    : platform::View(frame) {
+    : platform::TiledView(frame) {
     setup();
 }
 
 KXAttributedTextContentView::KXAttributedTextContentView(
     const platform::AttributedString& attributedString, double width,
     const KXLineMarginScale& scale)
-    : platform::View(QRectF(0, 0, width, 0))
+    : platform::TiledView(QRectF(0, 0, width, 0))
     , lineHeightScale_(scale.lineHeightScale)
     , paraMarginScale_(scale.paraMarginScale) {
     setup();
@@ -88,10 +90,19 @@ KXAttributedTextContentView::KXAttributedTextContentView(
     sizeToFit();
 }
 
-KXAttributedTextContentView::~KXAttributedTextContentView() = default;
+KXAttributedTextContentView::~KXAttributedTextContentView() {
+    cancelTileDrawing();
+}
 
 void KXAttributedTextContentView::setup() {
     setContentMode(platform::ContentMode::TopLeft);
+    // Square tiles: the screen's longer side, in pixels.
+    const platform::Screen& screen = platform::Screen::mainScreen();
+    const QSizeF size = screen.bounds().size();
+    const int side = int(std::ceil(screen.scale() * std::max(size.width(), size.height())));
+    setTileSize(QSize(side, side));
+    setLevelsOfDetail(kZoomLevels + 1);
+    setLevelsOfDetailBias(kZoomLevels);
     shouldLayoutCustomSubviews_ = true;
     shouldDrawImages_ = true;
     if (!backgroundColor().isValid()) {
@@ -133,6 +144,8 @@ void KXAttributedTextContentView::setMScale(const KXLineMarginScale& scale) {
 void KXAttributedTextContentView::setBackgroundColor(const QColor& color) {
     platform::View::setBackgroundColor(color);
     setOpaque(color.isValid() && color.alphaF() == 1);
+    // The tiles hold the colour.
+    setNeedsDisplay();
 }
 
 void KXAttributedTextContentView::setShouldDrawImages(bool shouldDrawImages) {
@@ -263,7 +276,7 @@ void KXAttributedTextContentView::relayoutText() {
 }
 
 void KXAttributedTextContentView::boundsDidChange() {
-    platform::View::boundsDidChange();
+    platform::TiledView::boundsDidChange();
     if (fittingSize_ || !layoutFrame_) {
         return;
     }
@@ -597,7 +610,7 @@ void KXAttributedTextContentView::drawRect(QPainter* context) {
     }
 }
 
-void KXAttributedTextContentView::draw(QPainter& painter, const QRectF& rect) {
+void KXAttributedTextContentView::drawTile(QPainter& painter, const QRectF& rect) {
     drawLayer(&painter, rect);
 }
 

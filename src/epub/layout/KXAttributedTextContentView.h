@@ -3,12 +3,14 @@
 // draws the laid-out frame, and places the views its delegate makes for attachments and links
 // over the text. A book page, a footnote and a note card image are drawn by it.
 //
-// Main thread only, like every view. The layouter and layout frame are guarded by a lock that
-// is not re-entrant: the delegate's calls run while it is held and must not ask this view for
-// its layouter or layout frame.
+// The page is drawn in tiles (square, the screen's longer side at its scale, finer as a
+// scroll view zooms in) on the tile queue: drawLayer() and the delegate's drawing calls run
+// there. Everything else is main thread only, like every view. The layouter and layout frame are
+// guarded by a lock that is not re-entrant: the delegate's calls run while it is held and must
+// not ask this view for its layouter or layout frame.
 
 #include "platform/core/EdgeInsets.h"
-#include "platform/views/View.h"
+#include "platform/views/TiledView.h"
 #include "platform/views/WeakDelegate.h"
 
 #include <QtCore/QPointF>
@@ -84,7 +86,7 @@ public:
     virtual void setUrlType(qint64 urlType) = 0;
 };
 
-class KXAttributedTextContentView : public platform::View {
+class KXAttributedTextContentView : public platform::TiledView {
     Q_OBJECT
 
 public:
@@ -148,6 +150,9 @@ public:
     void removeAllCustomViews();
     void removeAllCustomViewsForLinks();
 
+    // Zoomed in up to 2^kZoomLevels times, pages are drawn at the zoom.
+    static constexpr int kZoomLevels = 3;
+
     // The layer drawing path: background over the clip box, then the frame.
     void drawLayer(QPainter* context, const QRectF& clipBox);
     // The plain drawing path: the frame with its images into the painter.
@@ -162,7 +167,7 @@ public:
 
 protected:
     void layoutSubviews() override;
-    void draw(QPainter& painter, const QRectF& rect) override;
+    void drawTile(QPainter& painter, const QRectF& rect) override;
     void boundsDidChange() override;
 
 private:

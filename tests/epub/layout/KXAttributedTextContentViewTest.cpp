@@ -6,6 +6,7 @@
 #include "epub/layout/KXTextBlock.h"
 #include "platform/text/RunDelegate.h"
 #include "platform/text/TextAttributeNames.h"
+#include "platform/views/Screen.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QtGui/QImage>
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace platform;
@@ -551,4 +554,31 @@ TEST_F(KXAttributedTextContentViewTest, ARelayoutKeepsAttachmentViewsAndDropsLin
     EXPECT_NE(view->customViewForLinkAt(10), nullptr);
     EXPECT_EQ(delegate.links.size(), 2u);
     EXPECT_EQ(view->customViews().size(), 2u);
+}
+
+TEST_F(KXAttributedTextContentViewTest, APageIsDrawnInScreenSizedTilesAtTheZoomShown) {
+    AttributedString string(QStringLiteral("Tiles of text drawn at the zoom they are shown at."),
+                            plain());
+    KXAttributedTextContentView* view = placedView(string);
+    const Screen& screen = Screen::mainScreen();
+    const int side = int(
+        std::ceil(screen.scale() * std::max(screen.bounds().width(), screen.bounds().height())));
+    EXPECT_EQ(view->tileSize(), QSize(side, side));
+
+    // The view shown four times larger than the screen's scale: one fine tile holds its corner.
+    const qreal pixels = screen.scale() * 4;
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(pixels, pixels);
+    painter.setClipRect(QRectF(0, 0, image.width() / pixels, image.height() / pixels));
+    view->render(painter);
+    painter.end();
+    ASSERT_EQ(view->cachedTileCount(), 1);
+    EXPECT_DOUBLE_EQ(view->cachedTileRects().front().width(), side / pixels);
+    EXPECT_GT(countColor(image, QColor(Qt::black)), 100) << "the text, drawn large";
+
+    // New text is drawn anew.
+    view->setAttributedString(AttributedString(QStringLiteral("Other text."), plain()));
+    EXPECT_EQ(view->cachedTileCount(), 0);
 }
