@@ -79,6 +79,14 @@ QRgb ImageBlend::blendColorPixel(QRgb backdrop, QRgb source) {
     if (ab == 0) {
         return source;
     }
+    if (as == 255 && ab == 255) {
+        // Both opaque (the usual case): the blend result alone.
+        const Rgb cs{qRed(source) / 255.f, qGreen(source) / 255.f, qBlue(source) / 255.f};
+        const Rgb cb{qRed(backdrop) / 255.f, qGreen(backdrop) / 255.f, qBlue(backdrop) / 255.f};
+        const Rgb mixed = setLum(cs, lum(cb));
+        const auto channel = [](float v) { return std::clamp(int(v * 255.f + 0.5f), 0, 255); };
+        return qRgba(channel(mixed.r), channel(mixed.g), channel(mixed.b), 255);
+    }
     const float fas = as / 255.f;
     const float fab = ab / 255.f;
     // Unpremultiplied colours for the blend function.
@@ -118,6 +126,27 @@ void ImageBlend::blendColor(QImage& backdrop, const QImage& source) {
                 dst = reinterpret_cast<QRgb*>(backdrop.scanLine(y));
             }
             dst[x] = blendColorPixel(dst[x], src[x]);
+        }
+    }
+}
+
+void ImageBlend::fillColorWithinAlpha(QImage& image, const QRect& pixels, const QColor& color) {
+    Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
+    const QRect area = pixels.intersected(image.rect());
+    const QRgb opaque = qPremultiply(color.rgba());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int mask = qAlpha(line[x]);
+            if (mask == 0) {
+                continue;
+            }
+            // The colour limited by the mask, as a clip to the mask would give it.
+            const QRgb source =
+                mask == 255 ? opaque
+                            : qRgba(qRed(opaque) * mask / 255, qGreen(opaque) * mask / 255,
+                                    qBlue(opaque) * mask / 255, qAlpha(opaque) * mask / 255);
+            line[x] = blendColorPixel(line[x], source);
         }
     }
 }

@@ -29,6 +29,9 @@ public:
     // The "color" mode of `source` over `backdrop`, both premultiplied ARGB32 of one size;
     // the backdrop takes the result. Pixels where the source is transparent are left alone.
     static void blendColor(QImage& backdrop, const QImage& source);
+    // Fills `pixels` (a rectangle of the image's own pixels) with `color` in the "color" mode,
+    // with the image as its own mask: each pixel takes the colour in proportion to its alpha.
+    static void fillColorWithinAlpha(QImage& image, const QRect& pixels, const QColor& color);
     // One pixel of blendColor() (premultiplied values).
     static QRgb blendColorPixel(QRgb backdrop, QRgb source);
 

@@ -105,8 +105,12 @@ platform::Image BookCover::imageWithBookNameAndSize(const QString& name, const Q
     // The template keeps its light and shade and takes the colour's hue and saturation.
     const platform::Image cover = platform::Image::named(QString::fromLatin1(kTemplateImageName));
     const QRectF coverRect(kSideShare * canvasWidth, 0, w, h);
-    platform::ImageBlend::drawImage(painter, cover, coverRect, platform::BlendMode::Color);
-    platform::ImageBlend::fillRect(painter, coverRect, color, platform::BlendMode::Color, cover);
+    // The "color" blend over the fresh, transparent canvas leaves the template as it is, so it
+    // is drawn plainly.
+    cover.draw(painter, coverRect);
+    // Clipped to the template's mask: the template now on the canvas is that mask.
+    platform::ImageBlend::fillColorWithinAlpha(
+        canvas.pixels(), painter.deviceTransform().mapRect(coverRect).toAlignedRect(), color);
 
     const QFont font = titleFont(canvasWidth);
     const double lineHeight = platform::fontLineHeight(font);

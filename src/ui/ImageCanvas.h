@@ -21,6 +21,8 @@ public:
     // False when no bitmap could be made (an empty size).
     bool isValid() const { return !pixels_.isNull(); }
     QPainter& painter() { return *painter_; }
+    // The bitmap drawn into (the painter draws straight into it).
+    QImage& pixels() { return pixels_; }
     QSizeF points() const { return points_; }
     // Ends the drawing and answers the picture at the canvas's scale.
     platform::Image image();

@@ -28,7 +28,9 @@ void WebImageButton::setCropRateOfLR(double rate) {
         return;
     }
     cropRateOfLR_ = rate;
-    showImage(shown_);
+    if (!shown_.isNull()) {
+        showImage(shown_);
+    }
 }
 
 void WebImageButton::showImage(const platform::Image& image) {

@@ -86,6 +86,17 @@ TEST(ImageBlendTest, FillAndDrawInColorModeThroughThePainter) {
     expectNear(empty.pixel(1, 1), qRgba(40, 80, 120, 255));
 }
 
+TEST(ImageBlendTest, ColorFillWithinTheImagesOwnAlpha) {
+    QImage canvas(3, 1, QImage::Format_ARGB32_Premultiplied);
+    canvas.setPixel(0, 0, qRgba(128, 128, 128, 255));
+    canvas.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    canvas.setPixel(2, 0, qRgba(128, 128, 128, 255));
+    ImageBlend::fillColorWithinAlpha(canvas, QRect(0, 0, 2, 1), Qt::red);
+    expectNear(canvas.pixel(0, 0), qRgba(255, 74, 74, 255));
+    EXPECT_EQ(canvas.pixel(1, 0), qRgba(0, 0, 0, 0)) << "outside the mask nothing is drawn";
+    expectNear(canvas.pixel(2, 0), qRgba(128, 128, 128, 255)); // outside the rectangle
+}
+
 TEST(ImageBlendTest, DestinationInKeepsTheBackdropWhereTheImageIs) {
     QImage canvas(2, 1, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::blue);

@@ -21,6 +21,7 @@
 #include "ui/RXExtention.h"
 #include "ui/RoundCornerButton.h"
 #include "ui/Tint.h"
+#include "ui/qvfolian.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QPainter>
@@ -97,19 +98,20 @@ QImage buttonsSheet() {
     rows.caption(QStringLiteral("WebImageButton, BookCoverButton: 纸书, Zest (small), none"));
     const QSizeF shelf(QEBConstants::bookWidthInShelf(), QEBConstants::bookHeightInShelf());
     std::vector<View*> covers;
-    auto* web = new WebImageButton(QRectF(QPointF(), QSizeF(shelf.height(), shelf.height())));
-    web->imgView()->setImage(
-        BookCover::imageWithBookNameAndSize(QStringLiteral("Avatar"), shelf * 0.66));
-    web->setCropRateOfLR(0.17);
-    web->imgView()->setCornerRadius(shelf.height() / 2);
+    // Covers are drawn on a canvas wider than the cover; the buttons show its middle.
+    constexpr double kCoverSides = 0.17;
+    auto* web = new WebImageButton(QRectF(QPointF(), QSizeF(shelf.width(), shelf.width())));
+    web->imgView()->setImage(imageCroppedByLRRate(
+        BookCover::imageWithBookNameAndSize(QStringLiteral("Avatar"), shelf), kCoverSides));
+    web->imgView()->setContentMode(ContentMode::ScaleAspectFill);
+    web->imgView()->setCornerRadius(shelf.width() / 2);
     covers.push_back(web);
     const char* tags[] = {"纸书", "Zest", ""};
     const char* names[] = {"Walden.epub", "Middlemarch.epub", "红楼梦.epub"};
     for (int i = 0; i < 3; ++i) {
         auto* cover = new BookCoverButton(QRectF(QPointF(), shelf));
-        cover->imgView()->setImage(
-            BookCover::imageWithBookNameAndSize(QString::fromUtf8(names[i]), shelf));
-        cover->imgView()->setContentMode(ContentMode::ScaleAspectFill);
+        cover->imgView()->setImage(imageCroppedByLRRate(
+            BookCover::imageWithBookNameAndSize(QString::fromUtf8(names[i]), shelf), kCoverSides));
         if (i == 0) {
             cover->setSalesTag(QString::fromUtf8(tags[i]));
         } else {
@@ -117,7 +119,7 @@ QImage buttonsSheet() {
         }
         covers.push_back(cover);
     }
-    rows.row(covers);
+    rows.row(covers, 8);
 
     rows.caption(QStringLiteral("RoundCornerButton types 0, 1, 2 (80 x 44, box drawn centred)"));
     std::vector<View*> round;
