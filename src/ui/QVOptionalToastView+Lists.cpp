@@ -52,7 +52,6 @@ Label* addTextLabel(View* parent, const QRectF& frame, qreal fontSize, const cha
 platform::ScrollView* addRowsView(View* box) {
     auto* rows = new platform::ScrollView();
     rows->setBackgroundColor(Qt::transparent);
-    rows->setClipsToBounds(true);
     box->addSubview(rows);
     return rows;
 }
@@ -79,7 +78,6 @@ void QVOptionalToastView::setupCheckList() {
     const qreal titleBottom = titleLabel_->frame().bottom();
     qreal boxHeight = up(titleBottom + 309.5);
     list_ = new platform::ScrollView();
-    list_->setClipsToBounds(true);
     contentView_->addSubview(list_);
     const auto placeList = [&] {
         list_->setFrame(
@@ -289,7 +287,6 @@ void QVOptionalToastView::setupItems() {
         new platform::TableView(QRectF(13, topLine->frame().bottom() + 5, 253, tableHeight),
                                 platform::TableView::Style::Plain);
     itemTableView_->setBackgroundColor(Qt::transparent);
-    itemTableView_->setClipsToBounds(true);
     itemTableView_->setSeparatorStyle(platform::TableViewCell::SeparatorStyle::None);
     itemTableView_->registerCellClass<ItemsCell>(QString::fromLatin1(kItemCellIdentifier));
     itemTableView_->setDataSource(this);
