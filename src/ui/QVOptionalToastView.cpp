@@ -281,6 +281,7 @@ void QVOptionalToastView::setupMessage() {
     subTitleLabel_->setTextAlignment(takesLines(h, font) ? platform::TextAlignment::Left
                                                          : platform::TextAlignment::Center);
     subTitleLabel_->setText(subTitle_);
+    subTitleLabel_->setContentOffset(QPointF(0, 0));
     contentView_->addSubview(subTitleLabel_);
 
     const qreal bottom = subTitleLabel_->frame().bottom();
@@ -307,6 +308,7 @@ void QVOptionalToastView::setupCustomView() {
     // The message's own insets are taken back, so its text starts at the view's top.
     subTitleLabel_->setTextContainerInset(platform::EdgeInsets(0, 0, 0, 0));
     subTitleLabel_->setText(subTitle_);
+    subTitleLabel_->setContentOffset(QPointF(0, 0));
     contentView_->addSubview(subTitleLabel_);
 
     const QRectF message = subTitleLabel_->frame();
