@@ -26,8 +26,9 @@ const QString kDictionaryNameFormat = QStringLiteral("hyph_%1.dic");
 const QString kSystemDictionaryFolder = QStringLiteral("/usr/share/hyphen");
 const QString kBundleDictionaryFolder = QStringLiteral("hyphen");
 
-// Loaded dictionaries by locale (null when none exists), loaded once; libhyphen only reads a
-// dictionary while hyphenating, so one lock around loading and use is all it needs.
+// Loaded dictionaries by locale (null when none exists), loaded once and kept for the life of
+// the process; libhyphen only reads a dictionary while hyphenating, so the lock guards the
+// loading alone and threads hyphenate side by side.
 struct Dictionaries {
     std::mutex mutex;
     std::map<QString, Dictionary> loaded;
@@ -66,8 +67,8 @@ QString findDictionary(const QString& locale) {
     return QString();
 }
 
-// Call with the lock held.
 HyphenDict* dictionaryFor(Dictionaries& shared, const QString& locale) {
+    const std::lock_guard lock(shared.mutex);
     auto found = shared.loaded.find(locale);
     if (found == shared.loaded.end()) {
         const QString path = findDictionary(locale);
@@ -139,21 +140,15 @@ const QString& Hyphenator::softHyphen() {
 }
 
 bool Hyphenator::hasDictionary(const QString& locale) {
-    Dictionaries& shared = dictionaries();
-    const std::lock_guard lock(shared.mutex);
-    return dictionaryFor(shared, locale) != nullptr;
+    return dictionaryFor(dictionaries(), locale) != nullptr;
 }
 
 std::vector<qsizetype> Hyphenator::hyphenationPoints(const QString& word, const QString& locale) {
-    Dictionaries& shared = dictionaries();
-    const std::lock_guard lock(shared.mutex);
-    return pointsIn(dictionaryFor(shared, locale), word);
+    return pointsIn(dictionaryFor(dictionaries(), locale), word);
 }
 
 QString Hyphenator::hyphenate(const QString& text, const QString& locale, const QString& marker) {
-    Dictionaries& shared = dictionaries();
-    const std::lock_guard lock(shared.mutex);
-    HyphenDict* dictionary = dictionaryFor(shared, locale);
+    HyphenDict* dictionary = dictionaryFor(dictionaries(), locale);
     if (dictionary == nullptr) {
         return text;
     }

@@ -121,21 +121,23 @@ double Typesetter::measure(const Paragraph& paragraph, qint32 start, qint32 end,
     return paragraph.shaped->penAfter(start, end, offset, styleOf(paragraph.style)) - offset;
 }
 
-qsizetype Typesetter::suggestLineBreak(qsizetype start, double width, double offset) const {
+qint32 Typesetter::limitOf(const Paragraph& paragraph, qint32 from, qsizetype end) {
+    const qint32 limit = paragraph.shaped->mandatoryBreakAfter(from);
+    if (end > paragraph.start && end - paragraph.start < limit) {
+        return std::max(from + 1, qint32(end - paragraph.start));
+    }
+    return limit;
+}
+
+qsizetype Typesetter::suggestLineBreak(qsizetype start, double width, double offset,
+                                       qsizetype end) const {
     if (start < 0 || start >= string_.length()) {
         return 0;
     }
     const Paragraph& paragraph = this->paragraph(paragraphIndexAt(start));
     const ShapedParagraph& shaped = *paragraph.shaped;
     const qint32 from = qint32(start - paragraph.start);
-    const qint32 limit = shaped.mandatoryBreakAfter(from);
-    const auto& breaks = shaped.breaks();
-    const auto first = std::upper_bound(
-        breaks.begin(), breaks.end(), from,
-        [](qint32 position, const ShapedParagraph::Break& b) { return position < b.position; });
-    const auto last = std::upper_bound(
-        first, breaks.end(), limit,
-        [](qint32 position, const ShapedParagraph::Break& b) { return position < b.position; });
+    const qint32 limit = limitOf(paragraph, from, end);
     const auto fits = [&](qint32 end, bool withHyphen) {
         const qint32 content = shaped.contentEnd(from, end);
         double used = measure(paragraph, from, content, offset);
@@ -145,6 +147,23 @@ qsizetype Typesetter::suggestLineBreak(qsizetype start, double width, double off
         }
         return used <= width + kFitTolerance;
     };
+    // Where the text is cut short, its cut is a break opportunity as a paragraph end is.
+    const bool cut = limit < shaped.mandatoryBreakAfter(from);
+    if (cut && fits(limit, false) && fits(limit, true)) {
+        return qsizetype(limit - from);
+    }
+    const auto& breaks = shaped.breaks();
+    const auto first = std::upper_bound(
+        breaks.begin(), breaks.end(), from,
+        [](qint32 position, const ShapedParagraph::Break& b) { return position < b.position; });
+    const auto last = cut ? std::lower_bound(first, breaks.end(), limit,
+                                             [](const ShapedParagraph::Break& b, qint32 position) {
+                                                 return b.position < position;
+                                             })
+                          : std::upper_bound(first, breaks.end(), limit,
+                                             [](qint32 position, const ShapedParagraph::Break& b) {
+                                                 return position < b.position;
+                                             });
     // Fitting only grows harder as the break moves on, so the last fitting one is found by
     // bisection; a hyphen can only make a candidate fail, so step back past those.
     auto found = std::partition_point(
@@ -154,24 +173,25 @@ qsizetype Typesetter::suggestLineBreak(qsizetype start, double width, double off
     }
     if (found == first) {
         // A cluster break right after a soft hyphen would show a hyphen that does not fit.
-        qint32 end = from + qint32(suggestClusterBreak(start, width, offset));
-        const qint32 firstCluster = shaped.nextClusterBoundary(from);
-        while (end > firstCluster && !fits(end, true)) {
-            end = shaped.clusterStartAtOrBefore(end - 1);
+        qint32 clusterEnd = from + qint32(suggestClusterBreak(start, width, offset, end));
+        const qint32 firstCluster = std::min(shaped.nextClusterBoundary(from), limit);
+        while (clusterEnd > firstCluster && !fits(clusterEnd, true)) {
+            clusterEnd = shaped.clusterStartAtOrBefore(clusterEnd - 1);
         }
-        return qsizetype(std::max(end, firstCluster) - from);
+        return qsizetype(std::max(clusterEnd, firstCluster) - from);
     }
     return qsizetype((found - 1)->position - from);
 }
 
-qsizetype Typesetter::suggestClusterBreak(qsizetype start, double width, double offset) const {
+qsizetype Typesetter::suggestClusterBreak(qsizetype start, double width, double offset,
+                                          qsizetype end) const {
     if (start < 0 || start >= string_.length()) {
         return 0;
     }
     const Paragraph& paragraph = this->paragraph(paragraphIndexAt(start));
     const ShapedParagraph& shaped = *paragraph.shaped;
     const qint32 from = qint32(start - paragraph.start);
-    const qint32 limit = shaped.mandatoryBreakAfter(from);
+    const qint32 limit = limitOf(paragraph, from, end);
     // The widest end that fits, then back to a cluster boundary.
     qint32 low = from;
     qint32 high = limit;
@@ -183,11 +203,18 @@ qsizetype Typesetter::suggestClusterBreak(qsizetype start, double width, double 
             high = middle - 1;
         }
     }
-    qint32 end = low < limit ? shaped.clusterStartAtOrBefore(low) : limit;
-    if (end <= from) {
-        end = shaped.nextClusterBoundary(from);
+    qint32 result = low < limit ? shaped.clusterStartAtOrBefore(low) : limit;
+    if (result <= from) {
+        result = std::min(shaped.nextClusterBoundary(from), limit);
     }
-    return qsizetype(end - from);
+    return qsizetype(result - from);
+}
+
+void Typesetter::releaseParagraphsBefore(qsizetype index) const {
+    const std::lock_guard lock(mutex_);
+    for (; released_ < paragraphs_.size() && paragraphs_[released_].end <= index; ++released_) {
+        paragraphs_[released_].shaped.reset();
+    }
 }
 
 std::shared_ptr<const TextLine> Typesetter::createLine(TextRange range, double offset) const {

@@ -30,10 +30,20 @@ public:
     // other hard break and takes the break character itself. When no opportunity fits, the
     // cluster break below. `offset` is the pen position the line starts at (for tab stops).
     // 0 when `start` is outside the string.
-    qsizetype suggestLineBreak(qsizetype start, double width, double offset = 0) const;
+    // A non-negative `end` (past `start`) takes the text to end there, as a string cut at
+    // `end` would: the line stops there at the latest, and may end there as at a paragraph
+    // end, so one typesetter serves every page of a chapter.
+    qsizetype suggestLineBreak(qsizetype start, double width, double offset = 0,
+                               qsizetype end = -1) const;
     // The most whole grapheme clusters from `start` that fit in `width` (white space counts),
-    // at least one, never past a hard break; 0 when `start` is outside the string.
-    qsizetype suggestClusterBreak(qsizetype start, double width, double offset = 0) const;
+    // at least one, never past a hard break (nor `end`, as above); 0 when `start` is outside
+    // the string.
+    qsizetype suggestClusterBreak(qsizetype start, double width, double offset = 0,
+                                  qsizetype end = -1) const;
+
+    // Forgets the shaping of the paragraphs that end at or before `index`: a caller that only
+    // moves forward through a long string keeps its memory to the paragraphs ahead.
+    void releaseParagraphsBefore(qsizetype index) const;
 
     // The line for a range (a length of 0 runs to the end of the string), clipped to the
     // string; null when nothing of the range lies in the string.
@@ -52,11 +62,16 @@ private:
     const Paragraph& paragraph(qsizetype index) const;
     ShapingInput shapingInput(const Paragraph& paragraph) const;
     double measure(const Paragraph& paragraph, qint32 start, qint32 end, double offset) const;
+    // The first mandatory break after `from` (paragraph index), no later than `end` (string
+    // index, negative for none).
+    static qint32 limitOf(const Paragraph& paragraph, qint32 from, qsizetype end);
 
     AttributedString string_;
     std::vector<qsizetype> starts_;
     mutable std::mutex mutex_;
     mutable std::vector<Paragraph> paragraphs_;
+    // Paragraphs before this one have been released.
+    mutable size_t released_ = 0;
 };
 
 } // namespace platform

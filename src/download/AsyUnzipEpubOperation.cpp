@@ -14,6 +14,8 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QStorageInfo>
 #include <QtCore/QStringDecoder>
 
 #include <libxml/parser.h>
@@ -198,6 +200,73 @@ bool extractCurrentEntry(unzFile zip, const QString& target, ZPOS64_T declaredSi
     return ok && written == declaredSize && closed == UNZ_OK && out.flush();
 }
 
+struct ZipEntry {
+    QString name;
+    ZPOS64_T size = 0;
+    ZPOS64_T compressedSize = 0;
+    bool isLink = false;
+};
+
+// The current entry's name and sizes as its header declares them.
+std::optional<ZipEntry> currentEntry(unzFile zip) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        return std::nullopt;
+    }
+    QByteArray rawName(static_cast<qsizetype>(info.size_filename), Qt::Uninitialized);
+    if (unzGetCurrentFileInfo64(zip, &info, rawName.data(), static_cast<uLong>(rawName.size()),
+                                nullptr, 0, nullptr, 0) != UNZ_OK) {
+        return std::nullopt;
+    }
+    ZipEntry entry;
+    entry.name = entryName(rawName, info.flag);
+    entry.size = info.uncompressed_size;
+    entry.compressedSize = info.compressed_size;
+    entry.isLink = (info.version >> 8) == kMadeByUnix &&
+                   ((info.external_fa >> 16) & kUnixFileTypeMask) == kUnixSymbolicLink;
+    return entry;
+}
+
+// Reads every entry's header before anything is written: the archive fits when no two entries
+// share a name (the last copy would silently win), no large entry claims an implausible
+// compression ratio (a small file that unpacks to gigabytes), and the declared sizes add up to
+// no more than `maxBytes` nor the free space where `staging` lies. Each entry is then held to
+// its declared size while it is written, so the check bounds what unpacking writes.
+bool archiveFits(unzFile zip, const QString& staging, qint64 maxBytes) {
+    QSet<QString> names;
+    ZPOS64_T total = 0;
+    const ZPOS64_T limit = ZPOS64_T(std::max<qint64>(maxBytes, 0));
+    int status = unzGoToFirstFile(zip);
+    while (status == UNZ_OK) {
+        const auto entry = currentEntry(zip);
+        if (!entry) {
+            return false;
+        }
+        QString key = entry->name;
+        key.replace(u'\\', u'/');
+        if (names.contains(key)) {
+            return false;
+        }
+        names.insert(key);
+        if (entry->size > AsyUnzipEpubOperation::kRatioCheckedEntryBytes &&
+            entry->size / std::max<ZPOS64_T>(entry->compressedSize, 1) >
+                AsyUnzipEpubOperation::kMaxCompressionRatio) {
+            return false;
+        }
+        total += entry->size;
+        if (total > limit) {
+            return false;
+        }
+        status = unzGoToNextFile(zip);
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) {
+        return false;
+    }
+    const QStorageInfo storage(staging);
+    return !storage.isValid() || storage.bytesAvailable() < 0 ||
+           total <= ZPOS64_T(storage.bytesAvailable());
+}
+
 } // namespace
 
 std::shared_ptr<AsyUnzipEpubOperation>
@@ -261,7 +330,13 @@ void AsyUnzipEpubOperation::main() {
     RXDBManager::addSkipBackupAttributeToItemAtURL(QUrl::fromLocalFile(folder));
     // 5.
     unzippedDirPath_ = folder;
-    completeTask(parseEpubInfo() ? 0 : 1);
+    const bool parsed = parseEpubInfo();
+    if (!parsed) {
+        // A book that cannot be opened (or whose job was cancelled before it was recorded)
+        // does not keep its unpacked copy on the disk.
+        QDir(folder).removeRecursively();
+    }
+    completeTask(parsed ? 0 : 1);
 }
 
 bool AsyUnzipEpubOperation::unzipArchive(const QString& archivePath, const QString& folder,
@@ -281,43 +356,27 @@ bool AsyUnzipEpubOperation::unzipArchive(const QString& archivePath, const QStri
 
     const std::unique_ptr<void, UnzFileCloser> zip(
         unzOpen64(QFile::encodeName(archivePath).constData()));
-    if (!zip) {
+    if (!zip || !archiveFits(zip.get(), staging, maxBytes)) {
         return fail();
     }
-    ZPOS64_T total = 0;
     int status = unzGoToFirstFile(zip.get());
     while (status == UNZ_OK) {
         if (cancelled && cancelled()) {
             return fail();
         }
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(zip.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) !=
-            UNZ_OK) {
+        const auto entry = currentEntry(zip.get());
+        if (!entry) {
             return fail();
         }
-        QByteArray rawName(static_cast<qsizetype>(info.size_filename), Qt::Uninitialized);
-        if (unzGetCurrentFileInfo64(zip.get(), &info, rawName.data(),
-                                    static_cast<uLong>(rawName.size()), nullptr, 0, nullptr,
-                                    0) != UNZ_OK) {
+        const auto target = entryTarget(staging, entry->name);
+        if (entry->isLink || !target || entry->name.contains(QChar(0))) {
             return fail();
         }
-        // Each entry is held to its declared size, so the declared sizes bound the total.
-        total += info.uncompressed_size;
-        if (total > ZPOS64_T(std::max<qint64>(maxBytes, 0))) {
-            return fail();
-        }
-        const bool isLink = (info.version >> 8) == kMadeByUnix &&
-                            ((info.external_fa >> 16) & kUnixFileTypeMask) == kUnixSymbolicLink;
-        const QString name = entryName(rawName, info.flag);
-        const auto target = entryTarget(staging, name);
-        if (isLink || !target || name.contains(QChar(0))) {
-            return fail();
-        }
-        if (name.endsWith(u'/') || name.endsWith(u'\\')) {
+        if (entry->name.endsWith(u'/') || entry->name.endsWith(u'\\')) {
             if (!platform::Paths::ensureDirectory(*target)) {
                 return fail();
             }
-        } else if (!extractCurrentEntry(zip.get(), *target, info.uncompressed_size)) {
+        } else if (!extractCurrentEntry(zip.get(), *target, entry->size)) {
             return fail();
         }
         status = unzGoToNextFile(zip.get());

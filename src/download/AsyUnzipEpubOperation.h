@@ -78,12 +78,18 @@ public:
     static QStringList styleSheetPaths(_xmlDoc* opfDoc, const NamespaceMap& namespaces);
 
     // The most an archive may unpack to; a larger one is refused before it fills the disk.
-    static constexpr qint64 kMaxUnpackedBytes = qint64(2) << 30;
+    static constexpr qint64 kMaxUnpackedBytes = qint64(4) << 30;
+    // Entries larger than this may not declare more than kMaxCompressionRatio times their
+    // compressed size.
+    static constexpr quint64 kRatioCheckedEntryBytes = 1024 * 1024;
+    static constexpr quint64 kMaxCompressionRatio = 1000;
 
     // Unpacks `archivePath` into `folder` (made afresh), refusing entries whose names are
-    // absolute or leave the folder, symbolic links, and archives whose entries add up to more
-    // than `maxBytes`. On any failure (or cancellation) no folder is left behind. `cancelled`
-    // is asked between entries.
+    // absolute or leave the folder, symbolic links, two entries of one name, entries over
+    // 1 MB compressed more than 1000 to 1, and archives whose declared sizes add up to more
+    // than `maxBytes` or the free space, all before anything is written; an entry whose data
+    // runs past its declared size is stopped. On any failure (or cancellation) no folder is
+    // left behind. `cancelled` is asked between entries.
     static bool unzipArchive(const QString& archivePath, const QString& folder,
                              const std::function<bool()>& cancelled = {},
                              qint64 maxBytes = kMaxUnpackedBytes);

@@ -7,6 +7,7 @@
 #include "epub/layout/KXCoreTextLayouter.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/text/TextAttributeNames.h"
+#include "platform/text/Typesetter.h"
 
 #include <QtCore/QVariantMap>
 
@@ -116,6 +117,9 @@ void ChapterPagesInfoCalculation::main() {
                          page.height() - (insets.top + insets.bottom));
     const KXLineMarginScale scale{hub.lineHeightScale(), hub.paraMarginScale()};
 
+    // One typesetter for the whole chapter: pages are ranges of it, so every paragraph is shaped
+    // once however many pages it crosses, and the shaping of text already paged is let go.
+    const auto typesetter = std::make_shared<const platform::Typesetter>(*text);
     qint64 end = m;
     if (m < length) {
         quint64 counted = 0;
@@ -134,10 +138,13 @@ void ChapterPagesInfoCalculation::main() {
                 return;
             }
             const qint64 frameLength = std::clamp<qint64>(maxLength, 1, remaining);
-            const bool startsInParagraph = chapter->paraPositionWithOffsetInChapter(m).length != 0;
+            // Inside a paragraph: not the first character after a line break (the chapter's
+            // paragraphs are its text split after each "\n").
+            const bool startsInParagraph = m > 0 && text->string().at(m - 1) != u'\n';
             platform::TextRange visible;
-            if (const auto frame = KXCoreTextLayoutFrame::initWithFrame(
-                    content, text->substring({m, frameLength}), scale)) {
+            typesetter->releaseParagraphsBefore(m);
+            if (const auto frame = KXCoreTextLayoutFrame::initWithFrame(content, typesetter,
+                                                                        {m, frameLength}, scale)) {
                 frame->setIgnorePageStartOffset(startsInParagraph);
                 frame->setShouldClearTextBlocksFrame(true);
                 if (isCancelled() || !pages->belongedChapter()) {

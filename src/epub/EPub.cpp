@@ -42,6 +42,14 @@ const QString kNavMapQuery = QStringLiteral("//ncx:navMap");
 const QString kNavTargetQuery = QStringLiteral("./ncx:content/./@src");
 const QString kNavLabelQuery = QStringLiteral("./ncx:navLabel/./ncx:text");
 const QString kPlayOrderQuery = QStringLiteral("./@playOrder");
+const QString kNavItemQuery =
+    QStringLiteral("item[contains(concat(' ', normalize-space(@properties), ' '), ' nav ')]");
+const QString kXHTMLPrefix = QStringLiteral("x");
+const QString kXHTMLNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
+const QString kOPSPrefix = QStringLiteral("epub");
+const QString kOPSNamespace = QStringLiteral("http://www.idpf.org/2007/ops");
+const QString kTocNavQuery =
+    QStringLiteral("//x:nav[contains(concat(' ', normalize-space(@epub:type), ' '), ' toc ')]");
 const QString kEnglishCode = QStringLiteral("en");
 const QString kEnglishName = QStringLiteral("英文");
 const QString kRXReadMarker = QStringLiteral("rxread");
@@ -268,6 +276,16 @@ void EPub::parseOPF(const QUrl& opfURL) {
                 if (const auto path = resolvedPathInBook(opfURL, href)) {
                     ncxTocURL_ = QUrl::fromLocalFile(*path);
                 }
+            }
+        }
+    }
+
+    if (ncxTocURL_.isEmpty() && document) {
+        const auto items = nodesWithNodeName(kNavItemQuery, namespaces, document.get());
+        const QString href = items.empty() ? QString() : EPubXml::attribute(items.front(), "href");
+        if (!href.isEmpty()) {
+            if (const auto path = resolvedPathInBook(opfURL, href)) {
+                navDocumentURL_ = QUrl::fromLocalFile(*path);
             }
         }
     }
@@ -514,11 +532,76 @@ EPub::NaviPoints EPub::allNaviPoints() {
     if (allNaviPoints_) {
         return *allNaviPoints_;
     }
-    if (ncxTocURL_.isEmpty()) {
+    if (!ncxTocURL_.isEmpty()) {
+        allNaviPoints_ = parseNavigationFile();
+    } else if (!navDocumentURL_.isEmpty()) {
+        allNaviPoints_ = parseNavigationDocument();
+    } else {
         return {};
     }
-    allNaviPoints_ = parseNavigationFile();
     return *allNaviPoints_;
+}
+
+namespace {
+
+bool isElement(xmlNode* node, const char* name) {
+    return node != nullptr && node->type == XML_ELEMENT_NODE &&
+           xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+// The entries of one list and, depth first, of the lists inside them: the entry's link (or
+// heading without one) with its depth.
+void collectNavEntries(xmlNode* list, int level, std::vector<std::pair<xmlNode*, int>>& entries) {
+    for (xmlNode* item = list->children; item != nullptr; item = item->next) {
+        if (!isElement(item, "li")) {
+            continue;
+        }
+        xmlNode* label = nullptr;
+        for (xmlNode* child = item->children; child != nullptr; child = child->next) {
+            if (label == nullptr && (isElement(child, "a") || isElement(child, "span"))) {
+                label = child;
+                entries.emplace_back(label, level);
+            } else if (isElement(child, "ol")) {
+                collectNavEntries(child, label != nullptr ? level + 1 : level, entries);
+            }
+        }
+    }
+}
+
+} // namespace
+
+EPub::NaviPoints EPub::parseNavigationDocument() {
+    const auto text = fileContentAtPath(navDocumentURL_.toLocalFile());
+    const auto document = text ? EPubXml::parseXml(*text) : nullptr;
+    if (!document) {
+        return {};
+    }
+    const EPubXml::Namespaces namespaces{{kXHTMLPrefix, kXHTMLNamespace},
+                                         {kOPSPrefix, kOPSNamespace}};
+    const auto navs = EPubXml::query(document.get(), kTocNavQuery, namespaces);
+    if (!navs || navs->empty()) {
+        return {};
+    }
+    std::vector<std::pair<xmlNode*, int>> entries;
+    for (xmlNode* child = navs->front()->children; child != nullptr; child = child->next) {
+        if (isElement(child, "ol")) {
+            collectNavEntries(child, 0, entries);
+        }
+    }
+    NaviPoints points;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto& [label, level] = entries[i];
+        const QString target = EPubXml::attribute(label, "href");
+        // Play order is document order, counted from 1 as an NCX counts it.
+        auto point = std::make_shared<NaviPoint>(qint32(i + 1), quint64(level), target);
+        point->setPointID(qint64(i));
+        point->setTitle(EPubXml::stringValue(label).simplified());
+        if (const auto path = EPubXml::resolvedPath(navDocumentURL_, point->baseSRCPath())) {
+            point->setChapter(naviPointDict_.value(*path));
+        }
+        points.push_back(std::move(point));
+    }
+    return points;
 }
 
 EPub::NaviPoints EPub::parseNavigationFile() {

@@ -142,6 +142,9 @@ private:
     std::optional<QUrl> iPhoneCSSURLFromPath(const QString& entry) const;
     void setupDict();
     NaviPoints parseNavigationFile();
+    // The table of contents of an EPUB 3 navigation document: the links of its "toc" nav, in
+    // document order, each list inside an entry one level deeper.
+    NaviPoints parseNavigationDocument();
 
     const QString unzippedDirPath_;
     const std::shared_ptr<BookModel> bookModel_;
@@ -154,6 +157,8 @@ private:
     QUrl opfURL_;
     QUrl ebookBaseURL_;
     QUrl ncxTocURL_;
+    // The package's navigation document, read for the table of contents when there is no NCX.
+    QUrl navDocumentURL_;
 
     // Fixed once parse() has run.
     Chapters chapterAry_;

@@ -122,6 +122,63 @@ TEST(AsyUnzipEpubOperation, RefusesArchivesLargerThanTheLimit) {
     EXPECT_TRUE(AsyUnzipEpubOperation::unzipArchive(archive, folder, {}, 300000));
 }
 
+// Archives refused from their headers alone: nothing is unpacked (the cancellation check,
+// asked before each entry is written, is never reached) and no folder is left.
+TEST(AsyUnzipEpubOperation, RefusesImplausibleArchivesBeforeWriting) {
+    const QByteArray noise = [] {
+        QByteArray bytes(6 * 1024 * 1024, Qt::Uninitialized);
+        quint32 state = 7;
+        for (char& byte : bytes) {
+            state = state * 1664525u + 1013904223u;
+            byte = char(state >> 24);
+        }
+        return bytes;
+    }();
+    const struct {
+        const char* label;
+        QString archive;
+        bool written;
+        qint64 maxBytes = AsyUnzipEpubOperation::kMaxUnpackedBytes;
+    } cases[] = {
+        // A gigabyte declared for a kilobyte of data (ratio over 1000 on an entry over 1 MB).
+        {"bomb", work(QStringLiteral("ratio.zip")),
+         writeRawEntryZip(work(QStringLiteral("ratio.zip")), "big.txt", noise.left(1024),
+                          quint64(1) << 30)},
+        // Plausible ratio, but more than the ceiling in all.
+        {"over the ceiling", work(QStringLiteral("ceiling.zip")),
+         writeRawEntryZip(work(QStringLiteral("ceiling.zip")), "big.txt", noise.left(1024 * 1024),
+                          3 * 1024 * 1024),
+         2 * 1024 * 1024},
+        // The same name twice (also spelt with a backslash): the last copy would win.
+        {"duplicate", work(QStringLiteral("duplicate.zip")),
+         writeZip(work(QStringLiteral("duplicate.zip")),
+                  {{"a/c.txt", "first"}, {"b.txt", "b"}, {"a/c.txt", "second"}})},
+        {"duplicate spelt with a backslash", work(QStringLiteral("backslash.zip")),
+         writeZip(work(QStringLiteral("backslash.zip")),
+                  {{"a/c.txt", "first"}, {"a\\c.txt", "x"}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(c.written);
+        const QString folder = work(QStringLiteral("book"));
+        int asked = 0;
+        EXPECT_FALSE(AsyUnzipEpubOperation::unzipArchive(
+            c.archive, folder, [&] { return ++asked < 0; }, c.maxBytes));
+        EXPECT_EQ(asked, 0);
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".unzipping")));
+    }
+    // A large entry that compresses well within the ratio unpacks.
+    const QString archive = work(QStringLiteral("fine.zip"));
+    QByteArray letters = noise.left(2 * 1024 * 1024);
+    for (char& byte : letters) {
+        byte = char('a' + quint8(byte) % 26);
+    }
+    ASSERT_TRUE(writeZip(archive, {{"text.txt", letters}, {"noise.bin", noise.left(1024 * 1024)}}));
+    EXPECT_EQ(AsyUnzipEpubOperation::kMaxUnpackedBytes, qint64(4) << 30);
+    EXPECT_TRUE(AsyUnzipEpubOperation::unzipArchive(archive, work(QStringLiteral("fine"))));
+}
+
 TEST(AsyUnzipEpubOperation, CancellationStopsAndCleansUp) {
     const QString archive = work(QStringLiteral("book.zip"));
     ASSERT_TRUE(writeZip(archive, epubEntries()));

@@ -115,6 +115,8 @@ TEST_F(EpubUnZipperManagerTest, BrokenArchivesFailWithoutFolder) {
         EXPECT_EQ(recorder.events.last(), QStringLiteral("failed %1").arg(id));
         EXPECT_FALSE(RXDBManager::sharedInstance().isUnzippedWithBookID(id));
         EXPECT_FALSE(manager_->isUnZippingEbookEntity(id));
+        // Also a book that unpacked but cannot be opened leaves no folder behind.
+        EXPECT_FALSE(QFileInfo::exists(folderOf(*model)));
     }
     EXPECT_FALSE(QFileInfo::exists(platform::Paths::applicationSupportRoot() +
                                    QStringLiteral("/Books/102/evil")));

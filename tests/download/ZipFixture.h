@@ -47,6 +47,25 @@ inline bool writeZip(const QString& path, const std::vector<Entry>& entries) {
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
+// Writes one entry whose stored bytes are `stored` as they are (taken as deflated data) and
+// whose header declares `declaredSize` unpacked bytes: an archive that lies about its sizes.
+inline bool writeRawEntryZip(const QString& path, const QByteArray& name, const QByteArray& stored,
+                             quint64 declaredSize) {
+    QDir().mkpath(QFileInfo(path).path());
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip) {
+        return false;
+    }
+    const zip_fileinfo info{};
+    const bool ok =
+        zipOpenNewFileInZip2_64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1, 1) == ZIP_OK &&
+        zipWriteInFileInZip(zip, stored.constData(), static_cast<unsigned>(stored.size())) ==
+            ZIP_OK &&
+        zipCloseFileInZipRaw64(zip, declaredSize, 0) == ZIP_OK;
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
 inline QByteArray containerXml(const QByteArray& fullPath) {
     return "<?xml version=\"1.0\"?>\n"
            "<container version=\"1.0\" "

@@ -246,3 +246,32 @@ TEST(Typesetter, CreateLineClipsToTheString) {
     EXPECT_EQ(empty.createLine(TextRange{0, 0}), nullptr);
     EXPECT_EQ(empty.suggestLineBreak(0, 100), 0);
 }
+
+// A typesetter asked to end the text at a cut breaks lines as a typesetter of the text cut
+// there does, and letting go of the shaping behind a position changes nothing: pagination
+// lays every page of a chapter out from one typesetter this way.
+TEST(Typesetter, EndingAtACutBreaksAsTheCutText) {
+    const QString text = kEnglish + QStringLiteral("\nShort one.\n") + kEnglish +
+                         QStringLiteral("\n中文的段落，也在这里被切开。") + kEnglish;
+    AttributedString whole = styled(text, latin());
+    const qsizetype chinese = text.indexOf(QStringLiteral("中"));
+    whole.addAttribute(TextAttributeName::font, cjk(), TextRange{chinese, 14});
+    const Typesetter shared(whole);
+    for (qsizetype cut = 1; cut <= text.size(); cut += 7) {
+        const Typesetter alone(whole.substring({0, cut}));
+        for (const double width : {40.0, 120.0, 335.0}) {
+            qsizetype start = 0;
+            while (start < cut) {
+                const qsizetype length = alone.suggestLineBreak(start, width);
+                ASSERT_EQ(shared.suggestLineBreak(start, width, 0, cut), length)
+                    << "cut " << cut << " width " << width << " start " << start;
+                ASSERT_EQ(shared.suggestClusterBreak(start, width, 0, cut),
+                          alone.suggestClusterBreak(start, width))
+                    << "cut " << cut << " width " << width << " start " << start;
+                ASSERT_GT(length, 0);
+                start += length;
+            }
+        }
+        shared.releaseParagraphsBefore(cut / 2);
+    }
+}

@@ -87,6 +87,12 @@ inline std::unique_ptr<OpenedBook> openBook(const QString& epubPath, QString* er
                  (outcome.error.isEmpty() ? QString() : QStringLiteral(": ") + outcome.error);
         return nullptr;
     }
+    // A package that is missing, cannot be read or has an empty spine opens as a book without
+    // chapters: there is nothing to paginate or draw.
+    if (book->epub->chapterAry().empty()) {
+        *error = QStringLiteral("the book's package is missing, unreadable or lists no chapters");
+        return nullptr;
+    }
     return book;
 }
 

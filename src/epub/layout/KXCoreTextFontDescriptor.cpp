@@ -13,6 +13,7 @@
 #include <QtCore/QVariantList>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <mutex>
@@ -81,6 +82,8 @@ struct FontState {
 
     std::mutex cacheLock;
     QHash<std::uint64_t, std::shared_ptr<const platform::Font>> cache;
+    // Moves on whenever the cache is cleared, so that every thread drops its memo too.
+    std::atomic<std::uint64_t> cacheGeneration{0};
 
     const std::shared_ptr<platform::DispatchQueue> queue =
         platform::DispatchQueue::createSerial(kFontQueueLabel);
@@ -266,21 +269,49 @@ void KXCoreTextFontDescriptor::setFontAttributes(
     }
 }
 
+bool KXCoreTextFontDescriptor::adoptChosenFamily() {
+    const QString chosenFamily =
+        platform::UserDefaults::standard().stringForKey(kChosenFamilyDefaultsKey);
+    if (chosenFamily.isEmpty()) {
+        return false;
+    }
+    fontFamily_ = chosenFamily;
+    fontName_ = QString();
+    return true;
+}
+
 std::shared_ptr<const platform::Font> KXCoreTextFontDescriptor::newMatchingFont() {
+    // Every element asks for its font, and most ask for one matched before: those answers come
+    // from the asking thread's own memo, so converting chapters on many threads neither waits
+    // for one another nor hands work to the font queue. Only a new match goes through it.
+    struct ThreadMemo {
+        std::uint64_t generation = ~std::uint64_t(0);
+        QHash<std::uint64_t, std::shared_ptr<const platform::Font>> fonts;
+    };
+    thread_local ThreadMemo memo;
+    FontState& state = fontState();
+    const std::uint64_t generation = state.cacheGeneration.load(std::memory_order_acquire);
+    if (memo.generation != generation) {
+        memo.fonts.clear();
+        memo.generation = generation;
+    }
+    adoptChosenFamily();
+    const std::uint64_t key = hash();
+    if (const auto known = memo.fonts.constFind(key); known != memo.fonts.constEnd()) {
+        return known.value();
+    }
     std::shared_ptr<const platform::Font> font;
-    fontState().queue->sync([this, &font] { font = findOrMakeMatchingFont(); });
+    state.queue->sync([this, &font] { font = findOrMakeMatchingFont(); });
+    if (font) {
+        memo.fonts.insert(key, font);
+    }
     return font;
 }
 
 std::shared_ptr<const platform::Font> KXCoreTextFontDescriptor::findOrMakeMatchingFont() {
     FontState& state = fontState();
-    const QString chosenFamily =
-        platform::UserDefaults::standard().stringForKey(kChosenFamilyDefaultsKey);
-    const bool hasChosenFamily = !chosenFamily.isEmpty();
-    if (hasChosenFamily) {
-        fontFamily_ = chosenFamily;
-        fontName_ = QString();
-    }
+    const bool hasChosenFamily = adoptChosenFamily();
+    const QString chosenFamily = hasChosenFamily ? fontFamily_ : QString();
     const std::uint64_t key = hash();
     {
         const std::lock_guard lock(state.cacheLock);
@@ -501,6 +532,7 @@ void KXCoreTextFontDescriptor::clearFontCache() {
     FontState& state = fontState();
     const std::lock_guard lock(state.cacheLock);
     state.cache.clear();
+    state.cacheGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void KXCoreTextFontDescriptor::resetFontNameMapWithNames(const std::optional<QStringList>& names) {

@@ -138,6 +138,9 @@ private:
     bool hasTrait(std::uint32_t bit) const { return (stylisticTraits_ & bit) != 0; }
     void setTrait(std::uint32_t bit, bool on);
     std::shared_ptr<const platform::Font> findOrMakeMatchingFont();
+    // Takes the reader's chosen family, when there is one, as this descriptor's family; true
+    // when there is one.
+    bool adoptChosenFamily();
 
     QString fontFamily_;
     QString fontName_;

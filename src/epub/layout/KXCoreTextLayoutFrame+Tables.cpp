@@ -88,7 +88,8 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
     const double frameWidth = frame_.width();
     const double frameBottom = frame_.y() + frame_.height();
     const qsizetype requestedEnd = requestedStringRange_.end();
-    const qsizetype textLength = attributedStringFragment_.length();
+    const qsizetype textLength = windowEnd();
+    const qsizetype typesetterEnd = sharedTypesetter_ ? textLength : -1;
 
     // 1. Space above the row.
     lineOrigin.setY(lineOrigin.y() + kRowSpacing);
@@ -134,7 +135,8 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
         double firstLeading = 0;
         const qsizetype cellEnd = std::min(cell.range.end(), textLength);
         for (qsizetype start = cell.range.location; start < cellEnd;) {
-            const qsizetype suggested = typesetter.suggestLineBreak(start, lineWidth);
+            const qsizetype suggested =
+                typesetter.suggestLineBreak(start, lineWidth, 0, typesetterEnd);
             if (suggested == 0) {
                 ++start;
                 continue;

@@ -215,6 +215,28 @@ KXCoreTextLayoutFrame::initWithFrame(const QRectF& frame, const AttributedString
     return result;
 }
 
+std::shared_ptr<KXCoreTextLayoutFrame>
+KXCoreTextLayoutFrame::initWithFrame(const QRectF& frame,
+                                     std::shared_ptr<const platform::Typesetter> typesetter,
+                                     TextRange range, KXLineMarginScale lineMarginScale) {
+    if (!typesetter) {
+        return nullptr;
+    }
+    const AttributedString& string = typesetter->string();
+    range = range.intersected(TextRange{0, string.length()});
+    if (range.isEmpty()) {
+        return nullptr;
+    }
+    std::shared_ptr<KXCoreTextLayoutFrame> result(
+        new KXCoreTextLayoutFrame(frame, string, lineMarginScale));
+    result->sharedTypesetter_ = std::move(typesetter);
+    result->requestedStringRange_ = range;
+    result->windowStart_ = range.location;
+    result->windowEnd_ = range.end();
+    result->shouldClearTextBlocksFrame_ = true;
+    return result;
+}
+
 const KXCoreTextLayoutFrame::LineList& KXCoreTextLayoutFrame::lines() {
     if (!didLayOut_) {
         _buildLines();
@@ -248,16 +270,17 @@ const std::vector<TextRange>& KXCoreTextLayoutFrame::paragraphRanges() const {
     if (!paragraphRanges_) {
         std::vector<TextRange> ranges;
         const QString& text = attributedStringFragment_.string();
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype end = windowEnd();
+        qsizetype start = windowStart_;
+        for (qsizetype i = start; i < end; ++i) {
             if (text.at(i) == kNewline) {
                 ranges.push_back(TextRange{start, i - start + 1});
                 start = i + 1;
             }
         }
         // The last piece (empty when the text ends with a newline) reaches one past the end.
-        if (start < text.size()) {
-            ranges.push_back(TextRange{start, text.size() - start + 1});
+        if (start < end) {
+            ranges.push_back(TextRange{start, end - start + 1});
         }
         paragraphRanges_ = std::move(ranges);
     }
@@ -336,7 +359,9 @@ void KXCoreTextLayoutFrame::_buildLines() {
 }
 
 void KXCoreTextLayoutFrame::_buildLinesWithTypesetter() {
-    if (framesetter_) {
+    if (sharedTypesetter_) {
+        layoutWithTypesetter(*sharedTypesetter_);
+    } else if (framesetter_) {
         layoutWithTypesetter(*framesetter_->typesetter());
     } else {
         const platform::Typesetter typesetter(attributedStringFragment_);
@@ -347,7 +372,10 @@ void KXCoreTextLayoutFrame::_buildLinesWithTypesetter() {
 void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typesetter) {
     const AttributedString& string = attributedStringFragment_;
     const QString& text = string.string();
-    const qsizetype textLength = text.size();
+    // Where the text ends for this frame (a range frame's range end).
+    const qsizetype textLength = windowEnd();
+    // A range frame asks the typesetter to end lines there; other frames lay out their string.
+    const qsizetype typesetterEnd = sharedTypesetter_ ? textLength : -1;
     const std::vector<TextRange>& paragraphs = paragraphRanges();
     const TextRange requested = requestedStringRange_;
     const qsizetype requestedEnd = requested.end();
@@ -396,7 +424,7 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
                                  TextRange{lineStart, textLength - lineStart});
             const bool hasBreakBefore = breakBefore != nullptr && breakBefore->toBool();
             if (hasBreakBefore && !state.paragraphHasPageBreakBefore) {
-                state.pageBreakBeforeStart = paragraph.location;
+                state.pageBreakBeforeStart = paragraph.location - windowStart_;
             } else if (!hasBreakBefore) {
                 state.pageBreakBeforeStart = 0;
             }
@@ -464,10 +492,10 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             }
             const double tabOffset = paragraphHasTab ? std::max(0.0, state.indent) - hang : 0.0;
             state.availableWidth += hang;
-            const qsizetype suggested =
-                typesetter.suggestLineBreak(lineStart, state.availableWidth, tabOffset);
-            const qsizetype clusters =
-                typesetter.suggestClusterBreak(lineStart, state.availableWidth, tabOffset);
+            const qsizetype suggested = typesetter.suggestLineBreak(lineStart, state.availableWidth,
+                                                                    tabOffset, typesetterEnd);
+            const qsizetype clusters = typesetter.suggestClusterBreak(
+                lineStart, state.availableWidth, tabOffset, typesetterEnd);
             qsizetype length = suggested;
             bool squeezed = false;
             bool hyphenated = false;
@@ -709,9 +737,12 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             }
             if (bottom > frameBottom && state.hasPreviousLine) {
                 if (!keeping && state.paragraphHasPageBreakBefore &&
-                    state.pageBreakBeforeStart != 0 && lineStart > state.pageBreakBeforeStart &&
-                    lineStart <= state.pageBreakBeforeStart + state.pageBreakBeforeLength) {
-                    state.fittingLength = state.pageBreakBeforeStart - requested.location;
+                    state.pageBreakBeforeStart != 0 &&
+                    lineStart - windowStart_ > state.pageBreakBeforeStart &&
+                    lineStart - windowStart_ <=
+                        state.pageBreakBeforeStart + state.pageBreakBeforeLength) {
+                    state.fittingLength =
+                        state.pageBreakBeforeStart - (requested.location - windowStart_);
                 }
                 overflowed = true;
                 break;

@@ -84,6 +84,13 @@ public:
     static std::shared_ptr<KXCoreTextLayoutFrame>
     initWithFrame(const QRectF& frame, const platform::AttributedString& attributedStr,
                   KXLineMarginScale lineMarginScale);
+    // Measuring mode over `range` of the typesetter's string, laid out exactly as a string of
+    // that range alone would be (its start opens a paragraph, its end ends the text), with the
+    // typesetter's shaping: pagination makes one typesetter per chapter and a frame per page,
+    // so each character is shaped once. Null for an empty range or one outside the string.
+    static std::shared_ptr<KXCoreTextLayoutFrame>
+    initWithFrame(const QRectF& frame, std::shared_ptr<const platform::Typesetter> typesetter,
+                  platform::TextRange range, KXLineMarginScale lineMarginScale);
 
     ~KXCoreTextLayoutFrame();
     KXCoreTextLayoutFrame(const KXCoreTextLayoutFrame&) = delete;
@@ -103,8 +110,8 @@ public:
     const platform::AttributedString& attributedStringFragment() const {
         return attributedStringFragment_;
     }
-    // The whole string split after every "\n"; the last paragraph of a string without a final
-    // newline reaches one past the end.
+    // The whole string (of a range frame: the range) split after every "\n"; the last
+    // paragraph of a string without a final newline reaches one past the end.
     const std::vector<platform::TextRange>& paragraphRanges() const;
     platform::TextRange requestedStringRange() const { return requestedStringRange_; }
     KXLineMarginScale mScale() const { return mScale_; }
@@ -222,6 +229,14 @@ private:
     platform::AttributedString attributedStringFragment_;
     std::shared_ptr<const platform::Framesetter> framesetter_;
     platform::TextRange requestedStringRange_;
+    // A measuring frame over a range of a chapter's typesetter: the part of the string it
+    // takes as its whole text is [windowStart_, windowEnd()).
+    std::shared_ptr<const platform::Typesetter> sharedTypesetter_;
+    qsizetype windowStart_ = 0;
+    qsizetype windowEnd_ = -1;
+    qsizetype windowEnd() const {
+        return windowEnd_ < 0 ? attributedStringFragment_.length() : windowEnd_;
+    }
     platform::TextRange stringRange_;
     qint64 tag_ = 0;
     TextBlockHandler textBlockHandler_;

@@ -18,8 +18,6 @@
 #include "epub/layout/NSMutableStringHTML.h"
 #include "epub/layout/NSStringHTML.h"
 #include "epub/layout/UIColorHTML.h"
-#include "platform/core/DispatchGroup.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/text/TextAttributeNames.h"
 
 #include <unicode/uscript.h>
@@ -69,8 +67,6 @@ const QString KXHTMLAttributedStringBuilder::kAudioPlayControlClassName =
 
 namespace {
 
-const QString kAssemblyQueueLabel = QStringLiteral("KXHTMLAttributedStringBuilder");
-const QString kParsingQueueLabel = QStringLiteral("KXHTMLAttributedStringBuilderParser");
 const QString kLinkColorRule = QStringLiteral("a {color:#%1;}");
 const QString kNoLinkDecorationRule = QStringLiteral("a {text-decoration:none;}");
 const QString kStyleTag = QStringLiteral("style");
@@ -224,11 +220,7 @@ void useProportionalQuotesInLatinText(platform::AttributedString& string) {
 KXHTMLAttributedStringBuilder::KXHTMLAttributedStringBuilder(const QByteArray& html,
                                                              const QVariantMap& options)
     : input_(html)
-    , options_(options)
-    , assemblyQueue_(platform::DispatchQueue::createSerial(kAssemblyQueueLabel))
-    , assemblyGroup_(std::make_unique<platform::DispatchGroup>())
-    , parsingQueue_(platform::DispatchQueue::createSerial(kParsingQueueLabel))
-    , parsingGroup_(std::make_unique<platform::DispatchGroup>()) {}
+    , options_(options) {}
 
 KXHTMLAttributedStringBuilder::~KXHTMLAttributedStringBuilder() {
     closeOpenElements();
@@ -267,11 +259,10 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
     const std::shared_ptr<KXHTMLParserDelegate> self(this, [](KXHTMLParserDelegate*) {});
     parser->setDelegate(self);
 
-    bool succeeded = false;
-    parsingGroup_->async(parsingQueue_, [parser, &succeeded] { succeeded = parser->parse(); });
-    parsingGroup_->wait();
-    assemblyGroup_->wait();
-    parseSucceeded_ = succeeded;
+    // Parsed and assembled on the calling thread: handing every parser event to another thread
+    // cost more than the assembly itself, and chapters convert side by side on their own
+    // threads.
+    parseSucceeded_ = parser->parse();
 
     startHandlers_.clear();
     endHandlers_.clear();
@@ -372,21 +363,19 @@ quint32 KXHTMLAttributedStringBuilder::answeredMessages() const {
 
 void KXHTMLAttributedStringBuilder::parserDidStartElement(
     KXHTMLParser&, const QString& elementName, const std::optional<QVariantMap>& attributes) {
-    assemblyGroup_->async(assemblyQueue_, [this, elementName, attributes] {
-        startElement(elementName, attributes.value_or(QVariantMap()));
-    });
+    startElement(elementName, attributes.value_or(QVariantMap()));
 }
 
 void KXHTMLAttributedStringBuilder::parserDidEndElement(KXHTMLParser&, const QString& elementName) {
-    assemblyGroup_->async(assemblyQueue_, [this, elementName] { endElement(elementName); });
+    endElement(elementName);
 }
 
 void KXHTMLAttributedStringBuilder::parserFoundCharacters(KXHTMLParser&, const QString& string) {
-    assemblyGroup_->async(assemblyQueue_, [this, string] { appendCharacters(string); });
+    appendCharacters(string);
 }
 
 void KXHTMLAttributedStringBuilder::parserFoundCDATA(KXHTMLParser&, const QByteArray& block) {
-    assemblyGroup_->async(assemblyQueue_, [this, block] { parseStyleBlock(block); });
+    parseStyleBlock(block);
 }
 
 void KXHTMLAttributedStringBuilder::startElement(const QString& name,
@@ -720,8 +709,10 @@ QUrl KXHTMLAttributedStringBuilder::resolvedBackgroundImageURL(const QString& va
         return {};
     }
     const QUrl url = baseURL_.resolved(QUrl(source));
-    // Book pictures come from the unpacked book only; a remote address is never loaded.
-    if (!url.isRelative() && !url.isLocalFile()) {
+    // Book pictures come from the unpacked book only; a remote address is never loaded, nor
+    // a local file outside the book.
+    if ((!url.isRelative() && !url.isLocalFile()) ||
+        KXTextAttachment::isOutsideDocumentRoot(url, options_)) {
         return {};
     }
     return url;

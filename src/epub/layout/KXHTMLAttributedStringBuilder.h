@@ -3,9 +3,8 @@
 // layout engine paginates and draws: the delegate of the HTML parser that keeps the path of open
 // elements, the pending text and the growing output, with per-tag start and end handlers.
 //
-// One builder serves one conversion. generatedAttributedString() blocks the calling thread: the
-// parser runs on a private serial queue and every event's work on a second one, so tokenising
-// and assembly overlap; the will-flush callback and the tag handlers run on that second queue.
+// One builder serves one conversion, on the calling thread: generatedAttributedString() parses
+// and assembles there, and the will-flush callback and the tag handlers run there too.
 
 #include "epub/layout/KXHTMLParser.h"
 #include "platform/text/AttributedString.h"
@@ -30,11 +29,6 @@ class KXCoreTextParagraphStyle;
 class KXHTMLAttributedStringBuilderBoxSizes;
 class KXHTMLElement;
 class KXTextBlock;
-
-namespace platform {
-class DispatchGroup;
-class DispatchQueue;
-} // namespace platform
 
 class KXHTMLAttributedStringBuilder final : public KXHTMLParserDelegate {
 public:
@@ -91,7 +85,7 @@ public:
         willFlushCallback_ = std::move(callback);
     }
 
-    // Parser events; each only queues its work for the assembly queue.
+    // Parser events, each assembled as it arrives.
     quint32 answeredMessages() const override;
     void parserDidStartElement(KXHTMLParser& parser, const QString& elementName,
                                const std::optional<QVariantMap>& attributes) override;
@@ -199,10 +193,4 @@ private:
     QHash<QString, Handler> startHandlers_;
     QHash<QString, Handler> endHandlers_;
     QList<TableLevel> tableLevels_;
-
-    // The two queues and their groups.
-    std::shared_ptr<platform::DispatchQueue> assemblyQueue_;
-    std::unique_ptr<platform::DispatchGroup> assemblyGroup_;
-    std::shared_ptr<platform::DispatchQueue> parsingQueue_;
-    std::unique_ptr<platform::DispatchGroup> parsingGroup_;
 };

@@ -16,6 +16,12 @@ const QString KXTextAttachment::kMaxImageSizeOption = QStringLiteral("KXMaxImage
 const QString KXTextAttachment::kBaseURLDocumentOption = QStringLiteral("NSBaseURLDocumentOption");
 const QString KXTextAttachment::kDocumentRootOption = QStringLiteral("KXDocumentRootOption");
 
+bool KXTextAttachment::isOutsideDocumentRoot(const QUrl& url, const QVariantMap& options) {
+    const QString root = options.value(kDocumentRootOption).toString();
+    return !root.isEmpty() && url.isLocalFile() &&
+           !platform::Paths::isInside(root, url.toLocalFile());
+}
+
 namespace {
 
 const QString kFootnoteIconResource = QStringLiteral("icon_note.png");
@@ -77,7 +83,8 @@ QUrl contentURLForSource(const KXHTMLElement& element, const QString& source,
                          const QVariantMap& options) {
     const QUrl url(source);
     if (!url.scheme().isEmpty()) {
-        return url;
+        // A "file:" address may name any picture on the machine: only the book's own are read.
+        return KXTextAttachment::isOutsideDocumentRoot(url, options) ? QUrl() : url;
     }
     std::optional<QUrl> resource;
     if (element.isRXFootnoteLink() &&
@@ -88,9 +95,10 @@ QUrl contentURLForSource(const KXHTMLElement& element, const QString& source,
     } else if (const QUrl base = options.value(KXTextAttachment::kBaseURLDocumentOption).toUrl();
                !base.isEmpty()) {
         const QUrl resolved = base.resolved(url);
-        const QString root = options.value(KXTextAttachment::kDocumentRootOption).toString();
-        if (!root.isEmpty() &&
-            (!resolved.isLocalFile() || !platform::Paths::isInside(root, resolved.toLocalFile()))) {
+        const bool confined =
+            !options.value(KXTextAttachment::kDocumentRootOption).toString().isEmpty();
+        if (confined && (!resolved.isLocalFile() ||
+                         KXTextAttachment::isOutsideDocumentRoot(resolved, options))) {
             return {};
         }
         return resolved;

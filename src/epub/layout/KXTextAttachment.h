@@ -27,6 +27,9 @@ public:
     // The local folder relative sources must stay inside (the unpacked book): a source that
     // resolves outside it names nothing. Absent, relative sources are not confined.
     static const QString kDocumentRootOption;
+    // True when the options confine sources to a folder and `url` names a local file outside
+    // it, whatever way it was written ("file:" addresses included).
+    static bool isOutsideDocumentRoot(const QUrl& url, const QVariantMap& options);
 
     enum ContentType : qint32 { Image = 0, Video = 1, IFrame = 2, Object = 3 };
     enum VerticalAlignment : qint32 { Baseline = 0, Top = 1, Center = 2, Bottom = 3 };

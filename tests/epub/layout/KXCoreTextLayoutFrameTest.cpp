@@ -600,3 +600,53 @@ TEST(KXCoreTextLayoutFrame, MeasuringAndKeepingAgreeOnPageEnds) {
     EXPECT_EQ(start, string.length());
     EXPECT_GT(pages, 2);
 }
+
+// Pagination lays every page of a chapter out as a range of one typesetter over the whole
+// chapter. Each page must end where a frame over the page's own substring ends (the way pages
+// were measured before): the same page ranges, also when the range is cut short of a full
+// page, inside a paragraph, a word or a table.
+TEST(KXCoreTextLayoutFrame, ARangeOfAChapterTypesetterEndsWhereItsSubstringEnds) {
+    QByteArray html = "<html><body><h1>Chapter</h1>";
+    for (int i = 0; i < 12; ++i) {
+        html += "<p style=\"text-indent:2em; text-align:justify\">Pagination counts the "
+                "characters that a page holds, extraordinarily carefully, so that the reader "
+                "shows them all; it’s patient work with “quotes” and hyphenation.</p>"
+                "<p>中文的段落，也要在页面之间被正确地切开。标点符号：逗号、句号！问号？</p>";
+        if (i % 4 == 1) {
+            html += "<ul><li>first item of a list</li><li>second item</li></ul>"
+                    "<table><tr><td>cell one</td><td>cell two with more words</td></tr></table>";
+        }
+        if (i % 5 == 2) {
+            html += "<h2 style=\"page-break-before:auto\">Heading on a new page</h2>";
+        }
+    }
+    html += "</body></html>";
+    const auto converted = NSAttributedStringHTML::initWithHTMLData(html, {});
+    ASSERT_TRUE(converted);
+    const AttributedString& text = *converted;
+    const auto typesetter = std::make_shared<const Typesetter>(text);
+    const QRectF page(0, 0, 335, 300);
+    for (const qsizetype window : {qsizetype(2000), qsizetype(230), qsizetype(61)}) {
+        SCOPED_TRACE(window);
+        qsizetype start = 0;
+        int pages = 0;
+        while (start < text.length()) {
+            const qsizetype length = std::min(window, text.length() - start);
+            const bool insideParagraph = start > 0 && text.string().at(start - 1) != u'\n';
+            const auto alone = KXCoreTextLayoutFrame::initWithFrame(
+                page, text.substring(TextRange{start, length}), kPlainScale);
+            alone->setIgnorePageStartOffset(insideParagraph);
+            const auto ranged = KXCoreTextLayoutFrame::initWithFrame(page, typesetter,
+                                                                     {start, length}, kPlainScale);
+            ranged->setIgnorePageStartOffset(insideParagraph);
+            const TextRange expected = alone->visibleStringRange();
+            ASSERT_EQ(ranged->visibleStringRange(),
+                      (TextRange{start + expected.location, expected.length}))
+                << "page " << pages << " at " << start;
+            start += std::max<qsizetype>(expected.length, 1);
+            typesetter->releaseParagraphsBefore(start);
+            ++pages;
+        }
+        EXPECT_GT(pages, 3);
+    }
+}

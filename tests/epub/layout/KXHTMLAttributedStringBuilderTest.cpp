@@ -400,6 +400,32 @@ TEST(KXHTMLAttributedStringBuilder, RemoteBackgroundImagesAreNeverTaken) {
     EXPECT_FALSE(hasKey(text, Builder::kPageBackgroundImgSrcKey, 0));
 }
 
+// In a book, a background picture outside the unpacked folder is never taken, however it is
+// written; one inside it is.
+TEST(KXHTMLAttributedStringBuilder, BackgroundImagesOutsideTheBookAreNeverTaken) {
+    QVariantMap options = chapterOptions();
+    const QString book = platform::Paths::home() + QStringLiteral("/book");
+    options.insert(KXTextAttachment::kDocumentRootOption, book);
+    const struct {
+        const char* source;
+        bool taken;
+    } cases[] = {
+        {"images/bg.png", true},
+        {"../outside.png", false},
+        {"/etc/hostname", false},
+        {"file:///etc/hostname", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto text =
+            convert(QStringLiteral("<body style=\"rx-background-img:url(%1)\"><p>t</p></body>")
+                        .arg(QString::fromLatin1(c.source))
+                        .toUtf8(),
+                    options);
+        EXPECT_EQ(hasKey(text, Builder::kPageBackgroundImgSrcKey, 0), c.taken);
+    }
+}
+
 TEST(KXHTMLAttributedStringBuilder, AnchorsPointAtTheTextThatFollows) {
     const auto text = convert("<p>intro</p><a id=\"mark\"></a><p id=\"p2\">target</p>");
     const auto* value = text.attribute(Builder::kAnchorOffsetKey, 0);

@@ -239,6 +239,7 @@ TEST(KXTextAttachment, SourcesLeavingTheBookNameNothing) {
         {"../images/inside.png", true},
         {"../../outside.png", false},
         {"/etc/hostname", false},
+        {"file:///etc/hostname", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
@@ -250,4 +251,14 @@ TEST(KXTextAttachment, SourcesLeavingTheBookNameNothing) {
         EXPECT_EQ(made->contentURL().isLocalFile(), c.found);
         EXPECT_EQ(made->originalSize() == QSizeF(40, 30), c.found);
     }
+    // A "file:" address reaches a picture outside the book only when no book confines it.
+    const QString outside =
+        QUrl::fromLocalFile(platform::Paths::documents() + QStringLiteral("/outside.png"))
+            .toString();
+    const auto img = element(QStringLiteral("img"), {{QStringLiteral("src"), outside}});
+    EXPECT_TRUE(
+        KXTextAttachment::textAttachmentWithElement(*img, confined)->contentURL().isEmpty());
+    confined.remove(KXTextAttachment::kDocumentRootOption);
+    EXPECT_EQ(KXTextAttachment::textAttachmentWithElement(*img, confined)->originalSize(),
+              QSizeF(40, 30));
 }

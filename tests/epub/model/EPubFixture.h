@@ -29,6 +29,8 @@ namespace epubtest {
 struct Item {
     QString id;
     QString href;
+    // The item's properties attribute ("nav" for a navigation document); empty for none.
+    QString properties = {};
 };
 
 enum class Namespace { Default, Prefixed, None };
@@ -66,8 +68,12 @@ inline QString packageDocument(const Package& package) {
     text += QStringLiteral("</%1metadata>\n<%1manifest>\n").arg(p);
     for (const Item& item : package.items) {
         if (!item.href.isEmpty()) {
-            text += QStringLiteral("<%1item id=\"%2\" href=\"%3\" media-type=\"x\"/>\n")
-                        .arg(p, item.id, item.href);
+            const QString properties =
+                item.properties.isEmpty()
+                    ? QString()
+                    : QStringLiteral(" properties=\"%1\"").arg(item.properties);
+            text += QStringLiteral("<%1item id=\"%2\" href=\"%3\" media-type=\"x\"%4/>\n")
+                        .arg(p, item.id, item.href, properties);
         }
     }
     text += QStringLiteral("</%1manifest>\n<%1spine%2>\n")

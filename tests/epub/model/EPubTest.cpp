@@ -363,6 +363,66 @@ TEST(EPub, NestedNavigationPointsSortedByPlayOrder) {
     EXPECT_EQ(epub->allNaviPoints().front(), points.front());
 }
 
+// An EPUB 3 book without an NCX: the navigation document's "toc" list makes the table, nested
+// and in document order; other navs (landmarks) and the heading are not entries. With an NCX
+// as well, the NCX is read.
+TEST(EPub, NavigationDocumentWithoutNCX) {
+    BookFolder folder;
+    writeSimpleBook(folder, 3);
+    Package package = simplePackage(3);
+    package.items.push_back(
+        {QStringLiteral("nav"), QStringLiteral("nav.xhtml"), QStringLiteral("scripted nav")});
+    folder.write(QStringLiteral("OEBPS/content.opf"), packageDocument(package));
+    folder.write(
+        QStringLiteral("OEBPS/nav.xhtml"),
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+            "xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>N</title></head><body>"
+            "<nav epub:type=\"landmarks\"><ol><li><a href=\"Text/ch2.xhtml\">Start</a></li>"
+            "</ol></nav>"
+            "<nav epub:type=\"toc\" id=\"toc\"><h1>Contents</h1><ol>"
+            "<li><a href=\"Text/ch0.xhtml\">Part\n   A</a><ol>"
+            "<li><a href=\"Text/ch1.xhtml#s1\">A.1</a></li>"
+            "<li><span>Unlinked</span><ol><li><a href=\"Text/ch1.xhtml#s2\">A.1.1</a></li>"
+            "</ol></li></ol></li>"
+            "<li><a href=\"Text/ch2.xhtml\">Part B</a></li>"
+            "</ol></nav></body></html>"));
+    const auto epub = openBook(folder, 7);
+    const auto points = epub->allNaviPoints();
+    ASSERT_EQ(points.size(), 5u);
+    const struct {
+        QString title;
+        quint64 level;
+        qint64 chapterID;
+    } expected[] = {
+        {QStringLiteral("Part A"), 0, 0},
+        {QStringLiteral("A.1"), 1, 1},
+        {QStringLiteral("Unlinked"), 1, NaviPoint::kNotFound},
+        {QStringLiteral("A.1.1"), 2, 1},
+        {QStringLiteral("Part B"), 0, 2},
+    };
+    for (size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(points[i]->title(), expected[i].title);
+        EXPECT_EQ(points[i]->level(), expected[i].level);
+        EXPECT_EQ(points[i]->playOrder(), qint32(i + 1));
+        EXPECT_EQ(points[i]->pointID(), qint64(i));
+        EXPECT_EQ(points[i]->chapterID(), expected[i].chapterID);
+    }
+    EXPECT_EQ(points[1]->anchorName(), QStringLiteral("s1"));
+
+    // Both: the NCX wins.
+    package.items.push_back({QStringLiteral("ncx"), QStringLiteral("toc.ncx")});
+    package.toc = QStringLiteral("ncx");
+    folder.write(QStringLiteral("OEBPS/content.opf"), packageDocument(package));
+    folder.write(QStringLiteral("OEBPS/toc.ncx"),
+                 ncxDocument({{QStringLiteral("From NCX"), QStringLiteral("Text/ch0.xhtml"), 1}}));
+    const auto both = openBook(folder, 8)->allNaviPoints();
+    ASSERT_EQ(both.size(), 1u);
+    EXPECT_EQ(both.front()->title(), QStringLiteral("From NCX"));
+}
+
 TEST(EPub, WithoutANavigationFileTheTableOfContentsIsEmpty) {
     BookFolder folder;
     writeSimpleBook(folder, 1);
