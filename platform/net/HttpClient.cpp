@@ -4,6 +4,7 @@
 #include "platform/net/CookieStore.h"
 #include "platform/net/HttpDiskCache.h"
 #include "platform/net/MainThreadSingleton.h"
+#include "platform/net/TrustedCertificates.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
@@ -25,6 +26,28 @@ namespace platform {
 namespace {
 
 const QString kDefaultUserAgent = QStringLiteral("zozuru");
+// Redirects followed for one answer before the last one is handed back as it is.
+constexpr int kMaxRedirects = 20;
+const QString kNotStoredMessage = QStringLiteral("No stored answer");
+const QString kInsecureRedirectMessage = QStringLiteral("Redirect from https to http refused");
+
+bool isRedirectStatus(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+QUrl cacheKeyOf(const HttpRequest& request) {
+    return request.cacheKey.isEmpty() ? request.effectiveUrl() : request.cacheKey;
+}
+
+bool readsCache(const HttpRequest& request) {
+    return request.cache && (request.cachePolicy == CachePolicy::StoredElseLoad ||
+                             request.cachePolicy == CachePolicy::StoredOnly);
+}
+
+bool writesCache(const HttpRequest& request) {
+    return request.cache && (request.cachePolicy == CachePolicy::StoredElseLoad ||
+                             request.cachePolicy == CachePolicy::LoadAndStore);
+}
 
 HttpResponse cancelledResponse(const QUrl& url, int attempts) {
     HttpResponse cancelled;
@@ -49,6 +72,10 @@ struct HttpClient::Pending {
     QPointer<QNetworkReply> reply;
     Clock::TimerId timer = 0;
     bool timedOut = false;
+    // Where and how the next attempt goes: the request's own, until a redirect moves them.
+    QUrl url;
+    HttpMethod method = HttpMethod::Get;
+    QList<HttpRedirect> redirects;
 };
 
 HttpClient& HttpClient::shared() {
@@ -120,6 +147,8 @@ HttpClient::RequestId HttpClient::enqueue(HttpRequest request, Callback callback
     } else {
         pending->bodyError = error;
     }
+    pending->url = request.effectiveUrl();
+    pending->method = request.method;
     pending->request = std::move(request);
     pending->callback = std::move(callback);
     pending->reportCancel = reportCancel;
@@ -132,7 +161,7 @@ void HttpClient::accept(std::shared_ptr<Pending> pending) {
     if (pending->ownerKey && pending->request.owner.isNull()) {
         // The owner went away before the request got here.
         if (pending->reportCancel && pending->callback) {
-            pending->callback(cancelledResponse(pending->request.url, pending->attempts));
+            pending->callback(cancelledResponse(pending->url, pending->attempts));
         }
         return;
     }
@@ -149,6 +178,27 @@ void HttpClient::accept(std::shared_ptr<Pending> pending) {
         QMetaObject::invokeMethod(
             this, [this, id, failed] { complete(id, failed); }, Qt::QueuedConnection);
         return;
+    }
+    if (readsCache(pending->request)) {
+        if (std::optional<QByteArray> stored =
+                pending->request.cache->storedData(cacheKeyOf(pending->request))) {
+            HttpResponse answer;
+            answer.statusCode = 200;
+            answer.body = std::move(*stored);
+            answer.url = pending->url;
+            answer.fromCache = true;
+            QMetaObject::invokeMethod(
+                this, [this, id, answer] { complete(id, answer); }, Qt::QueuedConnection);
+            return;
+        }
+        if (pending->request.cachePolicy == CachePolicy::StoredOnly) {
+            HttpResponse missing;
+            missing.url = pending->url;
+            missing.error = {TransportError::Kind::Other, kNotStoredMessage};
+            QMetaObject::invokeMethod(
+                this, [this, id, missing] { complete(id, missing); }, Qt::QueuedConnection);
+            return;
+        }
     }
     queue_.push_back(id);
     startQueued();
@@ -169,11 +219,18 @@ void HttpClient::startQueued() {
 }
 
 void HttpClient::startAttempt(Pending& pending) {
-    const HttpRequest& request = pending.request;
     ++pending.attempts;
+    issue(pending);
+}
+
+void HttpClient::issue(Pending& pending) {
+    const HttpRequest& request = pending.request;
     pending.timedOut = false;
 
-    QNetworkRequest netRequest(request.effectiveUrl());
+    QNetworkRequest netRequest(pending.url);
+    // Redirects are followed here, so that each hop can be reported.
+    netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                            QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : request.headers.fields()) {
         netRequest.setRawHeader(name, value);
     }
@@ -183,20 +240,21 @@ void HttpClient::startAttempt(Pending& pending) {
     if (!pending.body.contentType.isEmpty() && !request.headers.contains("Content-Type")) {
         netRequest.setRawHeader("Content-Type", pending.body.contentType);
     }
-    const bool cached = request.useCache && request.method == HttpMethod::Get;
+    const bool cached = request.useCache && pending.method == HttpMethod::Get;
     netRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                             cached ? QNetworkRequest::PreferCache : QNetworkRequest::AlwaysNetwork);
     netRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, cached);
 #if QT_CONFIG(ssl)
     QSslConfiguration tls = netRequest.sslConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    tls.setCaCertificates(TrustedCertificates::caCertificates());
     netRequest.setSslConfiguration(tls);
 #endif
 
     QNetworkAccessManager& manager = networkAccessManager();
     const QByteArray& data = pending.body.data;
     QNetworkReply* reply = nullptr;
-    switch (request.method) {
+    switch (pending.method) {
     case HttpMethod::Get:
         reply = manager.get(netRequest);
         break;
@@ -256,6 +314,34 @@ void HttpClient::onFinished(RequestId id) {
     response.url = reply->url();
     response.fromCache = reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
     response.error = TransportError::fromReply(*reply, pending.timedOut);
+
+    if (pending.request.redirectRule == RedirectRule::Follow && !response.error.isError() &&
+        isRedirectStatus(response.statusCode) && pending.redirects.size() < kMaxRedirects) {
+        const QByteArray location = reply->rawHeader("Location");
+        const QUrl target = reply->url().resolved(QUrl::fromEncoded(location));
+        if (!location.isEmpty() && target.isValid()) {
+            if (reply->url().scheme() == u"https" && target.scheme() != u"https") {
+                response.error = {TransportError::Kind::Tls, kInsecureRedirectMessage};
+                response.redirects = pending.redirects;
+                complete(id, std::move(response));
+                return;
+            }
+            pending.redirects.append({response.statusCode, location});
+            pending.url = target;
+            // A 303, and a 301 or 302 after a POST, go on as a GET without a body.
+            if (response.statusCode == 303 ||
+                (response.statusCode <= 302 && pending.method == HttpMethod::Post)) {
+                pending.method = HttpMethod::Get;
+                pending.body = {};
+            }
+            issue(pending);
+            return;
+        }
+    }
+    response.redirects = pending.redirects;
+    if (response.statusCode == 200 && !response.error.isError() && writesCache(pending.request)) {
+        pending.request.cache->storeData(cacheKeyOf(pending.request), response.body);
+    }
 
     if (response.error.isRetryable() && pending.attempts < pending.request.maxAttempts) {
         startAttempt(pending);
@@ -321,7 +407,7 @@ void HttpClient::cancelOnMainThread(RequestId id, bool startNext) {
         startQueued();
     }
     if (pending->reportCancel && pending->callback) {
-        pending->callback(cancelledResponse(pending->request.url, pending->attempts));
+        pending->callback(cancelledResponse(pending->url, pending->attempts));
     }
 }
 

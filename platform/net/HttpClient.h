@@ -80,6 +80,8 @@ private:
     void accept(std::shared_ptr<Pending> pending);
     void startQueued();
     void startAttempt(Pending& pending);
+    // Sends the current attempt to the pending URL (again after a redirect).
+    void issue(Pending& pending);
     void onTimeout(RequestId id);
     void onFinished(RequestId id);
     void complete(RequestId id, HttpResponse response);

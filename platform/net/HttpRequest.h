@@ -50,6 +50,21 @@ struct EncodedBody {
     QByteArray data;
 };
 
+class HttpDiskCache;
+
+// What a request does with a redirect answer: follow it (never from https to http), or hand
+// the redirect itself back as the answer.
+enum class RedirectRule { Follow, Deliver };
+
+// How a request uses its chosen cache (HttpRequest::cache). The cache is keyed by
+// HttpRequest::cacheKey, else by the URL as sent.
+enum class CachePolicy {
+    None,           // the cache is neither read nor written
+    StoredElseLoad, // a stored answer when there is one, else load and store
+    LoadAndStore,   // always load; store the answer
+    StoredOnly,     // a stored answer or a failure; nothing is sent
+};
+
 struct HttpRequest {
     using Body = std::variant<std::monostate, FormBody, MultipartBody, RawBody>;
 
@@ -67,6 +82,12 @@ struct HttpRequest {
     QPointer<QObject> owner;
     // For GET: answer from the disk cache when it holds the URL, else load and store.
     bool useCache = false;
+    RedirectRule redirectRule = RedirectRule::Follow;
+    // A cache of the request's own, used by the policy below instead of the client's disk
+    // cache; it must outlive the request. Answers with status 200 are stored.
+    QPointer<HttpDiskCache> cache;
+    CachePolicy cachePolicy = CachePolicy::None;
+    QUrl cacheKey;
 
     HttpRequest() = default;
     explicit HttpRequest(const QUrl& url, HttpMethod method = HttpMethod::Get);

@@ -7,10 +7,17 @@
 #include "platform/net/TransportError.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
 namespace platform {
+
+// One redirect the client followed: the status it came with and its "Location".
+struct HttpRedirect {
+    int statusCode = 0;
+    QByteArray location;
+};
 
 struct HttpResponse {
     int statusCode = 0; // 0 when no answer arrived
@@ -19,7 +26,8 @@ struct HttpResponse {
     QUrl url; // after redirects
     TransportError error;
     bool fromCache = false;
-    int attempts = 0; // attempts made, retries included
+    int attempts = 0;              // attempts made, retries included
+    QList<HttpRedirect> redirects; // followed, in order
 
     // An answer arrived and its status is below 400.
     bool isSuccess() const { return !error.isError() && statusCode > 0 && statusCode < 400; }

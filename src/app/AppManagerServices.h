@@ -2,7 +2,7 @@
 // What the app manager needs of subsystems that come later (the account, the database's
 // cached enterprise information, the enterprise welcome card, the gateway client and the web
 // view). Each of those installs its part by deriving from this; until then the defaults answer
-// "nobody logged in", "nothing cached" and "no gateway".
+// "nobody logged in" and "nothing cached"; the gateway call goes through the API client.
 
 #include <QtCore/QRectF>
 #include <QtCore/QString>
@@ -43,7 +43,7 @@ public:
     // POSTs a gateway function with parameters; `success` runs on the main thread with the
     // reply of a call the gateway answered with "code" 0. Failures are not reported.
     virtual void postGatewayFunction(const QString& functionId, const QVariantMap& parameters,
-                                     GatewayReply success) {}
+                                     GatewayReply success);
 
     // The user agent of the platform's web view as it comes, before the app changes it (the
     // web engine's own).

@@ -20,6 +20,10 @@ QString UserPinProvider::currentUserPin() const {
     return QStringLiteral("");
 }
 
+bool UserPinProvider::isLoggedIn() const {
+    return false;
+}
+
 void UserPinProvider::install(std::shared_ptr<UserPinProvider> provider) {
     Installed& state = installedProvider();
     const std::lock_guard lock(state.mutex);
@@ -36,4 +40,9 @@ QString UserPinProvider::current() {
     const std::shared_ptr<UserPinProvider> provider = installed();
     const QString pin = provider ? provider->currentUserPin() : QString();
     return pin.isNull() ? QStringLiteral("") : pin;
+}
+
+bool UserPinProvider::loggedIn() {
+    const std::shared_ptr<UserPinProvider> provider = installed();
+    return provider && provider->isLoggedIn();
 }

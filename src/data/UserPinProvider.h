@@ -1,7 +1,7 @@
 #pragma once
-// What the library data needs of the account: the pin (account name) of the logged-in user,
-// or of the last saved one. The account installs its own provider; until then nobody is
-// logged in and the pin is "".
+// What the library data and the request layers need of the account: the pin (account name)
+// of the logged-in user, or of the last saved one, and whether a user is logged in. The
+// account installs its own provider; until then nobody is logged in and the pin is "".
 
 #include <QtCore/QString>
 
@@ -13,11 +13,15 @@ public:
 
     // The pin; "" (never a null text) when there is none.
     virtual QString currentUserPin() const;
+    // A user is logged in; NO by default.
+    virtual bool isLoggedIn() const;
 
     // Replaces the provider in use; null goes back to "nobody logged in". Safe from any thread.
     static void install(std::shared_ptr<UserPinProvider> provider);
     // `currentUserPin` of the provider in use, as a non-null text.
     static QString current();
+    // `isLoggedIn` of the provider in use; NO without one.
+    static bool loggedIn();
 
 private:
     static std::shared_ptr<UserPinProvider> installed();

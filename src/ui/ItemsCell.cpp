@@ -77,8 +77,8 @@ void ItemsCell::setupWithDic(const QVariantMap& dictionary) {
     const QString b = textOf(dictionary, "subTitleB");
     const QString c = textOf(dictionary, "subTitleC");
 
-    const platform::Image placeholder(utilThemedImageNamed(QString::fromLatin1(kPlaceholderImage)),
-                                      2);
+    const platform::Image placeholder(
+        utilThemedImageNamed(QString::fromLatin1(kPlaceholderImage)).qimage(), 2);
     const QVariant address = dictionary.value(QStringLiteral("imageURL"));
     if (address.typeId() == QMetaType::QString) {
         platform::webimage::setImageWithURL(*imgView_, QUrl(address.toString()), placeholder);

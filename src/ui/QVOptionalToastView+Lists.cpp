@@ -387,7 +387,7 @@ void QVOptionalToastView::setupMenu() {
     arrowX_ = std::clamp<qreal>(menuShowInPoint_.x() - x - 7.5, 20, 130);
     arrowView_ = new platform::ImageView(QRectF(arrowX_, -6.9, kMenuArrowWidth, 7));
     arrowView_->setImage(
-        platform::Image(utilThemedImageNamed(QString::fromLatin1(kArrowImage)), 2));
+        platform::Image(utilThemedImageNamed(QString::fromLatin1(kArrowImage)).qimage(), 2));
     arrowView_->setBackgroundColor(Qt::transparent);
     contentView_->addSubview(arrowView_);
 

@@ -20,7 +20,7 @@ inline QColor hex(const char* text) {
 
 // The picture of the kit's bundle at `scale` pixels per point.
 inline platform::Image image(const char* name, qreal scale) {
-    return platform::Image(utilThemedImageNamed(QString::fromLatin1(name)), scale);
+    return platform::Image(utilThemedImageNamed(QString::fromLatin1(name)).qimage(), scale);
 }
 
 inline qreal up(qreal value) {

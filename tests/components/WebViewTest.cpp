@@ -492,7 +492,8 @@ TEST(WebView, SnapshotShowsThePageOnScreen) {
     platform::Screen::mainScreen().show();
     platform::Window window;
     window.makeKeyAndVisible();
-    auto* view = new WebView(QRectF(0, 0, 200, 200));
+    // Below the status bar, which draws over the top strip of every window.
+    auto* view = new WebView(QRectF(0, 40, 200, 200));
     window.addSubview(view);
     Recorder recorder;
     view->setDelegate(&recorder);
@@ -510,20 +511,21 @@ TEST(WebView, SnapshotShowsThePageOnScreen) {
     EXPECT_EQ(shot.size(), QSize(200, 200));
     // A render of the screen's scene shows the page in the view's place.
     const QImage screen = platform::Screen::mainScreen().snapshot(1);
-    EXPECT_EQ(screen.pixelColor(100, 100), QColor(200, 30, 40));
+    EXPECT_EQ(screen.pixelColor(100, 140), QColor(200, 30, 40));
     EXPECT_TRUE(red);
 }
 
 TEST(WebView, ViewsAboveThePageCutHolesInTheWidget) {
     platform::Window window;
     window.makeKeyAndVisible();
-    auto* view = new WebView(QRectF(0, 0, 200, 300));
+    // Below the status bar, which would otherwise cover the page's top strip.
+    auto* view = new WebView(QRectF(0, 40, 200, 300));
     window.addSubview(view);
     QWidget* const widget = view->nativeWidget();
     QGraphicsView* const screen = platform::Screen::mainScreen().view();
 
     // A clear container above the page hides nothing.
-    auto* container = new platform::View(QRectF(0, 0, 200, 300));
+    auto* container = new platform::View(QRectF(0, 40, 200, 300));
     window.addSubview(container);
     testsupport::processEvents();
     view->updateNativeMask();

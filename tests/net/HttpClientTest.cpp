@@ -42,6 +42,13 @@ HttpResponse fetch(HttpRequest request) {
     return answers.list.empty() ? HttpResponse{} : answers.list.front();
 }
 
+// Puts the shared client's queue width back when a test that narrows it ends.
+struct WidthGuard {
+    ~WidthGuard() {
+        HttpClient::shared().setMaxConcurrentRequests(HttpClient::kDefaultMaxConcurrentRequests);
+    }
+};
+
 // Pumps events for a short, bounded while to show that something does NOT happen.
 void settle() {
     testsupport::waitUntil([] { return false; }, 100);
@@ -365,6 +372,7 @@ TEST(HttpClient, CancelOfAQueuedRequestNeverSendsIt) {
     server.setReply("/first", held("first"));
     server.setReply("/second", Server::Reply::ok("second"));
     HttpClient& client = HttpClient::shared();
+    const WidthGuard restoreWidth;
     client.setMaxConcurrentRequests(1);
     Answers answers;
     client.send(HttpRequest(server.url("/first")), answers.add());
@@ -407,6 +415,7 @@ TEST(HttpClient, DestroyedOwnerCancelsItsRequests) {
     Server server;
     server.setReply("/slow", held());
     HttpClient& client = HttpClient::shared();
+    const WidthGuard restoreWidth;
     client.setMaxConcurrentRequests(1);
     auto owner = std::make_unique<QObject>();
     bool called = false;
@@ -428,6 +437,7 @@ TEST(HttpClient, DestroyedOwnerCancelsItsRequests) {
 TEST(HttpClient, QueueRunsAtMostTheWidthInOrderSent) {
     Server server;
     HttpClient& client = HttpClient::shared();
+    const WidthGuard restoreWidth;
     client.setMaxConcurrentRequests(2);
     Answers answers;
     for (int i = 0; i < 5; ++i) {

@@ -1,0 +1,22 @@
+#pragma once
+// The certificate authorities TLS connections trust: the system's roots plus, when the
+// environment names one in ZOZURU_CA_CERT, the certificates of that PEM file (the local store
+// server's own test authority).
+
+#include <QtCore/QList>
+#include <QtNetwork/QSslCertificate>
+
+namespace platform {
+
+class TrustedCertificates {
+public:
+    static constexpr char kExtraCaVariable[] = "ZOZURU_CA_CERT";
+
+    // The system roots and the extra ones. Read from the environment on every call, so a test
+    // that starts its own server is trusted at once. Any thread.
+    static QList<QSslCertificate> caCertificates();
+    // The certificates of the file ZOZURU_CA_CERT names; empty without one.
+    static QList<QSslCertificate> extraCaCertificates();
+};
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#include "src/net/QVBaseDAO.h"
+
+QVBaseDAO::~QVBaseDAO() {
+    delegate_ = nullptr;
+}
+
+void QVBaseDAO::fetchMoreData() {
+    if (loadingData_ || !hasMore_) {
+        return;
+    }
+    currentPage_ += 1;
+    fetchData();
+}
+
+void QVBaseDAO::reloadData() {
+    dataArr_.clear();
+    currentPage_ = 1;
+}
+
+void QVBaseDAO::refreshWithUserInfo(const QVariantMap& userInfo) {
+    if (delegate_) {
+        delegate_->didFinishDAO(*this, userInfo);
+    }
+}

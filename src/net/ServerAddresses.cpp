@@ -1,0 +1,80 @@
+#include "src/net/ServerAddresses.h"
+
+#include "platform/core/UserDefaults.h"
+
+namespace {
+
+constexpr char kGatewayPath[] = "/client.action?functionId=";
+constexpr char kServicePathFormat[] = "/%1/client.action?functionId=";
+constexpr char kCommunityPath[] = "/community";
+
+// A base set on its own, else the root followed by `path`; "" without either.
+QString base(const char* key, const QString& path) {
+    const QString own = platform::UserDefaults::standard().stringForKey(QLatin1String(key));
+    if (!own.isEmpty()) {
+        return own;
+    }
+    const QString root = ServerAddresses::root();
+    return root.isEmpty() ? QString() : root + path;
+}
+
+QString service(const char* key, const char* name) {
+    return base(key, QString::fromLatin1(kServicePathFormat).arg(QLatin1String(name)));
+}
+
+} // namespace
+
+QString ServerAddresses::root() {
+    QString root = qEnvironmentVariable(kRootVariable);
+    if (root.isEmpty()) {
+        root = platform::UserDefaults::standard().stringForKey(QLatin1String(kRootDefaultsKey));
+    }
+    while (root.endsWith(u'/')) {
+        root.chop(1);
+    }
+    return root;
+}
+
+QString ServerAddresses::gateway() {
+    return base("ServerGateway", QString::fromLatin1(kGatewayPath));
+}
+
+QString ServerAddresses::orderService() {
+    return service("ServerOrder", "order");
+}
+
+QString ServerAddresses::notesService() {
+    return service("ServerNotes", "notes");
+}
+
+QString ServerAddresses::rightsService() {
+    return service("ServerRights", "rights");
+}
+
+QString ServerAddresses::cardService() {
+    return service("ServerCard", "card");
+}
+
+QString ServerAddresses::enterpriseService() {
+    return service("ServerEnterprise", "enterprise");
+}
+
+QString ServerAddresses::community() {
+    return base("ServerCommunity", QString::fromLatin1(kCommunityPath));
+}
+
+QString ServerAddresses::login() {
+    return base("ServerLogin", QString());
+}
+
+QString ServerAddresses::reports() {
+    return base("ServerReports", QString());
+}
+
+QString ServerAddresses::developmentHost() {
+    return base("ServerDevelopment", QString());
+}
+
+QString ServerAddresses::webDomain() {
+    return base("ServerWebDomain", QString());
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The base addresses of the servers the app talks to, all derived from one root: the
+// environment's ZOZURU_SERVER, else the user default "ServerRoot". Each base can be set on
+// its own with a user default of its name ("ServerGateway", "ServerCommunity", ...). Without
+// a root the bases are empty, so requests fail in transport.
+
+#include <QtCore/QString>
+
+class ServerAddresses {
+public:
+    static constexpr char kRootVariable[] = "ZOZURU_SERVER";
+    static constexpr char kRootDefaultsKey[] = "ServerRoot";
+
+    // The root without a trailing "/"; "" when none is set.
+    static QString root();
+
+    // Gateway bases, each ending in "client.action?functionId=".
+    static QString gateway();
+    static QString orderService();
+    static QString notesService();
+    static QString rightsService();
+    static QString cardService();
+    static QString enterpriseService();
+
+    // The community server's base, to which resource paths are appended.
+    static QString community();
+    // The login service, its reports, the development host and the web domain.
+    static QString login();
+    static QString reports();
+    static QString developmentHost();
+    static QString webDomain();
+};
