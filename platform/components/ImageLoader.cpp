@@ -2,6 +2,7 @@
 
 #include "platform/core/DispatchQueue.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 
 #include <algorithm>
@@ -28,6 +29,10 @@ ImageLoader::ImageLoader(ImageCache& cache)
     : cache_(cache) {}
 
 ImageLoader::~ImageLoader() {
+    // The shared loader goes at process exit, after the application and possibly after the
+    // shared HTTP client: nothing is left in flight to cancel then.
+    if (!QCoreApplication::instance())
+        return;
     for (const auto& [url, download] : downloads_)
         if (download->requestId != 0)
             HttpClient::shared().cancel(download->requestId);

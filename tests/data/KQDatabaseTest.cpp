@@ -262,11 +262,11 @@ TEST_F(KQDatabaseTable, KeptStatementsAreBoundedDroppingTheLeastRecentlyUsed) {
     ASSERT_EQ(db.longForQuery(once), 7);
     KQResultSet open = db.executeQuery(once); // a cursor outlives its statement's eviction
     for (int n = 0; n < 3 * KQDatabase::kStatementCacheLimit; ++n) {
-        // Id-list queries: each text is new.
-        EXPECT_EQ(
-            db.longForQuery(
-                QStringLiteral("SELECT count(*) FROM t WHERE id IN (%1, %2)").arg(n).arg(n + 1)),
-            n == 0 ? 1 : 0);
+        // Id-list queries: each text is new (ids no row has).
+        EXPECT_EQ(db.longForQuery(QStringLiteral("SELECT count(*) FROM t WHERE id IN (%1, %2)")
+                                      .arg(n + 1000)
+                                      .arg(n + 1001)),
+                  0);
         EXPECT_EQ(db.longForQuery(often), 7);
         EXPECT_LE(db.cachedStatementCount(), KQDatabase::kStatementCacheLimit);
     }

@@ -68,7 +68,7 @@ TEST(ItemsCellTest, SubLinesSitSideBySideAndCutAtTheirWidths) {
 
 TEST(ItemsCellTest, AnAddressThatIsNoTextShowsThePlaceholder) {
     const QImage placeholder =
-        utilThemedImageNamed(QString::fromLatin1(ItemsCell::kPlaceholderImage));
+        utilThemedImageNamed(QString::fromLatin1(ItemsCell::kPlaceholderImage)).qimage();
     ASSERT_FALSE(placeholder.isNull()) << "the package holds the placeholder";
     for (const QVariant& address : {QVariant(42), QVariant(), QVariant(QVariantList{1})}) {
         ItemsCell cell;
