@@ -14,7 +14,6 @@
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTemporaryDir>
@@ -49,22 +48,6 @@ double perCall(const std::function<void(std::function<void()>)>& call) {
 }
 
 } // namespace
-
-namespace testsupport {
-
-// The event pump the server's test hooks wait with (the test main's, without the tests).
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
-
-} // namespace testsupport
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
