@@ -313,6 +313,8 @@ struct View::Private {
     Image contents;
     ContentMode contentMode = ContentMode::ScaleToFill;
     std::unique_ptr<View> mask;
+    // The view this one masks: it redraws when the mask's look changes (an animated mask).
+    View* maskOwner = nullptr;
     int tag = 0;
     bool interaction = true;
     bool multipleTouch = false;
@@ -666,6 +668,9 @@ void View::applyPresentation() {
         d_->border->update();
     }
     update();
+    if (d_->maskOwner) {
+        d_->maskOwner->update();
+    }
 }
 
 // ---- Appearance ----
@@ -832,6 +837,7 @@ void View::setMaskView(View* mask) {
     }
     if (mask) {
         mask->setParent(nullptr);
+        mask->d_->maskOwner = this;
     }
     d_->mask.reset(mask);
     updateEffect();

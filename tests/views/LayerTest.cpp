@@ -6,9 +6,11 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsScene>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using platform::GradientLayer;
@@ -159,4 +161,42 @@ TEST(ShapeLayer, WorksAsAMask) {
     const QImage image = picture(root);
     EXPECT_EQ(image.pixelColor(5, 10), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(15, 10).alpha(), 0);
+}
+
+TEST(ShapeLayer, AnAnimatedMaskRedrawsTheViewItMasks) {
+    // A mask is drawn only through the view it masks, so each step of its animation has to
+    // repaint that view on screen.
+    QGraphicsScene scene;
+    auto* root = new View(QRectF(0, 0, 40, 40));
+    scene.addItem(root);
+    root->setBackgroundColor(Qt::blue);
+    auto* mask = new ShapeLayer(QRectF(0, 0, 40, 40));
+    QPainterPath line;
+    line.moveTo(0, 20);
+    line.lineTo(40, 20);
+    mask->setPath(line);
+    mask->setStrokeColor(Qt::black);
+    mask->setLineWidth(40);
+    root->setMaskView(mask);
+    testsupport::processEvents();
+
+    QList<QRectF> repainted;
+    QObject::connect(&scene, &QGraphicsScene::changed,
+                     [&repainted](const QList<QRectF>& rects) { repainted += rects; });
+    auto grow = LayerAnimation::basic(QStringLiteral("strokeEnd"));
+    grow.fromValue = 0.0;
+    grow.toValue = 1.0;
+    grow.duration = 1;
+    mask->addAnimation(grow, QStringLiteral("grow"));
+    testsupport::testClock().advance(500);
+    testsupport::processEvents();
+    ASSERT_FALSE(repainted.isEmpty());
+    EXPECT_TRUE(std::any_of(repainted.begin(), repainted.end(),
+                            [](const QRectF& r) { return r.intersects(QRectF(0, 0, 40, 40)); }));
+    // Half the line is revealed.
+    const QImage image = picture(*root);
+    EXPECT_EQ(image.pixelColor(10, 20), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(30, 20).alpha(), 0);
+    scene.removeItem(root);
+    delete root;
 }
