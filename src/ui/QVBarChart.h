@@ -5,14 +5,13 @@
 
 #include "platform/views/Animation.h"
 #include "platform/views/View.h"
+#include "ui/QVPopShowView.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QVariantList>
 
 #include <optional>
-
-class QVPopShowView;
 
 class QVBarChart : public platform::View {
     Q_OBJECT
