@@ -16,13 +16,9 @@ QVBarChart::QVBarChart(const QRectF& frame)
     : platform::View(frame) {}
 
 void QVBarChart::resetChartDataArr(const QVariantList& list) {
-    if (!chartDataArr_.isEmpty()) {
+    if (!QVChartData::takeOnce(list, chartDataArr_, xDataArr_, yDataArr_)) {
         return;
     }
-    chartDataArr_ = list;
-    const QVChartData data = QVChartData::split(list);
-    xDataArr_ = data.x;
-    yDataArr_ = data.y;
     points_.clear();
     setMaxYValue();
     strokeChart();

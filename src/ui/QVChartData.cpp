@@ -45,6 +45,18 @@ QVChartData QVChartData::split(const QVariantList& list) {
     return data;
 }
 
+bool QVChartData::takeOnce(const QVariantList& list, QVariantList& kept, QVariantList& x,
+                           QVariantList& y) {
+    if (!kept.isEmpty()) {
+        return false;
+    }
+    kept = list;
+    QVChartData data = split(list);
+    x = std::move(data.x);
+    y = std::move(data.y);
+    return true;
+}
+
 float QVChartData::maxNumber(const QVariantList& values) {
     std::optional<float> largest;
     for (const QVariant& value : values) {

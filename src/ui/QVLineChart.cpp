@@ -67,13 +67,9 @@ QVLineChart::QVLineChart(const QRectF& frame)
     : platform::View(frame) {}
 
 void QVLineChart::resetChartDataArr(const QVariantList& list) {
-    if (!chartDataArr_.isEmpty()) {
+    if (!QVChartData::takeOnce(list, chartDataArr_, xDataArr_, yDataArr_)) {
         return;
     }
-    chartDataArr_ = list;
-    const QVChartData data = QVChartData::split(list);
-    xDataArr_ = data.x;
-    yDataArr_ = data.y;
     setYShaftDatas();
     setYLabs(yShaftDataArr_);
     QStringList xTexts;
