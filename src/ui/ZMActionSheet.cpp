@@ -35,9 +35,12 @@ platform::Application& app() {
     return platform::Application::shared();
 }
 
-QString statusBarFrameChanged() {
-    return QString::fromLatin1(platform::Application::kDidChangeStatusBarFrameNotification);
-}
+// The status bar's frame changes with every turn of the screen; this platform tells a turn by
+// the orientation notification alone, so the sheet hears both.
+const char* const kLayoutNotifications[] = {
+    platform::Application::kDidChangeStatusBarFrameNotification,
+    platform::Application::kDidChangeStatusBarOrientationNotification,
+};
 
 } // namespace
 
@@ -267,9 +270,11 @@ void ZMActionSheet::showFromPoint(const QPointF& point, platform::View* view,
 }
 
 void ZMActionSheet::present(platform::View* view, bool animated, double duration) {
-    platform::NotificationCenter::defaultCenter().addObserver(
-        statusBarFrameChanged(), nullptr,
-        [this](const platform::Notification&) { orientationChanged(); }, this);
+    for (const char* name : kLayoutNotifications) {
+        platform::NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(name), nullptr,
+            [this](const platform::Notification&) { orientationChanged(); }, this);
+    }
     layoutForVisible(!animated);
     view->addSubview(this);
     if (!animated) {
@@ -456,7 +461,10 @@ void ZMActionSheet::finishDismissing() {
     anchoredAtPoint_ = false;
     anchoredArrowDirection_ = 0;
     anchorPoint_ = QPointF();
-    platform::NotificationCenter::defaultCenter().removeObserver(this, statusBarFrameChanged());
+    for (const char* name : kLayoutNotifications) {
+        platform::NotificationCenter::defaultCenter().removeObserver(this,
+                                                                     QString::fromLatin1(name));
+    }
     app().endIgnoringInteractionEvents();
     if (ZMActionSheetDelegate* delegate = delegate_.get()) {
         delegate->actionSheetDidDismiss(this);

@@ -251,6 +251,48 @@ TEST_F(ReaderThemeTest, SectionsStackTitleMessageButtonsAndContent) {
     EXPECT_EQ(bare->layoutForWidth(200), QRectF(0, 0, 200, 12));
 }
 
+// Turns the interface to landscape; back to portrait when it ends.
+class Landscape {
+public:
+    Landscape() {
+        platform::Application::shared().setStatusBarOrientation(
+            platform::Application::Orientation::LandscapeRight);
+    }
+    ~Landscape() {
+        platform::Application::shared().setStatusBarOrientation(
+            platform::Application::Orientation::Portrait);
+        uitest::advance(500);
+    }
+    Landscape(const Landscape&) = delete;
+    Landscape& operator=(const Landscape&) = delete;
+};
+
+TEST_F(ReaderThemeTest, ATurnOfTheScreenLaysTheSheetOutAgain) {
+    Stage stage(1);
+    stage.sheet->showInView(stage.window.get(), false);
+    {
+        Landscape landscape;
+        uitest::advance(400);
+        const QRectF b = stage.window->bounds();
+        ASSERT_EQ(b.size(), QSizeF(667, 375));
+        EXPECT_EQ(stage.sheet->frame(), b);
+        EXPECT_EQ(stage.host(), QRectF(0, 375 - 88, 667, 88));
+        EXPECT_FALSE(ZMActionSheetLayer::relayoutFlag());
+    }
+    EXPECT_EQ(stage.host(), QRectF(0, 667 - 88, 375, 88));
+}
+
+TEST_F(ReaderThemeTest, ATurnOfTheScreenKeepsAPopoverAtItsAnchor) {
+    Stage stage(1);
+    stage.sheet->showFromPoint(QPointF(200, 100), stage.window.get(), 2, false);
+    Landscape landscape;
+    uitest::advance(400);
+    EXPECT_EQ(stage.sheet->frame(), stage.window->bounds());
+    EXPECT_EQ(stage.sheet->anchorPoint(), QPointF(200, 100));
+    EXPECT_EQ(stage.host(), QRectF(40, 110, 320, 88));
+    EXPECT_EQ(stage.sheet->arrowView()->frame(), QRectF(190, 100, 20, 10));
+}
+
 // ---- Popovers ----
 
 TEST_F(ReaderThemeTest, PopoversArePulledInsideNearBothEdges) {
