@@ -17,8 +17,10 @@
 namespace {
 
 using platform::IndexPath;
-using readertheme::ReaderThemeTest;
 using Section = ZMActionSheetSection;
+
+// The sheet's tests put the reader theme back when they end.
+class ZMActionSheetTest : public readertheme::ReaderThemeTest {};
 
 class Recorder : public ZMActionSheetDelegate {
 public:
@@ -64,7 +66,7 @@ QPointF centreInWindow(const platform::View* view) {
 
 // ---- Showing and dismissing ----
 
-TEST_F(ReaderThemeTest, ShowAndDismissTakeTheirDurations) {
+TEST_F(ZMActionSheetTest, ShowAndDismissTakeTheirDurations) {
     struct Case {
         int sections;
         bool tablet;
@@ -94,7 +96,7 @@ TEST_F(ReaderThemeTest, ShowAndDismissTakeTheirDurations) {
     }
 }
 
-TEST_F(ReaderThemeTest, APopoverFadesInOverItsOwnDuration) {
+TEST_F(ZMActionSheetTest, APopoverFadesInOverItsOwnDuration) {
     Stage stage(4);
     stage.sheet->showFromPoint(QPointF(100, 100), stage.window.get(), 2, true);
     uitest::advance(295);
@@ -103,7 +105,7 @@ TEST_F(ReaderThemeTest, APopoverFadesInOverItsOwnDuration) {
     EXPECT_EQ(stage.log(), "willPresent didPresent");
 }
 
-TEST_F(ReaderThemeTest, RepeatedOrMisplacedCallsDoNothing) {
+TEST_F(ZMActionSheetTest, RepeatedOrMisplacedCallsDoNothing) {
     Stage stage(1);
     stage.sheet->dismissAnimated(false);
     stage.sheet->moveToPoint(QPointF(50, 50), 2, false);
@@ -116,7 +118,7 @@ TEST_F(ReaderThemeTest, RepeatedOrMisplacedCallsDoNothing) {
     EXPECT_FALSE(stage.sheet->popoverStyle());
 }
 
-TEST_F(ReaderThemeTest, EveryPathEndsTheInteractionPauseExactlyOnce) {
+TEST_F(ZMActionSheetTest, EveryPathEndsTheInteractionPauseExactlyOnce) {
     auto& app = platform::Application::shared();
     using Step = std::function<void(ZMActionSheet*, platform::View*)>;
     struct Case {
@@ -176,7 +178,7 @@ TEST_F(ReaderThemeTest, EveryPathEndsTheInteractionPauseExactlyOnce) {
     }
 }
 
-TEST_F(ReaderThemeTest, TheSameSheetShowsAgainWithANewArrow) {
+TEST_F(ZMActionSheetTest, TheSameSheetShowsAgainWithANewArrow) {
     Stage stage(1);
     stage.sheet->showFromPoint(QPointF(100, 100), stage.window.get(), 2, false);
     QPointer<ZMActionSheetTriangle> first = stage.sheet->arrowView();
@@ -195,7 +197,7 @@ TEST_F(ReaderThemeTest, TheSameSheetShowsAgainWithANewArrow) {
 
 // ---- Layout ----
 
-TEST_F(ReaderThemeTest, APhoneSheetSitsAtTheBottomUndimmed) {
+TEST_F(ZMActionSheetTest, APhoneSheetSitsAtTheBottomUndimmed) {
     Stage stage(2);
     stage.sheet->showInView(stage.window.get(), false);
     const qreal h = 88 + 8 + 88;
@@ -205,7 +207,7 @@ TEST_F(ReaderThemeTest, APhoneSheetSitsAtTheBottomUndimmed) {
     EXPECT_EQ(stage.sheet->sections()[0]->buttons()[1]->frame(), QRectF(0, 44, 375, 44));
 }
 
-TEST_F(ReaderThemeTest, ATabletPanelIsCentredAndDimmed) {
+TEST_F(ZMActionSheetTest, ATabletPanelIsCentredAndDimmed) {
     platform::DeviceProfile::Override tablet(QStringLiteral("tablet"));
     Stage stage(2);
     stage.sheet->showInView(stage.window.get(), false);
@@ -214,7 +216,7 @@ TEST_F(ReaderThemeTest, ATabletPanelIsCentredAndDimmed) {
     EXPECT_EQ(stage.sheet->backgroundColor(), QColor::fromRgbF(0, 0, 0, 0.3));
 }
 
-TEST_F(ReaderThemeTest, SectionsTallerThanTheAreaScrollFromTheTop) {
+TEST_F(ZMActionSheetTest, SectionsTallerThanTheAreaScrollFromTheTop) {
     Stage stage(12);
     stage.sheet->showInView(stage.window.get(), false);
     EXPECT_EQ(stage.host(), QRectF(0, 0, 375, 667));
@@ -222,7 +224,7 @@ TEST_F(ReaderThemeTest, SectionsTallerThanTheAreaScrollFromTheTop) {
     EXPECT_EQ(stage.sheet->scrollView()->contentOffset(), QPointF(0, 0));
 }
 
-TEST_F(ReaderThemeTest, TheSheetSlidesUpFromBelowOnAPhone) {
+TEST_F(ZMActionSheetTest, TheSheetSlidesUpFromBelowOnAPhone) {
     Stage stage(1);
     stage.sheet->showInView(stage.window.get(), true);
     EXPECT_EQ(stage.host(), QRectF(0, 667 - 88, 375, 88)) << "the model value is the end";
@@ -231,7 +233,7 @@ TEST_F(ReaderThemeTest, TheSheetSlidesUpFromBelowOnAPhone) {
     EXPECT_DOUBLE_EQ(stage.sheet->scrollViewHost()->presentationFrame().y(), 667 - 88);
 }
 
-TEST_F(ReaderThemeTest, SectionsStackTitleMessageButtonsAndContent) {
+TEST_F(ZMActionSheetTest, SectionsStackTitleMessageButtonsAndContent) {
     auto* content = new platform::View(QRectF(0, 0, 10, 30));
     Section* section =
         Section::sectionWithTitle(QStringLiteral("标题"), QStringLiteral("说明文字"), content);
@@ -267,7 +269,7 @@ public:
     Landscape& operator=(const Landscape&) = delete;
 };
 
-TEST_F(ReaderThemeTest, ATurnOfTheScreenLaysTheSheetOutAgain) {
+TEST_F(ZMActionSheetTest, ATurnOfTheScreenLaysTheSheetOutAgain) {
     Stage stage(1);
     stage.sheet->showInView(stage.window.get(), false);
     {
@@ -282,7 +284,7 @@ TEST_F(ReaderThemeTest, ATurnOfTheScreenLaysTheSheetOutAgain) {
     EXPECT_EQ(stage.host(), QRectF(0, 667 - 88, 375, 88));
 }
 
-TEST_F(ReaderThemeTest, ATurnOfTheScreenKeepsAPopoverAtItsAnchor) {
+TEST_F(ZMActionSheetTest, ATurnOfTheScreenKeepsAPopoverAtItsAnchor) {
     Stage stage(1);
     stage.sheet->showFromPoint(QPointF(200, 100), stage.window.get(), 2, false);
     Landscape landscape;
@@ -295,7 +297,7 @@ TEST_F(ReaderThemeTest, ATurnOfTheScreenKeepsAPopoverAtItsAnchor) {
 
 // ---- Popovers ----
 
-TEST_F(ReaderThemeTest, PopoversArePulledInsideNearBothEdges) {
+TEST_F(ZMActionSheetTest, PopoversArePulledInsideNearBothEdges) {
     struct Case {
         const char* name;
         QPointF point;
@@ -325,7 +327,7 @@ TEST_F(ReaderThemeTest, PopoversArePulledInsideNearBothEdges) {
     }
 }
 
-TEST_F(ReaderThemeTest, AMovedPopoverFollowsItsNewAnchor) {
+TEST_F(ZMActionSheetTest, AMovedPopoverFollowsItsNewAnchor) {
     Stage stage(1);
     stage.sheet->showFromPoint(QPointF(200, 100), stage.window.get(), 2, false);
     stage.sheet->moveToPoint(QPointF(200, 600), 3, false);
@@ -357,7 +359,7 @@ TEST(ZMActionSheetTriangleTest, TheTrianglePointsItsWay) {
 
 // ---- Presses ----
 
-TEST_F(ReaderThemeTest, APressCallsTheClosureThenTheDelegateAndTheSheetStays) {
+TEST_F(ZMActionSheetTest, APressCallsTheClosureThenTheDelegateAndTheSheetStays) {
     Stage stage(2);
     stage.sheet->setButtonPressedBlock([&stage](ZMActionSheet*, const IndexPath& path) {
         stage.recorder.log << QStringLiteral("block(%1,%2)").arg(path.section()).arg(path.row());
@@ -371,7 +373,7 @@ TEST_F(ReaderThemeTest, APressCallsTheClosureThenTheDelegateAndTheSheetStays) {
     EXPECT_TRUE(stage.sheet->isVisible());
 }
 
-TEST_F(ReaderThemeTest, OnlyPressesOnTheSheetsOwnAreaCountAsOutside) {
+TEST_F(ZMActionSheetTest, OnlyPressesOnTheSheetsOwnAreaCountAsOutside) {
     Stage stage(1);
     int outside = 0;
     stage.sheet->showFromPoint(QPointF(200, 100), stage.window.get(), 2, false);
@@ -395,7 +397,7 @@ TEST_F(ReaderThemeTest, OnlyPressesOnTheSheetsOwnAreaCountAsOutside) {
 
 // ---- Buttons ----
 
-TEST_F(ReaderThemeTest, ButtonStylesFollowTheTable) {
+TEST_F(ZMActionSheetTest, ButtonStylesFollowTheTable) {
     struct Case {
         qint64 style;
         qreal fontSize;
@@ -424,7 +426,7 @@ TEST_F(ReaderThemeTest, ButtonStylesFollowTheTable) {
         other->buttons()[0]->backgroundImageForState(platform::Control::StateNormal).isNull());
 }
 
-TEST_F(ReaderThemeTest, RestylingPastTheLastButtonChangesNothing) {
+TEST_F(ZMActionSheetTest, RestylingPastTheLastButtonChangesNothing) {
     std::unique_ptr<Section> section(Section::sectionWithTitle(
         QString(), QString(), {QStringLiteral("甲"), QStringLiteral("乙")}, 2));
     section->setButtonStyleForButtonAtIndex(4, 2);
@@ -440,7 +442,7 @@ TEST_F(ReaderThemeTest, RestylingPastTheLastButtonChangesNothing) {
     EXPECT_EQ(blue.pixelColor(0, 0), QColor(52, 152, 219));
 }
 
-TEST_F(ReaderThemeTest, TheCancelSectionSaysCancel) {
+TEST_F(ZMActionSheetTest, TheCancelSectionSaysCancel) {
     std::unique_ptr<Section> section(Section::cancelSection());
     ASSERT_EQ(section->buttons().size(), 1u);
     EXPECT_EQ(section->buttons()[0]->titleForState(platform::Control::StateNormal),
@@ -448,7 +450,7 @@ TEST_F(ReaderThemeTest, TheCancelSectionSaysCancel) {
     EXPECT_EQ(platform::fontSize(section->buttons()[0]->titleLabel()->font()), 15);
 }
 
-TEST_F(ReaderThemeTest, OnlyTheFirstButtonOfASectionShowsTheHairline) {
+TEST_F(ZMActionSheetTest, OnlyTheFirstButtonOfASectionShowsTheHairline) {
     Stage stage(1, 3);
     stage.sheet->showInView(stage.window.get(), false);
     const auto& buttons = stage.sheet->sections()[0]->buttons();
@@ -462,7 +464,7 @@ TEST_F(ReaderThemeTest, OnlyTheFirstButtonOfASectionShowsTheHairline) {
 
 // ---- Theme ----
 
-TEST_F(ReaderThemeTest, TheNightThemeRecoloursButtonsBackdropAndArrow) {
+TEST_F(ZMActionSheetTest, TheNightThemeRecoloursButtonsBackdropAndArrow) {
     ReaderManager& reader = ReaderManager::sharedManager();
     reader.setIsReadingEpub(true);
     Stage stage(2);
