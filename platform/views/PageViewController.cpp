@@ -3,10 +3,12 @@
 #include "platform/views/PageCurlView.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/Screen.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/View.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsSceneWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +45,30 @@ constexpr qreal kMinimumSettleSpeed = 900;
 constexpr double kMinimumSettleDuration = 0.12;
 // A turn made in code lifts the corner by this part of the height half-way through.
 constexpr qreal kTurnLift = 0.12;
+
+// The scroll view of the scroll style: the controller's pan moves it, never its own pan or the
+// wheel, so its offset only ever shows a turn.
+class PageScrollView : public ScrollView {
+public:
+    using ScrollView::ScrollView;
+
+protected:
+    bool panShouldBegin(PanGestureRecognizer*) override { return false; }
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override { event->ignore(); }
+};
+
+// A finger turns pages only while the scroll view's scrolling is on.
+class PanGate : public GestureRecognizerDelegate {
+public:
+    explicit PanGate(const QPointer<ScrollView>& scroll)
+        : scroll_(scroll) {}
+    bool gestureRecognizerShouldBegin(GestureRecognizer*) override {
+        return !scroll_ || scroll_->isScrollEnabled();
+    }
+
+private:
+    const QPointer<ScrollView>& scroll_;
+};
 
 } // namespace
 
@@ -156,8 +182,37 @@ PageCurlView* PageViewController::curlView() const {
     return turn_ ? turn_->curl.data() : nullptr;
 }
 
+ScrollView* PageViewController::scrollView() {
+    loadViewIfNeeded();
+    return scroll_;
+}
+
+View* PageViewController::pageHost() const {
+    return scroll_ ? static_cast<View*>(scroll_.data()) : view_.data();
+}
+
+QPointF PageViewController::restOffset() const {
+    const QRectF b = view_->bounds();
+    return orientation_ == NavigationOrientation::Horizontal ? QPointF(b.width() + spacing_, 0)
+                                                             : QPointF(0, b.height() + spacing_);
+}
+
+void PageViewController::placeScrollView() {
+    const QRectF b = view_->bounds();
+    scroll_->setFrame(b);
+    // Room for a page before and after the one at rest.
+    const QPointF rest = restOffset();
+    scroll_->setContentSize(QSizeF(b.width() + 2 * rest.x(), b.height() + 2 * rest.y()));
+    if (scroll_->contentOffset() != rest) {
+        scroll_->setContentOffset(rest);
+    }
+}
+
 QRectF PageViewController::pageFrame(std::size_t index) const {
     const QRectF b = view_->bounds();
+    if (scroll_) {
+        return QRectF(restOffset(), b.size());
+    }
     if (!showsSpreads()) {
         return b;
     }
@@ -166,6 +221,9 @@ QRectF PageViewController::pageFrame(std::size_t index) const {
 }
 
 void PageViewController::placePages() {
+    if (scroll_) {
+        placeScrollView();
+    }
     for (std::size_t i = 0; i < current_.size(); ++i) {
         if (!current_[i]) {
             continue;
@@ -173,8 +231,8 @@ void PageViewController::placePages() {
         View* page = current_[i]->view();
         page->setFrame(pageFrame(i));
         page->setAutoresizingMask(View::AutoresizingNone);
-        if (!page->isDescendantOfView(view_)) {
-            view_->addSubview(page);
+        if (page->superview() != pageHost()) {
+            pageHost()->addSubview(page);
         }
     }
 }
@@ -182,7 +240,20 @@ void PageViewController::placePages() {
 void PageViewController::loadView() {
     ViewController::loadView();
     view()->setClipsToBounds(true);
+    if (style_ == TransitionStyle::Scroll) {
+        auto* scroll = new PageScrollView(view()->bounds());
+        scroll->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+        scroll->setShowsHorizontalScrollIndicator(false);
+        scroll->setShowsVerticalScrollIndicator(false);
+        scroll->setDelaysContentTouches(false);
+        scroll->setBounces(false);
+        scroll->setScrollsToTop(false);
+        view()->insertSubview(scroll, 0);
+        scroll_ = scroll;
+    }
     auto* pan = new PanGestureRecognizer(this);
+    panGate_ = std::make_unique<PanGate>(scroll_);
+    pan->setDelegate(panGate_.get());
     pan->setMaximumNumberOfTouches(1);
     pan->addTarget(this, [this](GestureRecognizer* r) { onPan(r); });
     view()->addGestureRecognizer(pan);
@@ -362,7 +433,7 @@ void PageViewController::beginTurn(const Pages& to, NavigationDirection directio
         }
     }
     if (style_ == TransitionStyle::Scroll) {
-        view_->addSubview(to.front()->view());
+        pageHost()->addSubview(to.front()->view());
     } else {
         const QRectF b = view_->bounds();
         makeCurl(grabAt.value_or(QPointF(b.right(), b.bottom())));
@@ -416,18 +487,18 @@ void PageViewController::updateTurn(qreal progress) {
     progress = std::clamp<qreal>(progress, 0, 1);
     const bool forward = turn_->direction == NavigationDirection::Forward;
     if (style_ == TransitionStyle::Scroll) {
-        const qreal step = extent() + spacing_;
+        // The pages lie side by side; the scroll view moves over them.
         const qreal sign = forward ? 1 : -1;
-        const QRectF b = view_->bounds();
-        auto shifted = [&](qreal by) {
-            return orientation_ == NavigationOrientation::Horizontal ? b.translated(by, 0)
-                                                                     : b.translated(0, by);
-        };
+        const QRectF rest = pageFrame(0);
+        const QPointF step = restOffset();
         if (!turn_->from.empty() && turn_->from.front()) {
-            turn_->from.front()->view()->setFrame(shifted(-sign * progress * step));
+            turn_->from.front()->view()->setFrame(rest);
         }
         if (!turn_->to.empty() && turn_->to.front()) {
-            turn_->to.front()->view()->setFrame(shifted(sign * (1 - progress) * step));
+            turn_->to.front()->view()->setFrame(rest.translated(sign * step));
+        }
+        if (scroll_) {
+            scroll_->setContentOffset(step + sign * progress * step);
         }
     } else if (turn_->curl) {
         turn_->curl->setCurlProgress(forward ? progress : 1 - progress);

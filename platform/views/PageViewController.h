@@ -11,6 +11,12 @@
 // the event loop unless something claims it (a data source that caches pages keeps them with a
 // QObject parent).
 //
+// With the scroll style the pages lie in a scroll view, the view's first subview, that a
+// container can find and observe: at rest it is scrolled one page (and the spacing) in, with the
+// page shown there; a turn moves it one page further on (forward) or back to 0, and it returns
+// to rest, without a visible jump, once the turn ends. Its scrolling switch allows or stops
+// turning by a finger; the finger still drives the pages through this controller.
+//
 // A finger turning a curl takes the page by the corner nearest to it (or by the middle of the
 // edge) and the fold follows it at any angle; when the finger lifts, the page finishes turning
 // or falls back at the speed it was released with.
@@ -27,9 +33,11 @@
 namespace platform {
 
 class GestureRecognizer;
+class GestureRecognizerDelegate;
 class PageCurlView;
 class PageViewController;
 class PanGestureRecognizer;
+class ScrollView;
 class TapGestureRecognizer;
 
 // Where the pages are bound (the platform's numbers): the left edge, the middle of a spread,
@@ -123,6 +131,8 @@ public:
     TapGestureRecognizer* tapGestureRecognizer();
     // The curl while one is drawn (tests, screenshots).
     PageCurlView* curlView() const;
+    // The scroll view the pages lie in; nullptr with the curl.
+    ScrollView* scrollView();
 
 protected:
     void loadView() override;
@@ -139,8 +149,14 @@ private:
     std::size_t pagesShown() const { return showsSpreads() ? 2 : 1; }
     // The pages a turn that way shows, asked of the data source; empty when there are none.
     Pages neighbours(NavigationDirection direction) const;
-    // Where each of the pages shown sits.
+    // Where each of the pages shown sits, in pageHost()'s coordinates.
     QRectF pageFrame(std::size_t index) const;
+    // The view the pages lie in: the scroll view, or this controller's view with the curl.
+    View* pageHost() const;
+    // The scroll view's offset at rest.
+    QPointF restOffset() const;
+    // Sizes the scroll view's content and brings it to rest.
+    void placeScrollView();
     void placePages();
     // Shows `to` at once in place of the pages shown, with the appearance calls.
     void replacePages(const Pages& to);
@@ -170,6 +186,8 @@ private:
     PageViewControllerDelegate* delegate_ = nullptr;
     QPointer<PanGestureRecognizer> pan_;
     QPointer<TapGestureRecognizer> tap_;
+    QPointer<ScrollView> scroll_;
+    std::unique_ptr<GestureRecognizerDelegate> panGate_;
     std::unique_ptr<Turn> turn_;
 };
 

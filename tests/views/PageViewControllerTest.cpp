@@ -2,6 +2,7 @@
 
 #include "platform/views/EventInjector.h"
 #include "platform/views/PageCurlView.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/View.h"
 #include "tests/views/ViewControllerTestSupport.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -123,7 +125,8 @@ TEST_P(PageViewControllerTurnTest, TurnsByFinger) {
     EXPECT_FALSE(book.reader->isTurning());
     ViewController* page = book.reader->viewControllers().front();
     EXPECT_TRUE(page->isAppeared());
-    EXPECT_EQ(page->view()->frame(), book.reader->view()->bounds());
+    EXPECT_EQ(page->view()->convertRectToView(page->view()->bounds(), book.reader->view()),
+              book.reader->view()->bounds());
     EXPECT_EQ(page->parentViewController(), book.reader);
     EXPECT_EQ(book.reader->childViewControllers().size(), 1u);
 }
@@ -343,6 +346,67 @@ TEST(PageViewControllerTest, SettingPagesInCodeCallsTheCompletion) {
               "3:didAppear 1:willMove(nil) 1:didMove(nil)")
         << "turns made in code do not go to the delegate";
     EXPECT_FALSE(book.reader->turnPage(Direction::Forward)) << "no page after the last";
+}
+
+// ---- The scroll view of the scroll style ----
+
+TEST(PageViewControllerTest, ScrolledPagesLieInAScrollViewAContainerCanWatch) {
+    Book book(TransitionStyle::Scroll);
+    platform::ScrollView* scroll = book.reader->scrollView();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(book.reader->view()->subviews().front(), scroll) << "found as the first subview";
+    const qreal width = book.reader->view()->bounds().width();
+    EXPECT_EQ(scroll->frame(), book.reader->view()->bounds());
+    EXPECT_EQ(scroll->contentOffset(), QPointF(width, 0)) << "at rest one page in";
+    EXPECT_EQ(book.pages.page(1)->view()->superview(), scroll);
+
+    std::vector<QPointF> offsets;
+    QObject watcher;
+    scroll->contentOffsetChanges().observe(
+        &watcher, [&offsets](const QPointF&, const QPointF& offset) { offsets.push_back(offset); });
+    book.touches.drag(QPointF(330, 300), QPointF(130, 300), 400, 10, 1, false);
+    ASSERT_FALSE(offsets.empty());
+    const qreal dragged = scroll->contentOffset().x() - width;
+    EXPECT_GT(dragged, 150) << "the offset follows the finger towards the next page";
+    EXPECT_LE(dragged, 200);
+    book.touches.touchUp(book.touches.lastTouchIds().front());
+    // The page settles with the offset one more page width in, then it rests again.
+    settle();
+    EXPECT_NE(std::find_if(offsets.begin(), offsets.end(),
+                           [width](const QPointF& o) { return o.x() == 2 * width; }),
+              offsets.end())
+        << "a full turn moves it one width more";
+    EXPECT_EQ(book.shown(), QStringLiteral("2"));
+    EXPECT_EQ(scroll->contentOffset(), QPointF(width, 0));
+}
+
+TEST(PageViewControllerTest, ATurnBackScrollsTowardsZero) {
+    Book book(TransitionStyle::Scroll);
+    book.reader->setViewControllers({book.pages.page(2)}, Direction::Forward, false);
+    platform::ScrollView* scroll = book.reader->scrollView();
+    book.touches.drag(QPointF(40, 300), QPointF(140, 300), 300, 10, 1, false);
+    EXPECT_LT(scroll->contentOffset().x(), book.reader->view()->bounds().width());
+    book.touches.touchUp(book.touches.lastTouchIds().front());
+    settle();
+    EXPECT_EQ(scroll->contentOffset().x(), book.reader->view()->bounds().width());
+}
+
+TEST(PageViewControllerTest, TheScrollViewsSwitchStopsFingerTurns) {
+    Book book(TransitionStyle::Scroll);
+    book.reader->scrollView()->setScrollEnabled(false);
+    book.touches.drag(QPointF(330, 300), QPointF(40, 300), 500, 10);
+    settle();
+    EXPECT_EQ(book.shown(), QStringLiteral("1"));
+    EXPECT_EQ(joined(book.log), "");
+    book.reader->scrollView()->setScrollEnabled(true);
+    book.touches.drag(QPointF(330, 300), QPointF(40, 300), 500, 10);
+    settle();
+    EXPECT_EQ(book.shown(), QStringLiteral("2"));
+}
+
+TEST(PageViewControllerTest, TheCurlHasNoScrollView) {
+    Book book(TransitionStyle::PageCurl);
+    EXPECT_EQ(book.reader->scrollView(), nullptr);
 }
 
 } // namespace

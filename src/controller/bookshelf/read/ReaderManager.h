@@ -6,6 +6,7 @@
 #include "data/ReaderFont.h"
 #include "platform/core/EdgeInsets.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 #include <QtGui/QColor>
@@ -135,6 +136,38 @@ public:
     // does not hold three numbers.
     static std::optional<QColor> colorFromHSBString(const QString& text);
 
+    // ---- Theme and colours ----
+
+    // The colour keys of the reader's chrome.
+    enum ReaderColorKey : qint64 {
+        ReaderColorKeyAccent = 1,
+        ReaderColorKeyBackground = 2,
+        ReaderColorKeyFill = 3,
+        ReaderColorKeySeparator = 4,
+        ReaderColorKeyText = 5,
+        ReaderColorKeySecondaryText = 6,
+        ReaderColorKeyDisabled = 7,
+    };
+    // The key's colour now: the night table while an EPUB book is read in the night theme,
+    // else the day table; key 1 is the theme main colour in the enterprise edition. Invalid
+    // (no colour) for a key outside 1..7.
+    QColor colorWithKey(qint64 key);
+    // The tables from key to colour, made on first read.
+    const QHash<qint64, QColor>& dayColors();
+    void setDayColors(const QHash<qint64, QColor>& colors) { dayColors_ = colors; }
+    const QHash<qint64, QColor>& nightColors();
+    void setNightColors(const QHash<qint64, QColor>& colors) { nightColors_ = colors; }
+    // Stores the theme (and, unless it is the night theme, the day theme to come back to) and
+    // posts kReaderThemeChangedNotification; the same theme again posts only for the custom
+    // theme, whose colours may have changed.
+    void setReaderTheme(qint64 theme);
+    bool isInNightMode() const;
+    // Back from the night theme to the last day theme.
+    static void restoreDayLightMode();
+    // Whether views coloured under `oldTheme` must colour again: always after no theme (0),
+    // never for the current theme, else only when entering or leaving the night theme.
+    bool needUpdateUIWithOldTheme(qint64 oldTheme) const;
+
     // ---- Derived values ----
 
     // The reading-style key: a BKDR hash (multiplier 13131) of the device, system version,
@@ -192,6 +225,9 @@ private:
     qint64 tpAnimationType_ = 1;
     qint64 readerTheme_ = 1;
     qint64 daylightTheme_ = 1;
+
+    QHash<qint64, QColor> dayColors_;
+    QHash<qint64, QColor> nightColors_;
 
     std::once_flag cssOnce_;
     std::shared_ptr<const KXCSSStylesheet> defaultCSSStyleSheet_;

@@ -1,0 +1,39 @@
+#include "ui/ZMButton.h"
+
+#include "controller/bookshelf/read/ReaderManager.h"
+#include "ui/FlatUI.h"
+
+namespace {
+
+constexpr qreal kLineHeight = 0.5;
+constexpr qreal kHighlightedAlpha = 0.1;
+
+} // namespace
+
+ZMButton::ZMButton(const QRectF& frame)
+    : Button(Type::Custom, frame) {}
+
+void ZMButton::setRow(unsigned row) {
+    row_ = row;
+    showTopLine_ = row == 0;
+}
+
+void ZMButton::setupThemeColor() {
+    ReaderManager& reader = ReaderManager::sharedManager();
+    if (!topLine_ && showTopLine_) {
+        auto* line = new platform::View(QRectF(0, 0, bounds().width(), kLineHeight));
+        addSubview(line);
+        topLine_ = line;
+    }
+    if (topLine_) {
+        topLine_->setHidden(!showTopLine_);
+        topLine_->setBackgroundColor(reader.colorWithKey(ReaderManager::ReaderColorKeySeparator));
+    }
+    titleLabel()->setBackgroundColor(QColor());
+    const QColor background = reader.colorWithKey(ReaderManager::ReaderColorKeyBackground);
+    QColor highlighted = background;
+    highlighted.setAlphaF(kHighlightedAlpha);
+    setBackgroundImage(FlatUI::resizableImageWithColor(background), StateNormal);
+    setBackgroundImage(FlatUI::resizableImageWithColor(highlighted), StateHighlighted);
+    setTitleColor(reader.colorWithKey(ReaderManager::ReaderColorKeyText), StateNormal);
+}
