@@ -23,7 +23,7 @@ using hudtest::run;
 using hudtest::settle;
 
 // A HUD over the whole key window, as showHUDAddedTo makes one.
-class HudTest : public ::testing::Test {
+class KitHudTest : public ::testing::Test {
 protected:
     QVToastProgressHUD* addHud() {
         hud = QVToastProgressHUD::showHUDAddedTo(window.get(), false);
@@ -42,13 +42,13 @@ protected:
     QPointer<QVToastProgressHUD> hud;
 };
 
-TEST_F(HudTest, NoViewGivesNoHud) {
+TEST_F(KitHudTest, NoViewGivesNoHud) {
     EXPECT_EQ(QVToastProgressHUD::initWithView(nullptr), nullptr);
     EXPECT_EQ(QVToastProgressHUD::showHUDAddedTo(nullptr, true), nullptr);
     EXPECT_FALSE(QVToastProgressHUD::hideHUDForView(nullptr, true));
 }
 
-TEST_F(HudTest, StartsTransparentWithTheDefaults) {
+TEST_F(KitHudTest, StartsTransparentWithTheDefaults) {
     const auto made = QVToastProgressHUD::initWithView(window.get());
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->frame(), window->bounds());
@@ -60,7 +60,7 @@ TEST_F(HudTest, StartsTransparentWithTheDefaults) {
     EXPECT_TRUE(made->rotationTransform().isIdentity());
 }
 
-TEST_F(HudTest, HideForViewTakesTheLastHudAndOnlyThatOne) {
+TEST_F(KitHudTest, HideForViewTakesTheLastHudAndOnlyThatOne) {
     auto* plain = new platform::View(QRectF(0, 0, 100, 100));
     window->addSubview(plain);
     EXPECT_FALSE(QVToastProgressHUD::hideHUDForView(plain, false));
@@ -77,7 +77,7 @@ TEST_F(HudTest, HideForViewTakesTheLastHudAndOnlyThatOne) {
 
 // The box around a spinner: the indicator plus 52 x 40, centred; a text line widens it and
 // adds its height plus 10, lifting the indicator by half of that.
-TEST_F(HudTest, BoxFollowsIndicatorAndLines) {
+TEST_F(KitHudTest, BoxFollowsIndicatorAndLines) {
     addHud();
     hud->setMode(QVToastProgressHUD::Indeterminate);
     hud->layoutIfNeeded();
@@ -115,7 +115,7 @@ TEST_F(HudTest, BoxFollowsIndicatorAndLines) {
                      hud->height()));
 }
 
-TEST_F(HudTest, LongTextWrapsAtTheWidthLessTwiceTheRoom) {
+TEST_F(KitHudTest, LongTextWrapsAtTheWidthLessTwiceTheRoom) {
     addHud();
     hud->setMode(QVToastProgressHUD::Indeterminate);
     QString text;
@@ -129,7 +129,7 @@ TEST_F(HudTest, LongTextWrapsAtTheWidthLessTwiceTheRoom) {
     EXPECT_GT(label.height(), 2 * platform::fontLineHeight(hud->labelFont()));
 }
 
-TEST_F(HudTest, TextModeSitsAboveTheScreenBottom) {
+TEST_F(KitHudTest, TextModeSitsAboveTheScreenBottom) {
     addHud();
     hud->setMode(QVToastProgressHUD::Text);
     EXPECT_EQ(hud->indicator(), nullptr);
@@ -152,7 +152,7 @@ TEST_F(HudTest, TextModeSitsAboveTheScreenBottom) {
     EXPECT_FLOAT_EQ(hud->yOffset(), 0);
 }
 
-TEST_F(HudTest, IndicatorPerMode) {
+TEST_F(KitHudTest, IndicatorPerMode) {
     addHud();
     hud->setMode(QVToastProgressHUD::Determinate);
     auto* pie = qobject_cast<QVToastRoundProgressView*>(hud->indicator());
@@ -177,7 +177,7 @@ TEST_F(HudTest, IndicatorPerMode) {
     EXPECT_FLOAT_EQ(hud->progress(), 0.9f);
 }
 
-TEST_F(HudTest, SettersFromAnotherThreadArriveOnTheMainThread) {
+TEST_F(KitHudTest, SettersFromAnotherThreadArriveOnTheMainThread) {
     addHud();
     std::thread([this] {
         hud->setLabelText(QStringLiteral("后台"));
@@ -191,7 +191,7 @@ TEST_F(HudTest, SettersFromAnotherThreadArriveOnTheMainThread) {
     EXPECT_FLOAT_EQ(hud->progress(), 0.5f);
 }
 
-TEST_F(HudTest, ShowsAndHidesWithTheirDurations) {
+TEST_F(KitHudTest, ShowsAndHidesWithTheirDurations) {
     addHud();
     hud->show(true);
     EXPECT_TRUE(hud->isLoading());
@@ -213,7 +213,7 @@ TEST_F(HudTest, ShowsAndHidesWithTheirDurations) {
     EXPECT_EQ(hud->superview(), window.get()) << "stays unless told to leave";
 }
 
-TEST_F(HudTest, ZoomScalesInAndOut) {
+TEST_F(KitHudTest, ZoomScalesInAndOut) {
     addHud();
     hud->setAnimationType(QVToastProgressHUD::Zoom);
     hud->show(true);
@@ -226,7 +226,7 @@ TEST_F(HudTest, ZoomScalesInAndOut) {
     EXPECT_NEAR(hud->transform().m11(), 0.5, 1e-9);
 }
 
-TEST_F(HudTest, TaskRunsOnItsOwnThreadAndHidesAtItsEnd) {
+TEST_F(KitHudTest, TaskRunsOnItsOwnThreadAndHidesAtItsEnd) {
     addHud();
     hud->setRemoveFromSuperViewOnHide(true);
     Qt::HANDLE taskThread = nullptr;
@@ -242,12 +242,12 @@ TEST_F(HudTest, TaskRunsOnItsOwnThreadAndHidesAtItsEnd) {
     EXPECT_TRUE(hud->taskInProgress());
     EXPECT_NE(taskThread, QThread::currentThreadId());
     run(hud, 10);
-    EXPECT_FALSE(hud->taskInProgress());
     EXPECT_EQ(delegate.hidden, 1);
-    EXPECT_EQ(hud->superview(), nullptr);
+    // Out of its view, the HUD nobody keeps is gone.
+    EXPECT_TRUE(hud.isNull());
 }
 
-TEST_F(HudTest, MinimumShowTimeKeepsAShortTaskVisible) {
+TEST_F(KitHudTest, MinimumShowTimeKeepsAShortTaskVisible) {
     addHud();
     hud->setMinShowTime(1);
     hud->showWhileExecuting(waiting(200), true);
@@ -264,7 +264,7 @@ TEST_F(HudTest, MinimumShowTimeKeepsAShortTaskVisible) {
     EXPECT_EQ(delegate.hidden, 1);
 }
 
-TEST_F(HudTest, GraceTimeHidesATaskThatEndsFirst) {
+TEST_F(KitHudTest, GraceTimeHidesATaskThatEndsFirst) {
     addHud();
     hud->setGraceTime(0.5f);
     hud->showWhileExecuting(waiting(200), true);
@@ -278,7 +278,7 @@ TEST_F(HudTest, GraceTimeHidesATaskThatEndsFirst) {
     EXPECT_EQ(delegate.hidden, 1) << "its hide still ran";
 }
 
-TEST_F(HudTest, GraceTimeShowsATaskStillRunning) {
+TEST_F(KitHudTest, GraceTimeShowsATaskStillRunning) {
     addHud();
     hud->setGraceTime(0.5f);
     hud->showWhileExecuting(waiting(1000), false);
@@ -290,7 +290,7 @@ TEST_F(HudTest, GraceTimeShowsATaskStillRunning) {
     EXPECT_FALSE(hud->isLoading());
 }
 
-TEST_F(HudTest, TheEndOfATaskTheHudDroppedChangesNothing) {
+TEST_F(KitHudTest, TheEndOfATaskTheHudDroppedChangesNothing) {
     addHud();
     hud->showWhileExecuting(waiting(300), false);
     const auto task = hud->taskThread();
@@ -306,7 +306,7 @@ TEST_F(HudTest, TheEndOfATaskTheHudDroppedChangesNothing) {
     EXPECT_EQ(delegate.hidden, 1);
 }
 
-TEST_F(HudTest, TapsOnTheBoxReachTheDelegateAndNothingBelow) {
+TEST_F(KitHudTest, TapsOnTheBoxReachTheDelegateAndNothingBelow) {
     int below = 0;
     auto* button = new platform::Button(platform::Button::Type::Custom, window->bounds());
     button->addAction([&below](platform::Control*, platform::Event*) { ++below; },
@@ -327,7 +327,7 @@ TEST_F(HudTest, TapsOnTheBoxReachTheDelegateAndNothingBelow) {
     EXPECT_EQ(below, 1) << "a hidden HUD lets touches through";
 }
 
-TEST_F(HudTest, OrientationChangeFitsTheHudToItsWindow) {
+TEST_F(KitHudTest, OrientationChangeFitsTheHudToItsWindow) {
     addHud();
     hud->setMode(QVToastProgressHUD::Indeterminate);
     hud->setFrame(QRectF(0, 0, 10, 10));

@@ -47,10 +47,23 @@ void drawTextBox(QPainter& p, const QRectF& box, const QColor& color, const QStr
 
 // ---- Toast marks: white on the HUD's dark box
 
-void drawCheckmark(QPainter& p, const QSizeF& s) {
+void drawRing(QPainter& p, const QSizeF& s) {
     p.setPen(QPen(Qt::white, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(1, 1, s.width() - 2, s.height() - 2));
+}
+
+// An X from `from` to `to` (fractions of the side) in both directions.
+void drawCross(QPainter& p, const QSizeF& s, const QColor& color, qreal from, qreal to) {
+    p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap));
+    const qreal a = s.width() * from;
+    const qreal b = s.width() * to;
+    p.drawLine(QPointF(a, a), QPointF(b, b));
+    p.drawLine(QPointF(b, a), QPointF(a, b));
+}
+
+void drawCheckmark(QPainter& p, const QSizeF& s) {
+    drawRing(p, s);
     QPainterPath tick;
     tick.moveTo(s.width() * 0.28, s.height() * 0.52);
     tick.lineTo(s.width() * 0.44, s.height() * 0.68);
@@ -60,14 +73,8 @@ void drawCheckmark(QPainter& p, const QSizeF& s) {
 }
 
 void drawFailmark(QPainter& p, const QSizeF& s) {
-    p.setPen(QPen(Qt::white, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(1, 1, s.width() - 2, s.height() - 2));
-    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
-    const qreal a = s.width() * 0.34;
-    const qreal b = s.width() * 0.66;
-    p.drawLine(QPointF(a, a), QPointF(b, b));
-    p.drawLine(QPointF(b, a), QPointF(a, b));
+    drawRing(p, s);
+    drawCross(p, s, Qt::white, 0.34, 0.66);
 }
 
 // An open ring with an arrow head at its end, as pull-to-refresh icons have.
@@ -99,11 +106,7 @@ void drawBackChevron(QPainter& p, const QSizeF& s) {
 }
 
 void drawCloseCross(QPainter& p, const QSizeF& s) {
-    p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap));
-    const qreal a = s.width() * 0.24;
-    const qreal b = s.width() * 0.76;
-    p.drawLine(QPointF(a, a), QPointF(b, b));
-    p.drawLine(QPointF(b, a), QPointF(a, b));
+    drawCross(p, s, Qt::black, 0.24, 0.76);
 }
 
 // Near-white with a faint shade towards the bottom edge; the bar stretches its middle.
