@@ -48,6 +48,8 @@ QVToastProgressHUD::QVToastProgressHUD(const QRectF& frame)
     label_->setParent(this);
     detailsLabel_ = new platform::Label(bounds());
     detailsLabel_->setParent(this);
+    // Mode 0 shows its spinner from the start.
+    updateIndicators();
 }
 
 QVToastProgressHUD::~QVToastProgressHUD() {

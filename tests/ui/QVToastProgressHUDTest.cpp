@@ -54,6 +54,7 @@ TEST_F(KitHudTest, StartsTransparentWithTheDefaults) {
     EXPECT_EQ(made->frame(), window->bounds());
     EXPECT_EQ(made->alpha(), 0);
     EXPECT_EQ(made->mode(), QVToastProgressHUD::Indeterminate);
+    EXPECT_NE(qobject_cast<platform::ActivityIndicator*>(made->indicator()), nullptr);
     EXPECT_FLOAT_EQ(made->opacity(), 0.7f);
     EXPECT_FALSE(made->removeFromSuperViewOnHide());
     EXPECT_FALSE(made->isLoading());

@@ -230,40 +230,37 @@ QImage barItemsAndIcons() {
     // Every icon type with its number under it.
     qreal y = 184;
     caption(window, QRectF(16, y, width - 32, 16), QStringLiteral("QVIcon: every type"));
-    y += 22;
+    y += 20;
     qreal x = 16;
+    constexpr qreal kRowHeight = 32;
     for (const quint64 type : iconTypes()) {
         auto* icon = new QVIcon(type);
-        icon->setFrame(QRectF(0, 0, 0, 0));
         const QString text = iconText(type);
         if (!text.isEmpty()) {
             icon->setText(text);
         }
-        const qreal cell = std::max<qreal>(icon->iconSize().width(), 30) + 10;
+        const qreal cell = std::max<qreal>(icon->iconSize().width(), 24) + 8;
         if (x + cell > width - 16) {
             x = 16;
-            y += 40;
+            y += kRowHeight;
         }
         icon->setFrame(QRectF(x, y, 0, 0));
         window.addSubview(icon);
-        caption(window, QRectF(x, y + icon->iconSize().height() + 2, cell, 12),
+        caption(window, QRectF(x, y + icon->iconSize().height() + 1, cell, 11),
                 QString::number(type))
-            ->setFont(platform::systemFont(9));
+            ->setFont(platform::systemFont(8));
         x += cell;
     }
 
-    // A text field with the keyboard toolbar over a keyboard's place.
-    const qreal keyboardTop = window.bounds().height() - 216;
-    auto* field = new CustomTextField(QRectF(16, keyboardTop - 44 - 56, width - 32, 40));
+    // A text field with the keyboard toolbar under it, where the keyboard would rise.
+    const qreal toolbarTop = window.bounds().height() - 44;
+    auto* field = new CustomTextField(QRectF(16, toolbarTop - 52, width - 32, 40));
     field->setBackgroundColor(Qt::white);
     field->setBorderColor(QColor(215, 215, 215));
     field->setBorderWidth(1);
     field->setPlaceholder(QStringLiteral("请输入验证码"));
     window.addSubview(field);
-    window.addSubview(QVKeyboardToolbar::toolbarWithFrame(QRectF(0, keyboardTop - 44, width, 44)));
-    auto* keyboard = new View(QRectF(0, keyboardTop, width, 216));
-    keyboard->setBackgroundColor(QColor(209, 213, 219));
-    window.addSubview(keyboard);
+    window.addSubview(QVKeyboardToolbar::toolbarWithFrame(QRectF(0, toolbarTop, width, 44)));
     return screenshot::snapshot(window);
 }
 
@@ -299,7 +296,7 @@ void navigationScreen(Window& window) {
     const qreal width = window.bounds().width();
     const QStringList rightTitles = {QStringLiteral("取消"), QStringLiteral("注册"),
                                      QStringLiteral("分享")};
-    qreal y = 90;
+    qreal y = 16;
     for (int count = 0; count <= 3; ++count) {
         auto* shown = new platform::NavigationItem(
             count == 0 ? QStringLiteral("登录") : QStringLiteral("%1 项").arg(count * 2 - 1));
@@ -313,8 +310,9 @@ void navigationScreen(Window& window) {
             }
         }
         caption(*review->view(), QRectF(16, y, width - 32, 16),
-                count == 0 ? QStringLiteral("close item, one right item")
-                           : QStringLiteral("right items: %1 entries").arg(count * 2 - 1));
+                count == 0   ? QStringLiteral("close item, one right item")
+                : count == 1 ? QStringLiteral("right items: 1 entry")
+                             : QStringLiteral("right items: %1 entries").arg(count * 2 - 1));
         auto* bar = new PopupNavigationBar(QRectF(0, y + 20, width, 44));
         shown->setParent(bar);
         bar->pushNavigationItem(shown);
