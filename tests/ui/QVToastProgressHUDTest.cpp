@@ -153,6 +153,34 @@ TEST_F(KitHudTest, TextModeSitsAboveTheScreenBottom) {
     EXPECT_FLOAT_EQ(hud->yOffset(), 0);
 }
 
+// A line 100 points wide and 18 high (eight ideographs and "!" in the interface face at 12):
+// a text box of 124 x 48.5 ending 121 above the screen's bottom, and an icon box around a
+// 26-point mark of 152 x 94 with the mark 14 points up.
+TEST_F(KitHudTest, BoxesOfAHundredByEighteenLine) {
+    const QString line = QStringLiteral("一二三四五六七八!");
+    const QFont font = platform::systemFont(12);
+    platform::Label probe;
+    probe.setFont(font);
+    probe.setText(line);
+    if (probe.sizeThatFits(QSizeF(0, 0)) != QSizeF(100, 18)) {
+        ZOZURU_SKIP_WITHOUT_FONT("the interface face does not measure the line 100 x 18");
+    }
+    addHud();
+    hud->setLabelFont(font);
+    hud->setLabelText(line);
+    hud->setMode(QVToastProgressHUD::Text);
+    hud->setFrame(QRectF(0, 64, 375, 603));
+    hud->layoutIfNeeded();
+    EXPECT_EQ(hud->boxRect(), QRectF((375 - 124) / 2.0, 667 - 48.5 - 121, 124, 48.5));
+
+    hud->setCustomView(new platform::View(QRectF(0, 0, 26, 26)));
+    hud->setMode(QVToastProgressHUD::CustomView);
+    hud->setFrame(QRectF(0, 0, 375, 667));
+    hud->layoutIfNeeded();
+    EXPECT_EQ(hud->boxRect().size(), QSizeF(152, 94));
+    EXPECT_EQ(hud->indicator()->frame().y(), std::floor((667 - 26) / 2.0) - 14);
+}
+
 TEST_F(KitHudTest, IndicatorPerMode) {
     addHud();
     hud->setMode(QVToastProgressHUD::Determinate);
