@@ -8,6 +8,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/Screen.h"
 #include "src/ui/HudTaskThread.h"
+#include "src/ui/QVOptionalToastView.h"
 #include "src/ui/QVToastRoundProgressView.h"
 
 #include <QtCore/QThread>
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr qreal kDefaultFontSize = 14;
-// The wrapped height a text is measured within.
-constexpr qreal kHeightLimit = 1000;
 // The text-only box's padding around its text.
 constexpr float kTextXPadding = 12;
 constexpr float kTextYPadding = 15;
@@ -384,12 +383,8 @@ qreal QVToastProgressHUD::lineWidth(const QString& text, const QFont& font) {
 }
 
 qreal QVToastProgressHUD::wrappedHeight(const QString& text, const QFont& font, qreal width) {
-    platform::Label measure;
-    measure.setFont(font);
-    measure.setNumberOfLines(0);
-    measure.setLineBreakMode(platform::LineBreakMode::WordWrap);
-    measure.setText(text);
-    return std::min(kHeightLimit, measure.sizeThatFits(QSizeF(width, kHeightLimit)).height());
+    // The option dialogs measure their wrapped texts the same way, within 1000 points.
+    return QVOptionalToastView::heightForString(text, font, width);
 }
 
 void QVToastProgressHUD::layoutSubviews() {
