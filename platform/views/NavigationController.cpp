@@ -70,7 +70,12 @@ void NavigationControllerDelegate::navigationControllerDidShowViewController(Nav
                                                                              bool) {}
 
 NavigationController::NavigationController(ViewController* root, QObject* parent)
-    : ViewController(parent) {
+    : NavigationController(root, BarFactory(), parent) {}
+
+NavigationController::NavigationController(ViewController* root, BarFactory barFactory,
+                                           QObject* parent)
+    : ViewController(parent)
+    , barFactory_(std::move(barFactory)) {
     if (root) {
         addChildViewController(root);
         stack_.emplace_back(root);
@@ -115,7 +120,11 @@ PanGestureRecognizer* NavigationController::interactivePopGestureRecognizer() {
 
 void NavigationController::loadView() {
     ViewController::loadView();
-    auto* bar = new NavigationBar(QRectF(0, 0, view()->bounds().width(), NavigationBar::kHeight));
+    const QRectF barFrame(0, 0, view()->bounds().width(), NavigationBar::kHeight);
+    NavigationBar* bar = barFactory_ ? barFactory_(barFrame) : nullptr;
+    if (!bar) {
+        bar = new NavigationBar(barFrame);
+    }
     bar->setBackAction([this] {
         if (!transition_) {
             popViewControllerAnimated(true);

@@ -15,6 +15,7 @@
 
 #include <QtCore/QPointer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,18 @@ public:
     static constexpr qreal kInteractivePopThreshold = 0.5;
     static constexpr qreal kInteractivePopFlingVelocity = 500;
 
+    // Makes the bar when the controller's view loads, at the given frame; the controller owns it.
+    using BarFactory = std::function<NavigationBar*(const QRectF& frame)>;
+    // A factory of bars of class `Bar` (a NavigationBar made from a frame).
+    template <class Bar>
+    static BarFactory barOfClass() {
+        return [](const QRectF& frame) -> NavigationBar* { return new Bar(frame); };
+    }
+
+    // With a plain NavigationBar.
     explicit NavigationController(ViewController* root = nullptr, QObject* parent = nullptr);
+    // With the bar `barFactory` makes (a plain one when it is empty or makes none).
+    NavigationController(ViewController* root, BarFactory barFactory, QObject* parent = nullptr);
     ~NavigationController() override;
 
     std::vector<ViewController*> viewControllers() const;
@@ -105,6 +117,7 @@ private:
     void stackDidChange();
 
     std::vector<QPointer<ViewController>> stack_;
+    BarFactory barFactory_;
     QPointer<NavigationBar> bar_;
     QPointer<PanGestureRecognizer> popRecognizer_;
     bool barHidden_ = false;

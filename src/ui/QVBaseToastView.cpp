@@ -1,5 +1,6 @@
 #include "src/ui/QVBaseToastView.h"
 
+#include "src/ui/QVInstantToastView.h"
 #include "src/ui/QVOptionalToastView.h"
 
 namespace {
@@ -210,6 +211,52 @@ QVOptionalToastView* QVBaseToastView::toastViewOptionCustomViewWithTitle(
                                                           wrapper.get(), titleOf(cancelItem),
                                                           titleOf(doneItem)),
                        wrapper);
+}
+
+QVInstantToastView* QVBaseToastView::instantToast(qint32 iconType, const QString& message,
+                                                  std::optional<double> showTime,
+                                                  std::optional<QRectF> customFrame) {
+    if (message.isNull()) {
+        return nullptr;
+    }
+    QVInstantToastView* toast = QVInstantToastView::shareToastView();
+    // A new message never replaces a running toast.
+    if (toast->isLoading()) {
+        return toast;
+    }
+    toast->setToastType(iconType);
+    toast->setMessage(message);
+    toast->restoreDefaultSettings();
+    if (showTime) {
+        toast->setInterval(*showTime);
+    }
+    if (customFrame) {
+        toast->setCustomFrame(*customFrame);
+    }
+    toast->setupUI();
+    return toast;
+}
+
+QVInstantToastView* QVBaseToastView::toastViewInstantWithIconType(qint32 iconType,
+                                                                  const QString& message) {
+    return instantToast(iconType, message, std::nullopt, std::nullopt);
+}
+
+QVInstantToastView* QVBaseToastView::toastViewInstantWithIconType(qint32 iconType, double showTime,
+                                                                  const QString& message) {
+    return instantToast(iconType, message, showTime, std::nullopt);
+}
+
+QVInstantToastView* QVBaseToastView::toastViewInstantWithIconType(qint32 iconType,
+                                                                  const QRectF& customFrame,
+                                                                  const QString& message) {
+    return instantToast(iconType, message, std::nullopt, customFrame);
+}
+
+QVInstantToastView* QVBaseToastView::toastViewInstantWithIconType(qint32 iconType, double showTime,
+                                                                  const QRectF& customFrame,
+                                                                  const QString& message) {
+    return instantToast(iconType, message, showTime, customFrame);
 }
 
 std::shared_ptr<QVBaseToastViewDelegate> QVBaseToastView::delegateWrapper() const {

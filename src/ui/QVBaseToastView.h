@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 
+class QVInstantToastView;
 class QVOptionalToastView;
 
 class QVBaseToastView : public platform::View {
@@ -110,7 +111,23 @@ public:
         const QString& title, const QString& subTitle, platform::View* customView,
         std::optional<QVToastButtonItem> cancelItem, std::optional<QVToastButtonItem> doneItem);
 
-    // ---- Instance operations; a receiver that is no option dialog does nothing ----
+    // ---- Instant factories: the shared instant toast, configured but not shown ----
+    // Nothing for a null message (an empty one is a message). While the toast shows a loading
+    // state it is answered unchanged.
+    static QVInstantToastView* toastViewInstantWithIconType(qint32 iconType,
+                                                            const QString& message);
+    // `showTime`: the display time in seconds.
+    static QVInstantToastView* toastViewInstantWithIconType(qint32 iconType, double showTime,
+                                                            const QString& message);
+    // `customFrame`: the toast's rectangle (not for a text toast, which spans the screen).
+    static QVInstantToastView* toastViewInstantWithIconType(qint32 iconType,
+                                                            const QRectF& customFrame,
+                                                            const QString& message);
+    static QVInstantToastView* toastViewInstantWithIconType(qint32 iconType, double showTime,
+                                                            const QRectF& customFrame,
+                                                            const QString& message);
+
+    // ---- Instance operations; a receiver that is neither dialog nor toast does nothing ----
     virtual void show() {}
     virtual void dismiss(bool animated) { Q_UNUSED(animated); }
     // Whether button taps dismiss with animation (on by default).
@@ -134,6 +151,10 @@ protected:
     QVBaseToastView();
 
 private:
+    // Steps 2 and 3 of the instant factories; the showTime and customFrame where given.
+    static QVInstantToastView* instantToast(qint32 iconType, const QString& message,
+                                            std::optional<double> showTime,
+                                            std::optional<QRectF> customFrame);
     static QVOptionalToastView* withWrapper(QVOptionalToastView* toast,
                                             std::shared_ptr<QVBaseToastViewDelegate> wrapper);
 
