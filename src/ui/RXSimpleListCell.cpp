@@ -61,8 +61,10 @@ void RXSimpleListCell::setCellPosition(int position) {
 }
 
 void RXSimpleListCell::setAccessoryType(AccessoryType type) {
+    // The platform shows the accessory view again on any type; a hidden arrow stays hidden.
+    const bool wasHidden = accessoryView() && accessoryView()->isHidden();
     CustomSeperatorLineCell::setAccessoryType(type);
-    if (type == AccessoryType::None && accessoryView()) {
+    if (accessoryView() && (type == AccessoryType::None || wasHidden)) {
         accessoryView()->setHidden(true);
     }
 }

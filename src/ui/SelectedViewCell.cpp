@@ -20,8 +20,8 @@ SelectedViewCell::SelectedViewCell(const QRectF& frame)
     auto* arrow =
         new platform::ImageView(platform::Image::named(QString::fromLatin1(kArrowImageName)));
     arrow->setBackgroundColor(Qt::transparent);
-    arrow->setHidden(true);
     setAccessoryView(arrow);
+    arrow->setHidden(true);
     QEBThemeColor::qeb_updateColorWithBlock<SelectedViewCell>(this, [](SelectedViewCell* cell) {
         cell->setSbackgroundColor(QEBConstants::themeMainColor());
     });

@@ -31,8 +31,8 @@ TitleCell::TitleCell(CellStyle, const QString& reuseIdentifier)
     auto* arrow =
         new platform::ImageView(platform::Image::named(QString::fromLatin1(kArrowImageName)));
     arrow->setBackgroundColor(Qt::transparent);
-    arrow->setHidden(true);
     setAccessoryView(arrow);
+    arrow->setHidden(true);
 }
 
 void TitleCell::layoutSubviews() {

@@ -1,5 +1,6 @@
 #include "ui/ALStaticTableViewController.h"
 #include "platform/views/EventInjector.h"
+#include "platform/views/Label.h"
 #include "platform/views/Window.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/ALTableViewCellSelectedBlock.h"

@@ -125,6 +125,7 @@ TEST(CustomSeperatorLineCellTest, TabletCardSlicesByPosition) {
         auto cell = makeCell(600);
         cell->setCsStyle(true);
         cell->setSeparatorLineInset(15);
+        cell->setSeparatorLineTailInset(15);
         cell->setCellPosition(c.position);
         const QImage image = listtest::render(*cell->bgView());
         const qreal h = 44;
@@ -246,6 +247,7 @@ TEST(CustomDeleteConfirmCellTest, FindsTheEditControlImageAfterTheStateChange) {
     platform::Window window;
     window.makeKeyAndVisible();
     listtest::RowsSource source;
+    source.editable = true;
     auto* cell = new Marking();
     source.rows.push_back(cell);
     auto* table = new platform::TableView(QRectF(0, 0, 320, 300));

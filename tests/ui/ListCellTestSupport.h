@@ -42,12 +42,14 @@ class RowsSource : public platform::TableViewDataSource, public platform::TableV
 public:
     std::vector<QPointer<platform::TableViewCell>> rows;
     std::vector<platform::IndexPath> selected;
+    bool editable = false;
 
     int numberOfRows(platform::TableView*, int) override { return int(rows.size()); }
     platform::TableViewCell* cellForRow(platform::TableView*,
                                         const platform::IndexPath& indexPath) override {
         return rows.at(indexPath.row());
     }
+    bool canEditRow(platform::TableView*, const platform::IndexPath&) override { return editable; }
     void didSelectRow(platform::TableView*, const platform::IndexPath& indexPath) override {
         selected.push_back(indexPath);
     }

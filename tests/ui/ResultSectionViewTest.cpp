@@ -1,5 +1,6 @@
 #include "ui/ResultSectionView.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/views/EventInjector.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "tests/ui/UiTestSupport.h"
@@ -139,10 +140,15 @@ TEST(ErrorViewTest, ReloadDisabledUntilTheNextErrorText) {
 
     Reloader reloader;
     view.setDelegate(&reloader);
-    view.redBtn()->sendActionsForControlEvents(platform::Control::TouchUpInside);
+    auto window = uitest::keyWindow();
+    window->addSubview(&view);
+    view.setNeedsLayout();
+    window->layoutIfNeeded();
+    platform::EventInjector touches(window.get());
+    touches.tapView(view.redBtn());
     EXPECT_EQ(reloader.reloads, 1);
     EXPECT_FALSE(view.redBtn()->isEnabled());
-    view.redBtn()->sendActionsForControlEvents(platform::Control::TouchUpInside);
+    touches.tapView(view.redBtn());
     EXPECT_EQ(reloader.reloads, 1) << "a disabled button starts no second load";
 
     view.setErrorDesc(QStringLiteral("亲,网络不给力,请稍后重试"));
@@ -150,6 +156,9 @@ TEST(ErrorViewTest, ReloadDisabledUntilTheNextErrorText) {
     EXPECT_FALSE(view.redBtn()->isHidden());
     EXPECT_TRUE(view.titleLb()->isHidden());
     EXPECT_EQ(view.descriptionLb()->text(), QStringLiteral("亲,网络不给力,请稍后重试"));
+    touches.tapView(view.redBtn());
+    EXPECT_EQ(reloader.reloads, 2);
+    view.takeFromSuperview().release();
 }
 
 TEST(ErrorViewTest, WithoutAReloadingDelegateTheButtonStaysEnabled) {
