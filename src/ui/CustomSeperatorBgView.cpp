@@ -110,15 +110,19 @@ void CustomSeperatorBgView::draw(QPainter& painter, const QRectF& rect) {
     painter.restore();
 }
 
-void CustomSeperatorBgView::drawGrouped(QPainter& painter, const QRectF& rect, const QColor& fill,
-                                        const QColor& line) {
+// The card's outline, `shrink` points inside the drawn one (the same corners with a smaller
+// radius); the straight top of a first row's slice and the bottom of a last row's slice are
+// the only edges inside the view.
+QPainterPath CustomSeperatorBgView::cardOutline(const QRectF& rect, qreal shrink) const {
     const qreal w = bounds().width();
     const qreal h = bounds().height();
-    const qreal r = kCardCornerRadius;
-    const qreal x0 = rect.x() + kCardInset;
-    const qreal x1 = rect.right() - kCardInset;
-    const qreal leftCentre = kCardInset + r;
-    const qreal rightCentre = w - kCardInset - r;
+    const qreal r = kCardCornerRadius - shrink;
+    const qreal x0 = rect.x() + kCardInset + shrink;
+    const qreal x1 = rect.right() - kCardInset - shrink;
+    const qreal leftCentre = kCardInset + kCardCornerRadius;
+    const qreal rightCentre = w - kCardInset - kCardCornerRadius;
+    const qreal topCentre = kCardCornerRadius;
+    const qreal bottomCentre = h - kCardCornerRadius;
     const bool first = (cellPosition_ & First) != 0;
     const bool last = (cellPosition_ & Last) != 0;
 
@@ -126,34 +130,43 @@ void CustomSeperatorBgView::drawGrouped(QPainter& painter, const QRectF& rect, c
     qreal top = 0;
     qreal height = 0;
     if (first) {
-        addArc(outline, leftCentre, r, r, kPi, 3 * kPi / 2);
-        outline.lineTo(rightCentre, 0);
-        addArc(outline, rightCentre, r, r, 3 * kPi / 2, 2 * kPi);
-        top = r;
-        height = h - r;
+        addArc(outline, leftCentre, topCentre, r, kPi, 3 * kPi / 2);
+        outline.lineTo(rightCentre, topCentre - r);
+        addArc(outline, rightCentre, topCentre, r, 3 * kPi / 2, 2 * kPi);
+        top = topCentre;
+        height = h - topCentre;
     } else {
         outline.moveTo(x0, -1);
         outline.lineTo(x1, -1);
         top = -1;
         height = h + 1;
     }
-    height += last ? -r : 1;
+    height += last ? -kCardCornerRadius : 1;
     outline.lineTo(x1, top + height);
     if (last) {
-        addArc(outline, rightCentre, h - r, r, 0, kPi / 2);
-        outline.lineTo(leftCentre, h);
-        addArc(outline, leftCentre, h - r, r, kPi / 2, kPi);
+        addArc(outline, rightCentre, bottomCentre, r, 0, kPi / 2);
+        outline.lineTo(leftCentre, bottomCentre + r);
+        addArc(outline, leftCentre, bottomCentre, r, kPi / 2, kPi);
     } else {
         outline.lineTo(x0, top + height);
     }
     outline.lineTo(x0, top);
     outline.closeSubpath();
+    return outline;
+}
 
+void CustomSeperatorBgView::drawGrouped(QPainter& painter, const QRectF& rect, const QColor& fill,
+                                        const QColor& line) {
+    // The outline stroked with 1 point and clipped to itself shows as a band of half a point
+    // inside it: the outline filled in the line colour and, half a point inside, in the fill.
+    const QPainterPath outline = cardOutline(rect, 0);
+    painter.fillPath(outline, line);
+    painter.fillPath(cardOutline(rect, kLineWidth / 2), fill);
+    // The separator and a subclass's drawing stay inside the card.
     painter.setClipPath(outline, Qt::IntersectClip);
-    painter.fillPath(outline, fill);
-    painter.drawPath(outline);
-    if (!last && shouldDrawSeperatorLine_) {
-        painter.drawLine(QPointF(x0 + separatorLineInset_, h),
-                         QPointF(x1 - separatorLineTailInset_, h));
+    if (!(cellPosition_ & Last) && shouldDrawSeperatorLine_) {
+        const qreal h = bounds().height();
+        painter.drawLine(QPointF(rect.x() + kCardInset + separatorLineInset_, h),
+                         QPointF(rect.right() - kCardInset - separatorLineTailInset_, h));
     }
 }

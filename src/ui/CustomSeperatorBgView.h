@@ -55,6 +55,7 @@ protected:
 private:
     template <class T>
     void change(T& field, const T& value);
+    QPainterPath cardOutline(const QRectF& rect, qreal shrink) const;
     void drawGrouped(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& line);
 
     QColor bgColor_;

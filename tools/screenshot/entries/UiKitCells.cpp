@@ -249,6 +249,7 @@ QImage emptyErrorSheet() {
     }
     {
         Window window;
+        window.setBackgroundColor(QColor(252, 252, 252));
         window.makeKeyAndVisible();
         auto* compact = new ResultSectionView(QRectF(0, 20, window.bounds().width(), 400));
         compact->setCompactLayout(true);
@@ -260,6 +261,7 @@ QImage emptyErrorSheet() {
     }
     {
         Window window;
+        window.setBackgroundColor(QColor(252, 252, 252));
         window.makeKeyAndVisible();
         auto* error = new ErrorView(window.bounds().adjusted(0, 20, 0, 0));
         error->setErrorDesc(QStringLiteral("亲,网络不给力,请稍后重试"));
