@@ -84,12 +84,17 @@ int main(int argc, char** argv) {
     };
 
     bool keyed = false;
+    bool negotiated = false;
     QEventLoop negotiation;
     QVSecurityManager::sharedManager().requestSessionKey([&](bool ok) {
         keyed = ok;
+        negotiated = true;
         negotiation.quit();
     });
-    negotiation.exec();
+    // The answer may come before the loop runs (a key already held).
+    if (!negotiated) {
+        negotiation.exec();
+    }
     if (!keyed) {
         std::fprintf(stderr, "no session key\n");
         return 1;

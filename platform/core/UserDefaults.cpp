@@ -38,7 +38,18 @@ QString UserDefaults::standardFilePath() {
     return Paths::preferences() + u'/' + QString::fromLatin1(kStandardFileName);
 }
 
+void UserDefaults::resetStandard() {
+    UserDefaults& defaults = standard();
+    const std::lock_guard lock(defaults.mutex_);
+    defaults.path_ = standardFilePath();
+    defaults.loaded_ = false;
+    defaults.stored_.clear();
+    defaults.registered_.clear();
+    defaults.dirty_ = false;
+}
+
 QString UserDefaults::filePath() const {
+    const std::lock_guard lock(mutex_);
     return path_;
 }
 

@@ -31,6 +31,10 @@ public:
 
     static UserDefaults& standard();
     static QString standardFilePath();
+    // Points standard() at standardFilePath() as it is now, with nothing read or registered,
+    // as a new process would find it; references to standard() stay valid. For test cases,
+    // which each get an app home of their own.
+    static void resetStandard();
     QString filePath() const;
 
     // The stored value, else the registered one, else an empty QVariant.
@@ -80,7 +84,7 @@ private:
     bool store();
 
     mutable std::mutex mutex_;
-    const QString path_;
+    QString path_; // changes only through resetStandard()
     mutable bool loaded_ = false;
     mutable QVariantMap stored_;
     QVariantMap registered_;

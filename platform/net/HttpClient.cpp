@@ -245,10 +245,12 @@ void HttpClient::issue(Pending& pending) {
                             cached ? QNetworkRequest::PreferCache : QNetworkRequest::AlwaysNetwork);
     netRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, cached);
 #if QT_CONFIG(ssl)
-    QSslConfiguration tls = netRequest.sslConfiguration();
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    tls.setCaCertificates(TrustedCertificates::caCertificates());
-    netRequest.setSslConfiguration(tls);
+    if (pending.url.scheme() == QLatin1String("https")) {
+        QSslConfiguration tls = netRequest.sslConfiguration();
+        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        tls.setCaCertificates(TrustedCertificates::caCertificates());
+        netRequest.setSslConfiguration(tls);
+    }
 #endif
 
     QNetworkAccessManager& manager = networkAccessManager();

@@ -21,6 +21,12 @@ HttpDiskCache& HttpDiskCache::shared() {
         [] { return std::make_unique<HttpDiskCache>(Paths::caches() + kCacheFolder); });
 }
 
+void HttpDiskCache::followAppHome() {
+    const QString directory = Paths::caches() + kCacheFolder;
+    Paths::ensureDirectory(directory);
+    shared().setCacheDirectory(directory);
+}
+
 HttpDiskCache::HttpDiskCache(const QString& directory, QObject* parent)
     : QNetworkDiskCache(parent) {
     Paths::ensureDirectory(directory);

@@ -19,6 +19,9 @@ public:
 
     // The cache in Library/Caches/http; made on first use, lives on the main thread.
     static HttpDiskCache& shared();
+    // Points the shared cache at the caches folder of the app home as it is now (test cases
+    // each get a home of their own); what the old folder held stays there.
+    static void followAppHome();
 
     // A cache kept in `directory`, at most kDefaultMaximumSize bytes (oldest go first).
     explicit HttpDiskCache(const QString& directory, QObject* parent = nullptr);

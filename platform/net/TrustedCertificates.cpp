@@ -39,7 +39,10 @@ QList<QSslCertificate> TrustedCertificates::extraCaCertificates() {
 }
 
 QList<QSslCertificate> TrustedCertificates::caCertificates() {
-    QList<QSslCertificate> all = QSslConfiguration::systemCaCertificates();
+    // The system's roots are read from disk once per process: reading them takes tens of
+    // milliseconds, far more than a request on a warm connection.
+    static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+    QList<QSslCertificate> all = system;
     all.append(extraCaCertificates());
     return all;
 }

@@ -12,8 +12,8 @@ class TrustedCertificates {
 public:
     static constexpr char kExtraCaVariable[] = "ZOZURU_CA_CERT";
 
-    // The system roots and the extra ones. Read from the environment on every call, so a test
-    // that starts its own server is trusted at once. Any thread.
+    // The system roots (read once per process) and the extra ones. The variable is read on
+    // every call, so a test that starts its own server is trusted at once. Any thread.
     static QList<QSslCertificate> caCertificates();
     // The certificates of the file ZOZURU_CA_CERT names; empty without one.
     static QList<QSslCertificate> extraCaCertificates();

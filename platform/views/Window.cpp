@@ -7,6 +7,8 @@
 
 #include <QtWidgets/QGraphicsScene>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -85,8 +87,9 @@ void Window::setRootViewController(ViewController* controller) {
     rootViewController_.reset(controller, object);
 }
 
-void Window::setRootViewControllerHandler(RootViewControllerHandler handler) {
-    rootHandler() = std::move(handler);
+Window::RootViewControllerHandler
+Window::setRootViewControllerHandler(RootViewControllerHandler handler) {
+    return std::exchange(rootHandler(), std::move(handler));
 }
 
 void Window::sendEvent(Event* event) {

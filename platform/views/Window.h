@@ -51,9 +51,11 @@ public:
     void setRootViewController(ViewController* controller);
     // Called as handler(window, old, new) by setRootViewController; answers the QObject that
     // `new` is (so the window can forget it when it is destroyed), or nullptr for none.
+    // Setting one answers the handler it replaces, so a caller can put it back.
     using RootViewControllerHandler =
         std::function<QObject*(Window&, ViewController* previous, ViewController* controller)>;
-    static void setRootViewControllerHandler(RootViewControllerHandler handler);
+    static RootViewControllerHandler
+    setRootViewControllerHandler(RootViewControllerHandler handler);
 
     // Delivers a touch event to the views (touch phases, recognisers first); what the
     // application's sendEvent calls for the touches of this window.

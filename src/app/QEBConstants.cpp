@@ -119,8 +119,20 @@ unsigned QEBConstants::pageCount() {
     return unsigned(byIdiom(21, 30));
 }
 
-qint32 QEBConstants::deviceType() {
+namespace {
+// The device type, worked out on first use (0: not yet).
+std::atomic<qint32>& cachedDeviceType() {
     static std::atomic<qint32> cached{0};
+    return cached;
+}
+} // namespace
+
+void QEBConstants::forgetDeviceType() {
+    cachedDeviceType().store(0);
+}
+
+qint32 QEBConstants::deviceType() {
+    std::atomic<qint32>& cached = cachedDeviceType();
     qint32 type = cached.load();
     if (type == 0) {
         type = deviceTypeForScreenMode(platform::DeviceProfile::current().nativePixelSize());

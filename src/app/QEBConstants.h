@@ -47,6 +47,8 @@ public:
 
     // The device type of the screen mode, worked out on the first call and kept.
     static qint32 deviceType();
+    // Lets the next deviceType() work the type out again (test cases change the device).
+    static void forgetDeviceType();
     // The device type of a screen mode in pixels: 6 large tablet, 4 tablet, 5 3.5-inch phone,
     // 1 4-inch phone, 2 4.7-inch phone, 3 5.5-inch phone, 7 anything else.
     static qint32 deviceTypeForScreenMode(QSize pixels);

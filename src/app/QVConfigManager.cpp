@@ -19,8 +19,23 @@ QString resolvedPath() {
 } // namespace
 
 QVConfigManager& QVConfigManager::sharedManager() {
-    static QVConfigManager instance(resolvedPath(), true);
+    static QVConfigManager instance(QString(), true);
+    const std::lock_guard lock(instance.mutex_);
+    if (!instance.made_) {
+        // Made on first use (again after a reset): seeds the file and reads it.
+        instance.made_ = true;
+        instance.filePath_ = resolvedPath();
+        instance.loadLocked();
+    }
     return instance;
+}
+
+void QVConfigManager::resetSharedManager() {
+    QVConfigManager& manager = sharedManager();
+    const std::lock_guard lock(manager.mutex_);
+    manager.configs_.reset();
+    manager.filePath_.clear();
+    manager.made_ = false;
 }
 
 QVConfigManager::QVConfigManager(QString filePath)

@@ -15,6 +15,9 @@ public:
 
     // The one instance; made on first use, which seeds setup.plist from the package.
     static QVConfigManager& sharedManager();
+    // Lets the shared manager forget its dictionary and path, as a new process would start;
+    // references to it stay valid. For test cases, which each get a storage root of their own.
+    static void resetSharedManager();
 
     // The full path of setup.plist.
     QString filePath() const;
@@ -38,4 +41,6 @@ private:
     std::optional<QVariantMap> configs_;
     // The shared manager looks the path up again while its dictionary is absent.
     bool resolvesPath_ = false;
+    // The shared manager: whether its path has been resolved since start or the last reset.
+    bool made_ = false;
 };

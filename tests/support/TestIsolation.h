@@ -16,4 +16,11 @@ bool addProcessReset(std::function<void()> reset);
 // Runs the registered resets (the test main's listener calls it).
 void runProcessResets();
 
+// Registers a set-up the test main runs before every case, once the case's app home is in
+// place, for a singleton that keeps a path under the home.
+bool addCaseSetup(std::function<void()> setup);
+
+// Runs the registered set-ups (the test main's listener calls it).
+void runCaseSetups();
+
 } // namespace testsupport

@@ -2,6 +2,7 @@
 #include "tests/support/TestIsolation.h"
 
 #include "platform/core/DeviceProfile.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
@@ -47,11 +48,13 @@ public:
     void OnTestStart(const ::testing::TestInfo&) override {
         home_ = std::make_unique<QTemporaryDir>(root_ + QStringLiteral("/case-XXXXXX"));
         qputenv("ZOZURU_HOME", home_->path().toUtf8());
+        platform::UserDefaults::resetStandard();
         // The wall clock starts each case where a new process's does. The clock itself stays:
         // singletons (the animation engine) keep callbacks scheduled on it, and a case must
         // leave none of its own behind.
         manualClock()->setWallTime(platform::ManualClock().now());
         platform::DeviceProfile::resetCurrent();
+        runCaseSetups();
     }
 
     void OnTestEnd(const ::testing::TestInfo&) override {

@@ -4,6 +4,10 @@
 
 #include "platform/views/Application.h"
 #include "platform/views/ImagePickerController.h"
+#include "platform/views/Screen.h"
+#include "platform/views/StatusBar.h"
+
+#include "platform/core/DeviceProfile.h"
 
 #include <memory>
 
@@ -16,6 +20,15 @@ const bool registered = testsupport::addProcessReset([] {
     platform::Application::shared().setDelegate(nullptr);
     platform::ImagePickerController::setAuthorizationStatus(
         platform::ImagePickerController::AuthorizationStatus::NotDetermined);
+    // The screen back at full brightness, sized for the default device in portrait (a case
+    // may have turned it or chosen another device).
+    platform::DeviceProfile::resetCurrent();
+    platform::Screen::mainScreen().setBrightness(1);
+    platform::Screen::mainScreen().profileDidChange();
+    // The drawn status bar takes the new application's state (shown, default style) at once.
+    if (platform::StatusBar* bar = platform::Screen::mainScreen().statusBar()) {
+        bar->followApplication(platform::Application::StatusBarAnimation::None);
+    }
 });
 
 } // namespace

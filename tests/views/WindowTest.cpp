@@ -90,7 +90,7 @@ TEST(WindowTest, RootViewControllerGoesThroughTheInstalledHandler) {
     auto* second = reinterpret_cast<platform::ViewController*>(0x20);
     QObject guard;
     std::vector<std::pair<platform::ViewController*, platform::ViewController*>> calls;
-    Window::setRootViewControllerHandler(
+    const auto installed = Window::setRootViewControllerHandler(
         [&](Window&, platform::ViewController* previous, platform::ViewController* controller) {
             calls.emplace_back(previous, controller);
             return controller == second ? &guard : nullptr;
@@ -102,21 +102,23 @@ TEST(WindowTest, RootViewControllerGoesThroughTheInstalledHandler) {
     EXPECT_EQ(calls.size(), 2U);
     EXPECT_EQ(calls[1].first, first);
     EXPECT_EQ(window.rootViewController(), second);
-    Window::setRootViewControllerHandler({});
+    Window::setRootViewControllerHandler(installed);
 }
 
 TEST(WindowTest, RootViewControllerIsForgottenWithItsObject) {
     auto guard = std::make_unique<QObject>();
     QObject* tracked = guard.get();
     auto* controller = reinterpret_cast<platform::ViewController*>(0x30);
-    Window::setRootViewControllerHandler([tracked](Window&, platform::ViewController*,
-                                                   platform::ViewController*) { return tracked; });
+    const auto installed = Window::setRootViewControllerHandler(
+        [tracked](Window&, platform::ViewController*, platform::ViewController*) {
+            return tracked;
+        });
     Window window;
     window.setRootViewController(controller);
     EXPECT_EQ(window.rootViewController(), controller);
     guard.reset();
     EXPECT_EQ(window.rootViewController(), nullptr);
-    Window::setRootViewControllerHandler({});
+    Window::setRootViewControllerHandler(installed);
 }
 
 TEST(WindowTest, OrientationChangeResizesFullScreenWindowsOnly) {

@@ -185,6 +185,8 @@ TEST(ChapterPagesInfoCalculation, AbandonedRunsChangeNothing) {
         {"cancelled between pages", false, false, true, false},
         {"chapter gone", false, false, false, true},
     };
+    // Finish notifications of runs made before this case are delivered before counting.
+    testsupport::processEvents();
     for (const Case& c : cases) {
         auto chapter = chapterWithText(plainLines(200));
         const Ranges before{{0, 40}};

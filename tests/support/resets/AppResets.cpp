@@ -3,7 +3,10 @@
 #include "tests/support/TestIsolation.h"
 
 #include "src/app/AppManager.h"
+#include "src/app/QEBConstants.h"
+#include "src/app/QVConfigManager.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/UserPinProvider.h"
 #include "src/util/DeviceIdentifierHelper.h"
 #include "src/util/ZODOdevUtils.h"
 
@@ -13,7 +16,10 @@ namespace {
 
 const bool registered = testsupport::addProcessReset([] {
     AppManager::resetSharedManager();
+    QEBConstants::forgetDeviceType();
+    QVConfigManager::resetSharedManager();
     RXDBManager::resetSharedInstance();
+    UserPinProvider::install(nullptr);
     ZODOdevUtils::forgetSpecialParams();
     DeviceIdentifierHelper::forgetCachedValue();
     platform::Keychain::resetShared();
