@@ -550,11 +550,35 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
         const QPointF p0(area.left() + step / 2, area.top() + (y + 0.5) * step);
         const qreal u0 = dot(p0 - a, d);
 
+        // Where the part turned over lies, pixel i shows the sheet point p + d (pi r - 2u);
+        // moved by `shift` along d, the point p + d (pi r - shift - 2u).
+        auto flapAt = [&](qreal shift) {
+            const QPointF q0 = p0 + d * (halfTurn - shift - 2 * u0);
+            const QPointF dq = dp - d * (2 * du);
+            return std::pair(q0, dq);
+        };
+        // What it covers whole is not drawn beneath it.
+        const auto [f0, df] = flapAt(0);
+        const Span hidden = back.isNull()
+                                ? Span{}
+                                : row.within(u0, du, -1e9, 0)
+                                      .within(f0, df, sheet.adjusted(step, step, -step, -step));
+        auto besideFlap = [&hidden](const Span& span, auto&& draw) {
+            if (hidden.isEmpty()) {
+                draw(span);
+                return;
+            }
+            draw(Span{span.first, std::min(span.last, hidden.first - 1)});
+            draw(Span{std::max(span.first, hidden.last + 1), span.last});
+        };
+
         // The pages lying flat: the one opposite, the sheet's front up to the axis, the page
         // beneath beyond it, darkened by the curl's shadow.
-        copySpan(out, row.within(p0, dp, landing), opposite, p0, dp);
+        besideFlap(row.within(p0, dp, landing),
+                   [&](const Span& span) { copySpan(out, span, opposite, p0, dp); });
         const Span onSheet = row.within(p0, dp, sheet);
-        copySpan(out, onSheet.within(u0, du, -1e9, 0), front, p0, dp);
+        besideFlap(onSheet.within(u0, du, -1e9, 0),
+                   [&](const Span& span) { copySpan(out, span, front, p0, dp); });
         copySpan(out, onSheet.within(u0, du, 1e-9, 1e9), under, p0, dp);
         const Span cast = onSheet.within(u0, du, r, r + castWidth);
         for (int i = cast.first; i <= cast.last; ++i) {
@@ -563,60 +587,72 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
         }
 
         // The cylinder's two sides, by distance past the axis: the front as the sheet point
-        // at arc length r t, the back on top as the one at pi r - r t.
+        // at arc length r t, the back as the one at pi r - r t.
         const Span around = r > 0 ? row.within(u0, du, 0, r) : Span{};
-        auto drawCylinder = [&](const Texture& texture, bool backSide) {
-            if (texture.isNull()) {
-                return;
-            }
+        // The back lies on top: the front shows only where the back leaves the sheet.
+        if (!around.isEmpty() && !(front.isNull() && back.isNull())) {
             // Pixel i shows the sheet point p0 + i dp + (s - u) d, whose picture pixel is as
             // far from the first one's.
-            const QPointF t0 = texture.map(p0);
-            const QPointF tp = texture.mapVector(dp);
-            const QPointF td = texture.mapVector(d);
+            const QPointF f0 = front.map(p0);
+            const QPointF fp = front.mapVector(dp);
+            const QPointF fd = front.mapVector(d);
+            const QPointF b0 = back.map(p0);
+            const QPointF bp = back.mapVector(dp);
+            const QPointF bd = back.mapVector(d);
             const qreal toIndex = (kCylinderSteps - 1) / r;
             for (int i = around.first; i <= around.last; ++i) {
                 const qreal u = u0 + i * du;
                 const auto index =
                     size_t(std::clamp(int(u * toIndex + 0.5), 0, kCylinderSteps - 1));
                 const Step& at = cylinder[index];
-                const qreal lift = (backSide ? halfTurn - r * at.angle : r * at.angle) - u;
-                const quint32 covered = coverage(p0 + dp * i + d * lift, sheet, pixels);
-                if (covered == 0) {
-                    continue;
+                const QPointF p = p0 + dp * i;
+                quint32 backCovered = 0;
+                quint32 backColor = 0;
+                if (!back.isNull()) {
+                    const qreal lift = halfTurn - r * at.angle - u;
+                    backCovered = coverage(p + d * lift, sheet, pixels);
+                    if (backCovered > 0) {
+                        const QPointF t = b0 + bp * i + bd * lift;
+                        backColor = scaled(back.bilinear(t.x(), t.y()), at.backKeep);
+                    }
                 }
-                const QPointF t = t0 + tp * i + td * lift;
-                const quint32 color =
-                    scaled(texture.bilinear(t.x(), t.y()), backSide ? at.backKeep : at.frontKeep);
-                out[i] = covered >= 256 ? color : mix(out[i], color, covered);
+                quint32 color = out[i];
+                if (backCovered < 256 && !front.isNull()) {
+                    const qreal lift = r * at.angle - u;
+                    const quint32 covered = coverage(p + d * lift, sheet, pixels);
+                    if (covered > 0) {
+                        const QPointF t = f0 + fp * i + fd * lift;
+                        const quint32 frontColor =
+                            scaled(front.bilinear(t.x(), t.y()), at.frontKeep);
+                        color = covered >= 256 ? frontColor : mix(color, frontColor, covered);
+                    }
+                }
+                if (backCovered > 0) {
+                    color = backCovered >= 256 ? backColor : mix(color, backColor, backCovered);
+                }
+                out[i] = color;
             }
-        };
-        drawCylinder(front, false);
+        }
 
         // The part turned over lies flat on top: the sheet point at pi r - u, mirrored about
         // the axis. Its shadow falls in layers around it first.
-        auto flapAt = [&](qreal shift) {
-            // Moved by `shift` along d, pixel i shows the sheet point p + d (pi r - shift - 2u).
-            const QPointF q0 = p0 + d * (halfTurn - shift - 2 * u0);
-            const QPointF dq = dp - d * (2 * du);
-            return std::pair(q0, dq);
-        };
         for (int layer = kFlapShadowLayers; layer >= 1; --layer) {
             const qreal shift = kFlapShadowStep * layer;
             const auto [q0, dq] = flapAt(shift);
-            const Span shade = row.within(u0, du, -1e9, -shift).within(q0, dq, sheet);
-            for (int i = shade.first; i <= shade.last; ++i) {
-                out[i] = darkened(out[i], flapShadowKeep);
-            }
+            besideFlap(row.within(u0, du, -1e9, -shift).within(q0, dq, sheet),
+                       [&](const Span& shade) {
+                           for (int i = shade.first; i <= shade.last; ++i) {
+                               out[i] = darkened(out[i], flapShadowKeep);
+                           }
+                       });
         }
         if (!back.isNull()) {
-            const auto [q0, dq] = flapAt(0);
             const QRectF reach = sheet.adjusted(-step, -step, step, step);
-            const Span flap = row.within(u0, du, -1e9, 0).within(q0, dq, reach);
-            const QPointF t0 = back.map(q0);
-            const QPointF dt = back.mapVector(dq);
+            const Span flap = row.within(u0, du, -1e9, 0).within(f0, df, reach);
+            const QPointF t0 = back.map(f0);
+            const QPointF dt = back.mapVector(df);
             for (int i = flap.first; i <= flap.last; ++i) {
-                const quint32 covered = coverage(q0 + dq * i, sheet, pixels);
+                const quint32 covered = coverage(f0 + df * i, sheet, pixels);
                 if (covered == 0) {
                     continue;
                 }
@@ -624,7 +660,6 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
                 out[i] = covered >= 256 ? color : mix(out[i], color, covered);
             }
         }
-        drawCylinder(back, true);
     }
 
     if (direct) {
