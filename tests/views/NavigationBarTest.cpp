@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -16,9 +17,15 @@ using platform::BarButtonItem;
 using platform::NavigationBar;
 using platform::NavigationItem;
 
-// The colour a button's title is drawn in now.
-QColor titleColor(platform::Button* button) {
-    return button && button->titleLabel() ? button->titleLabel()->textColor() : QColor();
+// The colour a button's title is drawn in now, as "#aarrggbb".
+std::string titleColor(platform::Button* button) {
+    const QColor color =
+        button && button->titleLabel() ? button->titleLabel()->textColor() : QColor();
+    return color.name(QColor::HexArgb).toStdString();
+}
+
+std::string named(const QColor& color) {
+    return color.name(QColor::HexArgb).toStdString();
 }
 
 TEST(NavigationBarTest, ButtonTitlesOnADarkBarFollowTheBarsTint) {
@@ -39,17 +46,17 @@ TEST(NavigationBarTest, ButtonTitlesOnADarkBarFollowTheBarsTint) {
     ASSERT_NE(back, nullptr);
     auto* right = qobject_cast<platform::Button*>(done.view());
     ASSERT_NE(right, nullptr);
-    EXPECT_EQ(titleColor(back), QColor(Qt::white)) << "made after the tint was set";
-    EXPECT_EQ(titleColor(right), QColor(Qt::white));
+    EXPECT_EQ(titleColor(back), named(QColor(Qt::white))) << "made after the tint was set";
+    EXPECT_EQ(titleColor(right), named(QColor(Qt::white)));
 
     bar->setTintColor(QColor(255, 200, 0));
-    EXPECT_EQ(titleColor(back), QColor(255, 200, 0)) << "the tint changed on the bar";
-    EXPECT_EQ(titleColor(right), QColor(255, 200, 0));
+    EXPECT_EQ(titleColor(back), named(QColor(255, 200, 0))) << "the tint changed on the bar";
+    EXPECT_EQ(titleColor(right), named(QColor(255, 200, 0)));
 
     // A tint of the window above, inherited by the bar.
     bar->setTintColor(QColor());
     window.setTintColor(QColor(0, 200, 120));
-    EXPECT_EQ(titleColor(back), QColor(0, 200, 120));
+    EXPECT_EQ(titleColor(back), named(QColor(0, 200, 120)));
 }
 
 } // namespace
