@@ -1,9 +1,10 @@
 #include "platform/text/FontFace.h"
 
+#include "platform/text/RawFontCache.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
-#include <QtCore/QMap>
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -191,10 +192,9 @@ public:
     int underlineThickness = 0;
     QList<QByteArray> features;
 
-    // Drawing state, made on first use.
+    // The bytes QRawFont loads, made on first use.
     mutable std::mutex rawMutex;
     mutable QByteArray rawBytes;
-    mutable QMap<double, QRawFont> rawFonts;
 
     ~Data() {
         hb_font_destroy(hbFont);
@@ -571,16 +571,24 @@ hb_face_t* FontFace::hbFace() const {
 }
 
 QRawFont FontFace::rawFont(double pixelSize) const {
-    std::lock_guard lock(d_->rawMutex);
-    if (auto found = d_->rawFonts.constFind(pixelSize); found != d_->rawFonts.constEnd()) {
-        return found.value();
+    // A QRawFont's font engine keeps glyph caches that are not guarded against other threads,
+    // so every thread draws with fonts of its own.
+    RawFontCache& cache = RawFontCache::forThisThread();
+    const RawFontCache::Key key{d_->id, pixelSize};
+    if (const QRawFont* found = cache.find(key)) {
+        return *found;
     }
-    if (d_->rawBytes.isEmpty()) {
-        d_->rawBytes = d_->standaloneBytes();
+    QByteArray bytes;
+    {
+        std::lock_guard lock(d_->rawMutex);
+        if (d_->rawBytes.isEmpty()) {
+            d_->rawBytes = d_->standaloneBytes();
+        }
+        bytes = d_->rawBytes;
     }
-    QRawFont font(d_->rawBytes, pixelSize, QFont::PreferNoHinting);
+    QRawFont font(bytes, pixelSize, QFont::PreferNoHinting);
     if (font.isValid()) {
-        d_->rawFonts.insert(pixelSize, font);
+        cache.insert(key, font);
     }
     return font;
 }

@@ -82,7 +82,8 @@ public:
 
     // A QRawFont of this very face at a pixel size (1 point = 1 pixel), without hinting, for
     // QPainter::drawGlyphRun. Made from the face's own bytes (a face of a collection is cut
-    // out into a font of its own first). Use it on the thread that paints.
+    // out into a font of its own first). Each thread gets fonts of its own, kept for it: use the
+    // font on the thread that asked for it.
     QRawFont rawFont(double pixelSize) const;
 
     // The description of this face (concrete), at the given size.

@@ -1,13 +1,13 @@
 #include "platform/views/PageCurlView.h"
 
 #include <QtGui/QBrush>
-#include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 #include <QtGui/QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace platform {
@@ -30,14 +30,8 @@ constexpr qreal kCastShadowPerRadius = 0.9;
 constexpr qreal kFlapShadowStep = 1.5;
 constexpr int kFlapShadowLayers = 3;
 constexpr qreal kFlapShadowAlpha = 0.07;
-// The cylinder is drawn in strips about this wide (points), within these counts.
-constexpr qreal kStripWidth = 8;
-constexpr int kMinStrips = 4;
-constexpr int kMaxStrips = 16;
-// Stops of the shading gradients across the cylinder.
-constexpr int kShadeStops = 10;
-// Strips overlap by this much (points) so no seam shows between them.
-constexpr qreal kStripOverlap = 0.6;
+// Entries of the table of angles and shades across the cylinder.
+constexpr int kCylinderSteps = 512;
 // Below this distance from the grab point the sheet lies flat.
 constexpr qreal kFlatDistance = 0.5;
 constexpr int kReachIterations = 4;
@@ -48,29 +42,6 @@ qreal dot(const QPointF& a, const QPointF& b) {
 
 qreal length(const QPointF& a) {
     return std::hypot(a.x(), a.y());
-}
-
-// The part of a convex polygon where dot(p - origin, direction) lies within [from, to].
-QPolygonF slab(const QPolygonF& polygon, const QPointF& origin, const QPointF& direction,
-               qreal from, qreal to) {
-    auto cut = [&](const QPolygonF& in, qreal limit, qreal sign) {
-        QPolygonF out;
-        const qsizetype n = in.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const QPointF a = in[i];
-            const QPointF b = in[(i + 1) % n];
-            const qreal da = sign * (dot(a - origin, direction) - limit);
-            const qreal db = sign * (dot(b - origin, direction) - limit);
-            if (da >= 0) {
-                out << a;
-            }
-            if ((da >= 0) != (db >= 0)) {
-                out << a + (b - a) * (da / (da - db));
-            }
-        }
-        return out;
-    };
-    return cut(cut(polygon, from, 1), to, -1);
 }
 
 QImage asTexture(const QImage& image) {
@@ -121,14 +92,6 @@ void fillWith(QPainter& painter, const QPolygonF& polygon, const QImage& image,
     painter.restore();
 }
 
-void fillWith(QPainter& painter, const QPolygonF& polygon, const QColor& color) {
-    if (polygon.size() < 3 || color.alpha() == 0) {
-        return;
-    }
-    painter.setBrush(color);
-    painter.drawPolygon(polygon);
-}
-
 } // namespace
 
 // The cylinder the sheet bends around: its axis goes through `axis` across the sheet,
@@ -138,28 +101,6 @@ struct PageCurlView::Fold {
     QPointF axis;
     QPointF direction;
     qreal radius = 0;
-
-    // Where the point of the sheet at distance `s` past the axis is drawn, along `direction`.
-    qreal drawnAt(qreal s) const {
-        if (s <= 0) {
-            return s;
-        }
-        if (s >= kPi * radius) {
-            return kPi * radius - s;
-        }
-        return radius * std::sin(s / radius);
-    }
-    // The transform that takes the sheet's points with distances in [s0, s1] to where they are
-    // drawn, as straight a map as the strip allows.
-    QTransform strip(qreal s0, qreal s1) const {
-        const qreal u0 = drawnAt(s0);
-        const qreal k = s1 > s0 ? (drawnAt(s1) - u0) / (s1 - s0) : 1;
-        const qreal dx = direction.x();
-        const qreal dy = direction.y();
-        const qreal shift = u0 - s0 * k - (k - 1) * dot(axis, direction);
-        return QTransform(1 + (k - 1) * dx * dx, (k - 1) * dx * dy, (k - 1) * dx * dy,
-                          1 + (k - 1) * dy * dy, dx * shift, dy * shift);
-    }
 };
 
 PageCurlView::PageCurlView(const QRectF& frame)
@@ -350,102 +291,402 @@ qreal PageCurlView::curlRadius() const {
     return foldNow().radius;
 }
 
-void PageCurlView::draw(QPainter& painter, const QRectF&) {
-    const QRectF sheet = sheetRect();
-    if (sheet.isEmpty()) {
+namespace {
+
+// Premultiplied ARGB pixels: a mix of two by `f` (0..256 of b), and one scaled by `f`/256.
+quint32 mix(quint32 a, quint32 b, quint32 f) {
+    const quint32 rb = (((a & 0xff00ff) * (256 - f) + (b & 0xff00ff) * f) >> 8) & 0xff00ff;
+    const quint32 ag = (((a >> 8) & 0xff00ff) * (256 - f) + ((b >> 8) & 0xff00ff) * f) & 0xff00ff00;
+    return rb | ag;
+}
+
+quint32 scaled(quint32 c, quint32 f) {
+    return ((((c & 0xff00ff) * f) >> 8) & 0xff00ff) | ((((c >> 8) & 0xff00ff) * f) & 0xff00ff00);
+}
+
+// Black at (256 - keep)/256 alpha laid over a pixel.
+quint32 darkened(quint32 c, quint32 keep) {
+    return scaled(c, keep) + ((((256 - keep) * 255) >> 8) << 24);
+}
+
+// A picture and the map from points (bounds coordinates) to its pixels.
+struct Texture {
+    const uchar* bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0;
+    int height = 0;
+    // The pixel coordinates of (x, y): (m11 x + m21 y + dx, m12 x + m22 y + dy).
+    qreal m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+
+    Texture(const QImage& image, const QTransform& pointsToPixels)
+        : bits(image.isNull() ? nullptr : image.constBits())
+        , stride(image.bytesPerLine())
+        , width(image.width())
+        , height(image.height())
+        , m11(pointsToPixels.m11())
+        , m12(pointsToPixels.m12())
+        , m21(pointsToPixels.m21())
+        , m22(pointsToPixels.m22())
+        , dx(pointsToPixels.dx())
+        , dy(pointsToPixels.dy()) {}
+
+    bool isNull() const { return bits == nullptr; }
+    QPointF map(const QPointF& p) const {
+        return QPointF(m11 * p.x() + m21 * p.y() + dx, m12 * p.x() + m22 * p.y() + dy);
+    }
+    QPointF mapVector(const QPointF& v) const {
+        return QPointF(m11 * v.x() + m21 * v.y(), m12 * v.x() + m22 * v.y());
+    }
+    const quint32* row(int y) const {
+        return reinterpret_cast<const quint32*>(bits + std::clamp(y, 0, height - 1) * stride);
+    }
+    // The pixel under a point of the picture (pixel coordinates).
+    quint32 nearest(qreal x, qreal y) const {
+        return row(int(std::floor(y)))[std::clamp(int(std::floor(x)), 0, width - 1)];
+    }
+    // The four pixels around a point of the picture, mixed by how near each is.
+    quint32 bilinear(qreal x, qreal y) const {
+        // In 256ths of a pixel from the first pixel's centre, kept positive so that the whole
+        // part truncates downwards.
+        constexpr int kBias = 1 << 24;
+        const int fx = int((x - 0.5) * 256 + kBias) - kBias;
+        const int fy = int((y - 0.5) * 256 + kBias) - kBias;
+        const int x0 = fx >> 8;
+        const int y0 = fy >> 8;
+        const quint32 wx = quint32(fx & 255);
+        const quint32 wy = quint32(fy & 255);
+        const int xa = std::clamp(x0, 0, width - 1);
+        const int xb = std::clamp(x0 + 1, 0, width - 1);
+        const quint32* r0 = row(y0);
+        const quint32* r1 = row(y0 + 1);
+        return mix(mix(r0[xa], r0[xb], wx), mix(r1[xa], r1[xb], wx), wy);
+    }
+};
+
+// A run of pixels of a row, first to last.
+struct Span {
+    int first = 0;
+    int last = -1;
+
+    bool isEmpty() const { return last < first; }
+    // Keeps the pixels i where from <= at0 + i * step <= to.
+    Span within(qreal at0, qreal step, qreal from, qreal to) const {
+        Span span = *this;
+        if (std::abs(step) < 1e-12) {
+            if (at0 < from || at0 > to) {
+                span.last = span.first - 1;
+            }
+            return span;
+        }
+        qreal lo = (from - at0) / step;
+        qreal hi = (to - at0) / step;
+        if (lo > hi) {
+            std::swap(lo, hi);
+        }
+        constexpr qreal kFar = 1e7;
+        span.first = std::max(span.first, int(std::ceil(std::clamp(lo, -kFar, kFar) - 1e-9)));
+        span.last = std::min(span.last, int(std::floor(std::clamp(hi, -kFar, kFar) + 1e-9)));
+        return span;
+    }
+    // Keeps the pixels whose point, going from p0 by dp a pixel, lies in `rect`.
+    Span within(const QPointF& p0, const QPointF& dp, const QRectF& rect) const {
+        return within(p0.x(), dp.x(), rect.left(), rect.right())
+            .within(p0.y(), dp.y(), rect.top(), rect.bottom());
+    }
+};
+
+// Copies the picture's pixels under the points p0 + i * dp into out[i] over a span: straight
+// rows of pixels when the picture lies at the frame's scale, else the nearest pixel of each.
+void copySpan(quint32* out, const Span& span, const Texture& texture, const QPointF& p0,
+              const QPointF& dp) {
+    if (span.isEmpty() || texture.isNull()) {
         return;
     }
+    const QPointF start = texture.map(p0 + dp * span.first);
+    const QPointF step = texture.mapVector(dp);
+    if (std::abs(step.x() - 1) < 1e-6 && std::abs(step.y()) < 1e-6) {
+        const quint32* row = texture.row(int(std::floor(start.y())));
+        int from = int(std::floor(start.x()));
+        int first = span.first;
+        int last = span.last;
+        if (from < 0) {
+            first -= from;
+            from = 0;
+        }
+        last = std::min(last, first + (texture.width - from) - 1);
+        if (last >= first) {
+            std::memcpy(out + first, row + from, size_t(last - first + 1) * sizeof(quint32));
+        }
+        return;
+    }
+    for (int i = span.first; i <= span.last; ++i) {
+        const qreal n = i - span.first;
+        out[i] = texture.nearest(start.x() + step.x() * n, start.y() + step.y() * n);
+    }
+}
+
+// How much of a pixel (0..256) a point of the sheet covers, by its distance from the sheet's
+// edges in device pixels.
+quint32 coverage(const QPointF& point, const QRectF& sheet, qreal pixels) {
+    const qreal inside = std::min({point.x() - sheet.left(), sheet.right() - point.x(),
+                                   point.y() - sheet.top(), sheet.bottom() - point.y()});
+    return quint32(std::clamp(inside * pixels + 0.5, 0.0, 1.0) * 256);
+}
+
+// The alpha (0..1) of the shadow the curl casts, at a distance past the cylinder as a share of
+// the shadow's reach.
+qreal castAlpha(qreal share) {
+    constexpr qreal kKnee = 0.35;
+    constexpr qreal kKneeShare = 0.4;
+    if (share < kKnee) {
+        return kCastShadowAlpha * (1 - (1 - kKneeShare) * share / kKnee);
+    }
+    return kCastShadowAlpha * kKneeShare * (1 - (share - kKnee) / (1 - kKnee));
+}
+
+} // namespace
+
+void PageCurlView::drawFlat(QPainter& painter) const {
+    const QRectF sheet = sheetRect();
+    const QRectF landing(sheet.left() - sheet.width(), sheet.top(), sheet.width(), sheet.height());
+    painter.setPen(Qt::NoPen);
+    fillWith(painter, QPolygonF(landing), opposite_, pixelsOnto(opposite_, landing));
+    fillWith(painter, QPolygonF(sheet), front_, pixelsOnto(front_, sheet));
+}
+
+void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold& fold) {
+    const QRectF sheet = sheetRect();
     const qreal spine = sheet.left();
     const QRectF landing(spine - sheet.width(), sheet.top(), sheet.width(), sheet.height());
-    const QTransform frontPixels = pixelsOnto(front_, sheet);
-    // The back of a sheet point shows what lies mirrored about the spine on the turned page.
-    const QTransform backPixels =
-        back_.isNull() ? pixelsOnto(backTexture_, sheet)
-                       : pixelsOnto(back_, landing) * QTransform(-1, 0, 0, 1, 2 * spine, 0);
-    const Fold fold = foldNow();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setPen(Qt::NoPen);
+    const QPointF d = fold.direction;
+    const QPointF a = fold.axis;
+    const qreal r = fold.radius;
+    const qreal halfTurn = kPi * r;
 
-    if (!opposite_.isNull()) {
-        painter.drawImage(landing, opposite_);
-    }
-    if (fold.flat) {
-        fillWith(painter, QPolygonF(sheet), front_, frontPixels);
+    // Drawn in device pixels: straight into a picture being painted when the painter only
+    // scales and moves and lays nothing over what it draws; else into a frame of the exposed
+    // part of the bounds, on the device's pixel grid when the painter only scales and moves,
+    // at its scale as a picture mapped by it otherwise.
+    const QTransform toDevice = painter.deviceTransform();
+    const bool straight = toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 &&
+                          toDevice.m22() > 0 && std::abs(toDevice.m11() - toDevice.m22()) < 1e-9;
+    const qreal pixels = straight ? toDevice.m11() : std::sqrt(std::abs(toDevice.determinant()));
+    if (pixels <= 0) {
         return;
     }
-    const QPolygonF page(sheet);
-    const QPointF& d = fold.direction;
-    const QPointF& a = fold.axis;
-    const qreal r = fold.radius;
-    const qreal far = sheet.width() + sheet.height();
-
-    // The page beneath, where the sheet has left it, and the shadow the curl casts on it.
-    fillWith(painter, slab(page, a, d, 0, far), under_, pixelsOnto(under_, sheet));
-    const qreal castWidth = kCastShadowBase + kCastShadowPerRadius * r;
-    QLinearGradient cast(a + d * r, a + d * (r + castWidth));
-    cast.setColorAt(0, QColor(0, 0, 0, int(255 * kCastShadowAlpha)));
-    cast.setColorAt(0.35, QColor(0, 0, 0, int(255 * kCastShadowAlpha * 0.4)));
-    cast.setColorAt(1, QColor(0, 0, 0, 0));
-    painter.setBrush(cast);
-    painter.drawPolygon(slab(page, a, d, r - kStripOverlap, r + castWidth));
-
-    // The flat front, up to the axis.
-    fillWith(painter, slab(page, a, d, -far, kStripOverlap), front_, frontPixels);
-
-    // The cylinder in strips, each a straight map of its part of the sheet; the shading goes on
-    // each half at once, as a gradient across the axis (a point at angle t around the cylinder
-    // shows at r sin t from it).
-    const qreal quarter = kPi * r / 2;
-    const int strips = std::clamp(int(std::ceil(quarter / kStripWidth)), kMinStrips, kMaxStrips);
-    const qreal step = quarter / strips;
-    auto shading = [&](auto alphaAt) {
-        QLinearGradient gradient(a, a + d * r);
-        for (int i = 0; i <= kShadeStops; ++i) {
-            const qreal t = (kPi / 2) * i / kShadeStops;
-            gradient.setColorAt(std::sin(t), QColor(0, 0, 0, int(255 * alphaAt(t))));
+    QRectF area = rect.intersected(bounds());
+    if (painter.hasClipping()) {
+        area &= painter.clipBoundingRect();
+    }
+    QImage* const target = painter.device() && painter.device()->devType() == QInternal::Image
+                               ? static_cast<QImage*>(painter.device())
+                               : nullptr;
+    const bool direct = straight && target &&
+                        (target->format() == QImage::Format_ARGB32_Premultiplied ||
+                         target->format() == QImage::Format_RGB32) &&
+                        painter.opacity() >= 1 &&
+                        painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        (!painter.hasClipping() || painter.clipRegion().rectCount() <= 1);
+    QRect device;
+    if (straight) {
+        device = toDevice.mapRect(area).toAlignedRect();
+        if (direct) {
+            device &= target->rect();
         }
-        return gradient;
+        area = toDevice.inverted().mapRect(QRectF(device));
+    } else {
+        device = QRect(QPoint(), (area.size() * pixels).toSize());
+    }
+    if (device.isEmpty()) {
+        return;
+    }
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    if (direct) {
+        stride = target->bytesPerLine();
+        bits = target->bits() + device.top() * stride + device.left() * qsizetype(sizeof(quint32));
+    } else {
+        if (frame_.size() != device.size()) {
+            frame_ = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+        }
+        frame_.fill(Qt::transparent);
+        stride = frame_.bytesPerLine();
+        bits = frame_.bits();
+    }
+
+    const Texture front(front_, pixelsOnto(front_, sheet).inverted());
+    const Texture under(under_, pixelsOnto(under_, sheet).inverted());
+    const Texture opposite(opposite_, pixelsOnto(opposite_, landing).inverted());
+    // The back of a sheet point shows what lies mirrored about the spine on the turned page.
+    const Texture back = back_.isNull()
+                             ? Texture(backTexture_, pixelsOnto(backTexture_, sheet).inverted())
+                             : Texture(back_, QTransform(-1, 0, 0, 1, 2 * spine, 0) *
+                                                  pixelsOnto(back_, landing).inverted());
+
+    // Across the cylinder, by distance u from the axis (0..r): the angle t it is drawn at
+    // (u = r sin t) and what the shading leaves of each side's light (0..256).
+    struct Step {
+        qreal angle;
+        quint32 frontKeep;
+        quint32 backKeep;
     };
-
-    // The front of the cylinder, darkening as it turns away.
-    QPainterPath front;
-    front.setFillRule(Qt::WindingFill);
-    for (int i = 0; i < strips; ++i) {
-        const qreal s0 = i * step;
-        const qreal s1 = (i + 1) * step;
-        const QTransform map = fold.strip(s0, s1);
-        const QPolygonF drawn = map.map(slab(page, a, d, s0, s1 + kStripOverlap));
-        fillWith(painter, drawn, front_, frontPixels * map);
-        front.addPolygon(drawn);
+    std::array<Step, kCylinderSteps> cylinder{};
+    for (int i = 0; i < kCylinderSteps; ++i) {
+        const qreal t = std::asin(qreal(i) / (kCylinderSteps - 1));
+        cylinder[size_t(i)] = {t, quint32(256 * (1 - kFrontShade * std::pow(1 - std::cos(t), 1.4))),
+                               quint32(256 * (1 - kBackShade * std::pow(1 - std::cos(t), 1.2)))};
     }
-    painter.setBrush(shading([](qreal t) { return kFrontShade * std::pow(1 - std::cos(t), 1.4); }));
-    painter.drawPath(front);
+    const qreal castWidth = kCastShadowBase + kCastShadowPerRadius * r;
+    const auto flapShadowKeep = quint32(256 * (1 - kFlapShadowAlpha));
 
-    // The flat back on top, with its shadow around it.
-    const QTransform flapMap = fold.strip(kPi * r, kPi * r + 1);
-    const QPolygonF flap = flapMap.map(slab(page, a, d, kPi * r - kStripOverlap, far));
-    for (int i = kFlapShadowLayers; i >= 1; --i) {
-        fillWith(painter, flap.translated(-d * (kFlapShadowStep * i)),
-                 QColor(0, 0, 0, int(255 * kFlapShadowAlpha)));
-    }
-    fillWith(painter, flap, backTexture_, backPixels * flapMap);
+    const int width = device.width();
+    const qreal step = 1 / pixels;
+    const QPointF dp(step, 0);
+    const qreal du = step * d.x();
+    const Span row{0, width - 1};
+    for (int y = 0; y < device.height(); ++y) {
+        auto* out = reinterpret_cast<quint32*>(bits + y * stride);
+        // The point of pixel i is p0 + i * dp; its distance past the axis u0 + i * du.
+        const QPointF p0(area.left() + step / 2, area.top() + (y + 0.5) * step);
+        const qreal u0 = dot(p0 - a, d);
 
-    // The back of the cylinder, lighter as it comes round to face up.
-    QPainterPath back;
-    back.setFillRule(Qt::WindingFill);
-    for (int i = 0; i < strips; ++i) {
-        const qreal s0 = quarter + i * step;
-        const qreal s1 = quarter + (i + 1) * step;
-        const QTransform map = fold.strip(s0, s1);
-        const QPolygonF drawn = map.map(slab(page, a, d, s0 - kStripOverlap, s1));
-        fillWith(painter, drawn, backTexture_, backPixels * map);
-        back.addPolygon(drawn);
+        // Where the part turned over lies, pixel i shows the sheet point p + d (pi r - 2u);
+        // moved by `shift` along d, the point p + d (pi r - shift - 2u).
+        auto flapAt = [&](qreal shift) {
+            const QPointF q0 = p0 + d * (halfTurn - shift - 2 * u0);
+            const QPointF dq = dp - d * (2 * du);
+            return std::pair(q0, dq);
+        };
+        // What it covers whole is not drawn beneath it.
+        const auto [f0, df] = flapAt(0);
+        const Span hidden = back.isNull()
+                                ? Span{}
+                                : row.within(u0, du, -1e9, 0)
+                                      .within(f0, df, sheet.adjusted(step, step, -step, -step));
+        auto besideFlap = [&hidden](const Span& span, auto&& draw) {
+            if (hidden.isEmpty()) {
+                draw(span);
+                return;
+            }
+            draw(Span{span.first, std::min(span.last, hidden.first - 1)});
+            draw(Span{std::max(span.first, hidden.last + 1), span.last});
+        };
+
+        // The pages lying flat: the one opposite, the sheet's front up to the axis, the page
+        // beneath beyond it, darkened by the curl's shadow.
+        besideFlap(row.within(p0, dp, landing),
+                   [&](const Span& span) { copySpan(out, span, opposite, p0, dp); });
+        const Span onSheet = row.within(p0, dp, sheet);
+        besideFlap(onSheet.within(u0, du, -1e9, 0),
+                   [&](const Span& span) { copySpan(out, span, front, p0, dp); });
+        copySpan(out, onSheet.within(u0, du, 1e-9, 1e9), under, p0, dp);
+        const Span cast = onSheet.within(u0, du, r, r + castWidth);
+        for (int i = cast.first; i <= cast.last; ++i) {
+            const qreal share = (u0 + i * du - r) / castWidth;
+            out[i] = darkened(out[i], quint32(256 * (1 - castAlpha(share))));
+        }
+
+        // The cylinder's two sides, by distance past the axis: the front as the sheet point
+        // at arc length r t, the back as the one at pi r - r t.
+        const Span around = r > 0 ? row.within(u0, du, 0, r) : Span{};
+        // The back lies on top: the front shows only where the back leaves the sheet.
+        if (!around.isEmpty() && !(front.isNull() && back.isNull())) {
+            // Pixel i shows the sheet point p0 + i dp + (s - u) d, whose picture pixel is as
+            // far from the first one's.
+            const QPointF f0 = front.map(p0);
+            const QPointF fp = front.mapVector(dp);
+            const QPointF fd = front.mapVector(d);
+            const QPointF b0 = back.map(p0);
+            const QPointF bp = back.mapVector(dp);
+            const QPointF bd = back.mapVector(d);
+            const qreal toIndex = (kCylinderSteps - 1) / r;
+            for (int i = around.first; i <= around.last; ++i) {
+                const qreal u = u0 + i * du;
+                const auto index =
+                    size_t(std::clamp(int(u * toIndex + 0.5), 0, kCylinderSteps - 1));
+                const Step& at = cylinder[index];
+                const QPointF p = p0 + dp * i;
+                quint32 backCovered = 0;
+                quint32 backColor = 0;
+                if (!back.isNull()) {
+                    const qreal lift = halfTurn - r * at.angle - u;
+                    backCovered = coverage(p + d * lift, sheet, pixels);
+                    if (backCovered > 0) {
+                        const QPointF t = b0 + bp * i + bd * lift;
+                        backColor = scaled(back.bilinear(t.x(), t.y()), at.backKeep);
+                    }
+                }
+                quint32 color = out[i];
+                if (backCovered < 256 && !front.isNull()) {
+                    const qreal lift = r * at.angle - u;
+                    const quint32 covered = coverage(p + d * lift, sheet, pixels);
+                    if (covered > 0) {
+                        const QPointF t = f0 + fp * i + fd * lift;
+                        const quint32 frontColor =
+                            scaled(front.bilinear(t.x(), t.y()), at.frontKeep);
+                        color = covered >= 256 ? frontColor : mix(color, frontColor, covered);
+                    }
+                }
+                if (backCovered > 0) {
+                    color = backCovered >= 256 ? backColor : mix(color, backColor, backCovered);
+                }
+                out[i] = color;
+            }
+        }
+
+        // The part turned over lies flat on top: the sheet point at pi r - u, mirrored about
+        // the axis. Its shadow falls in layers around it first.
+        for (int layer = kFlapShadowLayers; layer >= 1; --layer) {
+            const qreal shift = kFlapShadowStep * layer;
+            const auto [q0, dq] = flapAt(shift);
+            besideFlap(row.within(u0, du, -1e9, -shift).within(q0, dq, sheet),
+                       [&](const Span& shade) {
+                           for (int i = shade.first; i <= shade.last; ++i) {
+                               out[i] = darkened(out[i], flapShadowKeep);
+                           }
+                       });
+        }
+        if (!back.isNull()) {
+            const QRectF reach = sheet.adjusted(-step, -step, step, step);
+            const Span flap = row.within(u0, du, -1e9, 0).within(f0, df, reach);
+            const QPointF t0 = back.map(f0);
+            const QPointF dt = back.mapVector(df);
+            for (int i = flap.first; i <= flap.last; ++i) {
+                const quint32 covered = coverage(f0 + df * i, sheet, pixels);
+                if (covered == 0) {
+                    continue;
+                }
+                const quint32 color = back.bilinear(t0.x() + dt.x() * i, t0.y() + dt.y() * i);
+                out[i] = covered >= 256 ? color : mix(out[i], color, covered);
+            }
+        }
     }
-    // A back point at angle pi - t shows where the front point at t does: facing up (no shade)
-    // at the axis.
-    painter.setBrush(shading([](qreal t) { return kBackShade * std::pow(1 - std::cos(t), 1.2); }));
-    painter.drawPath(back);
+
+    if (direct) {
+        return;
+    }
+    painter.save();
+    if (straight) {
+        // Device pixels one for one: undo what the painter adds.
+        painter.setWorldTransform((painter.worldTransform().inverted() * toDevice).inverted());
+        painter.drawImage(device.topLeft(), frame_);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(area, frame_);
+    }
+    painter.restore();
+}
+
+void PageCurlView::draw(QPainter& painter, const QRectF& rect) {
+    if (sheetRect().isEmpty()) {
+        return;
+    }
+    const Fold fold = foldNow();
+    if (fold.flat) {
+        drawFlat(painter);
+        return;
+    }
+    drawCurled(painter, rect, fold);
 }
 
 } // namespace platform

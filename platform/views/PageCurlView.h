@@ -7,7 +7,9 @@
 // faint. The lifted paper casts a shadow on the page beneath and along the fold.
 //
 // Everything is drawn from pictures taken once (the sheet's front and back, the page beneath,
-// the page opposite): each frame maps them in strips, never drawing page content again.
+// the page opposite): each frame works out, row by row of device pixels, which of them shows
+// where and copies or samples their pixels into a frame kept between frames, never drawing page
+// content again.
 //
 // The sheet's spine is the left edge of sheetRect(); a turned sheet lies mirrored about it.
 // "curlPoint" (where the grabbed point is now) animates like any view property; curlProgress is
@@ -76,6 +78,8 @@ protected:
 private:
     struct Fold;
     Fold foldNow() const;
+    void drawFlat(QPainter& painter) const;
+    void drawCurled(QPainter& painter, const QRectF& rect, const Fold& fold);
     QPointF reachable(const QPointF& point) const;
 
     QRectF sheet_;
@@ -86,6 +90,8 @@ private:
     QImage backTexture_;
     QImage under_;
     QImage opposite_;
+    // The last frame drawn, in device pixels; reused while its size holds.
+    QImage frame_;
     QPointF grab_;
     bool grabSet_ = false;
     // None: at the grab point.

@@ -7,6 +7,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
 #include <algorithm>
@@ -33,8 +34,18 @@ struct TileKey {
     auto operator<=>(const TileKey&) const = default;
 };
 
-struct Tile {
+// Parts of a tile are drawn as they come into view, in blocks this many pixels wide.
+constexpr int kPartBlock = 128;
+
+struct TilePart {
+    QRect rect; // tile pixels
     QImage image;
+};
+
+struct Tile {
+    // The parts drawn so far and what they cover (tile pixels).
+    std::vector<TilePart> parts;
+    QRegion drawn;
     // The draw pass that last showed the tile; the oldest go first when over budget.
     quint64 shown = 0;
 };
@@ -65,16 +76,18 @@ struct TiledView::Private {
     std::shared_ptr<TileShared> shared = std::make_shared<TileShared>();
     QSizeF tiledSize;
 
-    // A drawn tile arrived; a null image (skipped or cancelled) only ends the wait.
-    void store(const TileKey& key, QImage image) {
+    // A drawn part of a tile (`part`, tile pixels) arrived; a null image (skipped or
+    // cancelled) only ends the wait.
+    void store(const TileKey& key, const QImage& image, const QRect& part) {
         pending.erase(key);
         if (image.isNull()) {
             return;
         }
         ++drawn;
         Tile& tile = tiles[key];
-        bytes += image.sizeInBytes() - tile.image.sizeInBytes();
-        tile.image = std::move(image);
+        bytes += image.sizeInBytes();
+        tile.parts.push_back({part, image});
+        tile.drawn += part;
         tile.shown = pass;
     }
 };
@@ -269,16 +282,21 @@ void TiledView::draw(QPainter& painter, const QRectF& rect) {
     const qreal pixels = screen * std::ldexp(1.0, level);
     const Grid grid{QPointF(), QSizeF(t.tileSize) / pixels};
     ++t.pass;
-    // Every tile of the part that shows is wanted, also when only some of it is painted now.
-    const std::set<TileKey> wanted = tilesIn(visibleRect().united(area), grid, level);
+    // Every tile of the part that shows is wanted, also when only some of it is painted now;
+    // of each, only the blocks that show are drawn.
+    const QRectF showing = visibleRect().united(area);
+    const std::set<TileKey> wanted = tilesIn(showing, grid, level);
     {
         const std::lock_guard lock(t.shared->mutex);
         t.shared->wanted = wanted;
     }
     const quint64 generation = t.shared->generation;
     const QPointer<TiledView> self(this);
-    auto drawOne = [raw = this, shared = t.shared, tileSize = t.tileSize, pixels, generation,
-                    b](const TileKey& key, const QRectF& tileRect, bool onlyIfWanted) -> QImage {
+    // Draws the part `part` (tile pixels) of a tile. The subclass is asked for the whole tile
+    // with the painter clipped to the part, so it may skip what lies outside.
+    auto drawPart = [raw = this, shared = t.shared, pixels, generation,
+                     b](const TileKey& key, const QRectF& tileRect, const QRect& part,
+                        bool onlyIfWanted) -> QImage {
         if (!shared->alive || shared->generation != generation) {
             return QImage();
         }
@@ -288,76 +306,109 @@ void TiledView::draw(QPainter& painter, const QRectF& rect) {
                 return QImage();
             }
         }
-        QImage image(tileSize, QImage::Format_ARGB32_Premultiplied);
+        QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter tilePainter(&image);
         tilePainter.setRenderHint(QPainter::Antialiasing);
         tilePainter.setRenderHint(QPainter::TextAntialiasing);
         tilePainter.setRenderHint(QPainter::SmoothPixmapTransform);
+        tilePainter.translate(-part.topLeft());
         tilePainter.scale(pixels, pixels);
         tilePainter.translate(-tileRect.topLeft());
         // A tile at the edge holds only what lies within the bounds.
         const QRectF inside = tileRect.intersected(b);
-        tilePainter.setClipRect(inside);
+        const QRectF partRect(tileRect.topLeft() + QPointF(part.topLeft()) / pixels,
+                              QSizeF(part.size()) / pixels);
+        tilePainter.setClipRect(inside.intersected(partRect));
         raw->drawTile(tilePainter, inside);
         return image;
     };
+    // The blocks of a tile that show, in tile pixels.
+    const QRect whole(QPoint(), t.tileSize);
+    auto partShowing = [&](const QRectF& tileRect) {
+        const QRectF inTile = (showing & tileRect).translated(-tileRect.topLeft());
+        const int left = int(std::floor(inTile.left() * pixels / kPartBlock)) * kPartBlock;
+        const int top = int(std::floor(inTile.top() * pixels / kPartBlock)) * kPartBlock;
+        const int right = int(std::ceil(inTile.right() * pixels / kPartBlock)) * kPartBlock;
+        const int bottom = int(std::ceil(inTile.bottom() * pixels / kPartBlock)) * kPartBlock;
+        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & whole;
+    };
 
-    // The part of a tile that falls in the area painted, and where that lies in its picture.
-    auto paintPart = [&painter, &area](const QRectF& tileRect, const QImage& image,
-                                       const QRectF& within) {
-        const QRectF target = tileRect.intersected(area).intersected(within);
-        if (target.isEmpty()) {
-            return;
+    // The drawn part of a tile that falls in the area painted (and in `within`), from where
+    // it lies in its picture.
+    auto paintTile = [&painter, &area, tileSize = t.tileSize](
+                         const QRectF& tileRect, const Tile& tile, const QRectF& within) {
+        const qreal sx = tileSize.width() / tileRect.width();
+        const qreal sy = tileSize.height() / tileRect.height();
+        for (const TilePart& part : tile.parts) {
+            const QRectF partRect(tileRect.left() + part.rect.left() / sx,
+                                  tileRect.top() + part.rect.top() / sy, part.rect.width() / sx,
+                                  part.rect.height() / sy);
+            const QRectF target = partRect.intersected(area).intersected(within);
+            if (target.isEmpty()) {
+                continue;
+            }
+            const QRectF source((target.left() - partRect.left()) * sx,
+                                (target.top() - partRect.top()) * sy, target.width() * sx,
+                                target.height() * sy);
+            painter.drawImage(target, part.image, source);
         }
-        const qreal sx = image.width() / tileRect.width();
-        const qreal sy = image.height() / tileRect.height();
-        const QRectF source((target.left() - tileRect.left()) * sx,
-                            (target.top() - tileRect.top()) * sy, target.width() * sx,
-                            target.height() * sy);
-        painter.drawImage(target, image, source);
     };
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const TileKey& key : wanted) {
         const QRectF tileRect = grid.rectOf(key);
         const bool painted = tileRect.intersects(area);
+        const QRect needed = partShowing(tileRect);
         auto found = t.tiles.find(key);
-        if (found == t.tiles.end() && t.synchronous && painted) {
+        auto missing = [&] {
+            const QRegion left =
+                found == t.tiles.end() ? QRegion(needed) : QRegion(needed) - found->second.drawn;
+            return left.boundingRect();
+        };
+        QRect part = missing();
+        if (!part.isEmpty() && t.synchronous && painted) {
             QImage image;
-            tileQueue()->sync([&] { image = drawOne(key, tileRect, false); });
-            t.store(key, std::move(image));
+            tileQueue()->sync([&] { image = drawPart(key, tileRect, part, false); });
+            t.store(key, image, part);
             found = t.tiles.find(key);
+            part = QRect();
         }
         if (found != t.tiles.end()) {
             found->second.shown = t.pass;
-            if (painted) {
-                paintPart(tileRect, found->second.image, tileRect);
+        }
+        if (part.isEmpty()) {
+            if (painted && found != t.tiles.end()) {
+                paintTile(tileRect, found->second, tileRect);
             }
             continue;
         }
         // Another level's tiles stand in while this one is drawn.
-        for (auto& [otherKey, other] : t.tiles) {
-            if (!painted || otherKey.level == level) {
-                continue;
+        if (painted) {
+            for (auto& [otherKey, other] : t.tiles) {
+                if (otherKey.level == level) {
+                    continue;
+                }
+                const qreal otherPixels = screen * std::ldexp(1.0, otherKey.level);
+                const Grid otherGrid{QPointF(), QSizeF(t.tileSize) / otherPixels};
+                paintTile(otherGrid.rectOf(otherKey), other, tileRect);
             }
-            const qreal otherPixels = screen * std::ldexp(1.0, otherKey.level);
-            const Grid otherGrid{QPointF(), QSizeF(t.tileSize) / otherPixels};
-            const QRectF otherRect = otherGrid.rectOf(otherKey);
-            paintPart(otherRect, other.image, tileRect);
+            if (found != t.tiles.end()) {
+                paintTile(tileRect, found->second, tileRect);
+            }
         }
         if (t.pending.contains(key)) {
             continue;
         }
         t.pending.insert(key);
-        tileQueue()->async([drawOne, key, tileRect, self, generation, shared = t.shared] {
-            QImage image = drawOne(key, tileRect, true);
+        tileQueue()->async([drawPart, key, tileRect, part, self, generation, shared = t.shared] {
+            QImage image = drawPart(key, tileRect, part, true);
             DispatchQueue::main()->async(
-                [self, key, tileRect, generation, shared, image]() mutable {
+                [self, key, tileRect, part, generation, shared, image]() mutable {
                     if (!self || shared->generation != generation) {
                         return;
                     }
-                    self->t_->store(key, std::move(image));
+                    self->t_->store(key, image, part);
                     self->View::setNeedsDisplayInRect(tileRect);
                 });
         });
@@ -376,7 +427,9 @@ void TiledView::draw(QPainter& painter, const QRectF& rect) {
         if (oldest == t.tiles.end()) {
             break;
         }
-        t.bytes -= oldest->second.image.sizeInBytes();
+        for (const TilePart& part : oldest->second.parts) {
+            t.bytes -= part.image.sizeInBytes();
+        }
         t.tiles.erase(oldest);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A view whose drawing is cut into tiles, each drawn once on the tile queue (a worker thread)
-// when a part of it first shows, and then only copied to the screen. Tiles are drawn at the
+// A view whose drawing is cut into tiles, drawn on the tile queue (a worker thread) as they
+// show, and then only copied to the screen. Of a tile only the blocks that show are drawn; the
+// rest is drawn when it comes into view. Tiles are drawn at the
 // scale the view is shown at (the screen's scale times the zoom of an enclosing scroll view),
 // rounded up to a level of detail: a power of two of zoom within the levels the view allows, so
 // text stays sharp as a page is zoomed in and no level is drawn twice for small zoom changes.

@@ -332,6 +332,9 @@ struct View::Private {
     ViewBorderItem* border = nullptr;
     ViewEffect* effect = nullptr;
     QRectF drawnBounds;
+
+    // Tells `root` and the descendants that inherit its tint that the tint changed.
+    static void tintColorDidChangeInTree(View* root);
 };
 
 View::View(const QRectF& frame)
@@ -727,8 +730,10 @@ void View::setTintColor(const QColor& color) {
         return;
     }
     d_->tint = color;
-    // Tell this view and every descendant that inherits the colour.
-    std::vector<View*> stack{this};
+    Private::tintColorDidChangeInTree(this);
+}
+void View::Private::tintColorDidChangeInTree(View* root) {
+    std::vector<View*> stack{root};
     while (!stack.empty()) {
         View* v = stack.back();
         stack.pop_back();
@@ -999,6 +1004,7 @@ void View::exchangeSubviewAtIndex(int index1, int index2) {
 
 void View::attachTo(View* superview, int index) {
     View* const oldWindow = window();
+    const QColor oldTint = tintColor();
     View* const newWindow = superview->window();
     willMoveToSuperview(superview);
     if (oldWindow != newWindow) {
@@ -1019,6 +1025,10 @@ void View::attachTo(View* superview, int index) {
     setParentItem(superview);
     superview->restack();
     didMoveToSuperview();
+    // A view that inherits its tint takes on its new superview's.
+    if (!d_->tint.isValid() && tintColor() != oldTint) {
+        Private::tintColorDidChangeInTree(this);
+    }
     if (oldWindow != newWindow) {
         notifyWindowChange(oldWindow, newWindow, true);
     }

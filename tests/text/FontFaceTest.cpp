@@ -8,6 +8,8 @@
 
 #include <hb.h>
 
+#include <thread>
+
 using platform::FontFace;
 namespace FontTrait = platform::FontTrait;
 
@@ -183,6 +185,25 @@ TEST(FontFace, RawFontDrawsTheSameFaceEvenInsideACollection) {
     const QRawFont dejaVu = dejaVuSans()->rawFont(12);
     ASSERT_TRUE(dejaVu.isValid());
     EXPECT_EQ(dejaVu.familyName(), QStringLiteral("DejaVu Sans"));
+}
+
+TEST(FontFace, EachThreadGetsRawFontsOfItsOwn) {
+    const auto face = dejaVuSans();
+    const QRawFont here = face->rawFont(15);
+    EXPECT_EQ(face->rawFont(15), here) << "kept for the thread that asked";
+    bool keptThere = false;
+    bool validThere = false;
+    bool sharedWithMain = true;
+    std::thread other([&] {
+        const QRawFont font = face->rawFont(15);
+        keptThere = face->rawFont(15) == font;
+        validThere = font.isValid();
+        sharedWithMain = font == here;
+    });
+    other.join();
+    EXPECT_TRUE(keptThere);
+    EXPECT_TRUE(validThere);
+    EXPECT_FALSE(sharedWithMain) << "another thread draws with another font engine";
 }
 
 TEST(FontFace, DescribesItselfConcretely) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -150,4 +153,44 @@ TEST(GlyphRun, DrawsInItsForegroundColour) {
         }
     }
     EXPECT_GT(blue, 100);
+}
+
+TEST(GlyphRun, DrawsOnSeveralThreadsAtOnce) {
+    // Tiles of a page are drawn on worker threads while the main thread draws too: each thread
+    // draws with fonts of its own, and every picture comes out as one thread alone draws it.
+    const auto line = lineOf(AttributedString(QStringLiteral("Quartz glyphs, 漢字 and more."),
+                                              {{TextAttributeName::font, latin(23)}}));
+    const auto drawn = [&line] {
+        QImage image(420, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(1.5, 1.5);
+        for (const auto& run : line->glyphRuns()) {
+            run->draw(painter, QPointF(4, 30));
+        }
+        return image;
+    };
+    const QImage alone = drawn();
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 40;
+    std::vector<int> same(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < kRounds; ++round) {
+                same[size_t(i)] += drawn() == alone ? 1 : 0;
+            }
+        });
+    }
+    int sameOnMain = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        sameOnMain += drawn() == alone ? 1 : 0;
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(sameOnMain, kRounds);
+    for (int count : same) {
+        EXPECT_EQ(count, kRounds);
+    }
 }
