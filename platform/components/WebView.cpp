@@ -113,6 +113,30 @@ QString scriptValueText(const QVariant& value) {
 constexpr int kEngineAborted = -3;
 // Drawn opacity from which the widget stands in for the view.
 constexpr qreal kOpaque = 0.999;
+
+// Whether `large`, brought down to the size of `shown`, is the same picture: a grid of samples
+// differ by little on average.
+bool looksAlike(const QImage& large, const QImage& shown) {
+    constexpr int kSamples = 24;
+    constexpr int kMeanDifference = 24;
+    if (shown.isNull() || large.isNull()) {
+        return !large.isNull();
+    }
+    const QImage small =
+        large.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 difference = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        for (int j = 0; j < kSamples; ++j) {
+            const int x = (2 * i + 1) * shown.width() / (2 * kSamples);
+            const int y = (2 * j + 1) * shown.height() / (2 * kSamples);
+            const QRgb a = small.pixel(x, y);
+            const QRgb b = shown.pixel(x, y);
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                          std::abs(qBlue(a) - qBlue(b));
+        }
+    }
+    return difference / (3 * kSamples * kSamples) < kMeanDifference;
+}
 constexpr qsizetype kRefusalsKept = 16;
 
 } // namespace
@@ -742,8 +766,24 @@ bool WebView::prepareSceneScaleFrame(int timeoutMs) {
     const QSize large = (QSizeF(placed.size()) * factor).toSize();
     widget->setGeometry(QRect(QPoint(-large.width() - placed.width(), 0), large));
     p_->page->setZoomFactor(zoom * factor);
-    const bool drawn = waitForEngineFrames(timeoutMs);
-    QImage frame = widget->grab().toImage();
+    // The engine's first frames at the new size may still be blank or at the old zoom: the
+    // frame is taken once it shows the page as the screen did.
+    const QSize expected = (QSizeF(large) * desktop).toSize();
+    QImage frame;
+    const QDeadlineTimer deadline(timeoutMs);
+    int seen = -1;
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        if (p_->framesDrawn == seen) {
+            continue;
+        }
+        seen = p_->framesDrawn;
+        const QImage candidate = widget->grab().toImage();
+        if (candidate.size() == expected && looksAlike(candidate, p_->stillFrame)) {
+            frame = candidate;
+            break;
+        }
+    }
     p_->page->setZoomFactor(zoom);
     widget->setGeometry(placed);
     waitForEngineFrames(timeoutMs);
@@ -752,7 +792,7 @@ bool WebView::prepareSceneScaleFrame(int timeoutMs) {
     p_->stillFrame = QImage();
     updateNativeWidget();
     update();
-    if (!drawn || frame.size() != (QSizeF(large) * desktop).toSize()) {
+    if (frame.isNull()) {
         p_->sceneScaleFrame = QImage();
         return false;
     }

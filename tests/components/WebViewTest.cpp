@@ -602,21 +602,45 @@ void sendMouse(QWidget* target, QEvent::Type type, const QPoint& local) {
     QCoreApplication::sendEvent(target, &event);
 }
 
+// A web view on the shown screen, in a holder at `frame` of a white key window, loading `html`.
+struct OnScreen {
+    Recorder recorder;
+    platform::Window window;
+    platform::View* holder = new platform::View();
+    WebView* view = new WebView();
+
+    OnScreen(const QRectF& frame, const QString& html) {
+        platform::Screen::mainScreen().show();
+        window.setBackgroundColor(Qt::white);
+        window.makeKeyAndVisible();
+        holder->setFrame(frame);
+        window.addSubview(holder);
+        view->setFrame(QRectF(QPointF(), frame.size()));
+        holder->addSubview(view);
+        view->setDelegate(&recorder);
+        view->loadHTMLString(html);
+    }
+    // Loaded, and drawn: the page's frame shows `color` at `point`.
+    bool drawn(const QPoint& point, const QColor& color) {
+        return recorder.waitForFinish() && testsupport::waitUntil(
+                                               [&] {
+                                                   const QImage shot = view->pageSnapshot();
+                                                   return !shot.isNull() &&
+                                                          shot.pixelColor(point) == color;
+                                               },
+                                               kLoadWaitMs);
+    }
+};
+
 } // namespace
 
 TEST(WebView, PressesOnThePageReachTheViewsRecognizersAndThePage) {
-    platform::Screen::mainScreen().show();
-    platform::Window window;
-    window.makeKeyAndVisible();
-    auto* view = new WebView(QRectF(0, 40, 200, 200));
-    window.addSubview(view);
-    Recorder recorder;
-    view->setDelegate(&recorder);
-    view->loadHTMLString(
-        QStringLiteral("<html><body style='margin:0;height:300px'"
-                       " onmousedown='window.downs=(window.downs||0)+1'"
-                       " onmouseup='window.ups=(window.ups||0)+1'></body></html>"));
-    ASSERT_TRUE(recorder.waitForFinish());
+    OnScreen page(QRectF(0, 40, 200, 200),
+                  QStringLiteral("<html><body style='margin:0;height:300px'"
+                                 " onmousedown='window.downs=(window.downs||0)+1'"
+                                 " onmouseup='window.ups=(window.ups||0)+1'></body></html>"));
+    WebView* const view = page.view;
+    ASSERT_TRUE(page.recorder.waitForFinish());
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return view->nativeWidget()->focusProxy() != nullptr; }, kLoadWaitMs));
     QWidget* const engine = view->nativeWidget()->focusProxy();
@@ -699,25 +723,12 @@ TEST(WebView, TakesAnUntrustedCertificateOnlyFromTheExtraAuthority) {
 }
 
 TEST(WebView, FadedOrTurnedViewsDrawThePagesLastFrame) {
-    platform::Screen::mainScreen().show();
-    platform::Window window;
-    window.setBackgroundColor(Qt::white);
-    window.makeKeyAndVisible();
-    auto* holder = new platform::View(QRectF(0, 40, 200, 200));
-    window.addSubview(holder);
-    auto* view = new WebView(QRectF(0, 0, 200, 200));
-    holder->addSubview(view);
-    Recorder recorder;
-    view->setDelegate(&recorder);
-    view->loadHTMLString(
+    OnScreen page(
+        QRectF(0, 40, 200, 200),
         QStringLiteral("<html><body style='margin:0;background:rgb(200,30,40)'></body></html>"));
-    ASSERT_TRUE(recorder.waitForFinish());
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            const QImage shot = view->pageSnapshot();
-            return !shot.isNull() && shot.pixelColor(100, 100) == QColor(200, 30, 40);
-        },
-        kLoadWaitMs));
+    WebView* const view = page.view;
+    platform::View* const holder = page.holder;
+    ASSERT_TRUE(page.drawn(QPoint(100, 100), QColor(200, 30, 40)));
     QWidget* const widget = view->nativeWidget();
     QGraphicsView* const screen = platform::Screen::mainScreen().view();
     EXPECT_FALSE(view->isDrawingStill());
@@ -747,24 +758,13 @@ TEST(WebView, FadedOrTurnedViewsDrawThePagesLastFrame) {
 }
 
 TEST(WebView, RendersOfTheSceneShowThePageAtTheScreensScale) {
-    platform::Screen::mainScreen().show();
-    platform::Window window;
-    window.makeKeyAndVisible();
-    auto* view = new WebView(QRectF(0, 40, 200, 100));
-    window.addSubview(view);
-    Recorder recorder;
-    view->setDelegate(&recorder);
     // Stripes one CSS pixel wide, black and white.
-    view->loadHTMLString(QStringLiteral(
-        "<html><body style='margin:0;height:100px;background:repeating-linear-gradient("
-        "to right,#000 0px,#000 1px,#fff 1px,#fff 2px)'></body></html>"));
-    ASSERT_TRUE(recorder.waitForFinish());
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            const QImage shot = view->pageSnapshot();
-            return !shot.isNull() && shot.pixelColor(0, 50) == QColor(Qt::black);
-        },
-        kLoadWaitMs));
+    OnScreen page(QRectF(0, 40, 200, 100),
+                  QStringLiteral("<html><body style='margin:0;height:100px;background:"
+                                 "repeating-linear-gradient(to right,#000 0px,#000 1px,#fff 1px,"
+                                 "#fff 2px)'></body></html>"));
+    WebView* const view = page.view;
+    ASSERT_TRUE(page.drawn(QPoint(0, 50), QColor(Qt::black)));
     const qreal scale = platform::Screen::mainScreen().scale();
     ASSERT_GT(scale, view->nativeWidget()->devicePixelRatioF());
 
