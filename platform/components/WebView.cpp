@@ -114,28 +114,30 @@ constexpr int kEngineAborted = -3;
 // Drawn opacity from which the widget stands in for the view.
 constexpr qreal kOpaque = 0.999;
 
-// Whether `large`, brought down to the size of `shown`, is the same picture: a grid of samples
-// differ by little on average.
+// Whether `large`, brought down to the size of `shown`, is the same picture: hardly any of a
+// grid of samples differs by much (text edges drawn at two scales differ a little).
 bool looksAlike(const QImage& large, const QImage& shown) {
-    constexpr int kSamples = 24;
-    constexpr int kMeanDifference = 24;
+    constexpr int kSamples = 32;
+    constexpr int kDifferent = 90;
+    constexpr int kDifferentAllowed = kSamples * kSamples / 50;
     if (shown.isNull() || large.isNull()) {
         return !large.isNull();
     }
     const QImage small =
         large.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    qint64 difference = 0;
+    int different = 0;
     for (int i = 0; i < kSamples; ++i) {
         for (int j = 0; j < kSamples; ++j) {
             const int x = (2 * i + 1) * shown.width() / (2 * kSamples);
             const int y = (2 * j + 1) * shown.height() / (2 * kSamples);
             const QRgb a = small.pixel(x, y);
             const QRgb b = shown.pixel(x, y);
-            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                          std::abs(qBlue(a) - qBlue(b));
+            const int difference = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                   std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            different += difference > kDifferent ? 1 : 0;
         }
     }
-    return difference / (3 * kSamples * kSamples) < kMeanDifference;
+    return different <= kDifferentAllowed;
 }
 constexpr qsizetype kRefusalsKept = 16;
 

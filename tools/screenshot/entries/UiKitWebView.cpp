@@ -113,11 +113,16 @@ QImage longPressMenu() {
     if (!pumpUntil(codeShown, kLoadWaitMs)) {
         return {};
     }
-    // Until the engine has drawn the page, its frame is blank.
+    // Until the engine has drawn the page, its frame is clear.
     pumpUntil(
         [&] {
             const QImage frame = web->pageSnapshot();
-            return !frame.isNull() && frame.pixelColor(frame.width() / 2, 8) != QColor(Qt::white);
+            if (frame.isNull()) {
+                return false;
+            }
+            // The header's red, drawn (the page's own background is clear).
+            const QColor header = frame.pixelColor(frame.width() / 2, 8);
+            return header.alpha() == 255 && header.red() > header.green() + 40;
         },
         kLoadWaitMs);
     web->prepareSceneScaleFrame();
