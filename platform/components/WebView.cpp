@@ -114,30 +114,30 @@ constexpr int kEngineAborted = -3;
 // Drawn opacity from which the widget stands in for the view.
 constexpr qreal kOpaque = 0.999;
 
-// Whether `large`, brought down to the size of `shown`, is the same picture: hardly any of a
-// grid of samples differs by much (text edges drawn at two scales differ a little).
+// Whether `large` and `shown` are the same picture at two scales: brought down to an eighth of
+// `shown` (where text drawn at two scales looks alike), hardly any pixel differs by much.
 bool looksAlike(const QImage& large, const QImage& shown) {
-    constexpr int kSamples = 32;
+    constexpr int kCoarse = 8;
     constexpr int kDifferent = 90;
-    constexpr int kDifferentAllowed = kSamples * kSamples / 50;
     if (shown.isNull() || large.isNull()) {
         return !large.isNull();
     }
-    const QImage small =
-        large.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize coarse = (shown.size() / kCoarse).expandedTo(QSize(1, 1));
+    const QImage a = large.scaled(coarse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32);
+    const QImage b = shown.scaled(coarse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32);
     int different = 0;
-    for (int i = 0; i < kSamples; ++i) {
-        for (int j = 0; j < kSamples; ++j) {
-            const int x = (2 * i + 1) * shown.width() / (2 * kSamples);
-            const int y = (2 * j + 1) * shown.height() / (2 * kSamples);
-            const QRgb a = small.pixel(x, y);
-            const QRgb b = shown.pixel(x, y);
-            const int difference = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                                   std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+    for (int y = 0; y < coarse.height(); ++y) {
+        for (int x = 0; x < coarse.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int difference = std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                                   std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
             different += difference > kDifferent ? 1 : 0;
         }
     }
-    return different <= kDifferentAllowed;
+    return different * 50 <= coarse.width() * coarse.height();
 }
 constexpr qsizetype kRefusalsKept = 16;
 
