@@ -761,6 +761,8 @@ bool WebView::prepareSceneScaleFrame(int timeoutMs) {
     const qreal factor = wanted / desktop;
     const QRect placed = widget->geometry();
     const qreal zoom = p_->page->zoomFactor();
+    const QString innerWidth = QStringLiteral("window.innerWidth");
+    const QString laidOutWidth = stringByEvaluatingJavaScriptFromString(innerWidth);
     p_->preparing = true;
     p_->stillFrame = pageSnapshot();
     p_->still = true;
@@ -773,15 +775,13 @@ bool WebView::prepareSceneScaleFrame(int timeoutMs) {
     const QSize expected = (QSizeF(large) * desktop).toSize();
     QImage frame;
     const QDeadlineTimer deadline(timeoutMs);
-    int seen = -1;
     while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-        if (p_->framesDrawn == seen) {
-            continue;
-        }
-        seen = p_->framesDrawn;
+        // The engine hands frames over one by one as it catches up; a pause shows it has.
+        waitForEngineFrames(int(deadline.remainingTime()));
         const QImage candidate = widget->grab().toImage();
-        if (candidate.size() == expected && looksAlike(candidate, p_->stillFrame)) {
+        // Both the size and the zoom have reached the page once its width is the old one.
+        if (candidate.size() == expected && looksAlike(candidate, p_->stillFrame) &&
+            stringByEvaluatingJavaScriptFromString(innerWidth) == laidOutWidth) {
             frame = candidate;
             break;
         }
