@@ -472,4 +472,82 @@ BENCHMARK_CAPTURE(SimpleListFrameBuildAndPaint, tablet_grouped, true)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
+// WebLongPressProbe: the question a long press on a web page asks before it may begin, whether
+//   a picture lies under the finger (QEBTools::qeb_getImageURLAtPoint: the page script injected,
+//   the page's width read, the elements and the picture's address at the point), on a local
+//   page of 200 pictures in a web view on the phone's screen, alternately on a picture and on
+//   text. It blocks the main thread while the engine answers: median target under 30 ms.
+
+#include "platform/components/WebView.h"
+#include "platform/views/Screen.h"
+#include "ui/QEBTools.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDeadlineTimer>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr int kProbePictures = 200;
+constexpr int kProbeRounds = 200;
+
+QString probePage() {
+    QString html = QStringLiteral("<html><head><meta charset='utf-8'><style>"
+                                  "body{margin:0;font:14px sans-serif}"
+                                  "div{display:inline-block;width:75px;height:90px}"
+                                  "img{width:75px;height:60px;display:block}"
+                                  "</style></head><body>");
+    for (int i = 0; i < kProbePictures; ++i) {
+        QImage picture(150, 120, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv((i * 37) % 360, 160, 220));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        html += QStringLiteral("<div><img src='data:image/png;base64,%1'>图片 %2</div>")
+                    .arg(QString::fromLatin1(bytes.toBase64()))
+                    .arg(i + 1);
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
+void WebLongPressProbe(benchmark::State& state) {
+    platform::Screen::mainScreen().show();
+    platform::Window window;
+    window.makeKeyAndVisible();
+    auto* view = new platform::WebView(QRectF(0, 20, 375, 647));
+    window.addSubview(view);
+    view->loadHTMLString(probePage(), QUrl(QStringLiteral("file:///")));
+    const QDeadlineTimer loaded(30000);
+    while (view->stringByEvaluatingJavaScriptFromString(
+               QStringLiteral("document.images.length==200&&Array.from(document.images).every("
+                              "function(i){return i.complete&&i.naturalWidth>0;})")) != u"true") {
+        if (loaded.hasExpired()) {
+            state.SkipWithError("the page did not load");
+            return;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // A picture's middle, and the caption under it.
+    const QPointF onPicture(112, 30);
+    const QPointF onText(112, 80);
+    std::vector<double> times;
+    int found = 0;
+    for (auto _ : state) {
+        const QPointF point = times.size() % 2 == 0 ? onPicture : onText;
+        const auto start = std::chrono::steady_clock::now();
+        const QString address = QEBTools::qeb_getImageURLAtPoint(*view, point);
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        found += address.isEmpty() ? 0 : 1;
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["found"] = found;
+}
+BENCHMARK(WebLongPressProbe)->Unit(benchmark::kMillisecond)->Iterations(kProbeRounds);
+
 } // namespace

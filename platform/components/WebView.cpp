@@ -1,8 +1,10 @@
 #include "platform/components/WebView.h"
 
 #include "platform/components/WebViewEngine.h"
+#include "platform/components/WebViewTrust.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/Screen.h"
+#include "platform/views/TouchDispatcher.h"
 #include "platform/views/Window.h"
 
 #include <QtCore/QCoreApplication>
@@ -10,8 +12,12 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QRegion>
+#include <QtQuick/QQuickWindow>
+#include <QtQuickWidgets/QQuickWidget>
+#include <QtWebEngineCore/QWebEngineCertificateError>
 #include <QtWebEngineCore/QWebEngineLoadingInfo>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineProfile>
@@ -105,6 +111,34 @@ QString scriptValueText(const QVariant& value) {
 }
 
 constexpr int kEngineAborted = -3;
+// Drawn opacity from which the widget stands in for the view.
+constexpr qreal kOpaque = 0.999;
+
+// Whether `large` and `shown` are the same picture at two scales: brought down to an eighth of
+// `shown` (where text drawn at two scales looks alike), hardly any pixel differs by much.
+bool looksAlike(const QImage& large, const QImage& shown) {
+    constexpr int kCoarse = 8;
+    constexpr int kDifferent = 90;
+    if (shown.isNull() || large.isNull()) {
+        return !large.isNull();
+    }
+    const QSize coarse = (shown.size() / kCoarse).expandedTo(QSize(1, 1));
+    const QImage a = large.scaled(coarse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32);
+    const QImage b = shown.scaled(coarse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32);
+    int different = 0;
+    for (int y = 0; y < coarse.height(); ++y) {
+        for (int x = 0; x < coarse.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int difference = std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                                   std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
+            different += difference > kDifferent ? 1 : 0;
+        }
+    }
+    return different * 50 <= coarse.width() * coarse.height();
+}
 constexpr qsizetype kRefusalsKept = 16;
 
 } // namespace
@@ -180,6 +214,18 @@ struct WebView::Private {
     // size only while it draws on screen).
     QSizeF measuredSize;
     std::shared_ptr<int> lifetime = std::make_shared<int>(0);
+    // The touch the left mouse button on the engine's widgets holds down, or -1.
+    int pressTouch = -1;
+    // Set while the view goes away: the widget's last events are not watched.
+    bool closing = false;
+    // While the view is drawn faded or turned, the widget is away and the scene draws this.
+    bool still = false;
+    QImage stillFrame;
+    // The page drawn at the screen's scale, until the engine draws anything new.
+    QImage sceneScaleFrame;
+    QMetaObject::Connection engineFrames;
+    int framesDrawn = 0;
+    bool preparing = false;
 
     ~Private() { delete widget.data(); }
 };
@@ -227,14 +273,30 @@ WebView::WebView(const QRectF& frame)
         p_->measuredSize = QSizeF();
         fitPage();
     });
+    connect(p_->page.get(), &QWebEnginePage::certificateError, this,
+            [](QWebEngineCertificateError error) {
+                const bool trusted =
+                    error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid &&
+                    WebViewTrust::chainEndsInExtraAuthority(error.certificateChain(),
+                                                            error.url().host());
+                if (trusted) {
+                    error.acceptCertificate();
+                } else {
+                    error.rejectCertificate();
+                }
+            });
 
     p_->widget = new QWebEngineView();
     p_->widget->setPage(p_->page.get());
     p_->widget->hide();
+    watchPresses(p_->widget);
     updateNativeWidget();
 }
 
-WebView::~WebView() = default;
+WebView::~WebView() {
+    cancelPressTouch();
+    p_->closing = true;
+}
 
 QString WebView::defaultUserAgent() {
     return WebViewEngine::shared().defaultUserAgent();
@@ -504,6 +566,10 @@ QSizeF WebView::unzoomedContentSize() const {
 }
 
 void WebView::fitPage() {
+    // The zoom is the scene-scale frame's while it is being drawn.
+    if (p_->preparing) {
+        return;
+    }
     if (!scalesPageToFit_) {
         if (p_->page->zoomFactor() != 1.0) {
             p_->page->setZoomFactor(1.0);
@@ -551,6 +617,16 @@ void WebView::setRequestFilter(RequestFilter filter) {
     p_->filter = std::move(filter);
 }
 
+bool WebView::isEngineContextMenuEnabled() const {
+    return p_->widget != nullptr && p_->widget->contextMenuPolicy() == Qt::DefaultContextMenu;
+}
+
+void WebView::setEngineContextMenuEnabled(bool enabled) {
+    if (p_->widget != nullptr) {
+        p_->widget->setContextMenuPolicy(enabled ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    }
+}
+
 QSizeF WebView::contentSize() const {
     return unzoomedContentSize() * p_->page->zoomFactor();
 }
@@ -571,7 +647,8 @@ QRect WebView::nativeGeometry() const {
 
 void WebView::updateNativeWidget() {
     QWebEngineView* const widget = p_->widget.data();
-    if (widget == nullptr) {
+    // While the scene-scale frame is drawn, the widget stays where that put it.
+    if (widget == nullptr || p_->preparing) {
         return;
     }
     bool shown = window() != nullptr && scene() != nullptr;
@@ -584,17 +661,26 @@ void WebView::updateNativeWidget() {
     }
     if (screenWidget == nullptr) {
         // Off screen the page still lays out at the view's size.
+        leaveStill();
         p_->nativeGeometry = QRect();
         widget->hide();
         widget->resize(bounds().size().toSize());
         return;
     }
-    const QRectF sceneRect = convertRectToView(bounds(), nullptr);
-    const QRect placed = screenWidget->viewportTransform().mapRect(sceneRect).toRect();
     if (widget->parentWidget() != screenWidget->viewport()) {
         widget->setParent(screenWidget->viewport());
     }
     watchScene();
+    // A widget is an upright, opaque rectangle: while the view is drawn faded or turned (a fade,
+    // a sheet pushing the screen back), the scene draws the page's last frame instead.
+    if (effectiveOpacity() < kOpaque || sceneTransform().type() > QTransform::TxTranslate) {
+        enterStill();
+        return;
+    }
+    leaveStill();
+    // Where the view is drawn now, so the widget follows slides as they run.
+    const QRectF sceneRect = mapRectToScene(presentationBounds());
+    const QRect placed = screenWidget->viewportTransform().mapRect(sceneRect).toRect();
     if (placed == p_->nativeGeometry && widget->isVisibleTo(screenWidget->viewport())) {
         return;
     }
@@ -603,6 +689,122 @@ void WebView::updateNativeWidget() {
     widget->show();
     widget->raise();
     updateNativeMask();
+}
+
+void WebView::enterStill() {
+    if (p_->still) {
+        return;
+    }
+    p_->stillFrame = p_->masked ? p_->coveredFrame : pageSnapshot();
+    p_->still = true;
+    p_->nativeGeometry = QRect();
+    p_->widget->hide();
+    update();
+}
+
+void WebView::leaveStill() {
+    if (!p_->still) {
+        return;
+    }
+    p_->still = false;
+    p_->stillFrame = QImage();
+    update();
+}
+
+bool WebView::waitForEngineFrames(int timeoutMs) {
+    // The engine hands over frames one by one as it catches up with a change; a pause shows it
+    // has.
+    constexpr qint64 kQuietMs = 150;
+    const QDeadlineTimer deadline(timeoutMs);
+    const int before = p_->framesDrawn;
+    int seen = before;
+    QDeadlineTimer quiet(kQuietMs);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        if (p_->framesDrawn != seen) {
+            seen = p_->framesDrawn;
+            quiet.setRemainingTime(kQuietMs);
+        } else if (seen != before && quiet.hasExpired()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WebView::prepareSceneScaleFrame(int timeoutMs) {
+    QWebEngineView* const widget = p_->widget.data();
+    auto* const engine =
+        widget != nullptr ? qobject_cast<QQuickWidget*>(widget->focusProxy()) : nullptr;
+    if (engine == nullptr || p_->still || p_->preparing || p_->nativeGeometry.isEmpty() ||
+        !widget->isVisible()) {
+        return false;
+    }
+    const qreal wanted = Screen::mainScreen().scale();
+    const qreal desktop = widget->devicePixelRatioF();
+    if (wanted <= desktop) {
+        p_->sceneScaleFrame = QImage();
+        return true;
+    }
+    if (!p_->engineFrames) {
+        p_->engineFrames =
+            connect(engine->quickWindow(), &QQuickWindow::afterRendering, this, [this] {
+                ++p_->framesDrawn;
+                // Anything the page draws from now on makes the prepared frame old.
+                if (!p_->preparing) {
+                    p_->sceneScaleFrame = QImage();
+                }
+            });
+    }
+    // The engine draws at its widget's size: a widget `factor` times larger with the page zoomed
+    // by as much lays the page out as before, at `factor` times the pixels. It waits beside the
+    // screen meanwhile, and the scene draws the page's last frame.
+    const qreal factor = wanted / desktop;
+    const QRect placed = widget->geometry();
+    const qreal zoom = p_->page->zoomFactor();
+    const QString innerWidth = QStringLiteral("window.innerWidth");
+    const QString laidOutWidth = stringByEvaluatingJavaScriptFromString(innerWidth);
+    p_->preparing = true;
+    p_->stillFrame = pageSnapshot();
+    p_->still = true;
+    update();
+    const QSize large = (QSizeF(placed.size()) * factor).toSize();
+    widget->setGeometry(QRect(QPoint(-large.width() - placed.width(), 0), large));
+    p_->page->setZoomFactor(zoom * factor);
+    // The engine's first frames at the new size may still be blank or at the old zoom: the
+    // frame is taken once it shows the page as the screen did.
+    const QSize expected = (QSizeF(large) * desktop).toSize();
+    QImage frame;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        // The engine hands frames over one by one as it catches up; a pause shows it has.
+        waitForEngineFrames(int(deadline.remainingTime()));
+        const QImage candidate = widget->grab().toImage();
+        // Both the size and the zoom have reached the page once its width is the old one.
+        if (candidate.size() == expected && looksAlike(candidate, p_->stillFrame) &&
+            stringByEvaluatingJavaScriptFromString(innerWidth) == laidOutWidth) {
+            frame = candidate;
+            break;
+        }
+    }
+    p_->page->setZoomFactor(zoom);
+    widget->setGeometry(placed);
+    waitForEngineFrames(timeoutMs);
+    p_->preparing = false;
+    p_->still = false;
+    p_->stillFrame = QImage();
+    updateNativeWidget();
+    update();
+    if (frame.isNull()) {
+        p_->sceneScaleFrame = QImage();
+        return false;
+    }
+    frame.setDevicePixelRatio(wanted);
+    p_->sceneScaleFrame = frame;
+    return true;
+}
+
+bool WebView::isDrawingStill() const {
+    return p_->still;
 }
 
 // Every change of the scene may move something over the page or away from it.
@@ -657,7 +859,7 @@ bool coversPage(const QGraphicsItem* item) {
 void WebView::updateNativeMask() {
     QWebEngineView* const widget = p_->widget.data();
     QGraphicsScene* const current = scene();
-    if (widget == nullptr || current == nullptr || p_->nativeGeometry.isEmpty() ||
+    if (widget == nullptr || p_->preparing || current == nullptr || p_->nativeGeometry.isEmpty() ||
         current != Screen::mainScreen().scene()) {
         return;
     }
@@ -702,6 +904,71 @@ void WebView::updateNativeMask() {
     }
 }
 
+// ---- Presses ----
+
+// The engine draws and takes input through a widget of its own inside the view widget, made
+// when the page first shows; every widget that turns up there is watched.
+void WebView::watchPresses(QObject* widget) {
+    widget->installEventFilter(this);
+    for (QObject* child : widget->children()) {
+        if (child->isWidgetType()) {
+            watchPresses(child);
+        }
+    }
+}
+
+void WebView::cancelPressTouch() {
+    const int touch = std::exchange(p_->pressTouch, -1);
+    if (touch >= 0) {
+        TouchDispatcher::shared().cancelTouch(touch);
+    }
+}
+
+bool WebView::eventFilter(QObject* watched, QEvent* event) {
+    if (p_ == nullptr || p_->closing) {
+        return false;
+    }
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* const child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType()) {
+            watchPresses(child);
+        }
+        return false;
+    }
+    if (event->type() == QEvent::Hide && watched == p_->widget.data()) {
+        // A page taken off the screen cannot keep a finger on it.
+        cancelPressTouch();
+        return false;
+    }
+    const bool isPress =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    const bool isMove = event->type() == QEvent::MouseMove;
+    const bool isRelease = event->type() == QEvent::MouseButtonRelease;
+    if (!(isPress || isMove || isRelease) || !watched->isWidgetType()) {
+        return false;
+    }
+    auto* const mouse = static_cast<QMouseEvent*>(event);
+    QGraphicsView* const screenWidget = Screen::mainScreen().view();
+    auto* const source = static_cast<QWidget*>(watched);
+    if (!screenWidget->viewport()->isAncestorOf(source)) {
+        return false;
+    }
+    const QPointF point = screenWidget->mapToScene(
+        source->mapTo(screenWidget->viewport(), mouse->position().toPoint()));
+    TouchDispatcher& dispatcher = TouchDispatcher::shared();
+    // The page gets every event as well: this only watches.
+    if (isPress && mouse->button() == Qt::LeftButton) {
+        cancelPressTouch();
+        p_->pressTouch = dispatcher.beginTouch(point);
+    } else if (isMove && p_->pressTouch >= 0 && (mouse->buttons() & Qt::LeftButton)) {
+        dispatcher.moveTouch(p_->pressTouch, point);
+    } else if (isRelease && p_->pressTouch >= 0 && mouse->button() == Qt::LeftButton) {
+        dispatcher.moveTouch(p_->pressTouch, point);
+        dispatcher.endTouch(std::exchange(p_->pressTouch, -1));
+    }
+    return false;
+}
+
 bool WebView::isNativeWidgetMasked() const {
     return p_->masked;
 }
@@ -737,7 +1004,11 @@ void WebView::draw(QPainter& painter, const QRectF& rect) {
     // show the scene: both get the page's frame here.
     const bool intoPicture =
         painter.device() != nullptr && painter.device()->devType() == QInternal::Image;
-    if (intoPicture || p_->masked) {
+    if (p_->still) {
+        painter.drawImage(bounds(), p_->stillFrame);
+    } else if (intoPicture && !p_->sceneScaleFrame.isNull()) {
+        painter.drawImage(bounds(), p_->sceneScaleFrame);
+    } else if (intoPicture || p_->masked) {
         const QImage frame = p_->masked ? p_->coveredFrame : pageSnapshot();
         if (!frame.isNull()) {
             painter.drawImage(bounds(), frame);

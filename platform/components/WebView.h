@@ -15,6 +15,19 @@
 // A render of the scene into a picture (a screen snapshot) draws the page as the widget shows
 // it in the view's place; a page that is not on screen is not drawn by the engine at all.
 // Delegates must not delete the view from inside a delegate call (use deleteLater()).
+//
+// Alpha and transforms: the widget cannot be faded or turned, so while the view is drawn so
+// (a fade, a sheet pushing the screen back) the scene draws the page's last frame in its place.
+//
+// Presses: the left mouse button on the widget is one finger for the view layer too. Presses,
+// moves and releases reach the page as usual and also go through the touch dispatcher as a
+// touch at the same screen point, so the gesture recognisers of the view and its ancestors see
+// them (a long press on the page, a drag of a sheet that holds the page).
+//
+// Certificates: a page whose server certificate chain fails only because its authority is
+// unknown loads when the chain verifies up to one of the extra authorities of ZOZURU_CA_CERT
+// (the local store server's test authority), for the address's host; every other certificate
+// error refuses the load.
 
 #include "platform/components/WebViewError.h"
 #include "platform/views/View.h"
@@ -92,7 +105,7 @@ public:
     static QString defaultUserAgent();
 
     WebViewDelegate* delegate() const { return delegate_.get(); }
-    void setDelegate(WebViewDelegate* delegate) { delegate_.reset(delegate); }
+    virtual void setDelegate(WebViewDelegate* delegate) { delegate_.reset(delegate); }
 
     // ---- Loading ----
     void loadRequest(const QUrl& url);
@@ -148,6 +161,10 @@ public:
     // Consulted for every request the page makes (after the delegate for main-frame
     // navigations); none set lets everything through.
     void setRequestFilter(RequestFilter filter);
+    // Whether the engine's own context menu (back, reload, copy, save image…) opens on a right
+    // click. On by default; views that offer their own long-press menu turn it off.
+    bool isEngineContextMenuEnabled() const;
+    void setEngineContextMenuEnabled(bool enabled);
 
     // ---- Geometry of the page ----
     // The size of the page's content, in the page's pixels at the current zoom.
@@ -162,15 +179,30 @@ public:
     QRect nativeGeometry() const;
     // Places the widget over the view now (done by itself on moves, layout and repaints).
     void updateNativeWidget();
-    // The page as the widget shows it now; blank while the view is not on screen.
+    // The page as the widget shows it now, at the desktop's scale; blank while the view is not
+    // on screen.
     QImage pageSnapshot() const;
+    // Has the engine draw the page once more at the screen's scale (2 on most devices) where the
+    // desktop's is lower, so renders of the scene into pictures (screen snapshots, screenshots)
+    // show it as crisp as the views beside it; until the page draws anything new, those renders
+    // use that frame. Waits up to `timeoutMs` of real time, pumping events; meanwhile the scene
+    // draws the page's last frame and the widget is out of sight. False when the view is not on
+    // screen or the engine did not draw in time (renders then scale the widget's frame up).
+    bool prepareSceneScaleFrame(int timeoutMs = kDefaultScriptWaitMs);
     // Whether views drawn above the page (a dialog, a HUD, a sheet) cut holes in the widget now.
     // Those parts show the page as it looked when they came, under them.
     bool isNativeWidgetMasked() const;
     // Recomputes the holes now (done by itself after every change of the scene).
     void updateNativeMask();
+    // Whether the scene draws the page's last frame in place of the widget now: while the view
+    // is drawn at less than full opacity or scaled, turned or tilted (its own alpha and
+    // transform or an ancestor's, animated or not). The widget comes back once it is drawn
+    // upright and opaque again.
+    bool isDrawingStill() const;
 
 protected:
+    // Watches the mouse on the engine's widgets (see "Presses" above).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     void draw(QPainter& painter, const QRectF& rect) override;
     void didMoveToWindow() override;
@@ -200,6 +232,13 @@ private:
     void watchScene();
     void measureContent();
     QSizeF unzoomedContentSize() const;
+    void watchPresses(QObject* widget);
+    void enterStill();
+    void leaveStill();
+    // Pumps events until the engine's widget has drawn a frame and then none for a short while,
+    // or `deadlineMs` of real time have passed; true when it settled.
+    bool waitForEngineFrames(int timeoutMs);
+    void cancelPressTouch();
 };
 
 } // namespace platform

@@ -1,13 +1,20 @@
 #include "platform/components/WebView.h"
+#include "platform/components/WebViewTrust.h"
 
 #include "platform/core/UserDefaults.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/HttpClient.h"
 #include "platform/views/Screen.h"
+#include "platform/views/TapGestureRecognizer.h"
+#include "platform/views/TouchDispatcher.h"
 #include "platform/views/Window.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtGui/QMouseEvent>
 #include <QtNetwork/QTcpServer>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QWidget>
@@ -581,4 +588,200 @@ TEST(WebView, FramesAskTheDelegateToo) {
     EXPECT_FALSE(f.recorder.asked.back().isMainFrame);
     EXPECT_EQ(server.requestCount(QStringLiteral("/inner")), 0);
     EXPECT_TRUE(f.recorder.errors.empty());
+}
+
+namespace {
+
+// Sends a left-button event to the engine's widget at `local`, as the desktop would.
+void sendMouse(QWidget* target, QEvent::Type type, const QPoint& local) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(local), target->mapToGlobal(QPointF(local)), button, held,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+// A web view on the shown screen, in a holder at `frame` of a white key window, loading `html`.
+struct OnScreen {
+    Recorder recorder;
+    platform::Window window;
+    platform::View* holder = new platform::View();
+    WebView* view = new WebView();
+
+    OnScreen(const QRectF& frame, const QString& html) {
+        platform::Screen::mainScreen().show();
+        window.setBackgroundColor(Qt::white);
+        window.makeKeyAndVisible();
+        holder->setFrame(frame);
+        window.addSubview(holder);
+        view->setFrame(QRectF(QPointF(), frame.size()));
+        holder->addSubview(view);
+        view->setDelegate(&recorder);
+        view->loadHTMLString(html);
+    }
+    // Loaded, and drawn: the page's frame shows `color` at `point`.
+    bool drawn(const QPoint& point, const QColor& color) {
+        return recorder.waitForFinish() && testsupport::waitUntil(
+                                               [&] {
+                                                   const QImage shot = view->pageSnapshot();
+                                                   return !shot.isNull() &&
+                                                          shot.pixelColor(point) == color;
+                                               },
+                                               kLoadWaitMs);
+    }
+};
+
+} // namespace
+
+TEST(WebView, PressesOnThePageReachTheViewsRecognizersAndThePage) {
+    OnScreen page(QRectF(0, 40, 200, 200),
+                  QStringLiteral("<html><body style='margin:0;height:300px'"
+                                 " onmousedown='window.downs=(window.downs||0)+1'"
+                                 " onmouseup='window.ups=(window.ups||0)+1'></body></html>"));
+    WebView* const view = page.view;
+    ASSERT_TRUE(page.recorder.waitForFinish());
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return view->nativeWidget()->focusProxy() != nullptr; }, kLoadWaitMs));
+    QWidget* const engine = view->nativeWidget()->focusProxy();
+
+    auto* tap = new platform::TapGestureRecognizer();
+    int taps = 0;
+    QPointF where;
+    tap->addAction([&](platform::GestureRecognizer* recognizer) {
+        if (recognizer->state() == platform::GestureRecognizer::State::Ended) {
+            ++taps;
+            where = recognizer->locationInView(nullptr);
+        }
+    });
+    view->addGestureRecognizer(tap);
+
+    sendMouse(engine, QEvent::MouseButtonPress, QPoint(50, 60));
+    sendMouse(engine, QEvent::MouseButtonRelease, QPoint(50, 60));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(where, QPointF(50, 100));
+    // The page had them too.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            return view->stringByEvaluatingJavaScriptFromString(
+                       QStringLiteral("(window.downs||0)+','+(window.ups||0)")) == u"1,1";
+        },
+        kLoadWaitMs));
+
+    // A page taken off the screen mid-press lets the finger go.
+    sendMouse(engine, QEvent::MouseButtonPress, QPoint(20, 20));
+    EXPECT_EQ(platform::TouchDispatcher::shared().activeTouchCount(), 1);
+    view->setHidden(true);
+    EXPECT_EQ(platform::TouchDispatcher::shared().activeTouchCount(), 0);
+    sendMouse(engine, QEvent::MouseButtonRelease, QPoint(20, 20));
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(WebView, TheEnginesContextMenuCanBeTurnedOff) {
+    WebView view(QRectF(0, 0, 100, 100));
+    EXPECT_TRUE(view.isEngineContextMenuEnabled());
+    view.setEngineContextMenuEnabled(false);
+    EXPECT_FALSE(view.isEngineContextMenuEnabled());
+    EXPECT_EQ(view.nativeWidget()->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+TEST(WebView, TakesAnUntrustedCertificateOnlyFromTheExtraAuthority) {
+    // Each store server makes its own test authority; only the first is named as trusted.
+    testsupport::StoreServer trusted;
+    ASSERT_TRUE(trusted.isRunning()) << trusted.startError().toStdString();
+    testsupport::StoreServer::Options options;
+    options.setEnvironment = false;
+    testsupport::StoreServer stranger(options);
+    ASSERT_TRUE(stranger.isRunning()) << stranger.startError().toStdString();
+    ASSERT_EQ(qEnvironmentVariable("ZOZURU_CA_CERT"), trusted.caCertificatePath());
+
+    Fixture refused;
+    refused.view->loadRequest(stranger.httpsUrl());
+    ASSERT_TRUE(refused.recorder.waitForFailure());
+    EXPECT_EQ(refused.recorder.errors.front().code, WebViewError::kServerCertificateUntrusted);
+    EXPECT_EQ(refused.recorder.finished, 0);
+
+    Fixture accepted;
+    accepted.view->loadRequest(trusted.httpsUrl());
+    ASSERT_TRUE(accepted.recorder.waitForFinish());
+    EXPECT_TRUE(accepted.recorder.errors.empty());
+
+    // The chain itself, as the engine hands it over: only for the hosts it names, only under
+    // the named authority.
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(
+        QDir(trusted.dataFolder()).filePath(QStringLiteral("tls-cert.pem")));
+    ASSERT_FALSE(chain.isEmpty());
+    using platform::WebViewTrust;
+    EXPECT_TRUE(WebViewTrust::chainEndsInExtraAuthority(chain, QStringLiteral("127.0.0.1")));
+    EXPECT_TRUE(WebViewTrust::chainEndsInExtraAuthority(chain, QStringLiteral("localhost")));
+    EXPECT_FALSE(WebViewTrust::chainEndsInExtraAuthority(chain, QStringLiteral("example.com")));
+    EXPECT_FALSE(WebViewTrust::chainEndsInExtraAuthority({}, QStringLiteral("127.0.0.1")));
+    const QList<QSslCertificate> strangeChain = QSslCertificate::fromPath(
+        QDir(stranger.dataFolder()).filePath(QStringLiteral("tls-cert.pem")));
+    EXPECT_FALSE(
+        WebViewTrust::chainEndsInExtraAuthority(strangeChain, QStringLiteral("127.0.0.1")));
+}
+
+TEST(WebView, FadedOrTurnedViewsDrawThePagesLastFrame) {
+    OnScreen page(
+        QRectF(0, 40, 200, 200),
+        QStringLiteral("<html><body style='margin:0;background:rgb(200,30,40)'></body></html>"));
+    WebView* const view = page.view;
+    platform::View* const holder = page.holder;
+    ASSERT_TRUE(page.drawn(QPoint(100, 100), QColor(200, 30, 40)));
+    QWidget* const widget = view->nativeWidget();
+    QGraphicsView* const screen = platform::Screen::mainScreen().view();
+    EXPECT_FALSE(view->isDrawingStill());
+
+    // Half faded: the widget goes, the scene draws the page blended over the window.
+    holder->setAlpha(0.5);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return view->isDrawingStill(); }));
+    EXPECT_FALSE(widget->isVisibleTo(screen->viewport()));
+    const QColor blended = platform::Screen::mainScreen().snapshot(1).pixelColor(100, 140);
+    EXPECT_NEAR(blended.red(), (200 + 255) / 2, 3);
+    EXPECT_NEAR(blended.green(), (30 + 255) / 2, 3);
+    holder->setAlpha(1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !view->isDrawingStill(); }));
+    EXPECT_TRUE(widget->isVisibleTo(screen->viewport()));
+
+    // Pushed back (scaled about its centre): the frame is drawn smaller, the corner shows the
+    // window.
+    holder->setTransform(QTransform::fromScale(0.5, 0.5));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return view->isDrawingStill(); }));
+    const QImage pushed = platform::Screen::mainScreen().snapshot(1);
+    EXPECT_EQ(pushed.pixelColor(100, 140), QColor(200, 30, 40));
+    EXPECT_EQ(pushed.pixelColor(20, 60), QColor(Qt::white));
+    holder->setTransform(QTransform());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !view->isDrawingStill(); }));
+    EXPECT_EQ(view->nativeGeometry(),
+              screen->viewportTransform().mapRect(QRectF(0, 40, 200, 200)).toRect());
+}
+
+TEST(WebView, RendersOfTheSceneShowThePageAtTheScreensScale) {
+    // Stripes one CSS pixel wide, black and white.
+    OnScreen page(QRectF(0, 40, 200, 100),
+                  QStringLiteral("<html><body style='margin:0;height:100px;background:"
+                                 "repeating-linear-gradient(to right,#000 0px,#000 1px,#fff 1px,"
+                                 "#fff 2px)'></body></html>"));
+    WebView* const view = page.view;
+    ASSERT_TRUE(page.drawn(QPoint(0, 50), QColor(Qt::black)));
+    const qreal scale = platform::Screen::mainScreen().scale();
+    ASSERT_GT(scale, view->nativeWidget()->devicePixelRatioF());
+
+    ASSERT_TRUE(view->prepareSceneScaleFrame(kLoadWaitMs));
+    EXPECT_FALSE(view->isDrawingStill());
+    // Each CSS pixel is `scale` pixels of the picture, black or white, never a blend.
+    const QImage screen = platform::Screen::mainScreen().snapshot(scale);
+    const int y = int(90 * scale);
+    for (int x = 0; x < int(20 * scale); ++x) {
+        const bool black = (x / int(scale)) % 2 == 0;
+        EXPECT_EQ(screen.pixelColor(x, y), black ? QColor(Qt::black) : QColor(Qt::white)) << x;
+    }
+    // The widget is back in its place.
+    EXPECT_EQ(view->nativeGeometry(), platform::Screen::mainScreen()
+                                          .view()
+                                          ->viewportTransform()
+                                          .mapRect(QRectF(0, 40, 200, 100))
+                                          .toRect());
+    EXPECT_TRUE(view->nativeWidget()->isVisible());
 }
