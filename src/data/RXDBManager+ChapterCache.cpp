@@ -286,15 +286,19 @@ bool RXDBManager::saveChapterInfoToDatabase(const Chapter& chapter,
     }
     const qint64 entityID = chapter.ebookEntityID();
     const qint64 type = pagesinfo ? pagesinfo->type() : 0;
-    bool stored = false;
-    inDatabase([&](KQDatabase& db) {
-        stored = db.longForQuery(kCountPagesInfo, {entityID, chapter.itemRef(), type}) > 0;
-    });
-    if (stored) {
-        return true;
-    }
-    if (!pagesinfo) {
-        return false;
+    // A pagination without its text in memory is checked first, so that a stored one does not
+    // build the text for its anchors; one that holds its text goes to the queue once.
+    if (!pagesinfo || !pagesinfo->heldAttriStr()) {
+        bool stored = false;
+        inDatabase([&](KQDatabase& db) {
+            stored = db.longForQuery(kCountPagesInfo, {entityID, chapter.itemRef(), type}) > 0;
+        });
+        if (stored) {
+            return true;
+        }
+        if (!pagesinfo) {
+            return false;
+        }
     }
     // Archived before entering the queue: building the anchor table may build the text.
     const QByteArray ranges = archivedRanges(pagesinfo->pagesRanges());
