@@ -298,8 +298,9 @@ int main(int argc, char** argv) {
                                              QStringLiteral("Make the en or zh book."),
                                              QStringLiteral("language"));
     const QCommandLineOption jobsOption(
-        QStringLiteral("jobs"), QStringLiteral("Pagination queue width (the reader's: 2)."),
-        QStringLiteral("N"), QString::number(bookpagination::kPaginationWidth));
+        QStringLiteral("jobs"),
+        QStringLiteral("Pagination queue width (the reader's: one per core)."), QStringLiteral("N"),
+        QString::number(bookpagination::paginationWidth()));
     const QCommandLineOption writeOption(
         QStringLiteral("write-book"),
         QStringLiteral(

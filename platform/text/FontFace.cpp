@@ -163,6 +163,52 @@ int faceCountInBlob(hb_blob_t* blob) {
     return count;
 }
 
+// WOFF and WOFF2 fonts are sfnt fonts packed for the web. FreeType unpacks them; its tables
+// are put together again as a plain font, which HarfBuzz shapes with and QRawFont draws.
+// Other bytes come back unchanged; nothing when a web font cannot be unpacked.
+QByteArray plainFontBytes(const QByteArray& data, int index) {
+    if (!data.startsWith("wOFF") && !data.startsWith("wOF2")) {
+        return data;
+    }
+    auto& ft = FreeTypeLibrary::shared();
+    std::lock_guard lock(ft.mutex);
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(data.constData()),
+                           FT_Long(data.size()), index, &face) != 0) {
+        return {};
+    }
+    QByteArray plain;
+    FT_ULong count = 0;
+    if (FT_IS_SFNT(face) && FT_Sfnt_Table_Info(face, 0, nullptr, &count) == 0) {
+        hb_face_t* builder = hb_face_builder_create();
+        bool complete = true;
+        for (FT_UInt i = 0; i < count && complete; ++i) {
+            FT_ULong tag = 0;
+            FT_ULong length = 0;
+            complete = FT_Sfnt_Table_Info(face, i, &tag, &length) == 0;
+            QByteArray table(qsizetype(length), Qt::Uninitialized);
+            complete = complete &&
+                       FT_Load_Sfnt_Table(face, tag, 0, reinterpret_cast<FT_Byte*>(table.data()),
+                                          &length) == 0;
+            if (complete) {
+                hb_blob_t* blob = blobOwning(table);
+                hb_face_builder_add_table(builder, hb_tag_t(tag), blob);
+                hb_blob_destroy(blob);
+            }
+        }
+        if (complete) {
+            hb_blob_t* built = hb_face_reference_blob(builder);
+            unsigned length = 0;
+            const char* bytes = hb_blob_get_data(built, &length);
+            plain = QByteArray(bytes, qsizetype(length));
+            hb_blob_destroy(built);
+        }
+        hb_face_destroy(builder);
+    }
+    FT_Done_Face(face);
+    return plain;
+}
+
 } // namespace
 
 class FontFace::Data {
@@ -454,9 +500,14 @@ std::shared_ptr<const FontFace> FontFace::fromData(const QByteArray& bytes, int 
     if (bytes.isEmpty() || index < 0) {
         return nullptr;
     }
+    const QByteArray plain = plainFontBytes(bytes, index);
+    if (plain.isEmpty()) {
+        return nullptr;
+    }
     auto data = std::make_unique<Data>();
-    data->blob = blobOwning(bytes);
-    data->faceIndex = index;
+    data->blob = blobOwning(plain);
+    // A web font unpacks into a font of one face.
+    data->faceIndex = plain.constData() == bytes.constData() ? index : 0;
     if (!data->load()) {
         return nullptr;
     }

@@ -2,15 +2,20 @@
 
 #include "platform/text/FontRegistry.h"
 
+#include <QtCore/QChar>
 #include <QtCore/QFile>
+#include <QtCore/QSet>
 
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -21,6 +26,8 @@ const char kLatinLanguage[] = "en";
 const char kGenericSans[] = "sans-serif";
 constexpr int kRegularWeight = 400;
 constexpr int kBoldWeight = 700;
+// A weight from which a face counts as bold, as FontFace reads it (semibold up).
+constexpr int kBoldWeightThreshold = 600;
 // Scores of a mismatch when ranking candidates: bold and italic outweigh everything else.
 constexpr double kStyleMismatch = 1000;
 constexpr double kWidthOrPitchMismatch = 100;
@@ -32,14 +39,203 @@ constexpr std::uint32_t kMatchedTraitBits =
     FontTrait::Bold | FontTrait::Italic | FontTrait::Monospace | FontTrait::Condensed |
     FontTrait::Expanded | FontTrait::Vertical | FontTrait::UIOptimized;
 
-// The fallback order of one base face and the answers found so far.
+// What matching needs to know of a face. Installed faces are described by fontconfig's cached
+// list (names, weight, slant, spacing, width and coverage), so listing them opens no font
+// file; a face opens on first use. Registered faces are open already.
+class FaceRecord {
+public:
+    explicit FaceRecord(std::shared_ptr<const FontFace> face)
+        : path_(face->filePath())
+        , index_(face->faceIndex())
+        , families_(face->allFamilyNames())
+        , postScriptName_(face->postScriptName())
+        , fullName_(face->fullName())
+        , style_(face->styleName())
+        , weight_(face->weight())
+        , traits_(face->symbolicTraits())
+        , face_(std::move(face)) {
+        opened_.test_and_set();
+    }
+
+    // Nothing when the pattern names no file, or names an instance of a variable font.
+    static std::shared_ptr<FaceRecord> fromPattern(FcPattern* pattern) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch) {
+            return nullptr;
+        }
+        FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+        // Named instances of variable fonts carry the instance in the high bits.
+        if (index >> 16 != 0) {
+            return nullptr;
+        }
+        FcBool outline = FcTrue;
+        if (FcPatternGetBool(pattern, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline) {
+            return nullptr;
+        }
+        auto record = std::shared_ptr<FaceRecord>(new FaceRecord);
+        record->path_ = QFile::decodeName(reinterpret_cast<const char*>(file));
+        record->index_ = index;
+        // English names first: they are the ones books and settings use.
+        QList<QString> others;
+        FcChar8* text = nullptr;
+        for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &text) == FcResultMatch; ++i) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(text));
+            FcChar8* lang = nullptr;
+            const bool english =
+                FcPatternGetString(pattern, FC_FAMILYLANG, i, &lang) != FcResultMatch ||
+                qstrcmp(reinterpret_cast<const char*>(lang), "en") == 0;
+            QList<QString>& list = english ? record->families_ : others;
+            if (!name.isEmpty() && !list.contains(name)) {
+                list.append(name);
+            }
+        }
+        for (const QString& name : others) {
+            if (!record->families_.contains(name)) {
+                record->families_.append(name);
+            }
+        }
+        const auto stringOf = [pattern](const char* object) {
+            FcChar8* value = nullptr;
+            return FcPatternGetString(pattern, object, 0, &value) == FcResultMatch
+                       ? QString::fromUtf8(reinterpret_cast<const char*>(value))
+                       : QString();
+        };
+        record->postScriptName_ = stringOf(FC_POSTSCRIPT_NAME);
+        record->fullName_ = stringOf(FC_FULLNAME);
+        record->style_ = stringOf(FC_STYLE);
+        double weight = FC_WEIGHT_REGULAR;
+        FcPatternGetDouble(pattern, FC_WEIGHT, 0, &weight);
+        record->weight_ = int(std::lround(FcWeightToOpenTypeDouble(weight)));
+        int slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(pattern, FC_SLANT, 0, &slant);
+        int spacing = FC_PROPORTIONAL;
+        FcPatternGetInteger(pattern, FC_SPACING, 0, &spacing);
+        double width = FC_WIDTH_NORMAL;
+        FcPatternGetDouble(pattern, FC_WIDTH, 0, &width);
+        // A face whose style says bold counts as bold whatever its weight class, as its own
+        // style bits (which fontconfig does not list) would say.
+        if (record->weight_ >= kBoldWeightThreshold ||
+            record->style_.contains(QLatin1String("Bold"), Qt::CaseInsensitive)) {
+            record->traits_ |= FontTrait::Bold;
+        }
+        if (slant != FC_SLANT_ROMAN) {
+            record->traits_ |= FontTrait::Italic;
+        }
+        if (spacing == FC_MONO || spacing == FC_CHARCELL) {
+            record->traits_ |= FontTrait::Monospace;
+        }
+        if (width < FC_WIDTH_NORMAL) {
+            record->traits_ |= FontTrait::Condensed;
+        } else if (width > FC_WIDTH_NORMAL) {
+            record->traits_ |= FontTrait::Expanded;
+        }
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &charset) == FcResultMatch) {
+            record->charset_ = FcCharSetCopy(charset);
+        }
+        return record;
+    }
+
+    ~FaceRecord() {
+        if (charset_) {
+            FcCharSetDestroy(charset_);
+        }
+    }
+    FaceRecord(const FaceRecord&) = delete;
+    FaceRecord& operator=(const FaceRecord&) = delete;
+
+    const QString& path() const { return path_; }
+    int index() const { return index_; }
+    QString family() const { return families_.isEmpty() ? QString() : families_.first(); }
+    const QList<QString>& families() const { return families_; }
+    const QString& postScriptName() const { return postScriptName_; }
+    const QString& fullName() const { return fullName_; }
+    int weight() const { return weight_; }
+    // Bold, italic, monospace and width bits; the style class only once the face is open.
+    std::uint32_t traits() const { return traits_; }
+    // The style class needs the face's OS/2 table: asking for it opens the face.
+    std::uint32_t styleClass() const {
+        const auto opened = face();
+        return opened ? opened->symbolicTraits() & FontTrait::ClassMask : 0;
+    }
+    bool hasFeature(const QByteArray& tag) const {
+        const auto opened = face();
+        return opened && opened->hasFeature(tag);
+    }
+    // From fontconfig's coverage without opening the face; registered faces ask the face.
+    bool covers(char32_t codePoint) const {
+        if (charset_) {
+            return FcCharSetHasChar(charset_, FcChar32(codePoint));
+        }
+        const auto opened = face();
+        return opened && opened->covers(codePoint);
+    }
+
+    // The face itself, opened on the first call; null when the file cannot be loaded.
+    std::shared_ptr<const FontFace> face() const {
+        std::lock_guard lock(faceMutex_);
+        if (!opened_.test_and_set()) {
+            face_ = FontFace::fromFile(path_, index_);
+        }
+        return face_;
+    }
+
+    // A concrete description: the face's own once it is open, else the listed facts.
+    FontDescriptor descriptor(double pointSize = 0) const {
+        {
+            std::lock_guard lock(faceMutex_);
+            if (face_) {
+                return face_->descriptor(pointSize);
+            }
+        }
+        FontDescriptor::FaceDetails details;
+        details.family = family();
+        details.postScriptName = postScriptName_;
+        details.style = style_;
+        details.fullName = fullName_;
+        details.filePath = path_;
+        details.faceIndex = index_;
+        details.weight = weight_;
+        details.symbolicTraits = traits_;
+        return FontDescriptor::forFace(details, pointSize);
+    }
+
+    // A registered face read from an installed file is that installed face (fontconfig lists
+    // the canonical paths of the system's font folders, as registering a file keeps them).
+    bool isSameFile(const FaceRecord& other) const {
+        return !path_.isEmpty() && index_ == other.index_ && path_ == other.path_;
+    }
+
+private:
+    FaceRecord() = default;
+
+    QString path_;
+    int index_ = 0;
+    QList<QString> families_;
+    QString postScriptName_;
+    QString fullName_;
+    QString style_;
+    int weight_ = kRegularWeight;
+    std::uint32_t traits_ = 0;
+    FcCharSet* charset_ = nullptr;
+    mutable std::mutex faceMutex_;
+    mutable std::atomic_flag opened_;
+    mutable std::shared_ptr<const FontFace> face_;
+};
+
+using Records = std::vector<std::shared_ptr<const FaceRecord>>;
+
+// The fallback order of one base face and the answers found so far, per script: a face found
+// for one letter of a script is tried first for the next.
 struct FallbackChain {
     FcFontSet* sorted = nullptr;
     std::unordered_map<char32_t, std::shared_ptr<const FontFace>> answers;
+    std::unordered_map<int, std::shared_ptr<const FontFace>> byScript;
 };
 
-// Process-wide state: the private fontconfig configuration, the installed faces read from it
-// once, and the fallback chains. One lock guards all of it.
+// Process-wide state: the private fontconfig configuration, the installed faces listed from it
+// once, and the fallback chains. One lock guards the chains.
 class MatcherState {
 public:
     static MatcherState& shared() {
@@ -49,8 +245,8 @@ public:
 
     std::mutex mutex;
 
-    const QList<std::shared_ptr<const FontFace>>& installed() {
-        std::call_once(installedOnce_, [this] { loadInstalled(); });
+    const Records& installed() {
+        std::call_once(installedOnce_, [this] { listInstalled(); });
         return installed_;
     }
 
@@ -73,6 +269,7 @@ public:
                 FcFontSetDestroy(chain.sorted);
             }
         }
+        installed_.clear();
         if (config_) {
             FcConfigDestroy(config_);
         }
@@ -98,26 +295,39 @@ public:
     }
 
 private:
-    void loadInstalled() {
+    // Reads fontconfig's cached list: a few milliseconds, where opening every font file took a
+    // hundred or more.
+    void listInstalled() {
         FcConfig* fc = config();
         if (!fc) {
             return;
         }
         FcPattern* all = FcPatternCreate();
-        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+        FcObjectSet* objects = FcObjectSetBuild(
+            FC_FILE, FC_INDEX, FC_FAMILY, FC_FAMILYLANG, FC_STYLE, FC_FULLNAME, FC_POSTSCRIPT_NAME,
+            FC_WEIGHT, FC_SLANT, FC_SPACING, FC_WIDTH, FC_OUTLINE, FC_CHARSET, nullptr);
         FcFontSet* set = FcFontList(fc, all, objects);
         FcObjectSetDestroy(objects);
         FcPatternDestroy(all);
-        for (const auto& [path, index] : filesOf(set)) {
-            if (auto face = FontFace::fromFile(path, index)) {
-                installed_.append(std::move(face));
+        QSet<QPair<QString, int>> listed;
+        for (int i = 0; set && i < set->nfont; ++i) {
+            auto record = FaceRecord::fromPattern(set->fonts[i]);
+            if (!record) {
+                continue;
             }
+            // fontconfig may list a file twice (through two configured folders).
+            const auto key = qMakePair(record->path(), record->index());
+            if (listed.contains(key)) {
+                continue;
+            }
+            listed.insert(key);
+            installed_.push_back(std::move(record));
         }
         if (set) {
             FcFontSetDestroy(set);
         }
         std::stable_sort(installed_.begin(), installed_.end(), [](const auto& a, const auto& b) {
-            const int family = QString::compare(a->familyName(), b->familyName());
+            const int family = QString::compare(a->family(), b->family());
             return family != 0 ? family < 0 : a->postScriptName() < b->postScriptName();
         });
     }
@@ -147,7 +357,7 @@ private:
     std::once_flag configOnce_;
     std::once_flag installedOnce_;
     FcConfig* config_ = nullptr;
-    QList<std::shared_ptr<const FontFace>> installed_;
+    Records installed_;
     std::unordered_map<std::uint64_t, FallbackChain> chains_;
 };
 
@@ -156,28 +366,36 @@ bool sameText(const QString& a, const QString& b) {
 }
 
 // Registered faces first (registration order), then installed faces not registered again.
-QList<std::shared_ptr<const FontFace>> allFaces(bool includeRegistered = true) {
-    QList<std::shared_ptr<const FontFace>> faces;
+Records allFaces(bool includeRegistered = true) {
+    Records faces;
+    const Records& installed = MatcherState::shared().installed();
+    QList<std::shared_ptr<const FontFace>> registered;
     if (includeRegistered) {
-        faces = FontRegistry::shared().faces();
+        registered = FontRegistry::shared().faces();
     }
-    const qsizetype registered = faces.size();
-    for (const auto& face : MatcherState::shared().installed()) {
-        if (!std::any_of(faces.cbegin(), faces.cbegin() + registered,
-                         [&](const auto& other) { return other == face; })) {
-            faces.append(face);
+    faces.reserve(installed.size() + std::size_t(registered.size()));
+    for (auto& face : registered) {
+        faces.push_back(std::make_shared<const FaceRecord>(std::move(face)));
+    }
+    const std::size_t registeredCount = faces.size();
+    for (const auto& record : installed) {
+        const bool again =
+            std::any_of(faces.cbegin(), faces.cbegin() + registeredCount,
+                        [&](const auto& other) { return record->isSameFile(*other); });
+        if (!again) {
+            faces.push_back(record);
         }
     }
     return faces;
 }
 
-bool fits(const FontFace& face, const FontDescriptor& wanted, unsigned mandatory) {
+bool fits(const FaceRecord& face, const FontDescriptor& wanted, unsigned mandatory) {
     if (wanted.postScriptName() && !sameText(face.postScriptName(), *wanted.postScriptName()) &&
         !sameText(face.fullName(), *wanted.postScriptName())) {
         return false;
     }
     if (wanted.familyName()) {
-        const auto families = face.allFamilyNames();
+        const auto& families = face.families();
         if (std::none_of(families.cbegin(), families.cend(), [&](const QString& name) {
                 return sameText(name, *wanted.familyName());
             })) {
@@ -187,11 +405,11 @@ bool fits(const FontFace& face, const FontDescriptor& wanted, unsigned mandatory
     if ((mandatory & FontDescriptor::Traits) && wanted.symbolicTraits()) {
         const std::uint32_t traits = *wanted.symbolicTraits();
         const std::uint32_t bits = traits & kMatchedTraitBits;
-        if ((face.symbolicTraits() & bits) != bits) {
+        if ((face.traits() & bits) != bits) {
             return false;
         }
         const std::uint32_t styleClass = traits & FontTrait::ClassMask;
-        if (styleClass != 0 && (face.symbolicTraits() & FontTrait::ClassMask) != styleClass) {
+        if (styleClass != 0 && face.styleClass() != styleClass) {
             return false;
         }
     }
@@ -205,9 +423,9 @@ bool fits(const FontFace& face, const FontDescriptor& wanted, unsigned mandatory
     return true;
 }
 
-double distance(const FontFace& face, const FontDescriptor& wanted) {
+double distance(const FaceRecord& face, const FontDescriptor& wanted) {
     const std::uint32_t traits = wanted.symbolicTraits().value_or(0);
-    const std::uint32_t faceTraits = face.symbolicTraits();
+    const std::uint32_t faceTraits = face.traits();
     auto differs = [&](std::uint32_t bit) { return bool(traits & bit) != bool(faceTraits & bit); };
     double score = 0;
     for (std::uint32_t bit : {FontTrait::Bold, FontTrait::Italic}) {
@@ -217,7 +435,7 @@ double distance(const FontFace& face, const FontDescriptor& wanted) {
         score += differs(bit) ? kWidthOrPitchMismatch : 0;
     }
     const std::uint32_t styleClass = traits & FontTrait::ClassMask;
-    if (styleClass != 0 && (faceTraits & FontTrait::ClassMask) != styleClass) {
+    if (styleClass != 0 && face.styleClass() != styleClass) {
         score += kClassMismatch;
     }
     const int targetWeight = (traits & FontTrait::Bold) ? kBoldWeight : kRegularWeight;
@@ -228,40 +446,57 @@ double distance(const FontFace& face, const FontDescriptor& wanted) {
     return score;
 }
 
-QList<std::shared_ptr<const FontFace>> rankedFaces(const FontDescriptor& wanted, unsigned mandatory,
-                                                   bool includeRegistered) {
-    QList<std::pair<double, std::shared_ptr<const FontFace>>> ranked;
+Records rankedFaces(const FontDescriptor& wanted, unsigned mandatory, bool includeRegistered) {
+    std::vector<std::pair<double, std::shared_ptr<const FaceRecord>>> ranked;
     for (const auto& face : allFaces(includeRegistered)) {
         if (fits(*face, wanted, mandatory)) {
-            ranked.append({distance(*face, wanted), face});
+            ranked.emplace_back(distance(*face, wanted), face);
         }
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    QList<std::shared_ptr<const FontFace>> faces;
+    Records faces;
+    faces.reserve(ranked.size());
     for (auto& [score, face] : ranked) {
-        faces.append(std::move(face));
+        faces.push_back(std::move(face));
     }
     return faces;
 }
 
-std::shared_ptr<const FontFace> genericSansFace(const char* language = kFallbackLanguage,
-                                                bool bold = false) {
+// The first face of a ranked list that opens.
+std::shared_ptr<const FontFace> firstOpening(const Records& records) {
+    for (const auto& record : records) {
+        if (auto face = record->face()) {
+            return face;
+        }
+    }
+    return nullptr;
+}
+
+// The installed face fontconfig prefers for a family (or alias, or generic family) for text in
+// `language`: the first face of its sorted list that opens.
+std::shared_ptr<const FontFace> preferredFace(const char* family, const char* language,
+                                              bool bold = false, bool italic = false) {
     auto& state = MatcherState::shared();
-    std::lock_guard lock(state.mutex);
     FcConfig* fc = state.config();
     if (!fc) {
         return nullptr;
     }
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kGenericSans));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
     FcPatternAddDouble(pattern, FC_WEIGHT,
                        FcWeightFromOpenTypeDouble(bold ? kBoldWeight : kRegularWeight));
-    FcConfigSubstitute(fc, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* sorted = FcFontSort(fc, pattern, FcTrue, nullptr, &result);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcFontSet* sorted = nullptr;
+    {
+        // fontconfig's configuration is not safe to use from many threads at once.
+        std::lock_guard lock(state.mutex);
+        FcConfigSubstitute(fc, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        sorted = FcFontSort(fc, pattern, FcFalse, nullptr, &result);
+    }
     FcPatternDestroy(pattern);
     std::shared_ptr<const FontFace> face;
     for (const auto& [path, index] : MatcherState::filesOf(sorted)) {
@@ -275,6 +510,15 @@ std::shared_ptr<const FontFace> genericSansFace(const char* language = kFallback
     return face;
 }
 
+std::shared_ptr<const FontFace> genericSansFace(const char* language = kFallbackLanguage,
+                                                bool bold = false) {
+    return preferredFace(kGenericSans, language, bold);
+}
+
+// The answer of the shared fallback table, found and entered under its lock.
+std::shared_ptr<const FontFace> sharedFallbackFace(const std::shared_ptr<const FontFace>& base,
+                                                   char32_t codePoint);
+
 } // namespace
 
 const QString& FontMatcher::systemFontFamily() {
@@ -284,11 +528,12 @@ const QString& FontMatcher::systemFontFamily() {
 
 std::optional<FontDescriptor> FontMatcher::matchingDescriptor(const FontDescriptor& descriptor,
                                                               unsigned mandatory) {
-    const auto faces = rankedFaces(descriptor, mandatory, true);
-    if (faces.isEmpty()) {
+    // The best face that opens answers with its own description.
+    const auto face = firstOpening(rankedFaces(descriptor, mandatory, true));
+    if (!face) {
         return std::nullopt;
     }
-    FontDescriptor match = faces.first()->descriptor(descriptor.pointSize());
+    FontDescriptor match = face->descriptor(descriptor.pointSize());
     match.setFeatures(descriptor.features());
     return match;
 }
@@ -324,14 +569,13 @@ std::shared_ptr<const FontFace> FontMatcher::faceNamed(const QString& postScript
         return nullptr;
     }
     const auto faces = allFaces();
-    for (const auto& face : faces) {
-        if (sameText(face->postScriptName(), postScriptName)) {
-            return face;
-        }
-    }
-    for (const auto& face : faces) {
-        if (sameText(face->fullName(), postScriptName)) {
-            return face;
+    for (const auto byFullName : {false, true}) {
+        for (const auto& face : faces) {
+            if (sameText(byFullName ? face->fullName() : face->postScriptName(), postScriptName)) {
+                if (auto opened = face->face()) {
+                    return opened;
+                }
+            }
         }
     }
     return nullptr;
@@ -348,8 +592,8 @@ QList<FontDescriptor> FontMatcher::availableFaces() {
 QList<QString> FontMatcher::familyNames() {
     QList<QString> names;
     for (const auto& face : allFaces()) {
-        if (!face->familyName().isEmpty() && !names.contains(face->familyName())) {
-            names.append(face->familyName());
+        if (!face->family().isEmpty() && !names.contains(face->family())) {
+            names.append(face->family());
         }
     }
     std::sort(names.begin(), names.end());
@@ -362,8 +606,8 @@ std::shared_ptr<const FontFace> FontMatcher::systemFace(bool bold) {
         for (bool wantBold : {false, true}) {
             const auto descriptor =
                 FontDescriptor::withFamily(systemFontFamily(), 0, wantBold ? FontTrait::Bold : 0);
-            auto ranked = rankedFaces(descriptor, FontDescriptor::NoAttributes, false);
-            chosen[wantBold] = ranked.isEmpty() ? genericSansFace() : ranked.first();
+            auto face = firstOpening(rankedFaces(descriptor, FontDescriptor::NoAttributes, false));
+            chosen[wantBold] = face ? face : genericSansFace();
         }
         return chosen;
     }();
@@ -381,6 +625,64 @@ std::shared_ptr<const FontFace> FontMatcher::latinFace(bool bold) {
     return faces[bold];
 }
 
+std::shared_ptr<const FontFace> FontMatcher::latinFaceCovering(char32_t codePoint, bool bold) {
+    const auto first = latinFace(bold);
+    if (first && first->covers(codePoint)) {
+        return first;
+    }
+    auto& state = MatcherState::shared();
+    FcConfig* fc = state.config();
+    if (!fc) {
+        return nullptr;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kGenericSans));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(kLatinLanguage));
+    FcPatternAddDouble(pattern, FC_WEIGHT,
+                       FcWeightFromOpenTypeDouble(bold ? kBoldWeight : kRegularWeight));
+    std::shared_ptr<const FontFace> face;
+    std::lock_guard lock(state.mutex);
+    FcConfigSubstitute(fc, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(fc, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    for (int i = 0; !face && sorted && i < sorted->nfont; ++i) {
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch ||
+            !FcCharSetHasChar(charset, FcChar32(codePoint))) {
+            continue;
+        }
+        FcFontSet single{1, 1, &sorted->fonts[i]};
+        for (const auto& [path, index] : MatcherState::filesOf(&single)) {
+            if (auto candidate = FontFace::fromFile(path, index);
+                candidate && candidate->covers(codePoint)) {
+                face = std::move(candidate);
+            }
+        }
+    }
+    if (sorted) {
+        FcFontSetDestroy(sorted);
+    }
+    return face;
+}
+
+std::shared_ptr<const FontFace> FontMatcher::substituteFace(const QString& family, bool bold,
+                                                            bool italic) {
+    if (family.isEmpty()) {
+        return nullptr;
+    }
+    // A family named in Chinese, Japanese or Korean asks for a face of that kind.
+    const bool eastAsian = std::any_of(family.cbegin(), family.cend(), [](QChar c) {
+        const QChar::Script script = c.script();
+        return script == QChar::Script_Han || script == QChar::Script_Hiragana ||
+               script == QChar::Script_Katakana || script == QChar::Script_Hangul;
+    });
+    const QByteArray name = family.toUtf8();
+    return preferredFace(name.constData(), eastAsian ? kFallbackLanguage : kLatinLanguage, bold,
+                         italic);
+}
+
 std::shared_ptr<const FontFace>
 FontMatcher::fallbackFace(const std::shared_ptr<const FontFace>& base, char32_t codePoint) {
     if (!base) {
@@ -389,14 +691,41 @@ FontMatcher::fallbackFace(const std::shared_ptr<const FontFace>& base, char32_t 
     if (base->covers(codePoint)) {
         return base;
     }
+    // Answers never change, so each thread keeps the ones it asked for and does not wait for
+    // the shared table's lock again (code points fit in 21 bits).
+    thread_local std::unordered_map<std::uint64_t, std::shared_ptr<const FontFace>> memo;
+    const std::uint64_t key = (base->id() << 21) | std::uint64_t(codePoint);
+    if (auto known = memo.find(key); known != memo.end()) {
+        return known->second;
+    }
+    auto answer = sharedFallbackFace(base, codePoint);
+    memo.emplace(key, answer);
+    return answer;
+}
+
+namespace {
+
+std::shared_ptr<const FontFace> sharedFallbackFace(const std::shared_ptr<const FontFace>& base,
+                                                   char32_t codePoint) {
     auto& state = MatcherState::shared();
+    const Records& installed = state.installed();
     std::lock_guard lock(state.mutex);
     FallbackChain& chain = state.chainFor(*base);
     if (auto found = chain.answers.find(codePoint); found != chain.answers.end()) {
         return found->second;
     }
+    const auto usable = [&](const std::shared_ptr<const FontFace>& face) {
+        return face && face != base && face->covers(codePoint);
+    };
+    // The face found for an earlier letter of the same script usually covers this one too.
+    const int script = int(QChar::script(codePoint));
     std::shared_ptr<const FontFace> answer;
-    for (int i = 0; chain.sorted && i < chain.sorted->nfont && !answer; ++i) {
+    if (auto known = chain.byScript.find(script); known != chain.byScript.end()) {
+        if (usable(known->second)) {
+            answer = known->second;
+        }
+    }
+    for (int i = 0; !answer && chain.sorted && i < chain.sorted->nfont; ++i) {
         FcCharSet* charset = nullptr;
         if (FcPatternGetCharSet(chain.sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch ||
             !FcCharSetHasChar(charset, FcChar32(codePoint))) {
@@ -404,15 +733,27 @@ FontMatcher::fallbackFace(const std::shared_ptr<const FontFace>& base, char32_t 
         }
         FcFontSet single{1, 1, &chain.sorted->fonts[i]};
         for (const auto& [path, index] : MatcherState::filesOf(&single)) {
-            auto face = FontFace::fromFile(path, index);
-            if (face && face != base && face->covers(codePoint)) {
+            if (auto face = FontFace::fromFile(path, index); usable(face)) {
                 answer = std::move(face);
             }
         }
     }
+    // Any installed face that covers it, when the sorted list leaves it out.
+    for (std::size_t i = 0; !answer && i < installed.size(); ++i) {
+        if (installed[i]->covers(codePoint)) {
+            if (auto face = installed[i]->face(); usable(face)) {
+                answer = std::move(face);
+            }
+        }
+    }
+    if (answer) {
+        chain.byScript[script] = answer;
+    }
     chain.answers.emplace(codePoint, answer);
     return answer;
 }
+
+} // namespace
 
 std::optional<Font> FontMatcher::fallbackFont(const Font& base, char32_t codePoint) {
     auto face = fallbackFace(base.face(), codePoint);

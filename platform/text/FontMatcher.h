@@ -50,11 +50,23 @@ public:
     // the CJK system face draws a symbol full-width (list bullets), this face has the narrow
     // Western form. Null when no face can be loaded.
     static std::shared_ptr<const FontFace> latinFace(bool bold = false);
+    // The first face in fontconfig's order for Latin sans-serif text that covers `codePoint`
+    // (latinFace itself when it does): symbols the preferred Latin face lacks come from the next
+    // Latin face, not from the CJK face. Null when none covers it.
+    static std::shared_ptr<const FontFace> latinFaceCovering(char32_t codePoint, bool bold = false);
+
+    // The installed face fontconfig's aliases give for a family that is not installed, for
+    // Latin text: a metric-compatible face where one is installed ("Times New Roman" to
+    // Liberation Serif), else a face of the same kind (serif, sans-serif, monospace); the
+    // generic families themselves too. Null when nothing loads.
+    static std::shared_ptr<const FontFace> substituteFace(const QString& family, bool bold = false,
+                                                          bool italic = false);
 
     // A face that covers `codePoint` for text set in `base`: `base` itself when it covers it,
     // else the closest installed face by fontconfig's order for `base`'s family and style
-    // (Chinese preferred for Han), else nothing. Only installed faces serve as fallbacks, not
-    // registered ones. Answers are cached per base face.
+    // (Chinese preferred for Han), else any installed face that covers it, else nothing. Only
+    // installed faces serve as fallbacks, not registered ones. Answers are cached per base face,
+    // and the face found for a script is tried first for its other letters.
     static std::shared_ptr<const FontFace> fallbackFace(const std::shared_ptr<const FontFace>& base,
                                                         char32_t codePoint);
     // The same as a font of `base`'s size, shear and features.

@@ -1,5 +1,6 @@
 #include "platform/text/Hyphenator.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Paths.h"
 
 #include <QtCore/QDir>
@@ -26,12 +27,18 @@ const QString kDictionaryNameFormat = QStringLiteral("hyph_%1.dic");
 const QString kSystemDictionaryFolder = QStringLiteral("/usr/share/hyphen");
 const QString kBundleDictionaryFolder = QStringLiteral("hyphen");
 
-// Loaded dictionaries by locale (null when none exists), loaded once and kept for the life of
-// the process; libhyphen only reads a dictionary while hyphenating, so the lock guards the
-// loading alone and threads hyphenate side by side.
+// One locale's dictionary (null when none exists), loaded once, on the first thread that needs
+// it or in the background after preload(); a thread that needs it while it loads waits.
+struct LoadedDictionary {
+    std::once_flag once;
+    Dictionary dictionary;
+};
+
+// Dictionaries by locale, kept for the life of the process; libhyphen only reads a dictionary
+// while hyphenating, so the lock guards the table alone and threads hyphenate side by side.
 struct Dictionaries {
     std::mutex mutex;
-    std::map<QString, Dictionary> loaded;
+    std::map<QString, std::shared_ptr<LoadedDictionary>> loaded;
 };
 
 Dictionaries& dictionaries() {
@@ -67,16 +74,26 @@ QString findDictionary(const QString& locale) {
     return QString();
 }
 
-HyphenDict* dictionaryFor(Dictionaries& shared, const QString& locale) {
+std::shared_ptr<LoadedDictionary> entryFor(Dictionaries& shared, const QString& locale) {
     const std::lock_guard lock(shared.mutex);
-    auto found = shared.loaded.find(locale);
-    if (found == shared.loaded.end()) {
-        const QString path = findDictionary(locale);
-        Dictionary dictionary(
-            path.isEmpty() ? nullptr : hnj_hyphen_load(QFile::encodeName(path).constData()));
-        found = shared.loaded.emplace(locale, std::move(dictionary)).first;
+    auto& entry = shared.loaded[locale];
+    if (!entry) {
+        entry = std::make_shared<LoadedDictionary>();
     }
-    return found->second.get();
+    return entry;
+}
+
+HyphenDict* load(LoadedDictionary& entry, const QString& locale) {
+    std::call_once(entry.once, [&] {
+        const QString path = findDictionary(locale);
+        entry.dictionary.reset(
+            path.isEmpty() ? nullptr : hnj_hyphen_load(QFile::encodeName(path).constData()));
+    });
+    return entry.dictionary.get();
+}
+
+HyphenDict* dictionaryFor(Dictionaries& shared, const QString& locale) {
+    return load(*entryFor(shared, locale), locale);
 }
 
 bool isWordCharacter(QChar c) {
@@ -137,6 +154,14 @@ std::vector<qsizetype> pointsIn(HyphenDict* dictionary, const QString& word) {
 const QString& Hyphenator::softHyphen() {
     static const QString hyphen(QChar(0x00AD));
     return hyphen;
+}
+
+void Hyphenator::preload(const QString& locale) {
+    // The job holds the entry, so it may finish after the table has gone at exit.
+    auto entry = entryFor(dictionaries(), locale);
+    DispatchQueue::global(DispatchQueue::Priority::Background)->async([entry, locale] {
+        load(*entry, locale);
+    });
 }
 
 bool Hyphenator::hasDictionary(const QString& locale) {

@@ -15,6 +15,10 @@ public:
     // The soft hyphen, U+00AD.
     static const QString& softHyphen();
 
+    // Starts loading the locale's dictionary in the background, so the first hyphenation does
+    // not wait for it (a thread that needs it before it is loaded waits for the load).
+    static void preload(const QString& locale);
+
     // True when a dictionary for the locale ("en_US", "de-DE"; the language alone is tried
     // after the full name) can be loaded.
     static bool hasDictionary(const QString& locale);

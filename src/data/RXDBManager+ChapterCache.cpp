@@ -61,12 +61,9 @@ const QString kCountPagesInfo = QStringLiteral(
 const QString kInsertPagesInfo =
     QStringLiteral("INSERT INTO pagesinfo (book_id,document_id,chapter_itemref,chapter_order,"
                    "read_style,pages_total,pages_info,anchors_info) values (?,?,?,?,?,?,?,?)");
-const QString kPagesInfoRanges = QStringLiteral(
-    "SELECT pages_info FROM pagesinfo WHERE book_id=? AND chapter_itemref=? AND read_style=?");
-const QString kPagesInfoAnchors = QStringLiteral(
-    "SELECT anchors_info FROM pagesinfo WHERE book_id=? AND chapter_itemref=? AND read_style=?");
-const QString kPagesInfoOrder = QStringLiteral(
-    "SELECT chapter_order FROM pagesinfo WHERE book_id=? AND chapter_itemref=? AND read_style=?");
+const QString kPagesInfoRow =
+    QStringLiteral("SELECT pages_info, anchors_info, chapter_order FROM pagesinfo WHERE book_id=? "
+                   "AND chapter_itemref=? AND read_style=?");
 const QString kPagesBeforeChapter =
     QStringLiteral("SELECT SUM(pages_total) FROM pagesinfo WHERE book_id=? AND read_style=? AND "
                    "chapter_order<?");
@@ -289,15 +286,19 @@ bool RXDBManager::saveChapterInfoToDatabase(const Chapter& chapter,
     }
     const qint64 entityID = chapter.ebookEntityID();
     const qint64 type = pagesinfo ? pagesinfo->type() : 0;
-    bool stored = false;
-    inDatabase([&](KQDatabase& db) {
-        stored = db.longForQuery(kCountPagesInfo, {entityID, chapter.itemRef(), type}) > 0;
-    });
-    if (stored) {
-        return true;
-    }
-    if (!pagesinfo) {
-        return false;
+    // A pagination without its text in memory is checked first, so that a stored one does not
+    // build the text for its anchors; one that holds its text goes to the queue once.
+    if (!pagesinfo || !pagesinfo->heldAttriStr()) {
+        bool stored = false;
+        inDatabase([&](KQDatabase& db) {
+            stored = db.longForQuery(kCountPagesInfo, {entityID, chapter.itemRef(), type}) > 0;
+        });
+        if (stored) {
+            return true;
+        }
+        if (!pagesinfo) {
+            return false;
+        }
     }
     // Archived before entering the queue: building the anchor table may build the text.
     const QByteArray ranges = archivedRanges(pagesinfo->pagesRanges());
@@ -329,16 +330,17 @@ std::shared_ptr<ChapterPagesInfo> RXDBManager::pagesInfoOfChapterInStyle(const C
     qint64 order = 0;
     qint64 pagesBefore = 0;
     inDatabase([&](KQDatabase& db) {
-        KQResultSet rows = db.executeQuery(kPagesInfoRanges, key);
+        // The row's ranges, anchors and order in one query.
+        KQResultSet rows = db.executeQuery(kPagesInfoRow, key);
         if (rows.next() && !rows.columnIndexIsNull(0)) {
             ranges = rows.dataForColumnIndex(0);
+            anchors = rows.columnIndexIsNull(1) ? QByteArray() : rows.dataForColumnIndex(1);
+            order = rows.longLongIntForColumnIndex(2);
         }
         rows.close();
         if (!ranges) {
             return;
         }
-        anchors = db.dataForQuery(kPagesInfoAnchors, key);
-        order = db.longForQuery(kPagesInfoOrder, key);
         pagesBefore = db.longForQuery(kPagesBeforeChapter, {chapter.ebookEntityID(), type, order});
     });
     if (!ranges) {

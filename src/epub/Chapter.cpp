@@ -158,6 +158,11 @@ qint64 Chapter::length() {
     return length_;
 }
 
+qint64 Chapter::sourceSize() const {
+    const auto path = chapterFilePath();
+    return path ? QFileInfo(*path).size() : 0;
+}
+
 void Chapter::setLength(qint64 length) {
     const std::scoped_lock guard(lock_);
     length_ = length;

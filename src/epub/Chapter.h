@@ -84,6 +84,10 @@ public:
     // Characters of the current pagination's styled text; -1 while it has none.
     qint64 length();
     void setLength(qint64 length);
+    // Bytes of the chapter's file, read from the disk without loading it; 0 when it is missing.
+    // Pagination starts the largest chapters first, so that no large one is left to run alone
+    // at the end.
+    qint64 sourceSize() const;
     QString description() const;
 
     // ---- Fields ----

@@ -2,6 +2,7 @@
 
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/Chapter.h"
+#include "epub/ChapterConversionBudget.h"
 #include "epub/ChapterPagesInfo.h"
 #include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "epub/layout/KXCoreTextLayouter.h"
@@ -98,6 +99,14 @@ void ChapterPagesInfoCalculation::main() {
     }
 
     ChapterPagesInfo::PageRanges ranges = pages->pagesRanges();
+    // Room for the chapter's text and shaping beside the chapters converting now.
+    ChapterConversionBudget::Reservation room;
+    if (const auto owner = this->delegate()) {
+        if (ChapterConversionBudget* budget = owner->conversionBudget()) {
+            const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
+            room = budget->reserve(chapter ? chapter->sourceSize() : 0);
+        }
+    }
     qint64 m = pages->uncalculatedOffset();
     const ChapterPagesInfo::TextRef text = pages->attriStr();
     if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter()) {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 
+class ChapterConversionBudget;
 class ChapterPagesInfo;
 class ChapterPagesInfoCalculation;
 
@@ -28,6 +29,8 @@ public:
     // The end of every run that was not abandoned.
     virtual void
     onLoadOperationFinished(const std::shared_ptr<ChapterPagesInfoCalculation>& operation) = 0;
+    // The budget the runs share while they convert chapters; none by default.
+    virtual ChapterConversionBudget* conversionBudget() { return nullptr; }
 };
 
 class ChapterPagesInfoCalculation : public platform::Operation {

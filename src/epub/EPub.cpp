@@ -15,6 +15,7 @@
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Paths.h"
+#include "platform/text/Hyphenator.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -27,6 +28,9 @@
 #include <algorithm>
 
 namespace {
+
+// The locale of the dictionary the layout frame hyphenates with.
+const QString kHyphenationLocale = QStringLiteral("en_US");
 
 const QString kOPFNamespace = QStringLiteral("http://www.idpf.org/2007/opf");
 const QString kNCXNamespace = QStringLiteral("http://www.daisy.org/z3986/2005/ncx/");
@@ -182,6 +186,8 @@ QUrl EPub::cssUrl() const {
 // ---- Loading ----
 
 void EPub::parse() {
+    // The layout hyphenates English words; its dictionary loads while the package is read.
+    platform::Hyphenator::preload(kHyphenationLocale);
     const auto opf = parseManifestFile();
     if (!opf) {
         if (auto* delegate = delegate_.get()) {

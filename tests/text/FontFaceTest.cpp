@@ -216,3 +216,23 @@ TEST(FontFace, DescribesItselfConcretely) {
     EXPECT_EQ(descriptor.weight(), 400);
     EXPECT_TRUE(descriptor.filePath().endsWith(QStringLiteral("DejaVuSans.ttf")));
 }
+
+TEST(FontFace, ReadsWebFontPackings) {
+    fonttest::FixtureFont fixture;
+    fixture.postScriptName = QStringLiteral("ZozuruWebSans-Regular");
+    const QByteArray plain = fonttest::fixtureFontData(fixture);
+    const QByteArray woff = fonttest::woffFromSfnt(plain);
+    ASSERT_TRUE(woff.startsWith("wOFF"));
+    EXPECT_LT(woff.size(), plain.size());
+    EXPECT_EQ(platform::FontFace::faceCountInData(woff), 1);
+    const auto face = platform::FontFace::fromData(woff);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->postScriptName(), fixture.postScriptName);
+    EXPECT_EQ(face->familyName(), fixture.family);
+    // Shaping and drawing read the unpacked tables.
+    EXPECT_TRUE(face->covers(U'A'));
+    EXPECT_GT(face->glyphAdvance(face->glyphForCodePoint(U'A')), 0);
+    EXPECT_TRUE(face->rawFont(12).isValid());
+    // A packing cut short is no font.
+    EXPECT_FALSE(platform::FontFace::fromData(woff.left(woff.size() / 2)));
+}

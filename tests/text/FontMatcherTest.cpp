@@ -186,3 +186,70 @@ TEST(FontMatcher, LatinFaceDrawsBulletsNarrowerThanTheSystemFace) {
         EXPECT_TRUE(bold->symbolicTraits() & platform::FontTrait::Bold);
     }
 }
+
+TEST(FontMatcher, ListedFactsAgreeWithTheOpenedFaces) {
+    // The installed faces are listed from fontconfig's cache without opening them; what matching
+    // reads from the list must be what the face itself says.
+    const auto faces = FontMatcher::availableFaces();
+    ASSERT_FALSE(faces.isEmpty());
+    constexpr std::uint32_t kStyleBits = FontTrait::Bold | FontTrait::Italic;
+    for (const auto& listed : faces) {
+        SCOPED_TRACE(listed.postScriptName().value_or(QString()).toStdString());
+        const auto face = FontMatcher::faceFor(listed);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(listed.postScriptName().value_or(QString()), face->postScriptName());
+        EXPECT_EQ(listed.symbolicTraits().value_or(0) & kStyleBits,
+                  face->symbolicTraits() & kStyleBits)
+            << face->styleName().toStdString() << " " << face->weight();
+        EXPECT_TRUE(face->allFamilyNames().contains(listed.familyName().value_or(QString())));
+    }
+}
+
+TEST(FontMatcher, FallbackReachesAnyInstalledFaceOfTheScript) {
+    const auto base = platform::FontFace::fromFile(fonttest::kDejaVuSans);
+    ASSERT_TRUE(base);
+    // Devanagari, Thai, Bengali and Tamil letters: none is in DejaVu Sans.
+    for (const char32_t letter : {U'\u0915', U'\u0E01', U'\u0995', U'\u0B95'}) {
+        SCOPED_TRACE(std::uint32_t(letter));
+        const auto face = FontMatcher::fallbackFace(base, letter);
+        if (!face) {
+            ZOZURU_SKIP_WITHOUT_FONT("no installed face covers the script (fonts-noto-core)");
+        }
+        EXPECT_TRUE(face->covers(letter));
+        EXPECT_NE(face, base);
+    }
+    // The face found for a script serves its other letters.
+    const auto ka = FontMatcher::fallbackFace(base, U'\u0915');
+    EXPECT_EQ(FontMatcher::fallbackFace(base, U'\u0916'), ka);
+}
+
+TEST(FontMatcher, SubstitutesFacesOfTheSameKindForMissingFamilies) {
+    const auto latinKind = [](const QString& family) {
+        const auto face = FontMatcher::substituteFace(family);
+        return face ? face->familyName() : QString();
+    };
+    for (const char* family : {"Times New Roman", "Helvetica", "Georgia", "serif", "sans-serif",
+                               "monospace", "No Such Family"}) {
+        SCOPED_TRACE(family);
+        const QString substitute = latinKind(QString::fromUtf8(family));
+        ASSERT_FALSE(substitute.isEmpty());
+        // Latin text never lands on the system's CJK face.
+        EXPECT_FALSE(substitute.contains(QStringLiteral("CJK"))) << substitute.toStdString();
+    }
+    const auto mono = FontMatcher::substituteFace(QStringLiteral("monospace"));
+    ASSERT_TRUE(mono);
+    EXPECT_TRUE(mono->symbolicTraits() & FontTrait::Monospace);
+    // Metric-compatible faces where Debian has them (fonts-liberation2, fonts-croscore).
+    if (FontMatcher::familyNames().contains(QStringLiteral("Liberation Serif"))) {
+        const QStringList timesLike{QStringLiteral("Liberation Serif"), QStringLiteral("Tinos")};
+        const QStringList arialLike{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")};
+        EXPECT_TRUE(timesLike.contains(latinKind(QStringLiteral("Times New Roman"))));
+        EXPECT_TRUE(arialLike.contains(latinKind(QStringLiteral("Arial"))));
+    } else {
+        ZOZURU_SKIP_WITHOUT_FONT("metric-compatible faces are missing (fonts-liberation2)");
+    }
+    // A family named in Chinese asks for a Chinese face.
+    const auto song = FontMatcher::substituteFace(QStringLiteral("宋体"));
+    ASSERT_TRUE(song);
+    EXPECT_TRUE(song->covers(U'中'));
+}

@@ -103,4 +103,46 @@ inline QByteArray fixtureFontData(const FixtureFont& font = {}) {
     return result;
 }
 
+// The same font packed as WOFF 1.0: every table compressed with zlib where that makes it
+// smaller, stored as it is otherwise.
+inline QByteArray woffFromSfnt(const QByteArray& sfnt) {
+    const auto read32 = [&](qsizetype at) {
+        return qFromBigEndian<quint32>(sfnt.constData() + at);
+    };
+    const quint16 count = qFromBigEndian<quint16>(sfnt.constData() + 4);
+    constexpr qsizetype kHeaderSize = 44;
+    constexpr qsizetype kEntrySize = 20;
+    const auto padded = [](qsizetype size) { return (size + 3) & ~qsizetype(3); };
+    QByteArray directory;
+    QByteArray tables;
+    quint32 sfntSize = 12 + 16 * quint32(count);
+    for (quint16 i = 0; i < count; ++i) {
+        const qsizetype entry = 12 + 16 * qsizetype(i);
+        const QByteArray table = sfnt.mid(read32(entry + 8), read32(entry + 12));
+        QByteArray stored = qCompress(table).mid(4); // a zlib stream without Qt's length prefix
+        if (stored.size() >= table.size()) {
+            stored = table;
+        }
+        char fields[kEntrySize];
+        qToBigEndian<quint32>(read32(entry), fields);
+        qToBigEndian<quint32>(quint32(kHeaderSize + kEntrySize * count + tables.size()),
+                              fields + 4);
+        qToBigEndian<quint32>(quint32(stored.size()), fields + 8);
+        qToBigEndian<quint32>(quint32(table.size()), fields + 12);
+        qToBigEndian<quint32>(read32(entry + 4), fields + 16);
+        directory.append(fields, kEntrySize);
+        tables.append(stored);
+        tables.append(QByteArray(padded(stored.size()) - stored.size(), '\0'));
+        sfntSize += quint32(padded(table.size()));
+    }
+    char header[kHeaderSize] = {};
+    qToBigEndian<quint32>(0x774F4646, header); // "wOFF"
+    qToBigEndian<quint32>(read32(0), header + 4);
+    qToBigEndian<quint32>(quint32(kHeaderSize + directory.size() + tables.size()), header + 8);
+    qToBigEndian<quint16>(count, header + 12);
+    qToBigEndian<quint32>(sfntSize, header + 16);
+    qToBigEndian<quint16>(1, header + 20);
+    return QByteArray(header, kHeaderSize) + directory + tables;
+}
+
 } // namespace fonttest

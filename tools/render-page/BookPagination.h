@@ -8,6 +8,7 @@
 #include "data/BookModel.h"
 #include "download/AsyUnzipEpubOperation.h"
 #include "epub/Chapter.h"
+#include "epub/ChapterConversionBudget.h"
 #include "epub/ChapterPagesInfo.h"
 #include "epub/ChapterPagesInfoCalculation.h"
 #include "epub/EPub.h"
@@ -16,15 +17,19 @@
 #include "platform/core/OperationQueue.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
 
 namespace bookpagination {
 
-// The width of the reading screen's background pagination queue.
-constexpr int kPaginationWidth = 2;
+// The width of the reading screen's background pagination queue: one worker per core.
+inline int paginationWidth() {
+    return std::max(1, QThread::idealThreadCount());
+}
 
 // Points the app home at a temporary folder unless ZOZURU_HOME names one, so the tools never
 // write into the user's own library. Make it before anything reads the app's paths.
@@ -151,6 +156,7 @@ public:
         }
     }
     void onLoadOperationFinished(const std::shared_ptr<ChapterPagesInfoCalculation>&) override {}
+    ChapterConversionBudget* conversionBudget() override { return &budget_; }
 
     std::atomic<qint64> chapters{0};
     std::atomic<qint64> pages{0};
@@ -159,15 +165,23 @@ public:
 
 private:
     const bool unloadFinished_;
+    ChapterConversionBudget budget_;
 };
 
-// Paginates the chapters whole in the current reading style and waits for the runs.
+// Paginates the chapters whole in the current reading style, the largest first as the reading
+// screen does, and waits for the runs.
 inline Totals paginate(const std::vector<std::shared_ptr<Chapter>>& chapters, bool unloadFinished,
-                       int width = kPaginationWidth) {
+                       int width = paginationWidth()) {
     const auto runs = std::make_shared<Runs>(unloadFinished);
     const qint64 style = ReaderManager::sharedManager().readStyle();
-    std::vector<std::shared_ptr<platform::Operation>> operations;
+    std::vector<std::pair<qint64, std::shared_ptr<Chapter>>> bySize;
     for (const auto& chapter : chapters) {
+        bySize.emplace_back(chapter->sourceSize(), chapter);
+    }
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::shared_ptr<platform::Operation>> operations;
+    for (const auto& [size, chapter] : bySize) {
         auto pages = ChapterPagesInfo::initWithType(style);
         pages->setBelongedChapter(chapter);
         operations.push_back(ChapterPagesInfoCalculation::initWithDelegate(runs, pages));

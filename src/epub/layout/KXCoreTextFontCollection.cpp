@@ -8,9 +8,11 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -27,8 +29,17 @@ const QString kUrl = QStringLiteral("url");
 const QString kOpening = QStringLiteral("(");
 const QString kClosing = QStringLiteral(")");
 const QString kQuotes = QStringLiteral("'\"");
-const QString kTrueTypeSuffix = QStringLiteral("ttf");
-const QString kOpenTypeSuffix = QStringLiteral("otf");
+// Font files a book's @font-face may name: TrueType, OpenType and the web packings of both.
+const std::array<QString, 4> kFontSuffixes = {QStringLiteral("ttf"), QStringLiteral("otf"),
+                                              QStringLiteral("woff"), QStringLiteral("woff2")};
+// Generic CSS families, which fontconfig's aliases turn into installed families.
+const std::array<QString, 9> kGenericFamilies = {
+    QStringLiteral("serif"),    QStringLiteral("sans-serif"),    QStringLiteral("monospace"),
+    QStringLiteral("cursive"),  QStringLiteral("fantasy"),       QStringLiteral("system-ui"),
+    QStringLiteral("ui-serif"), QStringLiteral("ui-sans-serif"), QStringLiteral("ui-monospace")};
+const QString kMonospaceWord = QStringLiteral("monospace");
+// A family no system has: fontconfig answers it with its plain default face.
+const QString kPlainDefault = QStringLiteral("zozuru-no-such-family");
 constexpr double kFamilyProbeSize = 12;
 
 // Letters without case and accents, for the family prefix match.
@@ -53,6 +64,33 @@ QString firstSourcePath(const QString& source) {
         path.chop(1);
     }
     return path;
+}
+
+// The family names of a "font-family" list, in order, without quotes and blanks.
+QStringList familyListEntries(const QString& value) {
+    QStringList entries;
+    for (QString entry : value.split(QLatin1Char(','))) {
+        entry = entry.trimmed();
+        while (!entry.isEmpty() && kQuotes.contains(entry.front())) {
+            entry.remove(0, 1);
+        }
+        while (!entry.isEmpty() && kQuotes.contains(entry.back())) {
+            entry.chop(1);
+        }
+        entry = entry.trimmed();
+        if (!entry.isEmpty()) {
+            entries.append(entry);
+        }
+    }
+    return entries;
+}
+
+// The installed family fontconfig's aliases give for a family (a generic one, or one that is
+// not installed): "Times New Roman" becomes a metric-compatible serif where one is installed, a
+// serif otherwise. The family itself when nothing loads.
+QString installedFamilyFor(const QString& family) {
+    const auto face = platform::FontMatcher::substituteFace(family);
+    return face && !face->familyName().isEmpty() ? face->familyName() : family;
 }
 
 } // namespace
@@ -138,8 +176,8 @@ void KXCoreTextFontCollection::loadLocalFonts(const QVariantList& fontFaceBlocks
             continue;
         }
         const QString path = firstSourcePath(source);
-        const QString lowered = path.toLower();
-        if (!lowered.endsWith(kTrueTypeSuffix) && !lowered.endsWith(kOpenTypeSuffix)) {
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (std::find(kFontSuffixes.begin(), kFontSuffixes.end(), suffix) == kFontSuffixes.end()) {
             continue;
         }
         // Only files on this machine: a book's style sheet never makes the reader fetch.
@@ -158,6 +196,7 @@ void KXCoreTextFontCollection::loadLocalFonts(const QVariantList& fontFaceBlocks
         const auto face = registered.faces.first();
         {
             const std::lock_guard lock(lock_);
+            cssFamilies_.clear();
             for (const auto& extra : registered.faces) {
                 loadedFonts_.append(CGFontObj::cgfontObjWithCGFontRef(extra));
             }
@@ -184,6 +223,7 @@ void KXCoreTextFontCollection::unloadLocalFonts() {
     {
         const std::lock_guard lock(lock_);
         fonts.swap(loadedFonts_);
+        cssFamilies_.clear();
     }
     for (const auto& font : fonts) {
         platform::FontRegistry::shared().unregisterFace(font->cgFont());
@@ -193,4 +233,70 @@ void KXCoreTextFontCollection::unloadLocalFonts() {
 QList<std::shared_ptr<CGFontObj>> KXCoreTextFontCollection::loadedFonts() const {
     const std::lock_guard lock(lock_);
     return loadedFonts_;
+}
+
+bool KXCoreTextFontCollection::hasFamily(const QString& family) {
+    if (!KXCoreTextFontDescriptor::overrideFontFamilyNameForCSSFontFamilyName(family).isEmpty()) {
+        return true;
+    }
+    for (const bool bold : {false, true}) {
+        for (const bool italic : {false, true}) {
+            if (!KXCoreTextFontDescriptor::overrideFontNameforFontFamily(family, bold, italic)
+                     .isEmpty()) {
+                return true;
+            }
+        }
+    }
+    return platform::FontMatcher::matchingDescriptor(platform::FontDescriptor::withFamily(family))
+        .has_value();
+}
+
+KXCoreTextFontCollection::CSSFontFamily
+KXCoreTextFontCollection::fontFamilyForCSSFontFamilyList(const QString& value) {
+    // Answers hold while the registered faces stay the same.
+    const quint64 generation = platform::FontRegistry::shared().generation();
+    {
+        const std::lock_guard lock(lock_);
+        if (cssFamiliesGeneration_ != generation) {
+            cssFamilies_.clear();
+            cssFamiliesGeneration_ = generation;
+        }
+        const auto found = cssFamilies_.constFind(value);
+        if (found != cssFamilies_.constEnd()) {
+            return found.value();
+        }
+    }
+    // The book's own faces and the installed ones are all in the tables once these are read.
+    KXCoreTextFontDescriptor::waitForInstalledFonts();
+    const QStringList entries = familyListEntries(value);
+    CSSFontFamily chosen;
+    for (const QString& entry : entries) {
+        const QString lowered = entry.toLower();
+        if (std::find(kGenericFamilies.begin(), kGenericFamilies.end(), lowered) !=
+            kGenericFamilies.end()) {
+            chosen.family = installedFamilyFor(lowered);
+            chosen.monospace = lowered.contains(kMonospaceWord);
+            break;
+        }
+        if (hasFamily(entry)) {
+            chosen.family = entry;
+            break;
+        }
+        // A family that is not installed but that fontconfig knows a stand-in for (a
+        // metric-compatible face, or a face of its kind), rather than its plain default.
+        const QString standIn = installedFamilyFor(entry);
+        if (standIn != entry && standIn != installedFamilyFor(kPlainDefault)) {
+            chosen.family = standIn;
+            break;
+        }
+    }
+    // Nothing of the list exists nor has a stand-in: the first one's closest installed kind.
+    if (chosen.family.isEmpty() && !entries.isEmpty()) {
+        chosen.family = installedFamilyFor(entries.first());
+    }
+    const std::lock_guard lock(lock_);
+    if (cssFamiliesGeneration_ == generation) {
+        cssFamilies_.insert(value, chosen);
+    }
+    return chosen;
 }

@@ -34,9 +34,23 @@ public:
     std::optional<KXCoreTextFontDescriptor>
     matchingFontDescriptorForFontDescriptor(const KXCoreTextFontDescriptor& descriptor);
 
-    // Registers the TrueType and OpenType fonts of @font-face blocks (their first "src" URL,
-    // resolved against `baseURL`, a local file) and enters them in the override table: under
-    // the block's family with its bold and italic flags when it gives a weight or style, else
+    // What a CSS "font-family" list comes to: the first family of the list that exists (a
+    // book's @font-face family or an installed one) or that fontconfig's aliases give a
+    // stand-in for (a metric-compatible face such as Liberation Serif for Times New Roman, or a
+    // face of its kind) wins; a generic family (serif, sans-serif, monospace ...) and, when
+    // nothing of the list is there, its first family become the installed family fontconfig
+    // gives for it, never the system's CJK face for Latin text.
+    struct CSSFontFamily {
+        QString family;         // empty for an empty list
+        bool monospace = false; // the generic monospace family was chosen
+    };
+    CSSFontFamily fontFamilyForCSSFontFamilyList(const QString& value);
+    // True when a book face or an installed face has the family.
+    bool hasFamily(const QString& family);
+
+    // Registers the TrueType, OpenType, WOFF and WOFF2 fonts of @font-face blocks (their first
+    // "src" URL, resolved against `baseURL`, a local file) and enters them in the override table:
+    // under the block's family with its bold and italic flags when it gives a weight or style, else
     // the font's real family as the CSS-family entry when it differs.
     void loadLocalFonts(const QVariantList& fontFaceBlocks, const QUrl& baseURL);
     // Unregisters the fonts loaded; the table entries stay until the next reset.
@@ -49,4 +63,7 @@ private:
     std::optional<QList<KXCoreTextFontDescriptor>> fontDescriptors_;
     QHash<QString, std::optional<KXCoreTextFontDescriptor>> fontMatchCache_;
     QList<std::shared_ptr<CGFontObj>> loadedFonts_;
+    // Answers of fontFamilyForCSSFontFamilyList, until the book's fonts change.
+    QHash<QString, CSSFontFamily> cssFamilies_;
+    quint64 cssFamiliesGeneration_ = 0;
 };

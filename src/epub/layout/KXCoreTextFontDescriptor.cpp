@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <future>
 #include <mutex>
 
 const QString KXCoreTextFontDescriptor::kFontFallbackNotification =
@@ -87,16 +86,18 @@ struct FontState {
 
     const std::shared_ptr<platform::DispatchQueue> queue =
         platform::DispatchQueue::createSerial(kFontQueueLabel);
-    std::shared_future<void> installedFontsLoaded;
-
-    ~FontState() {
-        if (installedFontsLoaded.valid()) {
-            installedFontsLoaded.wait();
-        }
-    }
+    // The installed fonts are entered in the tables once: by a background job started with the
+    // state, or by the first thread that needs them before that job has run (so a thread never
+    // waits for a job queued behind it).
+    std::once_flag installedFontsOnce;
 };
 
 void loadInstalledFontsIntoOverrideTable(FontState& state);
+
+void ensureInstalledFonts(FontState& state) {
+    std::call_once(state.installedFontsOnce,
+                   [&state] { loadInstalledFontsIntoOverrideTable(state); });
+}
 
 // The load must end before the font layer's own statics go away at exit: the application's
 // teardown waits for it.
@@ -108,14 +109,10 @@ FontState& fontState() {
     static FontState state;
     static std::once_flag started;
     std::call_once(started, [] {
-        auto loaded = std::make_shared<std::promise<void>>();
-        state.installedFontsLoaded = loaded->get_future().share();
         qAddPostRoutine(waitForInstalledFontsAtTeardown);
-        platform::DispatchQueue::global(platform::DispatchQueue::Priority::Background)
-            ->async([loaded] {
-                loadInstalledFontsIntoOverrideTable(state);
-                loaded->set_value();
-            });
+        platform::DispatchQueue::global(platform::DispatchQueue::Priority::Background)->async([] {
+            ensureInstalledFonts(state);
+        });
     });
     return state;
 }
@@ -310,6 +307,8 @@ std::shared_ptr<const platform::Font> KXCoreTextFontDescriptor::newMatchingFont(
 
 std::shared_ptr<const platform::Font> KXCoreTextFontDescriptor::findOrMakeMatchingFont() {
     FontState& state = fontState();
+    // A match made before the installed fonts are in the tables would be kept for good.
+    ensureInstalledFonts(state);
     const bool hasChosenFamily = adoptChosenFamily();
     const QString chosenFamily = hasChosenFamily ? fontFamily_ : QString();
     const std::uint64_t key = hash();
@@ -572,5 +571,5 @@ QHash<QString, QString> KXCoreTextFontDescriptor::overrideEntriesForInstalledFon
 }
 
 void KXCoreTextFontDescriptor::waitForInstalledFonts() {
-    fontState().installedFontsLoaded.wait();
+    ensureInstalledFonts(fontState());
 }

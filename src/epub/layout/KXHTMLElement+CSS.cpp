@@ -2,6 +2,7 @@
 // properties, then the box (padding, borders, margins, floats), the page properties and the
 // element's text block. The steps run in a fixed order: later ones read what earlier ones set.
 
+#include "epub/layout/KXCoreTextFontCollection.h"
 #include "epub/layout/KXCoreTextParagraphStyle.h"
 #include "epub/layout/KXHTMLElement.h"
 #include "epub/layout/KXNumberParsing.h"
@@ -39,26 +40,9 @@ constexpr double kMinimumLineHeightMultiple = 2.0;
 constexpr double kPointsPerPixelRatio = 0.0625;
 constexpr double kPointRatioBase = 12;
 constexpr int kBoldWeightAbove = 600;
-constexpr std::uint32_t kScriptsClass = 10u << 28;
 
 const QString kCenterKeyword = QStringLiteral("center");
 const QString kAutoKeyword = QStringLiteral("auto");
-
-// Family words of "font-family", the first one found deciding.
-enum class FamilyRule { Family, Scripts, Monospace };
-struct FamilyWord {
-    QLatin1String word;
-    FamilyRule rule;
-    QLatin1String family;
-};
-const std::array<FamilyWord, 6> kFamilyWords = {{
-    {QLatin1String("geneva"), FamilyRule::Family, QLatin1String("Helvetica")},
-    {QLatin1String("cursive"), FamilyRule::Scripts, QLatin1String("")},
-    {QLatin1String("serif"), FamilyRule::Family, QLatin1String("Times New Roman")},
-    {QLatin1String("fantasy"), FamilyRule::Family, QLatin1String("Papyrus")},
-    {QLatin1String("monospace"), FamilyRule::Monospace, QLatin1String("Courier")},
-    {QLatin1String("times"), FamilyRule::Family, QLatin1String("Times New Roman")},
-}};
 
 // The padding sides by their own declarations.
 const std::array<std::pair<QString, int>, 4> kPaddingSides = {{
@@ -263,29 +247,14 @@ void KXHTMLElement::applyFontProperties(const QVariantMap& styles, StyleState& s
     }
 
     if (declares(styles, QStringLiteral("font-family"))) {
-        QString family = valueOf(styles, QStringLiteral("font-family"));
-        const auto isQuote = [](QChar c) {
-            return c == QLatin1Char('\'') || c == QLatin1Char('"');
-        };
-        while (!family.isEmpty() && isQuote(family.front())) {
-            family.remove(0, 1);
+        const auto chosen =
+            KXCoreTextFontCollection::availableFontsCollection().fontFamilyForCSSFontFamilyList(
+                valueOf(styles, QStringLiteral("font-family")));
+        if (chosen.monospace) {
+            font.setMonospaceTrait(true);
         }
-        while (!family.isEmpty() && isQuote(family.back())) {
-            family.chop(1);
-        }
-        const QString lower = family.toLower();
-        const auto word =
-            std::find_if(kFamilyWords.begin(), kFamilyWords.end(),
-                         [&lower](const auto& entry) { return lower.contains(entry.word); });
-        if (word == kFamilyWords.end()) {
-            font.setFontFamily(family);
-        } else if (word->rule == FamilyRule::Scripts) {
-            font.setStylisticClass(kScriptsClass);
-        } else {
-            if (word->rule == FamilyRule::Monospace) {
-                font.setMonospaceTrait(true);
-            }
-            font.setFontFamily(word->family);
+        if (!chosen.family.isEmpty()) {
+            font.setFontFamily(chosen.family);
         }
     }
 

@@ -265,7 +265,7 @@ void useNarrowListMarker(AttributedString& prefix, qsizetype marker) {
     if (glyph != 0 && font->advanceOfGlyph(glyph) < kFullWidthShare * font->pointSize()) {
         return;
     }
-    const auto latin = platform::FontMatcher::latinFace(font->isBold());
+    const auto latin = platform::FontMatcher::latinFaceCovering(c.unicode(), font->isBold());
     if (!latin || latin->glyphForCodePoint(c.unicode()) == 0) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "epub/layout/KXCSSStylesheet.h"
 
+#include "platform/text/FontMatcher.h"
 #include "platform/text/FontRegistry.h"
 #include "tests/text/FontTestFixtures.h"
 
@@ -21,7 +22,9 @@ public:
     void addFont(const QString& fileName, const fonttest::FixtureFont& font) {
         QFile file(QDir(dir_.path()).filePath(QStringLiteral("fonts/") + fileName));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(fonttest::fixtureFontData(font));
+        const QByteArray data = fonttest::fixtureFontData(font);
+        file.write(fileName.endsWith(QStringLiteral(".woff")) ? fonttest::woffFromSfnt(data)
+                                                              : data);
     }
     QUrl styleSheetUrl() const {
         return QUrl::fromLocalFile(QDir(dir_.path()).filePath(QStringLiteral("css/book.css")));
@@ -96,7 +99,10 @@ TEST(KXCoreTextFontCollection, LoadsABooksFontFaces) {
 
     auto& collection = KXCoreTextFontCollection::availableFontsCollection();
     collection.loadLocalFonts(blocks, book.styleSheetUrl());
-    EXPECT_EQ(collection.loadedFonts().size(), 3);
+    EXPECT_EQ(collection.loadedFonts().size(), 4);
+    EXPECT_EQ(
+        KXCoreTextFontDescriptor::overrideFontFamilyNameForCSSFontFamilyName(QStringLiteral("Web")),
+        QStringLiteral("Zozuru Book Web"));
     EXPECT_EQ(KXCoreTextFontDescriptor::overrideFontNameforFontFamily(QStringLiteral("BookFace"),
                                                                       true, false),
               QStringLiteral("ZozuruBook-Bold"));
@@ -131,6 +137,63 @@ TEST(KXCoreTextFontCollection, LoadsABooksFontFaces) {
     EXPECT_EQ(KXCoreTextFontDescriptor::overrideFontNameforFontFamily(QStringLiteral("BookFace"),
                                                                       true, false),
               QStringLiteral("ZozuruBook-Bold"));
+}
+
+TEST(KXCoreTextFontCollection, FamilyListsTakeTheFirstFamilyThatExists) {
+    BookFonts book;
+    book.addFont(QStringLiteral("old.woff"), fixture(QStringLiteral("Zozuru Old Standard"),
+                                                     QStringLiteral("ZozuruOldStandard")));
+    book.addFont(QStringLiteral("same.ttf"),
+                 fixture(QStringLiteral("Zozuru Same Name"), QStringLiteral("ZozuruSameName")));
+    const QVariantList blocks = fontFaces(QStringLiteral(R"(
+        @font-face { font-family: 'OldStandard'; src: url(../fonts/old.woff) format('woff'); }
+        @font-face { font-family: 'Zozuru Same Name'; src: url(../fonts/same.ttf); }
+    )"));
+    auto& collection = KXCoreTextFontCollection::availableFontsCollection();
+    collection.loadLocalFonts(blocks, book.styleSheetUrl());
+    ASSERT_EQ(collection.loadedFonts().size(), 2);
+
+    const auto substitute = [](const char* family) {
+        const auto face = platform::FontMatcher::substituteFace(QString::fromUtf8(family));
+        return face ? face->familyName() : QString();
+    };
+    const struct {
+        const char* list;
+        QString family;
+        bool monospace;
+    } cases[] = {
+        {"'OldStandard', serif", QStringLiteral("OldStandard"), false},
+        {"\"Zozuru Same Name\", sans-serif", QStringLiteral("Zozuru Same Name"), false},
+        {"'No Such Face', 'OldStandard'", QStringLiteral("OldStandard"), false},
+        {"DejaVu Serif, 'OldStandard'", QStringLiteral("DejaVu Serif"), false},
+        {"'No Such Face', monospace", substitute("monospace"), true},
+        {"'Times New Roman', Times, serif", substitute("Times New Roman"), false},
+        {"Georgia", substitute("Georgia"), false},
+        {"", QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        const auto chosen = collection.fontFamilyForCSSFontFamilyList(QString::fromUtf8(c.list));
+        EXPECT_EQ(chosen.family, c.family);
+        EXPECT_EQ(chosen.monospace, c.monospace);
+        EXPECT_FALSE(chosen.family.contains(QStringLiteral("CJK")));
+    }
+
+    // The book's face is the font the chosen family matches.
+    KXCoreTextFontDescriptor old;
+    old.setFontFamily(
+        collection.fontFamilyForCSSFontFamilyList(QStringLiteral("'OldStandard', serif")).family);
+    const auto font = old.newMatchingFont();
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->postScriptName(), QStringLiteral("ZozuruOldStandard"));
+
+    collection.unloadLocalFonts();
+    KXCoreTextFontDescriptor::clearFontCache();
+    KXCoreTextFontDescriptor::resetFontNameMapWithNames(std::nullopt);
+    // Without the book's faces the list falls through to its generic family.
+    EXPECT_EQ(
+        collection.fontFamilyForCSSFontFamilyList(QStringLiteral("'OldStandard', serif")).family,
+        substitute("serif"));
 }
 
 TEST(KXCoreTextFontCollection, LoadsNothingWithoutABaseOrFromElsewhere) {

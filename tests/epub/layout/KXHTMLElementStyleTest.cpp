@@ -5,6 +5,7 @@
 #include "epub/layout/KXHTMLElement.h"
 #include "epub/layout/KXTextBlock.h"
 #include "epub/layout/NSStringCSS.h"
+#include "platform/text/FontMatcher.h"
 #include "tests/epub/layout/ElementTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,36 +84,49 @@ TEST(KXHTMLElementText, LineHeights) {
 
 TEST(KXHTMLElementText, FamiliesWeightsStylesAndDecorations) {
     auto root = makeRoot();
+    // The installed family fontconfig's aliases give for a family that is not installed.
+    const auto substitute = [](const char* family) {
+        const auto face = platform::FontMatcher::substituteFace(QString::fromUtf8(family));
+        return face ? face->familyName().toStdString() : std::string(family);
+    };
     const struct {
         QVariantMap styles;
-        const char* family;
+        std::string family; // empty: not asserted
         bool bold;
         bool italic;
     } cases[] = {
-        {{{"font-family", "sans-serif"}}, "Times New Roman", false, false},
-        {{{"font-family", "'My Face'"}}, "My Face", false, false},
-        {{{"font-family", "Arial, Verdana"}}, "Arial, Verdana", false, false},
-        {{{"font-family", "Geneva"}}, "Helvetica", false, false},
-        {{{"font-family", "fantasy"}}, "Papyrus", false, false},
-        {{{"font-weight", "700"}, {"font-style", "oblique"}}, nullptr, true, true},
-        {{{"font-weight", "600"}}, nullptr, false, false},
-        {{{"font-weight", "bolder"}}, nullptr, true, false},
-        {{{"font-weight", "inherit"}}, nullptr, false, false},
+        {{{"font-family", "sans-serif"}}, substitute("sans-serif"), false, false},
+        {{{"font-family", "serif"}}, substitute("serif"), false, false},
+        {{{"font-family", "'DejaVu Serif'"}}, "DejaVu Serif", false, false},
+        // The first family of the list that exists wins.
+        {{{"font-family", "'No Such Face', \"DejaVu Sans Mono\", serif"}},
+         "DejaVu Sans Mono",
+         false,
+         false},
+        {{{"font-family", "'No Such Face', fantasy, serif"}}, substitute("fantasy"), false, false},
+        // None exists: the first one's kind.
+        {{{"font-family", "Arial, Verdana"}}, substitute("Arial"), false, false},
+        {{{"font-family", "Geneva"}}, substitute("Geneva"), false, false},
+        {{{"font-weight", "700"}, {"font-style", "oblique"}}, {}, true, true},
+        {{{"font-weight", "600"}}, {}, false, false},
+        {{{"font-weight", "bolder"}}, {}, true, false},
+        {{{"font-weight", "inherit"}}, {}, false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.styles.firstKey().toStdString());
+        SCOPED_TRACE(c.styles.first().toString().toStdString());
         const auto p = styled(root, QStringLiteral("p"), c.styles);
-        if (c.family) {
-            EXPECT_EQ(p->fontDescriptor()->fontFamily(), QString::fromUtf8(c.family));
+        if (!c.family.empty()) {
+            EXPECT_EQ(p->fontDescriptor()->fontFamily().toStdString(), c.family);
+            EXPECT_FALSE(p->fontDescriptor()->fontFamily().contains(QStringLiteral("CJK")));
         }
         EXPECT_EQ(p->fontDescriptor()->boldTrait(), c.bold);
         EXPECT_EQ(p->fontDescriptor()->italicTrait(), c.italic);
     }
     const auto mono = styled(root, QStringLiteral("code"), {{"font-family", "monospace"}});
     EXPECT_TRUE(mono->fontDescriptor()->monospaceTrait());
-    EXPECT_EQ(mono->fontDescriptor()->fontFamily(), QStringLiteral("Courier"));
+    EXPECT_EQ(mono->fontDescriptor()->fontFamily().toStdString(), substitute("monospace"));
     const auto script = styled(root, QStringLiteral("p"), {{"font-family", "cursive"}});
-    EXPECT_EQ(script->fontDescriptor()->stylisticClass(), 10u << 28);
+    EXPECT_EQ(script->fontDescriptor()->fontFamily().toStdString(), substitute("cursive"));
 
     const auto struck = styled(root, QStringLiteral("s"), {{"text-decoration", "line-through"}});
     EXPECT_TRUE(struck->strikeOut());

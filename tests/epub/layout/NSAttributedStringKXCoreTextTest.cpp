@@ -389,7 +389,12 @@ TEST(NSAttributedStringKXCoreText, ListMarkersTakeNarrowFormsWhereTheFaceIsFullW
         ASSERT_TRUE(prefix);
         const platform::Font* marker = prefix->attribute(names::font, c.marker)->font();
         ASSERT_TRUE(marker);
-        EXPECT_EQ(marker->face() == latin, c.swapped);
+        // The preferred Latin face, or the next Latin face that has the symbol.
+        EXPECT_EQ(marker->face() != system->face(), c.swapped);
+        if (c.swapped) {
+            EXPECT_EQ(marker->face(), platform::FontMatcher::latinFaceCovering(
+                                          prefix->string().at(c.marker).unicode()));
+        }
         EXPECT_DOUBLE_EQ(marker->pointSize(), 16);
         if (c.swapped) {
             const std::uint32_t glyph =

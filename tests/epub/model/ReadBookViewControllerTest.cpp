@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using paginationtest::makeBook;
 using paginationtest::paragraphsHtml;
 using paginationtest::plainText;
@@ -195,7 +197,7 @@ TEST(ReadBookViewController, ChapterReadinessNeedsTheNeighboursPageCounts) {
     }
 }
 
-TEST(ReadBookViewController, BackgroundBatchesTakeFiveUnstoredChapters) {
+TEST(ReadBookViewController, BackgroundBatchesTakeUnstoredChaptersLargestFirst) {
     auto book = bookOfLengths(801, std::vector<int>(12, 200));
     ReadBookViewController screen(book);
     const qint64 style = currentStyle();
@@ -212,13 +214,22 @@ TEST(ReadBookViewController, BackgroundBatchesTakeFiveUnstoredChapters) {
     // A chapter in memory is continued from what it holds.
     chapters[7]->chapterPagesInfoWithType(style)->setPageRanges(pagesOf(1, 100));
 
+    // Two chapters per worker in a batch, at least five; one worker per core, at least two.
+    const auto batchSize = size_t(ReadBookViewController::backgroundBatchSize());
+    EXPECT_GE(batchSize, 5u);
+    EXPECT_GE(batchSize, 2u * size_t(ReadBookViewController::backgroundConcurrentOperations()));
     std::vector<size_t> sizes;
-    std::vector<qint64> firsts;
+    std::set<qint64> taken;
     for (auto batch = screen.unCalculatedChaptersWithType(style); !batch.empty();
          batch = screen.unCalculatedChaptersWithType(style)) {
         sizes.push_back(batch.size());
-        firsts.push_back(batch.front()->pagesInfo()->belongedChapter()->chapterIndex());
+        // The largest chapters of a batch start first.
+        for (size_t i = 1; i < batch.size(); ++i) {
+            EXPECT_GE(batch[i - 1]->pagesInfo()->belongedChapter()->sourceSize(),
+                      batch[i]->pagesInfo()->belongedChapter()->sourceSize());
+        }
         for (const auto& operation : batch) {
+            taken.insert(operation->pagesInfo()->belongedChapter()->chapterIndex());
             EXPECT_EQ(operation->fittingPageCount(), 0u);
             EXPECT_EQ(operation->pagesInfo()->type(), style);
             if (operation->pagesInfo()->belongedChapter() == chapters[7]) {
@@ -228,8 +239,12 @@ TEST(ReadBookViewController, BackgroundBatchesTakeFiveUnstoredChapters) {
         storeBatch(batch);
         ASSERT_LE(sizes.size(), 4u);
     }
-    EXPECT_EQ(sizes, (std::vector<size_t>{5, 5, 2}));
-    EXPECT_EQ(firsts, (std::vector<qint64>{0, 5, 10}));
+    std::vector<size_t> expected;
+    for (size_t left = chapters.size(); left > 0; left -= std::min(left, batchSize)) {
+        expected.push_back(std::min(left, batchSize));
+    }
+    EXPECT_EQ(sizes, expected);
+    EXPECT_EQ(taken.size(), chapters.size());
 }
 
 TEST(ReadBookViewController, PageOffsetsOfACompleteBook) {
@@ -371,8 +386,10 @@ TEST(ReadBookViewController, CancellingTheBackgroundQueueStopsTheBatch) {
     ASSERT_TRUE(screen.continueWithRemainChapterWithReadType(style));
     const auto queue = screen.queueDict().at(style);
     queue->setSuspended(true);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return queue->operationCount() == 5; }));
-    EXPECT_EQ(queue->maxConcurrentOperationCount(), 2);
+    const int batch = int(std::min<qsizetype>(ReadBookViewController::backgroundBatchSize(), 8));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return queue->operationCount() == batch; }));
+    EXPECT_EQ(queue->maxConcurrentOperationCount(),
+              ReadBookViewController::backgroundConcurrentOperations());
 
     screen.cancelSerialBackgroundQueue();
     queue->setSuspended(false);

@@ -11,6 +11,8 @@
 #include "epub/EPub.h"
 #include "platform/core/DeviceProfile.h"
 
+#include <QtCore/QThread>
+
 #include <algorithm>
 #include <utility>
 
@@ -23,6 +25,14 @@ qint64 chapterLength(const std::shared_ptr<Chapter>& chapter) {
 }
 
 } // namespace
+
+int ReadBookViewController::backgroundConcurrentOperations() {
+    return std::max(kBackgroundConcurrentOperations, QThread::idealThreadCount());
+}
+
+qsizetype ReadBookViewController::backgroundBatchSize() {
+    return std::max(kBackgroundBatchSize, qsizetype(2 * backgroundConcurrentOperations()));
+}
 
 std::shared_ptr<EPub> ReadBookViewController::epub() const {
     const std::lock_guard lock(lock_);
@@ -312,7 +322,7 @@ bool ReadBookViewController::continueWithRemainChapterWithReadType(qint64 readSt
 
     auto queue =
         std::make_shared<platform::OperationQueue>(QStringLiteral("pagination %1").arg(readStyle));
-    queue->setMaxConcurrentOperationCount(kBackgroundConcurrentOperations);
+    queue->setMaxConcurrentOperationCount(backgroundConcurrentOperations());
     queue->setQualityOfService(platform::Operation::QualityOfService::Utility);
     QueueRef replaced;
     {
@@ -353,6 +363,7 @@ ReadBookViewController::unCalculatedChaptersWithType(qint64 readStyle) {
     if (!book) {
         return operations;
     }
+    std::vector<std::pair<qint64, std::shared_ptr<ChapterPagesInfo>>> batch;
     for (const std::shared_ptr<Chapter>& chapter : book->chapterAry()) {
         const std::shared_ptr<ChapterPagesInfo> stored =
             RXDBManager::sharedInstance().pagesInfoOfChapterInStyle(*chapter, readStyle);
@@ -367,10 +378,16 @@ ReadBookViewController::unCalculatedChaptersWithType(qint64 readStyle) {
             pages = ChapterPagesInfo::initWithType(readStyle);
             pages->setBelongedChapter(chapter);
         }
-        operations.push_back(ChapterPagesInfoCalculation::initWithDelegate(delegateRef_, pages));
-        if (qsizetype(operations.size()) >= kBackgroundBatchSize) {
+        batch.emplace_back(chapter->sourceSize(), std::move(pages));
+        if (qsizetype(batch.size()) >= backgroundBatchSize()) {
             break;
         }
+    }
+    // The largest first: a large chapter started last would run alone while the others idle.
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [size, pages] : batch) {
+        operations.push_back(ChapterPagesInfoCalculation::initWithDelegate(delegateRef_, pages));
     }
     return operations;
 }

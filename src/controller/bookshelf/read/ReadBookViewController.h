@@ -5,6 +5,7 @@
 // delegate of every pagination run. The page views, bars and reader tools come with the
 // reading screen proper.
 
+#include "epub/ChapterConversionBudget.h"
 #include "epub/ChapterPagesInfoCalculation.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/views/ViewController.h"
@@ -43,9 +44,12 @@ public:
     // At most this many operations walking back, and in all.
     static constexpr qsizetype kOnLoadMaxBackwardOperations = 4;
     static constexpr qsizetype kOnLoadMaxOperations = 7;
-    // Operations per background batch, and at a time per background queue.
+    // Operations at a time per background queue: one per core, at least 2; a background batch
+    // holds two for each, at least 5, and starts its largest chapters first.
     static constexpr qsizetype kBackgroundBatchSize = 5;
     static constexpr int kBackgroundConcurrentOperations = 2;
+    static int backgroundConcurrentOperations();
+    static qsizetype backgroundBatchSize();
 
     using Operations = std::vector<std::shared_ptr<ChapterPagesInfoCalculation>>;
     using QueueRef = std::shared_ptr<platform::OperationQueue>;
@@ -127,6 +131,7 @@ public:
     onLoadOperationFinished(const std::shared_ptr<ChapterPagesInfoCalculation>& operation) override;
     void onSerialCalculationFinished(
         const std::shared_ptr<ChapterPagesInfoCalculation>& operation) override;
+    ChapterConversionBudget* conversionBudget() override { return &conversionBudget_; }
     void didAllChaptersHavePageCount(QObject* sender);
     void setCalcProgressViewShow(bool show);
     qint64 calculateEntireBookPageOffset(qint64 readStyle);
@@ -162,4 +167,6 @@ private:
     std::vector<QueueRef> retiredQueues_;
     // The screen as a delegate that does not own it; reset once the queues are drained.
     std::shared_ptr<ChapterPagesInfoCalculationDelegate> delegateRef_;
+    // Shared by the screen's pagination runs, so that many runs never hold many large chapters.
+    ChapterConversionBudget conversionBudget_;
 };
