@@ -137,16 +137,17 @@ QImage firstPage(const std::vector<BookFile>& files) {
 QImage listsPage() {
     return firstPage(
         {{QStringLiteral("Text/lists.xhtml"),
-          chapter(QStringLiteral("<h3>Nested lists</h3><ul><li>First level item with enough "
+          chapter(QStringLiteral("<h3>Index</h3><ul class=\"index\"><li>apples <ul "
+                                 "class=\"loc\"><li>12</li>, <li>47</li>, <li>103</li></ul>"
+                                 "</li><li>pears <ul class=\"loc\"><li>8</li>, <li>96</li>"
+                                 "</ul></li></ul><h3>Nested lists</h3><ul><li>First level "
+                                 "item with enough "
                                  "words to wrap onto a second line<ul><li>Second level item "
                                  "that also wraps onto the next line<ul><li>Third level "
                                  "item</li></ul></li></ul></li><li>Back at the first "
                                  "level</li></ul><ol type=\"a\" start=\"3\"><li>third "
                                  "letter</li><li>fourth letter</li></ol><dl><dt>Term</dt><dd>"
-                                 "The definition stands in from its term.</dd></dl>"
-                                 "<h3>Index</h3><ul class=\"index\"><li>apples <ul class=\"loc\">"
-                                 "<li>12</li>, <li>47</li>, <li>103</li></ul></li><li>pears "
-                                 "<ul class=\"loc\"><li>8</li>, <li>96</li></ul></li></ul>"),
+                                 "The definition stands in from its term.</dd></dl>"),
                   QStringLiteral("ul.index { list-style: none; } "
                                  "ul.loc, ul.loc li { display: inline; }"))}});
 }
