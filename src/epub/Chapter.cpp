@@ -9,6 +9,7 @@
 #include "src/epub/layout/KXCoreTextLayoutFrame.h"
 #include "src/epub/layout/KXHTMLAttributedStringBuilder.h"
 #include "src/epub/layout/KXHTMLElement.h"
+#include "src/epub/layout/KXSvgPicture.h"
 #include "src/epub/layout/KXTextBlock.h"
 #include "src/epub/layout/NSAttributedStringKXCoreText.h"
 #include "src/notes/BookNoteItem.h"
@@ -17,6 +18,8 @@
 #include "platform/core/NotificationCenter.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
 
 #include <algorithm>
 
@@ -29,6 +32,27 @@ constexpr int kNoteShifts[] = {0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5};
 
 QString lastPathComponent(const QString& path) {
     return path.section(u'/', -1);
+}
+
+// A spine item that is a picture (JPEG, PNG, GIF ...) or an SVG document is a page showing it,
+// fitted to the page and centred.
+const QString kPicturePageHTML =
+    QStringLiteral("<html><head><title></title></head><body><div style=\"text-align:center\">"
+                   "<img src=\"%1\" alt=\"\"/></div></body></html>");
+
+const QStringList kPictureSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                      QStringLiteral("png"), QStringLiteral("gif"),
+                                      QStringLiteral("bmp"), QStringLiteral("webp")};
+
+// By the file's name: chapters are XHTML whatever their first bytes look like.
+bool isPictureFile(const QString& path) {
+    return KXSvgPicture::isSvgFile(path) ||
+           kPictureSuffixes.contains(QFileInfo(path).suffix().toLower());
+}
+
+QString picturePageHTML(const QString& path) {
+    const QString name = QString::fromLatin1(QUrl::toPercentEncoding(lastPathComponent(path)));
+    return kPicturePageHTML.arg(name.toHtmlEscaped());
 }
 
 } // namespace
@@ -114,6 +138,11 @@ QString Chapter::html() {
     }
     if (title_.isEmpty()) {
         return {};
+    }
+    if (isPictureFile(*path)) {
+        html_ = picturePageHTML(*path);
+        ++numOfHTMLInit_;
+        return *html_;
     }
     const auto source = epubDataSource();
     const std::optional<QString> text = source ? source->fileContentAtPath(*path) : std::nullopt;
@@ -457,6 +486,15 @@ platform::AttributedString Chapter::getRenderAttrStr(platform::TextRange range) 
     }
     if (paraPositionWithOffsetInChapter(start).length != 0 && !page.isEmpty()) {
         page.addAttribute(kKXStartWithPageBreak, platform::AttributeValue(qint64(1)), {0, 1});
+    }
+    // The pagination broke the page's last line inside a word (hyphenation moves only whole
+    // letters of English words): the page shows the hyphen as lines within a page do.
+    const qsizetype end = range.end();
+    const auto isWordLetter = [](QChar c) { return c.isLetter() && c.unicode() < 0x80; };
+    if (range.length > 0 && end < total && isWordLetter(text->string().at(end - 1)) &&
+        isWordLetter(text->string().at(end))) {
+        page.addAttribute(kKXEndWithHyphen, platform::AttributeValue(qint64(1)),
+                          {range.length - 1, 1});
     }
     return page;
 }

@@ -12,6 +12,7 @@
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -28,7 +29,10 @@ bool writeAtScale(const artwork::Artwork& art, const QDir& root, int scale) {
         painter.scale(scale, scale);
         art.draw(painter, art.points);
     }
-    const QString path = root.filePath(art.relativePath + QStringLiteral("@%1x.png").arg(scale));
+    const QString path =
+        art.relativePath.endsWith(QStringLiteral(".png"))
+            ? root.filePath(art.relativePath)
+            : root.filePath(art.relativePath + QStringLiteral("@%1x.png").arg(scale));
     QDir().mkpath(QFileInfo(path).absolutePath());
     return image.save(path, "PNG");
 }
@@ -57,7 +61,9 @@ int main(int argc, char** argv) {
     const QDir root(args.first());
     int failures = 0;
     for (const auto& art : artwork::registeredArtwork()) {
-        for (const int scale : {2, 3}) {
+        // A picture named with its ".png" is loaded by that file name: one file, at 1x.
+        const bool plainFile = art.relativePath.endsWith(QStringLiteral(".png"));
+        for (const int scale : plainFile ? std::vector<int>{1} : std::vector<int>{2, 3}) {
             if (!writeAtScale(art, root, scale)) {
                 err << "could not write " << art.relativePath << " at " << scale << "x\n";
                 ++failures;

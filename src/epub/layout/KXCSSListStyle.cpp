@@ -34,6 +34,8 @@ const std::pair<QString, qint64> kTypeKeywords[] = {
     {QStringLiteral("lower-latin"), KXCSSListStyle::TypeLowerAlpha},
     {QStringLiteral("plus"), KXCSSListStyle::TypePlus},
     {QStringLiteral("underscore"), KXCSSListStyle::TypeUnderscore},
+    {QStringLiteral("lower-roman"), KXCSSListStyle::TypeLowerRoman},
+    {QStringLiteral("upper-roman"), KXCSSListStyle::TypeUpperRoman},
 };
 
 const QString kCircleMarker = QStringLiteral("◦");
@@ -62,6 +64,26 @@ std::optional<QString> scanCssUrl(const QString& text) {
         url = rest.left(end < 0 ? rest.size() : end);
     }
     return NSStringHTML::stringByReplacingHTMLEntities(url);
+}
+
+// The item number in upper-case Roman numerals; decimal beyond what they write (0 and
+// numbers from 4000 on).
+QString romanNumeral(qint64 number) {
+    if (number <= 0 || number >= 4000) {
+        return QString::number(number);
+    }
+    static const std::pair<int, const char*> kDigits[] = {
+        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+        {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"},
+    };
+    QString text;
+    for (const auto& [value, digits] : kDigits) {
+        while (number >= value) {
+            text += QLatin1String(digits);
+            number -= value;
+        }
+    }
+    return text;
 }
 
 QString styleText(const QVariantMap& styles, const QString& key) {
@@ -192,6 +214,12 @@ std::optional<QString> KXCSSListStyle::prefixWithCounter(qint64 counter) const {
     case TypeLowerLatin:
         marker = QString(QChar(uchar(kLowerLetterBase + counter))) + QLatin1Char('.');
         break;
+    case TypeUpperRoman:
+        marker = romanNumeral(counter) + QLatin1Char('.');
+        break;
+    case TypeLowerRoman:
+        marker = romanNumeral(counter).toLower() + QLatin1Char('.');
+        break;
     case TypePlus:
         marker = kPlusMarker;
         break;
@@ -218,6 +246,8 @@ bool KXCSSListStyle::isOrdered() const {
     case TypeUpperLatin:
     case TypeLowerAlpha:
     case TypeLowerLatin:
+    case TypeLowerRoman:
+    case TypeUpperRoman:
         return true;
     default:
         return false;

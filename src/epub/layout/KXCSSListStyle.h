@@ -29,6 +29,8 @@ public:
         TypePlus = 11,
         TypeUnderscore = 12,
         TypeImage = 13,
+        TypeLowerRoman = 14,
+        TypeUpperRoman = 15,
     };
 
     enum Position : qint64 {

@@ -14,4 +14,9 @@ public:
     virtual const KXCSSStyledElement* styledParent() const = 0;
     // The attribute's text; a null QString when the element has no such attribute.
     virtual QString attributeForKey(const QString& key) const = 0;
+    // Whether an element before this one under the same parent (the one right before it when
+    // `immediate`) matches `compound`: a tag "p", a class ".note" or both "h2.title".
+    virtual bool followsSibling(const QString& /*compound*/, bool /*immediate*/) const {
+        return false;
+    }
 };

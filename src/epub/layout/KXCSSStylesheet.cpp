@@ -41,6 +41,8 @@ article, aside, footer, header, hgroup, nav, section { display: block; }
 p { display: block; -webkit-margin-before: 1em; -webkit-margin-after: 1em; -webkit-margin-start: 0; -webkit-margin-end: 0; }
 ul, menu, dir { display: block; list-style-type: disc; -webkit-margin-before: 1em; -webkit-margin-after: 1em; -webkit-margin-start: 0; -webkit-margin-end: 0; -webkit-padding-start: 27px; }
 li { display: list-item; }
+dl { display: block; -webkit-margin-before: 1em; -webkit-margin-after: 1em; }
+dt, dd { display: block; }
 ol { display: block; list-style-type: decimal; -webkit-margin-before: 1em; -webkit-margin-after: 1em; -webkit-margin-start: 0; -webkit-margin-end: 0; -webkit-padding-start: 27px; }
 ul ul, ol ul { list-style-type: circle; }
 ol ol ul, ol ul ul, ul ol ul, ul ul ul { list-style-type: square; }
@@ -70,6 +72,35 @@ meta { display: none; }
 script { display: none; }
 hr { display: block; -webkit-margin-before: 0.5em; -webkit-margin-after: 0.5em; -webkit-margin-start: auto; -webkit-margin-end: auto; border-style: inset; border-width: 1px; }
 )css");
+
+const QString kChildCombinator = QStringLiteral(">");
+const QString kAdjacentCombinator = QStringLiteral("+");
+const QString kSiblingCombinator = QStringLiteral("~");
+
+// The selector with blanks around its combinators ">", "+" and "~", so that "ul>li" splits
+// like "ul > li"; those inside brackets and parentheses ("[title~=x]", ":nth-child(2n+1)")
+// stay as they are.
+QString spacedCombinators(const QString& selector) {
+    QString spaced;
+    spaced.reserve(selector.size() + 4);
+    int depth = 0;
+    for (const QChar unit : selector) {
+        if (unit == QLatin1Char('[') || unit == QLatin1Char('(')) {
+            ++depth;
+        } else if (unit == QLatin1Char(']') || unit == QLatin1Char(')')) {
+            depth = std::max(0, depth - 1);
+        }
+        if (depth == 0 &&
+            (unit == QLatin1Char('>') || unit == QLatin1Char('+') || unit == QLatin1Char('~'))) {
+            spaced += QLatin1Char(' ');
+            spaced += unit;
+            spaced += QLatin1Char(' ');
+        } else {
+            spaced += unit;
+        }
+    }
+    return spaced;
+}
 
 QStringList splitAtWhitespace(const QString& text) {
     const auto& space = KXCharacterSet::whitespaceAndNewline();
@@ -174,10 +205,25 @@ void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& s
             continue;
         }
         uncompressShorthands(dictionary);
-        const QStringList pieces = splitAtWhitespace(part);
+        const QStringList pieces = splitAtWhitespace(spacedCombinators(part));
+        // A later rule for the same two-part selector adds to the earlier one property by
+        // property, as for plain selectors ("ul.loc li { display: inline }" and then
+        // "ul.loc li { list-style: none }" both apply).
         if (pieces.size() == 2) {
-            conditionStyles_.insert(pieces.join(QLatin1Char(' ')), dictionary);
+            addOver(conditionStyles_[pieces.join(QLatin1Char(' '))], dictionary);
             lastConditionSelectors_.insert(pieces[1]);
+            continue;
+        }
+        if (pieces.size() == 3 && pieces[1] == kChildCombinator) {
+            addOver(conditionStyles_[pieces.join(QLatin1Char(' '))], dictionary);
+            lastConditionSelectors_.insert(pieces[2]);
+            continue;
+        }
+        if (pieces.size() == 3 &&
+            (pieces[1] == kAdjacentCombinator || pieces[1] == kSiblingCombinator)) {
+            siblingStyles_[pieces[2]].append(
+                SiblingRule{pieces[0], pieces[1] == kAdjacentCombinator, dictionary});
+            lastConditionSelectors_.insert(pieces[2]);
             continue;
         }
         QString selector = part;
@@ -258,6 +304,9 @@ void KXCSSStylesheet::mergeStylesheet(const KXCSSStylesheet& other) {
         conditionStyles_.insert(it.key(), it.value());
     }
     lastConditionSelectors_.unite(other.lastConditionSelectors_);
+    for (auto it = other.siblingStyles_.constBegin(); it != other.siblingStyles_.constEnd(); ++it) {
+        siblingStyles_[it.key()].append(it.value());
+    }
 }
 
 QVariantMap
@@ -270,9 +319,20 @@ KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& eleme
             addOver(merged, found.value());
         }
     };
+    // Descendant, child and sibling rules for the same last part, in that order.
     auto addCondition = [&](const QString& key) {
         if (const auto condition = tryToFindConditionStyleDictionaryWithElement(element, key)) {
             addOver(merged, *condition);
+        }
+        if (const auto child = tryToFindChildStyleDictionaryWithElement(element, key)) {
+            addOver(merged, *child);
+        }
+        if (const auto rules = siblingStyles_.constFind(key); rules != siblingStyles_.constEnd()) {
+            for (const SiblingRule& rule : rules.value()) {
+                if (element.followsSibling(rule.sibling, rule.immediate)) {
+                    addOver(merged, rule.declarations);
+                }
+            }
         }
     };
 
@@ -308,6 +368,17 @@ KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& eleme
 std::optional<QVariantMap>
 KXCSSStylesheet::tryToFindConditionStyleDictionaryWithElement(const KXCSSStyledElement& element,
                                                               const QString& key) const {
+    return findParentRule(element, key);
+}
+
+std::optional<QVariantMap>
+KXCSSStylesheet::tryToFindChildStyleDictionaryWithElement(const KXCSSStyledElement& element,
+                                                          const QString& key) const {
+    return findParentRule(element, kChildCombinator + QLatin1Char(' ') + key);
+}
+
+std::optional<QVariantMap> KXCSSStylesheet::findParentRule(const KXCSSStyledElement& element,
+                                                           const QString& key) const {
     const KXCSSStyledElement* parent = element.styledParent();
     if (!parent) {
         return std::nullopt;
@@ -322,11 +393,22 @@ KXCSSStylesheet::tryToFindConditionStyleDictionaryWithElement(const KXCSSStyledE
         return found.value();
     };
     if (!parentClass.isNull()) {
-        if (auto found = lookUp(kParentTagClassKeyFormat.arg(parentTag, parentClass, key))) {
-            return found;
+        // The whole attribute first (as rules were always looked up), then each of its
+        // classes.
+        QStringList classes{parentClass};
+        const QStringList each = parentClass.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (each.size() > 1) {
+            classes.append(each);
         }
-        if (auto found = lookUp(kParentClassKeyFormat.arg(parentClass, key))) {
-            return found;
+        for (const QString& className : std::as_const(classes)) {
+            if (auto found = lookUp(kParentTagClassKeyFormat.arg(parentTag, className, key))) {
+                return found;
+            }
+        }
+        for (const QString& className : std::as_const(classes)) {
+            if (auto found = lookUp(kParentClassKeyFormat.arg(className, key))) {
+                return found;
+            }
         }
     }
     return lookUp(kParentTagKeyFormat.arg(parentTag, key));

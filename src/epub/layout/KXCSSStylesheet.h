@@ -1,6 +1,7 @@
 #pragma once
 // A parsed CSS style sheet: plain rules by selector text, two-part condition rules
-// ("div.note p") by their joined selector, and the @font-face blocks. Matching an element is a
+// ("div.note p", "section > h1") by their joined selector, sibling rules ("h1 + p",
+// "h2 ~ p"), and the @font-face blocks. Matching an element is a
 // fixed series of look-ups, no general selector engine. A sheet is filled while it is built
 // and only read afterwards, so one sheet may be read from several threads at once.
 
@@ -33,24 +34,36 @@ public:
     std::shared_ptr<KXCSSStylesheet> copy() const;
 
     // Adds the rules of `css` (comments removed). Later rules for a plain selector merge
-    // property by property; a later condition rule replaces the earlier one.
+    // property by property, condition rules too.
     void parseStyleBlock(const QString& css);
     // Adds `other`'s rules; a selector present in both takes `other`'s whole dictionary.
     void mergeStylesheet(const KXCSSStylesheet& other);
 
     // The declarations that apply to `element`, later ones winning: the tag's rule, its
-    // condition rule, per class ".c", "tag.c" and their condition rule, "#id", then the style
-    // attribute. Empty when nothing applies.
+    // condition rules (descendant, then child, then sibling), per class ".c", "tag.c" and their
+    // condition rules, "#id", then the style attribute. Empty when nothing applies.
     QVariantMap mergedStyleDictionaryForElement(const KXCSSStyledElement& element) const;
     // The condition rule for `key` under the element's direct parent: "P.C key", ".C key",
-    // else "P key"; the first found, or nothing.
+    // else "P key" (for each class C of the parent); the first found, or nothing.
     std::optional<QVariantMap>
     tryToFindConditionStyleDictionaryWithElement(const KXCSSStyledElement& element,
                                                  const QString& key) const;
+    // The same for a child rule ("P > key").
+    std::optional<QVariantMap>
+    tryToFindChildStyleDictionaryWithElement(const KXCSSStyledElement& element,
+                                             const QString& key) const;
 
     const QHash<QString, QVariantMap>& styles() const { return styles_; }
     const QHash<QString, QVariantMap>& conditionStyles() const { return conditionStyles_; }
     const QSet<QString>& lastConditionSelectors() const { return lastConditionSelectors_; }
+    // Sibling rules by their last part: the earlier sibling's compound, whether it must stand
+    // right before ("+") and the declarations, in the order the rules came.
+    struct SiblingRule {
+        QString sibling;
+        bool immediate = false;
+        QVariantMap declarations;
+    };
+    const QHash<QString, QList<SiblingRule>>& siblingStyles() const { return siblingStyles_; }
     // One declaration dictionary per @font-face block, in order; nothing until the first.
     const std::optional<QVariantList>& localFontInfos() const { return localFontInfos_; }
     void setLocalFontInfos(std::optional<QVariantList> infos) {
@@ -64,8 +77,13 @@ public:
     static void uncompressShorthands(QVariantMap& declarations);
 
 private:
+    // The condition rule "P.C key", ".C key" or "P key" of the element's parent.
+    std::optional<QVariantMap> findParentRule(const KXCSSStyledElement& element,
+                                              const QString& key) const;
+
     QHash<QString, QVariantMap> styles_;
     QHash<QString, QVariantMap> conditionStyles_;
     QSet<QString> lastConditionSelectors_;
+    QHash<QString, QList<SiblingRule>> siblingStyles_;
     std::optional<QVariantList> localFontInfos_;
 };

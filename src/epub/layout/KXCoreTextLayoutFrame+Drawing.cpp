@@ -33,6 +33,8 @@ constexpr double kSuperscriptRise = 0.47;
 constexpr double kSubscriptDrop = 0.25;
 // The stroke of run decorations without a foreground colour: white 0.13.
 constexpr double kDefaultDecorationWhite = 0.13;
+// A rule without a colour of its own.
+const QColor kHorizontalRuleColor(128, 128, 128);
 // The space below a table row that is not the last.
 constexpr double kRowGap = 6;
 // The run shadows are blurred on a private image with this many passes of a box blur.
@@ -294,6 +296,20 @@ void KXCoreTextLayoutFrame::drawInContext(QPainter* context, bool drawImages) {
         for (size_t r = 0; r < runs.size(); ++r) {
             const auto& run = *runs[r];
             const QRectF runFrame = run.frame();
+            const QColor* background = colorOf(run, KXHTMLElement::kBackgroundColorKey);
+            if (run.attributes().count(kKXHorizontalRuleStyle) != 0) {
+                // A rule's run is its zero-width newline: it is drawn by its line, across the
+                // content width of its block (the rest of the frame without one).
+                if (lineFrame.y() <= clip.bottom() && lineFrame.bottom() >= clip.top()) {
+                    const double width =
+                        horizontalRuleWidth(run.stringRange().location, lineFrame.x());
+                    const double y = roundf32(lineFrame.y() + lineFrame.height() * 0.5) + 0.5;
+                    strokeLine(painter,
+                               strokePen(background ? *background : kHorizontalRuleColor, 1),
+                               QPointF(lineFrame.x(), y), QPointF(lineFrame.x() + width, y));
+                }
+                continue;
+            }
             if (!runFrame.intersects(clip)) {
                 continue;
             }
@@ -301,23 +317,6 @@ void KXCoreTextLayoutFrame::drawInContext(QPainter* context, bool drawImages) {
                 QColor fill = r % 2 == 0 ? QColor(Qt::red) : QColor(Qt::green);
                 fill.setAlphaF(0.2);
                 painter.fillRect(runFrame, fill);
-            }
-            const QColor* background = colorOf(run, KXHTMLElement::kBackgroundColorKey);
-            if (run.attributes().count(kKXHorizontalRuleStyle) != 0) {
-                double width = frame_.width();
-                const TextBlockList blocks = textBlocksAtIndex(run.stringRange().location);
-                if (!blocks.empty()) {
-                    const KXTextBlock& block = *blocks.back();
-                    const KXSizeInfo info = block.widthInfo();
-                    width = info.isPercent() ? info.value() * frame_.width() : info.value();
-                    const platform::EdgeInsets padding = block.padding();
-                    const platform::EdgeInsets border = block.border();
-                    width -= padding.left + padding.right + border.left + border.right;
-                }
-                const double y = roundf32(lineFrame.y() + runFrame.height() * 0.5) + 0.5;
-                strokeLine(painter, strokePen(background ? *background : QColor(Qt::black), 1),
-                           QPointF(lineFrame.x(), y), QPointF(lineFrame.x() + width, y));
-                continue;
             }
             if (run.attachment()) {
                 continue;
@@ -413,6 +412,16 @@ void KXCoreTextLayoutFrame::drawInContext(QPainter* context, bool drawImages) {
         }
     }
     painter.restore();
+}
+
+double KXCoreTextLayoutFrame::horizontalRuleWidth(qsizetype index, double x) {
+    const double rest = std::max(0.0, frame_.right() - x);
+    const TextBlockList blocks = textBlocksAtIndex(index);
+    if (blocks.empty()) {
+        return rest;
+    }
+    const double content = blocks.back()->contentWidth();
+    return content > 0 ? std::min(content, rest) : rest;
 }
 
 QRectF KXCoreTextLayoutFrame::_frameForTextBlock(const KXTextBlock& block, qsizetype) const {

@@ -6,6 +6,7 @@
 #include "epub/layout/KXTextBlock.h"
 
 #include <algorithm>
+#include <numeric>
 
 using platform::TextRange;
 
@@ -18,7 +19,152 @@ constexpr double kMinimumCellInset = 6;
 // Column widths adding up to less than this count as "no widths given".
 constexpr double kNoWidths = 0.1;
 
+// A laid-out line of a row, with where its text starts from the row's start.
+struct RowLine {
+    std::shared_ptr<KXCoreTextLayoutLine> line;
+    qsizetype offsetInRow = 0;
+};
+
+bool isIdeographic(QChar c) {
+    const QChar::Script script = c.script();
+    const char16_t u = c.unicode();
+    return script == QChar::Script_Han || script == QChar::Script_Hiragana ||
+           script == QChar::Script_Katakana || script == QChar::Script_Hangul ||
+           (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFFEF) || c.isSurrogate();
+}
+
 } // namespace
+
+std::vector<KXCoreTextLayoutFrame::CellColumns>
+KXCoreTextLayoutFrame::cellColumns(const std::vector<TableCell>& cellsInRow) const {
+    std::vector<CellColumns> columns;
+    int next = 0;
+    for (const TableCell& cell : cellsInRow) {
+        int first = next;
+        if (const auto* value = attributedStringFragment_.attribute(kKXTableCellPositionAttribute,
+                                                                    cell.range.location);
+            value != nullptr && value->point() != nullptr) {
+            first = std::max(next, int(value->point()->y()));
+        }
+        int span = 1;
+        if (const auto* value = attributedStringFragment_.attribute(kKXTableCellColumnSpanAttribute,
+                                                                    cell.range.location);
+            value != nullptr) {
+            span = std::max(1, int(value->toInteger()));
+        }
+        columns.push_back(CellColumns{first, span});
+        next = first + span;
+    }
+    return columns;
+}
+
+std::vector<double> KXCoreTextLayoutFrame::gridWidths(const std::vector<TableCell>& cellsInRow,
+                                                      const std::vector<CellColumns>& columns,
+                                                      double frameWidth) const {
+    int count = columns.empty() ? 1 : columns.back().first + columns.back().span;
+    if (const auto* value = attributedStringFragment_.attribute(kKXTableColumnCountAttribute,
+                                                                cellsInRow.front().range.location);
+        value != nullptr) {
+        count = std::max(count, int(value->toInteger()));
+    }
+    // Widths the cells give (a spanning cell gives none to a single column).
+    std::vector<double> grid(size_t(count), -1);
+    double given = 0;
+    int unknown = count;
+    for (size_t i = 0; i < cellsInRow.size(); ++i) {
+        const double width = cellsInRow[i].block->widthIn(frameWidth);
+        if (columns[i].span == 1 && width > 0 && grid[size_t(columns[i].first)] < 0) {
+            grid[size_t(columns[i].first)] = width;
+            given += width;
+            --unknown;
+        }
+    }
+    if (given < kNoWidths) {
+        std::fill(grid.begin(), grid.end(), frameWidth / double(count));
+        return grid;
+    }
+    // Columns without a width share what the others leave.
+    const double share =
+        unknown == 0 ? 0 : (given < frameWidth ? (frameWidth - given) : frameWidth) / unknown;
+    double sum = 0;
+    for (double& width : grid) {
+        if (width < 0) {
+            width = share;
+        }
+        sum += width;
+    }
+    if (frameWidth > 0 && sum > frameWidth) {
+        for (double& width : grid) {
+            width *= frameWidth / sum;
+        }
+    }
+    return grid;
+}
+
+void KXCoreTextLayoutFrame::widenColumnsForWords(const std::vector<TableCell>& cellsInRow,
+                                                 const std::vector<CellColumns>& columns,
+                                                 const platform::Typesetter& typesetter,
+                                                 double frameWidth,
+                                                 std::vector<double>& grid) const {
+    // The widest word of each single-column cell, with the cell's inset: a column narrower
+    // than that would split the word.
+    std::vector<double> needed(grid.size(), 0);
+    const QString& text = attributedStringFragment_.string();
+    const qsizetype textLength = std::min<qsizetype>(text.size(), windowEnd());
+    bool narrow = false;
+    for (size_t i = 0; i < cellsInRow.size(); ++i) {
+        if (columns[i].span != 1) {
+            continue;
+        }
+        const TableCell& cell = cellsInRow[i];
+        const platform::EdgeInsets padding = cell.block->padding();
+        const platform::EdgeInsets border = cell.block->border();
+        const double inset = std::max(2 * (padding.left + border.left), kMinimumCellInset);
+        double widest = 0;
+        const qsizetype end = std::min(cell.range.end(), textLength);
+        for (qsizetype at = cell.range.location; at < end;) {
+            if (text.at(at).isSpace() || isIdeographic(text.at(at))) {
+                ++at;
+                continue;
+            }
+            qsizetype wordEnd = at + 1;
+            while (wordEnd < end && !text.at(wordEnd).isSpace() &&
+                   !isIdeographic(text.at(wordEnd))) {
+                ++wordEnd;
+            }
+            if (wordEnd - at > 1) {
+                if (const auto line = typesetter.createLine(TextRange{at, wordEnd - at})) {
+                    widest = std::max(widest, line->width());
+                }
+            }
+            at = wordEnd;
+        }
+        double& column = needed[size_t(columns[i].first)];
+        column = std::max(column, widest + inset);
+        narrow = narrow || column > grid[size_t(columns[i].first)];
+    }
+    const double neededSum = std::accumulate(needed.begin(), needed.end(), 0.0);
+    if (!narrow || neededSum > frameWidth) {
+        return;
+    }
+    // Wide enough columns give up their room above what they need, in proportion to it.
+    double deficit = 0;
+    double slack = 0;
+    for (size_t c = 0; c < grid.size(); ++c) {
+        if (grid[c] < needed[c]) {
+            deficit += needed[c] - grid[c];
+        } else {
+            slack += grid[c] - needed[c];
+        }
+    }
+    if (slack <= 0) {
+        return;
+    }
+    const double taken = std::min(1.0, deficit / slack);
+    for (size_t c = 0; c < grid.size(); ++c) {
+        grid[c] = grid[c] < needed[c] ? needed[c] : grid[c] - (grid[c] - needed[c]) * taken;
+    }
+}
 
 KXCoreTextLayoutFrame::TableStep
 KXCoreTextLayoutFrame::collectTableParagraph(LayoutState& state, qsizetype& lineStart) {
@@ -94,31 +240,23 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
     // 1. Space above the row.
     lineOrigin.setY(lineOrigin.y() + kRowSpacing);
 
-    // 2. Column widths.
-    std::vector<double> widths;
-    double sum = 0;
-    for (const auto& cell : cellsInRow) {
-        widths.push_back(cell.block->widthIn(frameWidth));
-        sum += widths.back();
-    }
-    if (frameWidth > 0 && sum > frameWidth) {
-        for (double& width : widths) {
-            width *= frameWidth / sum;
-        }
-    }
-    if (sum < kNoWidths) {
-        std::fill(widths.begin(), widths.end(), frameWidth / double(cellsInRow.size()));
-    }
+    // 2. Columns: the cells on the table's grid, their widths in it.
+    const std::vector<CellColumns> columns = cellColumns(cellsInRow);
+    std::vector<double> grid = gridWidths(cellsInRow, columns, frameWidth);
+    widenColumnsForWords(cellsInRow, columns, typesetter, frameWidth, grid);
 
-    // 3. Row top and the first column's x.
+    // 3. Row top.
     double rowTop = lineOrigin.y();
-    double x = frame_.x();
     double rowHeight = 0;
     qsizetype rowLength = 0;
     for (const auto& cell : cellsInRow) {
         rowLength += cell.range.length;
     }
-    LineList rowLines;
+    std::vector<RowLine> rowLines;
+    // Characters of the row, in cell order, before the first line that passes the frame's
+    // bottom; -1 while every line fits.
+    qsizetype fittingInRow = -1;
+    const qsizetype rowStart = cellsInRow.front().range.location;
 
     // 4. Cells.
     for (size_t i = 0; i < cellsInRow.size(); ++i) {
@@ -127,10 +265,15 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
             fittingLength -= std::max<qsizetype>(0, cell.range.end() - requestedEnd);
             break;
         }
+        const double x =
+            frame_.x() + std::accumulate(grid.begin(), grid.begin() + columns[i].first, 0.0);
+        const double cellWidth =
+            std::accumulate(grid.begin() + columns[i].first,
+                            grid.begin() + columns[i].first + columns[i].span, 0.0);
         const platform::EdgeInsets padding = cell.block->padding();
         const platform::EdgeInsets border = cell.block->border();
         const double inset = std::max(2 * (padding.left + border.left), kMinimumCellInset);
-        const double lineWidth = widths[i] - inset;
+        const double lineWidth = cellWidth - inset;
         double cellHeight = 0;
         double firstLeading = 0;
         const qsizetype cellEnd = std::min(cell.range.end(), textLength);
@@ -155,17 +298,19 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
                 cellHeight += 0.5 * leading;
                 firstLeading = leading;
             }
+            if (rowTop + cellHeight > frameBottom && fittingInRow < 0) {
+                fittingInRow = start - rowStart;
+            }
             if (preserveLines) {
                 auto layoutLine = std::make_shared<KXCoreTextLayoutLine>(line);
                 layoutLine->setBaselineOrigin(QPointF(x + inset / 2, rowTop + cellHeight));
-                rowLines.push_back(std::move(layoutLine));
+                rowLines.push_back(RowLine{std::move(layoutLine), start - rowStart});
             }
             start += length;
         }
         cell.block->resetOrigin(QPointF(x, rowTop + firstLeading));
         cell.block->addSubFrame(
             QRectF(x + inset / 2, rowTop + firstLeading, lineWidth, cellHeight));
-        x += widths[i];
         rowHeight = std::max(rowHeight, cellHeight);
     }
 
@@ -181,11 +326,23 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
         fittingLength -= rowLength;
         return true;
     }
-    // A row that is the frame's first content stays here whole (and ends the frame), as a
-    // frame's first line does: cutting it at the overflow would lose the lines past the cut
-    // from both frames, and a row whose first line overflows would never make progress.
+    if (overflows && fittingInRow > 0 && frame_.height() < kOpenHeight) {
+        // A row taller than a whole frame is cut between lines: the frame keeps the lines
+        // before the first that passes its bottom (in cell order), the next frame goes on
+        // from there. A row whose very first line does not fit stays whole, so that every
+        // frame makes progress.
+        fittingLength -= rowLength - fittingInRow;
+        for (const RowLine& line : rowLines) {
+            if (line.offsetInRow < fittingInRow) {
+                typesetLines.push_back(line.line);
+            }
+        }
+        return true;
+    }
     if (preserveLines) {
-        typesetLines.insert(typesetLines.end(), rowLines.begin(), rowLines.end());
+        for (const RowLine& line : rowLines) {
+            typesetLines.push_back(line.line);
+        }
     }
     return overflows;
 }

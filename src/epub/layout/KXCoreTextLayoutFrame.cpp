@@ -752,7 +752,9 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             LineRef layoutLine;
             if (keeping) {
                 layoutLine = std::make_shared<KXCoreTextLayoutLine>(line, lineOffset);
-                layoutLine->setHasHyphenate(hyphenated);
+                layoutLine->setHasHyphenate(
+                    hyphenated || (length > 0 && boolAttributeAt(string, kKXEndWithHyphen,
+                                                                 lineStart + length - 1)));
                 layoutLine->setIsInFloatBlock(std::any_of(
                     state.lineBlocks.begin(), state.lineBlocks.end(), [](const TextBlockRef& b) {
                         return b->floatStyle() != KXTextBlock::FloatNone;

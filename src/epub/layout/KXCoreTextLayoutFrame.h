@@ -41,9 +41,17 @@ struct KXLineMarginScale {
 inline const QString kKXPageBreakBefore = QStringLiteral("KXPageBreakBefore");
 // A number, 1 on the first character of a page string that begins inside a paragraph.
 inline const QString kKXStartWithPageBreak = QStringLiteral("KXStartWithPageBreak");
+// A number, 1 on the last character of a page string that ends inside a word the page's last
+// line hyphenated: that line shows its hyphen.
+inline const QString kKXEndWithHyphen = QStringLiteral("KXEndWithHyphen");
 // A point: x the row, y the column of a table cell (−1, −1 outside tables).
 inline const QString kKXTableCellPositionAttribute =
     QStringLiteral("_KXTableCellPositionAttribute");
+// A number: the columns a table cell spans, when more than one.
+inline const QString kKXTableCellColumnSpanAttribute =
+    QStringLiteral("_KXTableCellColumnSpanAttribute");
+// A number over a whole table: its column count (the widest row, spans included).
+inline const QString kKXTableColumnCountAttribute = QStringLiteral("_KXTableColumnCountAttribute");
 
 class KXCoreTextLayoutFrame {
 public:
@@ -63,6 +71,11 @@ public:
     struct TableCell {
         TextBlockRef block;
         platform::TextRange range;
+    };
+    // A cell's place on its table's grid: its first column and how many it spans.
+    struct CellColumns {
+        int first = 0;
+        int span = 1;
     };
 
     // Keeping mode over a copy of the layouter's string. A zero length, or one running past
@@ -196,6 +209,20 @@ public:
 
     // The blocks at a character, outermost first: this frame's copies of the string's blocks.
     TextBlockList textBlocksAtIndex(qsizetype index);
+    // Table rows: the cells' grid columns, the grid's column widths (the widths the cells
+    // give, the rest shared equally, scaled down to the frame), and columns widened so that
+    // no word is split when the table's width allows.
+    std::vector<CellColumns> cellColumns(const std::vector<TableCell>& cellsInRow) const;
+    std::vector<double> gridWidths(const std::vector<TableCell>& cellsInRow,
+                                   const std::vector<CellColumns>& columns,
+                                   double frameWidth) const;
+    void widenColumnsForWords(const std::vector<TableCell>& cellsInRow,
+                              const std::vector<CellColumns>& columns,
+                              const platform::Typesetter& typesetter, double frameWidth,
+                              std::vector<double>& grid) const;
+    // The length of the horizontal rule at `index` drawn from `x`: its block's content width,
+    // the rest of the frame without one.
+    double horizontalRuleWidth(qsizetype index, double x);
 
 private:
     struct LayoutState;

@@ -18,6 +18,7 @@
 
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -35,6 +36,21 @@ const QString kColorAttribute = QStringLiteral("color");
 const QString kListStyleTypeProperty = QStringLiteral("list-style-type");
 const QString kOrderedListSelector = QStringLiteral("ol");
 const QString kUnorderedListSelector = QStringLiteral("ul");
+const QString kColumnSpanAttribute = QStringLiteral("colspan");
+const QString kRowSpanAttribute = QStringLiteral("rowspan");
+// Spans beyond this are taken as this (HTML's own limit for columns is 1000).
+constexpr int kMaxSpan = 1000;
+const QString kTypeAttribute = QStringLiteral("type");
+const QString kStartAttribute = QStringLiteral("start");
+const QString kStyleAttribute = QStringLiteral("style");
+const QString kListStyleProperty = QStringLiteral("list-style");
+const std::array<std::pair<QLatin1String, qint64>, 5> kOrderedListTypes = {{
+    {QLatin1String("1"), KXCSSListStyle::TypeDecimal},
+    {QLatin1String("a"), KXCSSListStyle::TypeLowerAlpha},
+    {QLatin1String("A"), KXCSSListStyle::TypeUpperAlpha},
+    {QLatin1String("i"), KXCSSListStyle::TypeLowerRoman},
+    {QLatin1String("I"), KXCSSListStyle::TypeUpperRoman},
+}};
 const QString kRuleDummyKey = QStringLiteral("Dummy");
 const QString kRuleBackgroundColorKey = QStringLiteral("BackgroundColor");
 // What percent-escaping leaves as it is in a link target.
@@ -43,6 +59,8 @@ const QByteArray kLinkTargetSafeCharacters = QByteArrayLiteral("!#$%&'()*+,-./:;
 constexpr int kTableSeenBit = 4;
 constexpr int kRowSeenBit = 2;
 constexpr double kListMarkerGap = 5;
+// How far a definition (dd) stands in from its term: 40 CSS pixels.
+constexpr double kDefinitionIndent = 30;
 
 // Point sizes of the font element's size attribute 1 to 7 (3, unlisted, is the default size).
 constexpr std::array<double, 8> kFontElementSizes = {0, 9, 10, 12, 14, 18, 24, 37};
@@ -63,6 +81,33 @@ QString trimBlanks(const QString& text) {
     return text.mid(start, end - start);
 }
 
+// A cell's colspan or rowspan: 1 when absent or not a number.
+int spanAttribute(const KXHTMLElement& element, const QString& name) {
+    bool number = false;
+    const int span = element.attributeForKey(name).trimmed().toInt(&number);
+    return number ? span : 1;
+}
+
+// An ordered list's "type" attribute (1, a, A, i, I) and "start" number. The attribute gives
+// the marker unless the element's style attribute names one.
+void applyOrderedListAttributes(const KXHTMLElement& element, KXCSSListStyle& list) {
+    if (element.tagName() != kOrderedListSelector) {
+        return;
+    }
+    const QString type = element.attributeForKey(kTypeAttribute);
+    const auto kind = std::find_if(kOrderedListTypes.begin(), kOrderedListTypes.end(),
+                                   [&type](const auto& entry) { return type == entry.first; });
+    const QString styleAttribute = element.attributeForKey(kStyleAttribute);
+    if (kind != kOrderedListTypes.end() && !styleAttribute.contains(kListStyleProperty)) {
+        list.setType(kind->second);
+    }
+    bool numbered = false;
+    const qint64 start = element.attributeForKey(kStartAttribute).trimmed().toLongLong(&numbered);
+    if (numbered) {
+        list.setStartingItemNumber(start);
+    }
+}
+
 } // namespace
 
 void KXHTMLAttributedStringBuilder::registerStartHandlers() {
@@ -78,7 +123,11 @@ void KXHTMLAttributedStringBuilder::registerStartHandlers() {
     add({"div"}, [](auto& builder) { builder.startDiv(); });
     add({"img", "image"}, [](auto& builder) { builder.startImage(); });
     add({"blockquote"}, [](auto& builder) { builder.startBlockquote(); });
-    add({"object", "video", "iframe"}, [](auto& builder) { builder.startEmbeddedObject(); });
+    add({"dd"}, [](auto& builder) { builder.startDefinition(); });
+    // An object shows its picture, or else its fallback content; a video or audio element,
+    // which no page plays, always shows its fallback content.
+    add({"iframe"}, [](auto& builder) { builder.startEmbeddedObject(); });
+    add({"object"}, [](auto& builder) { builder.startObject(); });
     add({"a"}, [](auto& builder) { builder.startLink(); });
     add({"table"}, [](auto& builder) { builder.startTable(); });
     add({"tr"}, [](auto& builder) { builder.startTableRow(); });
@@ -138,6 +187,22 @@ void KXHTMLAttributedStringBuilder::startBlockquote() {
     }
     style->setFirstLineHeadIndent(style->headIndent() + style->firstLineHeadIndent());
     style->setParagraphSpacing(defaultFontDescriptor_->pointSize());
+}
+
+void KXHTMLAttributedStringBuilder::startObject() {
+    if (KXTextAttachment::isPictureObject(*currentElement_)) {
+        startImage();
+    }
+}
+
+void KXHTMLAttributedStringBuilder::startDefinition() {
+    const auto& style = currentElement_->paragraphStyle();
+    if (!style) {
+        return;
+    }
+    const double indent = kDefinitionIndent * textScale_;
+    style->setHeadIndent(style->headIndent() + indent);
+    style->setFirstLineHeadIndent(style->firstLineHeadIndent() + indent);
 }
 
 void KXHTMLAttributedStringBuilder::startEmbeddedObject() {
@@ -205,23 +270,47 @@ void KXHTMLAttributedStringBuilder::startTableRow() {
         level.cellPosition.setX(0);
     }
     level.cellPosition.setY(-1);
+    level.nextColumn = 0;
     level.startLocations.insert(kRow, output_->length());
 }
 
 void KXHTMLAttributedStringBuilder::startTableCell() {
-    currentElement_->setInsideTable(true);
+    KXHTMLElement& element = *currentElement_;
+    element.setInsideTable(true);
     TableLevel& level = tableLevel();
+    const int columnSpan = std::clamp(spanAttribute(element, kColumnSpanAttribute), 1, kMaxSpan);
+    const int rowSpan = std::clamp(spanAttribute(element, kRowSpanAttribute), 1, kMaxSpan);
     if ((level.tableElementBits & kRowSeenBit) != 0 || level.startLocations.contains(kCell)) {
-        level.cellPosition.setY(level.cellPosition.y() + 1);
+        // The cell takes the next column that no cell of a row above still spans.
+        const int row = int(level.cellPosition.x());
+        int column = std::max(level.nextColumn, int(level.cellPosition.y()) + 1);
+        while (level.rowsTakenUntil.value(column, -1) >= row) {
+            ++column;
+        }
+        level.cellPosition.setY(column);
     } else {
         level.cellPosition = QPointF(0, 0);
     }
+    const int column = int(level.cellPosition.y());
+    if (rowSpan > 1) {
+        for (int taken = column; taken < column + columnSpan; ++taken) {
+            level.rowsTakenUntil.insert(taken, int(level.cellPosition.x()) + rowSpan - 1);
+        }
+    }
+    level.nextColumn = column + columnSpan;
+    level.cellColumnSpan = columnSpan;
+    level.columnCount = std::max(level.columnCount, level.nextColumn);
     level.startLocations.insert(kCell, output_->length());
 }
 
 void KXHTMLAttributedStringBuilder::startListItem() {
-    needsListItemStart_ = true;
     KXHTMLElement& element = *currentElement_;
+    // An item styled inline runs on in its paragraph (an index's page numbers); one styled as
+    // a block is a paragraph without marker.
+    if (element.displayStyle() == KXHTMLElement::DisplayInline) {
+        return;
+    }
+    needsListItemStart_ = element.displayStyle() == KXHTMLElement::DisplayListItem;
     const auto& style = element.paragraphStyle();
     if (!style) {
         return;
@@ -257,6 +346,10 @@ void KXHTMLAttributedStringBuilder::startListItem() {
 
 void KXHTMLAttributedStringBuilder::startList() {
     KXHTMLElement& element = *currentElement_;
+    // A list styled inline is no level of its own: its items run on in the paragraph.
+    if (element.displayStyle() == KXHTMLElement::DisplayInline) {
+        return;
+    }
     const auto& style = element.paragraphStyle();
     if (needsListItemStart_) {
         // A list right at the start of an item: the item's marker stands on a line of its own.
@@ -277,6 +370,7 @@ void KXHTMLAttributedStringBuilder::startList() {
     }
 
     auto list = std::make_shared<KXCSSListStyle>(element.styles());
+    applyOrderedListAttributes(element, *list);
     QList<std::shared_ptr<KXCSSListStyle>> lists = style->textLists();
     lists.append(list);
     if (lists.size() >= 2) {
@@ -404,6 +498,13 @@ void KXHTMLAttributedStringBuilder::endBody() {
 
 void KXHTMLAttributedStringBuilder::endTable() {
     if (tableLevels_.size() > 1) {
+        // The frame sets a row's cells on the grid of the whole table.
+        const TableLevel& level = tableLevel();
+        const qsizetype start = level.startLocations.value(kTable, output_->length());
+        if (level.columnCount > 0 && output_->length() > start) {
+            output_->addAttribute(kKXTableColumnCountAttribute, qint64(level.columnCount),
+                                  {start, output_->length() - start});
+        }
         tableLevels_.removeLast();
     }
 }
@@ -432,6 +533,10 @@ void KXHTMLAttributedStringBuilder::endTableCell() {
     if (length > start && level.cellPosition.x() >= 0 && level.cellPosition.y() >= 0) {
         output_->addAttribute(kKXTableCellPositionAttribute, level.cellPosition,
                               {start, length - start});
+        if (level.cellColumnSpan > 1) {
+            output_->addAttribute(kKXTableCellColumnSpanAttribute, qint64(level.cellColumnSpan),
+                                  {start, length - start});
+        }
         if (output_->string().back() != QLatin1Char('\n')) {
             appendString(QStringLiteral("\n"));
         }
@@ -443,7 +548,7 @@ void KXHTMLAttributedStringBuilder::endTableCell() {
 void KXHTMLAttributedStringBuilder::endList() {
     KXHTMLElement& element = *currentElement_;
     const auto& style = element.paragraphStyle();
-    if (!style) {
+    if (!style || element.displayStyle() == KXHTMLElement::DisplayInline) {
         return;
     }
     QList<std::shared_ptr<KXCSSListStyle>> lists = style->textLists();

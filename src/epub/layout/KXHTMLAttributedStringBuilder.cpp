@@ -481,18 +481,32 @@ void KXHTMLAttributedStringBuilder::endElement(const QString& name) {
     const std::shared_ptr<KXHTMLElement> element = currentElement_;
 
     if (hasPendingText_ && !pendingText_.isEmpty()) {
-        qsizetype blanks = 0;
-        while (blanks < pendingText_.size() && isIndentBlank(pendingText_.at(blanks))) {
-            ++blanks;
-        }
-        if (blanks >= kMinimumIndentBlanks) {
-            pendingText_.remove(0, blanks);
-            element->applyStyleDictionary({{kTextIndentProperty, kTwoEmIndent}}, false);
-        }
-        if (element->displayStyle() != KXHTMLElement::DisplayInline) {
-            NSMutableStringHTML::removeTrailingWhitespace(pendingText_);
+        if (element->preserveNewlines()) {
+            if (element->displayStyle() != KXHTMLElement::DisplayInline) {
+                while (pendingText_.endsWith(QLatin1Char('\n'))) {
+                    pendingText_.chop(1);
+                }
+            }
+        } else {
+            qsizetype blanks = 0;
+            while (blanks < pendingText_.size() && isIndentBlank(pendingText_.at(blanks))) {
+                ++blanks;
+            }
+            if (blanks >= kMinimumIndentBlanks) {
+                pendingText_.remove(0, blanks);
+                element->applyStyleDictionary({{kTextIndentProperty, kTwoEmIndent}}, false);
+            }
+            if (element->displayStyle() != KXHTMLElement::DisplayInline) {
+                NSMutableStringHTML::removeTrailingWhitespace(pendingText_);
+            }
         }
         _flushCurrentTagContent(pendingText_, true);
+    }
+    // The last line break of preformatted text written by an inline piece ends no line of
+    // its own.
+    if (element->preserveNewlines() && element->displayStyle() != KXHTMLElement::DisplayInline &&
+        !output_->isEmpty() && output_->string().back() == QChar(kLineSeparator)) {
+        output_->deleteCharacters({output_->length() - 1, 1});
     }
 
     // An element hidden by display none has no effects at all, its end included.
@@ -551,16 +565,17 @@ bool KXHTMLAttributedStringBuilder::_flushCurrentTagContent(const QString& conte
     }
     KXHTMLElement& element = *currentElement_;
     QString text = content;
-    if (element.preserveNewlines()) {
+    const bool preformatted = element.preserveNewlines();
+    if (preformatted) {
+        // A line break at the start of preformatted text (right after <pre>) is no line of
+        // its own; those between inline pieces (<code> spans) are. The block's last one is
+        // dropped when the block ends.
+        const bool startsLine = output_->isEmpty() || outputHasNewline_ || needsNewlineBefore_;
         qsizetype start = 0;
-        qsizetype end = text.size();
-        while (start < end && text.at(start) == QLatin1Char('\n')) {
+        while (startsLine && start < text.size() && text.at(start) == QLatin1Char('\n')) {
             ++start;
         }
-        while (end > start && text.at(end - 1) == QLatin1Char('\n')) {
-            --end;
-        }
-        text = text.mid(start, end - start);
+        text = text.mid(start);
         text.replace(QLatin1Char('\n'), QChar(kLineSeparator));
     } else if (normalizeWhitespace) {
         text = NSStringHTML::stringByNormalizingWhitespace(text);
@@ -571,7 +586,7 @@ bool KXHTMLAttributedStringBuilder::_flushCurrentTagContent(const QString& conte
     }
 
     if (needsNewlineBefore_) {
-        if (text.startsWith(QLatin1Char(' '))) {
+        if (!preformatted && text.startsWith(QLatin1Char(' '))) {
             text.remove(0, 1);
         }
         if (!output_->isEmpty() && !outputHasNewline_) {
@@ -579,7 +594,7 @@ bool KXHTMLAttributedStringBuilder::_flushCurrentTagContent(const QString& conte
             outputHasNewline_ = true;
         }
         needsNewlineBefore_ = false;
-    } else if (!output_->isEmpty() && text.startsWith(QLatin1Char(' ')) &&
+    } else if (!preformatted && !output_->isEmpty() && text.startsWith(QLatin1Char(' ')) &&
                KXCharacterSet::whitespaceAndNewline().contains(output_->string().back())) {
         text.remove(0, 1);
     }
@@ -652,8 +667,10 @@ void KXHTMLAttributedStringBuilder::_flushListPrefix() {
         }
     }
 
+    // The marker ends at the item's own text indent, which for a nested item is the sum of
+    // the levels' list indents: the first line then starts where its wrapped lines do.
     const auto prefix = NSAttributedStringKXCoreText::prefixForListItemWithCounter(
-        quint64(std::max<qint64>(counter, 0)), list, style->listIndent(),
+        quint64(std::max<qint64>(counter, 0)), list, style->headIndent(),
         element.attributesDictionary());
     if (prefix) {
         appendOutput(*prefix);

@@ -113,6 +113,13 @@ private:
         int tableElementBits = 0;
         QHash<QString, qsizetype> startLocations;
         std::shared_ptr<KXTextBlock> previousCellBlock;
+        // The grid: the column the next cell of the row may take, the columns taken from
+        // rows above by cells spanning rows (column -> last row taken), the open cell's
+        // column span and the widest row's column count.
+        int nextColumn = 0;
+        QHash<int, int> rowsTakenUntil;
+        int cellColumnSpan = 1;
+        int columnCount = 0;
     };
 
     // Steps of the conversion, in order.
@@ -142,7 +149,9 @@ private:
     void startDiv();
     void startImage();
     void startBlockquote();
+    void startDefinition();
     void startEmbeddedObject();
+    void startObject();
     void startLink();
     void startTable();
     void startTableRow();

@@ -338,6 +338,12 @@ void KXHTMLAttributedStringBuilderBoxSizes::startImage(KXHTMLElement& image) con
         if (style && style->alignment() != platform::ParagraphAlignment::Natural) {
             style->setAlignment(platform::ParagraphAlignment::Natural);
         }
+        // The float's box stands at the side of the text; the paragraph's first-line indent
+        // belongs to the text beside it, not to the picture.
+        if (style) {
+            style->setFirstLineHeadIndent(0);
+            style->setHeadIndent(0);
+        }
     }
     image.setTagContentInvisible(true);
     if (style) {

@@ -20,20 +20,18 @@
 
 namespace {
 
-// The base sizes of the keyword font sizes: pixel sizes over 1.3333, in single precision.
-float keywordBaseSize(int pixels) {
-    return float(pixels) / 1.3333f;
-}
-
-const std::array<std::pair<QLatin1String, int>, 7> kFontSizeKeywords = {{
-    {QLatin1String("xx-small"), 9},
-    {QLatin1String("x-small"), 10},
-    {QLatin1String("small"), 13},
-    {QLatin1String("medium"), 16},
-    {QLatin1String("large"), 22},
-    {QLatin1String("x-large"), 24},
-    {QLatin1String("xx-large"), 37},
+// The keyword font sizes as CSS scales them from "medium", the default text size.
+const std::array<std::pair<QLatin1String, double>, 8> kFontSizeKeywords = {{
+    {QLatin1String("xx-small"), 3.0 / 5},
+    {QLatin1String("x-small"), 3.0 / 4},
+    {QLatin1String("small"), 8.0 / 9},
+    {QLatin1String("medium"), 1},
+    {QLatin1String("large"), 6.0 / 5},
+    {QLatin1String("x-large"), 3.0 / 2},
+    {QLatin1String("xx-large"), 2},
+    {QLatin1String("xxx-large"), 3},
 }};
+constexpr double kMediumFontSize = 12;
 
 constexpr float kFontSizeStep = 1.2f;
 constexpr double kMinimumLineHeightMultiple = 2.0;
@@ -193,15 +191,16 @@ void KXHTMLElement::applyFontProperties(const QVariantMap& styles, StyleState& s
     KXCoreTextFontDescriptor& font = mutableFontDescriptor();
     if (declares(styles, QStringLiteral("font-size"))) {
         QString value = valueOf(styles, QStringLiteral("font-size"));
-        const auto keyword =
-            std::find_if(kFontSizeKeywords.begin(), kFontSizeKeywords.end(),
-                         [&value](const auto& entry) { return value == entry.first; });
+        const auto keyword = std::find_if(
+            kFontSizeKeywords.begin(), kFontSizeKeywords.end(), [&value](const auto& entry) {
+                return value.compare(entry.first, Qt::CaseInsensitive) == 0;
+            });
         if (value == QLatin1String("smaller")) {
             font.setPointSize(font.pointSize() / double(kFontSizeStep));
         } else if (value == QLatin1String("larger")) {
             font.setPointSize(font.pointSize() * double(kFontSizeStep));
         } else if (keyword != kFontSizeKeywords.end()) {
-            font.setPointSize(double(keywordBaseSize(keyword->second)) * textScale_);
+            font.setPointSize(kMediumFontSize * keyword->second * textScale_);
         } else if (value == QLatin1String("inherit")) {
             if (parent_ && parent_->fontDescriptor_) {
                 font.setPointSize(parent_->fontDescriptor_->pointSize());
@@ -417,8 +416,13 @@ void KXHTMLElement::applyLayoutProperties(const QVariantMap& styles, StyleState&
     }
     setSizeInfo(styles.value(QStringLiteral("height")).toString(), heightInfo_);
 
-    preserveNewlines_ =
-        valueOf(styles, QStringLiteral("white-space")).startsWith(QLatin1String("pre"));
+    // White space is inherited: text inside a <code> of a <pre> keeps its line breaks too.
+    if (declares(styles, QStringLiteral("white-space"))) {
+        const QString whiteSpace = valueOf(styles, QStringLiteral("white-space")).toLower();
+        if (whiteSpace != QLatin1String("inherit")) {
+            preserveNewlines_ = whiteSpace.startsWith(QLatin1String("pre"));
+        }
+    }
     // Preformatted text keeps its own spacing: stretching its wrapped lines to the margins
     // would pull code apart.
     if (preserveNewlines_ && paragraphStyle_ &&

@@ -13,6 +13,7 @@
 
 #include <QtCore/QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -173,6 +174,36 @@ void KXHTMLElement::removeChild(const std::shared_ptr<KXHTMLElement>& child) {
     if (children_) {
         children_->removeAll(child);
     }
+    lastEndedChild_ = {child->tagName_, child->attributeForKey(QStringLiteral("class"))};
+    endedChildren_.insert(lastEndedChild_);
+}
+
+namespace {
+
+// Whether an element of this tag and class attribute matches "tag", ".c", "tag.c" or "*.c".
+bool matchesCompound(const QString& compound, const std::pair<QString, QString>& element) {
+    const QStringList parts = compound.split(QLatin1Char('.'));
+    const QString& tag = parts.front();
+    if (!tag.isEmpty() && tag != QLatin1String("*") && tag != element.first) {
+        return false;
+    }
+    const QStringList classes = element.second.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return std::all_of(parts.begin() + 1, parts.end(),
+                       [&classes](const QString& name) { return classes.contains(name); });
+}
+
+} // namespace
+
+bool KXHTMLElement::followsSibling(const QString& compound, bool immediate) const {
+    if (!parent_) {
+        return false;
+    }
+    if (immediate) {
+        return !parent_->lastEndedChild_.first.isEmpty() &&
+               matchesCompound(compound, parent_->lastEndedChild_);
+    }
+    return std::any_of(parent_->endedChildren_.cbegin(), parent_->endedChildren_.cend(),
+                       [&compound](const auto& child) { return matchesCompound(compound, child); });
 }
 
 const QList<std::shared_ptr<KXHTMLElement>>& KXHTMLElement::children() {

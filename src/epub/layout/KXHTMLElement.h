@@ -16,6 +16,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
@@ -107,6 +108,7 @@ public:
     const QVariantMap& attributes() const { return attributes_; }
     QString attributeForKey(const QString& key) const override;
     const KXCSSStyledElement* styledParent() const override { return parent_.get(); }
+    bool followsSibling(const QString& compound, bool immediate) const override;
 
     void addAdditionalAttribute(const platform::AttributeValue& value, const QString& key);
     const platform::AttributeMap& additionalAttributes() const { return additionalAttributes_; }
@@ -288,6 +290,10 @@ private:
     bool preserveNewlines_ = false;
     qint32 fontVariant_ = FontVariantInherit;
     std::shared_ptr<QList<std::shared_ptr<KXHTMLElement>>> children_;
+    // Tag and class attribute of the child that ended last, and of every child that ended,
+    // for the sibling rules of the style sheet.
+    std::pair<QString, QString> lastEndedChild_;
+    QSet<std::pair<QString, QString>> endedChildren_;
     QVariantMap attributes_;
     QVariantMap styles_;
     bool pageBreakBefore_ = false;

@@ -1,6 +1,7 @@
 #include "epub/layout/KXTextAttachment.h"
 
 #include "epub/layout/KXHTMLElement.h"
+#include "epub/layout/KXSvgPicture.h"
 #include "epub/layout/NSDataKXBase64.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Paths.h"
@@ -8,6 +9,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStringList>
 #include <QtGui/QImageReader>
 
 #include <cmath>
@@ -24,6 +26,34 @@ bool KXTextAttachment::isOutsideDocumentRoot(const QUrl& url, const QVariantMap&
 
 namespace {
 
+const QString kObjectTag = QStringLiteral("object");
+const QString kDataAttribute = QStringLiteral("data");
+const QString kTypeAttribute = QStringLiteral("type");
+const QString kImageMediaTypePrefix = QStringLiteral("image/");
+const QString kSvgMediaType = QStringLiteral("image/svg+xml");
+const QStringList kPictureSuffixes = {QStringLiteral("png"),  QStringLiteral("jpg"),
+                                      QStringLiteral("jpeg"), QStringLiteral("gif"),
+                                      QStringLiteral("bmp"),  QStringLiteral("webp")};
+
+} // namespace
+
+bool KXTextAttachment::isPictureObject(const KXHTMLElement& element) {
+    if (element.tagName() != kObjectTag) {
+        return false;
+    }
+    const QString data = element.attributeForKey(kDataAttribute).trimmed();
+    if (data.isEmpty()) {
+        return false;
+    }
+    const QString type = element.attributeForKey(kTypeAttribute).trimmed().toLower();
+    if (type.startsWith(kImageMediaTypePrefix)) {
+        return type != kSvgMediaType;
+    }
+    return kPictureSuffixes.contains(QUrl(data).path().section(QLatin1Char('.'), -1).toLower());
+}
+
+namespace {
+
 const QString kFootnoteIconResource = QStringLiteral("icon_note.png");
 const QString kAudioIconResource = QStringLiteral("icon_audiobooks.png");
 const QString kDataScheme = QStringLiteral("data:");
@@ -34,8 +64,10 @@ const QString kXlinkHrefAttribute = QStringLiteral("xlink:href");
 // The size a picture that cannot be read takes.
 constexpr double kMissingPictureSide = 12;
 
-std::optional<qint32> contentTypeForTag(const QString& tag) {
-    if (tag == QLatin1String("image") || tag == QLatin1String("img")) {
+std::optional<qint32> contentTypeForElement(const KXHTMLElement& element) {
+    const QString tag = element.tagName();
+    if (tag == QLatin1String("image") || tag == QLatin1String("img") ||
+        KXTextAttachment::isPictureObject(element)) {
         return KXTextAttachment::Image;
     }
     if (tag == QLatin1String("video")) {
@@ -76,6 +108,9 @@ QString sourceOf(const KXHTMLElement& element) {
     if (source.isNull()) {
         source = element.attributeForKey(kXlinkHrefAttribute);
     }
+    if (source.isNull()) {
+        source = element.attributeForKey(kDataAttribute).trimmed();
+    }
     return QUrl::fromPercentEncoding(source.toUtf8());
 }
 
@@ -112,6 +147,9 @@ QUrl contentURLForSource(const KXHTMLElement& element, const QString& source,
 // The pixel size of a picture file, read from its header where the format allows, so that
 // laying out a chapter does not decode every picture in it; empty when it cannot be read.
 QSize pictureFileSize(const QString& path) {
+    if (KXSvgPicture::isSvgFile(path)) {
+        return KXSvgPicture::naturalSize(path).toSize();
+    }
     QImageReader reader(path);
     if (const QSize size = reader.size(); size.isValid() && !size.isEmpty()) {
         return size;
@@ -132,7 +170,7 @@ QSizeF pictureSizeForScreen(QSizeF size, QSizeF maxSize) {
 std::shared_ptr<KXTextAttachment>
 KXTextAttachment::textAttachmentWithElement(const KXHTMLElement& element,
                                             const QVariantMap& options) {
-    const std::optional<qint32> kind = contentTypeForTag(element.tagName());
+    const std::optional<qint32> kind = contentTypeForElement(element);
     if (!kind) {
         return nullptr;
     }
@@ -259,7 +297,13 @@ double KXTextAttachment::descentForLayout() const {
 
 QImage KXTextAttachment::contents() const {
     if (contents_.isNull() && contentType_ == Image && contentURL_.isLocalFile()) {
-        return QImage(contentURL_.toLocalFile());
+        const QString path = contentURL_.toLocalFile();
+        if (KXSvgPicture::isSvgFile(path)) {
+            // Drawn at the size it is shown, in the screen's pixels.
+            const double scale = platform::DeviceProfile::current().scale();
+            return KXSvgPicture::render(path, (displaySize_ * scale).toSize());
+        }
+        return QImage(path);
     }
     return contents_;
 }

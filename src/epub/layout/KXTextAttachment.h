@@ -30,6 +30,9 @@ public:
     // True when the options confine sources to a folder and `url` names a local file outside
     // it, whatever way it was written ("file:" addresses included).
     static bool isOutsideDocumentRoot(const QUrl& url, const QVariantMap& options);
+    // Whether the element is an <object> whose data is a picture (by its type, else by its
+    // file name), shown as an image rather than by its fallback content.
+    static bool isPictureObject(const KXHTMLElement& element);
 
     enum ContentType : qint32 { Image = 0, Video = 1, IFrame = 2, Object = 3 };
     enum VerticalAlignment : qint32 { Baseline = 0, Top = 1, Center = 2, Bottom = 3 };

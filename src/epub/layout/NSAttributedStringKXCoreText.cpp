@@ -46,7 +46,7 @@ struct ListKeyword {
     const char* keyword;
     bool ordered;
 };
-constexpr std::array<ListKeyword, 14> kListKeywords{{
+constexpr std::array<ListKeyword, 16> kListKeywords{{
     {"disc", false},
     {"none", false},
     {"circle", false},
@@ -61,6 +61,8 @@ constexpr std::array<ListKeyword, 14> kListKeywords{{
     {"plus", false},
     {"underscore", false},
     {"image", false},
+    {"lower-roman", true},
+    {"upper-roman", true},
 }};
 constexpr qint64 kListTypeNone = 1;
 constexpr qint64 kPositionInside = 1;

@@ -31,7 +31,9 @@ TEST(KXCSSListStyle, MapsTypeKeywords) {
         {"lower-latin", 9},
         {"plus", 11},
         {"underscore", 12},
-        {"lower-roman", 1},
+        {"lower-roman", 14},
+        {"upper-roman", 15},
+        {"armenian", 1},
         {"DISC", 5},
         {"Upper-Alpha", 7},
         {"", 1},
@@ -91,6 +93,9 @@ TEST(KXCSSListStyle, PrefixesWrapTheMarkerByPosition) {
         {7, 2, {}, 27, QStringLiteral("\t[.\t")}, // letters do not carry over
         {9, 2, {}, 2, QStringLiteral("\tb.\t")},
         {10, 1, {}, 3, QStringLiteral("\t\tc.")},
+        {14, 2, {}, 4, QStringLiteral("\tiv.\t")},
+        {15, 2, {}, 1994, QStringLiteral("\tMCMXCIV.\t")},
+        {15, 2, {}, 4000, QStringLiteral("\t4000.\t")},
         {3, 2, QStringLiteral("dot.png"), 3, QStringLiteral("\t") + fffc + QStringLiteral("\t")},
         {1, 1, QStringLiteral("dot.png"), 3, QStringLiteral("\t\t") + fffc},
         {0, 2, {}, 1, std::nullopt},
@@ -134,7 +139,7 @@ TEST(KXCSSListStyle, ReadsTheShorthand) {
         {"square inside", 6, 1, {}},
         {"  Circle   OUTSIDE ", 2, 2, {}},
         {"decimal", 3, 2, {}},
-        {"lower-roman inside", 1, 1, {}},
+        {"lower-roman inside", 14, 1, {}},
         {"circle inside disc", 2, 1, {}},
         {"url(dot.png) square", 6, 2, "dot.png"},
         // Keywords are case-blind; the image keeps the case of its file name.
@@ -190,10 +195,10 @@ TEST(KXCSSListStyle, CopyKeepsTheMarkerButNotTheFirstNumber) {
 }
 
 TEST(KXCSSListStyle, OrderedKinds) {
-    for (qint64 type = 0; type <= 13; ++type) {
+    for (qint64 type = 0; type <= 15; ++type) {
         KXCSSListStyle style;
         style.setType(type);
-        const bool ordered = type == 3 || type == 4 || (type >= 7 && type <= 10);
+        const bool ordered = type == 3 || type == 4 || (type >= 7 && type <= 10) || type >= 14;
         EXPECT_EQ(style.isOrdered(), ordered) << type;
     }
 }

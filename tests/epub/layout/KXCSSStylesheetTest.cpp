@@ -39,14 +39,14 @@ TEST(KXCSSStylesheet, SelectorListsStoreOneEntryEach) {
               QStringLiteral("red"));
 }
 
-TEST(KXCSSStylesheet, PlainRulesMergeConditionRulesReplace) {
+TEST(KXCSSStylesheet, LaterRulesMergePropertyByProperty) {
     KXCSSStylesheet sheet(QStringLiteral(
         "p { color: red; margin: 0 } p { color: blue } div p { a: 1; b: 2 } div  p { b: 3 }"));
     const QVariantMap p = sheet.styles()[QStringLiteral("p")];
     EXPECT_EQ(p.value(QStringLiteral("color")), QStringLiteral("blue"));
     EXPECT_EQ(p.value(QStringLiteral("margin")), QStringLiteral("0"));
     const QVariantMap divP = sheet.conditionStyles()[QStringLiteral("div p")];
-    EXPECT_FALSE(divP.contains(QStringLiteral("a")));
+    EXPECT_EQ(divP.value(QStringLiteral("a")), QStringLiteral("1"));
     EXPECT_EQ(divP.value(QStringLiteral("b")), QStringLiteral("3"));
     EXPECT_TRUE(sheet.lastConditionSelectors().contains(QStringLiteral("p")));
 }
@@ -66,17 +66,22 @@ TEST(KXCSSStylesheet, PseudoRulesAreKeyedUnderTheBaseSelector) {
               QStringLiteral("&lt;"));
 }
 
-TEST(KXCSSStylesheet, OddSelectorsAreStoredAsWritten) {
+TEST(KXCSSStylesheet, OddSelectorsAreStoredAsWrittenAndChildRulesAsConditions) {
     KXCSSStylesheet sheet(
-        QStringLiteral("div > p { color: red } @charset \"utf-8\"; h1 { color: blue } "
-                       "@media screen { p { color: green } }"));
-    EXPECT_TRUE(sheet.styles().contains(QStringLiteral("div > p")));
+        QStringLiteral("div>p { color: red } @charset \"utf-8\"; h1 { color: blue } "
+                       "@media screen { p { color: green } } ol ul li { color: gray }"));
+    EXPECT_TRUE(sheet.conditionStyles().contains(QStringLiteral("div > p")));
+    EXPECT_TRUE(sheet.styles().contains(QStringLiteral("ol ul li")));
     EXPECT_FALSE(sheet.styles().contains(QStringLiteral("h1")));
     EXPECT_FALSE(sheet.styles().contains(QStringLiteral("p")));
     EXPECT_TRUE(sheet.conditionStyles().contains(QStringLiteral("@media screen")));
     TestElement div(QStringLiteral("div"));
     TestElement p(QStringLiteral("p"), {}, &div);
-    EXPECT_TRUE(sheet.mergedStyleDictionaryForElement(p).isEmpty());
+    EXPECT_EQ(sheet.mergedStyleDictionaryForElement(p).value(QStringLiteral("color")),
+              QStringLiteral("red"));
+    TestElement section(QStringLiteral("section"));
+    TestElement other(QStringLiteral("p"), {}, &section);
+    EXPECT_TRUE(sheet.mergedStyleDictionaryForElement(other).isEmpty());
 }
 
 TEST(KXCSSStylesheet, AStraySlashSwallowsTextUpToTheNextOne) {

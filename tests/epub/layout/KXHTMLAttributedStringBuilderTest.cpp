@@ -517,14 +517,14 @@ TEST(KXHTMLAttributedStringBuilder, MalformedAndHugeChaptersGiveTheirText) {
 }
 
 TEST(KXHTMLAttributedStringBuilder, ObjectsRulesAndGeneratedContent) {
+    // No page plays a video: it shows its fallback content, as an object without a picture
+    // does.
     const auto video =
         convert("<p>a</p><video src=\"clip.mp4\">fallback text</video><p>b</p>", chapterOptions());
-    EXPECT_EQ(visible(video), QStringLiteral("a¶▣¶b¶"));
-    const qsizetype at = video.string().indexOf(QChar(kObject));
-    const auto attachment = std::dynamic_pointer_cast<KXTextAttachment>(
-        video.attribute(names::attachment, at)->attachment());
-    ASSERT_TRUE(attachment);
-    EXPECT_EQ(attachment->contentType(), KXTextAttachment::Video);
+    EXPECT_EQ(visible(video), QStringLiteral("a¶fallback text¶b¶"));
+    const auto object =
+        convert("<p>a</p><object data=\"x.swf\"><p>instead</p></object>", chapterOptions());
+    EXPECT_EQ(visible(object), QStringLiteral("a¶instead¶"));
 
     const auto rule = convert("<p>a</p><hr style=\"background-color:#00ff00\"/><p>b</p>");
     const auto* style = rule.attribute(Builder::kHorizontalRuleStyleKey, 2);

@@ -213,8 +213,11 @@ TEST(KXHTMLElementText, DisplayBreaksAndWhiteSpace) {
 
     const auto pre = styled(root, QStringLiteral("pre"), {{"white-space", "pre-wrap"}});
     EXPECT_TRUE(pre->preserveNewlines());
+    // White space is inherited: code inside preformatted text keeps its lines.
     const auto classed = styled(pre, QStringLiteral("span"), {{"color", "red"}});
-    EXPECT_FALSE(classed->preserveNewlines());
+    EXPECT_TRUE(classed->preserveNewlines());
+    const auto normal = styled(pre, QStringLiteral("span"), {{"white-space", "normal"}});
+    EXPECT_FALSE(normal->preserveNewlines());
 
     const auto small = styled(root, QStringLiteral("span"), {{"font-variant", "small-caps"}});
     EXPECT_EQ(small->fontVariant(), KXHTMLElement::SmallCaps);

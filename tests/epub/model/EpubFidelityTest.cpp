@@ -1,0 +1,544 @@
+// Books with the constructs real books use and a reader easily draws wrong: selectors with
+// combinators, keyword font sizes, lists of every kind, tables with spans, preformatted code,
+// rules, floats, object fallbacks, picture and SVG spine items, a page ending in a hyphenated
+// word, and the footnote and audio icons. Each test writes a small unpacked book, opens it
+// as the reader does and reads the chapter's styled text, its layout or its drawn page.
+
+#include "controller/bookshelf/read/ReaderManager.h"
+#include "epub/Chapter.h"
+#include "epub/ChapterPagesInfo.h"
+#include "epub/EPub.h"
+#include "epub/layout/KXAttributedTextContentView.h"
+#include "epub/layout/KXCoreTextLayoutFrame.h"
+#include "epub/layout/KXCoreTextLayouter.h"
+#include "epub/layout/KXHTMLElement.h"
+#include "epub/layout/KXTextAttachment.h"
+#include "platform/core/DeviceProfile.h"
+#include "platform/core/Paths.h"
+#include "platform/text/TextAttributeNames.h"
+#include "platform/views/View.h"
+#include "tests/epub/model/EPubFixture.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace names = platform::TextAttributeName;
+using platform::AttributedString;
+using platform::TextRange;
+
+constexpr char16_t kObject = 0xFFFC;
+constexpr char16_t kLineSeparator = 0x2028;
+// The phone page the issue measures against.
+const QRectF kPage(0, 0, 335, 600);
+constexpr KXLineMarginScale kScale{1.0, 1.0};
+
+QString xhtml(const QString& body, const QString& css = {}) {
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html "
+                          "xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title>"
+                          "<style type=\"text/css\">%1</style></head><body>%2</body></html>\n")
+        .arg(css, body);
+}
+
+QByteArray png(QSize size, QColor color = QColor(40, 90, 160)) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A book whose spine is the given files (path under OEBPS, contents) in order, plus files
+// that are only in the manifest.
+struct BookFile {
+    QString href;
+    QByteArray bytes;
+    bool inSpine = true;
+};
+
+std::shared_ptr<EPub> writeBook(const QString& name, qint64 bookID,
+                                const std::vector<BookFile>& files) {
+    epubtest::BookFolder folder(name);
+    folder.container();
+    epubtest::Package package;
+    int id = 0;
+    for (const BookFile& file : files) {
+        const QString item = QStringLiteral("i%1").arg(id++);
+        package.items.push_back({item, file.href});
+        if (file.inSpine) {
+            package.spine.append(item);
+        }
+        folder.write(QStringLiteral("OEBPS/") + file.href, file.bytes);
+    }
+    folder.write(QStringLiteral("OEBPS/content.opf"), epubtest::packageDocument(package));
+    return epubtest::openBook(folder, bookID);
+}
+
+// The styled text of the first chapter of a one-chapter book.
+AttributedString chapterText(const QString& body, const QString& css = {},
+                             std::vector<BookFile> more = {}) {
+    std::vector<BookFile> files{{QStringLiteral("Text/c.xhtml"), xhtml(body, css).toUtf8()}};
+    files.insert(files.end(), more.begin(), more.end());
+    static qint64 nextID = 7000;
+    const auto book = writeBook(QStringLiteral("b%1").arg(nextID), nextID, files);
+    ++nextID;
+    const auto chapter = book->chapterWithChapterID(0);
+    if (!chapter) {
+        ADD_FAILURE() << "no chapter";
+        return {};
+    }
+    return *chapter->pagesInfo()->attriStr();
+}
+
+qsizetype indexOf(const AttributedString& text, const QString& part) {
+    const qsizetype at = text.string().indexOf(part);
+    EXPECT_GE(at, 0) << part.toStdString() << " in " << text.string().toStdString();
+    return std::max<qsizetype>(at, 0);
+}
+
+std::optional<QColor> colorAt(const AttributedString& text, qsizetype index) {
+    const auto* value = text.attribute(names::foregroundColor, index);
+    if (value == nullptr || value->color() == nullptr) {
+        return std::nullopt;
+    }
+    return *value->color();
+}
+
+double pointSizeAt(const AttributedString& text, qsizetype index) {
+    const auto* value = text.attribute(names::font, index);
+    return value != nullptr && value->font() != nullptr ? value->font()->pointSize() : 0;
+}
+
+std::shared_ptr<const platform::ParagraphStyle> styleAt(const AttributedString& text,
+                                                        qsizetype index) {
+    const auto* value = text.attribute(names::paragraphStyle, index);
+    return value ? value->paragraphStyle() : nullptr;
+}
+
+// The text laid out in keeping mode on one page.
+struct Laid {
+    std::shared_ptr<KXCoreTextLayouter> layouter;
+    std::shared_ptr<KXCoreTextLayoutFrame> frame;
+};
+
+Laid layOut(const AttributedString& text, QRectF page = kPage) {
+    Laid laid;
+    laid.layouter = std::make_shared<KXCoreTextLayouter>(text);
+    laid.frame = KXCoreTextLayoutFrame::initWithFrame(page, *laid.layouter, kScale);
+    return laid;
+}
+
+// The laid-out line holding the character, or null.
+std::shared_ptr<KXCoreTextLayoutLine> lineAt(KXCoreTextLayoutFrame& frame, qsizetype index) {
+    for (const auto& line : frame.lines()) {
+        const TextRange range = line->stringRange();
+        if (index >= range.location && index < range.end()) {
+            return line;
+        }
+    }
+    return nullptr;
+}
+
+// The x where the character is drawn on its line.
+double xOf(KXCoreTextLayoutFrame& frame, qsizetype index) {
+    const auto line = lineAt(frame, index);
+    EXPECT_NE(line, nullptr) << index;
+    return line ? line->frame().x() + line->offsetForStringIndex(index) : -1;
+}
+
+// A page of the text drawn by the content view, white paper.
+QImage drawPage(const AttributedString& text) {
+    platform::View page(kPage);
+    page.setBackgroundColor(Qt::white);
+    auto* content = new KXAttributedTextContentView(kPage);
+    page.addSubview(content);
+    content->setBackgroundColor(Qt::white);
+    content->setMScale(kScale);
+    content->setAttributedString(text);
+    content->layoutIfNeeded();
+    QImage image(kPage.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    page.render(painter);
+    return image;
+}
+
+// How many pixels of the row are not white.
+int inkInRow(const QImage& image, int y) {
+    int ink = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        if (QColor(image.pixel(x, y)).lightness() < 230) {
+            ++ink;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+TEST(EpubFidelity, ChildAndSiblingSelectorsApplyLikeDescendantRules) {
+    const QString css = QStringLiteral(
+        "section > h1 { color: #ff0000; } p>span { color: #00ff00; } h2 + p { color: #0000ff; } "
+        "h2 ~ p.later { color: #ff00ff; } div.box > p { color: #00ffff; } "
+        "section h1 { font-size: 60px; }");
+    const AttributedString text =
+        chapterText(QStringLiteral("<section><h1>Child</h1><div><h1>Grandchild</h1></div></section>"
+                                   "<p>Plain <span>Spanned</span></p><h2>Head</h2><p>Adjacent</p>"
+                                   "<p class=\"later\">Later</p><p>Other</p>"
+                                   "<div class=\"box wide\"><p>Boxed</p></div>"),
+                    css);
+    EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Child"))), QColor(255, 0, 0));
+    EXPECT_NE(colorAt(text, indexOf(text, QStringLiteral("Grandchild"))), QColor(255, 0, 0))
+        << "a child rule applies to children only";
+    EXPECT_GT(pointSizeAt(text, indexOf(text, QStringLiteral("Child"))),
+              pointSizeAt(text, indexOf(text, QStringLiteral("Grandchild"))))
+        << "the descendant rule of the same element still applies";
+    EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Spanned"))), QColor(0, 255, 0));
+    EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Adjacent"))), QColor(0, 0, 255));
+    EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Later"))), QColor(255, 0, 255));
+    EXPECT_NE(colorAt(text, indexOf(text, QStringLiteral("Other"))), QColor(0, 0, 255))
+        << "only the paragraph right after the heading is its adjacent sibling";
+    EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Boxed"))), QColor(0, 255, 255))
+        << "a parent with two classes matches a rule naming one of them";
+}
+
+TEST(EpubFidelity, KeywordFontSizesTakeTheCssScale) {
+    const AttributedString text = chapterText(QStringLiteral(
+        "<p>Medium<span style=\"font-size: medium\">M</span></p>"
+        "<p style=\"font-size: small\">Small</p><p style=\"font-size: large\">Large</p>"
+        "<p style=\"font-size: x-large\">XLarge</p><p style=\"font-size: xx-large\">XXLarge</p>"
+        "<p style=\"font-size: LARGE\">Upper</p>"));
+    const double medium = pointSizeAt(text, indexOf(text, QStringLiteral("MediumM")) + 6);
+    ASSERT_GT(medium, 0);
+    const struct {
+        const char* word;
+        double ratio;
+    } cases[] = {
+        {"Small", 8.0 / 9}, {"Large", 1.2}, {"XLarge", 1.5}, {"XXLarge", 2}, {"Upper", 1.2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_NEAR(pointSizeAt(text, indexOf(text, QString::fromLatin1(c.word))), medium * c.ratio,
+                    0.5);
+    }
+}
+
+TEST(EpubFidelity, InlineListsRunOnAndUnmarkedItemsHaveNoMarker) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<ul class=\"index\"><li>apples <ul class=\"loc\"><li>3</li><li>17</li>"
+                       "</ul></li><li>pears</li></ul><ul class=\"plain\"><li>one</li></ul>"),
+        QStringLiteral("ul.loc, ul.loc li { display: inline; } ul.loc li { list-style: none; } "
+                       "ul.plain li { list-style: none; }"));
+    const QString plain = text.string();
+    const qsizetype apples = indexOf(text, QStringLiteral("apples"));
+    const qsizetype seventeen = indexOf(text, QStringLiteral("17"));
+    EXPECT_FALSE(plain.mid(apples, seventeen - apples).contains(QLatin1Char('\n')))
+        << "an index's locators stay on the entry's line: " << plain.toStdString();
+    EXPECT_EQ(plain.count(QStringLiteral("•")), 2) << plain.toStdString();
+    const qsizetype one = indexOf(text, QStringLiteral("one"));
+    const qsizetype lineStart = plain.lastIndexOf(QLatin1Char('\n'), one) + 1;
+    EXPECT_FALSE(plain.mid(lineStart, one - lineStart).contains(QStringLiteral("•")));
+}
+
+TEST(EpubFidelity, OrderedListsTakeTheirTypeAndStart) {
+    const AttributedString text = chapterText(QStringLiteral(
+        "<ol type=\"a\" start=\"3\"><li>gamma</li><li>delta</li></ol>"
+        "<ol type=\"I\"><li>first</li><li>second</li><li>third</li><li>fourth</li></ol>"
+        "<ol start=\"10\"><li>ten</li><li>eleven</li></ol>"));
+    const QString plain = text.string();
+    EXPECT_TRUE(plain.contains(QStringLiteral("c.\tgamma"))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("d.\tdelta")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("I.\tfirst")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("IV.\tfourth")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("10.\tten")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("11.\televen")));
+}
+
+TEST(EpubFidelity, NestedItemsLineUpAndDeeperLevelsIndentFurther) {
+    const QString words =
+        QStringLiteral("words enough to wrap the item onto a second line of the page for sure");
+    const AttributedString text = chapterText(
+        QStringLiteral("<ul><li>One %1<ul><li>Two %1<ul><li>Three %1<ul><li>Four %1</li></ul>"
+                       "</li></ul></li></ul></li></ul>")
+            .arg(words));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    double previous = -1;
+    for (const char* level : {"One", "Two", "Three", "Four"}) {
+        SCOPED_TRACE(level);
+        const qsizetype start = indexOf(text, QString::fromLatin1(level));
+        const double first = xOf(*laid.frame, start);
+        // The wrapped line of the same item.
+        const auto firstLine = lineAt(*laid.frame, start);
+        ASSERT_NE(firstLine, nullptr);
+        const auto wrapped = lineAt(*laid.frame, firstLine->stringRange().end());
+        ASSERT_NE(wrapped, nullptr);
+        EXPECT_NEAR(first, wrapped->frame().x(), 0.5)
+            << "the first line starts where the wrapped lines do";
+        EXPECT_GT(first, previous + 10) << "each level stands further in";
+        previous = first;
+    }
+}
+
+TEST(EpubFidelity, DefinitionTermsAndDefinitionsHaveLinesOfTheirOwn) {
+    const AttributedString text = chapterText(QStringLiteral(
+        "<dl><dt>Term</dt><dd>Definition of the term</dd><dt>Next</dt><dd>More</dd></dl>"));
+    const QString plain = text.string();
+    EXPECT_TRUE(plain.contains(QStringLiteral("Term\nDefinition of the term\nNext\nMore")))
+        << plain.toStdString();
+    const auto term = styleAt(text, indexOf(text, QStringLiteral("Term")));
+    const auto definition = styleAt(text, indexOf(text, QStringLiteral("Definition")));
+    ASSERT_TRUE(term && definition);
+    EXPECT_GT(definition->firstLineHeadIndent, term->firstLineHeadIndent + 20);
+    EXPECT_GT(definition->headIndent, term->headIndent + 20);
+}
+
+TEST(EpubFidelity, PreformattedCodeKeepsItsLinesAndSpaces) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<pre><code>int main() {\n    return 0;\n}\n</code></pre>"
+                       "<pre class=\"x\">\n<span>a  b</span>\n<span>c</span></pre><p>After</p>"));
+    const QString separator = QString(QChar(kLineSeparator));
+    EXPECT_TRUE(text.string().contains(QStringLiteral("int main() {") + separator +
+                                       QStringLiteral("    return 0;") + separator +
+                                       QStringLiteral("}\n")))
+        << text.string().toStdString();
+    EXPECT_TRUE(text.string().contains(QStringLiteral("a  b") + separator + QStringLiteral("c\n")))
+        << text.string().toStdString();
+}
+
+TEST(EpubFidelity, HorizontalRulesAreDrawnAcrossTheContent) {
+    const AttributedString text =
+        chapterText(QStringLiteral("<p>Above</p><hr/><p>Below</p>"
+                                   "<div style=\"width: 50%\"><hr style=\"width: 50%\"/></div>"));
+    const QImage page = drawPage(text);
+    int widest = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        widest = std::max(widest, inkInRow(page, y));
+    }
+    EXPECT_GT(widest, int(kPage.width() * 0.8)) << "one rule spans the page";
+}
+
+TEST(EpubFidelity, FloatedPicturesSitBesideTheFollowingText) {
+    const std::vector<BookFile> pictures{
+        {QStringLiteral("Images/a.png"), png(QSize(100, 120)), false}};
+    const QString words = QStringLiteral(
+        "Text that follows the floated picture runs down beside it for several lines before "
+        "it takes the whole width of the page again below the picture.");
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right" : "left");
+        const AttributedString text = chapterText(
+            QStringLiteral("<p><img src=\"../Images/a.png\" style=\"float: %1; width: 100px\"/>"
+                           "%2</p>")
+                .arg(right ? QStringLiteral("right") : QStringLiteral("left"), words),
+            {}, pictures);
+        Laid laid = layOut(text);
+        ASSERT_NE(laid.frame, nullptr);
+        const qsizetype picture = text.string().indexOf(QChar(kObject));
+        ASSERT_GE(picture, 0);
+        const auto pictureLine = lineAt(*laid.frame, picture);
+        const auto textLine = lineAt(*laid.frame, indexOf(text, QStringLiteral("Text that")));
+        ASSERT_TRUE(pictureLine && textLine);
+        EXPECT_LT(textLine->frame().y(), pictureLine->frame().bottom())
+            << "the text starts beside the picture, not below it";
+        const double pictureX = pictureLine->frame().x();
+        if (right) {
+            EXPECT_GT(pictureX, kPage.width() / 2) << "a right float stays right";
+            EXPECT_LT(textLine->frame().x(), pictureX);
+        } else {
+            EXPECT_GE(textLine->frame().x(), pictureX + 70);
+        }
+    }
+}
+
+TEST(EpubFidelity, ObjectsVideosAndAudioShowTheirFallbackContent) {
+    const std::vector<BookFile> pictures{
+        {QStringLiteral("Images/p.png"), png(QSize(40, 30)), false}};
+    const AttributedString text = chapterText(
+        QStringLiteral("<object data=\"quiz.swf\" type=\"application/x-shockwave-flash\">"
+                       "<param name=\"q\" value=\"1\"/><p>Question one?</p><p>Answer: yes</p>"
+                       "</object><video src=\"clip.mp4\"><p>Caption of the clip</p></video>"
+                       "<audio src=\"a.mp3\">Audio caption</audio>"
+                       "<object data=\"../Images/p.png\" type=\"image/png\"><p>Hidden</p>"
+                       "</object>"),
+        {}, pictures);
+    const QString plain = text.string();
+    for (const char* shown :
+         {"Question one?", "Answer: yes", "Caption of the clip", "Audio caption"}) {
+        EXPECT_TRUE(plain.contains(QString::fromLatin1(shown))) << shown;
+    }
+    EXPECT_FALSE(plain.contains(QStringLiteral("Hidden"))) << "a picture object shows itself";
+    const qsizetype object = plain.indexOf(QChar(kObject));
+    ASSERT_GE(object, 0);
+    const auto* value = text.attribute(names::attachment, object);
+    const auto attachment =
+        value ? std::dynamic_pointer_cast<KXTextAttachment>(value->attachment()) : nullptr;
+    ASSERT_NE(attachment, nullptr);
+    EXPECT_EQ(attachment->displaySize(), QSizeF(40, 30));
+    EXPECT_FALSE(attachment->contents().isNull());
+}
+
+TEST(EpubFidelity, PictureAndSvgSpineItemsArePagesFittedAndCentred) {
+    const QByteArray svg =
+        "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" "
+        "height=\"100\" viewBox=\"0 0 200 100\"><rect width=\"200\" height=\"100\" "
+        "fill=\"#2a6\"/></svg>";
+    const auto book = writeBook(QStringLiteral("pictures"), 7100,
+                                {{QStringLiteral("Images/tall.png"), png(QSize(800, 2000))},
+                                 {QStringLiteral("Images/small.png"), png(QSize(60, 40))},
+                                 {QStringLiteral("Images/art.svg"), svg}});
+    ASSERT_EQ(book->chapterAry().size(), 3u);
+    const QSizeF screen = platform::DeviceProfile::current().screenSize();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto chapter = book->chapterWithChapterID(i);
+        const auto text = chapter->pagesInfo()->attriStr();
+        const qsizetype object = text->string().indexOf(QChar(kObject));
+        ASSERT_GE(object, 0) << text->string().toStdString();
+        const auto* value = text->attribute(names::attachment, object);
+        const auto attachment =
+            value ? std::dynamic_pointer_cast<KXTextAttachment>(value->attachment()) : nullptr;
+        ASSERT_NE(attachment, nullptr);
+        const QSizeF shown = attachment->displaySize();
+        EXPECT_LE(shown.width(), screen.width());
+        EXPECT_LE(shown.height(), screen.height());
+        EXPECT_FALSE(attachment->contents().isNull()) << "the picture can be drawn";
+        const auto style = styleAt(*text, object);
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->alignment, platform::ParagraphAlignment::Center);
+    }
+    const auto tall = book->chapterWithChapterID(0)->pagesInfo()->attriStr();
+    const auto* value = tall->attribute(names::attachment, tall->string().indexOf(QChar(kObject)));
+    const auto attachment = std::dynamic_pointer_cast<KXTextAttachment>(value->attachment());
+    EXPECT_NEAR(attachment->displaySize().width() / attachment->displaySize().height(), 0.4, 0.02)
+        << "fitted with its proportions";
+    EXPECT_LT(attachment->displaySize().height(), screen.height());
+}
+
+TEST(EpubFidelity, APageEndingInsideAHyphenatedWordShowsTheHyphen) {
+    const AttributedString text = chapterText(QStringLiteral(
+        "<p>Notwithstanding extraordinarily uncharacteristic circumstances everybody "
+        "remained.</p>"));
+    const auto book = std::make_shared<Chapter>(QStringLiteral("Text/h.xhtml"), QStringLiteral("h"),
+                                                QStringLiteral("Text/h.xhtml"), 0, 7200);
+    book->pagesInfo()->setAttriStr(std::make_shared<const AttributedString>(text));
+    const qsizetype word = indexOf(text, QStringLiteral("extraordinarily"));
+    // The page ends after "extra".
+    const AttributedString page = book->getRenderAttrStr({0, word + 5});
+    Laid laid = layOut(page);
+    ASSERT_NE(laid.frame, nullptr);
+    ASSERT_FALSE(laid.frame->lines().empty());
+    EXPECT_TRUE(laid.frame->lines().back()->hasHyphenate());
+    // A page that ends between words shows none.
+    const AttributedString whole = book->getRenderAttrStr({0, word});
+    Laid between = layOut(whole);
+    ASSERT_FALSE(between.frame->lines().empty());
+    EXPECT_FALSE(between.frame->lines().back()->hasHyphenate());
+}
+
+TEST(EpubFidelity, FootnoteAndAudioLinksShowTheAppIcons) {
+    const AttributedString text = chapterText(QStringLiteral(
+        "<p>Text<a class=\"rx-footnote-link\" href=\"#n1\"><img src=\"icon_note.png\"/></a> "
+        "and <a class=\"rx-audio-playcontrol\" href=\"a.mp3\"><img src=\"play.png\"/></a></p>"));
+    int icons = 0;
+    for (qsizetype i = 0; i < text.length(); ++i) {
+        if (text.string().at(i) != QChar(kObject)) {
+            continue;
+        }
+        const auto* value = text.attribute(names::attachment, i);
+        const auto attachment =
+            value ? std::dynamic_pointer_cast<KXTextAttachment>(value->attachment()) : nullptr;
+        ASSERT_NE(attachment, nullptr);
+        EXPECT_GE(attachment->displaySize().width(), 10);
+        EXPECT_FALSE(attachment->contents().isNull());
+        EXPECT_TRUE(attachment->contentURL().isLocalFile());
+        EXPECT_TRUE(attachment->contentURL().toLocalFile().startsWith(platform::Paths::bundle()));
+        ++icons;
+    }
+    EXPECT_EQ(icons, 2);
+}
+
+namespace {
+
+QPointF cellAt(const AttributedString& text, qsizetype index) {
+    const auto* value = text.attribute(kKXTableCellPositionAttribute, index);
+    return value && value->point() ? *value->point() : QPointF(-1, -1);
+}
+
+QString cellLines(const QString& word, int count) {
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        lines.append(QStringLiteral("%1 %2").arg(word).arg(i));
+    }
+    return lines.join(QStringLiteral("<br/>"));
+}
+
+} // namespace
+
+TEST(EpubFidelity, TableCellsSpanColumnsAndRows) {
+    const AttributedString text =
+        chapterText(QStringLiteral("<table><tr><td colspan=\"2\">Wide</td><td>Cee</td></tr>"
+                                   "<tr><td>Aone</td><td>Bone</td><td>Cone</td></tr>"
+                                   "<tr><td rowspan=\"2\">Tall</td><td>Xx</td><td>Yy</td></tr>"
+                                   "<tr><td>Pp</td><td>Qq</td></tr></table>"));
+    EXPECT_EQ(cellAt(text, indexOf(text, QStringLiteral("Cee"))), QPointF(0, 2));
+    EXPECT_EQ(cellAt(text, indexOf(text, QStringLiteral("Pp"))), QPointF(3, 1));
+    EXPECT_EQ(cellAt(text, indexOf(text, QStringLiteral("Qq"))), QPointF(3, 2));
+
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const auto x = [&](const char* word) {
+        return xOf(*laid.frame, indexOf(text, QString::fromLatin1(word)));
+    };
+    EXPECT_NEAR(x("Cee"), x("Cone"), 0.5) << "a cell after a wide cell stands in its column";
+    EXPECT_NEAR(x("Wide"), x("Aone"), 0.5);
+    EXPECT_NEAR(x("Pp"), x("Bone"), 0.5) << "a column taken from above is left free";
+    EXPECT_NEAR(x("Qq"), x("Cone"), 0.5);
+}
+
+TEST(EpubFidelity, TableColumnsKeepWordsThatFitWhole) {
+    const AttributedString text =
+        chapterText(QStringLiteral("<table><tr><td>Incomprehensibilities</td><td>a</td><td>b</td>"
+                                   "<td>c</td></tr></table>"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const qsizetype word = indexOf(text, QStringLiteral("Incomprehensibilities"));
+    const auto first = lineAt(*laid.frame, word);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, lineAt(*laid.frame, word + 20)) << "the word is not split";
+    EXPECT_LT(xOf(*laid.frame, indexOf(text, QStringLiteral("c\n"))), kPage.width());
+}
+
+TEST(EpubFidelity, TableRowsMoveToTheNextPageWholeAndOnlyRowsTallerThanAPageAreCut) {
+    QString before;
+    for (int i = 0; i < 8; ++i) {
+        before += QStringLiteral("<p>Paragraph %1 before the table.</p>").arg(i);
+    }
+    const AttributedString moved =
+        chapterText(before + QStringLiteral("<table><tr><td>%1</td><td>side</td></tr></table>")
+                                 .arg(cellLines(QStringLiteral("Row"), 12)));
+    const auto frame = KXCoreTextLayoutFrame::initWithFrame(kPage, moved, kScale);
+    ASSERT_NE(frame, nullptr);
+    const qsizetype rowStart = indexOf(moved, QStringLiteral("Row 0"));
+    const TextRange first = frame->visibleStringRange();
+    ASSERT_LT(first.end(), moved.length()) << "the row does not fit on the first page";
+    EXPECT_EQ(first.end(), rowStart) << "the row moves to the next page whole";
+
+    const AttributedString tall =
+        chapterText(QStringLiteral("<table><tr><td>%1</td><td>side</td></tr></table><p>After</p>")
+                        .arg(cellLines(QStringLiteral("Line"), 80)));
+    const auto tallFrame = KXCoreTextLayoutFrame::initWithFrame(kPage, tall, kScale);
+    ASSERT_NE(tallFrame, nullptr);
+    const TextRange page = tallFrame->visibleStringRange();
+    const qsizetype cellEnd = indexOf(tall, QStringLiteral("side"));
+    EXPECT_GT(page.end(), indexOf(tall, QStringLiteral("Line 10")))
+        << "a row taller than a page fills the page";
+    EXPECT_LT(page.end(), cellEnd) << "and is cut between its lines";
+    EXPECT_TRUE(tall.string().at(page.end() - 1) == QChar(kLineSeparator) ||
+                tall.string().mid(page.end(), 4) == QStringLiteral("Line"))
+        << "the cut falls between lines";
+}
