@@ -389,3 +389,87 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
+
+// ---- Settings rows ----
+// SimpleListFrameBuildAndPaint: a table of 1,000 RXSimpleListCell rows (title, detail, arrow,
+//   a badge on every seventh row) scrolled as a fling scrolls it; one frame lays out the rows
+//   in view and paints the screen. "phone_plain": the phone, plain rows; "tablet_grouped": the
+//   tablet, rows drawn as cards of five (csStyle on). Target: under 4 ms.
+
+#include "ui/RXSimpleListCell.h"
+
+namespace {
+
+constexpr int kSimpleRows = 1000;
+constexpr int kRowsPerCard = 5;
+const QString kSimpleCell = QStringLiteral("simple");
+
+class SimpleRows : public platform::TableViewDataSource, public platform::TableViewDelegate {
+public:
+    explicit SimpleRows(bool cards)
+        : cards_(cards) {}
+    int created = 0;
+
+    int numberOfRows(platform::TableView*, int) override { return kSimpleRows; }
+    platform::TableViewCell* cellForRow(platform::TableView* table,
+                                        const IndexPath& path) override {
+        auto* cell = static_cast<RXSimpleListCell*>(table->dequeueReusableCell(kSimpleCell));
+        if (!cell) {
+            cell = new RXSimpleListCell(platform::TableViewCell::CellStyle::Subtitle, kSimpleCell);
+            cell->setCsStyle(cards_);
+            ++created;
+        }
+        const int row = path.row();
+        cell->textLabel()->setText(QStringLiteral("设置项 %1").arg(row));
+        cell->detailTextLabel()->setText(QStringLiteral("%1 MB").arg(row % 97));
+        cell->setNotificationCount(row % 7 == 0 ? 1 : 0);
+        if (cards_) {
+            const int place = row % kRowsPerCard;
+            cell->setCellPosition(place == 0 ? 1 : place == kRowsPerCard - 1 ? 4 : 2);
+        }
+        return cell;
+    }
+    std::optional<qreal> heightForRow(platform::TableView*, const IndexPath&) override {
+        return 48;
+    }
+
+private:
+    bool cards_;
+};
+
+void SimpleListFrameBuildAndPaint(benchmark::State& state, bool tablet) {
+    platform::DeviceProfile::Override device(tablet ? QStringLiteral("tablet")
+                                                    : QStringLiteral("phone"));
+    Screen screen;
+    SimpleRows rows(tablet);
+    auto* table = new platform::TableView(screen.window->bounds());
+    table->setSeparatorStyle(platform::TableViewCell::SeparatorStyle::None);
+    table->setBackgroundColor(QColor(242, 242, 242));
+    screen.window->addSubview(table);
+    table->setDelegate(&rows);
+    table->setDataSource(&rows);
+    table->layoutIfNeeded();
+    qreal offset = 0;
+    for (auto _ : state) {
+        offset += kStepPoints;
+        if (offset > table->maximumContentOffset().y()) {
+            offset = 0;
+        }
+        table->setContentOffset(QPointF(0, offset));
+        table->layoutIfNeeded();
+        screen.paint(*screen.window);
+        benchmark::DoNotOptimize(screen.picture.constBits());
+    }
+    state.counters["cells"] = double(rows.created);
+    state.counters["visible"] = double(table->visibleCells().size());
+    table->setDataSource(nullptr);
+    table->setDelegate(nullptr);
+}
+BENCHMARK_CAPTURE(SimpleListFrameBuildAndPaint, phone_plain, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(SimpleListFrameBuildAndPaint, tablet_grouped, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/Window.h"
+#include "tools/screenshot/EditionSheet.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/StillFrame.h"
 #include "ui/BookCover.h"
@@ -32,26 +33,11 @@
 namespace {
 
 using namespace platform;
+using screenshot::inEdition;
 using screenshot::snapshot;
 
 const QColor kBackground(242, 242, 242);
 const QColor kCaption(165, 165, 165);
-
-// Runs `draw` in the enterprise edition when asked, and switches back after.
-QImage inEdition(bool enterprise, const std::function<QImage()>& draw) {
-    const auto flip = [] {
-        QEBConstants::reverseIsTeamVersion();
-        QCoreApplication::processEvents();
-    };
-    if (enterprise) {
-        flip();
-    }
-    const QImage image = draw();
-    if (enterprise) {
-        flip();
-    }
-    return image;
-}
 
 // Rows of views under grey captions, down the window.
 class Rows {
@@ -253,16 +239,7 @@ QImage infoHudSheet() {
     ProgressHud::dismiss();
     settle();
 
-    const QSize half = panels.front().size() / 2;
-    QImage sheet(half.width() * int(panels.size()), half.height(), QImage::Format_ARGB32);
-    sheet.fill(Qt::white);
-    QPainter painter(&sheet);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (size_t i = 0; i < panels.size(); ++i) {
-        painter.drawImage(QRect(QPoint(int(i) * half.width(), 0), half), panels[i]);
-        painter.fillRect(QRect(int(i) * half.width(), 0, 1, half.height()), kCaption);
-    }
-    return sheet;
+    return screenshot::sideBySide(panels, kCaption);
 }
 
 const screenshot::Entry kButtons("uikit-buttons",
