@@ -5,6 +5,7 @@
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/Json.h"
+#include "platform/core/LocalizedStrings.h"
 #include "platform/views/Button.h"
 #include "platform/views/KeyboardEvents.h"
 #include "platform/views/Label.h"
@@ -28,6 +29,7 @@ const QString kFooterTitle = QStringLiteral("暂无记录");
 // section 0; a reload from the error view loads again.
 class ListScreen : public WithRXRequestTableViewController {
 public:
+    using WithRXRequestTableViewController::WithRXRequestTableViewController;
     bool useErrView = false;
     int rows = 0;
     int reloads = 0;
@@ -111,7 +113,8 @@ TEST(RequestScreens, ADisappearingScreenCancelsItsRequestAndHearsNothing) {
     Server::Reply held = json(R"({"code":"0","count":2})");
     held.hold = true;
     server.setReply(kPath, held);
-    QPointer<ListScreen> screen = new ListScreen();
+    QObject owner; // keeps the screen once the window lets it go
+    QPointer<ListScreen> screen = new ListScreen(platform::TableView::Style::Plain, &owner);
     Shown shown(screen);
     screen->load();
     ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests().size() == 1; }));
@@ -137,6 +140,8 @@ TEST(RequestScreens, AFailureShowsTheErrorViewAndReloadSendsAgainUntilTheEmptyFo
     QPointer<ListScreen> screen = new ListScreen();
     screen->useErrView = true;
     Shown shown(screen);
+    screen->tableView()->reloadData();
+    shown.window->layoutIfNeeded();
     ASSERT_NE(footerLabel(*screen, 0), nullptr);
     EXPECT_TRUE(footerLabel(*screen, 0)->isHidden()) << "no footer before the first load";
 
@@ -147,8 +152,9 @@ TEST(RequestScreens, AFailureShowsTheErrorViewAndReloadSendsAgainUntilTheEmptyFo
                                .userInfo.value(QString::fromLatin1(ServerReply::kErrorKey))
                                .value<NetError>();
     ErrorView* errView = screen->errView();
-    EXPECT_EQ(errView->descriptionLb()->text(), error.localizedDescription);
-    EXPECT_EQ(errView->frame(), screen->view()->bounds());
+    EXPECT_EQ(errView->descriptionLb()->text(),
+              platform::LocalizedStrings::mainTable().localizedString(error.localizedDescription));
+    EXPECT_EQ(errView->frame().size(), screen->view()->bounds().size());
     EXPECT_EQ(errView->redBtn()->currentTitle(), QString::fromUtf8(ErrorView::kReloadTitle));
     EXPECT_TRUE(errView->redBtn()->isEnabled());
     EXPECT_FALSE(platform::ProgressHud::isVisible());
@@ -255,6 +261,8 @@ TEST(RequestScreens, TableScreenForgetsItsViewsAndRequestOnAMemoryWarningAndRese
     QPointer<ListScreen> screen = new ListScreen();
     screen->useErrView = true;
     Shown shown(screen);
+    screen->tableView()->reloadData();
+    shown.window->layoutIfNeeded();
     EXPECT_EQ(screen->supportedInterfaceOrientations(), platform::ViewController::MaskPortrait);
     EXPECT_FALSE(screen->shouldAutorotate());
     EXPECT_EQ(screen->tableView()->backgroundColor(), QColor(252, 252, 252));

@@ -124,6 +124,8 @@ TEST(SessionKey, GiftPacksWithoutKeyNeverLeaveAndAFailedRenewalShowsTheDialog) {
     netapi::settle();
     EXPECT_EQ(dialog.shown(), std::vector<QString>{QStringLiteral("错误|无法建立安全连接|知道了")});
     // Its one button only closes it.
+    testsupport::testClock().advance(500); // the show animation
+    testsupport::processEvents();
     QPointer<QVOptionalToastView> shown = dialog.dialogs().front();
     platform::EventInjector(dialog.window.get())
         .tap(shown->cancelButton()
