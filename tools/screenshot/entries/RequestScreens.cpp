@@ -58,6 +58,8 @@ QImage ordersSheet(bool failed) {
     auto* screen = new OrdersScreen();
     screen->failed = failed;
     screen->setTitle(QStringLiteral("我的订单"));
+    // The list starts under the bar, as the app's list screens do.
+    screen->setEdgesForExtendedLayout(platform::ViewController::EdgeNone);
     window.setRootViewController(new platform::NavigationController(screen));
     window.makeKeyAndVisible();
     window.layoutIfNeeded();
