@@ -2,21 +2,8 @@
 
 #include "src/net/QVHttpRequest.h"
 
-#include <mutex>
-
-namespace {
-
-struct DialogSlot {
-    std::mutex mutex;
-    SecurityFilter::Dialog dialog;
-};
-
-DialogSlot& dialogSlot() {
-    static DialogSlot slot;
-    return slot;
-}
-
-} // namespace
+#include "src/ui/QVBaseToastView.h"
+#include "src/ui/QVOptionalToastView.h"
 
 std::shared_ptr<SecurityFilter> SecurityFilter::filterWithCode(qint64 code) {
     return std::make_shared<SecurityFilter>(code);
@@ -40,25 +27,18 @@ void SecurityFilter::securityManager(QVSecurityManager& manager, bool success) {
     const std::shared_ptr<QVHttpRequest> channel = object();
     setObject(nullptr);
     if (!success) {
-        Dialog dialog;
-        {
-            DialogSlot& slot = dialogSlot();
-            const std::lock_guard lock(slot.mutex);
-            dialog = slot.dialog;
-        }
-        if (dialog) {
-            dialog(QString::fromUtf8(kErrorTitle), QString::fromUtf8(kErrorText),
-                   QString::fromUtf8(kErrorButton));
+        // One button that only closes the dialog; the failed request is not reported.
+        std::unique_ptr<QVOptionalToastView> toast(QVBaseToastView::toastViewOptionWithTitle(
+            QString::fromUtf8(kErrorTitle), QString::fromUtf8(kErrorText),
+            QVToastButtonItem{QString::fromUtf8(kErrorButton), {}}, std::nullopt));
+        toast->show();
+        // A shown dialog belongs to its window; without one there is nobody to tell.
+        if (toast->superview()) {
+            toast.release();
         }
         return;
     }
     if (channel && channel->requestModel()) {
         channel->startRequestWithSetupModel(channel->requestModel());
     }
-}
-
-void SecurityFilter::setDialog(Dialog dialog) {
-    DialogSlot& slot = dialogSlot();
-    const std::lock_guard lock(slot.mutex);
-    slot.dialog = std::move(dialog);
 }

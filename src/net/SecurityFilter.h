@@ -6,10 +6,6 @@
 #include "src/net/QVFilter.h"
 #include "src/net/QVSecurityManager.h"
 
-#include <QtCore/QString>
-
-#include <functional>
-
 class SecurityFilter : public QVFilter,
                        public QVSecurityManagerDelegate,
                        public std::enable_shared_from_this<SecurityFilter> {
@@ -25,10 +21,4 @@ public:
     void handleWithObject(const std::shared_ptr<QVHttpRequest>& object) override;
     // The end of the negotiation: resend on success, the dialog on failure.
     void securityManager(QVSecurityManager& manager, bool success) override;
-
-    // Shows the failure dialog (title, text, one button that closes it). Until the UI kit's
-    // dialog is installed, nothing is shown; tests install their own to see it.
-    using Dialog =
-        std::function<void(const QString& title, const QString& text, const QString& button)>;
-    static void setDialog(Dialog dialog);
 };

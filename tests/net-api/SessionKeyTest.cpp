@@ -3,6 +3,12 @@
 #include "src/net/QVSecurityManager.h"
 #include "src/net/SecurityFilter.h"
 #include "src/net/ZODOdevAPIClient.h"
+#include "src/ui/QVOptionalToastView.h"
+
+#include "platform/views/Button.h"
+#include "platform/views/EventInjector.h"
+#include "platform/views/Label.h"
+#include "platform/views/Window.h"
 
 #include "src/util/DES.h"
 
@@ -17,16 +23,31 @@ namespace {
 
 const QString kGatewayPath = QStringLiteral("/client.action");
 
-// Records the failure dialog for one test.
-struct DialogRecorder {
-    std::vector<QString> shown;
-    DialogRecorder() {
-        SecurityFilter::setDialog(
-            [this](const QString& title, const QString& text, const QString& button) {
-                shown.push_back(title + u'|' + text + u'|' + button);
-            });
+// A key window for one test, where the failure dialog shows; the dialogs in it as lines of
+// title, text and button, and a tap on the button closes one.
+struct DialogWindow {
+    std::unique_ptr<platform::Window> window = std::make_unique<platform::Window>();
+    DialogWindow() { window->makeKeyAndVisible(); }
+
+    std::vector<QVOptionalToastView*> dialogs() const {
+        std::vector<QVOptionalToastView*> found;
+        for (platform::View* view : window->subviews()) {
+            if (auto* toast = qobject_cast<QVOptionalToastView*>(view)) {
+                found.push_back(toast);
+            }
+        }
+        return found;
     }
-    ~DialogRecorder() { SecurityFilter::setDialog(nullptr); }
+    std::vector<QString> shown() const {
+        std::vector<QString> lines;
+        for (QVOptionalToastView* toast : dialogs()) {
+            const QString button = toast->cancelButton() && !toast->cancelButton()->isHidden()
+                                       ? toast->cancelButton()->currentTitle()
+                                       : toast->doneButton()->currentTitle();
+            lines.push_back(toast->titleLabel()->text() + u'|' + toast->subTitle() + u'|' + button);
+        }
+        return lines;
+    }
 };
 
 } // namespace
@@ -93,15 +114,26 @@ TEST(SessionKey, GiftPacksWithoutKeyNeverLeaveAndAFailedRenewalShowsTheDialog) {
     Server server;
     const auto root = netapi::serverRoot(server);
     server.setReply(kGatewayPath, json(R"({"code":"0"})")); // the key cannot be had
-    DialogRecorder dialog;
+    DialogWindow dialog;
     netapi::RecordingOwner owner;
     auto channel = QVHttpRequest::create();
     channel->setDelegate(&owner);
     channel->startRequestWithFunctionId(QStringLiteral("receiveGiftPacks"), QVariantMap{},
                                         {SecurityFilter::filterWithCode(8)});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !dialog.shown.empty(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !dialog.dialogs().empty(); }));
     netapi::settle();
-    EXPECT_EQ(dialog.shown, std::vector<QString>{QStringLiteral("错误|无法建立安全连接|知道了")});
+    EXPECT_EQ(dialog.shown(), std::vector<QString>{QStringLiteral("错误|无法建立安全连接|知道了")});
+    // Its one button only closes it.
+    testsupport::testClock().advance(500); // the show animation
+    testsupport::processEvents();
+    QPointer<QVOptionalToastView> shown = dialog.dialogs().front();
+    platform::EventInjector(dialog.window.get())
+        .tap(shown->cancelButton()
+                 ->convertRectToView(shown->cancelButton()->bounds(), nullptr)
+                 .center());
+    testsupport::testClock().advance(500);
+    testsupport::processEvents();
+    EXPECT_TRUE(!shown || shown->superview() == nullptr);
     EXPECT_EQ(owner.outcomes(), 0);
     // Only the key request went out; the gift call never left in clear.
     ASSERT_EQ(server.requests().size(), 1);

@@ -36,7 +36,6 @@ protected:
     }
 
     void TearDown() override {
-        SecurityFilter::setDialog(nullptr);
         platform::CookieStore::shared().deleteAllCookies();
         // No key outlives the test: a negotiation with nobody ends without one.
         const netapi::ScopedEnv nowhere("ZOZURU_SERVER", netapi::closedRoot());
