@@ -20,6 +20,7 @@
 
 #include "epub/layout/KXAttributedTextContentView.h"
 #include "epub/layout/KXCoreTextLayoutFrame.h"
+#include "platform/components/WebView.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/text/AttributedString.h"
@@ -31,10 +32,15 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/PageCurlView.h"
+#include "platform/views/Screen.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Window.h"
+#include "ui/QEBTools.h"
+#include "ui/RXSimpleListCell.h"
 
+#include <QtCore/QBuffer>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -44,6 +50,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -373,30 +381,11 @@ BENCHMARK(TiledPageScrollFrameAt4x)->Unit(benchmark::kMillisecond)->MinTime(1.0)
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QTemporaryDir home;
-    if (!home.isValid()) {
-        return 2;
-    }
-    qputenv("ZOZURU_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    platform::DeviceProfile::setCurrent(QStringLiteral("phone"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 // ---- Settings rows ----
 // SimpleListFrameBuildAndPaint: a table of 1,000 RXSimpleListCell rows (title, detail, arrow,
 //   a badge on every seventh row) scrolled as a fling scrolls it; one frame lays out the rows
 //   in view and paints the screen. "phone_plain": the phone, plain rows; "tablet_grouped": the
 //   tablet, rows drawn as cards of five (csStyle on). Target: under 4 ms.
-
-#include "ui/RXSimpleListCell.h"
 
 namespace {
 
@@ -472,21 +461,13 @@ BENCHMARK_CAPTURE(SimpleListFrameBuildAndPaint, tablet_grouped, true)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
+} // namespace
+
 // WebLongPressProbe: the question a long press on a web page asks before it may begin, whether
 //   a picture lies under the finger (QEBTools::qeb_getImageURLAtPoint: the page script injected,
 //   the page's width read, the elements and the picture's address at the point), on a local
 //   page of 200 pictures in a web view on the phone's screen, alternately on a picture and on
 //   text. It blocks the main thread while the engine answers: median target under 30 ms.
-
-#include "platform/components/WebView.h"
-#include "platform/views/Screen.h"
-#include "ui/QEBTools.h"
-
-#include <QtCore/QBuffer>
-#include <QtCore/QDeadlineTimer>
-
-#include <algorithm>
-#include <chrono>
 
 namespace {
 
@@ -551,3 +532,20 @@ void WebLongPressProbe(benchmark::State& state) {
 BENCHMARK(WebLongPressProbe)->Unit(benchmark::kMillisecond)->Iterations(kProbeRounds);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        return 2;
+    }
+    qputenv("ZOZURU_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    platform::DeviceProfile::setCurrent(QStringLiteral("phone"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -44,10 +44,6 @@ function(zozuru_test name dir)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "${environment}"
                TIMEOUT 120)
-  # Programs named in ZOZURU_WHOLE_RUN_PENDING still share state between cases; they run one
-  # case per process only, until that state is reset between cases.
-  if(NOT name IN_LIST ZOZURU_WHOLE_RUN_PENDING)
-    add_test(NAME ${name}.whole COMMAND ${name})
-    set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
-  endif()
+  add_test(NAME ${name}.whole COMMAND ${name})
+  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
 endfunction()

@@ -437,7 +437,10 @@ TEST(RXWebView, PointsScaleByThePagesInnerWidth) {
         [&] { return QEBTools::qeb_windowSize(*s.view).width() == 960; }, kLoadWaitMs));
 
     const QPointF point(233, 133);
-    EXPECT_TRUE(QEBTools::qeb_getImageURLAtPoint(*s.view, point).endsWith(u"/far.png"));
+    // The engine zooms the page out to fit a little after it reports the page's width.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return QEBTools::qeb_getImageURLAtPoint(*s.view, point).endsWith(u"/far.png"); },
+        kLoadWaitMs));
     const platform::Image picture = QEBTools::qeb_getImageAtPoint(*s.view, point);
     EXPECT_EQ(decodeQRCodeMessage::qeb_QRCodeMessage(picture), QStringLiteral("far"));
     EXPECT_TRUE(

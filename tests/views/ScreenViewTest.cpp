@@ -65,6 +65,8 @@ TEST(ScreenViewTest, PressOnAnEditorAlsoReachesTheEditor) {
     sendMouse(view, QEvent::MouseButtonRelease, QPoint(120, 110));
     EXPECT_EQ(scene.takeLog(), (QStringList{"child:began", "child:ended"}));
     EXPECT_EQ(view->scene()->focusItem(), proxy);
+    // A shown screen would paint the scene at every turn of the event loop in later cases.
+    view->hide();
 }
 
 } // namespace

@@ -134,6 +134,10 @@ bool StoreServer::listen(QString& error) {
     }
     state.dispatcher->install(*state.http);
     state.dispatcher->install(*state.https);
+    // Replies go out at once: with Nagle's algorithm a small reply waits for the client's
+    // delayed acknowledgement, about 40 ms per request on loopback.
+    state.http->set_tcp_nodelay(true);
+    state.https->set_tcp_nodelay(true);
 
     const auto bind = [](httplib::Server& server, int port) {
         if (port == 0) {

@@ -77,7 +77,8 @@ struct FontState {
     std::mutex tableLock;
     QHash<QString, QString> overrideTable;
     QHash<QString, QString> availableTable;
-    const QHash<QString, QStringList> overrideList = readOverrideList();
+    // Read again from the package by resetFontNameMapWithNames; guarded by tableLock.
+    QHash<QString, QStringList> overrideList = readOverrideList();
 
     std::mutex cacheLock;
     QHash<std::uint64_t, std::shared_ptr<const platform::Font>> cache;
@@ -330,8 +331,11 @@ std::shared_ptr<const platform::Font> KXCoreTextFontDescriptor::findOrMakeMatchi
     }
 
     std::optional<platform::Font> font;
-    const bool listedOverride =
-        !overrideName.isEmpty() && state.overrideList.contains(overrideName);
+    bool listedOverride = false;
+    if (!overrideName.isEmpty()) {
+        const std::lock_guard lock(state.tableLock);
+        listedOverride = state.overrideList.contains(overrideName);
+    }
     if ((!boldTrait() || listedOverride) && (!overrideName.isEmpty() || !fontName_.isEmpty())) {
         font =
             platform::Font::withName(overrideName.isEmpty() ? fontName_ : overrideName, pointSize_);
@@ -537,6 +541,7 @@ void KXCoreTextFontDescriptor::clearFontCache() {
 void KXCoreTextFontDescriptor::resetFontNameMapWithNames(const std::optional<QStringList>& names) {
     FontState& state = fontState();
     const std::lock_guard lock(state.tableLock);
+    state.overrideList = readOverrideList();
     state.overrideTable = state.availableTable;
     if (!platform::UserDefaults::standard().stringForKey(kChosenFamilyDefaultsKey).isEmpty() ||
         !names) {

@@ -121,7 +121,7 @@ public:
     static void clearFontCache();
     // The table becomes the installed-font entries only; then, while "kFontFmaily" is absent,
     // each given override font takes the four override keys of every family the override
-    // list assigns to it.
+    // list (read again from the app package) assigns to it.
     static void resetFontNameMapWithNames(const std::optional<QStringList>& names);
 
     // The installed-font entries for `descriptors` (sorted by family, then name): per override
