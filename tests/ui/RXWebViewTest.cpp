@@ -441,8 +441,13 @@ TEST(RXWebView, PointsScaleByThePagesInnerWidth) {
     EXPECT_TRUE(testsupport::waitUntil(
         [&] { return QEBTools::qeb_getImageURLAtPoint(*s.view, point).endsWith(u"/far.png"); },
         kLoadWaitMs));
-    const platform::Image picture = QEBTools::qeb_getImageAtPoint(*s.view, point);
-    EXPECT_EQ(decodeQRCodeMessage::qeb_QRCodeMessage(picture), QStringLiteral("far"));
+    // The page's answer is bounded in time, so a busy machine may need a second ask.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            return decodeQRCodeMessage::qeb_QRCodeMessage(
+                       QEBTools::qeb_getImageAtPoint(*s.view, point)) == QStringLiteral("far");
+        },
+        kLoadWaitMs));
     EXPECT_TRUE(
         QEBTools::qeb_getElementsAtPoint(*s.view, QPointF(700, 400)).startsWith(u"IMG,BODY,HTML,"));
 }
