@@ -18,8 +18,14 @@ const char* Digest::name(DigestAlgorithm algorithm) {
         return "MD5";
     case DigestAlgorithm::Sha1:
         return "SHA1";
+    case DigestAlgorithm::Sha224:
+        return "SHA224";
     case DigestAlgorithm::Sha256:
         return "SHA256";
+    case DigestAlgorithm::Sha384:
+        return "SHA384";
+    case DigestAlgorithm::Sha512:
+        return "SHA512";
     }
     return "";
 }
@@ -30,8 +36,14 @@ int Digest::length(DigestAlgorithm algorithm) {
         return 16;
     case DigestAlgorithm::Sha1:
         return 20;
+    case DigestAlgorithm::Sha224:
+        return 28;
     case DigestAlgorithm::Sha256:
         return 32;
+    case DigestAlgorithm::Sha384:
+        return 48;
+    case DigestAlgorithm::Sha512:
+        return 64;
     }
     return 0;
 }

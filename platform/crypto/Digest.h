@@ -1,6 +1,6 @@
 #pragma once
-// Message digests (MD5, SHA-1, SHA-256): one-shot over bytes, as raw bytes or hex text, or
-// fed piece by piece for data read in chunks.
+// Message digests (MD5, SHA-1, SHA-224, SHA-256, SHA-384, SHA-512): one-shot over bytes, as raw
+// bytes or hex text, or fed piece by piece for data read in chunks.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
@@ -10,7 +10,7 @@
 
 namespace platform {
 
-enum class DigestAlgorithm { Md5, Sha1, Sha256 };
+enum class DigestAlgorithm { Md5, Sha1, Sha224, Sha256, Sha384, Sha512 };
 
 class Digest {
 public:
@@ -28,14 +28,14 @@ public:
     static QByteArray hash(DigestAlgorithm algorithm, QByteArrayView data);
     static QString hex(DigestAlgorithm algorithm, QByteArrayView data);      // lower case
     static QString hexUpper(DigestAlgorithm algorithm, QByteArrayView data); // upper case
-    // Digest size in bytes: 16, 20 or 32.
+    // Digest size in bytes: 16, 20, 28, 32, 48 or 64.
     static int length(DigestAlgorithm algorithm);
 
     static QByteArray md5(QByteArrayView data) { return hash(DigestAlgorithm::Md5, data); }
     static QByteArray sha1(QByteArrayView data) { return hash(DigestAlgorithm::Sha1, data); }
     static QByteArray sha256(QByteArrayView data) { return hash(DigestAlgorithm::Sha256, data); }
 
-    // The OpenSSL name of the algorithm ("MD5", "SHA1", "SHA256").
+    // The OpenSSL name of the algorithm ("MD5", "SHA1", "SHA224", "SHA256", ...).
     static const char* name(DigestAlgorithm algorithm);
 
 private:
