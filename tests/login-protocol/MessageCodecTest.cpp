@@ -89,8 +89,11 @@ TEST(UQLoginTLVDecoder, HeaderOnlyAndLengthWordIgnored) {
     // The header says 10 bytes; the 60 that are there are read to the end.
     const char* fields = "000a 0003 010203 000e 0008 0000003c 00000e10 0010 0001 70 0026 0001 74";
     ASSERT_EQ(hex(kHeader).size() + hex(fields).size(), 60);
-    const auto full = decode(fields);
+    UQLoginTLVDecoder decoder(hex(kHeader) + hex(fields));
+    const auto full = decoder.getResponseInfo();
     ASSERT_TRUE(full);
+    EXPECT_EQ(decoder.atLoc(), 60u);
+    EXPECT_EQ(decoder.getResponseInfo()->tips(), QStringLiteral("t"));
     EXPECT_EQ(full->tgtA2(), hex("010203"));
     EXPECT_EQ(full->refreshInterval(), 60);
     EXPECT_EQ(full->expiredInterval(), 3600);
