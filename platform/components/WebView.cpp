@@ -205,6 +205,7 @@ struct WebView::Private {
     QImage sharpFrame;
     int framesAtSharpFrame = -1;
     QMetaObject::Connection engineFrames;
+    QMetaObject::Connection snapshots;
     int framesDrawn = 0;
     bool preparing = false;
 
@@ -271,7 +272,6 @@ WebView::WebView(const QRectF& frame)
     p_->widget->setPage(p_->page.get());
     p_->widget->hide();
     watchPresses(p_->widget);
-    connect(&Screen::mainScreen(), &Screen::willSnapshot, this, &WebView::screenWillSnapshot);
     updateNativeWidget();
 }
 
@@ -648,6 +648,10 @@ void WebView::updateNativeWidget() {
         widget->setParent(screenWidget->viewport());
     }
     watchScene();
+    if (!p_->snapshots) {
+        p_->snapshots = connect(&Screen::mainScreen(), &Screen::willSnapshot, this,
+                                &WebView::screenWillSnapshot);
+    }
     // A widget is an upright, opaque rectangle: while the view is drawn faded or turned (a fade,
     // a sheet pushing the screen back), the scene draws the page's last frame instead.
     if (effectiveOpacity() < kOpaque || sceneTransform().type() > QTransform::TxTranslate) {
@@ -1012,7 +1016,7 @@ void WebView::draw(QPainter& painter, const QRectF& rect) {
         painter.device() != nullptr && painter.device()->devType() == QInternal::Image;
     if (p_->still) {
         painter.drawImage(bounds(), p_->stillFrame);
-    } else if (intoPicture && !p_->sharpFrame.isNull() &&
+    } else if (intoPicture && !p_->sharpFrame.isNull() && !p_->widget.isNull() &&
                p_->framesAtSharpFrame == p_->framesDrawn &&
                drawnScale(painter) > p_->widget->devicePixelRatioF()) {
         painter.drawImage(bounds(), p_->sharpFrame);

@@ -14,9 +14,11 @@
 // is offered to the delegate and never loaded nor handed to the desktop.
 // A render of the scene into a picture (a screen snapshot) draws the page as the widget shows
 // it in the view's place; a page that is not on screen is not drawn by the engine at all.
-// A screen snapshot at a scale above the desktop's has a copy of the page drawn at that scale
-// first (the page itself is left alone: its scripts see no resize), so the page is as sharp
-// as the views beside it.
+// A screen snapshot at a scale above the desktop's first has a copy of the page drawn at that
+// scale on a hidden engine surface (see WebViewMirror; the page itself is left alone, its
+// scripts see no resize nor zoom), and draws that copy where it looks as the page does, so the
+// page is as sharp as the views beside it; otherwise, and in other renders (the pictures that
+// transitions start from), the widget's frame is scaled up.
 // Delegates must not delete the view from inside a delegate call (use deleteLater()).
 //
 // Alpha and transforms: the widget cannot be faded or turned, so while the view is drawn so

@@ -16,6 +16,7 @@
 #include <QtWebEngineWidgets/QWebEngineView>
 
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -202,10 +203,11 @@ QImage WebViewMirror::drawCopy(const QVariantMap& copy, QWebEnginePage& page, QW
 
     bool finished = false;
     bool succeeded = false;
-    connect(page_.get(), &QWebEnginePage::loadFinished, this, [&](bool ok) {
-        finished = true;
-        succeeded = ok;
-    });
+    const QMetaObject::Connection loading =
+        connect(page_.get(), &QWebEnginePage::loadFinished, this, [&](bool ok) {
+            finished = true;
+            succeeded = ok;
+        });
     const qreal zoom = page.zoomFactor() * factor;
     page_->setZoomFactor(zoom);
     page_->setContent(html, mimeType, base);
@@ -213,6 +215,7 @@ QImage WebViewMirror::drawCopy(const QVariantMap& copy, QWebEnginePage& page, QW
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
         watchFrames();
     }
+    QObject::disconnect(loading);
     if (!succeeded) {
         return {};
     }

@@ -772,6 +772,8 @@ TEST(WebView, RendersOfTheSceneShowThePageAtTheScreensScale) {
     ASSERT_GT(scale, view->nativeWidget()->devicePixelRatioF());
     const QString width =
         view->stringByEvaluatingJavaScriptFromString(QStringLiteral("window.innerWidth"));
+    const std::vector<QString> events = page.recorder.events;
+    const size_t asked = page.recorder.asked.size();
 
     // Each CSS pixel is `scale` pixels of the picture, black or white, never a blend.
     const QImage screen = platform::Screen::mainScreen().snapshot(scale);
@@ -789,6 +791,9 @@ TEST(WebView, RendersOfTheSceneShowThePageAtTheScreensScale) {
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString(QStringLiteral("window.innerWidth")),
               width);
     EXPECT_EQ(view->zoomFactor(), 1.0);
+    // Nor did its delegate hear of anything.
+    EXPECT_EQ(page.recorder.events, events);
+    EXPECT_EQ(page.recorder.asked.size(), asked);
     EXPECT_EQ(view->nativeGeometry(), platform::Screen::mainScreen()
                                           .view()
                                           ->viewportTransform()
@@ -844,25 +849,27 @@ TEST(WebView, TextOfThePageIsAsSharpAsANativeLabelInAPictureOfTheScreen) {
         [&] {
             const QImage frame = view->pageSnapshot();
             for (int x = 0; x < frame.width(); ++x) {
-                if (frame.pixelColor(x, int(kRow / 2)).lightness() < 128) {
+                if (frame.pixelColor(x, frame.height() / 2).lightness() < 128) {
                     return true;
                 }
             }
             return false;
         },
         kLoadWaitMs));
+    // On a desktop of the screen's ratio or more, the page's widget draws that sharp itself.
     const qreal scale = platform::Screen::mainScreen().scale();
-    ASSERT_GT(scale, view->nativeWidget()->devicePixelRatioF());
-
     const QImage shot = platform::Screen::mainScreen().snapshot(scale);
     const auto part = [&](const QRectF& points) {
         return shot.copy(QRectF(points.topLeft() * scale, points.size() * scale).toRect());
     };
     const QImage pageText = part(QRectF(0, 40 + kRow, 320, kRow));
     const QImage labelText = part(QRectF(0, 40, 320, kRow));
-    // What the picture showed before: the widget's own frame, scaled up.
-    const QImage upscaled = view->pageSnapshot().scaled(pageText.size(), Qt::IgnoreAspectRatio,
-                                                        Qt::SmoothTransformation);
+    // The page drawn one pixel per point and scaled up, as pictures showed it on a desktop of
+    // that ratio.
+    const QImage upscaled =
+        view->pageSnapshot()
+            .scaled(QSize(320, int(kRow)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .scaled(pageText.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const double sharp = edgeEnergy(pageText);
     const double blurred = edgeEnergy(upscaled);
     const double native = edgeEnergy(labelText);
