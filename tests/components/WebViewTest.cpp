@@ -921,3 +921,32 @@ TEST(WebView, PicturesOfTheScreenKeepThePagesOwnFrameWhenACopyWouldDiffer) {
     const QImage shot = platform::Screen::mainScreen().snapshot(scale);
     EXPECT_EQ(shot.pixelColor(QPointF(100 * scale, 90 * scale).toPoint()), QColor(200, 30, 40));
 }
+
+TEST(WebView, TheCopyDrawnForPicturesAsksTheRequestFilterAndNoDelegate) {
+    Server server;
+    server.setReply("/allowed.png", Server::Reply::ok("x", "image/png"));
+    server.setReply("/blocked.png", Server::Reply::ok("x", "image/png"));
+    const QString allowed = server.url(QStringLiteral("/allowed.png")).toString();
+    const QString blocked = server.url(QStringLiteral("/blocked.png")).toString();
+    OnScreen page(QRectF(0, 40, 200, 100),
+                  QStringLiteral("<html><body style='margin:0;background:rgb(200,30,40)'>"
+                                 "<img src='%1'><img src='%2'></body></html>")
+                      .arg(allowed, blocked));
+    std::vector<QString> filtered;
+    page.view->setRequestFilter([&](const WebViewRequest& request) {
+        filtered.push_back(request.urlText);
+        return request.urlText != blocked;
+    });
+    ASSERT_TRUE(page.drawn(QPoint(150, 80), QColor(200, 30, 40)));
+    const auto timesAsked = [&](const QString& url) {
+        return std::count(filtered.begin(), filtered.end(), url);
+    };
+    ASSERT_EQ(timesAsked(blocked), 1);
+    const size_t asked = page.recorder.asked.size();
+
+    platform::Screen::mainScreen().snapshot(platform::Screen::mainScreen().scale());
+    // The copy asked again and was refused again; the delegate heard of no navigation.
+    EXPECT_GT(timesAsked(blocked), 1);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/blocked.png")), 0);
+    EXPECT_EQ(page.recorder.asked.size(), asked);
+}
