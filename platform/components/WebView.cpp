@@ -1,6 +1,7 @@
 #include "platform/components/WebView.h"
 
 #include "platform/components/WebViewEngine.h"
+#include "platform/components/WebViewMirror.h"
 #include "platform/components/WebViewTrust.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/Screen.h"
@@ -29,7 +30,10 @@
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsView>
 
+#include <algorithm>
+#include <climits>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -114,31 +118,6 @@ constexpr int kEngineAborted = -3;
 // Drawn opacity from which the widget stands in for the view.
 constexpr qreal kOpaque = 0.999;
 
-// Whether `large` and `shown` are the same picture at two scales: brought down to an eighth of
-// `shown` (where text drawn at two scales looks alike), hardly any pixel differs by much.
-bool looksAlike(const QImage& large, const QImage& shown) {
-    constexpr int kCoarse = 8;
-    constexpr int kDifferent = 90;
-    if (shown.isNull() || large.isNull()) {
-        return !large.isNull();
-    }
-    const QSize coarse = (shown.size() / kCoarse).expandedTo(QSize(1, 1));
-    const QImage a = large.scaled(coarse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                         .convertToFormat(QImage::Format_ARGB32);
-    const QImage b = shown.scaled(coarse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                         .convertToFormat(QImage::Format_ARGB32);
-    int different = 0;
-    for (int y = 0; y < coarse.height(); ++y) {
-        for (int x = 0; x < coarse.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            const int difference = std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                                   std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
-            different += difference > kDifferent ? 1 : 0;
-        }
-    }
-    return different * 50 <= coarse.width() * coarse.height();
-}
 constexpr qsizetype kRefusalsKept = 16;
 
 } // namespace
@@ -221,9 +200,12 @@ struct WebView::Private {
     // While the view is drawn faded or turned, the widget is away and the scene draws this.
     bool still = false;
     QImage stillFrame;
-    // The page drawn at the screen's scale, until the engine draws anything new.
-    QImage sceneScaleFrame;
+    // The page drawn at a picture's scale by a copy of it, while the widget has drawn nothing
+    // new since (frames counted on the widget's engine).
+    QImage sharpFrame;
+    int framesAtSharpFrame = -1;
     QMetaObject::Connection engineFrames;
+    QMetaObject::Connection snapshots;
     int framesDrawn = 0;
     bool preparing = false;
 
@@ -566,10 +548,6 @@ QSizeF WebView::unzoomedContentSize() const {
 }
 
 void WebView::fitPage() {
-    // The zoom is the scene-scale frame's while it is being drawn.
-    if (p_->preparing) {
-        return;
-    }
     if (!scalesPageToFit_) {
         if (p_->page->zoomFactor() != 1.0) {
             p_->page->setZoomFactor(1.0);
@@ -647,8 +625,7 @@ QRect WebView::nativeGeometry() const {
 
 void WebView::updateNativeWidget() {
     QWebEngineView* const widget = p_->widget.data();
-    // While the scene-scale frame is drawn, the widget stays where that put it.
-    if (widget == nullptr || p_->preparing) {
+    if (widget == nullptr) {
         return;
     }
     bool shown = window() != nullptr && scene() != nullptr;
@@ -671,6 +648,10 @@ void WebView::updateNativeWidget() {
         widget->setParent(screenWidget->viewport());
     }
     watchScene();
+    if (!p_->snapshots) {
+        p_->snapshots = connect(&Screen::mainScreen(), &Screen::willSnapshot, this,
+                                &WebView::screenWillSnapshot);
+    }
     // A widget is an upright, opaque rectangle: while the view is drawn faded or turned (a fade,
     // a sheet pushing the screen back), the scene draws the page's last frame instead.
     if (effectiveOpacity() < kOpaque || sceneTransform().type() > QTransform::TxTranslate) {
@@ -711,95 +692,124 @@ void WebView::leaveStill() {
     update();
 }
 
-bool WebView::waitForEngineFrames(int timeoutMs) {
-    // The engine hands over frames one by one as it catches up with a change; a pause shows it
-    // has.
-    constexpr qint64 kQuietMs = 150;
-    const QDeadlineTimer deadline(timeoutMs);
-    const int before = p_->framesDrawn;
-    int seen = before;
-    QDeadlineTimer quiet(kQuietMs);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-        if (p_->framesDrawn != seen) {
-            seen = p_->framesDrawn;
-            quiet.setRemainingTime(kQuietMs);
-        } else if (seen != before && quiet.hasExpired()) {
-            return true;
+namespace {
+
+// Whether `sharp`, brought down to the size of `shown`, is the picture `shown` is. Text and
+// edges laid out at two scales fall up to half a pixel of `shown` apart, so each patch of
+// 4 × 4 pixels of `shown` is matched against `sharp` moved by up to half a pixel each way;
+// what a copy cannot show as the page does (a missing frame or video, an animation at another
+// moment) differs over whole patches. A thousandth of them may differ (a caret).
+bool sharpens(const QImage& sharp, const QImage& shown) {
+    constexpr int kPatch = 4;
+    constexpr int kDifferent = 120;
+    if (sharp.isNull() || shown.isNull() || sharp.width() < shown.width()) {
+        return false;
+    }
+    const QSize patches = (shown.size() / kPatch).expandedTo(QSize(1, 1));
+    const auto patchesOf = [&](const QImage& image) {
+        return image.scaled(patches, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage target = patchesOf(shown);
+    const int half = std::max(1, qRound(qreal(sharp.width()) / shown.width() / 2));
+    std::vector<int> nearest(size_t(patches.width() * patches.height()), INT_MAX);
+    for (int dy = -half; dy <= half; dy += half) {
+        for (int dx = -half; dx <= half; dx += half) {
+            const QImage moved = patchesOf(sharp.copy(sharp.rect().translated(dx, dy)));
+            for (int y = 0; y < patches.height(); ++y) {
+                for (int x = 0; x < patches.width(); ++x) {
+                    const QRgb p = moved.pixel(x, y);
+                    const QRgb q = target.pixel(x, y);
+                    const int difference =
+                        std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                        std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
+                    int& best = nearest[size_t(y * patches.width() + x)];
+                    best = std::min(best, difference);
+                }
+            }
         }
     }
-    return false;
+    const auto different = std::count_if(nearest.begin(), nearest.end(),
+                                         [](int difference) { return difference > kDifferent; });
+    return different * 1000 <= qsizetype(nearest.size());
 }
 
-bool WebView::prepareSceneScaleFrame(int timeoutMs) {
+// Draws the scroll bars of `shown` into their place in `frame`, `factor` times larger: the
+// copy of the page leaves it clear.
+void drawScrollBars(QImage& frame, const QImage& shown, const QSize& bars, qreal factor) {
+    if (frame.isNull() || shown.isNull() || (bars.width() <= 0 && bars.height() <= 0)) {
+        return;
+    }
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect parts[] = {
+        QRect(shown.width() - bars.width(), 0, bars.width(), shown.height()),
+        QRect(0, shown.height() - bars.height(), shown.width(), bars.height()),
+    };
+    for (const QRect& part : parts) {
+        if (!part.isEmpty()) {
+            painter.drawImage(
+                QRectF(QPointF(part.topLeft()) * factor, QSizeF(part.size()) * factor), shown,
+                part);
+        }
+    }
+}
+
+// The pixels per point `painter` draws at, its device's ratio included.
+qreal drawnScale(const QPainter& painter) {
+    const QTransform transform = painter.deviceTransform();
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1;
+    return std::sqrt(std::abs(transform.determinant())) * ratio;
+}
+
+} // namespace
+
+void WebView::screenWillSnapshot(qreal scale) {
+    if (scene() != nullptr && scene() == Screen::mainScreen().scene()) {
+        prepareSharpFrame(scale, kSharpFrameWaitMs);
+    }
+}
+
+bool WebView::prepareSharpFrame(qreal scale, int timeoutMs) {
     QWebEngineView* const widget = p_->widget.data();
     auto* const engine =
         widget != nullptr ? qobject_cast<QQuickWidget*>(widget->focusProxy()) : nullptr;
+    const qreal desktop = widget != nullptr ? widget->devicePixelRatioF() : 1;
+    // A page covered whole by views above it is off screen, and the scene draws it as it was
+    // when they came.
     if (engine == nullptr || p_->still || p_->preparing || p_->nativeGeometry.isEmpty() ||
-        !widget->isVisible()) {
+        !(widget->isVisible() || p_->masked) || scale <= desktop) {
         return false;
-    }
-    const qreal wanted = Screen::mainScreen().scale();
-    const qreal desktop = widget->devicePixelRatioF();
-    if (wanted <= desktop) {
-        p_->sceneScaleFrame = QImage();
-        return true;
     }
     if (!p_->engineFrames) {
-        p_->engineFrames =
-            connect(engine->quickWindow(), &QQuickWindow::afterRendering, this, [this] {
-                ++p_->framesDrawn;
-                // Anything the page draws from now on makes the prepared frame old.
-                if (!p_->preparing) {
-                    p_->sceneScaleFrame = QImage();
-                }
-            });
+        p_->engineFrames = connect(engine->quickWindow(), &QQuickWindow::afterRendering, this,
+                                   [this] { ++p_->framesDrawn; });
     }
-    // The engine draws at its widget's size: a widget `factor` times larger with the page zoomed
-    // by as much lays the page out as before, at `factor` times the pixels. It waits beside the
-    // screen meanwhile, and the scene draws the page's last frame.
-    const qreal factor = wanted / desktop;
-    const QRect placed = widget->geometry();
-    const qreal zoom = p_->page->zoomFactor();
-    const QString innerWidth = QStringLiteral("window.innerWidth");
-    const QString laidOutWidth = stringByEvaluatingJavaScriptFromString(innerWidth);
+    const QSize size = widget->size();
+    const bool current = p_->framesAtSharpFrame == p_->framesDrawn &&
+                         p_->sharpFrame.size() == (QSizeF(size) * scale).toSize();
+    if (current) {
+        return true;
+    }
     p_->preparing = true;
-    p_->stillFrame = pageSnapshot();
-    p_->still = true;
-    update();
-    const QSize large = (QSizeF(placed.size()) * factor).toSize();
-    widget->setGeometry(QRect(QPoint(-large.width() - placed.width(), 0), large));
-    p_->page->setZoomFactor(zoom * factor);
-    // The engine's first frames at the new size may still be blank or at the old zoom: the
-    // frame is taken once it shows the page as the screen did.
-    const QSize expected = (QSizeF(large) * desktop).toSize();
-    QImage frame;
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        // The engine hands frames over one by one as it catches up; a pause shows it has.
-        waitForEngineFrames(int(deadline.remainingTime()));
-        const QImage candidate = widget->grab().toImage();
-        // Both the size and the zoom have reached the page once its width is the old one.
-        if (candidate.size() == expected && looksAlike(candidate, p_->stillFrame) &&
-            stringByEvaluatingJavaScriptFromString(innerWidth) == laidOutWidth) {
-            frame = candidate;
-            break;
-        }
-    }
-    p_->page->setZoomFactor(zoom);
-    widget->setGeometry(placed);
-    waitForEngineFrames(timeoutMs);
+    WebViewMirror mirror(p_->interceptor.get());
+    const qreal factor = scale / desktop;
+    const WebViewMirror::Picture copy =
+        mirror.draw(*p_->page, widget->parentWidget(), size, factor, timeoutMs);
+    // What the scene shows of the page now, after the wait: the copy stands in for it only
+    // when it shows the same.
+    const QImage shown = p_->masked ? p_->coveredFrame : pageSnapshot();
     p_->preparing = false;
-    p_->still = false;
-    p_->stillFrame = QImage();
-    updateNativeWidget();
-    update();
-    if (frame.isNull()) {
-        p_->sceneScaleFrame = QImage();
+    QImage frame = copy.frame;
+    drawScrollBars(frame, shown, copy.scrollBars, factor);
+    if (!sharpens(frame, shown)) {
+        p_->sharpFrame = QImage();
+        p_->framesAtSharpFrame = -1;
         return false;
     }
-    frame.setDevicePixelRatio(wanted);
-    p_->sceneScaleFrame = frame;
+    frame.setDevicePixelRatio(scale);
+    p_->sharpFrame = frame;
+    p_->framesAtSharpFrame = p_->framesDrawn;
     return true;
 }
 
@@ -859,7 +869,7 @@ bool coversPage(const QGraphicsItem* item) {
 void WebView::updateNativeMask() {
     QWebEngineView* const widget = p_->widget.data();
     QGraphicsScene* const current = scene();
-    if (widget == nullptr || p_->preparing || current == nullptr || p_->nativeGeometry.isEmpty() ||
+    if (widget == nullptr || current == nullptr || p_->nativeGeometry.isEmpty() ||
         current != Screen::mainScreen().scene()) {
         return;
     }
@@ -1006,8 +1016,10 @@ void WebView::draw(QPainter& painter, const QRectF& rect) {
         painter.device() != nullptr && painter.device()->devType() == QInternal::Image;
     if (p_->still) {
         painter.drawImage(bounds(), p_->stillFrame);
-    } else if (intoPicture && !p_->sceneScaleFrame.isNull()) {
-        painter.drawImage(bounds(), p_->sceneScaleFrame);
+    } else if (intoPicture && !p_->sharpFrame.isNull() && !p_->widget.isNull() &&
+               p_->framesAtSharpFrame == p_->framesDrawn &&
+               drawnScale(painter) > p_->widget->devicePixelRatioF()) {
+        painter.drawImage(bounds(), p_->sharpFrame);
     } else if (intoPicture || p_->masked) {
         const QImage frame = p_->masked ? p_->coveredFrame : pageSnapshot();
         if (!frame.isNull()) {

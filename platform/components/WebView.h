@@ -14,6 +14,11 @@
 // is offered to the delegate and never loaded nor handed to the desktop.
 // A render of the scene into a picture (a screen snapshot) draws the page as the widget shows
 // it in the view's place; a page that is not on screen is not drawn by the engine at all.
+// A screen snapshot at a scale above the desktop's first has a copy of the page drawn at that
+// scale on a hidden engine surface (see WebViewMirror; the page itself is left alone, its
+// scripts see no resize nor zoom), and draws that copy where it looks as the page does, so the
+// page is as sharp as the views beside it; otherwise, and in other renders (the pictures that
+// transitions start from), the widget's frame is scaled up.
 // Delegates must not delete the view from inside a delegate call (use deleteLater()).
 //
 // Alpha and transforms: the widget cannot be faded or turned, so while the view is drawn so
@@ -93,6 +98,8 @@ public:
     // How long stringByEvaluatingJavaScriptFromString() waits by default, in real milliseconds.
     static constexpr int kDefaultScriptWaitMs = 2000;
     static constexpr qsizetype kMaxContentURLLength = 2 * 1024 * 1024;
+    // How long a screen snapshot waits for a page to be drawn at its scale, in real milliseconds.
+    static constexpr int kSharpFrameWaitMs = 5000;
 
     using ScriptCompletion = std::function<void(const QVariant& result, bool ok)>;
     // Answers false to block a request of the page (any frame, subresources and redirects).
@@ -182,13 +189,6 @@ public:
     // The page as the widget shows it now, at the desktop's scale; blank while the view is not
     // on screen.
     QImage pageSnapshot() const;
-    // Has the engine draw the page once more at the screen's scale (2 on most devices) where the
-    // desktop's is lower, so renders of the scene into pictures (screen snapshots, screenshots)
-    // show it as crisp as the views beside it; until the page draws anything new, those renders
-    // use that frame. Waits up to `timeoutMs` of real time, pumping events; meanwhile the scene
-    // draws the page's last frame and the widget is out of sight. False when the view is not on
-    // screen or the engine did not draw in time (renders then scale the widget's frame up).
-    bool prepareSceneScaleFrame(int timeoutMs = kDefaultScriptWaitMs);
     // Whether views drawn above the page (a dialog, a HUD, a sheet) cut holes in the widget now.
     // Those parts show the page as it looked when they came, under them.
     bool isNativeWidgetMasked() const;
@@ -235,9 +235,13 @@ private:
     void watchPresses(QObject* widget);
     void enterStill();
     void leaveStill();
-    // Pumps events until the engine's widget has drawn a frame and then none for a short while,
-    // or `deadlineMs` of real time have passed; true when it settled.
-    bool waitForEngineFrames(int timeoutMs);
+    // Before a picture of the screen at `scale` is drawn, the page is drawn at that scale too.
+    void screenWillSnapshot(qreal scale);
+    // Has a copy of the page drawn at `scale` where the desktop's is lower, for renders of the
+    // scene into pictures (see WebViewMirror); until the page's widget draws anything new, those
+    // renders use it. False when the view is not on screen, or the copy did not come out as the
+    // page looks within `timeoutMs` of real time (renders then scale the widget's frame up).
+    bool prepareSharpFrame(qreal scale, int timeoutMs);
     void cancelPressTouch();
 };
 

@@ -175,6 +175,7 @@ QImage Screen::snapshot(qreal scale) {
     for (Window* window : Application::shared().windows()) {
         window->layoutIfNeeded();
     }
+    Q_EMIT willSnapshot(factor);
     const QRectF rect = s->sceneRect();
     QImage image((rect.size() * factor).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(1);

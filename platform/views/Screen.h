@@ -66,12 +66,15 @@ public:
     void profileDidChange();
 
     // The screen as shown (every visible window, the dimming) at `scale` pixels per point
-    // (0: the screen's scale).
+    // (0: the screen's scale). Emits willSnapshot() first.
     QImage snapshot(qreal scale = 0);
 
 Q_SIGNALS:
     void brightnessChanged(qreal brightness);
     void boundsChanged(const QRectF& bounds);
+    // A snapshot at `scale` pixels per point is about to be drawn: views that show native
+    // widgets get their pictures ready for it (they may wait, pumping events).
+    void willSnapshot(qreal scale);
 
 private:
     struct Private;

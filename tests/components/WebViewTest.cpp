@@ -4,6 +4,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/HttpClient.h"
+#include "platform/views/Label.h"
 #include "platform/views/Screen.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/TouchDispatcher.h"
@@ -758,30 +759,194 @@ TEST(WebView, FadedOrTurnedViewsDrawThePagesLastFrame) {
 }
 
 TEST(WebView, RendersOfTheSceneShowThePageAtTheScreensScale) {
-    // Stripes one CSS pixel wide, black and white.
+    // Stripes one CSS pixel wide, black and white; the page counts the resizes it sees.
     OnScreen page(QRectF(0, 40, 200, 100),
                   QStringLiteral("<html><body style='margin:0;height:100px;background:"
                                  "repeating-linear-gradient(to right,#000 0px,#000 1px,#fff 1px,"
-                                 "#fff 2px)'></body></html>"));
+                                 "#fff 2px)'><script>window.resizes=0;window.ratios=[];"
+                                 "addEventListener('resize',function(){++window.resizes;"
+                                 "window.ratios.push(devicePixelRatio)});</script></body></html>"));
     WebView* const view = page.view;
     ASSERT_TRUE(page.drawn(QPoint(0, 50), QColor(Qt::black)));
     const qreal scale = platform::Screen::mainScreen().scale();
     ASSERT_GT(scale, view->nativeWidget()->devicePixelRatioF());
+    const QString width =
+        view->stringByEvaluatingJavaScriptFromString(QStringLiteral("window.innerWidth"));
+    const std::vector<QString> events = page.recorder.events;
+    const size_t asked = page.recorder.asked.size();
 
-    ASSERT_TRUE(view->prepareSceneScaleFrame(kLoadWaitMs));
-    EXPECT_FALSE(view->isDrawingStill());
     // Each CSS pixel is `scale` pixels of the picture, black or white, never a blend.
     const QImage screen = platform::Screen::mainScreen().snapshot(scale);
+    EXPECT_FALSE(view->isDrawingStill());
     const int y = int(90 * scale);
     for (int x = 0; x < int(20 * scale); ++x) {
         const bool black = (x / int(scale)) % 2 == 0;
         EXPECT_EQ(screen.pixelColor(x, y), black ? QColor(Qt::black) : QColor(Qt::white)) << x;
     }
-    // The widget is back in its place.
+    // The page itself was left alone: its scripts saw no resize, its size and zoom are as
+    // they were, and its widget never left its place.
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString(
+                  QStringLiteral("window.resizes+':'+window.ratios.join()")),
+              QStringLiteral("0:"));
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString(QStringLiteral("window.innerWidth")),
+              width);
+    EXPECT_EQ(view->zoomFactor(), 1.0);
+    // Nor did its delegate hear of anything.
+    EXPECT_EQ(page.recorder.events, events);
+    EXPECT_EQ(page.recorder.asked.size(), asked);
     EXPECT_EQ(view->nativeGeometry(), platform::Screen::mainScreen()
                                           .view()
                                           ->viewportTransform()
                                           .mapRect(QRectF(0, 40, 200, 100))
                                           .toRect());
     EXPECT_TRUE(view->nativeWidget()->isVisible());
+}
+
+namespace {
+
+// How much detail `image` holds: the mean squared step between neighbouring pixels' grey
+// levels. Edges drawn at a picture's own scale step hard; a smaller picture scaled up spreads
+// each step over two pixels or more, which halves it and more than halves its square.
+double edgeEnergy(const QImage& image) {
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    qint64 steps = 0;
+    for (int y = 0; y + 1 < grey.height(); ++y) {
+        const uchar* const line = grey.constScanLine(y);
+        const uchar* const below = grey.constScanLine(y + 1);
+        for (int x = 0; x + 1 < grey.width(); ++x) {
+            const double across = double(line[x + 1]) - line[x];
+            const double down = double(below[x]) - line[x];
+            sum += across * across + down * down;
+            steps += 2;
+        }
+    }
+    return steps > 0 ? sum / double(steps) : 0;
+}
+
+} // namespace
+
+TEST(WebView, TextOfThePageIsAsSharpAsANativeLabelInAPictureOfTheScreen) {
+    const QString text = QStringLiteral("阅读让生活更美好 Reading 123");
+    const QFont font = platform::systemFont(17);
+    constexpr qreal kRow = 44;
+    OnScreen page(QRectF(0, 40 + kRow, 320, kRow),
+                  QStringLiteral("<html><head><meta charset='utf-8'></head><body style='margin:0;"
+                                 "padding:0 16px;font-family:\"%1\";font-size:17px;color:#333;"
+                                 "line-height:%2px'>%3</body></html>")
+                      .arg(font.family())
+                      .arg(kRow)
+                      .arg(text.toHtmlEscaped()));
+    auto* label = new platform::Label(QRectF(16, 40, 288, kRow));
+    label->setFont(font);
+    label->setTextColor(QColor(0x33, 0x33, 0x33));
+    label->setText(text);
+    page.window.addSubview(label);
+    WebView* const view = page.view;
+    ASSERT_TRUE(page.recorder.waitForFinish());
+    // Drawn: some text pixel is dark.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            const QImage frame = view->pageSnapshot();
+            for (int x = 0; x < frame.width(); ++x) {
+                if (frame.pixelColor(x, frame.height() / 2).lightness() < 128) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        kLoadWaitMs));
+    // On a desktop of the screen's ratio or more, the page's widget draws that sharp itself.
+    const qreal scale = platform::Screen::mainScreen().scale();
+    const QImage shot = platform::Screen::mainScreen().snapshot(scale);
+    const auto part = [&](const QRectF& points) {
+        return shot.copy(QRectF(points.topLeft() * scale, points.size() * scale).toRect());
+    };
+    const QImage pageText = part(QRectF(0, 40 + kRow, 320, kRow));
+    const QImage labelText = part(QRectF(0, 40, 320, kRow));
+    // The page drawn one pixel per point and scaled up, as pictures showed it on a desktop of
+    // that ratio.
+    const QImage upscaled =
+        view->pageSnapshot()
+            .scaled(QSize(320, int(kRow)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .scaled(pageText.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double sharp = edgeEnergy(pageText);
+    const double blurred = edgeEnergy(upscaled);
+    const double native = edgeEnergy(labelText);
+    // Well above the scaled-up frame, close to the label drawn by the views themselves.
+    EXPECT_GT(sharp, blurred * 2) << sharp << " " << blurred;
+    EXPECT_GT(sharp, native * 0.7) << sharp << " " << native;
+    EXPECT_LT(sharp, native * 1.4) << sharp << " " << native;
+}
+
+TEST(WebView, PicturesOfTheScreenShowWhatScriptsChangedOnThePage) {
+    // Stripes one CSS pixel wide on a page taller than the view; a script scrolls it, types
+    // into its field and paints its canvas blue.
+    OnScreen page(QRectF(0, 40, 200, 100),
+                  QStringLiteral("<html><body style='margin:0;height:400px;background:"
+                                 "repeating-linear-gradient(to right,#000 0px,#000 1px,#fff 1px,"
+                                 "#fff 2px)'><div style='height:150px'></div>"
+                                 "<canvas id='c' width='40' height='20' style='display:block'>"
+                                 "</canvas><input id='f' style='font-size:12px'></body></html>"));
+    WebView* const view = page.view;
+    ASSERT_TRUE(page.recorder.waitForFinish());
+    view->evaluateJavaScript(QStringLiteral(
+        "var g=document.getElementById('c').getContext('2d');g.fillStyle='rgb(0,0,255)';"
+        "g.fillRect(0,0,40,20);document.getElementById('f').value='typed';scrollTo(0,120);"));
+    // Drawn: the canvas's blue shows where the scroll put it (30 points down the view).
+    ASSERT_TRUE(page.drawn(QPoint(20, 40), QColor(0, 0, 255)));
+    const qreal scale = platform::Screen::mainScreen().scale();
+    const QImage shot = platform::Screen::mainScreen().snapshot(scale);
+    EXPECT_EQ(shot.pixelColor(QPointF(20 * scale, (40 + 40) * scale).toPoint()), QColor(0, 0, 255));
+    // Drawn at the picture's scale: the stripes above the canvas are whole pixels.
+    const int y = int((40 + 10) * scale);
+    for (int x = 0; x < int(20 * scale); ++x) {
+        const bool black = (x / int(scale)) % 2 == 0;
+        EXPECT_EQ(shot.pixelColor(x, y), black ? QColor(Qt::black) : QColor(Qt::white)) << x;
+    }
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString(
+                  QStringLiteral("scrollY+':'+document.getElementById('f').value")),
+              QStringLiteral("120:typed"));
+}
+
+TEST(WebView, PicturesOfTheScreenKeepThePagesOwnFrameWhenACopyWouldDiffer) {
+    // The red is in a frame of the page, which a copy does not load.
+    OnScreen page(QRectF(0, 40, 200, 100),
+                  QStringLiteral("<html><body style='margin:0'><iframe style='border:0;"
+                                 "width:200px;height:100px;display:block' srcdoc=\"<body "
+                                 "style='margin:0;background:rgb(200,30,40)'></body>\">"
+                                 "</iframe></body></html>"));
+    ASSERT_TRUE(page.drawn(QPoint(100, 50), QColor(200, 30, 40)));
+    const qreal scale = platform::Screen::mainScreen().scale();
+    const QImage shot = platform::Screen::mainScreen().snapshot(scale);
+    EXPECT_EQ(shot.pixelColor(QPointF(100 * scale, 90 * scale).toPoint()), QColor(200, 30, 40));
+}
+
+TEST(WebView, TheCopyDrawnForPicturesAsksTheRequestFilterAndNoDelegate) {
+    Server server;
+    server.setReply("/allowed.png", Server::Reply::ok("x", "image/png"));
+    server.setReply("/blocked.png", Server::Reply::ok("x", "image/png"));
+    const QString allowed = server.url(QStringLiteral("/allowed.png")).toString();
+    const QString blocked = server.url(QStringLiteral("/blocked.png")).toString();
+    OnScreen page(QRectF(0, 40, 200, 100),
+                  QStringLiteral("<html><body style='margin:0;background:rgb(200,30,40)'>"
+                                 "<img src='%1'><img src='%2'></body></html>")
+                      .arg(allowed, blocked));
+    std::vector<QString> filtered;
+    page.view->setRequestFilter([&](const WebViewRequest& request) {
+        filtered.push_back(request.urlText);
+        return request.urlText != blocked;
+    });
+    ASSERT_TRUE(page.drawn(QPoint(150, 80), QColor(200, 30, 40)));
+    const auto timesAsked = [&](const QString& url) {
+        return std::count(filtered.begin(), filtered.end(), url);
+    };
+    ASSERT_EQ(timesAsked(blocked), 1);
+    const size_t asked = page.recorder.asked.size();
+
+    platform::Screen::mainScreen().snapshot(platform::Screen::mainScreen().scale());
+    // The copy asked again and was refused again; the delegate heard of no navigation.
+    EXPECT_GT(timesAsked(blocked), 1);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/blocked.png")), 0);
+    EXPECT_EQ(page.recorder.asked.size(), asked);
 }

@@ -1,6 +1,7 @@
 // Screenshot entries of the web views: the app web view's long-press menu over a QR code in an
 // activity page ("保存图片", "识别二维码", "取消"), and a page's text beside native labels in the
-// same font, which the engine draws at the screen's scale so the two look alike.
+// same font; a snapshot of the screen has the page drawn at the screen's scale, so the two look
+// alike.
 
 #include "platform/components/BlockActionSheet.h"
 #include "platform/components/CodeReader.h"
@@ -125,7 +126,6 @@ QImage longPressMenu() {
             return header.alpha() == 255 && header.red() > header.green() + 40;
         },
         kLoadWaitMs);
-    web->prepareSceneScaleFrame();
 
     const QStringList centre =
         web->stringByEvaluatingJavaScriptFromString(
@@ -203,7 +203,6 @@ QImage labelsAndPage() {
     if (!pumpUntil(drawn, kLoadWaitMs)) {
         return {};
     }
-    web->prepareSceneScaleFrame();
     return screenshot::snapshot(window);
 }
 
