@@ -99,5 +99,23 @@ TEST_F(LoginServiceHooksTest, FaultsApplyToTheLoginPaths) {
               QStringLiteral("http"));
 }
 
+TEST_F(LoginServiceHooksTest, AnswersOverHttpsWithPagesOnTheSameOrigin) {
+    ASSERT_TRUE(
+        hook("POST", "/login/account-marks", {{"account", kSeedAccount}, {"locked", "1"}}).ok());
+    const LoginServiceClient tls(server().httpsUrl(), server().caCertificatePath());
+    const LoginAnswer locked = tls.login(kSeedAccount, kSeedPassword);
+    ASSERT_TRUE(
+        hook("POST", "/login/account-marks", {{"account", kSeedAccount}, {"locked", "0"}}).ok());
+    EXPECT_EQ(locked.status(), 103);
+    const QString origin = server().httpsUrl().toString(QUrl::StripTrailingSlash);
+    EXPECT_EQ(QString::fromUtf8(locked.field(0x1e).value_or(QByteArray())),
+              origin + QStringLiteral("/login/findback"));
+    const QVariantList logged = logOf(QStringLiteral("/applogin_v2"));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged.value(0).toMap().value(QStringLiteral("scheme")).toString(),
+              QStringLiteral("https"));
+    EXPECT_EQ(tls.login(kSeedAccount, kSeedPassword).status(), 0);
+}
+
 } // namespace
 } // namespace storeservertest
