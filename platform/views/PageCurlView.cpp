@@ -1,5 +1,7 @@
 #include "platform/views/PageCurlView.h"
 
+#include "platform/views/ParallelRows.h"
+
 #include <QtGui/QBrush>
 #include <QtGui/QPainter>
 #include <QtGui/QPolygonF>
@@ -32,6 +34,10 @@ constexpr int kFlapShadowLayers = 3;
 constexpr qreal kFlapShadowAlpha = 0.07;
 // Entries of the table of angles and shades across the cylinder.
 constexpr int kCylinderSteps = 512;
+// Entries of the table of the cast shadow's darkness across its reach.
+constexpr int kCastSteps = 256;
+// Rows of device pixels drawn at a time by one thread.
+constexpr int kBandRows = 16;
 // Below this distance from the grab point the sheet lies flat.
 constexpr qreal kFlatDistance = 0.5;
 constexpr int kReachIterations = 4;
@@ -293,11 +299,33 @@ qreal PageCurlView::curlRadius() const {
 
 namespace {
 
+// A premultiplied ARGB pixel with its channels 16 bits apart (blue, red, green, alpha from the
+// low end), so that one multiplication weighs all four.
+constexpr quint64 kLanes = 0x00ff00ff00ff00ff;
+
+quint64 spread(quint32 c) {
+    return (c & 0xff00ff) | (quint64(c & 0xff00ff00) << 24);
+}
+
+quint32 packed(quint64 c) {
+    return quint32(c & 0xff00ff) | quint32((c >> 24) & 0xff00ff00);
+}
+
+// Two spread pixels mixed by `f` (0..256 of b).
+quint64 mixSpread(quint64 a, quint64 b, quint32 f) {
+    return ((a * (256 - f) + b * f) >> 8) & kLanes;
+}
+
 // Premultiplied ARGB pixels: a mix of two by `f` (0..256 of b), and one scaled by `f`/256.
 quint32 mix(quint32 a, quint32 b, quint32 f) {
-    const quint32 rb = (((a & 0xff00ff) * (256 - f) + (b & 0xff00ff) * f) >> 8) & 0xff00ff;
-    const quint32 ag = (((a >> 8) & 0xff00ff) * (256 - f) + ((b >> 8) & 0xff00ff) * f) & 0xff00ff00;
-    return rb | ag;
+    return packed(mixSpread(spread(a), spread(b), f));
+}
+
+// The four pixels from `r0[x]` and the row below, mixed by the share `wx`, `wy` (0..255) of
+// the right and lower ones.
+quint32 mixFour(const quint32* r0, const quint32* r1, int x, quint32 wx, quint32 wy) {
+    return packed(mixSpread(mixSpread(spread(r0[x]), spread(r0[x + 1]), wx),
+                            mixSpread(spread(r1[x]), spread(r1[x + 1]), wx), wy));
 }
 
 quint32 scaled(quint32 c, quint32 f) {
@@ -308,6 +336,41 @@ quint32 scaled(quint32 c, quint32 f) {
 quint32 darkened(quint32 c, quint32 keep) {
     return scaled(c, keep) + ((((256 - keep) * 255) >> 8) << 24);
 }
+
+// A run of pixels of a row, first to last.
+struct Span {
+    int first = 0;
+    int last = -1;
+
+    bool isEmpty() const { return last < first; }
+    Span intersected(const Span& other) const {
+        return Span{std::max(first, other.first), std::min(last, other.last)};
+    }
+    // Keeps the pixels i where from <= at0 + i * step <= to.
+    Span within(qreal at0, qreal step, qreal from, qreal to) const {
+        Span span = *this;
+        if (std::abs(step) < 1e-12) {
+            if (at0 < from || at0 > to) {
+                span.last = span.first - 1;
+            }
+            return span;
+        }
+        qreal lo = (from - at0) / step;
+        qreal hi = (to - at0) / step;
+        if (lo > hi) {
+            std::swap(lo, hi);
+        }
+        constexpr qreal kFar = 1e7;
+        span.first = std::max(span.first, int(std::ceil(std::clamp(lo, -kFar, kFar) - 1e-9)));
+        span.last = std::min(span.last, int(std::floor(std::clamp(hi, -kFar, kFar) + 1e-9)));
+        return span;
+    }
+    // Keeps the pixels whose point, going from p0 by dp a pixel, lies in `rect`.
+    Span within(const QPointF& p0, const QPointF& dp, const QRectF& rect) const {
+        return within(p0.x(), dp.x(), rect.left(), rect.right())
+            .within(p0.y(), dp.y(), rect.top(), rect.bottom());
+    }
+};
 
 // A picture and the map from points (bounds coordinates) to its pixels.
 struct Texture {
@@ -359,40 +422,41 @@ struct Texture {
         const int xb = std::clamp(x0 + 1, 0, width - 1);
         const quint32* r0 = row(y0);
         const quint32* r1 = row(y0 + 1);
-        return mix(mix(r0[xa], r0[xb], wx), mix(r1[xa], r1[xb], wx), wy);
+        return packed(mixSpread(mixSpread(spread(r0[xa]), spread(r0[xb]), wx),
+                                mixSpread(spread(r1[xa]), spread(r1[xb]), wx), wy));
     }
-};
-
-// A run of pixels of a row, first to last.
-struct Span {
-    int first = 0;
-    int last = -1;
-
-    bool isEmpty() const { return last < first; }
-    // Keeps the pixels i where from <= at0 + i * step <= to.
-    Span within(qreal at0, qreal step, qreal from, qreal to) const {
-        Span span = *this;
-        if (std::abs(step) < 1e-12) {
-            if (at0 < from || at0 > to) {
-                span.last = span.first - 1;
-            }
-            return span;
+    // Whether line() may sample the points `start` + i `step` (pixel coordinates) for the
+    // pixels i of a span: the picture is small enough for its fixed-point numbers.
+    bool fitsLine() const { return !isNull() && width < kLineLimit && height < kLineLimit; }
+    // The pixels i of `span` of the points start + i step (pixel coordinates) where all four
+    // neighbours of each lie in the picture, with room for line()'s rounding.
+    Span inside(const Span& span, const QPointF& start, const QPointF& step) const {
+        // line() rounds the first point and the step to 1/65536 of a pixel, an error that grows
+        // along the span.
+        const qreal room = (2 + std::max(0, span.last - span.first)) / 65536.0 + 1.0 / 256;
+        return span.within(start.x(), step.x(), 0.5 + room, width - 0.5 - room)
+            .within(start.y(), step.y(), 0.5 + room, height - 0.5 - room);
+    }
+    // Samples like bilinear() the points start + i step (pixel coordinates) into out[i] over a
+    // span of them that inside() keeps: in 16.16 fixed point, without bounds checks.
+    void line(quint32* out, const Span& span, const QPointF& start, const QPointF& step) const {
+        constexpr qreal kOne = 1 << 16;
+        const QPointF first = start + step * span.first;
+        qint32 fx = qint32(std::lround((first.x() - 0.5) * kOne));
+        qint32 fy = qint32(std::lround((first.y() - 0.5) * kOne));
+        const auto sx = qint32(std::lround(step.x() * kOne));
+        const auto sy = qint32(std::lround(step.y() * kOne));
+        for (int i = span.first; i <= span.last; ++i) {
+            const auto* r0 = reinterpret_cast<const quint32*>(bits + (fy >> 16) * stride);
+            const auto* r1 = reinterpret_cast<const quint32*>(bits + ((fy >> 16) + 1) * stride);
+            out[i] = mixFour(r0, r1, fx >> 16, quint32(fx >> 8) & 255, quint32(fy >> 8) & 255);
+            fx += sx;
+            fy += sy;
         }
-        qreal lo = (from - at0) / step;
-        qreal hi = (to - at0) / step;
-        if (lo > hi) {
-            std::swap(lo, hi);
-        }
-        constexpr qreal kFar = 1e7;
-        span.first = std::max(span.first, int(std::ceil(std::clamp(lo, -kFar, kFar) - 1e-9)));
-        span.last = std::min(span.last, int(std::floor(std::clamp(hi, -kFar, kFar) + 1e-9)));
-        return span;
     }
-    // Keeps the pixels whose point, going from p0 by dp a pixel, lies in `rect`.
-    Span within(const QPointF& p0, const QPointF& dp, const QRectF& rect) const {
-        return within(p0.x(), dp.x(), rect.left(), rect.right())
-            .within(p0.y(), dp.y(), rect.top(), rect.bottom());
-    }
+
+    // The largest side line() works with: 16.16 numbers of a point stay well within range.
+    static constexpr int kLineLimit = 1 << 14;
 };
 
 // Copies the picture's pixels under the points p0 + i * dp into out[i] over a span: straight
@@ -442,6 +506,39 @@ qreal castAlpha(qreal share) {
         return kCastShadowAlpha * (1 - (1 - kKneeShare) * share / kKnee);
     }
     return kCastShadowAlpha * kKneeShare * (1 - (share - kKnee) / (1 - kKnee));
+}
+
+// What the cast shadow leaves of the page's light (0..256), by kCastSteps steps of its reach.
+const std::array<quint32, kCastSteps>& castShadowKeep() {
+    static const std::array<quint32, kCastSteps> table = [] {
+        std::array<quint32, kCastSteps> keep{};
+        for (std::size_t i = 0; i < keep.size(); ++i) {
+            keep[i] = quint32(256 * (1 - castAlpha(qreal(i) / (kCastSteps - 1))));
+        }
+        return keep;
+    }();
+    return table;
+}
+
+// Across the cylinder, by distance u from the axis (0..r) in kCylinderSteps steps: the angle t
+// it is drawn at (u = r sin t) and what the shading leaves of each side's light (0..256).
+struct CylinderStep {
+    qreal angle;
+    quint32 frontKeep;
+    quint32 backKeep;
+};
+
+const std::array<CylinderStep, kCylinderSteps>& cylinderSteps() {
+    static const std::array<CylinderStep, kCylinderSteps> table = [] {
+        std::array<CylinderStep, kCylinderSteps> steps{};
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const qreal t = std::asin(qreal(i) / (kCylinderSteps - 1));
+            steps[i] = {t, quint32(256 * (1 - kFrontShade * std::pow(1 - std::cos(t), 1.4))),
+                        quint32(256 * (1 - kBackShade * std::pow(1 - std::cos(t), 1.2)))};
+        }
+        return steps;
+    }();
+    return table;
 }
 
 } // namespace
@@ -523,19 +620,8 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
                              : Texture(back_, QTransform(-1, 0, 0, 1, 2 * spine, 0) *
                                                   pixelsOnto(back_, landing).inverted());
 
-    // Across the cylinder, by distance u from the axis (0..r): the angle t it is drawn at
-    // (u = r sin t) and what the shading leaves of each side's light (0..256).
-    struct Step {
-        qreal angle;
-        quint32 frontKeep;
-        quint32 backKeep;
-    };
-    std::array<Step, kCylinderSteps> cylinder{};
-    for (int i = 0; i < kCylinderSteps; ++i) {
-        const qreal t = std::asin(qreal(i) / (kCylinderSteps - 1));
-        cylinder[size_t(i)] = {t, quint32(256 * (1 - kFrontShade * std::pow(1 - std::cos(t), 1.4))),
-                               quint32(256 * (1 - kBackShade * std::pow(1 - std::cos(t), 1.2)))};
-    }
+    const std::array<CylinderStep, kCylinderSteps>& cylinder = cylinderSteps();
+    const std::array<quint32, kCastSteps>& castKeep = castShadowKeep();
     const qreal castWidth = kCastShadowBase + kCastShadowPerRadius * r;
     const auto flapShadowKeep = quint32(256 * (1 - kFlapShadowAlpha));
 
@@ -544,7 +630,8 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
     const QPointF dp(step, 0);
     const qreal du = step * d.x();
     const Span row{0, width - 1};
-    for (int y = 0; y < device.height(); ++y) {
+    // Each row on its own, so bands of rows are drawn at the same time.
+    const auto drawRow = [&](int y) {
         auto* out = reinterpret_cast<quint32*>(bits + y * stride);
         // The point of pixel i is p0 + i * dp; its distance past the axis u0 + i * du.
         const QPointF p0(area.left() + step / 2, area.top() + (y + 0.5) * step);
@@ -581,9 +668,10 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
                    [&](const Span& span) { copySpan(out, span, front, p0, dp); });
         copySpan(out, onSheet.within(u0, du, 1e-9, 1e9), under, p0, dp);
         const Span cast = onSheet.within(u0, du, r, r + castWidth);
+        const qreal toCastIndex = (kCastSteps - 1) / castWidth;
         for (int i = cast.first; i <= cast.last; ++i) {
-            const qreal share = (u0 + i * du - r) / castWidth;
-            out[i] = darkened(out[i], quint32(256 * (1 - castAlpha(share))));
+            const int index = int((u0 + i * du - r) * toCastIndex + 0.5);
+            out[i] = darkened(out[i], castKeep[size_t(std::clamp(index, 0, kCastSteps - 1))]);
         }
 
         // The cylinder's two sides, by distance past the axis: the front as the sheet point
@@ -604,7 +692,7 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
                 const qreal u = u0 + i * du;
                 const auto index =
                     size_t(std::clamp(int(u * toIndex + 0.5), 0, kCylinderSteps - 1));
-                const Step& at = cylinder[index];
+                const CylinderStep& at = cylinder[index];
                 const QPointF p = p0 + dp * i;
                 quint32 backCovered = 0;
                 quint32 backColor = 0;
@@ -651,16 +739,33 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
             const Span flap = row.within(u0, du, -1e9, 0).within(f0, df, reach);
             const QPointF t0 = back.map(f0);
             const QPointF dt = back.mapVector(df);
-            for (int i = flap.first; i <= flap.last; ++i) {
-                const quint32 covered = coverage(f0 + df * i, sheet, pixels);
-                if (covered == 0) {
-                    continue;
+            // Its inside, whole pixels away from the picture's edges, in one straight run.
+            const Span inner =
+                back.fitsLine() ? back.inside(flap.intersected(hidden), t0, dt) : Span{};
+            back.line(out, inner, t0, dt);
+            const auto edge = [&](const Span& span) {
+                for (int i = span.first; i <= span.last; ++i) {
+                    const quint32 covered = coverage(f0 + df * i, sheet, pixels);
+                    if (covered == 0) {
+                        continue;
+                    }
+                    const quint32 color = back.bilinear(t0.x() + dt.x() * i, t0.y() + dt.y() * i);
+                    out[i] = covered >= 256 ? color : mix(out[i], color, covered);
                 }
-                const quint32 color = back.bilinear(t0.x() + dt.x() * i, t0.y() + dt.y() * i);
-                out[i] = covered >= 256 ? color : mix(out[i], color, covered);
+            };
+            if (inner.isEmpty()) {
+                edge(flap);
+            } else {
+                edge(Span{flap.first, inner.first - 1});
+                edge(Span{inner.last + 1, flap.last});
             }
         }
-    }
+    };
+    ParallelRows::forEachBand(device.height(), kBandRows, [&drawRow](int first, int last) {
+        for (int y = first; y <= last; ++y) {
+            drawRow(y);
+        }
+    });
 
     if (direct) {
         return;
