@@ -1,6 +1,7 @@
 #include "platform/views/PageCurlView.h"
 
 #include "platform/views/ParallelRows.h"
+#include "platform/views/PixelMix.h"
 
 #include <QtGui/QBrush>
 #include <QtGui/QPainter>
@@ -299,44 +300,6 @@ qreal PageCurlView::curlRadius() const {
 
 namespace {
 
-// A premultiplied ARGB pixel with its channels 16 bits apart (blue, red, green, alpha from the
-// low end), so that one multiplication weighs all four.
-constexpr quint64 kLanes = 0x00ff00ff00ff00ff;
-
-quint64 spread(quint32 c) {
-    return (c & 0xff00ff) | (quint64(c & 0xff00ff00) << 24);
-}
-
-quint32 packed(quint64 c) {
-    return quint32(c & 0xff00ff) | quint32((c >> 24) & 0xff00ff00);
-}
-
-// Two spread pixels mixed by `f` (0..256 of b).
-quint64 mixSpread(quint64 a, quint64 b, quint32 f) {
-    return ((a * (256 - f) + b * f) >> 8) & kLanes;
-}
-
-// Premultiplied ARGB pixels: a mix of two by `f` (0..256 of b), and one scaled by `f`/256.
-quint32 mix(quint32 a, quint32 b, quint32 f) {
-    return packed(mixSpread(spread(a), spread(b), f));
-}
-
-// The four pixels from `r0[x]` and the row below, mixed by the share `wx`, `wy` (0..255) of
-// the right and lower ones.
-quint32 mixFour(const quint32* r0, const quint32* r1, int x, quint32 wx, quint32 wy) {
-    return packed(mixSpread(mixSpread(spread(r0[x]), spread(r0[x + 1]), wx),
-                            mixSpread(spread(r1[x]), spread(r1[x + 1]), wx), wy));
-}
-
-quint32 scaled(quint32 c, quint32 f) {
-    return ((((c & 0xff00ff) * f) >> 8) & 0xff00ff) | ((((c >> 8) & 0xff00ff) * f) & 0xff00ff00);
-}
-
-// Black at (256 - keep)/256 alpha laid over a pixel.
-quint32 darkened(quint32 c, quint32 keep) {
-    return scaled(c, keep) + ((((256 - keep) * 255) >> 8) << 24);
-}
-
 // A run of pixels of a row, first to last.
 struct Span {
     int first = 0;
@@ -422,8 +385,7 @@ struct Texture {
         const int xb = std::clamp(x0 + 1, 0, width - 1);
         const quint32* r0 = row(y0);
         const quint32* r1 = row(y0 + 1);
-        return packed(mixSpread(mixSpread(spread(r0[xa]), spread(r0[xb]), wx),
-                                mixSpread(spread(r1[xa]), spread(r1[xb]), wx), wy));
+        return PixelMix::mixFour(r0[xa], r0[xb], r1[xa], r1[xb], wx, wy);
     }
     // Whether line() may sample the points `start` + i `step` (pixel coordinates) for the
     // pixels i of a span: the picture is small enough for its fixed-point numbers.
@@ -449,7 +411,8 @@ struct Texture {
         for (int i = span.first; i <= span.last; ++i) {
             const auto* r0 = reinterpret_cast<const quint32*>(bits + (fy >> 16) * stride);
             const auto* r1 = reinterpret_cast<const quint32*>(bits + ((fy >> 16) + 1) * stride);
-            out[i] = mixFour(r0, r1, fx >> 16, quint32(fx >> 8) & 255, quint32(fy >> 8) & 255);
+            out[i] = PixelMix::mixFourAt(r0, r1, fx >> 16, quint32(fx >> 8) & 255,
+                                         quint32(fy >> 8) & 255);
             fx += sx;
             fy += sy;
         }
@@ -671,7 +634,8 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
         const qreal toCastIndex = (kCastSteps - 1) / castWidth;
         for (int i = cast.first; i <= cast.last; ++i) {
             const int index = int((u0 + i * du - r) * toCastIndex + 0.5);
-            out[i] = darkened(out[i], castKeep[size_t(std::clamp(index, 0, kCastSteps - 1))]);
+            out[i] =
+                PixelMix::darkened(out[i], castKeep[size_t(std::clamp(index, 0, kCastSteps - 1))]);
         }
 
         // The cylinder's two sides, by distance past the axis: the front as the sheet point
@@ -701,7 +665,7 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
                     backCovered = coverage(p + d * lift, sheet, pixels);
                     if (backCovered > 0) {
                         const QPointF t = b0 + bp * i + bd * lift;
-                        backColor = scaled(back.bilinear(t.x(), t.y()), at.backKeep);
+                        backColor = PixelMix::scaled(back.bilinear(t.x(), t.y()), at.backKeep);
                     }
                 }
                 quint32 color = out[i];
@@ -711,12 +675,14 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
                     if (covered > 0) {
                         const QPointF t = f0 + fp * i + fd * lift;
                         const quint32 frontColor =
-                            scaled(front.bilinear(t.x(), t.y()), at.frontKeep);
-                        color = covered >= 256 ? frontColor : mix(color, frontColor, covered);
+                            PixelMix::scaled(front.bilinear(t.x(), t.y()), at.frontKeep);
+                        color =
+                            covered >= 256 ? frontColor : PixelMix::mix(color, frontColor, covered);
                     }
                 }
                 if (backCovered > 0) {
-                    color = backCovered >= 256 ? backColor : mix(color, backColor, backCovered);
+                    color = backCovered >= 256 ? backColor
+                                               : PixelMix::mix(color, backColor, backCovered);
                 }
                 out[i] = color;
             }
@@ -730,7 +696,7 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
             besideFlap(row.within(u0, du, -1e9, -shift).within(q0, dq, sheet),
                        [&](const Span& shade) {
                            for (int i = shade.first; i <= shade.last; ++i) {
-                               out[i] = darkened(out[i], flapShadowKeep);
+                               out[i] = PixelMix::darkened(out[i], flapShadowKeep);
                            }
                        });
         }
@@ -750,7 +716,7 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
                         continue;
                     }
                     const quint32 color = back.bilinear(t0.x() + dt.x() * i, t0.y() + dt.y() * i);
-                    out[i] = covered >= 256 ? color : mix(out[i], color, covered);
+                    out[i] = covered >= 256 ? color : PixelMix::mix(out[i], color, covered);
                 }
             };
             if (inner.isEmpty()) {
