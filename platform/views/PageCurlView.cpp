@@ -21,7 +21,8 @@ const QString kCurlPoint = QString::fromLatin1(PageCurlView::kCurlPointKey);
 constexpr qreal kPi = std::numbers::pi;
 // How much white covers the back of a one-sided page, so its mirrored print only shows through.
 constexpr qreal kBackWash = 0.8;
-// The darkest the cylinder gets where it faces away from the light.
+// The darkest the cylinder gets where it faces away from the light (a share of the paper's
+// light; the paper stays opaque).
 constexpr qreal kFrontShade = 0.42;
 constexpr qreal kBackShade = 0.3;
 // The shadow the curl casts on the page beneath: how dark at the curl, and how far it reaches
@@ -665,7 +666,7 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
                     backCovered = coverage(p + d * lift, sheet, pixels);
                     if (backCovered > 0) {
                         const QPointF t = b0 + bp * i + bd * lift;
-                        backColor = PixelMix::scaled(back.bilinear(t.x(), t.y()), at.backKeep);
+                        backColor = PixelMix::shaded(back.bilinear(t.x(), t.y()), at.backKeep);
                     }
                 }
                 quint32 color = out[i];
@@ -675,7 +676,7 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
                     if (covered > 0) {
                         const QPointF t = f0 + fp * i + fd * lift;
                         const quint32 frontColor =
-                            PixelMix::scaled(front.bilinear(t.x(), t.y()), at.frontKeep);
+                            PixelMix::shaded(front.bilinear(t.x(), t.y()), at.frontKeep);
                         color =
                             covered >= 256 ? frontColor : PixelMix::mix(color, frontColor, covered);
                     }

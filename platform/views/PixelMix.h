@@ -50,15 +50,21 @@ public:
 #endif
     }
 
-    // A pixel scaled by `f`/256.
+    // A pixel scaled by `f`/256, alpha as well.
     static quint32 scaled(quint32 c, quint32 f) {
         return ((((c & 0xff00ff) * f) >> 8) & 0xff00ff) |
                ((((c >> 8) & 0xff00ff) * f) & 0xff00ff00);
     }
 
-    // Black at (256 - keep)/256 alpha laid over a pixel.
+    // A pixel's colour dimmed to `keep`/256 of its light, as opaque as it was.
+    static quint32 shaded(quint32 c, quint32 keep) {
+        return ((((c & 0xff00ff) * keep) >> 8) & 0xff00ff) |
+               ((((c & 0xff00) * keep) >> 8) & 0xff00) | (c & 0xff000000);
+    }
+
+    // Black at (256 - keep)/256 alpha laid over a pixel; an opaque one stays opaque.
     static quint32 darkened(quint32 c, quint32 keep) {
-        return scaled(c, keep) + ((((256 - keep) * 255) >> 8) << 24);
+        return scaled(c, keep) + ((255 - ((255 * keep) >> 8)) << 24);
     }
 
 private:
