@@ -264,4 +264,32 @@ TEST(PageCurlViewTest, AOneSidedPageShowsItsPrintWashedOutOnTheBack) {
     EXPECT_EQ(back.red(), back.blue());
 }
 
+TEST(PageCurlViewTest, DrawnAlikeStraightIntoAPictureAndThroughAFrame) {
+    // A picture of another pixel format is drawn through a frame of the curl's own; both ways
+    // give the same pixels. The page's picture is smaller than the sheet and stretched.
+    PageCurlView curl(QRectF(0, 0, kWidth, kHeight));
+    curl.setPage(gradient(QSizeF(kSmallWidth, kSmallHeight), 2));
+    curl.setUnderPage(filled(QColor(0, 0, 255)));
+    curl.setGrabPoint(QPointF(kWidth, kHeight));
+    curl.setCurlPoint(QPointF(kWidth / 3, kHeight * 0.7));
+    const QImage straight = rendered(curl);
+    QImage other(straight.size(), QImage::Format_RGB888);
+    other.fill(Qt::black);
+    QPainter painter(&other);
+    curl.render(painter);
+    painter.end();
+    int differing = 0;
+    for (int y = 0; y < other.height(); ++y) {
+        for (int x = 0; x < other.width(); ++x) {
+            const QRgb a = straight.pixel(x, y);
+            const QRgb b = other.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 ||
+                std::abs(qBlue(a) - qBlue(b)) > 1) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 } // namespace
