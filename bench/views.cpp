@@ -11,7 +11,9 @@
 //
 // CurlFrameTabletSpread: one frame of a page curl on a tablet in landscape (1024 x 768 points
 //   at 2x), the right page of a two-page spread turning over the spine, drawn from the four
-//   pages' pictures into the 2048 x 1536 screen (target: under 8 ms).
+//   pages' pictures into the 2048 x 1536 screen (target: under 8 ms). The rows are drawn in
+//   bands by the calling thread and the high-priority workers: "Time" is the frame's wall time,
+//   "CPU" the calling thread's part, the counter "threads" how many may share the work.
 // TiledPageFirstScreenAt4x: a page of text in the text content view, zoomed to 4x in a scroll
 //   view on the phone: every tile of the screen drawn from nothing (target: under 50 ms).
 // TiledPageScrollFrameAt4x: the same page scrolling at 4x: one frame moves the content and
@@ -42,6 +44,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -275,6 +278,7 @@ void CurlFrameTabletSpread(benchmark::State& state) {
         painter.end();
         benchmark::DoNotOptimize(picture.constBits());
     }
+    state.counters["threads"] = QThread::idealThreadCount();
     platform::DeviceProfile::setCurrent(previous);
 }
 BENCHMARK(CurlFrameTabletSpread)->Unit(benchmark::kMillisecond)->MinTime(1.0);
