@@ -570,7 +570,6 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
         if (frame_.size() != device.size()) {
             frame_ = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
         }
-        frame_.fill(Qt::transparent);
         stride = frame_.bytesPerLine();
         bits = frame_.bits();
     }
@@ -597,6 +596,10 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
     // Each row on its own, so bands of rows are drawn at the same time.
     const auto drawRow = [&](int y) {
         auto* out = reinterpret_cast<quint32*>(bits + y * stride);
+        if (!direct) {
+            // The frame's row starts clear, what no page covers shows what lies beneath.
+            std::fill(out, out + width, 0u);
+        }
         // The point of pixel i is p0 + i * dp; its distance past the axis u0 + i * du.
         const QPointF p0(area.left() + step / 2, area.top() + (y + 0.5) * step);
         const qreal u0 = dot(p0 - a, d);
