@@ -11,7 +11,10 @@
 //
 // CurlFrameTabletSpread: one frame of a page curl on a tablet in landscape (1024 x 768 points
 //   at 2x), the right page of a two-page spread turning over the spine, drawn from the four
-//   pages' pictures into the 2048 x 1536 screen (target: under 8 ms).
+//   pages' pictures into the 2048 x 1536 screen (target: under 8 ms). The rows are drawn in
+//   bands by the calling thread and the high-priority workers: "Time" is the frame's wall time,
+//   "CPU" the calling thread's part, the counter "threads" how many may share the work.
+// CurlFrameTabletSpreadOnScreen: the same frame painted as a window is, into a pixmap.
 // TiledPageFirstScreenAt4x: a page of text in the text content view, zoomed to 4x in a scroll
 //   view on the phone: every tile of the screen drawn from nothing (target: under 50 ms).
 // TiledPageScrollFrameAt4x: the same page scrolling at 4x: one frame moves the content and
@@ -42,8 +45,10 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 #include <QtWidgets/QWidget>
@@ -55,6 +60,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -248,7 +254,10 @@ QImage printedPage(const QSizeF& size, qreal scale, int number) {
     return page;
 }
 
-void CurlFrameTabletSpread(benchmark::State& state) {
+// Frames of the curl drawn into a QImage, or into a QPixmap as a window's backing store is
+// painted (through the curl's own frame, laid over what is there).
+template <typename Picture>
+void curlFrames(benchmark::State& state) {
     const platform::DeviceProfile previous = platform::DeviceProfile::current();
     platform::DeviceProfile::setCurrent(QStringLiteral("tablet"));
     const qreal scale = platform::DeviceProfile::current().scale();
@@ -262,7 +271,15 @@ void CurlFrameTabletSpread(benchmark::State& state) {
     curl.setBackPage(printedPage(pageSize, scale, 3));
     curl.setUnderPage(printedPage(pageSize, scale, 4));
     curl.setGrabPoint(sheet.bottomRight());
-    QImage picture((screen * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels = (screen * scale).toSize();
+    Picture picture = [&] {
+        if constexpr (std::is_same_v<Picture, QImage>) {
+            return QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        } else {
+            return QPixmap(pixels);
+        }
+    }();
+    picture.fill(Qt::black);
     int frame = 0;
     for (auto _ : state) {
         // The corner moves over the page and past the spine, a little higher mid-way.
@@ -273,11 +290,21 @@ void CurlFrameTabletSpread(benchmark::State& state) {
         painter.scale(scale, scale);
         curl.render(painter);
         painter.end();
-        benchmark::DoNotOptimize(picture.constBits());
+        benchmark::ClobberMemory();
     }
+    state.counters["threads"] = QThread::idealThreadCount();
     platform::DeviceProfile::setCurrent(previous);
 }
+
+void CurlFrameTabletSpread(benchmark::State& state) {
+    curlFrames<QImage>(state);
+}
 BENCHMARK(CurlFrameTabletSpread)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void CurlFrameTabletSpreadOnScreen(benchmark::State& state) {
+    curlFrames<QPixmap>(state);
+}
+BENCHMARK(CurlFrameTabletSpreadOnScreen)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // ---- Tiled text page zoomed in ----
 

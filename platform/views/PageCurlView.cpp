@@ -1,5 +1,8 @@
 #include "platform/views/PageCurlView.h"
 
+#include "platform/views/ParallelRows.h"
+#include "platform/views/PixelMix.h"
+
 #include <QtGui/QBrush>
 #include <QtGui/QPainter>
 #include <QtGui/QPolygonF>
@@ -18,7 +21,8 @@ const QString kCurlPoint = QString::fromLatin1(PageCurlView::kCurlPointKey);
 constexpr qreal kPi = std::numbers::pi;
 // How much white covers the back of a one-sided page, so its mirrored print only shows through.
 constexpr qreal kBackWash = 0.8;
-// The darkest the cylinder gets where it faces away from the light.
+// The darkest the cylinder gets where it faces away from the light (a share of the paper's
+// light; the paper stays opaque).
 constexpr qreal kFrontShade = 0.42;
 constexpr qreal kBackShade = 0.3;
 // The shadow the curl casts on the page beneath: how dark at the curl, and how far it reaches
@@ -32,6 +36,10 @@ constexpr int kFlapShadowLayers = 3;
 constexpr qreal kFlapShadowAlpha = 0.07;
 // Entries of the table of angles and shades across the cylinder.
 constexpr int kCylinderSteps = 512;
+// Entries of the table of the cast shadow's darkness across its reach.
+constexpr int kCastSteps = 256;
+// Rows of device pixels drawn at a time by one thread.
+constexpr int kBandRows = 16;
 // Below this distance from the grab point the sheet lies flat.
 constexpr qreal kFlatDistance = 0.5;
 constexpr int kReachIterations = 4;
@@ -293,21 +301,40 @@ qreal PageCurlView::curlRadius() const {
 
 namespace {
 
-// Premultiplied ARGB pixels: a mix of two by `f` (0..256 of b), and one scaled by `f`/256.
-quint32 mix(quint32 a, quint32 b, quint32 f) {
-    const quint32 rb = (((a & 0xff00ff) * (256 - f) + (b & 0xff00ff) * f) >> 8) & 0xff00ff;
-    const quint32 ag = (((a >> 8) & 0xff00ff) * (256 - f) + ((b >> 8) & 0xff00ff) * f) & 0xff00ff00;
-    return rb | ag;
-}
+// A run of pixels of a row, first to last.
+struct Span {
+    int first = 0;
+    int last = -1;
 
-quint32 scaled(quint32 c, quint32 f) {
-    return ((((c & 0xff00ff) * f) >> 8) & 0xff00ff) | ((((c >> 8) & 0xff00ff) * f) & 0xff00ff00);
-}
-
-// Black at (256 - keep)/256 alpha laid over a pixel.
-quint32 darkened(quint32 c, quint32 keep) {
-    return scaled(c, keep) + ((((256 - keep) * 255) >> 8) << 24);
-}
+    bool isEmpty() const { return last < first; }
+    Span intersected(const Span& other) const {
+        return Span{std::max(first, other.first), std::min(last, other.last)};
+    }
+    // Keeps the pixels i where from <= at0 + i * step <= to.
+    Span within(qreal at0, qreal step, qreal from, qreal to) const {
+        Span span = *this;
+        if (std::abs(step) < 1e-12) {
+            if (at0 < from || at0 > to) {
+                span.last = span.first - 1;
+            }
+            return span;
+        }
+        qreal lo = (from - at0) / step;
+        qreal hi = (to - at0) / step;
+        if (lo > hi) {
+            std::swap(lo, hi);
+        }
+        constexpr qreal kFar = 1e7;
+        span.first = std::max(span.first, int(std::ceil(std::clamp(lo, -kFar, kFar) - 1e-9)));
+        span.last = std::min(span.last, int(std::floor(std::clamp(hi, -kFar, kFar) + 1e-9)));
+        return span;
+    }
+    // Keeps the pixels whose point, going from p0 by dp a pixel, lies in `rect`.
+    Span within(const QPointF& p0, const QPointF& dp, const QRectF& rect) const {
+        return within(p0.x(), dp.x(), rect.left(), rect.right())
+            .within(p0.y(), dp.y(), rect.top(), rect.bottom());
+    }
+};
 
 // A picture and the map from points (bounds coordinates) to its pixels.
 struct Texture {
@@ -359,40 +386,41 @@ struct Texture {
         const int xb = std::clamp(x0 + 1, 0, width - 1);
         const quint32* r0 = row(y0);
         const quint32* r1 = row(y0 + 1);
-        return mix(mix(r0[xa], r0[xb], wx), mix(r1[xa], r1[xb], wx), wy);
+        return PixelMix::mixFour(r0[xa], r0[xb], r1[xa], r1[xb], wx, wy);
     }
-};
-
-// A run of pixels of a row, first to last.
-struct Span {
-    int first = 0;
-    int last = -1;
-
-    bool isEmpty() const { return last < first; }
-    // Keeps the pixels i where from <= at0 + i * step <= to.
-    Span within(qreal at0, qreal step, qreal from, qreal to) const {
-        Span span = *this;
-        if (std::abs(step) < 1e-12) {
-            if (at0 < from || at0 > to) {
-                span.last = span.first - 1;
-            }
-            return span;
+    // Whether line() may sample the points `start` + i `step` (pixel coordinates) for the
+    // pixels i of a span: the picture is small enough for its fixed-point numbers.
+    bool fitsLine() const { return !isNull() && width < kLineLimit && height < kLineLimit; }
+    // The pixels i of `span` of the points start + i step (pixel coordinates) where all four
+    // neighbours of each lie in the picture, with room for line()'s rounding.
+    Span inside(const Span& span, const QPointF& start, const QPointF& step) const {
+        // line() rounds the first point and the step to 1/65536 of a pixel, an error that grows
+        // along the span.
+        const qreal room = (2 + std::max(0, span.last - span.first)) / 65536.0 + 1.0 / 256;
+        return span.within(start.x(), step.x(), 0.5 + room, width - 0.5 - room)
+            .within(start.y(), step.y(), 0.5 + room, height - 0.5 - room);
+    }
+    // Samples like bilinear() the points start + i step (pixel coordinates) into out[i] over a
+    // span of them that inside() keeps: in 16.16 fixed point, without bounds checks.
+    void line(quint32* out, const Span& span, const QPointF& start, const QPointF& step) const {
+        constexpr qreal kOne = 1 << 16;
+        const QPointF first = start + step * span.first;
+        qint32 fx = qint32(std::lround((first.x() - 0.5) * kOne));
+        qint32 fy = qint32(std::lround((first.y() - 0.5) * kOne));
+        const auto sx = qint32(std::lround(step.x() * kOne));
+        const auto sy = qint32(std::lround(step.y() * kOne));
+        for (int i = span.first; i <= span.last; ++i) {
+            const auto* r0 = reinterpret_cast<const quint32*>(bits + (fy >> 16) * stride);
+            const auto* r1 = reinterpret_cast<const quint32*>(bits + ((fy >> 16) + 1) * stride);
+            out[i] = PixelMix::mixFourAt(r0, r1, fx >> 16, quint32(fx >> 8) & 255,
+                                         quint32(fy >> 8) & 255);
+            fx += sx;
+            fy += sy;
         }
-        qreal lo = (from - at0) / step;
-        qreal hi = (to - at0) / step;
-        if (lo > hi) {
-            std::swap(lo, hi);
-        }
-        constexpr qreal kFar = 1e7;
-        span.first = std::max(span.first, int(std::ceil(std::clamp(lo, -kFar, kFar) - 1e-9)));
-        span.last = std::min(span.last, int(std::floor(std::clamp(hi, -kFar, kFar) + 1e-9)));
-        return span;
     }
-    // Keeps the pixels whose point, going from p0 by dp a pixel, lies in `rect`.
-    Span within(const QPointF& p0, const QPointF& dp, const QRectF& rect) const {
-        return within(p0.x(), dp.x(), rect.left(), rect.right())
-            .within(p0.y(), dp.y(), rect.top(), rect.bottom());
-    }
+
+    // The largest side line() works with: 16.16 numbers of a point stay well within range.
+    static constexpr int kLineLimit = 1 << 14;
 };
 
 // Copies the picture's pixels under the points p0 + i * dp into out[i] over a span: straight
@@ -442,6 +470,39 @@ qreal castAlpha(qreal share) {
         return kCastShadowAlpha * (1 - (1 - kKneeShare) * share / kKnee);
     }
     return kCastShadowAlpha * kKneeShare * (1 - (share - kKnee) / (1 - kKnee));
+}
+
+// What the cast shadow leaves of the page's light (0..256), by kCastSteps steps of its reach.
+const std::array<quint32, kCastSteps>& castShadowKeep() {
+    static const std::array<quint32, kCastSteps> table = [] {
+        std::array<quint32, kCastSteps> keep{};
+        for (std::size_t i = 0; i < keep.size(); ++i) {
+            keep[i] = quint32(256 * (1 - castAlpha(qreal(i) / (kCastSteps - 1))));
+        }
+        return keep;
+    }();
+    return table;
+}
+
+// Across the cylinder, by distance u from the axis (0..r) in kCylinderSteps steps: the angle t
+// it is drawn at (u = r sin t) and what the shading leaves of each side's light (0..256).
+struct CylinderStep {
+    qreal angle;
+    quint32 frontKeep;
+    quint32 backKeep;
+};
+
+const std::array<CylinderStep, kCylinderSteps>& cylinderSteps() {
+    static const std::array<CylinderStep, kCylinderSteps> table = [] {
+        std::array<CylinderStep, kCylinderSteps> steps{};
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const qreal t = std::asin(qreal(i) / (kCylinderSteps - 1));
+            steps[i] = {t, quint32(256 * (1 - kFrontShade * std::pow(1 - std::cos(t), 1.4))),
+                        quint32(256 * (1 - kBackShade * std::pow(1 - std::cos(t), 1.2)))};
+        }
+        return steps;
+    }();
+    return table;
 }
 
 } // namespace
@@ -509,7 +570,6 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
         if (frame_.size() != device.size()) {
             frame_ = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
         }
-        frame_.fill(Qt::transparent);
         stride = frame_.bytesPerLine();
         bits = frame_.bits();
     }
@@ -523,19 +583,8 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
                              : Texture(back_, QTransform(-1, 0, 0, 1, 2 * spine, 0) *
                                                   pixelsOnto(back_, landing).inverted());
 
-    // Across the cylinder, by distance u from the axis (0..r): the angle t it is drawn at
-    // (u = r sin t) and what the shading leaves of each side's light (0..256).
-    struct Step {
-        qreal angle;
-        quint32 frontKeep;
-        quint32 backKeep;
-    };
-    std::array<Step, kCylinderSteps> cylinder{};
-    for (int i = 0; i < kCylinderSteps; ++i) {
-        const qreal t = std::asin(qreal(i) / (kCylinderSteps - 1));
-        cylinder[size_t(i)] = {t, quint32(256 * (1 - kFrontShade * std::pow(1 - std::cos(t), 1.4))),
-                               quint32(256 * (1 - kBackShade * std::pow(1 - std::cos(t), 1.2)))};
-    }
+    const std::array<CylinderStep, kCylinderSteps>& cylinder = cylinderSteps();
+    const std::array<quint32, kCastSteps>& castKeep = castShadowKeep();
     const qreal castWidth = kCastShadowBase + kCastShadowPerRadius * r;
     const auto flapShadowKeep = quint32(256 * (1 - kFlapShadowAlpha));
 
@@ -544,8 +593,13 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
     const QPointF dp(step, 0);
     const qreal du = step * d.x();
     const Span row{0, width - 1};
-    for (int y = 0; y < device.height(); ++y) {
+    // Each row on its own, so bands of rows are drawn at the same time.
+    const auto drawRow = [&](int y) {
         auto* out = reinterpret_cast<quint32*>(bits + y * stride);
+        if (!direct) {
+            // The frame's row starts clear, what no page covers shows what lies beneath.
+            std::fill(out, out + width, 0u);
+        }
         // The point of pixel i is p0 + i * dp; its distance past the axis u0 + i * du.
         const QPointF p0(area.left() + step / 2, area.top() + (y + 0.5) * step);
         const qreal u0 = dot(p0 - a, d);
@@ -581,9 +635,11 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
                    [&](const Span& span) { copySpan(out, span, front, p0, dp); });
         copySpan(out, onSheet.within(u0, du, 1e-9, 1e9), under, p0, dp);
         const Span cast = onSheet.within(u0, du, r, r + castWidth);
+        const qreal toCastIndex = (kCastSteps - 1) / castWidth;
         for (int i = cast.first; i <= cast.last; ++i) {
-            const qreal share = (u0 + i * du - r) / castWidth;
-            out[i] = darkened(out[i], quint32(256 * (1 - castAlpha(share))));
+            const int index = int((u0 + i * du - r) * toCastIndex + 0.5);
+            out[i] =
+                PixelMix::darkened(out[i], castKeep[size_t(std::clamp(index, 0, kCastSteps - 1))]);
         }
 
         // The cylinder's two sides, by distance past the axis: the front as the sheet point
@@ -604,7 +660,7 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
                 const qreal u = u0 + i * du;
                 const auto index =
                     size_t(std::clamp(int(u * toIndex + 0.5), 0, kCylinderSteps - 1));
-                const Step& at = cylinder[index];
+                const CylinderStep& at = cylinder[index];
                 const QPointF p = p0 + dp * i;
                 quint32 backCovered = 0;
                 quint32 backColor = 0;
@@ -613,7 +669,7 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
                     backCovered = coverage(p + d * lift, sheet, pixels);
                     if (backCovered > 0) {
                         const QPointF t = b0 + bp * i + bd * lift;
-                        backColor = scaled(back.bilinear(t.x(), t.y()), at.backKeep);
+                        backColor = PixelMix::shaded(back.bilinear(t.x(), t.y()), at.backKeep);
                     }
                 }
                 quint32 color = out[i];
@@ -623,12 +679,14 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
                     if (covered > 0) {
                         const QPointF t = f0 + fp * i + fd * lift;
                         const quint32 frontColor =
-                            scaled(front.bilinear(t.x(), t.y()), at.frontKeep);
-                        color = covered >= 256 ? frontColor : mix(color, frontColor, covered);
+                            PixelMix::shaded(front.bilinear(t.x(), t.y()), at.frontKeep);
+                        color =
+                            covered >= 256 ? frontColor : PixelMix::mix(color, frontColor, covered);
                     }
                 }
                 if (backCovered > 0) {
-                    color = backCovered >= 256 ? backColor : mix(color, backColor, backCovered);
+                    color = backCovered >= 256 ? backColor
+                                               : PixelMix::mix(color, backColor, backCovered);
                 }
                 out[i] = color;
             }
@@ -642,7 +700,7 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
             besideFlap(row.within(u0, du, -1e9, -shift).within(q0, dq, sheet),
                        [&](const Span& shade) {
                            for (int i = shade.first; i <= shade.last; ++i) {
-                               out[i] = darkened(out[i], flapShadowKeep);
+                               out[i] = PixelMix::darkened(out[i], flapShadowKeep);
                            }
                        });
         }
@@ -651,16 +709,33 @@ void PageCurlView::drawCurled(QPainter& painter, const QRectF& rect, const Fold&
             const Span flap = row.within(u0, du, -1e9, 0).within(f0, df, reach);
             const QPointF t0 = back.map(f0);
             const QPointF dt = back.mapVector(df);
-            for (int i = flap.first; i <= flap.last; ++i) {
-                const quint32 covered = coverage(f0 + df * i, sheet, pixels);
-                if (covered == 0) {
-                    continue;
+            // Its inside, whole pixels away from the picture's edges, in one straight run.
+            const Span inner =
+                back.fitsLine() ? back.inside(flap.intersected(hidden), t0, dt) : Span{};
+            back.line(out, inner, t0, dt);
+            const auto edge = [&](const Span& span) {
+                for (int i = span.first; i <= span.last; ++i) {
+                    const quint32 covered = coverage(f0 + df * i, sheet, pixels);
+                    if (covered == 0) {
+                        continue;
+                    }
+                    const quint32 color = back.bilinear(t0.x() + dt.x() * i, t0.y() + dt.y() * i);
+                    out[i] = covered >= 256 ? color : PixelMix::mix(out[i], color, covered);
                 }
-                const quint32 color = back.bilinear(t0.x() + dt.x() * i, t0.y() + dt.y() * i);
-                out[i] = covered >= 256 ? color : mix(out[i], color, covered);
+            };
+            if (inner.isEmpty()) {
+                edge(flap);
+            } else {
+                edge(Span{flap.first, inner.first - 1});
+                edge(Span{inner.last + 1, flap.last});
             }
         }
-    }
+    };
+    ParallelRows::forEachBand(device.height(), kBandRows, [&drawRow](int first, int last) {
+        for (int y = first; y <= last; ++y) {
+            drawRow(y);
+        }
+    });
 
     if (direct) {
         return;

@@ -9,7 +9,8 @@
 // Everything is drawn from pictures taken once (the sheet's front and back, the page beneath,
 // the page opposite): each frame works out, row by row of device pixels, which of them shows
 // where and copies or samples their pixels into a frame kept between frames, never drawing page
-// content again.
+// content again. Flat parts are copied row by row, the part turned over is sampled along a
+// straight run in fixed point, and bands of rows are drawn on several threads at once.
 //
 // The sheet's spine is the left edge of sheetRect(); a turned sheet lies mirrored about it.
 // "curlPoint" (where the grabbed point is now) animates like any view property; curlProgress is
