@@ -10,6 +10,7 @@
 #include "src/epub/layout/KXHTMLAttributedStringBuilder.h"
 #include "src/epub/layout/KXHTMLElement.h"
 #include "src/epub/layout/KXSvgPicture.h"
+#include "src/epub/layout/KXTextAttachment.h"
 #include "src/epub/layout/KXTextBlock.h"
 #include "src/epub/layout/NSAttributedStringKXCoreText.h"
 #include "src/notes/BookNoteItem.h"
@@ -35,10 +36,10 @@ QString lastPathComponent(const QString& path) {
 }
 
 // A spine item that is a picture (JPEG, PNG, GIF ...) or an SVG document is a page showing it,
-// fitted to the page and centred.
+// fitted to the page and centred across and down.
 const QString kPicturePageHTML =
     QStringLiteral("<html><head><title></title></head><body><div style=\"text-align:center\">"
-                   "<img src=\"%1\" alt=\"\"/></div></body></html>");
+                   "<img src=\"%1\" alt=\"\" style=\"%2: true\"/></div></body></html>");
 
 const QStringList kPictureSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                       QStringLiteral("png"), QStringLiteral("gif"),
@@ -52,7 +53,7 @@ bool isPictureFile(const QString& path) {
 
 QString picturePageHTML(const QString& path) {
     const QString name = QString::fromLatin1(QUrl::toPercentEncoding(lastPathComponent(path)));
-    return kPicturePageHTML.arg(name.toHtmlEscaped());
+    return kPicturePageHTML.arg(name.toHtmlEscaped(), KXTextAttachment::kCentredOnPageProperty);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using platform::AttributedString;
 using platform::ParagraphAlignment;
@@ -366,6 +367,42 @@ void KXCoreTextLayoutFrame::_buildLinesWithTypesetter() {
     } else {
         const platform::Typesetter typesetter(attributedStringFragment_);
         layoutWithTypesetter(typesetter);
+    }
+}
+
+// The picture is laid out at the top like any line; its lines (blank ones around it included)
+// go down by half the room left under them. A page with any other text stays as it is.
+void KXCoreTextLayoutFrame::centreLonePicture() {
+    if (frame_.height() == kOpenHeight) {
+        return;
+    }
+    const QString& text = attributedStringFragment_.string();
+    bool hasPicture = false;
+    double top = std::numeric_limits<double>::max();
+    double bottom = std::numeric_limits<double>::lowest();
+    for (const auto& line : lines_) {
+        const TextRange range = line->stringRange();
+        for (qsizetype i = range.location; i < range.end() && i < text.size(); ++i) {
+            if (text.at(i) == QChar::ObjectReplacementCharacter) {
+                const auto attachment = attachmentAt(attributedStringFragment_, i);
+                if (!attachment || !attachment->isCentredOnPage()) {
+                    return;
+                }
+                hasPicture = true;
+            } else if (!text.at(i).isSpace()) {
+                return;
+            }
+        }
+        const QRectF box = line->frame();
+        top = std::min(top, box.top());
+        bottom = std::max(bottom, box.bottom());
+    }
+    const double shift = std::floor((frame_.top() + frame_.bottom() - top - bottom) / 2);
+    if (!hasPicture || shift <= 0) {
+        return;
+    }
+    for (const auto& line : lines_) {
+        line->setBaselineOrigin(line->baselineOrigin() + QPointF(0, shift));
     }
 }
 
@@ -822,6 +859,7 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             stringRange_ = TextRange{};
             return;
         }
+        centreLonePicture();
     }
     stringRange_ = TextRange{requested.location, std::min(state.fittingLength, requested.length)};
     if (frame_.height() == kOpenHeight) {

@@ -234,6 +234,8 @@ private:
     void _buildLinesWithTypesetter();
     void _buildLinesWithStandardFramesetter() {}
     void layoutWithTypesetter(const platform::Typesetter& typesetter);
+    // Moves a page that shows only a picture standing for a whole spine item to the middle.
+    void centreLonePicture();
     TextBlockRef privateCopyOf(const TextBlockRef& block);
 
     // Table paragraphs met by the line loop (in +Tables).

@@ -410,6 +410,15 @@ TEST(EpubFidelity, PictureAndSvgSpineItemsArePagesFittedAndCentred) {
         const auto style = styleAt(*text, object);
         ASSERT_NE(style, nullptr);
         EXPECT_EQ(style->alignment, platform::ParagraphAlignment::Center);
+        // Down the page too: as much room above the picture as below it.
+        const QRectF page(QPointF(0, 0), screen);
+        Laid laid = layOut(*text, page);
+        ASSERT_NE(laid.frame, nullptr);
+        const auto line = lineAt(*laid.frame, object);
+        ASSERT_NE(line, nullptr);
+        EXPECT_NEAR(line->frame().center().y(), page.center().y(), 1.5)
+            << "picture " << line->frame().top() << " to " << line->frame().bottom();
+        EXPECT_NEAR(line->frame().center().x(), page.center().x(), 1.5);
     }
     const auto tall = book->chapterWithChapterID(0)->pagesInfo()->attriStr();
     const auto* value = tall->attribute(names::attachment, tall->string().indexOf(QChar(kObject)));
@@ -417,6 +426,16 @@ TEST(EpubFidelity, PictureAndSvgSpineItemsArePagesFittedAndCentred) {
     EXPECT_NEAR(attachment->displaySize().width() / attachment->displaySize().height(), 0.4, 0.02)
         << "fitted with its proportions";
     EXPECT_LT(attachment->displaySize().height(), screen.height());
+
+    // A picture inside a chapter of the book's own keeps its place at the top.
+    const AttributedString own =
+        chapterText(QStringLiteral("<p><img src=\"../Images/s.png\"/></p>"), {},
+                    {{QStringLiteral("Images/s.png"), png(QSize(60, 40)), false}});
+    Laid laid = layOut(own, QRectF(QPointF(0, 0), screen));
+    ASSERT_NE(laid.frame, nullptr);
+    const auto line = lineAt(*laid.frame, own.string().indexOf(QChar(kObject)));
+    ASSERT_NE(line, nullptr);
+    EXPECT_LT(line->frame().top(), screen.height() / 4);
 }
 
 TEST(EpubFidelity, APageEndingInsideAHyphenatedWordShowsTheHyphen) {
