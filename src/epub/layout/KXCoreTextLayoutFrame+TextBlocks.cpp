@@ -7,12 +7,17 @@
 #include "epub/layout/KXTextAttachment.h"
 #include "epub/layout/KXTextBlock.h"
 #include "platform/text/TextAttributeNames.h"
+#include "platform/text/TextLine.h"
 
 #include <algorithm>
+#include <cmath>
 
 using platform::TextRange;
 
 namespace {
+
+// How many paragraphs of a floated box of text are measured for its width.
+constexpr int kMeasuredFloatParagraphs = 64;
 
 bool isFloating(const KXTextBlock& block) {
     return block.floatStyle() != KXTextBlock::FloatNone;
@@ -202,7 +207,8 @@ void KXCoreTextLayoutFrame::resolveLineTextBlocks(LayoutState& state, qsizetype 
         }
     }
     if (!current->hasCaculatePercent()) {
-        resolveWidth(*current, getMinWidthFromChildAttachment(current, state.paragraphRange));
+        resolveWidth(*current, getMinWidthFromChildAttachment(current, state.paragraphRange,
+                                                              state.typesetter));
     }
     for (size_t i = blocks.size() - 1; i-- > 1;) {
         if (!blocks[i]->hasCaculatePercent()) {
@@ -462,18 +468,70 @@ double KXCoreTextLayoutFrame::needWidth(qsizetype index, double offset,
     return width;
 }
 
-double KXCoreTextLayoutFrame::getMinWidthFromChildAttachment(const TextBlockRef& textBlock,
-                                                             TextRange firstParagraphRange) const {
-    Q_UNUSED(textBlock);
-    const auto* value = attributedStringFragment_.attribute(platform::TextAttributeName::attachment,
-                                                            firstParagraphRange.location);
+double KXCoreTextLayoutFrame::getMinWidthFromChildAttachment(
+    const TextBlockRef& textBlock, TextRange firstParagraphRange,
+    const platform::Typesetter* typesetter) const {
+    const platform::AttributedString& string = attributedStringFragment_;
+    const auto* value =
+        string.attribute(platform::TextAttributeName::attachment, firstParagraphRange.location);
     if (value != nullptr) {
         if (const auto attachment =
                 std::dynamic_pointer_cast<KXTextAttachment>(value->attachment())) {
             return attachment->displaySize().width();
         }
     }
-    return frame_.width();
+    if (typesetter == nullptr || !textBlock || !isFloating(*textBlock)) {
+        return frame_.width();
+    }
+    // A float shrinks to its content: the paragraphs of the block, each set on one line.
+    const auto holdsBlock = [&](qsizetype index) {
+        const auto* blocks = string.attribute(KXHTMLElement::kTextBlocksKey, index);
+        if (blocks == nullptr || blocks->objects() == nullptr) {
+            return false;
+        }
+        return std::any_of(
+            blocks->objects()->begin(), blocks->objects()->end(), [&](const auto& object) {
+                const auto copy = blockCopies_.find(static_cast<const KXTextBlock*>(object.get()));
+                return copy != blockCopies_.end() && copy->second == textBlock;
+            });
+    };
+    const QString& text = string.string();
+    const std::vector<TextRange>& paragraphs = paragraphRanges();
+    auto paragraph =
+        std::lower_bound(paragraphs.begin(), paragraphs.end(), firstParagraphRange.location,
+                         [](const TextRange& range, qsizetype at) { return range.end() <= at; });
+    double widest = 0;
+    for (int measured = 0; paragraph != paragraphs.end() && measured < kMeasuredFloatParagraphs;
+         ++paragraph, ++measured) {
+        if (measured > 0 && !holdsBlock(paragraph->location)) {
+            break;
+        }
+        qsizetype end = std::min(paragraph->end(), text.size());
+        while (end > paragraph->location &&
+               (text.at(end - 1) == u'\n' || text.at(end - 1) == QChar(0x2028))) {
+            --end;
+        }
+        if (end <= paragraph->location) {
+            continue;
+        }
+        const auto line = typesetter->createLine({paragraph->location, end - paragraph->location});
+        if (!line) {
+            continue;
+        }
+        double ascent = 0;
+        double descent = 0;
+        double leading = 0;
+        double width = line->typographicBounds(&ascent, &descent, &leading);
+        if (const auto* style =
+                string.attribute(platform::TextAttributeName::paragraphStyle, paragraph->location);
+            style != nullptr && style->paragraphStyle()) {
+            width += std::max(style->paragraphStyle()->firstLineHeadIndent,
+                              style->paragraphStyle()->headIndent);
+        }
+        widest = std::max(widest, width);
+    }
+    // A point more than measured, so the widest line is not broken again by rounding.
+    return widest > 0 ? std::min(frame_.width(), std::ceil(widest) + 1) : frame_.width();
 }
 
 bool KXCoreTextLayoutFrame::hasFloatElement(qsizetype index,

@@ -372,10 +372,7 @@ void KXCoreTextLayoutFrame::_buildLinesWithTypesetter() {
 
 // The picture is laid out at the top like any line; its lines (blank ones around it included)
 // go down by half the room left under them. A page with any other text stays as it is.
-void KXCoreTextLayoutFrame::centreLonePicture() {
-    if (frame_.height() == kOpenHeight) {
-        return;
-    }
+double KXCoreTextLayoutFrame::centreLonePicture(double pageBottom) {
     const QString& text = attributedStringFragment_.string();
     bool hasPicture = false;
     double top = std::numeric_limits<double>::max();
@@ -386,24 +383,25 @@ void KXCoreTextLayoutFrame::centreLonePicture() {
             if (text.at(i) == QChar::ObjectReplacementCharacter) {
                 const auto attachment = attachmentAt(attributedStringFragment_, i);
                 if (!attachment || !attachment->isCentredOnPage()) {
-                    return;
+                    return 0;
                 }
                 hasPicture = true;
             } else if (!text.at(i).isSpace()) {
-                return;
+                return 0;
             }
         }
         const QRectF box = line->frame();
         top = std::min(top, box.top());
         bottom = std::max(bottom, box.bottom());
     }
-    const double shift = std::floor((frame_.top() + frame_.bottom() - top - bottom) / 2);
+    const double shift = std::floor((frame_.top() + pageBottom - top - bottom) / 2);
     if (!hasPicture || shift <= 0) {
-        return;
+        return 0;
     }
     for (const auto& line : lines_) {
         line->setBaselineOrigin(line->baselineOrigin() + QPointF(0, shift));
     }
+    return shift;
 }
 
 void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typesetter) {
@@ -859,12 +857,18 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             stringRange_ = TextRange{};
             return;
         }
-        centreLonePicture();
     }
     stringRange_ = TextRange{requested.location, std::min(state.fittingLength, requested.length)};
+    double pageBottom = frame_.bottom();
     if (frame_.height() == kOpenHeight) {
         const double padding = state.lastTextBlock ? state.lastTextBlock->padding().bottom : 0.0;
         const double height = std::ceil(float(state.lastLineBottom - frame_.y() + 1.5 + padding));
         frame_.setHeight(std::max(height, tableMaxY_));
+        pageBottom = pageHeight_ > 0 ? frame_.top() + pageHeight_ : frame_.top();
+    }
+    if (keeping) {
+        const double shift = centreLonePicture(pageBottom);
+        frame_.setHeight(std::max(frame_.height(), std::min(frame_.height() + shift,
+                                                            pageBottom - frame_.top())));
     }
 }

@@ -355,6 +355,59 @@ TEST(EpubFidelity, FloatedPicturesSitBesideTheFollowingText) {
     }
 }
 
+// Boxes and inline elements floated left or right: the float keeps its side and the text after
+// it starts level with its top, beside it.
+TEST(EpubFidelity, FloatedBoxesAndInlineElementsSitBesideTheFollowingText) {
+    const QString words = QStringLiteral(
+        "Text that follows the float runs down beside it for several lines before it takes the "
+        "whole width of the page again below the float, as a reader expects.");
+    const struct {
+        const char* label;
+        QString body;
+        bool right;
+    } cases[] = {
+        {"box left",
+         QStringLiteral("<div style=\"float: left; width: 40%; border: 1px solid #888\">Floated "
+                        "box</div><p>%1</p>"),
+         false},
+        {"box right",
+         QStringLiteral("<div style=\"float: right; width: 40%; border: 1px solid #888\">Floated "
+                        "box</div><p>%1</p>"),
+         true},
+        {"span left",
+         QStringLiteral("<p><span style=\"float: left; font-size: 2em\">Floated box</span>%1</p>"),
+         false},
+        {"span right", QStringLiteral("<p><span style=\"float: right\">Floated box</span>%1</p>"),
+         true},
+        {"span right after text",
+         QStringLiteral("<p>Lead. <span style=\"float: right\">Floated box</span>%1</p>"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const AttributedString text = chapterText(c.body.arg(words));
+        Laid laid = layOut(text);
+        ASSERT_NE(laid.frame, nullptr);
+        const qsizetype floated = indexOf(text, QStringLiteral("Floated box"));
+        const qsizetype follows = indexOf(text, QStringLiteral("Text that"));
+        const auto floatLine = lineAt(*laid.frame, floated);
+        const auto textLine = lineAt(*laid.frame, follows);
+        ASSERT_TRUE(floatLine && textLine);
+        EXPECT_NE(floatLine, textLine) << text.string().toStdString();
+        const QRectF box = floatLine->frame();
+        const QRectF beside = textLine->frame();
+        EXPECT_LT(beside.top(), box.bottom()) << "the text starts beside the float, not below it";
+        const double floatX = xOf(*laid.frame, floated);
+        const double textX = xOf(*laid.frame, follows);
+        if (c.right) {
+            EXPECT_GT(floatX, kPage.width() / 2) << "a right float stays right";
+            EXPECT_LT(textX, floatX);
+        } else {
+            EXPECT_LT(floatX, kPage.width() / 4);
+            EXPECT_GT(textX, floatX + 40);
+        }
+    }
+}
+
 TEST(EpubFidelity, ObjectsVideosAndAudioShowTheirFallbackContent) {
     const std::vector<BookFile> pictures{
         {QStringLiteral("Images/p.png"), png(QSize(40, 30)), false}};
