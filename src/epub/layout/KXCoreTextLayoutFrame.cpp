@@ -862,13 +862,18 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
     double pageBottom = frame_.bottom();
     if (frame_.height() == kOpenHeight) {
         const double padding = state.lastTextBlock ? state.lastTextBlock->padding().bottom : 0.0;
-        const double height = std::ceil(float(state.lastLineBottom - frame_.y() + 1.5 + padding));
+        // A float may reach below the last line placed beside it; its lines are drawn too.
+        double lowest = state.lastLineBottom;
+        for (const LineRef& line : lines_) {
+            lowest = std::max(lowest, line->frame().bottom());
+        }
+        const double height = std::ceil(float(lowest - frame_.y() + 1.5 + padding));
         frame_.setHeight(std::max(height, tableMaxY_));
         pageBottom = pageHeight_ > 0 ? frame_.top() + pageHeight_ : frame_.top();
     }
     if (keeping) {
         const double shift = centreLonePicture(pageBottom);
-        frame_.setHeight(std::max(frame_.height(), std::min(frame_.height() + shift,
-                                                            pageBottom - frame_.top())));
+        frame_.setHeight(std::max(frame_.height(),
+                                  std::min(frame_.height() + shift, pageBottom - frame_.top())));
     }
 }

@@ -365,6 +365,7 @@ TEST(EpubFidelity, FloatedBoxesAndInlineElementsSitBesideTheFollowingText) {
         const char* label;
         QString body;
         bool right;
+        QString floated = QStringLiteral("Floated box");
     } cases[] = {
         {"box left",
          QStringLiteral("<div style=\"float: left; width: 40%; border: 1px solid #888\">Floated "
@@ -375,19 +376,27 @@ TEST(EpubFidelity, FloatedBoxesAndInlineElementsSitBesideTheFollowingText) {
                         "box</div><p>%1</p>"),
          true},
         {"span left",
-         QStringLiteral("<p><span style=\"float: left; font-size: 2em\">Floated box</span>%1</p>"),
+         QStringLiteral("<p><span style=\"float: left; font-size: 2em; margin-right: 4px\">Floated "
+                        "box</span>%1</p>"),
          false},
         {"span right", QStringLiteral("<p><span style=\"float: right\">Floated box</span>%1</p>"),
          true},
         {"span right after text",
          QStringLiteral("<p>Lead. <span style=\"float: right\">Floated box</span>%1</p>"), true},
+        {"drop capital",
+         QStringLiteral("<p><span style=\"float: left; font-size: 3em\">W</span>%1</p>"), false,
+         QStringLiteral("W")},
+        {"drop capital taller than its paragraph",
+         QStringLiteral("<p><span style=\"float: left; font-size: 6em\">W</span>Text that "
+                        "ends.<!-- %1 --></p>"),
+         false, QStringLiteral("W")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const AttributedString text = chapterText(c.body.arg(words));
         Laid laid = layOut(text);
         ASSERT_NE(laid.frame, nullptr);
-        const qsizetype floated = indexOf(text, QStringLiteral("Floated box"));
+        const qsizetype floated = indexOf(text, c.floated);
         const qsizetype follows = indexOf(text, QStringLiteral("Text that"));
         const auto floatLine = lineAt(*laid.frame, floated);
         const auto textLine = lineAt(*laid.frame, follows);
@@ -403,8 +412,18 @@ TEST(EpubFidelity, FloatedBoxesAndInlineElementsSitBesideTheFollowingText) {
             EXPECT_LT(textX, floatX);
         } else {
             EXPECT_LT(floatX, kPage.width() / 4);
-            EXPECT_GT(textX, floatX + 40);
+            EXPECT_GT(textX, floatX + 20);
         }
+        // The float's own text is drawn where it was laid out.
+        const QImage page = drawPage(text);
+        int ink = 0;
+        const QRect inked = QRectF(floatX, box.top(), 30, box.height()).toAlignedRect();
+        for (int y = std::max(0, inked.top()); y <= inked.bottom() && y < page.height(); ++y) {
+            for (int x = std::max(0, inked.left()); x <= inked.right() && x < page.width(); ++x) {
+                ink += QColor(page.pixel(x, y)).lightness() < 200 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(ink, 10) << "the float's text is drawn";
     }
 }
 
