@@ -5,7 +5,7 @@
 //   book=large paragraphs=P bytes=B rss_kb=R
 //   paginate ms=T rss_kb=R chars=N pages=P     (or: convert ms=T rss_kb=R chars=N)
 // with the wall time of the stage and the peak memory of the process. A chapter the engine refuses
-// shows the chapter error text on one page; the line then says so.
+// shows the chapter error text on one page, and a last line says so.
 //
 //   bench_large_chapter [--paragraphs P] [--bytes B] [--device phone|tablet] [--convert-only]
 //
@@ -163,7 +163,9 @@ int main(int argc, char** argv) {
     out << "paginate ms=" << (clock.monotonicNanos() - started) / 1000000
         << " rss_kb=" << peakRssKb() << " chars=" << text->length() << " pages=" << totals.pages
         << "\n";
-    if (text->string().startsWith(ChapterPagesInfo::attriStrForErr().string())) {
+    if (text->string().contains(QString::fromUtf8(Chapter::kTooLargeFileHTML)
+                                    .remove(QStringLiteral("<h2>"))
+                                    .remove(QStringLiteral("</h2>")))) {
         out << "the chapter was refused: it shows the chapter error text\n";
     }
     return 0;

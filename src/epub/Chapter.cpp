@@ -18,6 +18,7 @@
 
 #include "platform/core/NotificationCenter.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
@@ -49,6 +50,18 @@ const QStringList kPictureSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpe
 bool isPictureFile(const QString& path) {
     return KXSvgPicture::isSvgFile(path) ||
            kPictureSuffixes.contains(QFileInfo(path).suffix().toLower());
+}
+
+// The error page of a chapter too large to convert, said once in the log with its figures.
+QString tooLargeHTML(const QString& path, qint64 bytes, qint64 tags) {
+    if (tags > 0) {
+        qWarning().noquote() << "chapter" << path << "is too large to show:" << bytes << "bytes,"
+                             << tags << "tags";
+    } else {
+        qWarning().noquote() << "chapter" << path << "is too large to show:" << bytes
+                             << "bytes, not read";
+    }
+    return QString::fromUtf8(Chapter::kTooLargeFileHTML);
 }
 
 QString picturePageHTML(const QString& path) {
@@ -145,10 +158,23 @@ QString Chapter::html() {
         ++numOfHTMLInit_;
         return *html_;
     }
+    const qint64 bytes = QFileInfo(*path).size();
+    if (bytes * kConversionBytesPerSourceByte > conversionCeiling_) {
+        html_ = tooLargeHTML(*path, bytes, 0);
+        ++numOfHTMLInit_;
+        return *html_;
+    }
     const auto source = epubDataSource();
     const std::optional<QString> text = source ? source->fileContentAtPath(*path) : std::nullopt;
     const qsizetype start = text ? text->indexOf(kHtmlTag) : -1;
     html_ = start >= 0 ? text->mid(start) : QString::fromUtf8(kBrokenFileHTML);
+    if (start >= 0) {
+        const qint64 tags = html_->count(u'<');
+        if (bytes * kConversionBytesPerSourceByte + tags * kConversionBytesPerTag >
+            conversionCeiling_) {
+            html_ = tooLargeHTML(*path, bytes, tags);
+        }
+    }
     ++numOfHTMLInit_;
     return *html_;
 }

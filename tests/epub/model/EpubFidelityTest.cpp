@@ -633,3 +633,54 @@ TEST(EpubFidelity, TableRowsMoveToTheNextPageWholeAndOnlyRowsTallerThanAPageAreC
                 tall.string().mid(page.end(), 4) == QStringLiteral("Line"))
         << "the cut falls between lines";
 }
+
+namespace {
+
+// A chapter of `count` one-word paragraphs.
+QByteArray manyParagraphs(int count) {
+    QString body;
+    for (int i = 0; i < count; ++i) {
+        body += QStringLiteral("<p>w%1</p>\n").arg(i);
+    }
+    return xhtml(body).toUtf8();
+}
+
+} // namespace
+
+// A chapter whose styled text would take more memory than the conversion ceiling shows a clear
+// error page instead; below the ceiling it converts as ever. The tests use small ceilings.
+TEST(LargeChapter, ChaptersOverTheConversionCeilingShowAClearError) {
+    const QByteArray chapter = manyParagraphs(3000);
+    const QString tooLarge = QString::fromUtf8(Chapter::kTooLargeFileHTML)
+                                 .remove(QStringLiteral("<h2>"))
+                                 .remove(QStringLiteral("</h2>"));
+    const struct {
+        const char* label;
+        qint64 ceiling;
+        bool shown;
+    } cases[] = {
+        {"default ceiling", Chapter::kDefaultConversionCeiling, true},
+        {"too many tags for the ceiling", 1024 * 1024, false},
+        {"file alone over the ceiling, not read", 32 * 1024, false},
+    };
+    qint64 bookID = 7300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto book = writeBook(QStringLiteral("large%1").arg(bookID), bookID,
+                                    {{QStringLiteral("Text/c.xhtml"), chapter}});
+        ++bookID;
+        const auto first = book->chapterWithChapterID(0);
+        ASSERT_NE(first, nullptr);
+        first->setConversionCeiling(c.ceiling);
+        const auto text = first->pagesInfo()->attriStr();
+        EXPECT_EQ(text->string().contains(QStringLiteral("w2999")), c.shown);
+        EXPECT_EQ(text->string().contains(tooLarge), !c.shown)
+            << text->string().left(80).toStdString();
+        if (!c.shown) {
+            EXPECT_LT(text->length(), 100) << "one short page";
+        }
+    }
+    // The figures the ceiling is made of: a 50 MB chapter is refused without being read.
+    EXPECT_GT(qint64(50) * 1000 * 1000 * Chapter::kConversionBytesPerSourceByte,
+              Chapter::kDefaultConversionCeiling);
+}
