@@ -317,7 +317,7 @@ void KXHTMLAttributedStringBuilder::startListItem() {
     }
     style->setParagraphSpacing(0);
     style->setFirstLineHeadIndent(style->headIndent());
-    style->setHeadIndent(style->headIndent() + style->listIndent());
+    const double indent = style->listIndent() + element.listItemIndent();
 
     if (element.styles().contains(kListStyleTypeProperty)) {
         auto itemList = std::make_shared<KXCSSListStyle>(element.styles());
@@ -337,7 +337,9 @@ void KXHTMLAttributedStringBuilder::startListItem() {
     }
 
     const auto& lists = style->textLists();
-    if (!lists.isEmpty() && lists.last()->type() != KXCSSListStyle::TypeNone) {
+    const bool marked = !lists.isEmpty() && lists.last()->type() != KXCSSListStyle::TypeNone;
+    style->setHeadIndent(style->headIndent() + indent);
+    if (marked) {
         style->addTabStopAtPosition(style->headIndent() - kListMarkerGap * textScale_,
                                     platform::ParagraphAlignment::Right);
     }

@@ -285,6 +285,56 @@ TEST(EpubFidelity, NestedItemsLineUpAndDeeperLevelsIndentFurther) {
     }
 }
 
+// Every item of a list starts its text at the same place, whatever the width of its marker
+// ("a." and "c.", "xiv." and "xv.").
+TEST(EpubFidelity, ItemsOfAListStartTheirTextLevel) {
+    QString items;
+    const QStringList names{QStringLiteral("Alpha"),   QStringLiteral("Bravo"),
+                            QStringLiteral("Charlie"), QStringLiteral("Delta"),
+                            QStringLiteral("Echo"),    QStringLiteral("Foxtrot")};
+    for (const QString& name : names) {
+        items += QStringLiteral("<li><a href=\"x.xhtml\">%1 item</a></li>").arg(name);
+    }
+    for (const char* type : {"lower-alpha", "lower-roman", "decimal"}) {
+        SCOPED_TRACE(type);
+        const AttributedString text = chapterText(
+            QStringLiteral("<ol><li>Top<ol style=\"list-style-type: %1\" start=\"1\">%2</ol>"
+                           "</li></ol>")
+                .arg(QString::fromLatin1(type), items),
+            QStringLiteral("ol { margin-left: 20px; padding-left: 25px; }"));
+        Laid laid = layOut(text);
+        ASSERT_NE(laid.frame, nullptr);
+        const double first = xOf(*laid.frame, indexOf(text, names.front()));
+        for (const QString& name : names) {
+            EXPECT_NEAR(xOf(*laid.frame, indexOf(text, name)), first, 0.5)
+                << name.toStdString() << " in " << text.string().toStdString();
+        }
+    }
+}
+
+// Items with margins of their own (a common book style sheet) still wrap under their first
+// line, right of the marker.
+TEST(EpubFidelity, ItemsWithTheirOwnMarginsWrapUnderTheirFirstLine) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<ul><li><a href=\"n.xhtml\">[1] </a><a href=\"http://example.com/\">"
+                       "Readium update adds MathML support and other words enough to wrap the "
+                       "item onto a second line</a></li></ul>"),
+        QStringLiteral("div, p, ul, li { margin: 0; padding: 0; border: none 0; text-align: "
+                       "left; } li, dt, dd { position: relative; text-indent: 0; line-height: 1.5; "
+                       "text-align: justify; } li { list-style-position: outside; margin-left: "
+                       "1.5em; margin-bottom: 0.5em; text-align: justify; } ul > li { "
+                       "list-style-type: disc; }"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const qsizetype start = indexOf(text, QStringLiteral("[1]"));
+    const auto firstLine = lineAt(*laid.frame, start);
+    ASSERT_NE(firstLine, nullptr);
+    const auto wrapped = lineAt(*laid.frame, firstLine->stringRange().end());
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_NEAR(xOf(*laid.frame, start), wrapped->frame().x(), 0.5) << text.string().toStdString();
+    EXPECT_GT(wrapped->frame().x(), 20);
+}
+
 TEST(EpubFidelity, DefinitionTermsAndDefinitionsHaveLinesOfTheirOwn) {
     const AttributedString text = chapterText(QStringLiteral(
         "<dl><dt>Term</dt><dd>Definition of the term</dd><dt>Next</dt><dd>More</dd></dl>"));
