@@ -496,10 +496,12 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             } else {
                 state.indent = style.headIndent;
             }
+            // A page that starts inside a paragraph drops its first-line indent; its line sits
+            // where the paragraph's other lines do (a list item's text, not its marker).
             if (boolAttributeAt(string, kKXStartWithPageBreak, lineStart) ||
                 (lineStart == requested.location && ignorePageStartOffset_)) {
                 state.spacingBefore = 0;
-                state.indent = 0;
+                state.indent = std::max(0.0, style.headIndent);
             }
             if (boolAttributeAt(string, KXHTMLElement::kBlockElementClearTypeKey, lineStart) &&
                 !floatBlocks_.empty()) {

@@ -301,7 +301,8 @@ TEST(EpubFidelity, ItemsOfAListStartTheirTextLevel) {
             QStringLiteral("<ol><li>Top<ol style=\"list-style-type: %1\" start=\"1\">%2</ol>"
                            "</li></ol>")
                 .arg(QString::fromLatin1(type), items),
-            QStringLiteral("ol { margin-left: 20px; padding-left: 25px; }"));
+            QStringLiteral("ol, li { margin: 0; padding: 0; } ol { margin-left: 20px; "
+                           "padding-left: 25px; }"));
         Laid laid = layOut(text);
         ASSERT_NE(laid.frame, nullptr);
         const double first = xOf(*laid.frame, indexOf(text, names.front()));
@@ -579,6 +580,36 @@ TEST(EpubFidelity, APageEndingInsideAHyphenatedWordShowsTheHyphen) {
     Laid between = layOut(whole);
     ASSERT_FALSE(between.frame->lines().empty());
     EXPECT_FALSE(between.frame->lines().back()->hasHyphenate());
+}
+
+// A page that starts inside a paragraph drops the paragraph's first-line indent, but keeps the
+// indent of its other lines: a list item or an indented block carries on where it was.
+TEST(EpubFidelity, APageStartingInsideAnIndentedParagraphKeepsItsIndent) {
+    const QString words = QStringLiteral(
+        "item text that runs on over many lines of the page so that a page can start inside it");
+    const AttributedString text =
+        chapterText(QStringLiteral("<ul><li>First %1</li></ul><p>Plain %1</p>").arg(words),
+                    QStringLiteral("p { text-indent: 2em; }"));
+    const auto chapter =
+        std::make_shared<Chapter>(QStringLiteral("Text/i.xhtml"), QStringLiteral("i"),
+                                  QStringLiteral("Text/i.xhtml"), 0, 7210);
+    chapter->pagesInfo()->setAttriStr(std::make_shared<const AttributedString>(text));
+    Laid whole = layOut(text);
+    ASSERT_NE(whole.frame, nullptr);
+    for (const char* first : {"First", "Plain"}) {
+        SCOPED_TRACE(first);
+        const auto firstLine = lineAt(*whole.frame, indexOf(text, QString::fromLatin1(first)));
+        ASSERT_NE(firstLine, nullptr);
+        const auto second = lineAt(*whole.frame, firstLine->stringRange().end());
+        ASSERT_NE(second, nullptr);
+        // A page that starts with the paragraph's second line.
+        const qsizetype start = second->stringRange().location;
+        const AttributedString page = chapter->getRenderAttrStr({start, text.length() - start});
+        Laid laid = layOut(page);
+        ASSERT_NE(laid.frame, nullptr);
+        ASSERT_FALSE(laid.frame->lines().empty());
+        EXPECT_NEAR(laid.frame->lines().front()->frame().x(), second->frame().x(), 0.5);
+    }
 }
 
 TEST(EpubFidelity, FootnoteAndAudioLinksShowTheAppIcons) {
