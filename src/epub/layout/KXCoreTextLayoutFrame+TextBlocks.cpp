@@ -162,8 +162,16 @@ void KXCoreTextLayoutFrame::resolveLineTextBlocks(LayoutState& state, qsizetype 
     // 2. Leaving a block.
     if (previous && previous != current && !isAscentOfTextBlock(previous, current)) {
         previous->setHasFinishedLayout(true);
-        if (isFloating(*previous) &&
-            std::find(floatBlocks_.begin(), floatBlocks_.end(), previous) == floatBlocks_.end()) {
+        // A float level with the line before it: the text goes on below that line, and beside
+        // the float only where the float reaches further down.
+        if (previous == state.besideFloat) {
+            state.lineOrigin.setY(std::max(state.lineOrigin.y(), state.besideFloatResumeY));
+            if (state.besideFloatResumeY < bottomOf(*previous)) {
+                previous->setWrapOriginY(state.besideFloatResumeY);
+                floatBlocks_.push_back(previous);
+            }
+        } else if (isFloating(*previous) && std::find(floatBlocks_.begin(), floatBlocks_.end(),
+                                                      previous) == floatBlocks_.end()) {
             floatBlocks_.push_back(previous);
             state.floatEnded = true;
             // Text that flows beside the float starts level with its top. Text at no level
@@ -214,6 +222,20 @@ void KXCoreTextLayoutFrame::resolveLineTextBlocks(LayoutState& state, qsizetype 
         if (!blocks[i]->hasCaculatePercent()) {
             resolveWidth(*blocks[i], blocks[i + 1]->boxWidth());
         }
+    }
+
+    // 5. A right float written after text of its line moves up level with that line when the
+    // line leaves it room, as a float placed inside a line does.
+    if (current->isBesidePreviousLine() && current->floatStyle() == KXTextBlock::FloatRight &&
+        state.hasPreviousLine && current->hasSetOrigin() && !current->hasAnySubFrame() &&
+        current != state.besideFloat && floatBlocks_.empty() &&
+        state.lastLineTop < current->origin().y() &&
+        state.lastLineRight + current->boxWidth() <= frame_.x() + frame_.width()) {
+        const double up = current->origin().y() - state.lastLineTop;
+        state.besideFloat = current;
+        state.besideFloatResumeY = state.lineOrigin.y();
+        current->resetOrigin(QPointF(current->origin().x(), state.lastLineTop));
+        state.lineOrigin.setY(state.lineOrigin.y() - up);
     }
 }
 
@@ -338,6 +360,8 @@ void KXCoreTextLayoutFrame::placeLineBesideBlocksAndFloats(LayoutState& state,
 }
 
 void KXCoreTextLayoutFrame::recordPlacedLine(LayoutState& state, const QRectF& lineRect) {
+    state.lastLineTop = lineRect.top();
+    state.lastLineRight = lineRect.right();
     if (TextBlockRef child = state.currentBlock) {
         child->addSubFrame(lineRect);
         while (TextBlockRef parent = child->parentBlock()) {

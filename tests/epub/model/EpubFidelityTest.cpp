@@ -417,6 +417,8 @@ TEST(EpubFidelity, FloatedBoxesAndInlineElementsSitBesideTheFollowingText) {
         QString body;
         bool right;
         QString floated = QStringLiteral("Floated box");
+        // The text that stands beside the float.
+        QString beside = QStringLiteral("Text that");
     } cases[] = {
         {"box left",
          QStringLiteral("<div style=\"float: left; width: 40%; border: 1px solid #888\">Floated "
@@ -433,7 +435,8 @@ TEST(EpubFidelity, FloatedBoxesAndInlineElementsSitBesideTheFollowingText) {
         {"span right", QStringLiteral("<p><span style=\"float: right\">Floated box</span>%1</p>"),
          true},
         {"span right after text",
-         QStringLiteral("<p>Lead. <span style=\"float: right\">Floated box</span>%1</p>"), true},
+         QStringLiteral("<p>Lead. <span style=\"float: right\">Floated box</span>%1</p>"), true,
+         QStringLiteral("Floated box"), QStringLiteral("Lead.")},
         {"drop capital",
          QStringLiteral("<p><span style=\"float: left; font-size: 3em\">W</span>%1</p>"), false,
          QStringLiteral("W")},
@@ -448,7 +451,7 @@ TEST(EpubFidelity, FloatedBoxesAndInlineElementsSitBesideTheFollowingText) {
         Laid laid = layOut(text);
         ASSERT_NE(laid.frame, nullptr);
         const qsizetype floated = indexOf(text, c.floated);
-        const qsizetype follows = indexOf(text, QStringLiteral("Text that"));
+        const qsizetype follows = indexOf(text, c.beside);
         const auto floatLine = lineAt(*laid.frame, floated);
         const auto textLine = lineAt(*laid.frame, follows);
         ASSERT_TRUE(floatLine && textLine);
@@ -476,6 +479,28 @@ TEST(EpubFidelity, FloatedBoxesAndInlineElementsSitBesideTheFollowingText) {
         }
         EXPECT_GT(ink, 10) << "the float's text is drawn";
     }
+}
+
+// A right float written at the end of a line's text (a poem's line number) stands level with
+// that line; the next line goes on below it.
+TEST(EpubFidelity, ARightFloatAfterTextOfItsLineStandsBesideThatLine) {
+    const AttributedString text = chapterText(QStringLiteral(
+        "<div>Out of this stony rubbish?<a href=\"#n\">*</a><span style=\"float: right; color: "
+        "gray\">20</span></div><div>You cannot say, or guess</div><div>A heap of broken images, "
+        "where the sun beats down on the stones of the place all day long</div>"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const auto line = lineAt(*laid.frame, indexOf(text, QStringLiteral("Out of")));
+    const auto number = lineAt(*laid.frame, indexOf(text, QStringLiteral("20")));
+    const auto next = lineAt(*laid.frame, indexOf(text, QStringLiteral("You cannot")));
+    ASSERT_TRUE(line && number && next);
+    EXPECT_LT(std::abs(number->frame().top() - line->frame().top()), line->frame().height() / 2)
+        << "level with its line";
+    EXPECT_GT(xOf(*laid.frame, indexOf(text, QStringLiteral("20"))), kPage.width() / 2);
+    EXPECT_GE(next->frame().top(), line->frame().bottom() - 1) << "the next line goes on below";
+    const auto last = lineAt(*laid.frame, indexOf(text, QStringLiteral("A heap")));
+    ASSERT_NE(last, nullptr);
+    EXPECT_GE(last->frame().top(), next->frame().bottom() - 1);
 }
 
 TEST(EpubFidelity, ObjectsVideosAndAudioShowTheirFallbackContent) {
