@@ -208,6 +208,20 @@ TEST(EpubFidelity, ChildAndSiblingSelectorsApplyLikeDescendantRules) {
         << "a parent with two classes matches a rule naming one of them";
 }
 
+// A navigation document's style sheet hides its page list and landmarks by their epub:type.
+TEST(EpubFidelity, AttributeSelectorsHideANavigationDocumentsPageList) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"a.xhtml\">Chapter one</a></li>"
+                       "</ol></nav><nav epub:type=\"page-list\"><ol><li><a href=\"a.xhtml#p1\">"
+                       "Page 171</a></li></ol></nav><nav epub:type=\"landmarks\"><ol><li>Mark"
+                       "</li></ol></nav>"),
+        QStringLiteral("ol { list-style-type: none; } nav[epub\\:type~='landmarks'], "
+                       "nav[epub|type~='page-list'] { display: none; }"));
+    EXPECT_TRUE(text.string().contains(QStringLiteral("Chapter one")));
+    EXPECT_FALSE(text.string().contains(QStringLiteral("Page 171"))) << text.string().toStdString();
+    EXPECT_FALSE(text.string().contains(QStringLiteral("Mark")));
+}
+
 TEST(EpubFidelity, KeywordFontSizesTakeTheCssScale) {
     const AttributedString text = chapterText(QStringLiteral(
         "<p>Medium<span style=\"font-size: medium\">M</span></p>"
