@@ -60,6 +60,7 @@ const QString kParentTagKeyFormat = QStringLiteral("%1 %2");
 const QString kDefaultStyleSheetCss = QStringLiteral(R"css(
 html { display: block; }
 head { display: none; }
+[hidden] { display: none; }
 title { display: none; }
 style { display: none; }
 body { display: block; }

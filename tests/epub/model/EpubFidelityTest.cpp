@@ -259,6 +259,36 @@ TEST(EpubFidelity, InlineListsRunOnAndUnmarkedItemsHaveNoMarker) {
     EXPECT_FALSE(plain.mid(lineStart, one - lineStart).contains(QStringLiteral("•")));
 }
 
+// Lists a style sheet leaves unmarked stay unmarked at every level, and hidden elements
+// are not shown.
+TEST(EpubFidelity, UnmarkedNestedListsAndHiddenElements) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<ol><li>One<ol><li>Two<ol><li>Three</li></ol></li></ol></li></ol>"
+                       "<ol hidden=\"hidden\"><li>Secret</li></ol>"),
+        QStringLiteral("ol { list-style-type: none; }"));
+    for (const char* marker : {"•", "◦", "▪", "■", "1.", "a."}) {
+        EXPECT_FALSE(text.string().contains(QString::fromUtf8(marker)))
+            << marker << " in " << text.string().toStdString();
+    }
+    EXPECT_TRUE(text.string().contains(QStringLiteral("Three")));
+    EXPECT_FALSE(text.string().contains(QStringLiteral("Secret")));
+    // An unmarked item's wrapped lines start where its first line does.
+    const QString words =
+        QStringLiteral("words enough to wrap the item onto a second line for sure");
+    const AttributedString wrapping =
+        chapterText(QStringLiteral("<ol><li>Item %1</li></ol>").arg(words),
+                    QStringLiteral("ol { list-style-type: none; }"));
+    Laid laid = layOut(wrapping);
+    ASSERT_NE(laid.frame, nullptr);
+    const qsizetype item = indexOf(wrapping, QStringLiteral("Item"));
+    const auto first = lineAt(*laid.frame, item);
+    ASSERT_NE(first, nullptr);
+    const auto wrapped = lineAt(*laid.frame, first->stringRange().end());
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_NEAR(xOf(*laid.frame, item), wrapped->frame().x(), 0.5);
+    EXPECT_GT(wrapped->frame().x(), 10);
+}
+
 TEST(EpubFidelity, OrderedListsTakeTheirTypeAndStart) {
     const AttributedString text = chapterText(QStringLiteral(
         "<ol type=\"a\" start=\"3\"><li>gamma</li><li>delta</li></ol>"
