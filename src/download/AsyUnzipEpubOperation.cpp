@@ -561,7 +561,11 @@ bool AsyUnzipEpubOperation::parseEpubInfo() {
             creator = creators.empty() ? QString() : nodeText(creators.back());
         }
     }
-    // 8.
+    // 8. A job cancelled while the package was read records nothing; its caller removes the
+    // unpacked folder.
+    if (isCancelled()) {
+        return false;
+    }
     auto& db = RXDBManager::sharedInstance();
     if (isDocument_) {
         if (db.saveDocumentInfoWithDocID(docID_, basePath, title, creator, cover, css, digest)) {

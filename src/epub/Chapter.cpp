@@ -10,6 +10,7 @@
 #include "src/epub/layout/KXHTMLAttributedStringBuilder.h"
 #include "src/epub/layout/KXHTMLElement.h"
 #include "src/epub/layout/KXSvgPicture.h"
+#include "src/epub/layout/KXTextAttachment.h"
 #include "src/epub/layout/KXTextBlock.h"
 #include "src/epub/layout/NSAttributedStringKXCoreText.h"
 #include "src/notes/BookNoteItem.h"
@@ -17,6 +18,7 @@
 
 #include "platform/core/NotificationCenter.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
@@ -35,10 +37,10 @@ QString lastPathComponent(const QString& path) {
 }
 
 // A spine item that is a picture (JPEG, PNG, GIF ...) or an SVG document is a page showing it,
-// fitted to the page and centred.
+// fitted to the page and centred across and down.
 const QString kPicturePageHTML =
     QStringLiteral("<html><head><title></title></head><body><div style=\"text-align:center\">"
-                   "<img src=\"%1\" alt=\"\"/></div></body></html>");
+                   "<img src=\"%1\" alt=\"\" style=\"%2: true\"/></div></body></html>");
 
 const QStringList kPictureSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                       QStringLiteral("png"), QStringLiteral("gif"),
@@ -50,9 +52,21 @@ bool isPictureFile(const QString& path) {
            kPictureSuffixes.contains(QFileInfo(path).suffix().toLower());
 }
 
+// The error page of a chapter too large to convert, said once in the log with its figures.
+QString tooLargeHTML(const QString& path, qint64 bytes, qint64 tags) {
+    if (tags > 0) {
+        qWarning().noquote() << "chapter" << path << "is too large to show:" << bytes << "bytes,"
+                             << tags << "tags";
+    } else {
+        qWarning().noquote() << "chapter" << path << "is too large to show:" << bytes
+                             << "bytes, not read";
+    }
+    return QString::fromUtf8(Chapter::kTooLargeFileHTML);
+}
+
 QString picturePageHTML(const QString& path) {
     const QString name = QString::fromLatin1(QUrl::toPercentEncoding(lastPathComponent(path)));
-    return kPicturePageHTML.arg(name.toHtmlEscaped());
+    return kPicturePageHTML.arg(name.toHtmlEscaped(), KXTextAttachment::kCentredOnPageProperty);
 }
 
 } // namespace
@@ -144,10 +158,23 @@ QString Chapter::html() {
         ++numOfHTMLInit_;
         return *html_;
     }
+    const qint64 bytes = QFileInfo(*path).size();
+    if (bytes * kConversionBytesPerSourceByte > conversionCeiling_) {
+        html_ = tooLargeHTML(*path, bytes, 0);
+        ++numOfHTMLInit_;
+        return *html_;
+    }
     const auto source = epubDataSource();
     const std::optional<QString> text = source ? source->fileContentAtPath(*path) : std::nullopt;
     const qsizetype start = text ? text->indexOf(kHtmlTag) : -1;
     html_ = start >= 0 ? text->mid(start) : QString::fromUtf8(kBrokenFileHTML);
+    if (start >= 0) {
+        const qint64 tags = html_->count(u'<');
+        if (bytes * kConversionBytesPerSourceByte + tags * kConversionBytesPerTag >
+            conversionCeiling_) {
+            html_ = tooLargeHTML(*path, bytes, tags);
+        }
+    }
     ++numOfHTMLInit_;
     return *html_;
 }

@@ -50,6 +50,16 @@ public:
     // Markup shown in place of a chapter whose file is missing or is not XHTML.
     static constexpr char kMissingFileHTML[] = "<h2>章节文件缺失，无法显示，请继续阅读<h2>";
     static constexpr char kBrokenFileHTML[] = "<h2>章节源文件错误，无法显示，请继续阅读。<h2>";
+    // Markup shown in place of a chapter whose styled text would take more memory than the
+    // conversion ceiling below.
+    static constexpr char kTooLargeFileHTML[] = "<h2>章节文件过大，无法显示，请继续阅读。</h2>";
+    // The memory a chapter's conversion may take. Converting takes up to 6 bytes per byte of
+    // markup and up to 180 bytes per tag (each element's style, attributes and runs), so a
+    // chapter estimated above the ceiling shows kTooLargeFileHTML instead of taking the
+    // process past its memory target; one larger than the ceiling is not even read.
+    static constexpr qint64 kDefaultConversionCeiling = 80 * 1024 * 1024;
+    static constexpr qint64 kConversionBytesPerSourceByte = 6;
+    static constexpr qint64 kConversionBytesPerTag = 180;
     // Posted on the caller's thread with no object and the keys below.
     static constexpr char kChapterBookmarksDidChangeNotification[] =
         "Chapter bookmarks did change notification";
@@ -107,6 +117,8 @@ public:
     qint64 offsetInBook() const { return offsetInBook_; }
     void setOffsetInBook(qint64 offset) { offsetInBook_ = offset; }
     qint64 numOfHTMLInit() const { return numOfHTMLInit_; }
+    qint64 conversionCeiling() const { return conversionCeiling_; }
+    void setConversionCeiling(qint64 bytes) { conversionCeiling_ = bytes; }
 
     // Filled and replaced by the reading screen.
     Notes& notes() { return notes_; }
@@ -187,6 +199,7 @@ private:
     const QString title_;
     qint64 offsetInBook_ = -1;
     qint64 numOfHTMLInit_ = 0;
+    qint64 conversionCeiling_ = kDefaultConversionCeiling;
     Notes notes_;
     QVariantMap importedNotes_;
     Bookmarks bookmarks_;

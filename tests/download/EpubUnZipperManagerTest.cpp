@@ -173,6 +173,29 @@ TEST_F(EpubUnZipperManagerTest, HighPriorityRunsBeforeWaitingJobs) {
                            QStringLiteral("done 12")}));
 }
 
+// A job cancelled while it unpacks leaves neither the book's folder nor its staging folder, and
+// records nothing.
+TEST_F(EpubUnZipperManagerTest, JobCancelledWhileUnpackingReleasesItsFolder) {
+    std::vector<Entry> entries = epubEntries();
+    const QByteArray filler(2048, 'x');
+    for (int i = 0; i < 4000; ++i) {
+        entries.push_back({"OEBPS/filler/f" + QByteArray::number(i) + ".txt", filler});
+    }
+    Recorder recorder;
+    const auto model = book(31, entries);
+    const QString folder = folderOf(*model);
+    const QString staging = folder + QStringLiteral(".unzipping");
+    manager_->unzipBookModel(model, false);
+    // Cancelled once the job has begun writing.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(staging); }, 20000));
+    manager_->cancelUnzipEbookEntity(31);
+    settle();
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(RXDBManager::sharedInstance().isUnzippedWithBookID(31));
+    EXPECT_FALSE(recorder.events.contains(QStringLiteral("done 31")));
+}
+
 TEST_F(EpubUnZipperManagerTest, CancelledJobPostsNothing) {
     Recorder recorder;
     manager_->unzippedQueue().setSuspended(true);

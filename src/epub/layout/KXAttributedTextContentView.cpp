@@ -213,6 +213,9 @@ std::shared_ptr<KXCoreTextLayoutFrame> KXAttributedTextContentView::layoutFrameL
                       bounds.width() - (edgeInsets_.left + edgeInsets_.right),
                       KXCoreTextLayoutFrame::kOpenHeight);
     layoutFrame_ = layouter->layoutFrameWithRect(rect, platform::TextRange{0, 0}, mScale());
+    if (layoutFrame_) {
+        layoutFrame_->setPageHeight(bounds.height() - (edgeInsets_.top + edgeInsets_.bottom));
+    }
     laidOutSize_ = bounds.size();
     if (layoutFrame_ &&
         (delegateFlags_ &

@@ -259,6 +259,7 @@ std::shared_ptr<KXCSSListStyle> KXCSSListStyle::copy() const {
     copy->setType(type_);
     copy->setPosition(position_);
     copy->setImageName(imageName_);
+    copy->setTag(tag_);
     return copy;
 }
 

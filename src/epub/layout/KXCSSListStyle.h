@@ -75,6 +75,9 @@ public:
     void setStartingItemNumber(qint64 number) { startingItemNumber_ = number; }
     bool inherit() const { return inherit_; }
     void setInherit(bool inherit) { inherit_ = inherit; }
+    // The tag of the list element ("ol", "ul"); empty for a style made otherwise.
+    const QString& tag() const { return tag_; }
+    void setTag(const QString& tag) { tag_ = tag; }
 
 private:
     qint64 type_ = 0;
@@ -82,4 +85,5 @@ private:
     QString imageName_;
     qint64 startingItemNumber_ = 0;
     bool inherit_ = false;
+    QString tag_;
 };

@@ -8,9 +8,35 @@
 #include "epub/layout/NSStringHTML.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
 namespace {
+
+// "tag[attribute]" or "tag[attribute op value]" with a quoted or bare value; the attribute's
+// namespace prefix written "epub|type" or "epub\:type" becomes "epub:type".
+const QRegularExpression kAttributeSelector(QStringLiteral(
+    R"re(^([A-Za-z][\w-]*)?\[\s*((?:[A-Za-z_][\w-]*(?:\\:|\|(?!=)))?[A-Za-z_][\w-]*)\s*)re"
+    R"re((?:([~|^$*]?=)\s*(?:'([^']*)'|"([^"]*)"|([^\]\s'"]+))\s*)?\]$)re"));
+
+std::optional<KXCSSStylesheet::AttributeRule> attributeRule(const QString& selector) {
+    const QRegularExpressionMatch match = kAttributeSelector.match(selector);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    KXCSSStylesheet::AttributeRule rule;
+    rule.tag = match.captured(1).toLower();
+    rule.attribute = match.captured(2)
+                         .replace(QStringLiteral("\\:"), QStringLiteral(":"))
+                         .replace(QLatin1Char('|'), QLatin1Char(':'));
+    rule.op = match.captured(3);
+    for (int group = 4; group <= 6; ++group) {
+        if (match.capturedStart(group) >= 0) {
+            rule.value = match.captured(group);
+        }
+    }
+    return rule;
+}
 
 const QString kFontFace = QStringLiteral("@font-face");
 const QString kListStyle = QStringLiteral("list-style");
@@ -34,6 +60,7 @@ const QString kParentTagKeyFormat = QStringLiteral("%1 %2");
 const QString kDefaultStyleSheetCss = QStringLiteral(R"css(
 html { display: block; }
 head { display: none; }
+[hidden] { display: none; }
 title { display: none; }
 style { display: none; }
 body { display: block; }
@@ -226,6 +253,13 @@ void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& s
             lastConditionSelectors_.insert(pieces[2]);
             continue;
         }
+        if (pieces.size() == 1) {
+            if (auto rule = attributeRule(part)) {
+                rule->declarations = dictionary;
+                attributeStyles_.append(*rule);
+                continue;
+            }
+        }
         QString selector = part;
         const qsizetype colon = part.indexOf(QLatin1Char(':'));
         if (colon >= 0) {
@@ -304,6 +338,7 @@ void KXCSSStylesheet::mergeStylesheet(const KXCSSStylesheet& other) {
         conditionStyles_.insert(it.key(), it.value());
     }
     lastConditionSelectors_.unite(other.lastConditionSelectors_);
+    attributeStyles_.append(other.attributeStyles_);
     for (auto it = other.siblingStyles_.constBegin(); it != other.siblingStyles_.constEnd(); ++it) {
         siblingStyles_[it.key()].append(it.value());
     }
@@ -352,6 +387,11 @@ KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& eleme
             addCondition(classSelector);
         }
     }
+    for (const AttributeRule& rule : attributeStyles_) {
+        if ((rule.tag.isEmpty() || rule.tag == tag) && rule.matches(element)) {
+            addOver(merged, rule.declarations);
+        }
+    }
     const QString id = element.attributeForKey(kIdAttribute);
     if (!id.isNull()) {
         addStyle(kIdSelectorFormat.arg(id));
@@ -363,6 +403,35 @@ KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& eleme
         addOver(merged, declarations);
     }
     return merged;
+}
+
+bool KXCSSStylesheet::AttributeRule::matches(const KXCSSStyledElement& element) const {
+    const QString actual = element.attributeForKey(attribute);
+    if (actual.isNull()) {
+        return false;
+    }
+    if (op.isEmpty()) {
+        return true;
+    }
+    if (op == u"=") {
+        return actual == value;
+    }
+    if (op == u"~=") {
+        return actual.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(value);
+    }
+    if (op == u"|=") {
+        return actual == value || actual.startsWith(value + QLatin1Char('-'));
+    }
+    if (value.isEmpty()) {
+        return false;
+    }
+    if (op == u"^=") {
+        return actual.startsWith(value);
+    }
+    if (op == u"$=") {
+        return actual.endsWith(value);
+    }
+    return op == u"*=" && actual.contains(value);
 }
 
 std::optional<QVariantMap>

@@ -64,6 +64,18 @@ public:
         QVariantMap declarations;
     };
     const QHash<QString, QList<SiblingRule>>& siblingStyles() const { return siblingStyles_; }
+    // Rules of one compound with an attribute test ("nav[epub|type~='page-list']", "[lang]"):
+    // the tag (empty for any), the attribute ("epub:type"), the operator ("", "=", "~=", "|=",
+    // "^=", "$=", "*=") and the value, in the order the rules came.
+    struct AttributeRule {
+        QString tag;
+        QString attribute;
+        QString op;
+        QString value;
+        QVariantMap declarations;
+        bool matches(const KXCSSStyledElement& element) const;
+    };
+    const QList<AttributeRule>& attributeStyles() const { return attributeStyles_; }
     // One declaration dictionary per @font-face block, in order; nothing until the first.
     const std::optional<QVariantList>& localFontInfos() const { return localFontInfos_; }
     void setLocalFontInfos(std::optional<QVariantList> infos) {
@@ -85,5 +97,6 @@ private:
     QHash<QString, QVariantMap> conditionStyles_;
     QSet<QString> lastConditionSelectors_;
     QHash<QString, QList<SiblingRule>> siblingStyles_;
+    QList<AttributeRule> attributeStyles_;
     std::optional<QVariantList> localFontInfos_;
 };

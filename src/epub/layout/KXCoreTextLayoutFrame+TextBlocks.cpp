@@ -7,12 +7,17 @@
 #include "epub/layout/KXTextAttachment.h"
 #include "epub/layout/KXTextBlock.h"
 #include "platform/text/TextAttributeNames.h"
+#include "platform/text/TextLine.h"
 
 #include <algorithm>
+#include <cmath>
 
 using platform::TextRange;
 
 namespace {
+
+// How many paragraphs of a floated box of text are measured for its width.
+constexpr int kMeasuredFloatParagraphs = 64;
 
 bool isFloating(const KXTextBlock& block) {
     return block.floatStyle() != KXTextBlock::FloatNone;
@@ -157,8 +162,16 @@ void KXCoreTextLayoutFrame::resolveLineTextBlocks(LayoutState& state, qsizetype 
     // 2. Leaving a block.
     if (previous && previous != current && !isAscentOfTextBlock(previous, current)) {
         previous->setHasFinishedLayout(true);
-        if (isFloating(*previous) &&
-            std::find(floatBlocks_.begin(), floatBlocks_.end(), previous) == floatBlocks_.end()) {
+        // A float level with the line before it: the text goes on below that line, and beside
+        // the float only where the float reaches further down.
+        if (previous == state.besideFloat) {
+            state.lineOrigin.setY(std::max(state.lineOrigin.y(), state.besideFloatResumeY));
+            if (state.besideFloatResumeY < bottomOf(*previous)) {
+                previous->setWrapOriginY(state.besideFloatResumeY);
+                floatBlocks_.push_back(previous);
+            }
+        } else if (isFloating(*previous) && std::find(floatBlocks_.begin(), floatBlocks_.end(),
+                                                      previous) == floatBlocks_.end()) {
             floatBlocks_.push_back(previous);
             state.floatEnded = true;
             // Text that flows beside the float starts level with its top. Text at no level
@@ -202,12 +215,27 @@ void KXCoreTextLayoutFrame::resolveLineTextBlocks(LayoutState& state, qsizetype 
         }
     }
     if (!current->hasCaculatePercent()) {
-        resolveWidth(*current, getMinWidthFromChildAttachment(current, state.paragraphRange));
+        resolveWidth(*current, getMinWidthFromChildAttachment(current, state.paragraphRange,
+                                                              state.typesetter));
     }
     for (size_t i = blocks.size() - 1; i-- > 1;) {
         if (!blocks[i]->hasCaculatePercent()) {
             resolveWidth(*blocks[i], blocks[i + 1]->boxWidth());
         }
+    }
+
+    // 5. A right float written after text of its line moves up level with that line when the
+    // line leaves it room, as a float placed inside a line does.
+    if (current->isBesidePreviousLine() && current->floatStyle() == KXTextBlock::FloatRight &&
+        state.hasPreviousLine && current->hasSetOrigin() && !current->hasAnySubFrame() &&
+        current != state.besideFloat && floatBlocks_.empty() &&
+        state.lastLineTop < current->origin().y() &&
+        state.lastLineRight + current->boxWidth() <= frame_.x() + frame_.width()) {
+        const double up = current->origin().y() - state.lastLineTop;
+        state.besideFloat = current;
+        state.besideFloatResumeY = state.lineOrigin.y();
+        current->resetOrigin(QPointF(current->origin().x(), state.lastLineTop));
+        state.lineOrigin.setY(state.lineOrigin.y() - up);
     }
 }
 
@@ -332,6 +360,8 @@ void KXCoreTextLayoutFrame::placeLineBesideBlocksAndFloats(LayoutState& state,
 }
 
 void KXCoreTextLayoutFrame::recordPlacedLine(LayoutState& state, const QRectF& lineRect) {
+    state.lastLineTop = lineRect.top();
+    state.lastLineRight = lineRect.right();
     if (TextBlockRef child = state.currentBlock) {
         child->addSubFrame(lineRect);
         while (TextBlockRef parent = child->parentBlock()) {
@@ -462,18 +492,70 @@ double KXCoreTextLayoutFrame::needWidth(qsizetype index, double offset,
     return width;
 }
 
-double KXCoreTextLayoutFrame::getMinWidthFromChildAttachment(const TextBlockRef& textBlock,
-                                                             TextRange firstParagraphRange) const {
-    Q_UNUSED(textBlock);
-    const auto* value = attributedStringFragment_.attribute(platform::TextAttributeName::attachment,
-                                                            firstParagraphRange.location);
+double KXCoreTextLayoutFrame::getMinWidthFromChildAttachment(
+    const TextBlockRef& textBlock, TextRange firstParagraphRange,
+    const platform::Typesetter* typesetter) const {
+    const platform::AttributedString& string = attributedStringFragment_;
+    const auto* value =
+        string.attribute(platform::TextAttributeName::attachment, firstParagraphRange.location);
     if (value != nullptr) {
         if (const auto attachment =
                 std::dynamic_pointer_cast<KXTextAttachment>(value->attachment())) {
             return attachment->displaySize().width();
         }
     }
-    return frame_.width();
+    if (typesetter == nullptr || !textBlock || !isFloating(*textBlock)) {
+        return frame_.width();
+    }
+    // A float shrinks to its content: the paragraphs of the block, each set on one line.
+    const auto holdsBlock = [&](qsizetype index) {
+        const auto* blocks = string.attribute(KXHTMLElement::kTextBlocksKey, index);
+        if (blocks == nullptr || blocks->objects() == nullptr) {
+            return false;
+        }
+        return std::any_of(
+            blocks->objects()->begin(), blocks->objects()->end(), [&](const auto& object) {
+                const auto copy = blockCopies_.find(static_cast<const KXTextBlock*>(object.get()));
+                return copy != blockCopies_.end() && copy->second == textBlock;
+            });
+    };
+    const QString& text = string.string();
+    const std::vector<TextRange>& paragraphs = paragraphRanges();
+    auto paragraph =
+        std::lower_bound(paragraphs.begin(), paragraphs.end(), firstParagraphRange.location,
+                         [](const TextRange& range, qsizetype at) { return range.end() <= at; });
+    double widest = 0;
+    for (int measured = 0; paragraph != paragraphs.end() && measured < kMeasuredFloatParagraphs;
+         ++paragraph, ++measured) {
+        if (measured > 0 && !holdsBlock(paragraph->location)) {
+            break;
+        }
+        qsizetype end = std::min(paragraph->end(), text.size());
+        while (end > paragraph->location &&
+               (text.at(end - 1) == u'\n' || text.at(end - 1) == QChar(0x2028))) {
+            --end;
+        }
+        if (end <= paragraph->location) {
+            continue;
+        }
+        const auto line = typesetter->createLine({paragraph->location, end - paragraph->location});
+        if (!line) {
+            continue;
+        }
+        double ascent = 0;
+        double descent = 0;
+        double leading = 0;
+        double width = line->typographicBounds(&ascent, &descent, &leading);
+        if (const auto* style =
+                string.attribute(platform::TextAttributeName::paragraphStyle, paragraph->location);
+            style != nullptr && style->paragraphStyle()) {
+            width += std::max(style->paragraphStyle()->firstLineHeadIndent,
+                              style->paragraphStyle()->headIndent);
+        }
+        widest = std::max(widest, width);
+    }
+    // A point more than measured, so the widest line is not broken again by rounding.
+    return widest > 0 ? std::min(frame_.width(), std::ceil(widest) + 1) : frame_.width();
 }
 
 bool KXCoreTextLayoutFrame::hasFloatElement(qsizetype index,

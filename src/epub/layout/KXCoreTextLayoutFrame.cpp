@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using platform::AttributedString;
 using platform::ParagraphAlignment;
@@ -369,6 +370,40 @@ void KXCoreTextLayoutFrame::_buildLinesWithTypesetter() {
     }
 }
 
+// The picture is laid out at the top like any line; its lines (blank ones around it included)
+// go down by half the room left under them. A page with any other text stays as it is.
+double KXCoreTextLayoutFrame::centreLonePicture(double pageBottom) {
+    const QString& text = attributedStringFragment_.string();
+    bool hasPicture = false;
+    double top = std::numeric_limits<double>::max();
+    double bottom = std::numeric_limits<double>::lowest();
+    for (const auto& line : lines_) {
+        const TextRange range = line->stringRange();
+        for (qsizetype i = range.location; i < range.end() && i < text.size(); ++i) {
+            if (text.at(i) == QChar::ObjectReplacementCharacter) {
+                const auto attachment = attachmentAt(attributedStringFragment_, i);
+                if (!attachment || !attachment->isCentredOnPage()) {
+                    return 0;
+                }
+                hasPicture = true;
+            } else if (!text.at(i).isSpace()) {
+                return 0;
+            }
+        }
+        const QRectF box = line->frame();
+        top = std::min(top, box.top());
+        bottom = std::max(bottom, box.bottom());
+    }
+    const double shift = std::floor((frame_.top() + pageBottom - top - bottom) / 2);
+    if (!hasPicture || shift <= 0) {
+        return 0;
+    }
+    for (const auto& line : lines_) {
+        line->setBaselineOrigin(line->baselineOrigin() + QPointF(0, shift));
+    }
+    return shift;
+}
+
 void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typesetter) {
     const AttributedString& string = attributedStringFragment_;
     const QString& text = string.string();
@@ -461,10 +496,12 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             } else {
                 state.indent = style.headIndent;
             }
+            // A page that starts inside a paragraph drops its first-line indent; its line sits
+            // where the paragraph's other lines do (a list item's text, not its marker).
             if (boolAttributeAt(string, kKXStartWithPageBreak, lineStart) ||
                 (lineStart == requested.location && ignorePageStartOffset_)) {
                 state.spacingBefore = 0;
-                state.indent = 0;
+                state.indent = std::max(0.0, style.headIndent);
             }
             if (boolAttributeAt(string, KXHTMLElement::kBlockElementClearTypeKey, lineStart) &&
                 !floatBlocks_.empty()) {
@@ -824,9 +861,21 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
         }
     }
     stringRange_ = TextRange{requested.location, std::min(state.fittingLength, requested.length)};
+    double pageBottom = frame_.bottom();
     if (frame_.height() == kOpenHeight) {
         const double padding = state.lastTextBlock ? state.lastTextBlock->padding().bottom : 0.0;
-        const double height = std::ceil(float(state.lastLineBottom - frame_.y() + 1.5 + padding));
+        // A float may reach below the last line placed beside it; its lines are drawn too.
+        double lowest = state.lastLineBottom;
+        for (const LineRef& line : lines_) {
+            lowest = std::max(lowest, line->frame().bottom());
+        }
+        const double height = std::ceil(float(lowest - frame_.y() + 1.5 + padding));
         frame_.setHeight(std::max(height, tableMaxY_));
+        pageBottom = pageHeight_ > 0 ? frame_.top() + pageHeight_ : frame_.top();
+    }
+    if (keeping) {
+        const double shift = centreLonePicture(pageBottom);
+        frame_.setHeight(std::max(frame_.height(),
+                                  std::min(frame_.height() + shift, pageBottom - frame_.top())));
     }
 }

@@ -136,6 +136,9 @@ public:
     void setShouldClearTextBlocksFrame(bool on) { shouldClearTextBlocksFrame_ = on; }
     bool ignorePageStartOffset() const { return ignorePageStartOffset_; }
     void setIgnorePageStartOffset(bool on) { ignorePageStartOffset_ = on; }
+    // The height of the page an open-height frame is drawn on, where a page that is one picture
+    // standing for a whole spine item shows it in the middle; set before the lines are built.
+    void setPageHeight(double height) { pageHeight_ = height; }
     const TextBlockHandler& textBlockHandler() const { return textBlockHandler_; }
     void setTextBlockHandler(TextBlockHandler handler) { textBlockHandler_ = std::move(handler); }
     double table_max_Y() const { return tableMaxY_; }
@@ -193,8 +196,11 @@ public:
                                                 const TextBlockList& toWrapFloatBlocks);
     double needWidth(qsizetype index, double offset);
     double needWidth(qsizetype index, double offset, const TextBlockRef& toWrapTextBlock);
+    // The width a block takes from what it holds: a picture's width, or, for a floated box of
+    // text that names no width, its widest paragraph set on one line (at most the frame's).
     double getMinWidthFromChildAttachment(const TextBlockRef& textBlock,
-                                          platform::TextRange firstParagraphRange) const;
+                                          platform::TextRange firstParagraphRange,
+                                          const platform::Typesetter* typesetter = nullptr) const;
     bool hasFloatElement(qsizetype index, const TextBlockList& textBlocks) const;
     TextBlockRef uppestFloatTextBlock() const;
     double widthForAutoFloatTextBlock(const TextBlockRef& textBlock) const;
@@ -234,6 +240,9 @@ private:
     void _buildLinesWithTypesetter();
     void _buildLinesWithStandardFramesetter() {}
     void layoutWithTypesetter(const platform::Typesetter& typesetter);
+    // Moves a page that shows only a picture standing for a whole spine item to the middle of
+    // the page ending at `pageBottom`; how far it moved.
+    double centreLonePicture(double pageBottom);
     TextBlockRef privateCopyOf(const TextBlockRef& block);
 
     // Table paragraphs met by the line loop (in +Tables).
@@ -272,6 +281,7 @@ private:
     KXLineMarginScale mScale_;
     bool shouldClearTextBlocksFrame_ = false;
     bool ignorePageStartOffset_ = false;
+    double pageHeight_ = 0;
     TextBlockList floatBlocks_;
     bool didLayOut_ = false;
     // This frame's copy of every shared block it met, by the original.

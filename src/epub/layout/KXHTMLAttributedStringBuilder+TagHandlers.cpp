@@ -317,7 +317,7 @@ void KXHTMLAttributedStringBuilder::startListItem() {
     }
     style->setParagraphSpacing(0);
     style->setFirstLineHeadIndent(style->headIndent());
-    style->setHeadIndent(style->headIndent() + style->listIndent());
+    const double indent = style->listIndent() + element.listItemIndent();
 
     if (element.styles().contains(kListStyleTypeProperty)) {
         auto itemList = std::make_shared<KXCSSListStyle>(element.styles());
@@ -337,7 +337,13 @@ void KXHTMLAttributedStringBuilder::startListItem() {
     }
 
     const auto& lists = style->textLists();
-    if (!lists.isEmpty() && lists.last()->type() != KXCSSListStyle::TypeNone) {
+    const bool marked = !lists.isEmpty() && lists.last()->type() != KXCSSListStyle::TypeNone;
+    style->setHeadIndent(style->headIndent() + indent);
+    // Without a marker nothing stands before the text: its first line starts where the others do.
+    if (!marked) {
+        style->setFirstLineHeadIndent(style->headIndent());
+    }
+    if (marked) {
         style->addTabStopAtPosition(style->headIndent() - kListMarkerGap * textScale_,
                                     platform::ParagraphAlignment::Right);
     }
@@ -370,23 +376,40 @@ void KXHTMLAttributedStringBuilder::startList() {
     }
 
     auto list = std::make_shared<KXCSSListStyle>(element.styles());
+    list->setTag(element.tagName() == kOrderedListSelector ? kOrderedListSelector
+                                                           : kUnorderedListSelector);
     applyOrderedListAttributes(element, *list);
     QList<std::shared_ptr<KXCSSListStyle>> lists = style->textLists();
     lists.append(list);
     if (lists.size() >= 2) {
+        // Nesting rules ("ul ul", "ol ol ul") name the lists by their tags.
         QStringList selector;
         for (const auto& level : std::as_const(lists)) {
-            selector.append(level->isOrdered() ? kOrderedListSelector : kUnorderedListSelector);
+            selector.append(!level->tag().isEmpty() ? level->tag()
+                            : level->isOrdered()    ? kOrderedListSelector
+                                                    : kUnorderedListSelector);
         }
         // Two-level selectors are kept apart from the others by the style sheet.
         const QString key = selector.join(QLatin1Char(' '));
         const auto& styles = globalStyleSheet_->styles();
         const auto& conditions = globalStyleSheet_->conditionStyles();
-        if (const auto rule = styles.constFind(key); rule != styles.constEnd()) {
-            list->updateFromStyleDictionary(*rule);
+        std::optional<QVariantMap> rule;
+        if (const auto found = styles.constFind(key); found != styles.constEnd()) {
+            rule = *found;
         } else if (const auto condition = conditions.constFind(key);
                    condition != conditions.constEnd()) {
-            list->updateFromStyleDictionary(*condition);
+            rule = *condition;
+        }
+        // The built-in nesting markers (circle, square) give way to a marker the book's own
+        // style sheet chose for the list, as browser defaults give way to author rules.
+        const KXCSSStylesheet& defaults = KXCSSStylesheet::defaultStyleSheet();
+        const bool builtIn = rule && (defaults.styles().value(key) == *rule ||
+                                      defaults.conditionStyles().value(key) == *rule);
+        const bool bookChose =
+            element.styles().value(kListStyleTypeProperty) !=
+            defaults.styles().value(element.tagName()).value(kListStyleTypeProperty);
+        if (rule && !(builtIn && bookChose)) {
+            list->updateFromStyleDictionary(*rule);
         }
     }
     style->setTextLists(lists);

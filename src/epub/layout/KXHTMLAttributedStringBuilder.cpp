@@ -12,6 +12,7 @@
 #include "epub/layout/KXHTMLAttributedStringBuilderBoxSizes.h"
 #include "epub/layout/KXHTMLElement.h"
 #include "epub/layout/KXTextAttachment.h"
+#include "epub/layout/KXTextBlock.h"
 #include "epub/layout/NSAttributedStringKXCoreText.h"
 #include "epub/layout/NSAttributedStringSmallCaps.h"
 #include "epub/layout/NSMutableAttributedStringHTML.h"
@@ -75,6 +76,9 @@ const QString kLeftToRight = QStringLiteral("ltr");
 const QString kRightToLeft = QStringLiteral("rtl");
 const QString kTextIndentProperty = QStringLiteral("text-indent");
 const QString kTwoEmIndent = QStringLiteral("2em");
+const QString kImageTag = QStringLiteral("img");
+const QString kDisplayProperty = QStringLiteral("display");
+const QString kInlineDisplay = QStringLiteral("inline");
 const QString kUrlFunction = QStringLiteral("url(");
 
 constexpr qsizetype kPendingTextCapacity = 1000;
@@ -410,6 +414,17 @@ void KXHTMLAttributedStringBuilder::startElement(const QString& name,
     // Cells take their display from their tag even when no rule names them.
     if (!styles.isEmpty() || name == kTableCellTag || name == kHeaderCellTag) {
         element->applyStyleDictionary(styles, forceElementSpacing_);
+    }
+    // An inline element floated right after text of its line (a poem's line number) stands
+    // beside that line rather than below it.
+    if (element->floatStyle() == KXHTMLElement::FloatRight && name != kImageTag) {
+        const QString display = styles.value(kDisplayProperty).toString().trimmed();
+        const bool inlineElement = display.isEmpty() || display == kInlineDisplay;
+        const bool afterText =
+            parentHasText || (!needsNewlineBefore_ && !outputHasNewline_ && !output_->isEmpty());
+        if (const auto block = element->textBlock(); block && inlineElement && afterText) {
+            block->setIsBesidePreviousLine(true);
+        }
     }
     const bool startsBlock = element->displayStyle() == KXHTMLElement::DisplayBlock ||
                              element->displayStyle() == KXHTMLElement::DisplayListItem;

@@ -313,6 +313,8 @@ void KXHTMLAttributedStringBuilderBoxSizes::startImage(KXHTMLElement& image) con
     image.setTextAttachment(attachment);
     if (attachment) {
         attachment->setIsFullScreen(fullScreen);
+        attachment->setIsCentredOnPage(
+            isTrueValue(image.styles().value(KXTextAttachment::kCentredOnPageProperty)));
         if (fullScreen) {
             const QString scale = image.styles().value(kScaleProperty).toString().trimmed();
             qint32 mode = KXTextAttachment::AspectFit;

@@ -700,6 +700,12 @@ void KXHTMLElement::buildTextBlock(StyleState& state) {
     const bool boxed = displayStyle_ == DisplayBlock || displayStyle_ == DisplayTable ||
                        displayStyle_ == DisplayTableCell;
     if (!boxed) {
+        if (displayStyle_ == DisplayListItem) {
+            const QString& margin = state.leftMarginText;
+            if (!margin.isEmpty() && margin != kAutoKeyword && !margin.endsWith(QLatin1Char('%'))) {
+                listItemIndent_ = std::max(0.0, resolveLength(margin));
+            }
+        }
         if (displayStyle_ != DisplayNone && displayStyle_ != DisplayInline &&
             displayStyle_ != DisplayListItem) {
             return;

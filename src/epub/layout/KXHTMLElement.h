@@ -233,6 +233,9 @@ public:
     std::shared_ptr<KXTextBlock> textBlock() const { return textBlock_.lock(); }
     void setTextBlock(const std::shared_ptr<KXTextBlock>& block) { textBlock_ = block; }
     double inlineMarginRightPXValue() const { return inlineMarginRightPXValue_; }
+    // A list item's own left margin: its text stands that much further in than its list's
+    // indent, its marker hanging before it.
+    double listItemIndent() const { return listItemIndent_; }
     void setInlineMarginRightPXValue(double value) { inlineMarginRightPXValue_ = value; }
     const std::optional<QColor>& pagebackgroundColor() const { return pagebackgroundColor_; }
     void setPagebackgroundColor(std::optional<QColor> color) {
@@ -319,6 +322,7 @@ private:
     std::optional<KXSizeInfo> minWidthInfo_;
     std::weak_ptr<KXTextBlock> textBlock_;
     double inlineMarginRightPXValue_ = 0;
+    double listItemIndent_ = 0;
     std::optional<QColor> pagebackgroundColor_;
     QString pagebackgroundImg_;
     qint64 pageBackgroundRepeat_ = 0;

@@ -15,6 +15,7 @@
 #include <cmath>
 
 const QString KXTextAttachment::kMaxImageSizeOption = QStringLiteral("KXMaxImageSize");
+const QString KXTextAttachment::kCentredOnPageProperty = QStringLiteral("rx-page-centred");
 const QString KXTextAttachment::kBaseURLDocumentOption = QStringLiteral("NSBaseURLDocumentOption");
 const QString KXTextAttachment::kDocumentRootOption = QStringLiteral("KXDocumentRootOption");
 

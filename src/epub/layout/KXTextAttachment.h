@@ -33,6 +33,9 @@ public:
     // Whether the element is an <object> whose data is a picture (by its type, else by its
     // file name), shown as an image rather than by its fallback content.
     static bool isPictureObject(const KXHTMLElement& element);
+    // The style property ("true") of a picture that is a page of its own: the page shows it
+    // centred both ways.
+    static const QString kCentredOnPageProperty;
 
     enum ContentType : qint32 { Image = 0, Video = 1, IFrame = 2, Object = 3 };
     enum VerticalAlignment : qint32 { Baseline = 0, Top = 1, Center = 2, Bottom = 3 };
@@ -80,6 +83,8 @@ public:
     void setIsRXAudioControl(bool on) { isRXAudioControl_ = on; }
     bool isFullScreen() const { return isFullScreen_; }
     void setIsFullScreen(bool on) { isFullScreen_ = on; }
+    bool isCentredOnPage() const { return isCentredOnPage_; }
+    void setIsCentredOnPage(bool on) { isCentredOnPage_ = on; }
     bool supportEnlarge() const { return supportEnlarge_; }
     void setSupportEnlarge(bool on) { supportEnlarge_ = on; }
     qint32 fullscreenContentMode() const { return fullscreenContentMode_; }
@@ -104,6 +109,7 @@ private:
     bool isRXFootnoteLink_ = false;
     bool isRXAudioControl_ = false;
     bool isFullScreen_ = false;
+    bool isCentredOnPage_ = false;
     bool supportEnlarge_ = false;
     qint32 fullscreenContentMode_ = AspectFit;
     QString hyperLinkGUID_;

@@ -9,6 +9,7 @@ KXTextBlock::KXTextBlock() {
 std::shared_ptr<KXTextBlock> KXTextBlock::copy() const {
     auto block = std::make_shared<KXTextBlock>();
     block->floatStyle_ = floatStyle_;
+    block->besidePreviousLine_ = besidePreviousLine_;
     block->margins_ = margins_;
     block->backgroundColor_ = backgroundColor_;
     block->minWidthInfo_ = minWidthInfo_;

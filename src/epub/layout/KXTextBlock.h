@@ -76,6 +76,10 @@ public:
     void setBackgroundColor(std::optional<QColor> color) { backgroundColor_ = std::move(color); }
     qint32 floatStyle() const { return floatStyle_; }
     void setFloatStyle(qint32 style) { floatStyle_ = style; }
+    // A right float written inside a line of text (a poem's line number after its line): it
+    // stands level with that line when the line leaves it room.
+    bool isBesidePreviousLine() const { return besidePreviousLine_; }
+    void setIsBesidePreviousLine(bool on) { besidePreviousLine_ = on; }
     const std::optional<KXSizeInfo>& minWidthInfo() const { return minWidthInfo_; }
     void setMinWidthInfo(std::optional<KXSizeInfo> info) { minWidthInfo_ = info; }
     const std::optional<KXSizeInfo>& maxWidthInfo() const { return maxWidthInfo_; }
@@ -118,6 +122,7 @@ private:
     bool hasAnySubFrame_ = false;
     bool hasFinishedLayout_ = false;
     qint32 floatStyle_ = FloatNone;
+    bool besidePreviousLine_ = false;
     std::weak_ptr<KXTextBlock> parentBlock_;
     KXSizeInfo widthInfo_{1.0, true, true};
     std::optional<KXSizeInfo> minWidthInfo_;

@@ -135,6 +135,85 @@ TEST(KXCSSStylesheet, ListStyleShorthand) {
     }
 }
 
+// Compounds with one attribute test: presence, exact value, a word of the value, a language
+// prefix, start, end and part; the namespace prefix written either way; after class rules,
+// before the id rule.
+TEST(KXCSSStylesheet, AttributeSelectorsMatchTheirAttribute) {
+    KXCSSStylesheet sheet(QStringLiteral(R"(
+        nav[epub\:type~='page-list'], nav[epub|type~="landmarks"] { display: none; }
+        [lang|=en] { who: lang; }
+        a[href^=http] { who: web; }
+        a[href$='.pdf'] { who: pdf; }
+        a[href*=note] { who: note; }
+        td[colspan] { who: spans; }
+        p[class=a] { who: exact; }
+        .a { who: class; }
+        #i { who: id; }
+    )"));
+    EXPECT_EQ(sheet.attributeStyles().size(), 8);
+    const QString epubType = QStringLiteral("epub:type");
+    const QString display = QStringLiteral("display");
+    const struct {
+        const char* label;
+        QString tag;
+        QHash<QString, QString> attributes;
+        QString who;
+        bool hidden = false;
+    } cases[] = {
+        {"page list", QStringLiteral("nav"), {{epubType, QStringLiteral("page-list")}}, {}, true},
+        {"landmarks among words",
+         QStringLiteral("nav"),
+         {{epubType, QStringLiteral("x landmarks")}},
+         {},
+         true},
+        {"table of contents", QStringLiteral("nav"), {{epubType, QStringLiteral("toc")}}, {}},
+        {"other tag", QStringLiteral("div"), {{epubType, QStringLiteral("page-list")}}, {}},
+        {"language",
+         QStringLiteral("p"),
+         {{QStringLiteral("lang"), QStringLiteral("en-GB")}},
+         QStringLiteral("lang")},
+        {"other language",
+         QStringLiteral("p"),
+         {{QStringLiteral("lang"), QStringLiteral("eng")}},
+         {}},
+        {"web link",
+         QStringLiteral("a"),
+         {{QStringLiteral("href"), QStringLiteral("http://x")}},
+         QStringLiteral("web")},
+        {"pdf",
+         QStringLiteral("a"),
+         {{QStringLiteral("href"), QStringLiteral("f.pdf")}},
+         QStringLiteral("pdf")},
+        {"note",
+         QStringLiteral("a"),
+         {{QStringLiteral("href"), QStringLiteral("#note-1")}},
+         QStringLiteral("note")},
+        {"presence",
+         QStringLiteral("td"),
+         {{QStringLiteral("colspan"), QStringLiteral("2")}},
+         QStringLiteral("spans")},
+        {"class rule first",
+         QStringLiteral("p"),
+         {{kClass, QStringLiteral("a")}},
+         QStringLiteral("exact")},
+        {"id rule last",
+         QStringLiteral("p"),
+         {{kClass, QStringLiteral("a")}, {kId, QStringLiteral("i")}},
+         QStringLiteral("id")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TestElement element(c.tag, c.attributes);
+        const QVariantMap merged = sheet.mergedStyleDictionaryForElement(element);
+        EXPECT_EQ(who(merged), c.who);
+        EXPECT_EQ(merged.value(display).toString() == u"none", c.hidden);
+    }
+    // A copy keeps them.
+    TestElement nav(QStringLiteral("nav"), {{epubType, QStringLiteral("page-list")}});
+    EXPECT_EQ(sheet.copy()->mergedStyleDictionaryForElement(nav).value(display),
+              QStringLiteral("none"));
+}
+
 TEST(KXCSSStylesheet, MergeOrderForAnElement) {
     KXCSSStylesheet sheet(QStringLiteral(R"(
         #id { who: id; }

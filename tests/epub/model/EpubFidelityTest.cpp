@@ -208,6 +208,20 @@ TEST(EpubFidelity, ChildAndSiblingSelectorsApplyLikeDescendantRules) {
         << "a parent with two classes matches a rule naming one of them";
 }
 
+// A navigation document's style sheet hides its page list and landmarks by their epub:type.
+TEST(EpubFidelity, AttributeSelectorsHideANavigationDocumentsPageList) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"a.xhtml\">Chapter one</a></li>"
+                       "</ol></nav><nav epub:type=\"page-list\"><ol><li><a href=\"a.xhtml#p1\">"
+                       "Page 171</a></li></ol></nav><nav epub:type=\"landmarks\"><ol><li>Mark"
+                       "</li></ol></nav>"),
+        QStringLiteral("ol { list-style-type: none; } nav[epub\\:type~='landmarks'], "
+                       "nav[epub|type~='page-list'] { display: none; }"));
+    EXPECT_TRUE(text.string().contains(QStringLiteral("Chapter one")));
+    EXPECT_FALSE(text.string().contains(QStringLiteral("Page 171"))) << text.string().toStdString();
+    EXPECT_FALSE(text.string().contains(QStringLiteral("Mark")));
+}
+
 TEST(EpubFidelity, KeywordFontSizesTakeTheCssScale) {
     const AttributedString text = chapterText(QStringLiteral(
         "<p>Medium<span style=\"font-size: medium\">M</span></p>"
@@ -243,6 +257,36 @@ TEST(EpubFidelity, InlineListsRunOnAndUnmarkedItemsHaveNoMarker) {
     const qsizetype one = indexOf(text, QStringLiteral("one"));
     const qsizetype lineStart = plain.lastIndexOf(QLatin1Char('\n'), one) + 1;
     EXPECT_FALSE(plain.mid(lineStart, one - lineStart).contains(QStringLiteral("•")));
+}
+
+// Lists a style sheet leaves unmarked stay unmarked at every level, and hidden elements
+// are not shown.
+TEST(EpubFidelity, UnmarkedNestedListsAndHiddenElements) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<ol><li>One<ol><li>Two<ol><li>Three</li></ol></li></ol></li></ol>"
+                       "<ol hidden=\"hidden\"><li>Secret</li></ol>"),
+        QStringLiteral("ol { list-style-type: none; }"));
+    for (const char* marker : {"•", "◦", "▪", "■", "1.", "a."}) {
+        EXPECT_FALSE(text.string().contains(QString::fromUtf8(marker)))
+            << marker << " in " << text.string().toStdString();
+    }
+    EXPECT_TRUE(text.string().contains(QStringLiteral("Three")));
+    EXPECT_FALSE(text.string().contains(QStringLiteral("Secret")));
+    // An unmarked item's wrapped lines start where its first line does.
+    const QString words =
+        QStringLiteral("words enough to wrap the item onto a second line for sure");
+    const AttributedString wrapping =
+        chapterText(QStringLiteral("<ol><li>Item %1</li></ol>").arg(words),
+                    QStringLiteral("ol { list-style-type: none; }"));
+    Laid laid = layOut(wrapping);
+    ASSERT_NE(laid.frame, nullptr);
+    const qsizetype item = indexOf(wrapping, QStringLiteral("Item"));
+    const auto first = lineAt(*laid.frame, item);
+    ASSERT_NE(first, nullptr);
+    const auto wrapped = lineAt(*laid.frame, first->stringRange().end());
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_NEAR(xOf(*laid.frame, item), wrapped->frame().x(), 0.5);
+    EXPECT_GT(wrapped->frame().x(), 10);
 }
 
 TEST(EpubFidelity, OrderedListsTakeTheirTypeAndStart) {
@@ -283,6 +327,57 @@ TEST(EpubFidelity, NestedItemsLineUpAndDeeperLevelsIndentFurther) {
         EXPECT_GT(first, previous + 10) << "each level stands further in";
         previous = first;
     }
+}
+
+// Every item of a list starts its text at the same place, whatever the width of its marker
+// ("a." and "c.", "xiv." and "xv.").
+TEST(EpubFidelity, ItemsOfAListStartTheirTextLevel) {
+    QString items;
+    const QStringList names{QStringLiteral("Alpha"),   QStringLiteral("Bravo"),
+                            QStringLiteral("Charlie"), QStringLiteral("Delta"),
+                            QStringLiteral("Echo"),    QStringLiteral("Foxtrot")};
+    for (const QString& name : names) {
+        items += QStringLiteral("<li><a href=\"x.xhtml\">%1 item</a></li>").arg(name);
+    }
+    for (const char* type : {"lower-alpha", "lower-roman", "decimal"}) {
+        SCOPED_TRACE(type);
+        const AttributedString text = chapterText(
+            QStringLiteral("<ol><li>Top<ol style=\"list-style-type: %1\" start=\"1\">%2</ol>"
+                           "</li></ol>")
+                .arg(QString::fromLatin1(type), items),
+            QStringLiteral("ol, li { margin: 0; padding: 0; } ol { margin-left: 20px; "
+                           "padding-left: 25px; }"));
+        Laid laid = layOut(text);
+        ASSERT_NE(laid.frame, nullptr);
+        const double first = xOf(*laid.frame, indexOf(text, names.front()));
+        for (const QString& name : names) {
+            EXPECT_NEAR(xOf(*laid.frame, indexOf(text, name)), first, 0.5)
+                << name.toStdString() << " in " << text.string().toStdString();
+        }
+    }
+}
+
+// Items with margins of their own (a common book style sheet) still wrap under their first
+// line, right of the marker.
+TEST(EpubFidelity, ItemsWithTheirOwnMarginsWrapUnderTheirFirstLine) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<ul><li><a href=\"n.xhtml\">[1] </a><a href=\"http://example.com/\">"
+                       "Readium update adds MathML support and other words enough to wrap the "
+                       "item onto a second line</a></li></ul>"),
+        QStringLiteral("div, p, ul, li { margin: 0; padding: 0; border: none 0; text-align: "
+                       "left; } li, dt, dd { position: relative; text-indent: 0; line-height: 1.5; "
+                       "text-align: justify; } li { list-style-position: outside; margin-left: "
+                       "1.5em; margin-bottom: 0.5em; text-align: justify; } ul > li { "
+                       "list-style-type: disc; }"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const qsizetype start = indexOf(text, QStringLiteral("[1]"));
+    const auto firstLine = lineAt(*laid.frame, start);
+    ASSERT_NE(firstLine, nullptr);
+    const auto wrapped = lineAt(*laid.frame, firstLine->stringRange().end());
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_NEAR(xOf(*laid.frame, start), wrapped->frame().x(), 0.5) << text.string().toStdString();
+    EXPECT_GT(wrapped->frame().x(), 20);
 }
 
 TEST(EpubFidelity, DefinitionTermsAndDefinitionsHaveLinesOfTheirOwn) {
@@ -355,6 +450,103 @@ TEST(EpubFidelity, FloatedPicturesSitBesideTheFollowingText) {
     }
 }
 
+// Boxes and inline elements floated left or right: the float keeps its side and the text after
+// it starts level with its top, beside it.
+TEST(EpubFidelity, FloatedBoxesAndInlineElementsSitBesideTheFollowingText) {
+    const QString words = QStringLiteral(
+        "Text that follows the float runs down beside it for several lines before it takes the "
+        "whole width of the page again below the float, as a reader expects.");
+    const struct {
+        const char* label;
+        QString body;
+        bool right;
+        QString floated = QStringLiteral("Floated box");
+        // The text that stands beside the float.
+        QString beside = QStringLiteral("Text that");
+    } cases[] = {
+        {"box left",
+         QStringLiteral("<div style=\"float: left; width: 40%; border: 1px solid #888\">Floated "
+                        "box</div><p>%1</p>"),
+         false},
+        {"box right",
+         QStringLiteral("<div style=\"float: right; width: 40%; border: 1px solid #888\">Floated "
+                        "box</div><p>%1</p>"),
+         true},
+        {"span left",
+         QStringLiteral("<p><span style=\"float: left; font-size: 2em; margin-right: 4px\">Floated "
+                        "box</span>%1</p>"),
+         false},
+        {"span right", QStringLiteral("<p><span style=\"float: right\">Floated box</span>%1</p>"),
+         true},
+        {"span right after text",
+         QStringLiteral("<p>Lead. <span style=\"float: right\">Floated box</span>%1</p>"), true,
+         QStringLiteral("Floated box"), QStringLiteral("Lead.")},
+        {"drop capital",
+         QStringLiteral("<p><span style=\"float: left; font-size: 3em\">W</span>%1</p>"), false,
+         QStringLiteral("W")},
+        {"drop capital taller than its paragraph",
+         QStringLiteral("<p><span style=\"float: left; font-size: 6em\">W</span>Text that "
+                        "ends.<!-- %1 --></p>"),
+         false, QStringLiteral("W")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const AttributedString text = chapterText(c.body.arg(words));
+        Laid laid = layOut(text);
+        ASSERT_NE(laid.frame, nullptr);
+        const qsizetype floated = indexOf(text, c.floated);
+        const qsizetype follows = indexOf(text, c.beside);
+        const auto floatLine = lineAt(*laid.frame, floated);
+        const auto textLine = lineAt(*laid.frame, follows);
+        ASSERT_TRUE(floatLine && textLine);
+        EXPECT_NE(floatLine, textLine) << text.string().toStdString();
+        const QRectF box = floatLine->frame();
+        const QRectF beside = textLine->frame();
+        EXPECT_LT(beside.top(), box.bottom()) << "the text starts beside the float, not below it";
+        const double floatX = xOf(*laid.frame, floated);
+        const double textX = xOf(*laid.frame, follows);
+        if (c.right) {
+            EXPECT_GT(floatX, kPage.width() / 2) << "a right float stays right";
+            EXPECT_LT(textX, floatX);
+        } else {
+            EXPECT_LT(floatX, kPage.width() / 4);
+            EXPECT_GT(textX, floatX + 20);
+        }
+        // The float's own text is drawn where it was laid out.
+        const QImage page = drawPage(text);
+        int ink = 0;
+        const QRect inked = QRectF(floatX, box.top(), 30, box.height()).toAlignedRect();
+        for (int y = std::max(0, inked.top()); y <= inked.bottom() && y < page.height(); ++y) {
+            for (int x = std::max(0, inked.left()); x <= inked.right() && x < page.width(); ++x) {
+                ink += QColor(page.pixel(x, y)).lightness() < 200 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(ink, 10) << "the float's text is drawn";
+    }
+}
+
+// A right float written at the end of a line's text (a poem's line number) stands level with
+// that line; the next line goes on below it.
+TEST(EpubFidelity, ARightFloatAfterTextOfItsLineStandsBesideThatLine) {
+    const AttributedString text = chapterText(QStringLiteral(
+        "<div>Out of this stony rubbish?<a href=\"#n\">*</a><span style=\"float: right; color: "
+        "gray\">20</span></div><div>You cannot say, or guess</div><div>A heap of broken images, "
+        "where the sun beats down on the stones of the place all day long</div>"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const auto line = lineAt(*laid.frame, indexOf(text, QStringLiteral("Out of")));
+    const auto number = lineAt(*laid.frame, indexOf(text, QStringLiteral("20")));
+    const auto next = lineAt(*laid.frame, indexOf(text, QStringLiteral("You cannot")));
+    ASSERT_TRUE(line && number && next);
+    EXPECT_LT(std::abs(number->frame().top() - line->frame().top()), line->frame().height() / 2)
+        << "level with its line";
+    EXPECT_GT(xOf(*laid.frame, indexOf(text, QStringLiteral("20"))), kPage.width() / 2);
+    EXPECT_GE(next->frame().top(), line->frame().bottom() - 1) << "the next line goes on below";
+    const auto last = lineAt(*laid.frame, indexOf(text, QStringLiteral("A heap")));
+    ASSERT_NE(last, nullptr);
+    EXPECT_GE(last->frame().top(), next->frame().bottom() - 1);
+}
+
 TEST(EpubFidelity, ObjectsVideosAndAudioShowTheirFallbackContent) {
     const std::vector<BookFile> pictures{
         {QStringLiteral("Images/p.png"), png(QSize(40, 30)), false}};
@@ -410,6 +602,15 @@ TEST(EpubFidelity, PictureAndSvgSpineItemsArePagesFittedAndCentred) {
         const auto style = styleAt(*text, object);
         ASSERT_NE(style, nullptr);
         EXPECT_EQ(style->alignment, platform::ParagraphAlignment::Center);
+        // Down the page too: as much room above the picture as below it.
+        const QRectF page(QPointF(0, 0), screen);
+        Laid laid = layOut(*text, page);
+        ASSERT_NE(laid.frame, nullptr);
+        const auto line = lineAt(*laid.frame, object);
+        ASSERT_NE(line, nullptr);
+        EXPECT_NEAR(line->frame().center().y(), page.center().y(), 1.5)
+            << "picture " << line->frame().top() << " to " << line->frame().bottom();
+        EXPECT_NEAR(line->frame().center().x(), page.center().x(), 1.5);
     }
     const auto tall = book->chapterWithChapterID(0)->pagesInfo()->attriStr();
     const auto* value = tall->attribute(names::attachment, tall->string().indexOf(QChar(kObject)));
@@ -417,6 +618,16 @@ TEST(EpubFidelity, PictureAndSvgSpineItemsArePagesFittedAndCentred) {
     EXPECT_NEAR(attachment->displaySize().width() / attachment->displaySize().height(), 0.4, 0.02)
         << "fitted with its proportions";
     EXPECT_LT(attachment->displaySize().height(), screen.height());
+
+    // A picture inside a chapter of the book's own keeps its place at the top.
+    const AttributedString own =
+        chapterText(QStringLiteral("<p><img src=\"../Images/s.png\"/></p>"), {},
+                    {{QStringLiteral("Images/s.png"), png(QSize(60, 40)), false}});
+    Laid laid = layOut(own, QRectF(QPointF(0, 0), screen));
+    ASSERT_NE(laid.frame, nullptr);
+    const auto line = lineAt(*laid.frame, own.string().indexOf(QChar(kObject)));
+    ASSERT_NE(line, nullptr);
+    EXPECT_LT(line->frame().top(), screen.height() / 4);
 }
 
 TEST(EpubFidelity, APageEndingInsideAHyphenatedWordShowsTheHyphen) {
@@ -438,6 +649,36 @@ TEST(EpubFidelity, APageEndingInsideAHyphenatedWordShowsTheHyphen) {
     Laid between = layOut(whole);
     ASSERT_FALSE(between.frame->lines().empty());
     EXPECT_FALSE(between.frame->lines().back()->hasHyphenate());
+}
+
+// A page that starts inside a paragraph drops the paragraph's first-line indent, but keeps the
+// indent of its other lines: a list item or an indented block carries on where it was.
+TEST(EpubFidelity, APageStartingInsideAnIndentedParagraphKeepsItsIndent) {
+    const QString words = QStringLiteral(
+        "item text that runs on over many lines of the page so that a page can start inside it");
+    const AttributedString text =
+        chapterText(QStringLiteral("<ul><li>First %1</li></ul><p>Plain %1</p>").arg(words),
+                    QStringLiteral("p { text-indent: 2em; }"));
+    const auto chapter =
+        std::make_shared<Chapter>(QStringLiteral("Text/i.xhtml"), QStringLiteral("i"),
+                                  QStringLiteral("Text/i.xhtml"), 0, 7210);
+    chapter->pagesInfo()->setAttriStr(std::make_shared<const AttributedString>(text));
+    Laid whole = layOut(text);
+    ASSERT_NE(whole.frame, nullptr);
+    for (const char* first : {"First", "Plain"}) {
+        SCOPED_TRACE(first);
+        const auto firstLine = lineAt(*whole.frame, indexOf(text, QString::fromLatin1(first)));
+        ASSERT_NE(firstLine, nullptr);
+        const auto second = lineAt(*whole.frame, firstLine->stringRange().end());
+        ASSERT_NE(second, nullptr);
+        // A page that starts with the paragraph's second line.
+        const qsizetype start = second->stringRange().location;
+        const AttributedString page = chapter->getRenderAttrStr({start, text.length() - start});
+        Laid laid = layOut(page);
+        ASSERT_NE(laid.frame, nullptr);
+        ASSERT_FALSE(laid.frame->lines().empty());
+        EXPECT_NEAR(laid.frame->lines().front()->frame().x(), second->frame().x(), 0.5);
+    }
 }
 
 TEST(EpubFidelity, FootnoteAndAudioLinksShowTheAppIcons) {
@@ -541,4 +782,55 @@ TEST(EpubFidelity, TableRowsMoveToTheNextPageWholeAndOnlyRowsTallerThanAPageAreC
     EXPECT_TRUE(tall.string().at(page.end() - 1) == QChar(kLineSeparator) ||
                 tall.string().mid(page.end(), 4) == QStringLiteral("Line"))
         << "the cut falls between lines";
+}
+
+namespace {
+
+// A chapter of `count` one-word paragraphs.
+QByteArray manyParagraphs(int count) {
+    QString body;
+    for (int i = 0; i < count; ++i) {
+        body += QStringLiteral("<p>w%1</p>\n").arg(i);
+    }
+    return xhtml(body).toUtf8();
+}
+
+} // namespace
+
+// A chapter whose styled text would take more memory than the conversion ceiling shows a clear
+// error page instead; below the ceiling it converts as ever. The tests use small ceilings.
+TEST(LargeChapter, ChaptersOverTheConversionCeilingShowAClearError) {
+    const QByteArray chapter = manyParagraphs(3000);
+    const QString tooLarge = QString::fromUtf8(Chapter::kTooLargeFileHTML)
+                                 .remove(QStringLiteral("<h2>"))
+                                 .remove(QStringLiteral("</h2>"));
+    const struct {
+        const char* label;
+        qint64 ceiling;
+        bool shown;
+    } cases[] = {
+        {"default ceiling", Chapter::kDefaultConversionCeiling, true},
+        {"too many tags for the ceiling", 1024 * 1024, false},
+        {"file alone over the ceiling, not read", 32 * 1024, false},
+    };
+    qint64 bookID = 7300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto book = writeBook(QStringLiteral("large%1").arg(bookID), bookID,
+                                    {{QStringLiteral("Text/c.xhtml"), chapter}});
+        ++bookID;
+        const auto first = book->chapterWithChapterID(0);
+        ASSERT_NE(first, nullptr);
+        first->setConversionCeiling(c.ceiling);
+        const auto text = first->pagesInfo()->attriStr();
+        EXPECT_EQ(text->string().contains(QStringLiteral("w2999")), c.shown);
+        EXPECT_EQ(text->string().contains(tooLarge), !c.shown)
+            << text->string().left(80).toStdString();
+        if (!c.shown) {
+            EXPECT_LT(text->length(), 100) << "one short page";
+        }
+    }
+    // The figures the ceiling is made of: a 50 MB chapter is refused without being read.
+    EXPECT_GT(qint64(50) * 1000 * 1000 * Chapter::kConversionBytesPerSourceByte,
+              Chapter::kDefaultConversionCeiling);
 }

@@ -1,6 +1,6 @@
 // Book pages with the constructs readers easily draw wrong, each from a small EPUB written
 // here and opened, paginated and drawn as the reader does: nested lists with an index, a table
-// with spanning cells, floated pictures, object and video fallbacks with a rule and code, a
+// with spanning cells, floated pictures, a box and a drop capital, object and video fallbacks with a rule and code, a
 // picture spine item and an SVG spine item.
 
 #include "tools/render-page/BookPagination.h"
@@ -173,7 +173,13 @@ QImage floatPage() {
               "then takes the whole width of the page again.</p><p><img "
               "src=\"../Images/a.png\" style=\"float: right; width: 90px; margin-left: 8px\"/>"
               "A picture floated right stays at the right edge, and the text runs down its "
-              "left side in the same way before it widens again below it.</p>")),
+              "left side in the same way before it widens again below it.</p><div "
+              "style=\"float: right; width: 40%; margin-left: 8px; padding: 4px; border: 1px "
+              "solid #888; background-color: #eef\">A boxed note floated right</div><p>Text "
+              "beside a floated box runs down its left side as it does beside a picture.</p>"
+              "<p><span style=\"float: left; font-size: 3em; margin-right: 4px\">D</span>rop "
+              "capitals are inline elements floated left: the letter stands at the start and "
+              "the lines of the paragraph run beside it.</p>")),
           true},
          {QStringLiteral("Images/a.png"), picture(QSize(180, 220)), false}});
 }
@@ -213,7 +219,8 @@ const screenshot::Entry kTable("epub-fidelity-table",
                                "kept whole",
                                tablePage);
 const screenshot::Entry kFloat("epub-fidelity-float",
-                               "Pictures floated left and right with the text beside them",
+                               "Pictures, a box and a drop capital floated left and right with "
+                               "the text beside them",
                                floatPage);
 const screenshot::Entry kObject("epub-fidelity-object",
                                 "The fallback content of an object and a video, rules and "
