@@ -36,6 +36,10 @@ void ApiRegistry::addTestHook(const QString& method, const QString& path, Handle
     testHooks_[{method, path}] = std::move(handler);
 }
 
+void ApiRegistry::addRawRoute(const QString& path, RawHandler handler) {
+    rawRoutes_[path] = std::move(handler);
+}
+
 const GatewayFunction* ApiRegistry::function(const QString& service,
                                              const QString& functionId) const {
     return find(functions_, service, functionId);

@@ -7,8 +7,10 @@
 #include "tools/store-server/ApiRequest.h"
 #include "tools/store-server/ServerContext.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariantMap>
 
 #include <functional>
 #include <map>
@@ -18,6 +20,24 @@
 namespace storeserver {
 
 using Handler = std::function<ApiReply(const ApiRequest&, ServerContext&)>;
+
+// A POST whose body is not a form: the handler reads the bytes as they came and answers bytes
+// (the login protocol's Base64 messages).
+struct RawRequest {
+    QString path;
+    QString scheme;     // "http" or "https"
+    QByteArray host;    // the "Host" header
+    QByteArray content; // the body, never form-decoded
+};
+
+struct RawReply {
+    int httpStatus = 200;
+    QByteArray content;
+    QByteArray contentType = "text/plain; charset=utf-8";
+    QVariantMap log; // what the request log shows of it (no secrets)
+};
+
+using RawHandler = std::function<RawReply(const RawRequest&, ServerContext&)>;
 // Fills tables on the first start; false stops the start.
 using Seed = std::function<bool(ServerContext&)>;
 
@@ -41,10 +61,14 @@ public:
     void addSecureFunction(const QString& service, const QString& functionId, Handler handler);
     void addRoute(const QString& method, const QString& path, Handler handler);
     void addTestHook(const QString& method, const QString& path, Handler handler);
+    // A POST at a path of its own, outside the gateway and the community.
+    void addRawRoute(const QString& path, RawHandler handler);
 
     const GatewayFunction* function(const QString& service, const QString& functionId) const;
     const Handler* route(const QString& method, const QString& path) const;
     const Handler* testHook(const QString& method, const QString& path) const;
+
+    const std::map<QString, RawHandler>& rawRoutes() const { return rawRoutes_; }
 
     const std::vector<QString>& tables() const { return tables_; }
     const std::vector<Seed>& seeds() const { return seeds_; }
@@ -59,6 +83,7 @@ private:
     std::map<Key, GatewayFunction> functions_;
     std::map<Key, Handler> routes_;
     std::map<Key, Handler> testHooks_;
+    std::map<QString, RawHandler> rawRoutes_;
 };
 
 } // namespace storeserver

@@ -9,6 +9,8 @@ void registerAreas(ApiRegistry& registry) {
     registerGiftPackApi(registry);
     registerCommunityFollowApi(registry);
     registerCatalogueApi(registry);
+    registerLoginServiceApi(registry);
+    registerLoginServiceHooks(registry);
     registerTestHooksApi(registry);
 }
 

@@ -12,6 +12,8 @@ void registerServerTimeApi(ApiRegistry& registry);
 void registerGiftPackApi(ApiRegistry& registry);
 void registerCommunityFollowApi(ApiRegistry& registry);
 void registerCatalogueApi(ApiRegistry& registry);
+void registerLoginServiceApi(ApiRegistry& registry);
+void registerLoginServiceHooks(ApiRegistry& registry);
 void registerTestHooksApi(ApiRegistry& registry);
 
 // Every area above, in this order.

@@ -29,6 +29,7 @@ constexpr char kNotJsonReply[] = "this reply is not JSON";
 constexpr size_t kWorkers = 32;
 constexpr time_t kKeepAliveSeconds = 2;
 constexpr qsizetype kMaxApiContent = 256 * 1024;
+constexpr qsizetype kMaxRawContent = 64 * 1024;
 constexpr size_t kMaxUploadContent = 64 * 1024 * 1024;
 constexpr int kMaxDeviceValue = 256;
 constexpr int kMaxDeviceId = 128;
@@ -101,7 +102,7 @@ Dispatcher::Dispatcher(const ApiRegistry& registry, ServerContext& context)
     : registry_(registry)
     , context_(context) {}
 
-void Dispatcher::install(httplib::Server& server) {
+void Dispatcher::install(httplib::Server& server, const char* scheme) {
     server.set_payload_max_length(kMaxUploadContent);
     // Each open connection holds a worker while it is kept alive, and held replies wait in
     // theirs: more workers than the library's default, so a test's clients never queue.
@@ -140,6 +141,19 @@ void Dispatcher::install(httplib::Server& server) {
     server.Get(community, plain(Kind::Community, false));
     server.Post(community, withBody(Kind::Community, false));
     server.Delete(community, withBody(Kind::Community, false));
+    for (const auto& [path, handler] : registry_.rawRoutes()) {
+        const QString routePath = path;
+        const RawHandler* rawHandler = &handler;
+        server.Post(QRegularExpression::escape(routePath).toStdString(),
+                    [this, routePath, rawHandler, scheme](const httplib::Request& request,
+                                                          httplib::Response& response,
+                                                          const httplib::ContentReader& reader) {
+                        QByteArray content;
+                        const bool tooLarge = readContent(reader, kMaxRawContent, content);
+                        serveRaw(request, response, routePath, *rawHandler, scheme, content,
+                                 tooLarge);
+                    });
+    }
     if (context_.test) {
         server.Get(hooks, plain(Kind::TestHook, false));
         server.Post(hooks, withBody(Kind::TestHook, false));
@@ -374,6 +388,78 @@ std::optional<ApiReply> Dispatcher::checkNames(const Incoming& incoming) const {
         }
     }
     return std::nullopt;
+}
+
+void Dispatcher::serveRaw(const httplib::Request& request, httplib::Response& response,
+                          const QString& path, const RawHandler& handler, const char* scheme,
+                          const QByteArray& content, bool tooLarge) {
+    std::optional<Fault> fault;
+    if (context_.test) {
+        fault = context_.test->faults.take(FaultQueue::pathTarget(path));
+    }
+    const auto logRaw = [&](int status, const QVariantMap& details) {
+        if (!context_.test) {
+            return;
+        }
+        QVariantMap entry = details;
+        entry.insert(QStringLiteral("method"), QStringLiteral("POST"));
+        entry.insert(QStringLiteral("path"), path);
+        entry.insert(QStringLiteral("scheme"), QString::fromLatin1(scheme));
+        entry.insert(QStringLiteral("userAgent"),
+                     QString::fromStdString(request.get_header_value("User-Agent")));
+        entry.insert(QStringLiteral("contentType"),
+                     QString::fromStdString(request.get_header_value("Content-Type")));
+        entry.insert(QStringLiteral("status"), status);
+        entry.insert(QStringLiteral("fault"), fault ? fault->kindName() : QString());
+        context_.test->log.add(entry);
+    };
+    if (fault) {
+        switch (fault->kind) {
+        case FaultKind::Drop:
+            if (ConnectionDropper::drop(request.local_port, request.remote_port)) {
+                logRaw(0, {});
+                return;
+            }
+            break;
+        case FaultKind::Status:
+            response.status = fault->status;
+            if (!fault->location.isEmpty()) {
+                response.set_header("Location", fault->location.toStdString());
+            }
+            logRaw(response.status, {});
+            return;
+        case FaultKind::NotJson:
+        case FaultKind::Code:
+            response.set_content(kNotJsonReply, kTextType);
+            logRaw(response.status, {});
+            return;
+        case FaultKind::Body:
+            response.set_content(fault->body.toStdString(), kTextType);
+            logRaw(response.status, {});
+            return;
+        case FaultKind::Hold:
+            context_.test->faults.waitForRelease();
+            break;
+        }
+    }
+    if (tooLarge) {
+        response.status = 400;
+        logRaw(response.status, {});
+        return;
+    }
+    RawRequest raw;
+    raw.path = path;
+    raw.scheme = QString::fromLatin1(scheme);
+    raw.host = QByteArray::fromStdString(request.get_header_value("Host"));
+    raw.content = content;
+    RawReply reply;
+    {
+        const std::lock_guard lock(handlerMutex_);
+        reply = handler(raw, context_);
+    }
+    response.status = reply.httpStatus;
+    response.set_content(reply.content.toStdString(), reply.contentType.toStdString());
+    logRaw(reply.httpStatus, reply.log);
 }
 
 void Dispatcher::write(const Incoming& incoming, const ApiReply& reply,

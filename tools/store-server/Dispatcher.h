@@ -4,6 +4,7 @@
 // session cookie and the names that must match it, deciphers the body of secure functions and
 // enciphers their result, applies the faults tests queued, and logs what it answered.
 
+#include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/ApiReply.h"
 #include "tools/store-server/ApiRequest.h"
 
@@ -22,6 +23,7 @@ struct Response;
 namespace storeserver {
 
 class ApiRegistry;
+struct RawRequest;
 struct GatewayFunction;
 struct ServerContext;
 
@@ -32,8 +34,9 @@ public:
 
     Dispatcher(const ApiRegistry& registry, ServerContext& context);
 
-    // Installs the routes and the JSON error replies on one listening server.
-    void install(httplib::Server& server);
+    // Installs the routes and the JSON error replies on one listening server, which serves
+    // `scheme` ("http" or "https").
+    void install(httplib::Server& server, const char* scheme);
 
 private:
     enum class Kind { Gateway, Community, TestHook };
@@ -47,6 +50,9 @@ private:
     std::optional<ApiReply> parse(Incoming& incoming);
     std::optional<ApiReply> readBody(Incoming& incoming, const GatewayFunction& function);
     std::optional<ApiReply> checkNames(const Incoming& incoming) const;
+    void serveRaw(const httplib::Request& request, httplib::Response& response, const QString& path,
+                  const RawHandler& handler, const char* scheme, const QByteArray& content,
+                  bool tooLarge);
     void write(const Incoming& incoming, const ApiReply& reply, httplib::Response& response);
     void log(const Incoming& incoming, const ApiReply& reply, int status);
 

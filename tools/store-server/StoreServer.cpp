@@ -132,8 +132,8 @@ bool StoreServer::listen(QString& error) {
         error = QStringLiteral("the TLS certificate does not load");
         return false;
     }
-    state.dispatcher->install(*state.http);
-    state.dispatcher->install(*state.https);
+    state.dispatcher->install(*state.http, "http");
+    state.dispatcher->install(*state.https, "https");
     // Replies go out at once: with Nagle's algorithm a small reply waits for the client's
     // delayed acknowledgement, about 40 ms per request on loopback.
     state.http->set_tcp_nodelay(true);
