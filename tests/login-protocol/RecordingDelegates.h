@@ -1,6 +1,6 @@
 #pragma once
 // Delegates of every kind of login-client answer that write each callback they get, with its
-// arguments, into one log (pictures as hex, errors as their codes).
+// arguments, into one log (pictures as the hex of their first 8 bytes, errors as their codes).
 
 #include "src/login-protocol/UQLoginBackToAppProtocol.h"
 #include "src/login-protocol/UQLoginClientService.h"
@@ -33,6 +33,12 @@
 #include <QtCore/QStringList>
 
 #include <memory>
+#include <ostream>
+
+// Texts in test messages as themselves.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace loginprotocol {
 
@@ -71,7 +77,7 @@ public:
     void showVerificationPicData(const QByteArray& picData, const QString& encryptKey,
                                  qint32 errorCode) override {
         log->add(prefix + QStringLiteral("showVerificationPicData") + u' ' +
-                 QString::fromLatin1(picData.toHex()) + u' ' + encryptKey + u' ' +
+                 QString::fromLatin1(picData.left(8).toHex()) + u' ' + encryptKey + u' ' +
                  QString::number(errorCode));
     }
     void verificaitonRequestAuthCodeTooFast(const QString& errorMessage) override {
@@ -113,7 +119,7 @@ public:
     void showVerifyPicData(const QByteArray& picData, const QString& encryptKey,
                            qint32 errorCode) override {
         log->add(prefix + QStringLiteral("showVerifyPicData") + u' ' +
-                 QString::fromLatin1(picData.toHex()) + u' ' + encryptKey + u' ' +
+                 QString::fromLatin1(picData.left(8).toHex()) + u' ' + encryptKey + u' ' +
                  QString::number(errorCode));
     }
     void verifyLimitTime(qint32 limitTime, const QString& errorMessage) override {
@@ -154,7 +160,7 @@ public:
     void onRefreshAuthCodeSuccessWithEncryptKey(const QString& encryptKey,
                                                 const QByteArray& picData) override {
         log->add(prefix + QStringLiteral("onRefreshAuthCodeSuccessWithEncryptKey") + u' ' +
-                 encryptKey + u' ' + QString::fromLatin1(picData.toHex()));
+                 encryptKey + u' ' + QString::fromLatin1(picData.left(8).toHex()));
     }
     void onRefreshAuthCodeFailed(qint32 status, const QString& errorMessage) override {
         log->add(prefix + QStringLiteral("onRefreshAuthCodeFailed") + u' ' +
@@ -179,7 +185,7 @@ public:
     void onRefreshAuthCodeSuccessWithEncryptKey(const QString& encryptKey,
                                                 const QByteArray& picData) override {
         log->add(prefix + QStringLiteral("onRefreshAuthCodeSuccessWithEncryptKey") + u' ' +
-                 encryptKey + u' ' + QString::fromLatin1(picData.toHex()));
+                 encryptKey + u' ' + QString::fromLatin1(picData.left(8).toHex()));
     }
     void onRefreshAuthCodeFailed(qint32 status, const QString& errorMessage) override {
         log->add(prefix + QStringLiteral("onRefreshAuthCodeFailed") + u' ' +
@@ -292,8 +298,8 @@ public:
                                     qint32 expireTime, qint32 limitTime) override {
         log->add(prefix + QStringLiteral("onVerifyCodeAndPhoneFailed") + u' ' +
                  QString::number(status) + u' ' + errorMessage + u' ' + encryptedKey + u' ' +
-                 QString::fromLatin1(picData.toHex()) + u' ' + QString::number(expireTime) + u' ' +
-                 QString::number(limitTime));
+                 QString::fromLatin1(picData.left(8).toHex()) + u' ' + QString::number(expireTime) +
+                 u' ' + QString::number(limitTime));
     }
     void onVerifyCodeAndPhoneError(const NetError& error) override {
         log->add(prefix + QStringLiteral("onVerifyCodeAndPhoneError") + u' ' +
@@ -398,7 +404,7 @@ public:
     void onNeedAuthCodeSuccessWithEncryptKey(const QString& encryptKey,
                                              const QByteArray& picData) override {
         log->add(prefix + QStringLiteral("onNeedAuthCodeSuccessWithEncryptKey") + u' ' +
-                 encryptKey + u' ' + QString::fromLatin1(picData.toHex()));
+                 encryptKey + u' ' + QString::fromLatin1(picData.left(8).toHex()));
     }
     void onNeedAuthCodeFailed(qint32 status, const QString& errorMessage) override {
         log->add(prefix + QStringLiteral("onNeedAuthCodeFailed") + u' ' + QString::number(status) +

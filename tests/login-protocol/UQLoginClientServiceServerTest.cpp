@@ -202,8 +202,7 @@ TEST_F(LoginClientServer, ThreeWrongPasswordsBringACaptchaThatTheNextLoginAnswer
     ASSERT_EQ(waitFor(QStringLiteral("onVerification")), u"onVerificationSuccess");
     EXPECT_TRUE(client_->tlvInfo().encryptKey().isEmpty());
     const QList<QVariantMap> logins = logged(QStringLiteral("/applogin_v2"));
-    EXPECT_TRUE(
-        logins.last().value(QStringLiteral("fields")).toString().contains(QStringLiteral("0x12")))
+    EXPECT_TRUE(logins.last().value(QStringLiteral("fields")).toList().contains(0x12))
         << logins.last().value(QStringLiteral("fields")).toString().toStdString();
 }
 
@@ -304,17 +303,24 @@ TEST_F(LoginClientServer, CheckLoginFollowsTheTicketAsTheClockAdvances) {
 }
 
 TEST_F(LoginClientServer, PhoneRegistrationEndsLoggedInWithThePhoneAsAccount) {
-    const QString phone = QStringLiteral("13800138000");
+    const QString phone = QStringLiteral("13700137001");
     client_->needAuthCode();
-    ASSERT_EQ(waitFor(QStringLiteral("onNoNeedAuthCode")), u"onNoNeedAuthCode");
-    client_->verifyPhoneNumber(phone, QString(), QString());
+    const QStringList captcha = waitFor(QStringLiteral("onNeedAuthCode")).split(u' ');
+    ASSERT_EQ(captcha.value(0), u"onNeedAuthCodeSuccessWithEncryptKey");
+    const QString key = captcha.value(1);
+    EXPECT_EQ(client_->tlvInfo().encryptKey(), key);
+    const QString answer =
+        hook("GET", QStringLiteral("/login/captcha"), {{QStringLiteral("key"), key}})
+            .value(QStringLiteral("answer"))
+            .toString();
+    client_->verifyPhoneNumber(phone, answer, key);
     ASSERT_EQ(waitFor(QStringLiteral("onVerifyCodeAndPhone")), u"onVerifyCodeAndPhoneSuccess");
     client_->getMessageCodeWithPhoneNumber(phone);
     ASSERT_FALSE(waitFor(QStringLiteral("onGetMessageCodeSuccessWithExpireTime")).isEmpty())
         << delegates_.log->entries.join(u'|').toStdString();
     const QString code =
         hook("GET", QStringLiteral("/login/sms"), {{QStringLiteral("phone"), phone}})
-            .value(QStringLiteral("code"))
+            .value(QStringLiteral("smsCode"))
             .toString();
     client_->verifyMessageCode(code, phone);
     ASSERT_EQ(waitFor(QStringLiteral("onVerifyMessageCode")), u"onVerifyMessageCodeSuccess");
@@ -335,6 +341,10 @@ TEST_F(LoginClientServer, PhoneRegistrationEndsLoggedInWithThePhoneAsAccount) {
 
 TEST_F(LoginClientServer, ABoundNumberAndTheSmsPasswordLimit) {
     addAccount(kAccount, QStringLiteral("13900139000"));
+    hook("POST", QStringLiteral("/login/registration-captcha"),
+         {{QStringLiteral("required"), QStringLiteral("0")}});
+    client_->needAuthCode();
+    ASSERT_EQ(waitFor(QStringLiteral("onN")), u"onNoNeedAuthCode");
     client_->verifyPhoneNumber(QStringLiteral("13900139000"), QString(), QString());
     const QString bound = waitFor(QStringLiteral("onVerifyCodeAndPhone"));
     EXPECT_TRUE(bound.startsWith(QStringLiteral("onVerifyCodeAndPhoneFailed 22 ")))
@@ -394,8 +404,8 @@ TEST_F(LoginClientServer, HandBackTokensOfTheVerificationPagesLogIn) {
     ASSERT_EQ(waitFor(QStringLiteral("onBackToApp")), u"onBackToAppSuccess");
     EXPECT_FALSE(client_->a2Info().a2().isEmpty());
     EXPECT_EQ(
-        logged(QStringLiteral("/applogin_v2")).last().value(QStringLiteral("fields")).toString(),
-        u"0x11");
+        logged(QStringLiteral("/applogin_v2")).last().value(QStringLiteral("fields")).toList(),
+        QVariantList{0x11});
 
     token = hook("POST", QStringLiteral("/login/hand-back-token"),
                  {{QStringLiteral("account"), kAccount}})
@@ -403,7 +413,7 @@ TEST_F(LoginClientServer, HandBackTokensOfTheVerificationPagesLogIn) {
                 .toString();
     client_->H5BackToAppWithToken(token);
     ASSERT_EQ(waitFor(QStringLiteral("onH5BackToApp")), u"onH5BackToAppSuccess");
-    EXPECT_EQ(client_->account(), kAccount);
+    EXPECT_EQ(client_->a2Info().a2(), UQLoginKeychainStore::getA2());
 
     delegates_.log->entries.clear();
     client_->H5BackToAppWithToken(QStringLiteral("used-up"));
@@ -444,6 +454,9 @@ TEST_F(LoginClientServer, QRCodeLoginsAreScannedConfirmedAndCancelled) {
 
     hook("POST", QStringLiteral("/login/qr-key"),
          {{QStringLiteral("key"), QStringLiteral("qr-2")}});
+    delegates_.log->entries.clear();
+    client_->confirmQRCodeScanned(QStringLiteral("qr-2"));
+    ASSERT_FALSE(waitFor(QStringLiteral("onQRCodeKeyScannedSuccess")).isEmpty());
     client_->confirmQRCodeloginCanceled(QStringLiteral("qr-2"));
     EXPECT_EQ(waitFor(QStringLiteral("onQRCodeCancelLogin")), u"onQRCodeCancelLoginSuccess");
 }
