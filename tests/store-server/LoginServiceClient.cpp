@@ -6,7 +6,11 @@
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/SecureRandom.h"
 
+#include <QtCore/QFile>
+
 #include <httplib.h>
+
+#include <memory>
 
 namespace storeservertest {
 
@@ -162,10 +166,19 @@ QByteArray LoginServiceClient::requestBody(const QByteArray& message, QByteArray
 
 LoginAnswer LoginServiceClient::post(const QByteArray& path, const QByteArray& body,
                                      const QByteArray& key) const {
-    httplib::Client http(origin_.host().toStdString(), origin_.port());
-    http.set_read_timeout(30, 0);
-    const auto result = http.Post(path.toStdString(), body.toStdString(),
-                                  "application/x-www-form-urlencoded; charset=utf-8");
+    std::unique_ptr<httplib::ClientImpl> http;
+    if (origin_.scheme() == QStringLiteral("https")) {
+        auto tls =
+            std::make_unique<httplib::SSLClient>(origin_.host().toStdString(), origin_.port());
+        tls->enable_server_certificate_verification(true);
+        tls->set_ca_cert_path(QFile::encodeName(caPath_).constData());
+        http = std::move(tls);
+    } else {
+        http = std::make_unique<httplib::ClientImpl>(origin_.host().toStdString(), origin_.port());
+    }
+    http->set_read_timeout(30, 0);
+    const auto result = http->Post(path.toStdString(), body.toStdString(),
+                                   "application/x-www-form-urlencoded; charset=utf-8");
     LoginAnswer answer;
     if (!result) {
         return answer;

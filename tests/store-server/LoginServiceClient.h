@@ -48,8 +48,10 @@ public:
     static constexpr qint32 kSeq = 0x01020304;
     static constexpr qint16 kAppID = 7;
 
-    explicit LoginServiceClient(QUrl origin)
-        : origin_(std::move(origin)) {}
+    // `caPath`: the certificate that signs an https origin's.
+    explicit LoginServiceClient(QUrl origin, QString caPath = {})
+        : origin_(std::move(origin))
+        , caPath_(std::move(caPath)) {}
 
     static QByteArray message(qint16 mainCmd, qint16 subCmd,
                               const std::vector<storeserver::LoginField>& fields,
@@ -69,6 +71,7 @@ public:
 
 private:
     QUrl origin_;
+    QString caPath_;
 };
 
 } // namespace storeservertest

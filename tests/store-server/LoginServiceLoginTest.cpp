@@ -134,13 +134,13 @@ TEST_F(LoginServiceTest, TicketsRenewOnceAndLogoutRevokesThem) {
 }
 
 TEST_F(LoginServiceTest, ShorterIntervalsLetTicketsExpire) {
-    ASSERT_TRUE(hook("POST", "/login/intervals", {{"refresh", "1"}, {"expire", "2"}}).ok());
+    ASSERT_TRUE(hook("POST", "/login/intervals", {{"refresh", "1"}, {"expire", "1"}}).ok());
     const LoginAnswer login = service().login(kSeedAccount, kSeedPassword);
     ASSERT_TRUE(hook("POST", "/login/intervals", {{"refresh", "0"}, {"expire", "0"}}).ok());
     ASSERT_EQ(login.status(), 0);
     EXPECT_EQ(login.intInField(0xe, 0), 1);
-    EXPECT_EQ(login.intInField(0xe, 4), 2);
-    QThread::msleep(2100);
+    EXPECT_EQ(login.intInField(0xe, 4), 1);
+    QThread::msleep(1100);
     EXPECT_EQ(service().send(3, 2, ticketFields(kSeedAccount, *login.field(0xa))).status(), 5);
 }
 

@@ -26,6 +26,11 @@ namespace logincommands {
 
 // A reply with that status and an error field (0x3) whose code is the status.
 LoginReply failure(quint8 status, const char* userText, const QString& internal = {});
+// A failure that brings a new captcha (0xf) for the next try.
+LoginReply captchaFailure(const LoginCall& call, quint8 status, const char* userText);
+// Status 7 with a new captcha unless the request carries a right answer to a live one (which
+// is used up either way).
+std::optional<LoginReply> captchaRefusal(const LoginCall& call);
 // A successful login of the account: pin, a new ticket and its intervals.
 LoginReply grantLogin(const LoginCall& call, const LoginAccount& account);
 // 2/12 and 5/4: a login for the account a live hand-back token names.

@@ -61,7 +61,7 @@ struct LoginRequest {
     QString qqOpenID;
     QString qrCodeKey; // 0x24
 
-    // Commands answered at the login endpoint, as main * 256 + sub.
+    // True for the commands the login endpoint answers (and the login report may name).
     static bool isLoginCommand(qint16 mainCmd, qint16 subCmd);
     static std::optional<LoginRequest> parse(const LoginMessage& message, LoginEndpoint endpoint,
                                              QString& problem);

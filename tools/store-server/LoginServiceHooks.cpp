@@ -147,7 +147,7 @@ ApiReply readMessageCode(const ApiRequest& request, ServerContext& context) {
     if (!fields.ok() || !code) {
         return ApiReply::parameterError();
     }
-    return ApiReply::ok({{field("code"), code->code}, {field("expireTime"), code->expiresIn}});
+    return ApiReply::ok({{field("smsCode"), code->code}, {field("expireTime"), code->expiresIn}});
 }
 
 // GET /login/captcha?key=: the answer of a live captcha.

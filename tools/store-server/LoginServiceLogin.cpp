@@ -23,14 +23,6 @@ Store& storeOf(const LoginCall& call) {
     return call.context.store;
 }
 
-LoginReply captchaReply(const LoginCall& call, quint8 status, const char* userText) {
-    LoginReply reply = failure(status, userText);
-    if (const auto captcha = LoginCaptchas::issue(storeOf(call))) {
-        reply.addCaptcha(captcha->key, captcha->picture);
-    }
-    return reply;
-}
-
 LoginReply passwordLogin(const LoginCall& call) {
     const LoginRequest& request = call.request;
     Store& store = storeOf(call);
@@ -40,18 +32,15 @@ LoginReply passwordLogin(const LoginCall& call) {
                        QStringLiteral("unknown account"));
     }
     if (account->failedLogins >= kWrongPasswordsBeforeCaptcha) {
-        if (!request.hasCaptcha) {
-            return captchaReply(call, loginstatus::kCaptchaNeeded, loginmessage::kCaptchaNeeded);
-        }
-        if (!LoginCaptchas::check(store, request.captchaKey, request.captchaAnswer)) {
-            return captchaReply(call, loginstatus::kCaptchaNeeded, loginmessage::kCaptchaWrong);
+        if (auto refusal = captchaRefusal(call)) {
+            return *refusal;
         }
     }
     if (!LoginAccounts::checkPassword(store, account->id, request.password)) {
         const int failed = account->failedLogins + 1;
         LoginAccounts::setFailedLogins(store, account->id, failed);
         if (failed >= kWrongPasswordsBeforeCaptcha) {
-            return captchaReply(call, loginstatus::kCaptchaNeeded, loginmessage::kWrongPassword);
+            return captchaFailure(call, loginstatus::kCaptchaNeeded, loginmessage::kWrongPassword);
         }
         return failure(loginstatus::kWrongPassword, loginmessage::kWrongPassword);
     }
@@ -145,6 +134,25 @@ LoginReply failure(quint8 status, const char* userText, const QString& internal)
     LoginReply reply(status);
     reply.addError(status, internal, QString::fromUtf8(userText));
     return reply;
+}
+
+LoginReply captchaFailure(const LoginCall& call, quint8 status, const char* userText) {
+    LoginReply reply = failure(status, userText);
+    if (const auto captcha = LoginCaptchas::issue(storeOf(call))) {
+        reply.addCaptcha(captcha->key, captcha->picture);
+    }
+    return reply;
+}
+
+std::optional<LoginReply> captchaRefusal(const LoginCall& call) {
+    const LoginRequest& request = call.request;
+    if (!request.hasCaptcha) {
+        return captchaFailure(call, loginstatus::kCaptchaNeeded, loginmessage::kCaptchaNeeded);
+    }
+    if (!LoginCaptchas::check(storeOf(call), request.captchaKey, request.captchaAnswer)) {
+        return captchaFailure(call, loginstatus::kCaptchaNeeded, loginmessage::kCaptchaWrong);
+    }
+    return std::nullopt;
 }
 
 LoginReply grantLogin(const LoginCall& call, const LoginAccount& account) {

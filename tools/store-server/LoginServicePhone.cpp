@@ -23,14 +23,6 @@ bool registrationNeedsCaptcha(Store& store) {
                          {QString::fromLatin1(kRegistrationCaptchaSetting)}, 1) != 0;
 }
 
-LoginReply captchaFailure(const LoginCall& call, quint8 status, const char* userText) {
-    LoginReply reply = failure(status, userText);
-    if (const auto captcha = LoginCaptchas::issue(call.context.store)) {
-        reply.addCaptcha(captcha->key, captcha->picture);
-    }
-    return reply;
-}
-
 LoginReply needCaptcha(const LoginCall& call) {
     if (!registrationNeedsCaptcha(call.context.store)) {
         return LoginReply();
@@ -42,11 +34,8 @@ LoginReply checkPhone(const LoginCall& call) {
     const LoginRequest& request = call.request;
     Store& store = call.context.store;
     if (registrationNeedsCaptcha(store)) {
-        if (!request.hasCaptcha) {
-            return captchaFailure(call, loginstatus::kCaptchaNeeded, loginmessage::kCaptchaNeeded);
-        }
-        if (!LoginCaptchas::check(store, request.captchaKey, request.captchaAnswer)) {
-            return captchaFailure(call, loginstatus::kCaptchaNeeded, loginmessage::kCaptchaWrong);
+        if (auto refusal = captchaRefusal(call)) {
+            return *refusal;
         }
     }
     if (LoginAccounts::byPhone(store, request.phoneNumber)) {

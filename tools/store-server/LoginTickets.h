@@ -1,7 +1,8 @@
 #pragma once
 // Login tickets (A2): 32 random bytes handed to the client once and kept only as their
 // SHA-256, with the account, the time they were issued and their refresh and expiry intervals.
-// The intervals for new tickets are settings that tests can shorten.
+// The intervals for new tickets are settings that tests can shorten; the settings table
+// (login_settings) is the login service's, made here.
 
 #include <QtCore/QByteArray>
 
