@@ -220,6 +220,12 @@ void UQLoginServiceBase::storeLogin(const UQLoginResponseInfo& reply, LoginOwner
         const bool phone = owner == LoginOwner::Phone;
         const QString account = phone ? state.phoneNumber() : state.account();
         const QString password = phone ? state.messagePwd() : state.password();
+        if (phone) {
+            // The request state logs in with what the keychain now holds, so a login renewed
+            // in this session (checkLogin) sends the new account, not an earlier one.
+            state.setAccount(account);
+            state.setPassword(password);
+        }
         UQLoginKeychainStore::saveAccount(account, password, reply.pin(), reply.tgtA2(), created,
                                           reply.expiredInterval(), reply.refreshInterval());
         values.keychainHelper = std::make_shared<const UQLoginKeychainHelper>();
