@@ -485,3 +485,77 @@ TEST_F(LoginClientServer, RepliesThatAnswerAnotherRequestOrDoNotDecodeAreRefused
     client_->loginWithAccount(kAccount, passwordHex(kPassword), QString(), QString());
     EXPECT_EQ(waitFor(QStringLiteral("onVerification")), u"onVerificationSuccess");
 }
+
+TEST_F(LoginClientServer, AJumpTokenOpensTheWebPageLoggedIn) {
+    addAccount();
+    login();
+    client_->requestJumpToken(QStringLiteral("{\"to\":\"https://example.org\"}"));
+    const QStringList parts = waitFor(QStringLiteral("onJumpToken")).split(u' ');
+    ASSERT_EQ(parts.value(0), u"onJumpTokenSuccess") << parts.join(u' ').toStdString();
+    // Pin, app id and the server's token, URL-safe without "=".
+    const QByteArray jumpToken = UQLoginBase64::dataFromBase64String(parts.value(1));
+    const QByteArray pin = client_->a2Info().pin().toUtf8();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]+$")).match(parts.value(1)).hasMatch());
+    ASSERT_GT(jumpToken.size(), 6 + pin.size());
+    EXPECT_EQ(jumpToken.mid(2, pin.size()), pin);
+    EXPECT_EQ(jumpToken.mid(2 + pin.size(), 2), QByteArray::fromHex("0007"));
+    EXPECT_TRUE(parts.value(2).startsWith(QStringLiteral("https://")));
+    EXPECT_EQ(
+        logged(QStringLiteral("/applogin_v2")).last().value(QStringLiteral("scheme")).toString(),
+        u"https");
+}
+
+TEST_F(LoginClientServer, TheOnlineReportAndTheRegistrationPage) {
+    client_->reportOnlineType(3);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !logged(QStringLiteral("/online_report")).isEmpty(); }));
+    const QVariantMap online = logged(QStringLiteral("/online_report")).first();
+    EXPECT_EQ(online.value(QStringLiteral("command")).toString(), u"0/2");
+    EXPECT_EQ(online.value(QStringLiteral("reportType")).toInt(), 3);
+
+    client_->needMRegister();
+    const QString page = waitFor(QStringLiteral("onNeedMRegister"));
+    EXPECT_TRUE(page.startsWith(QStringLiteral("onNeedMRegisterSuccessWithJumpurl http")))
+        << page.toStdString();
+}
+
+TEST_F(LoginClientServer, AnSmsPasswordRegistersThePhoneAtOnce) {
+    const QString phone = QStringLiteral("13600136000");
+    client_->getMessagePasswordWithPhoneNumber(phone);
+    ASSERT_TRUE(waitFor(QStringLiteral("onGetMessagePassword"))
+                    .startsWith(QStringLiteral("onGetMessagePasswordSuccessWithExpireTime ")));
+    const QString code =
+        hook("GET", QStringLiteral("/login/sms"), {{QStringLiteral("phone"), phone}})
+            .value(QStringLiteral("smsCode"))
+            .toString();
+    client_->registerWithPhoneNumber(phone, code);
+    ASSERT_EQ(waitFor(QStringLiteral("onRegisterPhone")), u"onRegisterPhoneSuccess");
+    EXPECT_EQ(client_->account(), phone);
+    EXPECT_EQ(UQLoginKeychainStore::getAccount(), phone);
+    EXPECT_FALSE(client_->a2Info().a2().isEmpty());
+}
+
+TEST_F(LoginClientServer, QQAndPlainWeChatLogins) {
+    addAccount();
+    hook("POST", QStringLiteral("/login/platform-code"),
+         {{QStringLiteral("platform"), QStringLiteral("qq")},
+          {QStringLiteral("access_token"), QStringLiteral("qq-token")},
+          {QStringLiteral("open_id"), QStringLiteral("qq-open")},
+          {QStringLiteral("account"), kAccount}});
+    client_->qvqqLoginWithOpenID(QStringLiteral("qq-open"), QStringLiteral("qq-token"));
+    ASSERT_EQ(waitFor(QStringLiteral("onQVQQ")), u"onQVQQLoginSuccess");
+    EXPECT_EQ(
+        logged(QStringLiteral("/applogin_v2")).last().value(QStringLiteral("fields")).toList(),
+        (QVariantList{0x4, 0x8, 0x20}));
+
+    hook("POST", QStringLiteral("/login/platform-code"),
+         {{QStringLiteral("platform"), QStringLiteral("wechat")},
+          {QStringLiteral("code"), QStringLiteral("wx-code")},
+          {QStringLiteral("open_id"), QStringLiteral("wx-open")},
+          {QStringLiteral("account"), kAccount}});
+    client_->wxLoginWithCode(QStringLiteral("wx-code"));
+    EXPECT_TRUE(
+        waitFor(QStringLiteral("onWXLogin")).startsWith(QStringLiteral("onWXLoginSuccess ")));
+    EXPECT_EQ(UQLoginKeychainStore::getOpenID(), u"wx-open");
+}
