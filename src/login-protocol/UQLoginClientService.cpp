@@ -10,7 +10,6 @@
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/crypto/SecureRandom.h"
 #include "platform/net/HttpClient.h"
 
 #include <QtCore/QtEndian>
@@ -60,8 +59,8 @@ enum ServiceType : qint32 {
 };
 
 // The sequence number of every message of this client; replies must carry it.
-qint32 randomSeq() {
-    const std::optional<QByteArray> bytes = platform::SecureRandom::bytes(sizeof(quint32));
+qint32 randomSeq(const UQLoginRequestCryptor::RandomSource& random) {
+    const std::optional<QByteArray> bytes = random ? random(sizeof(quint32)) : std::nullopt;
     if (!bytes || bytes->size() != qsizetype(sizeof(quint32))) {
         return 1;
     }
@@ -81,7 +80,8 @@ void wipeLoginOfEarlierInstall() {
 
 } // namespace
 
-UQLoginClientService::UQLoginClientService(const UQLoginCustomInfo& customInfo) {
+UQLoginClientService::UQLoginClientService(const UQLoginCustomInfo& customInfo,
+                                           const UQLoginRequestCryptor::RandomSource& random) {
     requestBlocked_.store(false);
     // The HTTP client lives on the main thread; the commands' threads only use it.
     platform::HttpClient::shared();
@@ -95,7 +95,7 @@ UQLoginClientService::UQLoginClientService(const UQLoginCustomInfo& customInfo) 
     UQLoginTLVInfo& info = values.tlvInfo;
     info.setUid(0);
     info.setPartion(0);
-    info.setSeq(randomSeq());
+    info.setSeq(randomSeq(random));
     info.setClientIP(0);
     info.setHeaderVersion(kHeaderVersion);
     info.setAccount(UQLoginKeychainStore::getAccount());

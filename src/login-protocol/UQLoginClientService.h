@@ -29,6 +29,7 @@
 #include "src/login-protocol/UQLoginRefreshRegisterAuthCodeProtocol.h"
 #include "src/login-protocol/UQLoginRefreshTGTProtocol.h"
 #include "src/login-protocol/UQLoginRegisterPhoneProtocol.h"
+#include "src/login-protocol/UQLoginRequestCryptor.h"
 #include "src/login-protocol/UQLoginSetPasswordProtocol.h"
 #include "src/login-protocol/UQLoginTGTInfo.h"
 #include "src/login-protocol/UQLoginTLVInfo.h"
@@ -63,7 +64,10 @@ public:
     // Wipes a login left by an earlier installation (once per installation), then loads the
     // stored login and fills the request state from it and from `customInfo`. Make it with
     // std::make_shared: commands hold the client while they run.
-    explicit UQLoginClientService(const UQLoginCustomInfo& customInfo);
+    // `random` gives the sequence number's bytes (tests pin it).
+    explicit UQLoginClientService(const UQLoginCustomInfo& customInfo,
+                                  const UQLoginRequestCryptor::RandomSource& random =
+                                      UQLoginRequestCryptor::secureRandomSource());
     ~UQLoginClientService();
     UQLoginClientService(const UQLoginClientService&) = delete;
     UQLoginClientService& operator=(const UQLoginClientService&) = delete;

@@ -16,6 +16,8 @@
 
 #include <QtCore/QUrl>
 
+#include <atomic>
+
 namespace {
 
 constexpr char kLoginPath[] = "/applogin_v2";
@@ -27,6 +29,8 @@ constexpr char kUserAgent[] = "iOS DIDoduzIDA 1.3.3";
 
 // Base64 on one line with "=" padding, the body form of the protocol.
 constexpr qint32 kBodyBase64Flags = UQLoginBase64::kStandardFlags;
+
+std::atomic<int> inFlight{0};
 
 bool isReport(qint32 serviceType) {
     return serviceType == UQLoginServiceBase::kLoginReportType ||
@@ -123,9 +127,17 @@ UQLoginServiceBase::responseInfoFromResponse(const QByteArray& data) {
 
 void UQLoginServiceBase::handleRequestWithUrl(const QString& url, ResponseBlock onResponse,
                                               ErrorBlock onError) {
-    platform::DispatchQueue::global()->async(
-        [self = shared_from_this(), url, onResponse = std::move(onResponse),
-         onError = std::move(onError)] { self->exchange(url, onResponse, onError); });
+    ++inFlight;
+    platform::DispatchQueue::global()->async([self = shared_from_this(), url,
+                                              onResponse = std::move(onResponse),
+                                              onError = std::move(onError)] {
+        self->exchange(url, onResponse, onError);
+        --inFlight;
+    });
+}
+
+int UQLoginServiceBase::exchangesInFlight() {
+    return inFlight.load();
 }
 
 void UQLoginServiceBase::exchange(const QString& url, const ResponseBlock& onResponse,

@@ -68,6 +68,10 @@ public:
     // closures present runs at its end, on that thread.
     void handleRequestWithUrl(const QString& url, ResponseBlock onResponse, ErrorBlock onError);
 
+    // Exchanges started and not yet ended, reports included. An exchange waits for the main
+    // thread, so whoever ends the event loop (app shutdown, a test) lets these run out first.
+    static int exchangesInFlight();
+
     // Points a report at the reported command's report endpoint.
     void setLoginReportURL(const QString& url) { loginReportURL_ = url; }
 

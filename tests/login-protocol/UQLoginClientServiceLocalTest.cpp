@@ -8,6 +8,7 @@
 #include "src/login-protocol/UQLoginKeychainStore.h"
 #include "src/login-protocol/UQLoginRequestCryptor.h"
 #include "src/login-protocol/UQLoginService0x2x9.h"
+#include "src/login-protocol/UQLoginServiceBase.h"
 #include "src/login-protocol/UQLoginServiceFactory.h"
 
 #include "tests/support/LoopbackHttpServer.h"
@@ -65,9 +66,8 @@ protected:
         // A held request may reach the server only now: release until the client is free.
         testsupport::waitUntil([&] {
             server_.releaseHeld();
-            return !client_->requestBlocked();
+            return UQLoginServiceBase::exchangesInFlight() == 0;
         });
-        testsupport::waitUntil([] { return false; }, 100);
         qputenv("ZOZURU_SERVER", previousRoot_);
     }
 

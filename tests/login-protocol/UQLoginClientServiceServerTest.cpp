@@ -7,6 +7,7 @@
 #include "src/login-protocol/UQLoginBase64.h"
 #include "src/login-protocol/UQLoginClientService.h"
 #include "src/login-protocol/UQLoginKeychainStore.h"
+#include "src/login-protocol/UQLoginServiceBase.h"
 
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/Keychain.h"
@@ -46,7 +47,9 @@ protected:
     }
 
     void TearDown() override {
-        testsupport::waitUntil([&] { return !client_->requestBlocked(); });
+        // Exchanges wait for the main thread: let them (and their reports) end here.
+        EXPECT_TRUE(testsupport::waitUntil(
+            [] { return UQLoginServiceBase::exchangesInFlight() == 0; }, 20000));
     }
 
     std::shared_ptr<UQLoginClientService> newClient() {

@@ -8,6 +8,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/crypto/Keychain.h"
 
+#include "tests/login-protocol/LoginProtocolTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,9 @@ TEST(UQLoginClientService, FirstRunWipesAnEarlierLoginOnceAndKeepsTheGuid) {
             u"UQLogin1strun");
     }
     saveLogin();
-    const auto again = std::make_shared<UQLoginClientService>(UQLoginCustomInfo());
+    const auto again = std::make_shared<UQLoginClientService>(
+        UQLoginCustomInfo(), loginprotocol::pinnedRandom(QByteArray::fromHex("01020304")));
+    EXPECT_EQ(again->tlvInfo().seq(), 0x01020304);
     EXPECT_EQ(again->account(), u"reader");
     EXPECT_EQ(again->a2Info().a2(), QByteArray("\xFB\xFF", 2));
     EXPECT_EQ(again->tlvInfo().password(), u"secret");
