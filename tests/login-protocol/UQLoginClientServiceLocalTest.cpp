@@ -202,6 +202,13 @@ TEST_F(LoginClientLocal, RepliesThatDoNotDecipherGiveBadReply) {
     }
 }
 
+TEST_F(LoginClientLocal, TheRegistrationPageQueryHandsItsErrorOverWhileItsThreadWaits) {
+    server_.setReply(kLoginPath, LoopbackHttpServer::Reply::ok(QByteArray()));
+    client_->needMRegister();
+    ASSERT_TRUE(waitForEntries());
+    EXPECT_EQ(delegates_.log->entries, QStringList{QStringLiteral("onNeedMRegisterError -102")});
+}
+
 TEST_F(LoginClientLocal, ATransportFailureGivesTransportError) {
     LoopbackHttpServer::Reply dropped;
     dropped.dropBeforeReply = true;

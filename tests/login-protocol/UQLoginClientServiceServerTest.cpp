@@ -562,3 +562,37 @@ TEST_F(LoginClientServer, QQAndPlainWeChatLogins) {
         waitFor(QStringLiteral("onWXLogin")).startsWith(QStringLiteral("onWXLoginSuccess ")));
     EXPECT_EQ(UQLoginKeychainStore::getOpenID(), u"wx-open");
 }
+
+TEST_F(LoginClientServer, AnswersWithoutWhatTheCallbackNeedsAndTheOutsideRiskAnswer) {
+    // A captcha refresh that brought no picture calls nothing, and the client is free again.
+    queue(QStringLiteral("2/7"), {{QStringLiteral("status"), QStringLiteral("0")}});
+    client_->refreshAuthCodeWithEncryptKey(QStringLiteral("k"));
+    ASSERT_TRUE(
+        testsupport::waitUntil([] { return UQLoginServiceBase::exchangesInFlight() == 0; }));
+    testsupport::waitUntil([] { return false; }, 100);
+    EXPECT_TRUE(delegates_.log->entries.isEmpty());
+    EXPECT_FALSE(client_->requestBlocked());
+
+    // A risky WeChat login answers through the account-login delegate: picture, then risk.
+    queue(QStringLiteral("5/1"), {{QStringLiteral("status"), QStringLiteral("130")},
+                                  {QStringLiteral("captcha"), QStringLiteral("1")},
+                                  {QStringLiteral("token"), QStringLiteral("13800000000")},
+                                  {QStringLiteral("welcome_url"), QStringLiteral("https://verify")},
+                                  {QStringLiteral("message"), QStringLiteral("risky")}});
+    client_->qvwxLoginWithCode(QStringLiteral("code"));
+    ASSERT_FALSE(waitFor(QStringLiteral("verificationRisk")).isEmpty());
+    ASSERT_EQ(delegates_.log->entries.size(), 2);
+    EXPECT_TRUE(
+        delegates_.log->entries[0].startsWith(QStringLiteral("showVerificationPicData 89504e47")));
+    EXPECT_EQ(delegates_.log->entries[1],
+              u"verificationRiskWithBindedPhone 13800000000 https://verify risky 130");
+
+    // A refused confirmation without the QR statuses passes no tips and type 3.
+    delegates_.log->entries.clear();
+    queue(QStringLiteral("7/4"), {{QStringLiteral("status"), QStringLiteral("1")},
+                                  {QStringLiteral("message"), QStringLiteral("no")},
+                                  {QStringLiteral("tips"), QStringLiteral("hidden")}});
+    client_->confirmQRCodeLogined();
+    EXPECT_EQ(waitFor(QStringLiteral("onQRCodeConfirmLogin")),
+              u"onQRCodeConfirmLoginFailed 1 no  3");
+}
