@@ -42,6 +42,6 @@ public:
 
     // The raw cipher: padded message to cipher text, and back.
     static std::optional<QByteArray> encipher(const QByteArray& message, const QString& key,
-                                              const RandomSource& random);
+                                              const RandomSource& random = secureRandomSource());
     static std::optional<QByteArray> decipher(const QByteArray& cipher, const QString& key);
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x10. The pin, the account's identifier in the protocol: sent and received.
+// Field 0x10: the pin, the account's identifier in the protocol: sent and received.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 #include "src/login-protocol/UQLoginTLVText.h"

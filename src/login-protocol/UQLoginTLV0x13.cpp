@@ -9,7 +9,7 @@ void UQLoginTLV0x13::fillTLVWithTLVInfo(const UQLoginTLVInfo& info) {
 }
 
 qint32 UQLoginTLV0x13::encodeWithBuffer(UQLoginByteBuffer& buffer) {
-    beginEncoding(buffer);
+    beginEncoding(buffer); // a fixed-width value always fits its length word
     buffer.pushInt32(elapsedTime_);
     buffer.pushByte(replyCode_);
     return kDone;

@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x13. The login report: milliseconds of the reported exchange first, its reply code last
+// Field 0x13: the login report: milliseconds of the reported exchange first, its reply code last
 // (255 for a failed exchange).
 
 #include "src/login-protocol/UQLoginTLVBase.h"

@@ -8,7 +8,7 @@ void UQLoginTLV0x14::fillTLVWithTLVInfo(const UQLoginTLVInfo& info) {
 }
 
 qint32 UQLoginTLV0x14::encodeWithBuffer(UQLoginByteBuffer& buffer) {
-    beginEncoding(buffer);
+    beginEncoding(buffer); // a fixed-width value always fits its length word
     buffer.pushByte(reportType_);
     return kDone;
 }

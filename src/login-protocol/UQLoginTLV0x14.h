@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x14. The online report type.
+// Field 0x14: the online report type.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 

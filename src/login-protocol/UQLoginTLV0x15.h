@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x15. A limit time.
+// Field 0x15: a limit time.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x17. A text: the jump-token request when sent, a page URL when received.
+// Field 0x17: a text: the jump-token request when sent, a page URL when received.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 #include "src/login-protocol/UQLoginTLVText.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x18. The account, sent with the reports.
+// Field 0x18: the account, sent with the reports.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 #include "src/login-protocol/UQLoginTLVText.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x19. The phone number of the phone commands.
+// Field 0x19: the phone number of the phone commands.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 #include "src/login-protocol/UQLoginTLVText.h"

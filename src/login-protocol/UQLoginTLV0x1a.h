@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x1a. An SMS code, SMS password or new login password.
+// Field 0x1a: an SMS code, SMS password or new login password.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 #include "src/login-protocol/UQLoginTLVText.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x1b. The expiry time of an SMS code.
+// Field 0x1b: the expiry time of an SMS code.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 

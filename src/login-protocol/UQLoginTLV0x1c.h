@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x1c. A messaging-platform authorization code.
+// Field 0x1c: a messaging-platform authorization code.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 #include "src/login-protocol/UQLoginTLVText.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x1e. The welcome URL of a first login.
+// Field 0x1e: the welcome URL of a first login.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 #include "src/login-protocol/UQLoginTLVText.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x22. How a QR code is used, and a size that the record does not keep.
+// Field 0x22: how a QR code is used, and a size that the record does not keep.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x24. The key of a QR-code login.
+// Field 0x24: the key of a QR-code login.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 #include "src/login-protocol/UQLoginTLVText.h"

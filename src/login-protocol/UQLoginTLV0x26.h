@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x26. A tips text.
+// Field 0x26: a tips text.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 #include "src/login-protocol/UQLoginTLVText.h"

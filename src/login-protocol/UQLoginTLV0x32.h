@@ -1,5 +1,5 @@
 #pragma once
-// Field 0x32. The tips text of a button.
+// Field 0x32: the tips text of a button.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 #include "src/login-protocol/UQLoginTLVText.h"

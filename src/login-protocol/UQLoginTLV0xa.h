@@ -1,5 +1,5 @@
 #pragma once
-// Field 0xa. The login ticket A2, raw bytes: sent and received.
+// Field 0xa: the login ticket A2, raw bytes: sent and received.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 

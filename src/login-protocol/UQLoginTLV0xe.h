@@ -1,5 +1,5 @@
 #pragma once
-// Field 0xe. The ticket's refresh and expiry intervals.
+// Field 0xe: the ticket's refresh and expiry intervals.
 
 #include "src/login-protocol/UQLoginTLVBase.h"
 

@@ -23,6 +23,8 @@ bool UQLoginTLVDecoder::acceptsType(qint16 type) {
 }
 
 std::optional<UQLoginResponseInfo> UQLoginTLVDecoder::getResponseInfo() {
+    // Each call reads the reply from its start.
+    atLoc_ = 0;
     UQLoginResponseInfo record;
     const auto header = UQLoginTLVFactory::tlvHeader();
     if (header->decodeFromBuffer(buffer_, atLoc_) != UQLoginTLVProtocol::kDone) {
