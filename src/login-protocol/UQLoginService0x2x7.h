@@ -13,6 +13,7 @@ public:
     void serviceWithService(const std::shared_ptr<UQLoginClientService>& service) override;
     void encodeTLVS(UQLoginTLVEncoder& encoder) const override;
 
+protected:
     // Where the answers go: the login's captcha delegate here.
     virtual void notifySuccess(const std::shared_ptr<UQLoginClientService>& client,
                                const QString& encryptKey, const QByteArray& picData) const;
@@ -23,7 +24,6 @@ public:
     virtual void notifyError(const std::shared_ptr<UQLoginClientService>& client,
                              const NetError& error) const;
 
-protected:
     void onReply(const std::shared_ptr<UQLoginClientService>& client,
                  const UQLoginResponseInfo& reply) override;
     void onFailure(const std::shared_ptr<UQLoginClientService>& client,

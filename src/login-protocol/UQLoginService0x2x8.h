@@ -11,6 +11,7 @@ class UQLoginService0x2x8 : public UQLoginService0x2x7 {
 public:
     using UQLoginService0x2x7::UQLoginService0x2x7;
 
+protected:
     // The answers go to the registration's captcha delegate.
     void notifySuccess(const std::shared_ptr<UQLoginClientService>& client,
                        const QString& encryptKey, const QByteArray& picData) const override;

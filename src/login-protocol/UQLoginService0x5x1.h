@@ -15,6 +15,7 @@ public:
 
     static constexpr qint32 kCaptchaStatus = 100;
 
+protected:
     // Where the answers go: the WeChat login's delegate here.
     virtual void notifySuccess(const std::shared_ptr<UQLoginClientService>& client) const;
     virtual void notifyJumpBind(const std::shared_ptr<UQLoginClientService>& client,
@@ -24,7 +25,6 @@ public:
     virtual void notifyError(const std::shared_ptr<UQLoginClientService>& client,
                              const NetError& error) const;
 
-protected:
     void onReply(const std::shared_ptr<UQLoginClientService>& client,
                  const UQLoginResponseInfo& reply) override;
     void onFailure(const std::shared_ptr<UQLoginClientService>& client,

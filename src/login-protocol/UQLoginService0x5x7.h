@@ -11,6 +11,7 @@ public:
 
     void encodeTLVS(UQLoginTLVEncoder& encoder) const override;
 
+protected:
     // The answers go to the QQ login's delegate.
     void notifySuccess(const std::shared_ptr<UQLoginClientService>& client) const override;
     void notifyJumpBind(const std::shared_ptr<UQLoginClientService>& client, const QString& token,

@@ -12,6 +12,7 @@ public:
     void serviceWithService(const std::shared_ptr<UQLoginClientService>& service) override;
     void encodeTLVS(UQLoginTLVEncoder& encoder) const override;
 
+protected:
     // Where the answers go: the WeChat login's delegate here.
     virtual void notifySuccess(const std::shared_ptr<UQLoginClientService>& client,
                                const QString& userInfo, qint32 type) const;
@@ -20,7 +21,6 @@ public:
     virtual void notifyError(const std::shared_ptr<UQLoginClientService>& client,
                              const NetError& error) const;
 
-protected:
     void onReply(const std::shared_ptr<UQLoginClientService>& client,
                  const UQLoginResponseInfo& reply) override;
     void onFailure(const std::shared_ptr<UQLoginClientService>& client,

@@ -17,6 +17,7 @@ public:
     static constexpr qint32 kUsedStatus = 55;
     static constexpr quint8 kPlainType = 3;
 
+protected:
     // Where the answers go: the scanned-code delegate here.
     virtual void notifySuccess(const std::shared_ptr<UQLoginClientService>& client,
                                const UQLoginResponseInfo& reply) const;
@@ -25,7 +26,6 @@ public:
     virtual void notifyError(const std::shared_ptr<UQLoginClientService>& client,
                              const NetError& error) const;
 
-protected:
     void onReply(const std::shared_ptr<UQLoginClientService>& client,
                  const UQLoginResponseInfo& reply) override;
     void onFailure(const std::shared_ptr<UQLoginClientService>& client,

@@ -9,6 +9,7 @@ class UQLoginService0x7x6 : public UQLoginService0x7x3 {
 public:
     using UQLoginService0x7x3::UQLoginService0x7x3;
 
+protected:
     // The answers go to the cancel delegate.
     void notifySuccess(const std::shared_ptr<UQLoginClientService>& client,
                        const UQLoginResponseInfo& reply) const override;
