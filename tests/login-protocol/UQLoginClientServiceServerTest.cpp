@@ -294,6 +294,7 @@ TEST_F(LoginClientServer, CheckLoginFollowsTheTicketAsTheClockAdvances) {
         u"2/6");
 
     const QString guid = UQLoginKeychainStore::getGUID();
+    const UQLoginTGTInfo revoked = client_->a2Info();
     client_->logout();
     EXPECT_EQ(UQLoginKeychainStore::getAccount(), kAccount);
     EXPECT_TRUE(UQLoginKeychainStore::getPassword().isEmpty());
@@ -303,6 +304,13 @@ TEST_F(LoginClientServer, CheckLoginFollowsTheTicketAsTheClockAdvances) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return client_->tlvInfo().tgtA2().isEmpty(); }));
     client_->checkLogin();
     EXPECT_EQ(client_->loginStatus(), UQLoginClientService::kNoTicket);
+
+    // The server forgot the ticket too.
+    delegates_.log->entries.clear();
+    client_->refreshTGTWithA2(revoked.a2(), revoked.pin());
+    const QString refused = waitFor(QStringLiteral("onRefreshTGT"));
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("onRefreshTGTFailed 5 ")))
+        << refused.toStdString();
 }
 
 TEST_F(LoginClientServer, PhoneRegistrationEndsLoggedInWithThePhoneAsAccount) {
@@ -352,6 +360,22 @@ TEST_F(LoginClientServer, ABoundNumberAndTheSmsPasswordLimit) {
     const QString bound = waitFor(QStringLiteral("onVerifyCodeAndPhone"));
     EXPECT_TRUE(bound.startsWith(QStringLiteral("onVerifyCodeAndPhoneFailed 22 ")))
         << bound.toStdString();
+
+    // The number moves to a new account of its own once its SMS code is checked.
+    delegates_.log->entries.clear();
+    client_->unbindPhoneNumber(QStringLiteral("13900139000"));
+    ASSERT_TRUE(waitFor(QStringLiteral("onUnbindPhone"))
+                    .startsWith(QStringLiteral("onUnbindPhoneSuccessWithExpireTime ")))
+        << delegates_.log->entries.join(u'|').toStdString();
+    const QString code = hook("GET", QStringLiteral("/login/sms"),
+                              {{QStringLiteral("phone"), QStringLiteral("13900139000")}})
+                             .value(QStringLiteral("smsCode"))
+                             .toString();
+    client_->verifyMessageCode(code, QStringLiteral("13900139000"));
+    ASSERT_EQ(waitFor(QStringLiteral("onVerifyMessageCode")), u"onVerifyMessageCodeSuccess");
+    client_->setLoginPassword(QStringLiteral("moved"), QStringLiteral("13900139000"));
+    ASSERT_EQ(waitFor(QStringLiteral("onSetPassword")), u"onSetPasswordSuccess");
+    EXPECT_EQ(client_->account(), u"13900139000");
 
     queue(QStringLiteral("4/1"), {{QStringLiteral("status"), QStringLiteral("23")},
                                   {QStringLiteral("limit_time"), QStringLiteral("60")},
