@@ -11,6 +11,8 @@
 #include "src/login-protocol/UQLoginServiceBase.h"
 #include "src/login-protocol/UQLoginServiceFactory.h"
 
+#include "platform/core/UserDefaults.h"
+
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -251,6 +253,20 @@ TEST_F(LoginClientLocal, ALogoutForgetsTheTicketAtOnceAndTheRequestStateAfterAFa
     ASSERT_TRUE(testsupport::waitUntil([&] { return client_->tlvInfo().pin().isEmpty(); }));
     EXPECT_TRUE(client_->tlvInfo().tgtA2().isEmpty());
     EXPECT_TRUE(delegates_.log->entries.isEmpty());
+}
+
+TEST_F(LoginClientLocal, TheDevelopmentFlagSendsToTheDevelopmentHost) {
+    QString development = server_.url().toString();
+    development.chop(1);
+    platform::UserDefaults::standard().setString(development, QStringLiteral("ServerDevelopment"));
+    qputenv("ZOZURU_SERVER", "http://127.0.0.1:9"); // nothing listens there
+    server_.setReply(kLoginPath, LoopbackHttpServer::Reply::ok(QByteArray()));
+    client_->setIsDevelop(true);
+    client_->needAuthCode();
+    ASSERT_TRUE(waitForEntries());
+    EXPECT_EQ(delegates_.log->entries, QStringList{QStringLiteral("onNeedAuthCodeError -102")});
+    EXPECT_EQ(server_.requestCount(kLoginPath), 1);
+    EXPECT_FALSE(waitForReport().isEmpty()); // the report goes there too
 }
 
 TEST(UQLoginServiceFactory, MakesTheCommandsOfTheTableOnly) {
