@@ -7,6 +7,7 @@ namespace {
 constexpr char kGatewayPath[] = "/client.action?functionId=";
 constexpr char kServicePathFormat[] = "/%1/client.action?functionId=";
 constexpr char kCommunityPath[] = "/community";
+constexpr char kQRCodeLoginPath[] = "/p?k=";
 
 // A base set on its own, else the root followed by `path`; "" without either.
 QString base(const char* key, const QString& path) {
@@ -77,4 +78,9 @@ QString ServerAddresses::developmentHost() {
 
 QString ServerAddresses::webDomain() {
     return base("ServerWebDomain", QString());
+}
+
+QString ServerAddresses::qrCodeLoginPrefix() {
+    const QString host = base("ServerQRLogin", QString());
+    return host.isEmpty() ? QString() : host + QLatin1String(kQRCodeLoginPath);
 }

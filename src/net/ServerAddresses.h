@@ -29,4 +29,6 @@ public:
     static QString reports();
     static QString developmentHost();
     static QString webDomain();
+    // The page a QR-code login shows, up to the key: the QR-login host followed by "/p?k=".
+    static QString qrCodeLoginPrefix();
 };

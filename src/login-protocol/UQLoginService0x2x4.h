@@ -1,0 +1,18 @@
+#pragma once
+// The quick login with the account and password the request state holds (2/6).
+
+#include "src/login-protocol/UQLoginServiceBase.h"
+
+class UQLoginService0x2x4 : public UQLoginServiceBase {
+public:
+    using UQLoginServiceBase::UQLoginServiceBase;
+
+    void serviceWithService(const std::shared_ptr<UQLoginClientService>& service) override;
+    void encodeTLVS(UQLoginTLVEncoder& encoder) const override;
+
+protected:
+    void onReply(const std::shared_ptr<UQLoginClientService>& client,
+                 const UQLoginResponseInfo& reply) override;
+    void onFailure(const std::shared_ptr<UQLoginClientService>& client,
+                   const NetError& error) override;
+};

@@ -1,0 +1,38 @@
+#include "src/login-protocol/UQLoginService0x4x2.h"
+
+#include "src/login-protocol/UQLoginClientService.h"
+#include "src/login-protocol/UQLoginTLVEncoder.h"
+
+void UQLoginService0x4x2::serviceWithService(const std::shared_ptr<UQLoginClientService>& service) {
+    UQLoginServiceBase::serviceWithService(service);
+    sendForClient(service, loginURL());
+}
+
+void UQLoginService0x4x2::encodeTLVS(UQLoginTLVEncoder& encoder) const {
+    encoder.pushTLV(0x4);
+    encoder.pushTLV(0x8);
+    encoder.pushTLV(0x19);
+    encoder.pushTLV(0x1a);
+}
+
+void UQLoginService0x4x2::onReply(const std::shared_ptr<UQLoginClientService>& client,
+                                  const UQLoginResponseInfo& reply) {
+    if (reply.status() == 0) {
+        storeLogin(reply, LoginOwner::Phone);
+        notify(client, &UQLoginClientService::registerPhoneDelegate,
+               [](UQLoginRegisterPhoneProtocol& delegate) { delegate.onRegisterPhoneSuccess(); });
+        return;
+    }
+    notify(client, &UQLoginClientService::registerPhoneDelegate,
+           [status = qint32(reply.status()),
+            message = reply.errorMessage()](UQLoginRegisterPhoneProtocol& delegate) {
+               delegate.onRegisterPhoneFailed(status, message);
+           });
+}
+
+void UQLoginService0x4x2::onFailure(const std::shared_ptr<UQLoginClientService>& client,
+                                    const NetError& error) {
+    notify(
+        client, &UQLoginClientService::registerPhoneDelegate,
+        [error](UQLoginRegisterPhoneProtocol& delegate) { delegate.onRegisterPhoneError(error); });
+}
