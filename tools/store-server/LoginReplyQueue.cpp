@@ -14,28 +14,28 @@ namespace storeserver {
 
 namespace {
 
-QString text(const QVariantMap& spec, const char* key) {
-    return spec.value(QString::fromLatin1(key)).toString();
+QString text(const QVariantMap& script, const char* key) {
+    return script.value(QString::fromLatin1(key)).toString();
 }
 
-bool has(const QVariantMap& spec, const char* key) {
-    return spec.contains(QString::fromLatin1(key));
+bool has(const QVariantMap& script, const char* key) {
+    return script.contains(QString::fromLatin1(key));
 }
 
-qint32 number(const QVariantMap& spec, const char* key) {
-    return spec.value(QString::fromLatin1(key)).toString().toInt();
+qint32 number(const QVariantMap& script, const char* key) {
+    return script.value(QString::fromLatin1(key)).toString().toInt();
 }
 
-// The reply a spec with a status describes, its fields in the order the hook lists them.
-LoginReply build(const QVariantMap& spec, const LoginCall& call) {
-    const auto status = quint8(number(spec, "status"));
+// The reply a script with a status describes, its fields in the order the hook lists them.
+LoginReply build(const QVariantMap& script, const LoginCall& call) {
+    const auto status = quint8(number(script, "status"));
     LoginReply reply(status);
-    if (has(spec, "message") || has(spec, "error_code")) {
-        reply.addError(qint16(has(spec, "error_code") ? number(spec, "error_code") : status), {},
-                       text(spec, "message"));
+    if (has(script, "message") || has(script, "error_code")) {
+        reply.addError(qint16(has(script, "error_code") ? number(script, "error_code") : status),
+                       {}, text(script, "message"));
     }
-    if (has(spec, "ticket_for")) {
-        const auto account = LoginAccounts::byName(call.context.store, text(spec, "ticket_for"));
+    if (has(script, "ticket_for")) {
+        const auto account = LoginAccounts::byName(call.context.store, text(script, "ticket_for"));
         const auto ticket =
             account ? LoginTickets::issue(call.context.store, account->id) : std::nullopt;
         if (ticket) {
@@ -44,42 +44,42 @@ LoginReply build(const QVariantMap& spec, const LoginCall& call) {
             reply.addIntervals(ticket->refreshInterval, ticket->expiredInterval);
         }
     }
-    if (has(spec, "captcha")) {
+    if (has(script, "captcha")) {
         if (const auto captcha = LoginCaptchas::issue(call.context.store)) {
             reply.addCaptcha(captcha->key, captcha->picture);
         }
     }
-    if (has(spec, "limit_time")) {
-        reply.addLimitTime(number(spec, "limit_time"));
+    if (has(script, "limit_time")) {
+        reply.addLimitTime(number(script, "limit_time"));
     }
-    if (has(spec, "token")) {
-        reply.addToken(text(spec, "token").toUtf8());
+    if (has(script, "token")) {
+        reply.addToken(text(script, "token").toUtf8());
     }
-    if (has(spec, "url")) {
-        reply.addUrl(text(spec, "url"));
+    if (has(script, "url")) {
+        reply.addUrl(text(script, "url"));
     }
-    if (has(spec, "welcome_url")) {
-        reply.addWelcomeUrl(text(spec, "welcome_url"));
+    if (has(script, "welcome_url")) {
+        reply.addWelcomeUrl(text(script, "welcome_url"));
     }
-    if (has(spec, "expire_time")) {
-        reply.addMessageExpiry(number(spec, "expire_time"));
+    if (has(script, "expire_time")) {
+        reply.addMessageExpiry(number(script, "expire_time"));
     }
-    if (has(spec, "access_token")) {
-        reply.addTokenSet({text(spec, "access_token"), number(spec, "token_expire_time"),
-                           text(spec, "refresh_token"), text(spec, "open_id"), text(spec, "scope"),
-                           qint8(number(spec, "union_type"))});
+    if (has(script, "access_token")) {
+        reply.addTokenSet({text(script, "access_token"), number(script, "token_expire_time"),
+                           text(script, "refresh_token"), text(script, "open_id"),
+                           text(script, "scope"), qint8(number(script, "union_type"))});
     }
-    if (has(spec, "user_info")) {
-        reply.addUserInfo(text(spec, "user_info"), qint8(number(spec, "union_type")));
+    if (has(script, "user_info")) {
+        reply.addUserInfo(text(script, "user_info"), qint8(number(script, "union_type")));
     }
-    if (has(spec, "qr_type")) {
-        reply.addQrCodeUse(quint8(number(spec, "qr_type")), 0);
+    if (has(script, "qr_type")) {
+        reply.addQrCodeUse(quint8(number(script, "qr_type")), 0);
     }
-    if (has(spec, "tips")) {
-        reply.addTips(text(spec, "tips"));
+    if (has(script, "tips")) {
+        reply.addTips(text(script, "tips"));
     }
-    if (has(spec, "button_tips")) {
-        reply.addButtonTips(text(spec, "button_tips"));
+    if (has(script, "button_tips")) {
+        reply.addButtonTips(text(script, "button_tips"));
     }
     return reply;
 }
@@ -90,7 +90,7 @@ void LoginReplyQueue::registerTables(ApiRegistry& registry) {
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS login_reply_queue ("
                                      " id INTEGER PRIMARY KEY,"
                                      " command TEXT NOT NULL,"
-                                     " spec TEXT NOT NULL)"));
+                                     " script TEXT NOT NULL)"));
 }
 
 std::optional<LoginReplyShape> LoginReplyQueue::shapeNamed(const QString& name) {
@@ -110,10 +110,10 @@ std::optional<LoginReplyShape> LoginReplyQueue::shapeNamed(const QString& name) 
     return std::nullopt;
 }
 
-bool LoginReplyQueue::add(Store& store, const QString& command, const QVariantMap& spec) {
-    const auto json = platform::Json::serialize(spec);
+bool LoginReplyQueue::add(Store& store, const QString& command, const QVariantMap& script) {
+    const auto json = platform::Json::serialize(script);
     return json.ok() && store
-                            .run(QStringLiteral("INSERT INTO login_reply_queue (command, spec)"
+                            .run(QStringLiteral("INSERT INTO login_reply_queue (command, script)"
                                                 " VALUES (?, ?)"),
                                  {command, QString::fromUtf8(json.value)})
                             .has_value();
@@ -129,18 +129,18 @@ std::optional<QueuedLoginReply> LoginReplyQueue::take(const LoginCall& call) {
     const auto rows = call.context.store.query(
         QStringLiteral("DELETE FROM login_reply_queue WHERE id = (SELECT id FROM"
                        " login_reply_queue WHERE command = ? OR command = '' ORDER BY id LIMIT 1)"
-                       " RETURNING spec"),
+                       " RETURNING script"),
         {command});
     if (!rows || rows->empty()) {
         return std::nullopt;
     }
-    const auto spec =
-        platform::Json::parseObject(rows->front().value(QStringLiteral("spec")).toByteArray());
+    const auto script =
+        platform::Json::parseObject(rows->front().value(QStringLiteral("script")).toByteArray());
     QueuedLoginReply queued;
-    if (spec.value.contains(QStringLiteral("status"))) {
-        queued.reply = build(spec.value, call);
+    if (script.value.contains(QStringLiteral("status"))) {
+        queued.reply = build(script.value, call);
     }
-    queued.shape = shapeNamed(text(spec.value, "shape")).value_or(LoginReplyShape::Normal);
+    queued.shape = shapeNamed(text(script.value, "shape")).value_or(LoginReplyShape::Normal);
     return queued;
 }
 

@@ -28,8 +28,8 @@ class LoginReplyQueue {
 public:
     static void registerTables(ApiRegistry& registry);
 
-    // `command` as "2/6", or empty for any; `spec` holds the hook's fields (README.md).
-    static bool add(Store& store, const QString& command, const QVariantMap& spec);
+    // `command` as "2/6", or empty for any; `script` holds the hook's fields (README.md).
+    static bool add(Store& store, const QString& command, const QVariantMap& script);
     static void clear(Store& store);
     // The next queued reply for the call's command, made ready; nothing when none is queued.
     static std::optional<QueuedLoginReply> take(const LoginCall& call);

@@ -120,17 +120,17 @@ ApiReply queueReply(const ApiRequest& request, ServerContext& context) {
         (shape && !LoginReplyQueue::shapeNamed(*shape))) {
         return ApiReply::parameterError();
     }
-    QVariantMap spec;
+    QVariantMap script;
     for (auto it = request.fields.begin(); it != request.fields.end(); ++it) {
         if (!known.contains(it.key()) || it->toString().size() > kMaxText) {
             return ApiReply::parameterError();
         }
         if (it.key() != field("command")) {
-            spec.insert(it.key(), it->toString());
+            script.insert(it.key(), it->toString());
         }
     }
-    return LoginReplyQueue::add(context.store, command.value_or(QString()), spec) ? ApiReply::ok()
-                                                                                  : failed();
+    return LoginReplyQueue::add(context.store, command.value_or(QString()), script) ? ApiReply::ok()
+                                                                                    : failed();
 }
 
 // DELETE /login/queue.
