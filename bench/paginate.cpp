@@ -7,7 +7,13 @@
 // before it, ranges_checksum=H, hashes every chapter's page ranges, so that a change to the
 // engine can be checked to leave the pages as they were.
 //
-//   bench_paginate [BOOK.epub] [--device phone|tablet] [--generated en|zh] [--jobs N]
+//   bench_paginate [BOOK.epub] [--device phone|tablet] [--generated en|zh] [--jobs N] [--stages]
+//
+// With --stages the fixed cost of opening the book is taken apart before the pagination, each
+// stage timed on its own in the order the first chapter meets them (the app's and the book's
+// style sheets, the hyphenation dictionary, the installed fonts, the builder on a one-line
+// document), then the first chapter of the spine up to its first page; the pagination after it
+// runs warm.
 //
 // Without a book it makes two books of about 1 MB of text each (English and Chinese, a few
 // hundred chapters of headings, paragraphs, lists and pictures) and measures each in a process
@@ -15,8 +21,12 @@
 
 #include "tools/render-page/BookPagination.h"
 
+#include "epub/layout/NSAttributedStringHTML.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/text/FontMatcher.h"
+#include "platform/text/Hyphenator.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCommandLineParser>
@@ -260,6 +270,48 @@ bool writeGeneratedBook(const QString& path, bool chinese, qint64* chars) {
     return ok;
 }
 
+double msSince(qint64 startedNanos) {
+    return double(platform::Clock::current().monotonicNanos() - startedNanos) / 1e6;
+}
+
+// Times each stage of the fixed cost of a book in this fresh process, then the spine's first
+// chapter up to its first page, and prints one line of milliseconds.
+void printStages(QTextStream& out, const bookpagination::OpenedBook& book, double openMs) {
+    QStringList parts{QStringLiteral("open=%1").arg(openMs, 0, 'f', 1)};
+    const auto stage = [&parts](const char* name, const auto& work) {
+        const qint64 started = platform::Clock::current().monotonicNanos();
+        work();
+        parts << QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(msSince(started), 0, 'f', 1);
+    };
+    stage("app_css", [] { ReaderManager::sharedManager().cssStyleSheet(); });
+    stage("book_css", [&book] { book.epub->cssStyleSheet(); });
+    stage("hyphen", [] {
+        platform::Hyphenator::hyphenationPoints(QStringLiteral("hyphenation"),
+                                                QStringLiteral("en_US"));
+    });
+    stage("fonts", [] {
+        platform::FontMatcher::systemFace();
+        platform::FontMatcher::latinFace();
+    });
+    stage("builder", [] {
+        NSAttributedStringHTML::initWithHTMLData(
+            QByteArrayLiteral("<html><body><p>Hyphenation, fonts and style.</p></body></html>"),
+            nullptr);
+    });
+    const auto first = book.epub->chapterAry().front();
+    auto pages = ChapterPagesInfo::initWithType(ReaderManager::sharedManager().readStyle());
+    pages->setBelongedChapter(first);
+    stage("chapter0_text", [&pages] { pages->attriStr(); });
+    const auto runs = std::make_shared<bookpagination::Runs>(false);
+    const auto operation = ChapterPagesInfoCalculation::initWithDelegate(runs, pages);
+    operation->setFittingPageCount(1);
+    stage("chapter0_page1", [&operation] {
+        platform::OperationQueue queue(QStringLiteral("first page"));
+        queue.addOperations({operation}, true);
+    });
+    out << "stages_ms " << parts.join(u' ') << "\n";
+}
+
 long peakRssKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -306,15 +358,21 @@ int main(int argc, char** argv) {
         QStringLiteral(
             "With --generated: only write the book to this file (to time other readers)."),
         QStringLiteral("file"));
-    parser.addOptions({deviceOption, generatedOption, jobsOption, writeOption});
+    const QCommandLineOption stagesOption(
+        QStringLiteral("stages"),
+        QStringLiteral("Time the stages of the fixed cost and the first page before paginating."));
+    parser.addOptions({deviceOption, generatedOption, jobsOption, writeOption, stagesOption});
     parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB file."));
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList books = parser.positionalArguments();
-    const QStringList shared{QStringLiteral("--device"), parser.value(deviceOption),
-                             QStringLiteral("--jobs"), parser.value(jobsOption)};
+    QStringList shared{QStringLiteral("--device"), parser.value(deviceOption),
+                       QStringLiteral("--jobs"), parser.value(jobsOption)};
+    if (parser.isSet(stagesOption)) {
+        shared << QStringLiteral("--stages");
+    }
     if (books.isEmpty() && !parser.isSet(generatedOption)) {
         return runGeneratedBooks(QCoreApplication::applicationFilePath(), shared);
     }
@@ -355,10 +413,14 @@ int main(int argc, char** argv) {
     }
 
     QString error;
+    const qint64 opening = platform::Clock::current().monotonicNanos();
     const auto book = bookpagination::openBook(bookPath, &error);
     if (!book) {
         err << error << "\n";
         return 1;
+    }
+    if (parser.isSet(stagesOption)) {
+        printStages(out, *book, msSince(opening));
     }
     const EPub::Chapters chapters = book->epub->chapterAry();
     const qint64 started = platform::Clock::current().monotonicNanos();

@@ -109,9 +109,12 @@ void ChapterPagesInfoCalculation::main() {
     }
     qint64 m = pages->uncalculatedOffset();
     const ChapterPagesInfo::TextRef text = pages->attriStr();
-    if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter()) {
-        // The chapter's own pagination takes the text, so it is built once for both.
-        chapter->pagesInfo()->setAttriStr(text);
+    if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
+        chapter && chapter->hasLoadPagesInfoInMemory(pages->type())) {
+        // The chapter's own pagination in memory takes the text, so it is built once for both.
+        // One not in memory is not read from the database for it: the chapter keeps a copy of
+        // this pagination, text and all, when the run ends.
+        chapter->chapterPagesInfoWithType(pages->type())->setAttriStr(text);
     }
     const qint64 length = text->length();
 
