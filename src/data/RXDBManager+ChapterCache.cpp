@@ -68,6 +68,9 @@ const QString kPagesInfoRow =
 const QString kPagesBeforeChapter =
     QStringLiteral("SELECT SUM(pages_total) FROM pagesinfo WHERE book_id=? AND read_style=? AND "
                    "chapter_order<?");
+const QString kStoredPageCounts =
+    QStringLiteral("SELECT chapter_itemref, pages_total FROM pagesinfo WHERE book_id=? AND "
+                   "read_style=? AND pages_info IS NOT NULL");
 const QString kEmptyPaginations = QStringLiteral(
     "SELECT COUNT(*) FROM pagesinfo WHERE book_id=? AND read_style=? AND pages_total=0");
 const QString kPagesOfBook =
@@ -353,6 +356,17 @@ std::shared_ptr<ChapterPagesInfo> RXDBManager::pagesInfoOfChapterInStyle(const C
     pagesInfo->setAnchorPositionsDict(unarchivedAnchors(anchors));
     pagesInfo->resetPageOffsetInBook(pagesBefore);
     return pagesInfo;
+}
+
+QHash<QString, qint64> RXDBManager::storedPageCountsInStyle(qint64 entityID, qint64 type) {
+    QHash<QString, qint64> counts;
+    inDatabase([&](KQDatabase& db) {
+        KQResultSet rows = db.executeQuery(kStoredPageCounts, {entityID, type});
+        while (rows.next()) {
+            counts.insert(rows.stringForColumnIndex(0), rows.longLongIntForColumnIndex(1));
+        }
+    });
+    return counts;
 }
 
 qint32 RXDBManager::pageTotalCountWithEbookEntityID(qint64 entityID, qint64 type) {

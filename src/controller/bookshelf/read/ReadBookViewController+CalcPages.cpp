@@ -364,10 +364,11 @@ ReadBookViewController::unCalculatedChaptersWithType(qint64 readStyle) {
         return operations;
     }
     std::vector<std::pair<qint64, std::shared_ptr<ChapterPagesInfo>>> batch;
+    // What is stored, read once for the whole book.
+    const QHash<QString, qint64> stored =
+        RXDBManager::sharedInstance().storedPageCountsInStyle(book->ebookEntityID(), readStyle);
     for (const std::shared_ptr<Chapter>& chapter : book->chapterAry()) {
-        const std::shared_ptr<ChapterPagesInfo> stored =
-            RXDBManager::sharedInstance().pagesInfoOfChapterInStyle(*chapter, readStyle);
-        if (stored && stored->pageCount() >= 0) {
+        if (stored.contains(chapter->itemRef())) {
             continue;
         }
         std::shared_ptr<ChapterPagesInfo> pages;
@@ -436,16 +437,24 @@ qint64 ReadBookViewController::calculateEntireBookPageOffset(qint64 readStyle) {
     if (!book) {
         return sum;
     }
+    // A running sum over the paginations in memory and the stored page counts read once, not
+    // a query per chapter.
+    const QHash<QString, qint64> stored =
+        RXDBManager::sharedInstance().storedPageCountsInStyle(book->ebookEntityID(), readStyle);
     for (const std::shared_ptr<Chapter>& chapter : book->chapterAry()) {
-        const std::shared_ptr<ChapterPagesInfo> pages =
-            chapter->chapterPagesInfoWithType(readStyle);
-        if (pages->pageCount() < 1) {
+        qint64 count = stored.value(chapter->itemRef(), -1);
+        if (chapter->hasLoadPagesInfoInMemory(readStyle)) {
+            const std::shared_ptr<ChapterPagesInfo> pages =
+                chapter->chapterPagesInfoWithType(readStyle);
+            count = pages->pageCount();
+            if (count >= 1) {
+                pages->resetPageOffsetInBook(sum);
+            }
+        }
+        if (count < 1) {
             break;
         }
-        if (chapter->hasLoadPagesInfoInMemory(readStyle)) {
-            pages->resetPageOffsetInBook(sum);
-        }
-        sum += pages->pageCount();
+        sum += count;
     }
     return sum;
 }
