@@ -274,9 +274,37 @@ double msSince(qint64 startedNanos) {
     return double(platform::Clock::current().monotonicNanos() - startedNanos) / 1e6;
 }
 
-// Times each stage of the fixed cost of a book in this fresh process, then the spine's first
-// chapter up to its first page, and prints one line of milliseconds.
-void printStages(QTextStream& out, const bookpagination::OpenedBook& book, double openMs) {
+// Times the spine's first chapter of `book` up to its first page: its styled text, then the
+// page, each added to `parts`.
+void timeFirstPage(QStringList& parts, const bookpagination::OpenedBook& book,
+                   const QString& prefix) {
+    const auto stage = [&parts, &prefix](const char* name, const auto& work) {
+        const qint64 started = platform::Clock::current().monotonicNanos();
+        work();
+        parts << QStringLiteral("%1%2=%3")
+                     .arg(prefix, QLatin1String(name))
+                     .arg(msSince(started), 0, 'f', 1);
+    };
+    const auto first = book.epub->chapterAry().front();
+    auto pages = ChapterPagesInfo::initWithType(ReaderManager::sharedManager().readStyle());
+    pages->setBelongedChapter(first);
+    stage("chapter0_text", [&pages] { pages->attriStr(); });
+    const auto runs = std::make_shared<bookpagination::Runs>(false);
+    const auto operation = ChapterPagesInfoCalculation::initWithDelegate(runs, pages);
+    operation->setFittingPageCount(1);
+    stage("chapter0_page1", [&operation] {
+        platform::OperationQueue queue(QStringLiteral("first page"));
+        queue.addOperations({operation}, true);
+    });
+    first->unloadAllPagesInfo();
+}
+
+// Times each stage of the fixed cost of a book in this fresh process, in the order the first
+// chapter meets them, then the spine's first chapter up to its first page; then the same for a
+// second opening of the book in the process, warm, whose whole is the book's own fixed cost.
+// Prints two lines of milliseconds.
+void printStages(QTextStream& out, const bookpagination::OpenedBook& book, double openMs,
+                 const QString& bookPath) {
     QStringList parts{QStringLiteral("open=%1").arg(openMs, 0, 'f', 1)};
     const auto stage = [&parts](const char* name, const auto& work) {
         const qint64 started = platform::Clock::current().monotonicNanos();
@@ -298,18 +326,24 @@ void printStages(QTextStream& out, const bookpagination::OpenedBook& book, doubl
             QByteArrayLiteral("<html><body><p>Hyphenation, fonts and style.</p></body></html>"),
             nullptr);
     });
-    const auto first = book.epub->chapterAry().front();
-    auto pages = ChapterPagesInfo::initWithType(ReaderManager::sharedManager().readStyle());
-    pages->setBelongedChapter(first);
-    stage("chapter0_text", [&pages] { pages->attriStr(); });
-    const auto runs = std::make_shared<bookpagination::Runs>(false);
-    const auto operation = ChapterPagesInfoCalculation::initWithDelegate(runs, pages);
-    operation->setFittingPageCount(1);
-    stage("chapter0_page1", [&operation] {
-        platform::OperationQueue queue(QStringLiteral("first page"));
-        queue.addOperations({operation}, true);
-    });
+    timeFirstPage(parts, book, QString());
     out << "stages_ms " << parts.join(u' ') << "\n";
+
+    // The same book opened again from its folder: what a book costs in a warm process.
+    parts.clear();
+    const qint64 started = platform::Clock::current().monotonicNanos();
+    QString error;
+    const auto again =
+        bookpagination::openBook(bookPath, &error, book.folder.path() + QStringLiteral("/book"));
+    if (!again) {
+        out << "warm_ms failed: " << error << "\n";
+        return;
+    }
+    parts << QStringLiteral("open=%1").arg(msSince(started), 0, 'f', 1);
+    stage("book_css", [&again] { again->epub->cssStyleSheet(); });
+    timeFirstPage(parts, *again, QString());
+    parts << QStringLiteral("total=%1").arg(msSince(started), 0, 'f', 1);
+    out << "warm_ms " << parts.join(u' ') << "\n";
 }
 
 long peakRssKb() {
@@ -420,7 +454,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (parser.isSet(stagesOption)) {
-        printStages(out, *book, msSince(opening));
+        printStages(out, *book, msSince(opening), bookPath);
     }
     const EPub::Chapters chapters = book->epub->chapterAry();
     const qint64 started = platform::Clock::current().monotonicNanos();
