@@ -24,6 +24,19 @@ qint64 chapterLength(const std::shared_ptr<Chapter>& chapter) {
     return std::max<qint64>(chapter->length(), 0);
 }
 
+// Runs a block once every operation it depends on has finished.
+class AfterOperations : public platform::Operation {
+public:
+    explicit AfterOperations(std::function<void()> block)
+        : block_(std::move(block)) {}
+
+protected:
+    void main() override { block_(); }
+
+private:
+    const std::function<void()> block_;
+};
+
 } // namespace
 
 int ReadBookViewController::backgroundConcurrentOperations() {
@@ -336,9 +349,19 @@ bool ReadBookViewController::continueWithRemainChapterWithReadType(qint64 readSt
             return;
         }
         const Operations batch = unCalculatedChaptersWithType(readStyle);
-        onMainQueue([this, queue, batch] {
+        onMainQueue([this, queue, batch, readStyle] {
             if (!batch.empty()) {
-                queue->addOperations({batch.begin(), batch.end()}, false);
+                // What follows the batch runs once after all of it: runs that end at the same
+                // moment cannot each take another for the last one.
+                auto end = std::make_shared<AfterOperations>(
+                    [this, queue, readStyle] { onPaginationBatchFinished(queue, readStyle); });
+                std::vector<std::shared_ptr<platform::Operation>> operations(batch.begin(),
+                                                                             batch.end());
+                for (const auto& operation : operations) {
+                    end->addDependency(operation);
+                }
+                operations.push_back(end);
+                queue->addOperations(operations, false);
             } else if (!isDisplayingErr()) {
                 didAllChaptersHavePageCount(nullptr);
             }
@@ -419,14 +442,25 @@ void ReadBookViewController::onSerialCalculationFinished(
             chapter->unloadAllPagesInfo();
         }
     }
-    if (!queue || queue->operationCount() != 1) {
+}
+
+void ReadBookViewController::onPaginationBatchFinished(const QueueRef& queue, qint64 type) {
+    if (type != ReaderManager::sharedManager().readStyle() ||
+        platform::Operation::isCurrentCancelled()) {
         return;
+    }
+    {
+        // A queue replaced by a newer run leaves what follows to that run.
+        const std::lock_guard lock(lock_);
+        if (!queueDict_ || queueDict_->count(type) == 0 || queueDict_->at(type) != queue) {
+            return;
+        }
     }
     const std::shared_ptr<EPub> book = epub();
     if (book && !book->hasUncalculatedChapters(type)) {
         calculateEntireBookPageOffset(type);
         onMainQueue([this] { didAllChaptersHavePageCount(nullptr); });
-    } else if (!operation->isCancelled()) {
+    } else {
         onMainQueue([this, type] { continueWithRemainChapterWithReadType(type); });
     }
 }
