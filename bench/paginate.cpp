@@ -8,6 +8,10 @@
 // engine can be checked to leave the pages as they were.
 //
 //   bench_paginate [BOOK.epub] [--device phone|tablet] [--generated en|zh] [--jobs N] [--stages]
+//                  [--first-pages]
+//
+// With --first-pages the first page of every chapter is then timed on its own, warm, one chapter
+// at a time (the wait of a reader opening a chapter).
 //
 // With --stages the fixed cost of opening the book is taken apart before the pagination, each
 // stage timed on its own in the order the first chapter meets them (the app's and the book's
@@ -299,6 +303,40 @@ void timeFirstPage(QStringList& parts, const bookpagination::OpenedBook& book,
     first->unloadAllPagesInfo();
 }
 
+// Times the first page of every chapter, one at a time in spine order, as the reader asks for a
+// chapter it opens at: the styled text of the chapter and its first page. Prints the median,
+// the slowest and how many took 50 ms or more.
+void printFirstPages(QTextStream& out, const EPub::Chapters& chapters) {
+    constexpr double kFirstPageTargetMs = 50;
+    const auto runs = std::make_shared<bookpagination::Runs>(false);
+    std::vector<std::pair<double, qint64>> times;
+    for (const auto& chapter : chapters) {
+        chapter->unloadAllPagesInfo();
+        chapter->unloadHtml();
+        auto pages = ChapterPagesInfo::initWithType(ReaderManager::sharedManager().readStyle());
+        pages->setBelongedChapter(chapter);
+        const auto operation = ChapterPagesInfoCalculation::initWithDelegate(runs, pages);
+        operation->setFittingPageCount(1);
+        const qint64 started = platform::Clock::current().monotonicNanos();
+        {
+            platform::OperationQueue queue(QStringLiteral("first page"));
+            queue.addOperations({operation}, true);
+        }
+        times.emplace_back(msSince(started), chapter->chapterIndex());
+        chapter->unloadAllPagesInfo();
+    }
+    if (times.empty()) {
+        return;
+    }
+    std::sort(times.begin(), times.end());
+    const auto over = std::count_if(times.begin(), times.end(), [](const auto& time) {
+        return time.first >= kFirstPageTargetMs;
+    });
+    out << "first_page_ms median=" << QString::number(times[times.size() / 2].first, 'f', 1)
+        << " max=" << QString::number(times.back().first, 'f', 1) << " (chapter "
+        << times.back().second << ") at_or_over_50=" << over << "/" << times.size() << "\n";
+}
+
 // Times each stage of the fixed cost of a book in this fresh process, in the order the first
 // chapter meets them, then the spine's first chapter up to its first page; then the same for a
 // second opening of the book in the process, warm, whose whole is the book's own fixed cost.
@@ -395,7 +433,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption stagesOption(
         QStringLiteral("stages"),
         QStringLiteral("Time the stages of the fixed cost and the first page before paginating."));
-    parser.addOptions({deviceOption, generatedOption, jobsOption, writeOption, stagesOption});
+    const QCommandLineOption firstPagesOption(
+        QStringLiteral("first-pages"),
+        QStringLiteral("After the pagination, time the first page of every chapter, warm."));
+    parser.addOptions(
+        {deviceOption, generatedOption, jobsOption, writeOption, stagesOption, firstPagesOption});
     parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB file."));
     parser.process(app);
 
@@ -406,6 +448,9 @@ int main(int argc, char** argv) {
                        QStringLiteral("--jobs"), parser.value(jobsOption)};
     if (parser.isSet(stagesOption)) {
         shared << QStringLiteral("--stages");
+    }
+    if (parser.isSet(firstPagesOption)) {
+        shared << QStringLiteral("--first-pages");
     }
     if (books.isEmpty() && !parser.isSet(generatedOption)) {
         return runGeneratedBooks(QCoreApplication::applicationFilePath(), shared);
@@ -464,6 +509,9 @@ int main(int argc, char** argv) {
     out << "book=" << label << " device=" << parser.value(deviceOption) << " jobs=" << jobs
         << " reading_style=" << ReaderManager::sharedManager().readStyle() << "\n";
     out << "ranges_checksum=" << QString::number(totals.rangesChecksum, 16) << "\n";
+    if (parser.isSet(firstPagesOption)) {
+        printFirstPages(out, chapters);
+    }
     out << "chapters=" << totals.chapters << " pages=" << totals.pages << " chars=" << totals.chars
         << " ms=" << ms << " rss_kb=" << peakRssKb() << "\n";
     return 0;
