@@ -188,7 +188,7 @@ QUrl EPub::cssUrl() const {
 
 void EPub::parse() {
     // What every book's layout needs (fonts, the hyphenation dictionary of the English words
-    // it hyphenates, the builder's tables) gets ready while the package is read.
+    // it hyphenates) gets ready while the package is read.
     EngineWarmUp::start();
     const auto opf = parseManifestFile();
     if (!opf) {

@@ -1,12 +1,9 @@
 #include "epub/EngineWarmUp.h"
 
-#include "epub/layout/NSAttributedStringHTML.h"
-
 #include "platform/core/DispatchQueue.h"
 #include "platform/text/FontMatcher.h"
 #include "platform/text/Hyphenator.h"
 
-#include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 #include <condition_variable>
@@ -15,10 +12,6 @@
 namespace {
 
 const QString kHyphenationLocale = QStringLiteral("en_US");
-
-// A one-line document that passes through the builder's style, font and paragraph set-up.
-const QByteArray kWarmUpDocument =
-    QByteArrayLiteral("<html><body><p>Warm <b>up</b> <i>the</i> layout.</p></body></html>");
 
 struct WarmUpState {
     std::once_flag once;
@@ -35,11 +28,11 @@ WarmUpState& state() {
 
 void warmUp() {
     // Each piece keeps its own once-only guard, so a thread that needs it meanwhile waits for
-    // that piece alone.
+    // that piece alone. The builder's own tables are not made here: most are kept per thread,
+    // so a warm-up thread would make them for itself alone.
     platform::Hyphenator::preload(kHyphenationLocale);
     platform::FontMatcher::systemFace();
     platform::FontMatcher::latinFace();
-    NSAttributedStringHTML::initWithHTMLData(kWarmUpDocument, nullptr);
 }
 
 } // namespace
