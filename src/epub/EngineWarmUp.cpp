@@ -32,7 +32,6 @@ void warmUp() {
     // so a warm-up thread would make them for itself alone.
     platform::Hyphenator::preload(kHyphenationLocale);
     platform::FontMatcher::systemFace();
-    platform::FontMatcher::latinFace();
 }
 
 } // namespace

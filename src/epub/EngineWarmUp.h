@@ -1,6 +1,6 @@
 #pragma once
 // What the layout of every book needs and no book changes: the installed fonts' list with the
-// default faces, and the hyphenation dictionary. start() has them made
+// system face, and the hyphenation dictionary. start() has them made
 // once per process on a background thread, so that the first chapter of the first book does not
 // wait for them; a thread that needs one of them before it is ready waits for that one alone.
 
