@@ -187,8 +187,8 @@ QUrl EPub::cssUrl() const {
 // ---- Loading ----
 
 void EPub::parse() {
-    // What every book's layout needs (fonts, the hyphenation dictionary of the English words
-    // it hyphenates) gets ready while the package is read.
+    // What every book's layout needs (the installed fonts' list, the hyphenation dictionary
+    // of the English words it hyphenates) gets ready while the package is read.
     EngineWarmUp::start();
     const auto opf = parseManifestFile();
     if (!opf) {

@@ -28,10 +28,10 @@ WarmUpState& state() {
 
 void warmUp() {
     // Each piece keeps its own once-only guard, so a thread that needs it meanwhile waits for
-    // that piece alone. The builder's own tables are not made here: most are kept per thread,
-    // so a warm-up thread would make them for itself alone.
+    // that piece alone. Faces are not opened here, nor the builder's tables made: a chapter
+    // opens the faces it uses, and most of the builder's tables are kept per thread.
     platform::Hyphenator::preload(kHyphenationLocale);
-    platform::FontMatcher::systemFace();
+    platform::FontMatcher::availableFaces();
 }
 
 } // namespace

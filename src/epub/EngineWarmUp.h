@@ -1,8 +1,8 @@
 #pragma once
-// What the layout of every book needs and no book changes: the installed fonts' list with the
-// system face, and the hyphenation dictionary. start() has them made
-// once per process on a background thread, so that the first chapter of the first book does not
-// wait for them; a thread that needs one of them before it is ready waits for that one alone.
+// What the layout of every book needs and no book changes: the installed fonts' list and the
+// hyphenation dictionary. start() has them made once per process on a background thread, so
+// that the first chapter of the first book does not wait for them; a thread that needs one of
+// them before it is ready waits for that one alone.
 
 class EngineWarmUp {
 public:
