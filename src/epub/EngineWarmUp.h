@@ -9,7 +9,7 @@ public:
     // Starts the warm-up unless it has started; returns at once. Safe from any thread.
     static void start();
     // Waits for a started warm-up to end; returns at once when none has started. Whoever
-    // started it waits before the process may end, since the warm-up uses the font and builder
-    // tables that go at exit.
+    // started it waits before the process may end, since the warm-up uses the font and
+    // hyphenation tables that go at exit.
     static void waitUntilDone();
 };
