@@ -7,7 +7,17 @@
 // before it, ranges_checksum=H, hashes every chapter's page ranges, so that a change to the
 // engine can be checked to leave the pages as they were.
 //
-//   bench_paginate [BOOK.epub] [--device phone|tablet] [--generated en|zh] [--jobs N]
+//   bench_paginate [BOOK.epub] [--device phone|tablet] [--generated en|zh] [--jobs N] [--stages]
+//                  [--first-pages]
+//
+// With --first-pages the first page of every chapter is then timed on its own, warm, one chapter
+// at a time (the wait of a reader opening a chapter).
+//
+// With --stages the fixed cost of opening the book is taken apart before the pagination, each
+// stage timed on its own in the order the first chapter meets them (the app's and the book's
+// style sheets, the hyphenation dictionary, the installed fonts, the builder on a one-line
+// document), then the first chapter of the spine up to its first page; the pagination after it
+// runs warm.
 //
 // Without a book it makes two books of about 1 MB of text each (English and Chinese, a few
 // hundred chapters of headings, paragraphs, lists and pictures) and measures each in a process
@@ -15,8 +25,12 @@
 
 #include "tools/render-page/BookPagination.h"
 
+#include "epub/layout/NSAttributedStringHTML.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/text/FontMatcher.h"
+#include "platform/text/Hyphenator.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCommandLineParser>
@@ -260,6 +274,116 @@ bool writeGeneratedBook(const QString& path, bool chinese, qint64* chars) {
     return ok;
 }
 
+double msSince(qint64 startedNanos) {
+    return double(platform::Clock::current().monotonicNanos() - startedNanos) / 1e6;
+}
+
+// Times the spine's first chapter of `book` up to its first page: its styled text, then the
+// page, each added to `parts`.
+void timeFirstPage(QStringList& parts, const bookpagination::OpenedBook& book,
+                   const QString& prefix) {
+    const auto stage = [&parts, &prefix](const char* name, const auto& work) {
+        const qint64 started = platform::Clock::current().monotonicNanos();
+        work();
+        parts << QStringLiteral("%1%2=%3")
+                     .arg(prefix, QLatin1String(name))
+                     .arg(msSince(started), 0, 'f', 1);
+    };
+    const auto first = book.epub->chapterAry().front();
+    auto pages = ChapterPagesInfo::initWithType(ReaderManager::sharedManager().readStyle());
+    pages->setBelongedChapter(first);
+    stage("chapter0_text", [&pages] { pages->attriStr(); });
+    const auto runs = std::make_shared<bookpagination::Runs>(false);
+    const auto operation = ChapterPagesInfoCalculation::initWithDelegate(runs, pages);
+    operation->setFittingPageCount(1);
+    stage("chapter0_page1", [&operation] {
+        platform::OperationQueue queue(QStringLiteral("first page"));
+        queue.addOperations({operation}, true);
+    });
+    first->unloadAllPagesInfo();
+}
+
+// Times the first page of every chapter, one at a time in spine order, as the reader asks for a
+// chapter it opens at: the styled text of the chapter and its first page. Prints the median,
+// the slowest and how many took 50 ms or more.
+void printFirstPages(QTextStream& out, const EPub::Chapters& chapters) {
+    constexpr double kFirstPageTargetMs = 50;
+    const auto runs = std::make_shared<bookpagination::Runs>(false);
+    std::vector<std::pair<double, qint64>> times;
+    for (const auto& chapter : chapters) {
+        chapter->unloadAllPagesInfo();
+        chapter->unloadHtml();
+        auto pages = ChapterPagesInfo::initWithType(ReaderManager::sharedManager().readStyle());
+        pages->setBelongedChapter(chapter);
+        const auto operation = ChapterPagesInfoCalculation::initWithDelegate(runs, pages);
+        operation->setFittingPageCount(1);
+        const qint64 started = platform::Clock::current().monotonicNanos();
+        {
+            platform::OperationQueue queue(QStringLiteral("first page"));
+            queue.addOperations({operation}, true);
+        }
+        times.emplace_back(msSince(started), chapter->chapterIndex());
+        chapter->unloadAllPagesInfo();
+    }
+    if (times.empty()) {
+        return;
+    }
+    std::sort(times.begin(), times.end());
+    const auto over = std::count_if(times.begin(), times.end(), [](const auto& time) {
+        return time.first >= kFirstPageTargetMs;
+    });
+    out << "first_page_ms median=" << QString::number(times[times.size() / 2].first, 'f', 1)
+        << " max=" << QString::number(times.back().first, 'f', 1) << " (chapter "
+        << times.back().second << ") at_or_over_50=" << over << "/" << times.size() << "\n";
+}
+
+// Times each stage of the fixed cost of a book in this fresh process, in the order the first
+// chapter meets them, then the spine's first chapter up to its first page; then the same for a
+// second opening of the book in the process, warm, whose whole is the book's own fixed cost.
+// Prints two lines of milliseconds.
+void printStages(QTextStream& out, const bookpagination::OpenedBook& book, double openMs,
+                 const QString& bookPath) {
+    QStringList parts{QStringLiteral("open=%1").arg(openMs, 0, 'f', 1)};
+    const auto stage = [&parts](const char* name, const auto& work) {
+        const qint64 started = platform::Clock::current().monotonicNanos();
+        work();
+        parts << QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(msSince(started), 0, 'f', 1);
+    };
+    stage("app_css", [] { ReaderManager::sharedManager().cssStyleSheet(); });
+    stage("book_css", [&book] { book.epub->cssStyleSheet(); });
+    stage("hyphen", [] {
+        platform::Hyphenator::hyphenationPoints(QStringLiteral("hyphenation"),
+                                                QStringLiteral("en_US"));
+    });
+    stage("fonts", [] {
+        platform::FontMatcher::systemFace();
+        platform::FontMatcher::latinFace();
+    });
+    stage("builder", [] {
+        NSAttributedStringHTML::initWithHTMLData(
+            QByteArrayLiteral("<html><body><p>Hyphenation, fonts and style.</p></body></html>"),
+            nullptr);
+    });
+    timeFirstPage(parts, book, QString());
+    out << "stages_ms " << parts.join(u' ') << "\n";
+
+    // The same book opened again from its folder: what a book costs in a warm process.
+    parts.clear();
+    const qint64 started = platform::Clock::current().monotonicNanos();
+    QString error;
+    const auto again =
+        bookpagination::openBook(bookPath, &error, book.folder.path() + QStringLiteral("/book"));
+    if (!again) {
+        out << "warm_ms failed: " << error << "\n";
+        return;
+    }
+    parts << QStringLiteral("open=%1").arg(msSince(started), 0, 'f', 1);
+    stage("book_css", [&again] { again->epub->cssStyleSheet(); });
+    timeFirstPage(parts, *again, QString());
+    parts << QStringLiteral("total=%1").arg(msSince(started), 0, 'f', 1);
+    out << "warm_ms " << parts.join(u' ') << "\n";
+}
+
 long peakRssKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -306,15 +430,28 @@ int main(int argc, char** argv) {
         QStringLiteral(
             "With --generated: only write the book to this file (to time other readers)."),
         QStringLiteral("file"));
-    parser.addOptions({deviceOption, generatedOption, jobsOption, writeOption});
+    const QCommandLineOption stagesOption(
+        QStringLiteral("stages"),
+        QStringLiteral("Time the stages of the fixed cost and the first page before paginating."));
+    const QCommandLineOption firstPagesOption(
+        QStringLiteral("first-pages"),
+        QStringLiteral("After the pagination, time the first page of every chapter, warm."));
+    parser.addOptions(
+        {deviceOption, generatedOption, jobsOption, writeOption, stagesOption, firstPagesOption});
     parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB file."));
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList books = parser.positionalArguments();
-    const QStringList shared{QStringLiteral("--device"), parser.value(deviceOption),
-                             QStringLiteral("--jobs"), parser.value(jobsOption)};
+    QStringList shared{QStringLiteral("--device"), parser.value(deviceOption),
+                       QStringLiteral("--jobs"), parser.value(jobsOption)};
+    if (parser.isSet(stagesOption)) {
+        shared << QStringLiteral("--stages");
+    }
+    if (parser.isSet(firstPagesOption)) {
+        shared << QStringLiteral("--first-pages");
+    }
     if (books.isEmpty() && !parser.isSet(generatedOption)) {
         return runGeneratedBooks(QCoreApplication::applicationFilePath(), shared);
     }
@@ -355,10 +492,14 @@ int main(int argc, char** argv) {
     }
 
     QString error;
+    const qint64 opening = platform::Clock::current().monotonicNanos();
     const auto book = bookpagination::openBook(bookPath, &error);
     if (!book) {
         err << error << "\n";
         return 1;
+    }
+    if (parser.isSet(stagesOption)) {
+        printStages(out, *book, msSince(opening), bookPath);
     }
     const EPub::Chapters chapters = book->epub->chapterAry();
     const qint64 started = platform::Clock::current().monotonicNanos();
@@ -368,6 +509,9 @@ int main(int argc, char** argv) {
     out << "book=" << label << " device=" << parser.value(deviceOption) << " jobs=" << jobs
         << " reading_style=" << ReaderManager::sharedManager().readStyle() << "\n";
     out << "ranges_checksum=" << QString::number(totals.rangesChecksum, 16) << "\n";
+    if (parser.isSet(firstPagesOption)) {
+        printFirstPages(out, chapters);
+    }
     out << "chapters=" << totals.chapters << " pages=" << totals.pages << " chars=" << totals.chars
         << " ms=" << ms << " rss_kb=" << peakRssKb() << "\n";
     return 0;

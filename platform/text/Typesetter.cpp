@@ -104,16 +104,33 @@ ShapingInput Typesetter::shapingInput(const Paragraph& paragraph) const {
 }
 
 const Typesetter::Paragraph& Typesetter::paragraph(qsizetype index) const {
+    shape(size_t(index), true);
     const std::lock_guard lock(mutex_);
-    Paragraph& paragraph = paragraphs_[size_t(index)];
-    if (!paragraph.shaped) {
-        if (const AttributeValue* style =
-                string_.attribute(TextAttributeName::paragraphStyle, paragraph.start)) {
-            paragraph.style = style->paragraphStyle();
+    return paragraphs_[size_t(index)];
+}
+
+void Typesetter::shape(size_t at, bool evenReleased) const {
+    Paragraph prepared;
+    {
+        const std::lock_guard lock(mutex_);
+        prepared = paragraphs_[at];
+        if (prepared.shaped || (!evenReleased && at < released_)) {
+            return;
         }
-        paragraph.shaped = ShapingCache::shared().paragraph(shapingInput(paragraph));
     }
-    return paragraph;
+    // Shaped outside the lock, so that threads shaping other paragraphs of the string go on.
+    if (const AttributeValue* style =
+            string_.attribute(TextAttributeName::paragraphStyle, prepared.start)) {
+        prepared.style = style->paragraphStyle();
+    }
+    prepared.shaped = ShapingCache::shared().paragraph(shapingInput(prepared));
+    const std::lock_guard lock(mutex_);
+    Paragraph& paragraph = paragraphs_[at];
+    // The first shaping stays: a caller may hold it already.
+    if (!paragraph.shaped && (evenReleased || at >= released_)) {
+        paragraph.style = std::move(prepared.style);
+        paragraph.shaped = std::move(prepared.shaped);
+    }
 }
 
 double Typesetter::measure(const Paragraph& paragraph, qint32 start, qint32 end,
@@ -208,6 +225,15 @@ qsizetype Typesetter::suggestClusterBreak(qsizetype start, double width, double 
         result = std::min(shaped.nextClusterBoundary(from), limit);
     }
     return qsizetype(result - from);
+}
+
+qsizetype Typesetter::shapeParagraphAt(qsizetype index) const {
+    if (index < 0 || index >= string_.length()) {
+        return string_.length();
+    }
+    const size_t at = size_t(paragraphIndexAt(index));
+    shape(at, false);
+    return paragraphs_[at].end;
 }
 
 void Typesetter::releaseParagraphsBefore(qsizetype index) const {

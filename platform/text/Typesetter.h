@@ -9,6 +9,7 @@
 #include "platform/text/TextLine.h"
 #include "platform/text/TextRange.h"
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -44,6 +45,11 @@ public:
     // Forgets the shaping of the paragraphs that end at or before `index`: a caller that only
     // moves forward through a long string keeps its memory to the paragraphs ahead.
     void releaseParagraphsBefore(qsizetype index) const;
+    // Shapes the paragraph holding `index` unless it is shaped or released, without holding
+    // the typesetter while it shapes, so that another thread can prepare the paragraphs a
+    // caller moving forward will ask for next. Returns where the paragraph ends (the string's
+    // length when `index` is outside it).
+    qsizetype shapeParagraphAt(qsizetype index) const;
 
     // The line for a range (a length of 0 runs to the end of the string), clipped to the
     // string; null when nothing of the range lies in the string.
@@ -60,6 +66,8 @@ private:
     qsizetype paragraphIndexAt(qsizetype index) const;
     // The paragraph with its shaping done.
     const Paragraph& paragraph(qsizetype index) const;
+    // Shapes the paragraph unless it is shaped (or, unless `evenReleased`, released).
+    void shape(size_t at, bool evenReleased) const;
     ShapingInput shapingInput(const Paragraph& paragraph) const;
     double measure(const Paragraph& paragraph, qint32 start, qint32 end, double offset) const;
     // The first mandatory break after `from` (paragraph index), no later than `end` (string

@@ -4,7 +4,10 @@
 
 #include "platform/core/DispatchQueue.h"
 
+#include <QtCore/QLoggingCategory>
+
 namespace {
+Q_LOGGING_CATEGORY(lcDatabaseQueue, "zozuru.database")
 constexpr char kQueueLabel[] = "zozuru.database";
 constexpr char kExclusiveLocking[] = "PRAGMA locking_mode=EXCLUSIVE";
 } // namespace
@@ -37,4 +40,37 @@ QString KQDatabaseQueue::path() const {
 
 void KQDatabaseQueue::inDatabase(const Block& block) {
     queue_->sync([this, &block] { block(*db_); });
+}
+
+void KQDatabaseQueue::inDatabaseLater(Block block) {
+    bool first = false;
+    {
+        const std::lock_guard lock(gatheredMutex_);
+        first = gathered_.empty();
+        gathered_.push_back(std::move(block));
+    }
+    // One run per gathering: the writes given before it starts join it. The queue is destroyed
+    // only after the blocks queued on it have run, so `this` outlives the run.
+    if (first) {
+        queue_->async([this] { runGatheredWrites(); });
+    }
+}
+
+void KQDatabaseQueue::runGatheredWrites() {
+    std::vector<Block> blocks;
+    {
+        const std::lock_guard lock(gatheredMutex_);
+        blocks.swap(gathered_);
+    }
+    if (blocks.empty()) {
+        return;
+    }
+    const bool own = !db_->inTransaction() && db_->beginTransaction();
+    for (const Block& block : blocks) {
+        block(*db_);
+    }
+    if (own && !db_->commit()) {
+        qCWarning(lcDatabaseQueue) << "gathered writes not committed:" << db_->lastErrorMessage();
+        db_->rollback();
+    }
 }

@@ -4,11 +4,17 @@
 //
 // A block that starts another block of the same queue (directly, or through code it waits for)
 // would wait for itself; the queue stops the process with a message instead of hanging.
+//
+// Writes nobody waits for go through inDatabaseLater(): they gather while the queue is busy and
+// run together in one transaction, in the order they were given, before any block queued after
+// them, so a later read sees them.
 
 #include <QtCore/QString>
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class KQDatabase;
 
@@ -30,10 +36,17 @@ public:
     QString path() const;
     // Runs the block with the connection on the queue and returns when it has run.
     void inDatabase(const Block& block);
+    // Queues a write and returns at once. The blocks gathered until the queue takes them run
+    // in one transaction; a block must not begin or end transactions itself.
+    void inDatabaseLater(Block block);
 
 private:
     KQDatabaseQueue(std::unique_ptr<KQDatabase> db, std::shared_ptr<platform::DispatchQueue> queue);
+    // Runs the gathered writes in one transaction; on the queue.
+    void runGatheredWrites();
 
     std::unique_ptr<KQDatabase> db_;
     std::shared_ptr<platform::DispatchQueue> queue_;
+    std::mutex gatheredMutex_;
+    std::vector<Block> gathered_;
 };

@@ -5,6 +5,7 @@
 
 #include "src/data/ChapterRecord.h"
 #include "src/data/KQDatabase.h"
+#include "src/data/KQDatabaseQueue.h"
 #include "src/data/RXDBManager.h"
 #include "src/epub/Chapter.h"
 #include "src/epub/ChapterPagesInfo.h"
@@ -67,6 +68,9 @@ const QString kPagesInfoRow =
 const QString kPagesBeforeChapter =
     QStringLiteral("SELECT SUM(pages_total) FROM pagesinfo WHERE book_id=? AND read_style=? AND "
                    "chapter_order<?");
+const QString kStoredPageCounts =
+    QStringLiteral("SELECT chapter_itemref, pages_total FROM pagesinfo WHERE book_id=? AND "
+                   "read_style=? AND pages_info IS NOT NULL");
 const QString kEmptyPaginations = QStringLiteral(
     "SELECT COUNT(*) FROM pagesinfo WHERE book_id=? AND read_style=? AND pages_total=0");
 const QString kPagesOfBook =
@@ -300,23 +304,24 @@ bool RXDBManager::saveChapterInfoToDatabase(const Chapter& chapter,
             return false;
         }
     }
-    // Archived before entering the queue: building the anchor table may build the text.
-    const QByteArray ranges = archivedRanges(pagesinfo->pagesRanges());
+    // The anchor table is taken here, where the text may have to be built for it; archiving
+    // and the row wait for the queue's next gathered write, off the pagination's path.
     pagesinfo->generate_anchorPositionsDict();
-    const QByteArray anchors = platform::KeyedArchiver::archivedDataWithRootObject(
-        QVariant(pagesinfo->anchorPositionsDict().value_or(QVariantMap())));
-    bool ok = false;
-    inDatabase([&](KQDatabase& db) {
-        // Checked again inside the block: another queue may have stored it meanwhile.
-        if (db.longForQuery(kCountPagesInfo, {entityID, chapter.itemRef(), type}) > 0) {
-            ok = true;
-            return;
-        }
-        ok = db.executeUpdate(kInsertPagesInfo, {entityID, entityID < 0 ? -entityID : qint64(0),
-                                                 chapter.itemRef(), chapter.chapterIndex(), type,
-                                                 qint64(pagesinfo->pageCount()), ranges, anchors});
-    });
-    return ok;
+    dbQueue_->inDatabaseLater(
+        [entityID, type, itemRef = chapter.itemRef(), order = chapter.chapterIndex(),
+         pageCount = qint64(pagesinfo->pageCount()), ranges = pagesinfo->pagesRanges(),
+         anchors = pagesinfo->anchorPositionsDict().value_or(QVariantMap())](KQDatabase& db) {
+            // Once per chapter and style: the first pagination given stays.
+            if (db.longForQuery(kCountPagesInfo, {entityID, itemRef, type}) > 0) {
+                return;
+            }
+            db.executeUpdate(
+                kInsertPagesInfo,
+                {entityID, entityID < 0 ? -entityID : qint64(0), itemRef, order, type, pageCount,
+                 archivedRanges(ranges),
+                 platform::KeyedArchiver::archivedDataWithRootObject(QVariant(anchors))});
+        });
+    return true;
 }
 
 std::shared_ptr<ChapterPagesInfo> RXDBManager::pagesInfoOfChapterInStyle(const Chapter& chapter,
@@ -351,6 +356,17 @@ std::shared_ptr<ChapterPagesInfo> RXDBManager::pagesInfoOfChapterInStyle(const C
     pagesInfo->setAnchorPositionsDict(unarchivedAnchors(anchors));
     pagesInfo->resetPageOffsetInBook(pagesBefore);
     return pagesInfo;
+}
+
+QHash<QString, qint64> RXDBManager::storedPageCountsInStyle(qint64 entityID, qint64 type) {
+    QHash<QString, qint64> counts;
+    inDatabase([&](KQDatabase& db) {
+        KQResultSet rows = db.executeQuery(kStoredPageCounts, {entityID, type});
+        while (rows.next()) {
+            counts.insert(rows.stringForColumnIndex(0), rows.longLongIntForColumnIndex(1));
+        }
+    });
+    return counts;
 }
 
 qint32 RXDBManager::pageTotalCountWithEbookEntityID(qint64 entityID, qint64 type) {

@@ -10,6 +10,7 @@
 // (above 0) or minus a document's local id; 0 names nothing.
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -491,6 +492,10 @@ public:
     // and no chapter set.
     std::shared_ptr<ChapterPagesInfo> pagesInfoOfChapterInStyle(const Chapter& chapter,
                                                                 qint64 type);
+    // The page counts of the entity's readable stored paginations in the style by chapter
+    // idref, in one query: what a pass over the whole book reads up front instead of a query
+    // per chapter.
+    QHash<QString, qint64> storedPageCountsInStyle(qint64 entityID, qint64 type);
     // The book's stored pages in the style; -1 while a stored chapter has 0 pages.
     qint32 pageTotalCountWithEbookEntityID(qint64 entityID, qint64 type);
     // The sum of the stored page counts in the style; 0 when none.

@@ -19,6 +19,7 @@
 #include "platform/core/NotificationCenter.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
@@ -28,6 +29,7 @@
 namespace {
 
 const QString kHtmlTag = QStringLiteral("<html");
+constexpr char kHtmlTagBytes[] = "<html";
 constexpr int kNoteKeyLength = 9;
 // Shifts tried, in order, when a note's paragraphs have moved.
 constexpr int kNoteShifts[] = {0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5};
@@ -177,6 +179,29 @@ QString Chapter::html() {
     }
     ++numOfHTMLInit_;
     return *html_;
+}
+
+QByteArray Chapter::htmlData() {
+    {
+        const std::scoped_lock guard(lock_);
+        if (html_) {
+            return html_->toUtf8();
+        }
+    }
+    const auto path = chapterFilePath();
+    if (path && !title_.isEmpty() && !isPictureFile(*path)) {
+        QFile file(*path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            const qsizetype start = bytes.indexOf(kHtmlTagBytes);
+            if (start >= 0 && QByteArrayView(bytes).sliced(start).isValidUtf8()) {
+                const std::scoped_lock guard(lock_);
+                ++numOfHTMLInit_;
+                return bytes.mid(start);
+            }
+        }
+    }
+    return html().toUtf8();
 }
 
 void Chapter::unloadHtml() {

@@ -88,6 +88,10 @@ public:
 
     // The markup from "<html" on, or an error heading; nothing while the title is empty.
     QString html();
+    // The same markup in UTF-8, as the builder reads it: the file's own bytes when they are
+    // valid UTF-8 and the chapter holds no markup read before, so they are neither decoded nor
+    // kept; else html() in UTF-8.
+    QByteArray htmlData();
     void unloadHtml();
     // The head's title text, "" when none.
     QString htmlTitle();

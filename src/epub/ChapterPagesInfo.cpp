@@ -22,7 +22,7 @@ const QString kErrorFontName = QStringLiteral("Helvetica");
 constexpr double kErrorFontSize = 26;
 const QString kFootnoteClassName = QStringLiteral("rx-footnote-link");
 const QString kChapterFontFamily = QStringLiteral("HelveticaNeue");
-const QString kHtmlStartTag = QStringLiteral("<html");
+constexpr char kHtmlStartTag[] = "<html";
 
 // The conversion options of a chapter at the reader's current settings.
 QVariantMap chapterConversionOptions(const Chapter& chapter) {
@@ -69,15 +69,16 @@ platform::AttributedString convertChapter(const std::shared_ptr<Chapter>& chapte
     if (!chapter) {
         return ChapterPagesInfo::attriStrForErr();
     }
-    const QString html = chapter->html();
-    if (html.isEmpty()) {
+    QByteArray markup = chapter->htmlData();
+    if (markup.isEmpty()) {
         return ChapterPagesInfo::attriStrForErr();
     }
     // The error headings of a missing chapter file have no <html>: they convert whole.
-    const qsizetype start = html.indexOf(kHtmlStartTag);
-    const QString markup = start >= 0 ? html.mid(start) : html;
-    std::optional<platform::AttributedString> text = NSAttributedStringHTML::initWithHTMLData(
-        markup.toUtf8(), chapterConversionOptions(*chapter));
+    if (const qsizetype start = markup.indexOf(kHtmlStartTag); start > 0) {
+        markup = markup.mid(start);
+    }
+    std::optional<platform::AttributedString> text =
+        NSAttributedStringHTML::initWithHTMLData(markup, chapterConversionOptions(*chapter));
     if (!text || text->length() == 0) {
         return ChapterPagesInfo::attriStrForErr();
     }

@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 const QString ChapterPagesInfoCalculation::kDidFinishCalculationOperationNotification =
     QStringLiteral("Did finish chapter pagesinfo caculation operation notification");
@@ -41,6 +44,71 @@ qint64 forcedPageEnd(const platform::AttributedString& text, qint64 start, qint6
     }
     return text.length();
 }
+
+// Chapters of at least this many characters have their paragraphs shaped ahead.
+constexpr qint64 kShapeAheadMinLength = 40000;
+// Where the shaping ahead starts and stops, in characters past the start of the page being
+// laid out: the paragraphs of the next pages or so are the layout's own to shape.
+constexpr qint64 kShapeAheadLead = 4000;
+constexpr qint64 kShapeAheadLength = 30000;
+
+// Shapes a long chapter's paragraphs on a thread of its own a little ahead of the page being
+// laid out, so that the chapter's typesetter finds them shaped: shaping is most of the time
+// of a page, and a long chapter would otherwise run on one core alone. The shaping is the
+// same as the typesetter's own, so the pages are too.
+class ShapingAhead {
+public:
+    ShapingAhead(std::shared_ptr<const platform::Typesetter> typesetter, qint64 from)
+        : state_(std::make_shared<State>()) {
+        state_->reached = from;
+        thread_ = std::thread([state = state_, typesetter = std::move(typesetter), from] {
+            const qint64 length = typesetter->string().length();
+            qint64 next = from;
+            while (next < length) {
+                {
+                    std::unique_lock lock(state->mutex);
+                    state->moved.wait(lock, [&] {
+                        return state->stop || next < state->reached + kShapeAheadLength;
+                    });
+                    if (state->stop) {
+                        return;
+                    }
+                    next = std::max(next, state->reached + kShapeAheadLead);
+                }
+                next = typesetter->shapeParagraphAt(next);
+            }
+        });
+    }
+    ~ShapingAhead() {
+        {
+            const std::lock_guard lock(state_->mutex);
+            state_->stop = true;
+        }
+        state_->moved.notify_all();
+        thread_.join();
+    }
+    ShapingAhead(const ShapingAhead&) = delete;
+    ShapingAhead& operator=(const ShapingAhead&) = delete;
+
+    // The layout has reached `index`.
+    void reached(qint64 index) {
+        {
+            const std::lock_guard lock(state_->mutex);
+            state_->reached = index;
+        }
+        state_->moved.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable moved;
+        qint64 reached = 0;
+        bool stop = false;
+    };
+    std::shared_ptr<State> state_;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -109,9 +177,12 @@ void ChapterPagesInfoCalculation::main() {
     }
     qint64 m = pages->uncalculatedOffset();
     const ChapterPagesInfo::TextRef text = pages->attriStr();
-    if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter()) {
-        // The chapter's own pagination takes the text, so it is built once for both.
-        chapter->pagesInfo()->setAttriStr(text);
+    if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
+        chapter && chapter->hasLoadPagesInfoInMemory(pages->type())) {
+        // The chapter's own pagination in memory takes the text, so it is built once for both.
+        // One not in memory is not read from the database for it: the chapter keeps a copy of
+        // this pagination, text and all, when the run ends.
+        chapter->chapterPagesInfoWithType(pages->type())->setAttriStr(text);
     }
     const qint64 length = text->length();
 
@@ -129,6 +200,10 @@ void ChapterPagesInfoCalculation::main() {
     // One typesetter for the whole chapter: pages are ranges of it, so every paragraph is shaped
     // once however many pages it crosses, and the shaping of text already paged is let go.
     const auto typesetter = std::make_shared<const platform::Typesetter>(*text);
+    std::optional<ShapingAhead> ahead;
+    if (length - m >= kShapeAheadMinLength && fittingPageCount() == 0) {
+        ahead.emplace(typesetter, m);
+    }
     qint64 end = m;
     if (m < length) {
         quint64 counted = 0;
@@ -152,6 +227,9 @@ void ChapterPagesInfoCalculation::main() {
             const bool startsInParagraph = m > 0 && text->string().at(m - 1) != u'\n';
             platform::TextRange visible;
             typesetter->releaseParagraphsBefore(m);
+            if (ahead) {
+                ahead->reached(m);
+            }
             if (const auto frame = KXCoreTextLayoutFrame::initWithFrame(content, typesetter,
                                                                         {m, frameLength}, scale)) {
                 frame->setIgnorePageStartOffset(startsInParagraph);

@@ -7,6 +7,7 @@
 #include "src/data/RXDBManager.h"
 #include "src/epub/ChapterPagesInfo.h"
 #include "src/epub/EPubXml.h"
+#include "src/epub/EngineWarmUp.h"
 #include "src/epub/NaviPoint.h"
 #include "src/epub/layout/KXCSSStylesheet.h"
 #include "src/epub/layout/KXCoreTextFontCollection.h"
@@ -15,7 +16,6 @@
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Paths.h"
-#include "platform/text/Hyphenator.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -30,7 +30,6 @@
 namespace {
 
 // The locale of the dictionary the layout frame hyphenates with.
-const QString kHyphenationLocale = QStringLiteral("en_US");
 
 const QString kOPFNamespace = QStringLiteral("http://www.idpf.org/2007/opf");
 const QString kNCXNamespace = QStringLiteral("http://www.daisy.org/z3986/2005/ncx/");
@@ -139,6 +138,8 @@ EPub::EPub(const QString& path, std::shared_ptr<BookModel> bookModel, EpubLoadDe
 }
 
 EPub::~EPub() {
+    // The warm-up a book started ends before the book, so it never outlives the process.
+    EngineWarmUp::waitUntilDone();
     if (loadedFonts_) {
         KXCoreTextFontCollection::availableFontsCollection().unloadLocalFonts();
     }
@@ -186,8 +187,9 @@ QUrl EPub::cssUrl() const {
 // ---- Loading ----
 
 void EPub::parse() {
-    // The layout hyphenates English words; its dictionary loads while the package is read.
-    platform::Hyphenator::preload(kHyphenationLocale);
+    // What every book's layout needs (the installed fonts' list, the hyphenation dictionary
+    // of the English words it hyphenates) gets ready while the package is read.
+    EngineWarmUp::start();
     const auto opf = parseManifestFile();
     if (!opf) {
         if (auto* delegate = delegate_.get()) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -220,6 +221,64 @@ TEST(KQDatabaseQueue, BlocksRunOneAtATime) {
     queue->inDatabase(
         [&](KQDatabase& db) { total = db.longForQuery(QStringLiteral("SELECT n FROM c")); });
     EXPECT_EQ(total, 200);
+}
+
+TEST(KQDatabaseQueue, LaterWritesRunInOrderInOneTransactionBeforeLaterBlocks) {
+    const auto queue =
+        KQDatabaseQueue::databaseQueueWithPath(databasePath(QStringLiteral("later.sqlite")));
+    ASSERT_TRUE(queue);
+    queue->inDatabase([](KQDatabase& db) {
+        db.executeUpdate(QStringLiteral("CREATE TABLE w (n INTEGER, inside INTEGER)"));
+    });
+    // Writes given from several threads at once; each thread's own stay in its order.
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&queue, t] {
+            for (int i = 0; i < 25; ++i) {
+                queue->inDatabaseLater([t, i](KQDatabase& db) {
+                    db.executeUpdate(QStringLiteral("INSERT INTO w VALUES (?, ?)"),
+                                     {t * 100 + i, db.inTransaction()});
+                });
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    // A block queued after the writes sees every one of them.
+    qint64 count = 0;
+    qint64 outside = 0;
+    std::vector<qint64> order;
+    queue->inDatabase([&](KQDatabase& db) {
+        count = db.longForQuery(QStringLiteral("SELECT COUNT(*) FROM w"));
+        outside = db.longForQuery(QStringLiteral("SELECT COUNT(*) FROM w WHERE inside = 0"));
+        KQResultSet rows = db.executeQuery(QStringLiteral("SELECT n FROM w WHERE n < 100"));
+        while (rows.next()) {
+            order.push_back(rows.longLongIntForColumnIndex(0));
+        }
+    });
+    EXPECT_EQ(count, 100);
+    EXPECT_EQ(outside, 0);
+    ASSERT_EQ(order.size(), 25u);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+}
+
+TEST(KQDatabaseQueue, LaterWritesAreOnDiskWhenTheQueueCloses) {
+    const QString path = databasePath(QStringLiteral("closing.sqlite"));
+    {
+        const auto queue = KQDatabaseQueue::databaseQueueWithPath(path);
+        ASSERT_TRUE(queue);
+        queue->inDatabase(
+            [](KQDatabase& db) { db.executeUpdate(QStringLiteral("CREATE TABLE w (n INTEGER)")); });
+        for (int i = 0; i < 10; ++i) {
+            queue->inDatabaseLater([i](KQDatabase& db) {
+                db.executeUpdate(QStringLiteral("INSERT INTO w VALUES (?)"), {i});
+            });
+        }
+    }
+    KQDatabase db(path);
+    ASSERT_TRUE(db.open());
+    EXPECT_EQ(db.longForQuery(QStringLiteral("SELECT COUNT(*) FROM w")), 10);
 }
 
 TEST(KQDatabaseQueue, NoQueueForAFileThatCannotOpen) {

@@ -77,6 +77,13 @@ TEST(RXDBManagerChapterPagination, PageOffsetsAndBookTotals) {
     EXPECT_EQ(manager().totalPageWithEntityID(12, kStyle), 29);
     EXPECT_EQ(manager().cachedPagesInfoCount(12, kStyle), 3);
     EXPECT_EQ(manager().cachedPagesInfoCount(12, kStyle + 1), 0);
+    // The same rows read up front for a pass over the whole book.
+    EXPECT_EQ(manager().storedPageCountsInStyle(12, kStyle),
+              (QHash<QString, qint64>{{QStringLiteral("item0"), 10},
+                                      {QStringLiteral("item1"), 12},
+                                      {QStringLiteral("item3"), 7}}));
+    EXPECT_TRUE(manager().storedPageCountsInStyle(12, kStyle + 1).isEmpty());
+    EXPECT_TRUE(manager().storedPageCountsInStyle(13, kStyle).isEmpty());
     EXPECT_EQ(manager().totalPageWithEntityID(12, kStyle + 1), 0);
     EXPECT_EQ(manager().totalPageWithEntityID(13, kStyle), 0);
 
@@ -119,6 +126,10 @@ TEST(RXDBManagerChapterPagination, MissingAndUnreadableBlobs) {
     EXPECT_EQ(garbage->pageCount(), -1);
     EXPECT_EQ(garbage->pageOffsetInBook(), 1);
     EXPECT_FALSE(manager().pagesInfoOfChapterInStyle(*chapter(12, 2), kStyle));
+    // A row without ranges counts as not stored, so a pass over the book paginates it again.
+    const auto counts = manager().storedPageCountsInStyle(12, kStyle);
+    EXPECT_TRUE(counts.contains(QStringLiteral("item0")));
+    EXPECT_FALSE(counts.contains(QStringLiteral("item2")));
 }
 
 TEST(RXDBManagerChapterPagination, AStoredPaginationAlwaysCarriesAnAnchorTable) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -185,6 +188,50 @@ TEST(Typesetter, ShapesEachParagraphOnceForAllWidths) {
     const Typesetter fourth(bigger);
     fourth.suggestLineBreak(0, 100);
     EXPECT_EQ(ShapingCache::shared().shapeCount(), 2u);
+}
+
+TEST(Typesetter, ParagraphsShapedAheadOnAnotherThreadBreakAsTheirOwn) {
+    // Paragraphs of several lengths, each a different text, so that the cache cannot answer
+    // one from another.
+    QString text;
+    for (int i = 0; i < 40; ++i) {
+        text += kEnglish.left(40 + (i * 37) % kEnglish.size()) + QString::number(i) + u'\n';
+    }
+    const AttributedString string = styled(text, latin());
+    const auto lineStarts = [&](const Typesetter& typesetter) {
+        std::vector<qsizetype> starts;
+        for (qsizetype start = 0; start < text.size();) {
+            starts.push_back(start);
+            start += typesetter.suggestLineBreak(start, 200);
+        }
+        return starts;
+    };
+    ShapingCache::shared().clear();
+    const Typesetter own(string);
+    const std::vector<qsizetype> expected = lineStarts(own);
+
+    ShapingCache::shared().clear();
+    const Typesetter shared(string);
+    // Every paragraph shaped on another thread while this one breaks lines: the same breaks.
+    std::thread ahead([&shared, &text] {
+        for (qsizetype next = 0; next < text.size();) {
+            next = shared.shapeParagraphAt(next);
+        }
+    });
+    EXPECT_EQ(lineStarts(shared), expected);
+    ahead.join();
+
+    // The end of the paragraph is where the next one starts; outside, the string's length.
+    EXPECT_EQ(shared.shapeParagraphAt(0), text.indexOf(u'\n') + 1);
+    EXPECT_EQ(shared.shapeParagraphAt(-1), text.size());
+    EXPECT_EQ(shared.shapeParagraphAt(text.size()), text.size());
+
+    // A paragraph let go is not shaped again ahead of a caller that has moved past it.
+    ShapingCache::shared().clear();
+    const Typesetter released(string);
+    released.releaseParagraphsBefore(text.size());
+    released.shapeParagraphAt(0);
+    EXPECT_EQ(ShapingCache::shared().shapeCount(), 0u);
 }
 
 TEST(Typesetter, TabsAdvanceToTheNextStop) {

@@ -66,10 +66,13 @@ struct OpenedBook {
 constexpr qint64 kBookID = 1;
 
 // Unpacks and opens the book at `epubPath`; null with a message in `error` when it fails.
-inline std::unique_ptr<OpenedBook> openBook(const QString& epubPath, QString* error) {
+// With `unpacked` set, the book is opened from that folder, which an earlier call unpacked.
+inline std::unique_ptr<OpenedBook> openBook(const QString& epubPath, QString* error,
+                                            const QString& unpackedFolder = QString()) {
     auto book = std::make_unique<OpenedBook>();
-    const QString unpacked = book->folder.path() + QStringLiteral("/book");
-    if (!AsyUnzipEpubOperation::unzipArchive(epubPath, unpacked)) {
+    const QString unpacked =
+        unpackedFolder.isEmpty() ? book->folder.path() + QStringLiteral("/book") : unpackedFolder;
+    if (unpackedFolder.isEmpty() && !AsyUnzipEpubOperation::unzipArchive(epubPath, unpacked)) {
         *error = QStringLiteral("cannot unpack ") + epubPath;
         return nullptr;
     }

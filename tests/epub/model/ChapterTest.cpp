@@ -137,6 +137,40 @@ TEST(Chapter, MarkupIsReadOnceFromTheBook) {
     EXPECT_EQ(epub->chapterWithChapterID(0)->htmlTitle(), QStringLiteral(""));
 }
 
+TEST(Chapter, MarkupBytesForTheBuilder) {
+    BookFolder folder;
+    writeSimpleBook(folder, 3);
+    // Valid UTF-8: the file's own bytes from <html> on, read once and not kept.
+    const QByteArray markup =
+        QStringLiteral("<html><head><title>t</title></head><body><p>caf\u00e9 "
+                       "\u6f22\u5b57</p></body></html>")
+            .toUtf8();
+    folder.write(QStringLiteral("OEBPS/Text/ch1.xhtml"),
+                 QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n") + markup);
+    // Invalid UTF-8: the bytes as decoded and encoded again, a replacement character for each
+    // bad one, as html() reads them.
+    folder.write(QStringLiteral("OEBPS/Text/ch2.xhtml"),
+                 QByteArray("<html><body><p>bad \xFF byte</p></body></html>"));
+    const auto epub = openBook(folder, 7);
+
+    const auto valid = epub->chapterWithChapterID(1);
+    EXPECT_EQ(valid->htmlData(), markup);
+    EXPECT_EQ(valid->htmlData(), valid->html().toUtf8());
+    EXPECT_EQ(valid->numOfHTMLInit(), 2);
+    // Once held, the markup read before is the one given.
+    EXPECT_EQ(valid->htmlData(), markup);
+    EXPECT_EQ(valid->numOfHTMLInit(), 2);
+
+    const auto invalid = epub->chapterWithChapterID(2);
+    EXPECT_EQ(invalid->htmlData(),
+              QStringLiteral("<html><body><p>bad \ufffd byte</p></body></html>").toUtf8());
+    EXPECT_EQ(invalid->numOfHTMLInit(), 1);
+
+    // A file without markup gives the error heading, as html() does.
+    folder.write(QStringLiteral("OEBPS/Text/ch0.xhtml"), QStringLiteral("no markup"));
+    EXPECT_EQ(epub->chapterWithChapterID(0)->htmlData(), QByteArray(Chapter::kBrokenFileHTML));
+}
+
 TEST(Chapter, ParagraphRanges) {
     const struct {
         QString text;

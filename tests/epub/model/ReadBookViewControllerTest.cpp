@@ -387,7 +387,8 @@ TEST(ReadBookViewController, CancellingTheBackgroundQueueStopsTheBatch) {
     const auto queue = screen.queueDict().at(style);
     queue->setSuspended(true);
     const int batch = int(std::min<qsizetype>(ReadBookViewController::backgroundBatchSize(), 8));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return queue->operationCount() == batch; }));
+    // The batch and the operation that follows it.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return queue->operationCount() == batch + 1; }));
     EXPECT_EQ(queue->maxConcurrentOperationCount(),
               ReadBookViewController::backgroundConcurrentOperations());
 

@@ -24,6 +24,19 @@ qint64 chapterLength(const std::shared_ptr<Chapter>& chapter) {
     return std::max<qint64>(chapter->length(), 0);
 }
 
+// Runs a block once every operation it depends on has finished.
+class AfterOperations : public platform::Operation {
+public:
+    explicit AfterOperations(std::function<void()> block)
+        : block_(std::move(block)) {}
+
+protected:
+    void main() override { block_(); }
+
+private:
+    const std::function<void()> block_;
+};
+
 } // namespace
 
 int ReadBookViewController::backgroundConcurrentOperations() {
@@ -336,9 +349,19 @@ bool ReadBookViewController::continueWithRemainChapterWithReadType(qint64 readSt
             return;
         }
         const Operations batch = unCalculatedChaptersWithType(readStyle);
-        onMainQueue([this, queue, batch] {
+        onMainQueue([this, queue, batch, readStyle] {
             if (!batch.empty()) {
-                queue->addOperations({batch.begin(), batch.end()}, false);
+                // What follows the batch runs once after all of it: runs that end at the same
+                // moment cannot each take another for the last one.
+                auto end = std::make_shared<AfterOperations>(
+                    [this, queue, readStyle] { onPaginationBatchFinished(queue, readStyle); });
+                std::vector<std::shared_ptr<platform::Operation>> operations(batch.begin(),
+                                                                             batch.end());
+                for (const auto& operation : operations) {
+                    end->addDependency(operation);
+                }
+                operations.push_back(end);
+                queue->addOperations(operations, false);
             } else if (!isDisplayingErr()) {
                 didAllChaptersHavePageCount(nullptr);
             }
@@ -364,10 +387,11 @@ ReadBookViewController::unCalculatedChaptersWithType(qint64 readStyle) {
         return operations;
     }
     std::vector<std::pair<qint64, std::shared_ptr<ChapterPagesInfo>>> batch;
+    // What is stored, read once for the whole book.
+    const QHash<QString, qint64> stored =
+        RXDBManager::sharedInstance().storedPageCountsInStyle(book->ebookEntityID(), readStyle);
     for (const std::shared_ptr<Chapter>& chapter : book->chapterAry()) {
-        const std::shared_ptr<ChapterPagesInfo> stored =
-            RXDBManager::sharedInstance().pagesInfoOfChapterInStyle(*chapter, readStyle);
-        if (stored && stored->pageCount() >= 0) {
+        if (stored.contains(chapter->itemRef())) {
             continue;
         }
         std::shared_ptr<ChapterPagesInfo> pages;
@@ -418,14 +442,25 @@ void ReadBookViewController::onSerialCalculationFinished(
             chapter->unloadAllPagesInfo();
         }
     }
-    if (!queue || queue->operationCount() != 1) {
+}
+
+void ReadBookViewController::onPaginationBatchFinished(const QueueRef& queue, qint64 type) {
+    if (type != ReaderManager::sharedManager().readStyle() ||
+        platform::Operation::isCurrentCancelled()) {
         return;
+    }
+    {
+        // A queue replaced by a newer run leaves what follows to that run.
+        const std::lock_guard lock(lock_);
+        if (!queueDict_ || queueDict_->count(type) == 0 || queueDict_->at(type) != queue) {
+            return;
+        }
     }
     const std::shared_ptr<EPub> book = epub();
     if (book && !book->hasUncalculatedChapters(type)) {
         calculateEntireBookPageOffset(type);
         onMainQueue([this] { didAllChaptersHavePageCount(nullptr); });
-    } else if (!operation->isCancelled()) {
+    } else {
         onMainQueue([this, type] { continueWithRemainChapterWithReadType(type); });
     }
 }
@@ -436,16 +471,24 @@ qint64 ReadBookViewController::calculateEntireBookPageOffset(qint64 readStyle) {
     if (!book) {
         return sum;
     }
+    // A running sum over the paginations in memory and the stored page counts read once, not
+    // a query per chapter.
+    const QHash<QString, qint64> stored =
+        RXDBManager::sharedInstance().storedPageCountsInStyle(book->ebookEntityID(), readStyle);
     for (const std::shared_ptr<Chapter>& chapter : book->chapterAry()) {
-        const std::shared_ptr<ChapterPagesInfo> pages =
-            chapter->chapterPagesInfoWithType(readStyle);
-        if (pages->pageCount() < 1) {
+        qint64 count = stored.value(chapter->itemRef(), -1);
+        if (chapter->hasLoadPagesInfoInMemory(readStyle)) {
+            const std::shared_ptr<ChapterPagesInfo> pages =
+                chapter->chapterPagesInfoWithType(readStyle);
+            count = pages->pageCount();
+            if (count >= 1) {
+                pages->resetPageOffsetInBook(sum);
+            }
+        }
+        if (count < 1) {
             break;
         }
-        if (chapter->hasLoadPagesInfoInMemory(readStyle)) {
-            pages->resetPageOffsetInBook(sum);
-        }
-        sum += pages->pageCount();
+        sum += count;
     }
     return sum;
 }

@@ -146,6 +146,9 @@ private:
     // destroyed on one of its own threads or while the main thread would wait for it.
     void retireQueue(QueueRef queue);
     void pruneRetiredQueues();
+    // After a batch of background paginations on `queue`: numbers the book when every chapter
+    // is stored, else starts the next batch; nothing when a newer run has replaced the queue.
+    void onPaginationBatchFinished(const QueueRef& queue, qint64 type);
 
     // The screen's own lock around the queues and the page rectangle.
     mutable std::recursive_mutex lock_;

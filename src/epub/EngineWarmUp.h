@@ -1,0 +1,15 @@
+#pragma once
+// What the layout of every book needs and no book changes: the installed fonts' list and the
+// hyphenation dictionary. start() has them made once per process on a background thread, so
+// that the first chapter of the first book does not wait for them; a thread that needs one of
+// them before it is ready waits for that one alone.
+
+class EngineWarmUp {
+public:
+    // Starts the warm-up unless it has started; returns at once. Safe from any thread.
+    static void start();
+    // Waits for a started warm-up to end; returns at once when none has started. Whoever
+    // started it waits before the process may end, since the warm-up uses the font and
+    // hyphenation tables that go at exit.
+    static void waitUntilDone();
+};
