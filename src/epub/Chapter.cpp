@@ -188,13 +188,22 @@ QByteArray Chapter::htmlData() {
             return html_->toUtf8();
         }
     }
+    // A chapter over the conversion ceiling, a broken or a non-UTF-8 one takes the text road,
+    // which shows the right page for each.
     const auto path = chapterFilePath();
-    if (path && !title_.isEmpty() && !isPictureFile(*path)) {
+    const qint64 size = path ? QFileInfo(*path).size() : 0;
+    if (path && !title_.isEmpty() && !isPictureFile(*path) &&
+        size * kConversionBytesPerSourceByte <= conversionCeiling_) {
         QFile file(*path);
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();
             const qsizetype start = bytes.indexOf(kHtmlTagBytes);
-            if (start >= 0 && QByteArrayView(bytes).sliced(start).isValidUtf8()) {
+            const QByteArrayView body =
+                start >= 0 ? QByteArrayView(bytes).sliced(start) : QByteArrayView();
+            const qint64 tags = std::count(body.begin(), body.end(), '<');
+            if (start >= 0 && body.isValidUtf8() &&
+                size * kConversionBytesPerSourceByte + tags * kConversionBytesPerTag <=
+                    conversionCeiling_) {
                 const std::scoped_lock guard(lock_);
                 ++numOfHTMLInit_;
                 return bytes.mid(start);
