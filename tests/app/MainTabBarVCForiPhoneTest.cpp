@@ -17,13 +17,13 @@
 #include "platform/views/TabBar.h"
 #include "platform/views/TabBarItem.h"
 
-#include "tests/app/ShellTestSupport.h"
+#include "tests/app/RootTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using shelltest::settle;
+using roottest::settle;
 
 void post(const char* name, const platform::NotificationObject& object = {},
           const QVariantMap& userInfo = {}) {
@@ -53,7 +53,7 @@ QStringList tabTitles(MainTabBarVCForiPhone* root) {
 }
 
 TEST(MainTabBarVCForiPhone, StartsOnTheShelfWithTheFourTabsOfTheEdition) {
-    shelltest::ShellFixture shell;
+    roottest::ShellFixture shell;
     MainTabBarVCForiPhone* root = shell.showRoot();
     EXPECT_EQ(root->selectedIndex(), MainTabBarVCForiPhone::ShelfTab);
     ASSERT_EQ(root->viewControllers().size(), 4u);
@@ -76,7 +76,7 @@ TEST(MainTabBarVCForiPhone, StartsOnTheShelfWithTheFourTabsOfTheEdition) {
 }
 
 TEST(MainTabBarVCForiPhone, NeedLoginWithinFiveSecondsOfACancelShowsAMessage) {
-    shelltest::ShellFixture shell;
+    roottest::ShellFixture shell;
     MainTabBarVCForiPhone* root = shell.showRoot();
     post(QVMSGCANCELLOGINFORiPhone);
     settle(3000);
@@ -115,7 +115,7 @@ TEST(MainTabBarVCForiPhone, NeedLoginCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        shelltest::ShellFixture shell;
+        roottest::ShellFixture shell;
         shell.managers->cookieErrorHandled = c.cookieErrorHandled;
         AppManager::sharedManager().setISOpenJointLogin(c.jointLogin);
         MainTabBarVCForiPhone* root = shell.showRoot();
@@ -137,7 +137,7 @@ TEST(MainTabBarVCForiPhone, NeedLoginCases) {
 }
 
 TEST(MainTabBarVCForiPhone, ASecondNeedLoginWhileTheLoginShowsDoesNothing) {
-    shelltest::ShellFixture shell;
+    roottest::ShellFixture shell;
     MainTabBarVCForiPhone* root = shell.showRoot();
     root->showIndicatorAtTabBar(MainTabBarVCForiPhone::MeTab, 1);
     post(QVMsgUserNeedLogin);
@@ -159,7 +159,7 @@ TEST(MainTabBarVCForiPhone, ASecondNeedLoginWhileTheLoginShowsDoesNothing) {
 }
 
 TEST(MainTabBarVCForiPhone, TheStoreEventAtTheStoresRootClosesTheBook) {
-    shelltest::ShellFixture shell;
+    roottest::ShellFixture shell;
     MainTabBarVCForiPhone* root = shell.showRoot();
     post(RXWillOpenBookStoreNotification);
     settle();
@@ -190,7 +190,7 @@ TEST(MainTabBarVCForiPhone, TabSwitchEvents) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notification);
-        shelltest::ShellFixture shell;
+        roottest::ShellFixture shell;
         MainTabBarVCForiPhone* root = shell.showRoot();
         root->setSelectedIndex(MainTabBarVCForiPhone::StoreTab);
         platform::NavigationController* target = root->navigationAt(c.tab);
@@ -208,7 +208,7 @@ TEST(MainTabBarVCForiPhone, TabSwitchEvents) {
 }
 
 TEST(MainTabBarVCForiPhone, BoughtBooksOpenTheShelfMenuAfterAMoment) {
-    shelltest::ShellFixture shell;
+    roottest::ShellFixture shell;
     MainTabBarVCForiPhone* root = shell.showRoot();
     root->setSelectedIndex(MainTabBarVCForiPhone::MeTab);
     post(RXWillOpenBoughtEbooksNotification);
@@ -220,7 +220,7 @@ TEST(MainTabBarVCForiPhone, BoughtBooksOpenTheShelfMenuAfterAMoment) {
 }
 
 TEST(MainTabBarVCForiPhone, ABookToReadClosesTheOpenOneFirst) {
-    shelltest::ShellFixture shell;
+    roottest::ShellFixture shell;
     shell.managers->holdReadingClose = true;
     MainTabBarVCForiPhone* root = shell.showRoot();
     root->setSelectedIndex(MainTabBarVCForiPhone::CommunityTab);
@@ -256,7 +256,7 @@ TEST(MainTabBarVCForiPhone, BookLinksOpenTheDetailPageOnTheSelectedTab) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        shelltest::ShellFixture shell;
+        roottest::ShellFixture shell;
         MainTabBarVCForiPhone* root = shell.showRoot();
         post(kAutoOpenSlideViewForUrlNotification, {},
              {{QStringLiteral("url"), QString::fromLatin1(c.url)}});
@@ -271,7 +271,7 @@ TEST(MainTabBarVCForiPhone, BookLinksOpenTheDetailPageOnTheSelectedTab) {
 }
 
 TEST(MainTabBarVCForiPhone, BookDetailAndCartOpenOverWhatIsShown) {
-    shelltest::ShellFixture shell;
+    roottest::ShellFixture shell;
     MainTabBarVCForiPhone* root = shell.showRoot();
     root->openBookDetailPage(7);
     settle();
@@ -294,7 +294,7 @@ TEST(MainTabBarVCForiPhone, BookDetailAndCartOpenOverWhatIsShown) {
 }
 
 TEST(MainTabBarVCForiPhone, TabSelectionShowsTheGiftOrRefreshesTheTimeline) {
-    shelltest::ShellFixture shell;
+    roottest::ShellFixture shell;
     shell.managers->giftWanted = true;
     MainTabBarVCForiPhone* root = shell.showRoot();
     const auto tabs = root->viewControllers();
@@ -310,7 +310,7 @@ TEST(MainTabBarVCForiPhone, TabSelectionShowsTheGiftOrRefreshesTheTimeline) {
 }
 
 TEST(MainTabBarVCForiPhone, BadgesFollowTheUnreadCounts) {
-    shelltest::ShellFixture shell;
+    roottest::ShellFixture shell;
     MainTabBarVCForiPhone* root = shell.showRoot();
     post(RemoteNotificationsManager::kDidUpdateTimelineNotification);
     settle();
@@ -355,7 +355,7 @@ TEST(MainTabBarVCForiPhone, BadgesFollowTheUnreadCounts) {
 }
 
 TEST(MainTabBarVCForiPhone, ABadgeBeyondTheTabsIsKeptButNotShownOnTheBar) {
-    shelltest::ShellFixture shell;
+    roottest::ShellFixture shell;
     MainTabBarVCForiPhone* root = shell.showRoot();
     root->showIndicatorAtTabBar(6, 1);
     const MsgCountIndicator* badge = root->indicatorAt(6);
@@ -365,7 +365,7 @@ TEST(MainTabBarVCForiPhone, ABadgeBeyondTheTabsIsKeptButNotShownOnTheBar) {
 }
 
 TEST(MainTabBarVCForiPhone, OrientationsFollowWhatIsShown) {
-    shelltest::ShellFixture shell;
+    roottest::ShellFixture shell;
     MainTabBarVCForiPhone* root = shell.showRoot();
     EXPECT_TRUE(root->shouldAutorotate());
     EXPECT_EQ(root->supportedInterfaceOrientations(),

@@ -9,6 +9,7 @@ void registerAreas(ApiRegistry& registry) {
     registerServerTimeApi(registry);
     registerGiftPackApi(registry);
     registerCommunityFollowApi(registry);
+    registerCommunityRecommendApi(registry);
     registerCatalogueApi(registry);
     registerLoginServiceApi(registry);
     registerLoginServiceHooks(registry);
