@@ -1,5 +1,7 @@
 #include "src/app/TabViewController.h"
 
+#include "src/app/NKNavigationController.h"
+#include "src/app/RXRightSlide.h"
 #include "src/app/ScreenFactory.h"
 #include "src/data/BookModel.h"
 #include "src/ui/NaviBarItem.h"
@@ -36,24 +38,28 @@ void TabViewController::onTapBackItem(platform::Control* sender) {
     if (!navigation || navigation->viewControllers().size() <= 1) {
         return;
     }
-    navigation->popViewControllerAnimated(true);
+    if (auto* dragBack = dynamic_cast<NKNavigationController*>(navigation)) {
+        dragBack->backToPreviousWithAnimation();
+    } else {
+        navigation->popViewControllerAnimated(true);
+    }
 }
 
 void TabViewController::revealPage(std::unique_ptr<platform::ViewController> page) {
-    if (platform::NavigationController* navigation = navigationController()) {
-        navigation->pushViewController(page.release(), true);
-    }
+    RXRightSlide::revealSlideVC(*this, page.release());
 }
 
 void TabViewController::onDidSelectSingleTweet(const std::shared_ptr<RXTweetInfo>& tweet) {
     revealPage(ScreenFactory::shared().makeDynamicDetailsVC(tweet, false));
 }
 
-void TabViewController::onUserBtnPressed(QObject* sender, const std::shared_ptr<RXUser>& user) {
+void TabViewController::onUserBtnPressed(platform::Control* sender,
+                                         const std::shared_ptr<RXUser>& user) {
     revealPage(ScreenFactory::shared().makeUserProfileSlideVC(user));
 }
 
-void TabViewController::onBookBtnPressed(QObject* sender, const std::shared_ptr<BookModel>& book) {
+void TabViewController::onBookBtnPressed(platform::Control* sender,
+                                         const std::shared_ptr<BookModel>& book) {
     // An imported document (id 0) has no detail page.
     if (!book || book->ebookId() == 0) {
         return;
