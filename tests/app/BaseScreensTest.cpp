@@ -22,6 +22,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/views/BarButtonItem.h"
+#include "platform/views/Control.h"
 #include "platform/views/NavigationBar.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableViewCell.h"
@@ -61,6 +62,24 @@ TEST(BaseScreensTest, ComingBackToAListClearsItsSelectionAtOnce) {
     // Cleared when the list begins to come back, not after the animation.
     EXPECT_FALSE(list->tableView()->indexPathForSelectedRow().isValid());
     settle();
+}
+
+TEST(BaseScreensTest, APushedPageHasItsBackItemFromTheStartAndTheRootNone) {
+    auto* root = new RightSlideViewController;
+    auto* navigation = new NKNavigationController(root);
+    auto window = shelltest::showWindow(navigation);
+    auto* pushed = new RightSlideViewController;
+    navigation->pushViewController(pushed, true);
+    EXPECT_EQ(root->navigationItem()->leftBarButtonItem(), nullptr);
+    platform::BarButtonItem* back = pushed->navigationItem()->leftBarButtonItem();
+    ASSERT_NE(back, nullptr);
+    settle();
+    EXPECT_EQ(pushed->view()->backgroundColor(), QColor(252, 252, 252));
+    auto* button = qobject_cast<platform::Control*>(back->customView());
+    ASSERT_NE(button, nullptr);
+    button->sendActionsForControlEvents(platform::Control::TouchUpInside);
+    settle();
+    EXPECT_EQ(navigation->viewControllers(), std::vector<ViewController*>{root});
 }
 
 TEST(BaseScreensTest, AGroupedListOnATabletIsExactlyThePanelWidth) {
