@@ -98,10 +98,6 @@ MainTabBarVCForiPhone::~MainTabBarVCForiPhone() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void MainTabBarVCForiPhone::viewDidLoad() {
-    platform::TabBarController::viewDidLoad();
-}
-
 void MainTabBarVCForiPhone::buildTabs() {
     ScreenFactory& factory = ScreenFactory::shared();
     std::unique_ptr<platform::NavigationController> store = factory.makeBookStoreNaviController();

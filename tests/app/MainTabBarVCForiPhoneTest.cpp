@@ -73,6 +73,7 @@ TEST(MainTabBarVCForiPhone, StartsOnTheShelfWithTheFourTabsOfTheEdition) {
                                             QStringLiteral("圈子"), QStringLiteral("我的")}));
     EXPECT_EQ(root->tabBar()->tintColor(), QEBConstants::themeMainColor());
     EXPECT_EQ(root->tabBar()->items()[2]->selectedTitleColor(), QEBConstants::themeMainColor());
+    EXPECT_EQ(root->rootAt(MainTabBarVCForiPhone::CommunityTab)->title(), QStringLiteral("圈子"));
 }
 
 TEST(MainTabBarVCForiPhone, NeedLoginWithinFiveSecondsOfACancelShowsAMessage) {
