@@ -386,6 +386,48 @@ TEST(RightSlideTest, CornersAreMaskedOncePerBounds) {
     EXPECT_NE(view.maskView(), first.data());
 }
 
+// A navigation delegate someone else installs on a panel.
+class OuterDelegate : public platform::NavigationControllerDelegate {
+public:
+    QStringList log;
+    void navigationControllerWillShowViewController(NavigationController*, ViewController* p,
+                                                    bool) override {
+        log << QStringLiteral("will ") + p->title();
+    }
+    void navigationControllerDidShowViewController(NavigationController*, ViewController* p,
+                                                   bool) override {
+        log << QStringLiteral("did ") + p->title();
+    }
+};
+
+TEST(RightSlideTest, APanelStaysItsOwnDelegateAndTellsAnotherAfterItself) {
+    DeviceCase tablet("tablet");
+    PresentedHost s;
+    ViewController* a = page("A");
+    RXRightSlide::revealSlideVC(*s.host, a);
+    settle();
+    auto* panel = qobject_cast<SlideNaviController*>(s.panel());
+    ASSERT_NE(panel, nullptr);
+    OuterDelegate outer;
+    panel->setDelegate(&outer);
+    EXPECT_EQ(panel->delegate(), static_cast<platform::NavigationControllerDelegate*>(panel));
+    EXPECT_EQ(panel->outerDelegate(), &outer);
+    ViewController* b = page("B");
+    RXRightSlide::revealSlideVC(*a, b);
+    settle();
+    EXPECT_EQ(outer.log, (QStringList{QStringLiteral("will B"), QStringLiteral("did B")}));
+    // Pages inside take the panel's host and lay out under opaque bars from the bottom edge.
+    EXPECT_EQ(RXRightSlideChild::slideParentVC(*b), s.host);
+    EXPECT_EQ(b->edgesForExtendedLayout(), ViewController::EdgeBottom);
+    EXPECT_TRUE(b->extendedLayoutIncludesOpaqueBars());
+    // On a tablet the panel's top corners are rounded.
+    auto* corners = qobject_cast<platform::ShapeLayer*>(panel->view()->maskView());
+    ASSERT_NE(corners, nullptr);
+    EXPECT_EQ(corners->path().boundingRect(), panel->view()->bounds());
+    EXPECT_EQ(panel->view()->backgroundColor(), QColor(252, 252, 252));
+    panel->setDelegate(nullptr);
+}
+
 TEST(RightSlideTest, RevealingNothingDoesNothing) {
     PresentedHost s;
     RXRightSlide::revealSlideVC(*s.host, nullptr);
