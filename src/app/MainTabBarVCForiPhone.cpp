@@ -348,7 +348,7 @@ void MainTabBarVCForiPhone::onDidAutoOpenSlidePage(const platform::Notification&
         return;
     }
     auto book = std::make_shared<BookModel>();
-    book->setEbookId(bookId);
+    book->setBookID(bookId);
     opener->onBookBtnPressed(nullptr, book);
 }
 

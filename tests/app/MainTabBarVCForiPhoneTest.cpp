@@ -226,7 +226,7 @@ TEST(MainTabBarVCForiPhone, ABookToReadClosesTheOpenOneFirst) {
     MainTabBarVCForiPhone* root = shell.showRoot();
     root->setSelectedIndex(MainTabBarVCForiPhone::CommunityTab);
     auto book = std::make_shared<BookModel>();
-    book->setEbookId(42);
+    book->setBookID(42);
     post(kWillOpenToReadNotification, {},
          {{QString::fromUtf8(kWillOpenToReadEbookKey), QVariant::fromValue(book)}});
     EXPECT_EQ(shell.managers->calls, QStringList{QStringLiteral("closeCurrentReading")});
