@@ -70,11 +70,12 @@ public:
     // The top controller, or what it presents.
     ViewController* visibleViewController() const;
 
-    // False when `controller` is null, already in a stack or a child elsewhere.
-    bool pushViewController(ViewController* controller, bool animated);
+    // False when `controller` is null, already in a stack or a child elsewhere. The three
+    // stack steps below are virtual so that a subclass can keep its own per-page state in step.
+    virtual bool pushViewController(ViewController* controller, bool animated);
     // The popped controller; nullptr at the root.
-    ViewController* popViewControllerAnimated(bool animated);
-    std::vector<ViewController*> popToRootViewControllerAnimated(bool animated);
+    virtual ViewController* popViewControllerAnimated(bool animated);
+    virtual std::vector<ViewController*> popToRootViewControllerAnimated(bool animated);
     // Empty when `controller` is not in the stack.
     std::vector<ViewController*> popToViewController(ViewController* controller, bool animated);
 

@@ -5,9 +5,11 @@ namespace storeserver {
 void registerAreas(ApiRegistry& registry) {
     registerSessionKeyApi(registry);
     registerSwitchApi(registry);
+    registerMobileAdChannelApi(registry);
     registerServerTimeApi(registry);
     registerGiftPackApi(registry);
     registerCommunityFollowApi(registry);
+    registerCommunityRecommendApi(registry);
     registerCatalogueApi(registry);
     registerLoginServiceApi(registry);
     registerLoginServiceHooks(registry);

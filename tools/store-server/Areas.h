@@ -8,9 +8,11 @@ class ApiRegistry;
 
 void registerSessionKeyApi(ApiRegistry& registry);
 void registerSwitchApi(ApiRegistry& registry);
+void registerMobileAdChannelApi(ApiRegistry& registry);
 void registerServerTimeApi(ApiRegistry& registry);
 void registerGiftPackApi(ApiRegistry& registry);
 void registerCommunityFollowApi(ApiRegistry& registry);
+void registerCommunityRecommendApi(ApiRegistry& registry);
 void registerCatalogueApi(ApiRegistry& registry);
 void registerLoginServiceApi(ApiRegistry& registry);
 void registerLoginServiceHooks(ApiRegistry& registry);

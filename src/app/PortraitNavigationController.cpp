@@ -1,0 +1,7 @@
+#include "app/PortraitNavigationController.h"
+
+#include "ui/PopupNavigationBar.h"
+
+PortraitNavigationController::PortraitNavigationController(platform::ViewController* root,
+                                                           QObject* parent)
+    : NavigationController(root, barOfClass<PopupNavigationBar>(), parent) {}

@@ -1,0 +1,170 @@
+#include "src/app/ScreenFactory.h"
+
+#include "src/app/MainTabBarVCForiPhone.h"
+#include "src/app/ModalVC.h"
+#include "src/app/NKNavigationController.h"
+#include "src/app/QEBConstants.h"
+#include "src/app/RightSlideViewController.h"
+#include "src/app/TabViewController.h"
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/TabBarItem.h"
+#include "platform/views/View.h"
+
+#include <utility>
+
+namespace {
+
+// The page background of screens that show nothing yet.
+const QColor kEmptyPageColor(242, 242, 242);
+
+std::shared_ptr<ScreenFactory>& installed() {
+    static std::shared_ptr<ScreenFactory> factory;
+    return factory;
+}
+
+// An empty grey page of a place no subsystem has built yet.
+template <class Screen>
+std::unique_ptr<Screen> emptyScreen(const char* place) {
+    auto screen = std::make_unique<Screen>();
+    screen->setObjectName(QString::fromLatin1(place));
+    screen->setProperty(ScreenFactory::kDefaultMarker, true);
+    return screen;
+}
+
+// Gives a tab root the item and title of the edition.
+void applyEdition(platform::ViewController* controller, int index) {
+    MainTabBarVCForiPhone::applyTabItem(controller, index);
+    if (!dynamic_cast<platform::NavigationController*>(controller)) {
+        controller->setTitle(controller->tabBarItem()->title());
+    }
+}
+
+// Keeps a tab root's item and title in step with the edition.
+void followEdition(platform::ViewController* controller, int index) {
+    applyEdition(controller, index);
+    platform::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(QEBAppThemeColorChangedNotification), nullptr,
+        [controller, index](const platform::Notification&) { applyEdition(controller, index); },
+        controller);
+}
+
+// The base screen of a place, with nothing on its grey page.
+template <class Base>
+class Empty : public Base {
+protected:
+    void viewDidLoad() override {
+        Base::viewDidLoad();
+        this->view()->setBackgroundColor(kEmptyPageColor);
+    }
+};
+
+using EmptyTabRoot = Empty<TabViewController>;
+using EmptyModal = Empty<ModalVC>;
+
+class EmptyPage : public Empty<RightSlideViewController> {
+public:
+    EmptyPage() { setHidesBottomBarWhenPushed(true); }
+};
+
+std::unique_ptr<platform::ViewController> tabRoot(const char* place, int index) {
+    auto root = emptyScreen<EmptyTabRoot>(place);
+    followEdition(root.get(), index);
+    return root;
+}
+
+} // namespace
+
+ScreenFactory& ScreenFactory::shared() {
+    auto& factory = installed();
+    if (!factory) {
+        factory = std::make_shared<ScreenFactory>();
+    }
+    return *factory;
+}
+
+void ScreenFactory::install(std::shared_ptr<ScreenFactory> factory) {
+    installed() = std::move(factory);
+}
+
+std::unique_ptr<platform::NavigationController> ScreenFactory::makeBookStoreNaviController() {
+    auto root = tabRoot("BookStoreRootVC", MainTabBarVCForiPhone::StoreTab);
+    auto navigation = std::make_unique<NKNavigationController>(root.release());
+    navigation->setObjectName(QStringLiteral("BookStoreNaviController"));
+    navigation->setProperty(kDefaultMarker, true);
+    followEdition(navigation.get(), MainTabBarVCForiPhone::StoreTab);
+    return navigation;
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeBookShelfVC2() {
+    return tabRoot("BookShelfVC2", MainTabBarVCForiPhone::ShelfTab);
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeTimelineVC() {
+    return tabRoot("TimelineVC", MainTabBarVCForiPhone::CommunityTab);
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeUserProfileViewController() {
+    return tabRoot("UserProfileViewController", MainTabBarVCForiPhone::MeTab);
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeLoginViewController() {
+    return emptyScreen<EmptyModal>("LoginViewController");
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeJointLoginViewController() {
+    return emptyScreen<EmptyModal>("JointLoginViewController");
+}
+
+bool ScreenFactory::isLoginViewController(const platform::ViewController& controller) const {
+    return controller.objectName() == u"LoginViewController";
+}
+
+bool ScreenFactory::isJointLoginViewController(const platform::ViewController& controller) const {
+    return controller.objectName() == u"JointLoginViewController";
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeBookStoreCartVC() {
+    return emptyScreen<EmptyPage>("BookStoreCartVC");
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeBookSlideVC2(qint64 bookId) {
+    auto page = emptyScreen<EmptyPage>("BookSlideVC2");
+    page->setProperty("bookId", bookId);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeDynamicDetailsVC(const std::shared_ptr<RXTweetInfo>& tweet,
+                                    bool shouldShowComment) {
+    return emptyScreen<EmptyPage>("DynamicDetailsVC");
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeUserProfileSlideVC(const std::shared_ptr<RXUser>& user) {
+    return emptyScreen<EmptyPage>("UserProfileSlideVC");
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeSearchBookToOpenVC(const QString& bookName) {
+    auto page = emptyScreen<EmptyPage>("SearchBookToOpenVC");
+    page->setProperty("bookName", bookName);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeAcountScoreVC() {
+    return emptyScreen<EmptyPage>("AcountScoreVC");
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeBannerActivityVC(int style, int activityType, int operationSource) {
+    return emptyScreen<EmptyPage>("BannerActivityVC");
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeQEBWebViewController(const QUrl& url, platform::ViewController* slideParentVC) {
+    auto page = emptyScreen<EmptyPage>("QEBWebViewController");
+    page->setProperty("url", url);
+    return page;
+}

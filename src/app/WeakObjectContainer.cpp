@@ -1,0 +1,5 @@
+#include "app/WeakObjectContainer.h"
+
+std::shared_ptr<WeakObjectContainer> WeakObjectContainer::wrapObject(QObject* object) {
+    return std::make_shared<WeakObjectContainer>(object);
+}
