@@ -111,9 +111,23 @@ void TabBar::touchesEnded(const TouchSet& touches, Event*) {
     pressed_ = -1;
 }
 
+void TabBar::setBackgroundImage(const Image& image) {
+    backgroundImage_ = image;
+    setNeedsDisplay();
+}
+
+void TabBar::setSelectedImageTintColor(const QColor& color) {
+    selectedImageTint_ = color;
+    setNeedsDisplay();
+}
+
 void TabBar::draw(QPainter& painter, const QRectF&) {
     const QRectF b = bounds();
-    painter.fillRect(b, barTintColor_.isValid() ? barTintColor_ : kDefaultBarColor);
+    if (backgroundImage_.isNull()) {
+        painter.fillRect(b, barTintColor_.isValid() ? barTintColor_ : kDefaultBarColor);
+    } else {
+        backgroundImage_.draw(painter, b);
+    }
     const qreal pixel = 1 / Screen::mainScreen().scale();
     painter.fillRect(QRectF(b.left(), b.top(), b.width(), pixel), kHairlineColor);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -123,8 +137,17 @@ void TabBar::draw(QPainter& painter, const QRectF&) {
         TabBarItem* item = list[i];
         const bool selected = item == selected_;
         QColor color = selected ? tintColor() : unselectedTint_;
+        if (selected && item->selectedTitleColor().isValid()) {
+            color = item->selectedTitleColor();
+        }
+        QColor imageColor =
+            selected && selectedImageTint_.isValid() ? selectedImageTint_ : tintColor();
+        if (!selected) {
+            imageColor = unselectedTint_;
+        }
         if (!item->isEnabled()) {
             color.setAlphaF(0.4);
+            imageColor.setAlphaF(0.4);
         }
         const QRectF slot = itemRect(i);
         const Image image = selected ? item->selectedImage() : item->image();
@@ -135,7 +158,7 @@ void TabBar::draw(QPainter& painter, const QRectF&) {
             const Image shown = image.renderingMode() == Image::RenderingMode::AlwaysOriginal
                                     ? image
                                     : image.withRenderingMode(Image::RenderingMode::AlwaysTemplate);
-            shown.draw(painter, imageRect, 1, color);
+            shown.draw(painter, imageRect, 1, imageColor);
         }
         painter.setPen(color);
         painter.setFont(systemFont(kTitleFontSize));

@@ -3,6 +3,7 @@
 // its title, the selected one in the tint colour, and a red badge when the item has one. A tap
 // on an enabled slot calls the selection handler (the controller decides).
 
+#include "platform/views/Image.h"
 #include "platform/views/View.h"
 
 #include <QtCore/QPointer>
@@ -36,6 +37,12 @@ public:
     void setBarTintColor(const QColor& color);
     QColor unselectedItemTintColor() const { return unselectedTint_; }
     void setUnselectedItemTintColor(const QColor& color);
+    // Drawn over the whole bar in place of the bar colour (null: none).
+    Image backgroundImage() const { return backgroundImage_; }
+    void setBackgroundImage(const Image& image);
+    // The colour of the selected item's image; invalid: the tint colour.
+    QColor selectedImageTintColor() const { return selectedImageTint_; }
+    void setSelectedImageTintColor(const QColor& color);
 
     // The slot of item `index`, in bar coordinates.
     QRectF itemRect(int index) const;
@@ -58,6 +65,8 @@ private:
     QPointer<TabBarItem> selected_;
     QColor barTintColor_;
     QColor unselectedTint_ = QColor(146, 146, 146);
+    Image backgroundImage_;
+    QColor selectedImageTint_;
     int pressed_ = -1;
     std::function<void(int)> handler_;
 };

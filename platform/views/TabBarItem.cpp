@@ -39,3 +39,12 @@ void TabBarItem::setEnabled(bool enabled) {
 }
 
 } // namespace platform
+
+namespace platform {
+
+void TabBarItem::setSelectedTitleColor(const QColor& color) {
+    selectedTitleColor_ = color;
+    Q_EMIT changed();
+}
+
+} // namespace platform

@@ -5,6 +5,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtGui/QColor>
 
 namespace platform {
 
@@ -27,6 +28,9 @@ public:
     void setBadgeValue(const QString& value);
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
+    // The title's colour while selected; invalid: the bar's tint colour.
+    QColor selectedTitleColor() const { return selectedTitleColor_; }
+    void setSelectedTitleColor(const QColor& color);
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
@@ -39,6 +43,7 @@ private:
     Image selectedImage_;
     QString badgeValue_;
     bool enabled_ = true;
+    QColor selectedTitleColor_;
     int tag_ = 0;
 };
 

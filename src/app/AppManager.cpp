@@ -1,18 +1,26 @@
 #include "src/app/AppManager.h"
 
 #include "src/app/QEBConstants.h"
+#include "src/app/ShellManagers.h"
+#include "src/data/UserPinProvider.h"
+#include "src/net/QVSecurityManager.h"
 
 #include "src/util/BundleInfo.h"
+#include "src/util/NetworkUtil.h"
 #include "src/util/ObjectForKeyReturnNil.h"
 #include "src/util/PrintfFormat.h"
 #include "src/util/UIDeviceAddition.h"
+#include "src/util/ZODOdevUtils.h"
 
 #include "platform/components/WebView.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpDiskCache.h"
+#include "platform/net/Reachability.h"
+#include "platform/sdk/analytics/AdvertisingIdentifier.h"
 #include "platform/views/Application.h"
 #include "platform/views/Window.h"
 
@@ -46,6 +54,9 @@ constexpr char kUserAgentFormat[] = "%@ %@ (%@; %@ %@; %@)";
 constexpr char kRevisionSeparator[] = " rv:";
 constexpr char kOriginAndAppAgentFormat[] = "%@ %@";
 constexpr char kDownloadCacheFolder[] = "myCache";
+constexpr char kPadPartnerName[] = "iPad";
+constexpr char kPhonePartnerName[] = "iPhone";
+constexpr char kCpaPartner[] = "apple";
 // The cache keeps its entries for good; clearing the store's cache empties this folder.
 constexpr char kPermanentStoreFolder[] = "PermanentStore";
 
@@ -119,6 +130,9 @@ AppManager::AppManager(std::shared_ptr<AppManagerServices> services)
     : services_(services ? std::move(services) : std::make_shared<AppManagerServices>())
     , welcomeScreenKeeper_(std::make_unique<QObject>()) {
     initCustomInfo();
+    // Made now, so that the first requests of the launch (whose common parameters are kept
+    // for the run) carry it.
+    createLaunchIdentifier();
     std::weak_ptr<int> alive = lifetime_;
     loginObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         text(QVMsgUserLoginSuccess), nullptr, [this, alive](const platform::Notification& n) {
@@ -325,3 +339,94 @@ void AppManager::setupRequestClientAgent() {
 }
 
 void AppManager::onAccountChanged(const platform::Notification& notification) {}
+
+// ---- Launch work ----
+
+void AppManager::runAppWithTarget(QObject* target, const QString& action) {
+    target_ = target;
+    action_ = action;
+    if (platform::Reachability::shared().isReachable()) {
+        std::weak_ptr<int> alive = lifetime_;
+        ShellManagers::shared().registerCPA([this, alive](bool) {
+            if (alive.lock()) {
+                configureAutoLogin();
+            }
+        });
+        registerNewCPA();
+        activateMobileAdChannel();
+    } else {
+        configureAutoLogin();
+    }
+    if (target && !action.isEmpty()) {
+        const QByteArray signature = action.toLatin1() + "()";
+        if (target->metaObject()->indexOfMethod(signature.constData()) >= 0) {
+            QMetaObject::invokeMethod(target, action.toLatin1().constData());
+        }
+    }
+    std::weak_ptr<int> alive = lifetime_;
+    platform::Clock::current().schedule(0, [this, alive] {
+        if (alive.lock()) {
+            setupRequestClientAgent();
+        }
+    });
+    setupMyCache();
+}
+
+void AppManager::registerNewCPA() {
+    const bool pad = platform::DeviceProfile::current().isPad();
+    ShellManagers::shared().registerCpaWithUnionId(
+        text(kCpaUnionId), text(pad ? kPadPartnerName : kPhonePartnerName), text(kCpaPartner),
+        ZODOdevUtils::uuid(), QString(), this);
+}
+
+void AppManager::activateMobileAdChannel() {
+    const QString idfa = ZODOdevUtils::MD5Encode(platform::AdvertisingIdentifier::uuidString());
+    services_->postGatewayFunction(text(kMobileAdChannelFunction), {{text(kIdfaKey), idfa}},
+                                   nullptr);
+}
+
+void AppManager::configureAutoLogin() {
+    if (autoLoginConfigured_) {
+        return;
+    }
+    autoLoginConfigured_ = true;
+    std::weak_ptr<int> alive = lifetime_;
+    reachabilityReceiver_ = std::make_unique<QObject>();
+    QObject::connect(&platform::Reachability::shared(), &platform::Reachability::statusChanged,
+                     reachabilityReceiver_.get(), [this, alive] {
+                         if (alive.lock()) {
+                             onAppStateChanged();
+                         }
+                     });
+    activeObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        text(platform::Application::kDidBecomeActiveNotification), nullptr,
+        [this, alive](const platform::Notification&) {
+            if (alive.lock()) {
+                onAppStateChanged();
+            }
+        });
+    QVSecurityManager::sharedManager().requestSessionKey([](bool success) {
+        if (success) {
+            ShellManagers::shared().autoLoginSavedUser();
+        }
+    });
+}
+
+void AppManager::onAppStateChanged() {
+    if (!UserPinProvider::loggedIn() && NetworkUtil::IsEnableNetwork()) {
+        QVSecurityManager& security = QVSecurityManager::sharedManager();
+        if (!security.sessionKey().isEmpty()) {
+            ShellManagers::shared().autoLoginSavedUser();
+            return;
+        }
+        security.requestSessionKey([](bool success) {
+            if (success) {
+                ShellManagers::shared().autoLoginSavedUser();
+            }
+        });
+    }
+    if (platform::Reachability::shared().status() !=
+        platform::Reachability::Status::ReachableViaWiFi) {
+        ShellManagers::shared().cancelAllDownloadTasks();
+    }
+}

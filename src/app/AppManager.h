@@ -8,6 +8,7 @@
 // user who is current then; changes are stored, not re-read.
 
 #include "src/app/AppManagerServices.h"
+#include "src/app/QVCpaDelegate.h"
 
 #include "platform/core/Notification.h"
 #include "platform/core/NotificationCenter.h"
@@ -36,8 +37,13 @@ inline constexpr char QVMsgServerLoginTypeChange[] = "QVMsgServerLoginTypeChange
 // Posted (no object) after every customer-service switch reply.
 inline constexpr char QVMsgCustomerServiceTypeChange[] = "QVMsgCustomerServiceTypeChange";
 
-class AppManager {
+class AppManager : public QVCpaDelegate {
 public:
+    // The affiliate id the install attribution is registered under.
+    static constexpr char kCpaUnionId[] = "zozuru";
+    static constexpr char kMobileAdChannelFunction[] = "mobileAdChannel";
+    static constexpr char kIdfaKey[] = "idfa";
+
     // The shared instance, made on first use with the installed services.
     static AppManager& sharedManager();
     // The services the shared instance is made with; install before its first use.
@@ -48,7 +54,7 @@ public:
 
     // A manager over `services` (null: the defaults); runs the creation steps.
     explicit AppManager(std::shared_ptr<AppManagerServices> services);
-    ~AppManager();
+    ~AppManager() override;
     AppManager(const AppManager&) = delete;
     AppManager& operator=(const AppManager&) = delete;
 
@@ -92,10 +98,10 @@ public:
     }
     void setPartnerNeedDownloadBooks(std::vector<std::shared_ptr<BookModel>> books);
 
-    // The per-launch request id; empty until the launch work makes it. Any thread (the
-    // common request parameters read it).
+    // The per-launch request id, made with the manager. Any thread (the common request
+    // parameters read it).
     QString jsd() const;
-    // Makes a new per-launch id: a UUID text of 36 upper-case characters (launch step 6).
+    // Makes a new per-launch id: a UUID text of 36 upper-case characters.
     void createLaunchIdentifier();
 
     // The request download cache; null until the launch work makes it.
@@ -116,11 +122,35 @@ public:
     // Registers the app's agent and makes it the HTTP client's default user agent.
     void setupRequestClientAgent();
 
+    // ---- Launch work ----
+    // The launch work the application delegate hands over, once at launch: attribution, the
+    // advertising-channel report and the automatic login when online (else the automatic login
+    // at once), `action` of `target` (an invokable member without arguments; empty: none), the
+    // request client's agent on a later turn, and the download cache. The per-launch id made
+    // with the manager is kept.
+    void runAppWithTarget(QObject* target, const QString& action = {});
+    QObject* target() const { return target_; }
+    QString action() const { return action_; }
+    // Registers a new install with the attribution kit.
+    void registerNewCPA();
+    // Reports the advertising channel ("mobileAdChannel" with the MD5 of the advertising id).
+    void activateMobileAdChannel();
+    // Whether the automatic-login configuration has run (it runs at most once per process).
+    bool isAutoLoginConfigured() const { return autoLoginConfigured_; }
+    // The automatic-login re-trigger, on every reachability change and every activation: logs
+    // the saved user in when nobody is logged in and a network is there; cancels the downloads
+    // unless on Wi-Fi.
+    void onAppStateChanged();
+
+    void cpaDidSuccess() override {}
+    void cpaDidError(const QString& error, qint64 errorType) override {}
+
     // Observer of the login notification; does nothing.
     void onAccountChanged(const platform::Notification& notification);
 
 private:
     static std::shared_ptr<AppManagerServices>& installedServices();
+    void configureAutoLogin();
     void initCustomInfo();
     QString userKey(const char* base) const;
     QString promptKey() const;
@@ -130,6 +160,11 @@ private:
     void applyCustomerServiceReply(const QVariantMap& reply);
 
     std::shared_ptr<AppManagerServices> services_;
+    QPointer<QObject> target_;
+    QString action_;
+    bool autoLoginConfigured_ = false;
+    std::shared_ptr<platform::NotificationCenter::ObserverToken> activeObserver_;
+    std::unique_ptr<QObject> reachabilityReceiver_;
     QVariantMap handleOpenURLContext_;
     bool currentIsTeamVesion_ = false;
     bool isTapNoLongerPrompt_ = false;

@@ -1,6 +1,26 @@
 #include "src/app/AppManagerServices.h"
 
+#include "src/data/RXDBManager.h"
+#include "src/data/UserPinProvider.h"
+#include "src/enterprise/QVTeamInfoModel.h"
 #include "src/net/ZODOdevAPIClient.h"
+
+QString AppManagerServices::currentUserPin() const {
+    return UserPinProvider::current();
+}
+
+std::vector<std::shared_ptr<QVTeamInfoModel>> AppManagerServices::cachedTeamInfoModel() const {
+    return RXDBManager::sharedInstance().cachedTeamInfoModel();
+}
+
+void AppManagerServices::saveTeamInfoModelToCached(
+    const std::vector<std::shared_ptr<QVTeamInfoModel>>& models) {
+    RXDBManager::sharedInstance().saveTeamInfoModelToCached(models);
+}
+
+qint64 AppManagerServices::companyIdOf(const QVTeamInfoModel& model) const {
+    return model.companyId();
+}
 
 void AppManagerServices::postGatewayFunction(const QString& functionId,
                                              const QVariantMap& parameters, GatewayReply success) {

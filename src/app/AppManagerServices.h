@@ -1,8 +1,8 @@
 #pragma once
-// What the app manager needs of subsystems that come later (the account, the database's
-// cached enterprise information, the enterprise welcome card, the gateway client and the web
-// view). Each of those installs its part by deriving from this; until then the defaults answer
-// "nobody logged in" and "nothing cached"; the gateway call goes through the API client.
+// What the app manager needs of other subsystems: the account's pin (through UserPinProvider),
+// the database's cached enterprise information, the enterprise welcome card, the gateway client
+// and the web engine's user agent. The enterprise subsystem installs the welcome card by
+// deriving from this; the defaults use the real database, account provider, gateway and engine.
 
 #include <QtCore/QRectF>
 #include <QtCore/QString>
@@ -25,15 +25,15 @@ public:
     virtual ~AppManagerServices() = default;
 
     // The current (or last saved) user's account name; "" when there is none.
-    virtual QString currentUserPin() const { return QString(); }
+    virtual QString currentUserPin() const;
 
-    // The cached enterprise information list; empty when nothing is cached.
-    virtual std::vector<std::shared_ptr<QVTeamInfoModel>> cachedTeamInfoModel() const { return {}; }
+    // The cached enterprise information list (the database's); empty when nothing is cached.
+    virtual std::vector<std::shared_ptr<QVTeamInfoModel>> cachedTeamInfoModel() const;
     // Replaces the cached enterprise information list.
     virtual void
-    saveTeamInfoModelToCached(const std::vector<std::shared_ptr<QVTeamInfoModel>>& models) {}
+    saveTeamInfoModelToCached(const std::vector<std::shared_ptr<QVTeamInfoModel>>& models);
     // The enterprise's id in a model.
-    virtual qint64 companyIdOf(const QVTeamInfoModel& model) const { return 0; }
+    virtual qint64 companyIdOf(const QVTeamInfoModel& model) const;
     // Makes the enterprise welcome card with the bounds of the app's window; the default is
     // a plain view of those bounds.
     virtual std::unique_ptr<platform::View> makeWelcomeScreenView(const QRectF& bounds);

@@ -5,12 +5,17 @@
 #include "src/app/AppManager.h"
 #include "src/app/QEBConstants.h"
 #include "src/app/QVConfigManager.h"
+#include "src/app/RemoteNotificationsManager.h"
+#include "src/app/ScreenFactory.h"
+#include "src/app/ShellManagers.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
 #include "src/util/DeviceIdentifierHelper.h"
 #include "src/util/ZODOdevUtils.h"
 
 #include "platform/crypto/Keychain.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/sdk/messaging/MessagingPlatformClient.h"
 
 namespace {
 
@@ -23,6 +28,12 @@ const bool registered = testsupport::addProcessReset([] {
     ZODOdevUtils::forgetSpecialParams();
     DeviceIdentifierHelper::forgetCachedValue();
     platform::Keychain::resetShared();
+    RemoteNotificationsManager::resetSharedInstance();
+    ScreenFactory::install(nullptr);
+    ShellManagers::install(nullptr);
+    platform::AnalyticsClient::eventsAndPages().clearRecords();
+    platform::AnalyticsClient::pageViews().clearRecords();
+    platform::MessagingPlatformClient::shared().reset();
 });
 
 } // namespace

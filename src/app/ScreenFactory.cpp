@@ -1,0 +1,167 @@
+#include "src/app/ScreenFactory.h"
+
+#include "src/app/MainTabBarVCForiPhone.h"
+#include "src/app/QEBConstants.h"
+#include "src/app/TabViewController.h"
+#include "src/ui/PopupNavigationBar.h"
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/View.h"
+
+#include <utility>
+
+namespace {
+
+// The page background of screens that show nothing yet.
+const QColor kEmptyPageColor(242, 242, 242);
+
+std::shared_ptr<ScreenFactory>& installed() {
+    static std::shared_ptr<ScreenFactory> factory;
+    return factory;
+}
+
+// An empty grey page of a place no subsystem has built yet.
+template <class Screen>
+std::unique_ptr<Screen> emptyScreen(const char* place) {
+    auto screen = std::make_unique<Screen>();
+    screen->setObjectName(QString::fromLatin1(place));
+    screen->setProperty(ScreenFactory::kDefaultMarker, true);
+    return screen;
+}
+
+// Keeps a tab root's item in step with the edition.
+void followEdition(platform::ViewController* controller, int index) {
+    MainTabBarVCForiPhone::applyTabItem(controller, index);
+    platform::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(QEBAppThemeColorChangedNotification), nullptr,
+        [controller, index](const platform::Notification&) {
+            MainTabBarVCForiPhone::applyTabItem(controller, index);
+        },
+        controller);
+}
+
+class EmptyTabRoot : public TabViewController {
+public:
+    using TabViewController::TabViewController;
+
+protected:
+    void viewDidLoad() override {
+        TabViewController::viewDidLoad();
+        view()->setBackgroundColor(kEmptyPageColor);
+    }
+};
+
+class EmptyPage : public WithRXRequestViewController {
+public:
+    EmptyPage() { setHidesBottomBarWhenPushed(true); }
+
+protected:
+    void viewDidLoad() override {
+        WithRXRequestViewController::viewDidLoad();
+        view()->setBackgroundColor(kEmptyPageColor);
+    }
+};
+
+std::unique_ptr<platform::ViewController> tabRoot(const char* place, int index) {
+    auto root = emptyScreen<EmptyTabRoot>(place);
+    root->setTitle(QString::fromUtf8(MainTabBarVCForiPhone::kTabItems[index].personalTitle));
+    followEdition(root.get(), index);
+    return root;
+}
+
+} // namespace
+
+ScreenFactory& ScreenFactory::shared() {
+    auto& factory = installed();
+    if (!factory) {
+        factory = std::make_shared<ScreenFactory>();
+    }
+    return *factory;
+}
+
+void ScreenFactory::install(std::shared_ptr<ScreenFactory> factory) {
+    installed() = std::move(factory);
+}
+
+std::unique_ptr<platform::NavigationController> ScreenFactory::makeBookStoreNaviController() {
+    auto root = tabRoot("BookStoreRootVC", MainTabBarVCForiPhone::StoreTab);
+    auto navigation = std::make_unique<platform::NavigationController>(
+        root.release(), platform::NavigationController::barOfClass<PopupNavigationBar>());
+    navigation->setObjectName(QStringLiteral("BookStoreNaviController"));
+    navigation->setProperty(kDefaultMarker, true);
+    followEdition(navigation.get(), MainTabBarVCForiPhone::StoreTab);
+    return navigation;
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeBookShelfVC2() {
+    return tabRoot("BookShelfVC2", MainTabBarVCForiPhone::ShelfTab);
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeTimelineVC() {
+    return tabRoot("TimelineVC", MainTabBarVCForiPhone::CommunityTab);
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeUserProfileViewController() {
+    return tabRoot("UserProfileViewController", MainTabBarVCForiPhone::MeTab);
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeLoginViewController() {
+    return emptyScreen<EmptyPage>("LoginViewController");
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeJointLoginViewController() {
+    return emptyScreen<EmptyPage>("JointLoginViewController");
+}
+
+bool ScreenFactory::isLoginViewController(const platform::ViewController& controller) const {
+    return controller.objectName() == u"LoginViewController";
+}
+
+bool ScreenFactory::isJointLoginViewController(const platform::ViewController& controller) const {
+    return controller.objectName() == u"JointLoginViewController";
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeBookStoreCartVC() {
+    return emptyScreen<EmptyPage>("BookStoreCartVC");
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeBookSlideVC2(qint64 bookId) {
+    auto page = emptyScreen<EmptyPage>("BookSlideVC2");
+    page->setProperty("bookId", bookId);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeDynamicDetailsVC(const std::shared_ptr<RXTweetInfo>& tweet,
+                                    bool shouldShowComment) {
+    return emptyScreen<EmptyPage>("DynamicDetailsVC");
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeUserProfileSlideVC(const std::shared_ptr<RXUser>& user) {
+    return emptyScreen<EmptyPage>("UserProfileSlideVC");
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeSearchBookToOpenVC(const QString& bookName) {
+    auto page = emptyScreen<EmptyPage>("SearchBookToOpenVC");
+    page->setProperty("bookName", bookName);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeAcountScoreVC() {
+    return emptyScreen<EmptyPage>("AcountScoreVC");
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeBannerActivityVC(int style, int activityType, int operationSource) {
+    return emptyScreen<EmptyPage>("BannerActivityVC");
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeQEBWebViewController(const QUrl& url, platform::ViewController* slideParentVC) {
+    auto page = emptyScreen<EmptyPage>("QEBWebViewController");
+    page->setProperty("url", url);
+    return page;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Makes the screens and tab containers that the app shell opens but later subsystems build:
+// the store tab, the shelf, community and "me" roots, the login screens, the cart, book and
+// post details, a user's page, the store search, the points screen, the activity page and the
+// in-app web page. Each subsystem installs its own factory; until then the defaults make the
+// base screen for that place with its title and tab item and an empty grey page.
+//
+// A made controller has no QObject parent: the container it is pushed, presented or set in
+// takes it. Main thread only.
+
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtCore/QtGlobal>
+
+#include <memory>
+
+class RXTweetInfo;
+class RXUser;
+
+namespace platform {
+class NavigationController;
+class ViewController;
+} // namespace platform
+
+class ScreenFactory {
+public:
+    virtual ~ScreenFactory() = default;
+
+    // The installed factory (the defaults when none is installed).
+    static ScreenFactory& shared();
+    // Installs `factory` (null: back to the defaults).
+    static void install(std::shared_ptr<ScreenFactory> factory);
+
+    // ---- Tab roots (each sets its own tab bar item, following the edition) ----
+    // The store tab: a navigation controller of its own (BookStoreNaviController).
+    virtual std::unique_ptr<platform::NavigationController> makeBookStoreNaviController();
+    // The shelf root (BookShelfVC2).
+    virtual std::unique_ptr<platform::ViewController> makeBookShelfVC2();
+    // The community timeline (TimelineVC).
+    virtual std::unique_ptr<platform::ViewController> makeTimelineVC();
+    // The "me" tab (UserProfileViewController).
+    virtual std::unique_ptr<platform::ViewController> makeUserProfileViewController();
+
+    // ---- Login ----
+    // LoginViewController and JointLoginViewController, with the last account name filled in
+    // (loadLastUserAccountName).
+    virtual std::unique_ptr<platform::ViewController> makeLoginViewController();
+    virtual std::unique_ptr<platform::ViewController> makeJointLoginViewController();
+    // Whether `controller` is a login screen of that kind.
+    virtual bool isLoginViewController(const platform::ViewController& controller) const;
+    virtual bool isJointLoginViewController(const platform::ViewController& controller) const;
+
+    // ---- Pages ----
+    // The cart (BookStoreCartVC, plain style).
+    virtual std::unique_ptr<platform::ViewController> makeBookStoreCartVC();
+    // A book's detail page (BookSlideVC2).
+    virtual std::unique_ptr<platform::ViewController> makeBookSlideVC2(qint64 bookId);
+    // A post's detail page (DynamicDetailsVC).
+    virtual std::unique_ptr<platform::ViewController>
+    makeDynamicDetailsVC(const std::shared_ptr<RXTweetInfo>& tweet, bool shouldShowComment);
+    // A community user's page (UserProfileSlideVC).
+    virtual std::unique_ptr<platform::ViewController>
+    makeUserProfileSlideVC(const std::shared_ptr<RXUser>& user);
+    // The store search for a book name (SearchBookToOpenVC).
+    virtual std::unique_ptr<platform::ViewController>
+    makeSearchBookToOpenVC(const QString& bookName);
+    // The points screen (AcountScoreVC, plain style).
+    virtual std::unique_ptr<platform::ViewController> makeAcountScoreVC();
+    // The activity page (BannerActivityVC).
+    virtual std::unique_ptr<platform::ViewController>
+    makeBannerActivityVC(int style, int activityType, int operationSource);
+    // The in-app web page (QEBWebViewController) for `url` in a panel of `slideParentVC`.
+    virtual std::unique_ptr<platform::ViewController>
+    makeQEBWebViewController(const QUrl& url, platform::ViewController* slideParentVC);
+
+    // The names of the places the defaults still make (for the closing note of a run).
+    static constexpr const char* kDefaultMarker = "zozuru.defaultScreen";
+};

@@ -1,0 +1,39 @@
+#include "src/app/ShellManagers.h"
+
+#include "platform/core/Clock.h"
+
+#include <utility>
+
+namespace {
+std::shared_ptr<ShellManagers>& installed() {
+    static std::shared_ptr<ShellManagers> managers;
+    return managers;
+}
+} // namespace
+
+ShellManagers& ShellManagers::shared() {
+    auto& managers = installed();
+    if (!managers) {
+        managers = std::make_shared<ShellManagers>();
+    }
+    return *managers;
+}
+
+void ShellManagers::install(std::shared_ptr<ShellManagers> managers) {
+    installed() = std::move(managers);
+}
+
+void ShellManagers::closeCurrentReadingWithCompletionBlock(platform::ViewController* shelfRoot,
+                                                           Completion completion) {
+    if (completion) {
+        completion();
+    }
+}
+
+void ShellManagers::registerCPA(Outcome completion) {
+    platform::Clock::current().schedule(0, [completion = std::move(completion)] {
+        if (completion) {
+            completion(false);
+        }
+    });
+}

@@ -1,0 +1,113 @@
+#pragma once
+// What the app shell needs of the managers of later subsystems (the account, the shelf, the
+// downloads, the points and gift managers, read-aloud, the community counts and the install
+// attribution). Each of those installs its part by deriving from this; until then the defaults
+// answer "nobody logged in", "no version answer", "no gift", "no read-aloud" and "no counts",
+// and the launch steps that create managers do nothing. Main thread only.
+
+#include "src/app/QVCpaDelegate.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+
+class BookModel;
+
+namespace platform {
+class ViewController;
+}
+
+class ShellManagers {
+public:
+    using Completion = std::function<void()>;
+    using Outcome = std::function<void(bool success)>;
+
+    virtual ~ShellManagers() = default;
+
+    // The installed managers (the defaults when none is installed).
+    static ShellManagers& shared();
+    // Installs `managers` (null: back to the defaults).
+    static void install(std::shared_ptr<ShellManagers> managers);
+
+    // ---- Launch: the managers made once per process ----
+    // The account singleton (UserManager).
+    virtual void createUserManager() {}
+    // The points manager (AcountScoreManager).
+    virtual void createAcountScoreManager() {}
+    // The read-aloud manager (ReadVoiceSettingManager), which sets up the speech engine.
+    virtual void createReadVoiceSettingManager() {}
+    // The gift manager (GiftManager): starts the version check and the send-book check.
+    virtual void createGiftManager() {}
+    // The shelf synchroniser (BookshelfSyncManager).
+    virtual void createBookshelfSyncManager() {}
+
+    // ---- Account (whether someone is logged in, and the pin: UserPinProvider) ----
+    // Starts an automatic login when a stored cookie is in error; answers whether it did.
+    virtual bool checkAndHandleLocalCookieError() { return false; }
+    // Logs the saved user in again.
+    virtual void autoLoginSavedUser() {}
+
+    // ---- Downloads ----
+    virtual void resetBookDownloadsState() {}
+    virtual void deleteUnusedBookDownloadsState() {}
+    virtual void cancelAllDownloadTasks() {}
+
+    // ---- Gift and points managers ----
+    // 0: no answer yet, 1: this version is not the latest, 2: the latest.
+    virtual int versionType() const { return 0; }
+    virtual bool needShowGiftBagView() const { return false; }
+    virtual void showGiftBagView() {}
+    // The send-book activity is on.
+    virtual bool isNeedShowSendBooks() const { return false; }
+    // Invites a visitor to log in and collect points.
+    virtual void showLoginGetScore() {}
+    virtual bool hasReadCardUnreadMessage() const { return false; }
+    virtual bool hasScoreUnreadMessage() const { return false; }
+    virtual bool hasUserBuyBorrowUnreadMessage() const { return false; }
+    virtual bool hasSendBookUnreadMessage() const { return false; }
+
+    // ---- Community counts ----
+    virtual int unreadTweetsCount() const { return 0; }
+    virtual int atMeNotifCount() const { return 0; }
+    virtual int commentNotifCount() const { return 0; }
+    virtual int generalNotifCount() const { return 0; }
+    virtual int msgNotifCount() const { return 0; }
+    virtual int followerNotifCount() const { return 0; }
+
+    // ---- The shelf and community roots ----
+    // Closes the book being read, then runs `completion` (at once when none is open).
+    virtual void closeCurrentReadingWithCompletionBlock(platform::ViewController* shelfRoot,
+                                                        Completion completion);
+    virtual void openBookToRead(platform::ViewController* shelfRoot,
+                                const std::shared_ptr<BookModel>& book) {}
+    // Selects a menu entry of the shelf ("已购": the bought books).
+    virtual void onDidSelectMenu(platform::ViewController* shelfRoot, const QString& menu) {}
+    // Scrolls the timeline to the top and reloads it.
+    virtual void scrollToTopAndUpdate(platform::ViewController* communityRoot) {}
+
+    // ---- Read-aloud and the audio-track player ----
+    // A reading view is being read aloud.
+    virtual bool isReadAloudActive() const { return false; }
+    // The speech engine's companion voice app is installed.
+    virtual bool checkServiceInstalled() const { return true; }
+    virtual bool isOpenSpeechSynthesis() const { return false; }
+    virtual void closeReadingWhenNotInstalledPlug() {}
+    virtual void resumeReadAloud() {}
+    virtual void pauseReadAloud() {}
+    virtual void readNextSentenceByTime() {}
+    virtual void readPreviousSentenceByTime() {}
+    virtual void setLockScreenNowPlayingInfo() {}
+    virtual void playCurrentTrack() {}
+    virtual void pauseTrack() {}
+    virtual void configPlayingInfo() {}
+
+    // ---- Install attribution ----
+    // Registers the install with the attribution gateway; `completion` runs on the main
+    // thread whatever the outcome. No gateway here: it reports failure on the next turn.
+    virtual void registerCPA(Outcome completion);
+    // Registers a new install under the app's affiliate id and partner.
+    virtual void registerCpaWithUnionId(const QString& unionId, const QString& subunionId,
+                                        const QString& partner, const QString& deviceId,
+                                        const QString& activeCity, QVCpaDelegate* delegate) {}
+};

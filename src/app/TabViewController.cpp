@@ -1,0 +1,82 @@
+#include "src/app/TabViewController.h"
+
+#include "src/app/ScreenFactory.h"
+#include "src/data/BookModel.h"
+#include "src/ui/NaviBarItem.h"
+
+#include "platform/views/Application.h"
+#include "platform/views/Control.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+
+namespace {
+constexpr char kHttpScheme[] = "http";
+constexpr char kHttpsScheme[] = "https";
+} // namespace
+
+TabViewController::TabViewController(QObject* parent)
+    : WithRXRequestViewController(parent) {}
+
+TabViewController::~TabViewController() = default;
+
+void TabViewController::viewDidLoad() {
+    WithRXRequestViewController::viewDidLoad();
+    const platform::NavigationController* navigation = navigationController();
+    if (navigation && navigation->viewControllers().size() >= 2) {
+        navigationItem()->setLeftBarButtonItem(NaviBarItem::backItemWithTarget(
+            this, [this](platform::Control* sender, platform::Event*) { onTapBackItem(sender); }));
+    }
+}
+
+void TabViewController::onTapBackItem(platform::Control* sender) {
+    if (sender) {
+        sender->setEnabled(false);
+    }
+    platform::NavigationController* navigation = navigationController();
+    if (!navigation || navigation->viewControllers().size() <= 1) {
+        return;
+    }
+    navigation->popViewControllerAnimated(true);
+}
+
+void TabViewController::revealPage(std::unique_ptr<platform::ViewController> page) {
+    if (platform::NavigationController* navigation = navigationController()) {
+        navigation->pushViewController(page.release(), true);
+    }
+}
+
+void TabViewController::onDidSelectSingleTweet(const std::shared_ptr<RXTweetInfo>& tweet) {
+    revealPage(ScreenFactory::shared().makeDynamicDetailsVC(tweet, false));
+}
+
+void TabViewController::onUserBtnPressed(QObject* sender, const std::shared_ptr<RXUser>& user) {
+    revealPage(ScreenFactory::shared().makeUserProfileSlideVC(user));
+}
+
+void TabViewController::onBookBtnPressed(QObject* sender, const std::shared_ptr<BookModel>& book) {
+    // An imported document (id 0) has no detail page.
+    if (!book || book->ebookId() == 0) {
+        return;
+    }
+    revealPage(ScreenFactory::shared().makeBookSlideVC2(book->ebookId()));
+}
+
+void TabViewController::onHyperLinkPressed(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String(kHttpScheme) || scheme == QLatin1String(kHttpsScheme)) {
+        revealPage(ScreenFactory::shared().makeQEBWebViewController(url, this));
+        return;
+    }
+    platform::Application& application = platform::Application::shared();
+    const QUrl absolute(url.toString(QUrl::FullyEncoded));
+    if (application.canOpenURL(absolute)) {
+        application.openURL(absolute);
+    }
+}
+
+void TabViewController::searchBook(const QString& bookName) {
+    if (bookName.isEmpty()) {
+        return;
+    }
+    revealPage(ScreenFactory::shared().makeSearchBookToOpenVC(bookName));
+}
