@@ -5,6 +5,7 @@ namespace storeserver {
 void registerAreas(ApiRegistry& registry) {
     registerSessionKeyApi(registry);
     registerSwitchApi(registry);
+    registerMobileAdChannelApi(registry);
     registerServerTimeApi(registry);
     registerGiftPackApi(registry);
     registerCommunityFollowApi(registry);

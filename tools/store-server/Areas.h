@@ -8,6 +8,7 @@ class ApiRegistry;
 
 void registerSessionKeyApi(ApiRegistry& registry);
 void registerSwitchApi(ApiRegistry& registry);
+void registerMobileAdChannelApi(ApiRegistry& registry);
 void registerServerTimeApi(ApiRegistry& registry);
 void registerGiftPackApi(ApiRegistry& registry);
 void registerCommunityFollowApi(ApiRegistry& registry);
