@@ -116,8 +116,11 @@ void QVGuideViewManager::showGuideView(const QString& name) {
     cover->setBackgroundColor(QColor(0, 0, 0, qRound(255 * kCoverAlpha)));
     window->addSubview(cover);
 
+    // A window that keeps portrait bounds in landscape gets the picture across its long side;
+    // one that turned with the status bar is covered as it is.
     QRectF frame = bounds;
-    if (!isPortrait(platform::Application::shared().statusBarOrientation())) {
+    if (!isPortrait(platform::Application::shared().statusBarOrientation()) &&
+        bounds.height() > bounds.width()) {
         frame = QRectF((bounds.width() - bounds.height()) * 0.5,
                        (bounds.height() - bounds.width()) * 0.5, bounds.height(), bounds.width());
     }

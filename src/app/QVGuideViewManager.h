@@ -37,8 +37,8 @@ public:
 
     // Lays the shelf guide over the app's window.
     void showGuideView();
-    // Lays the picture guide `name` over the app's window, turned to the window's long side
-    // when the status bar is in landscape. A second request while one shows replaces it.
+    // Lays the picture guide `name` over the app's window, across the window's long side when
+    // the status bar is in landscape. A second request while one shows replaces it.
     void showGuideView(const QString& name);
     // Fades the picture guide out and records it as seen; nothing when none shows.
     void dismissGuideView();
