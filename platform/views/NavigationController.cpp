@@ -322,6 +322,9 @@ void NavigationController::transitionTo(std::vector<ViewController*> next, bool 
             addChildViewController(controller);
         }
     }
+    // The new stack is in place before the shown controller loads, so a page setting up its
+    // bar items when it loads sees itself in the stack.
+    stack_.assign(next.begin(), next.end());
     if (isViewLoaded()) {
         to->loadViewIfNeeded();
     }
@@ -331,7 +334,6 @@ void NavigationController::transitionTo(std::vector<ViewController*> next, bool 
             controller->willMoveToParentViewController(nullptr);
         }
     }
-    stack_.assign(next.begin(), next.end());
     transition_ = std::move(transition);
 
     if (from != to) {

@@ -2,7 +2,10 @@
 
 #include "src/app/AppManager.h"
 #include "src/app/MainTab.h"
+#include "src/app/NKNavigationController.h"
+#include "src/app/PortraitNavigationController.h"
 #include "src/app/QEBConstants.h"
+#include "src/app/RXRightSlide.h"
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
@@ -10,7 +13,6 @@
 #include "src/data/BookModel.h"
 #include "src/data/RXDBManager.h"
 #include "src/ui/MsgCountIndicator.h"
-#include "src/ui/PopupNavigationBar.h"
 #include "src/ui/QEBThemeColor.h"
 #include "src/util/BundleImage.h"
 #include "src/util/ObjectForKeyReturnNil.h"
@@ -52,11 +54,10 @@ double now() {
     return platform::Clock::current().timeIntervalSince1970();
 }
 
-std::unique_ptr<platform::NavigationController>
+std::unique_ptr<NKNavigationController>
 tabNavigation(std::unique_ptr<platform::ViewController> root) {
     platform::ViewController* const shown = root.get();
-    auto navigation = std::make_unique<platform::NavigationController>(
-        root.release(), platform::NavigationController::barOfClass<PopupNavigationBar>());
+    auto navigation = std::make_unique<NKNavigationController>(root.release());
     navigation->setTabBarItem(shown->tabBarItem());
     return navigation;
 }
@@ -172,7 +173,11 @@ platform::ViewController* MainTabBarVCForiPhone::topPresentedViewController() {
     return MainTab::topPresentedFrom(this);
 }
 
-void MainTabBarVCForiPhone::hideSlideView(platform::ViewController* controller) {}
+void MainTabBarVCForiPhone::hideSlideView(platform::ViewController* controller) {
+    if (controller) {
+        RXRightSlide::hideSlideVCAnimated(*controller, false);
+    }
+}
 
 void MainTabBarVCForiPhone::openBookDetailPage(qint64 bookId) {
     std::unique_ptr<platform::ViewController> page =
@@ -314,16 +319,14 @@ void MainTabBarVCForiPhone::onNeedLogin(const platform::Notification& notificati
     hideIndicatorAtTabBar(MeTab);
     std::unique_ptr<platform::ViewController> login =
         joint ? factory.makeJointLoginViewController() : factory.makeLoginViewController();
-    auto navigation = std::make_unique<platform::NavigationController>(
-        login.release(), platform::NavigationController::barOfClass<PopupNavigationBar>());
+    auto navigation = std::make_unique<PortraitNavigationController>(login.release());
     navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Custom);
     topPresentedViewController()->presentViewController(navigation.release(), true);
 }
 
 void MainTabBarVCForiPhone::onTapCartBtn(const platform::Notification&) {
-    auto navigation = std::make_unique<platform::NavigationController>(
-        ScreenFactory::shared().makeBookStoreCartVC().release(),
-        platform::NavigationController::barOfClass<PopupNavigationBar>());
+    auto navigation = std::make_unique<NKNavigationController>(
+        ScreenFactory::shared().makeBookStoreCartVC().release());
     navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Custom);
     topPresentedViewController()->presentViewController(navigation.release(), true);
 }

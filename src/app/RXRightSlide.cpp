@@ -294,6 +294,10 @@ ViewController* RXRightSlide::_slideParentVC(ViewController& controller) {
     if (isPad()) {
         if (ViewController* selected = selectedTabOfRoot()) {
             candidate = selected;
+        } else if (ViewController* panelHost = RXRightSlideChild::slideParentVC(controller)) {
+            // Without the tablet's tab root, a page inside a panel acts on the panel's host (a
+            // controller presented full screen), so its pages are pushed inside that panel.
+            candidate = panelHost;
         }
     }
     if (controller.presentingViewController() &&

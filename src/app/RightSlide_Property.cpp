@@ -54,7 +54,11 @@ void RightSlide_Property::clearNaviVC(ViewController& host) {
         panel->view()->removeFromSuperview();
     }
     if (panel->parent() == state) {
-        panel->deleteLater();
+        // Freed on the next turn, as the platform frees a controller nobody holds: the caller
+        // may still be inside one of the panel's own calls.
+        panel->setParent(nullptr);
+        QMetaObject::invokeMethod(
+            panel, [panel] { delete panel; }, Qt::QueuedConnection);
     }
 }
 

@@ -1,12 +1,13 @@
 #include "src/app/ScreenFactory.h"
 
 #include "src/app/MainTabBarVCForiPhone.h"
+#include "src/app/ModalVC.h"
+#include "src/app/NKNavigationController.h"
 #include "src/app/QEBConstants.h"
+#include "src/app/RightSlideViewController.h"
 #include "src/app/TabViewController.h"
-#include "src/ui/PopupNavigationBar.h"
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/views/NavigationController.h"
 #include "platform/views/View.h"
 
 #include <utility>
@@ -41,26 +42,22 @@ void followEdition(platform::ViewController* controller, int index) {
         controller);
 }
 
-class EmptyTabRoot : public TabViewController {
-public:
-    using TabViewController::TabViewController;
-
+// The base screen of a place, with nothing on its grey page.
+template <class Base>
+class Empty : public Base {
 protected:
     void viewDidLoad() override {
-        TabViewController::viewDidLoad();
-        view()->setBackgroundColor(kEmptyPageColor);
+        Base::viewDidLoad();
+        this->view()->setBackgroundColor(kEmptyPageColor);
     }
 };
 
-class EmptyPage : public WithRXRequestViewController {
+using EmptyTabRoot = Empty<TabViewController>;
+using EmptyModal = Empty<ModalVC>;
+
+class EmptyPage : public Empty<RightSlideViewController> {
 public:
     EmptyPage() { setHidesBottomBarWhenPushed(true); }
-
-protected:
-    void viewDidLoad() override {
-        WithRXRequestViewController::viewDidLoad();
-        view()->setBackgroundColor(kEmptyPageColor);
-    }
 };
 
 std::unique_ptr<platform::ViewController> tabRoot(const char* place, int index) {
@@ -86,8 +83,7 @@ void ScreenFactory::install(std::shared_ptr<ScreenFactory> factory) {
 
 std::unique_ptr<platform::NavigationController> ScreenFactory::makeBookStoreNaviController() {
     auto root = tabRoot("BookStoreRootVC", MainTabBarVCForiPhone::StoreTab);
-    auto navigation = std::make_unique<platform::NavigationController>(
-        root.release(), platform::NavigationController::barOfClass<PopupNavigationBar>());
+    auto navigation = std::make_unique<NKNavigationController>(root.release());
     navigation->setObjectName(QStringLiteral("BookStoreNaviController"));
     navigation->setProperty(kDefaultMarker, true);
     followEdition(navigation.get(), MainTabBarVCForiPhone::StoreTab);
@@ -107,11 +103,11 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeUserProfileViewCont
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeLoginViewController() {
-    return emptyScreen<EmptyPage>("LoginViewController");
+    return emptyScreen<EmptyModal>("LoginViewController");
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeJointLoginViewController() {
-    return emptyScreen<EmptyPage>("JointLoginViewController");
+    return emptyScreen<EmptyModal>("JointLoginViewController");
 }
 
 bool ScreenFactory::isLoginViewController(const platform::ViewController& controller) const {

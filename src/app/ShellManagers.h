@@ -13,6 +13,7 @@
 #include <memory>
 
 class BookModel;
+class RXTweetInfo;
 
 namespace platform {
 class ViewController;
@@ -47,6 +48,12 @@ public:
     virtual bool checkAndHandleLocalCookieError() { return false; }
     // Logs the saved user in again.
     virtual void autoLoginSavedUser() {}
+    // The logged-in user's community id (UserManager); 0 for nobody.
+    virtual qint64 currentUserID() const { return 0; }
+
+    // ---- Community posts ----
+    // Reloads the post from the server and tells every list showing it (ZOZuruDelegate).
+    virtual void updateSingleTweetInfo(const std::shared_ptr<RXTweetInfo>& tweet) {}
 
     // ---- Downloads ----
     virtual void resetBookDownloadsState() {}

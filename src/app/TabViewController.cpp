@@ -1,5 +1,7 @@
 #include "src/app/TabViewController.h"
 
+#include "src/app/NKNavigationController.h"
+#include "src/app/RXRightSlide.h"
 #include "src/app/ScreenFactory.h"
 #include "src/data/BookModel.h"
 #include "src/ui/NaviBarItem.h"
@@ -8,6 +10,8 @@
 #include "platform/views/Control.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+
+#include <algorithm>
 
 namespace {
 constexpr char kHttpScheme[] = "http";
@@ -22,7 +26,15 @@ TabViewController::~TabViewController() = default;
 void TabViewController::viewDidLoad() {
     WithRXRequestViewController::viewDidLoad();
     const platform::NavigationController* navigation = navigationController();
-    if (navigation && navigation->viewControllers().size() >= 2) {
+    if (!navigation) {
+        return;
+    }
+    // A screen being pushed loads before it joins the stack.
+    auto stack = navigation->viewControllers();
+    if (std::find(stack.begin(), stack.end(), this) == stack.end()) {
+        stack.push_back(this);
+    }
+    if (stack.size() >= 2) {
         navigationItem()->setLeftBarButtonItem(NaviBarItem::backItemWithTarget(
             this, [this](platform::Control* sender, platform::Event*) { onTapBackItem(sender); }));
     }
@@ -36,24 +48,28 @@ void TabViewController::onTapBackItem(platform::Control* sender) {
     if (!navigation || navigation->viewControllers().size() <= 1) {
         return;
     }
-    navigation->popViewControllerAnimated(true);
+    if (auto* dragBack = dynamic_cast<NKNavigationController*>(navigation)) {
+        dragBack->backToPreviousWithAnimation();
+    } else {
+        navigation->popViewControllerAnimated(true);
+    }
 }
 
 void TabViewController::revealPage(std::unique_ptr<platform::ViewController> page) {
-    if (platform::NavigationController* navigation = navigationController()) {
-        navigation->pushViewController(page.release(), true);
-    }
+    RXRightSlide::revealSlideVC(*this, page.release());
 }
 
 void TabViewController::onDidSelectSingleTweet(const std::shared_ptr<RXTweetInfo>& tweet) {
     revealPage(ScreenFactory::shared().makeDynamicDetailsVC(tweet, false));
 }
 
-void TabViewController::onUserBtnPressed(QObject* sender, const std::shared_ptr<RXUser>& user) {
+void TabViewController::onUserBtnPressed(platform::Control* sender,
+                                         const std::shared_ptr<RXUser>& user) {
     revealPage(ScreenFactory::shared().makeUserProfileSlideVC(user));
 }
 
-void TabViewController::onBookBtnPressed(QObject* sender, const std::shared_ptr<BookModel>& book) {
+void TabViewController::onBookBtnPressed(platform::Control* sender,
+                                         const std::shared_ptr<BookModel>& book) {
     // An imported document (id 0) has no detail page.
     if (!book || book->ebookId() == 0) {
         return;

@@ -3,6 +3,7 @@
 // community cells report (posts, users, books, links, book searches) opened as pages, that is
 // slid in on a tablet and pushed on a phone.
 
+#include "src/community/feed/TweetCellActionDelegate.h"
 #include "src/net/WithRXRequestViewController.h"
 
 #include <QtCore/QString>
@@ -18,7 +19,7 @@ namespace platform {
 class Control;
 }
 
-class TabViewController : public WithRXRequestViewController {
+class TabViewController : public WithRXRequestViewController, public TweetCellActionDelegate {
     Q_OBJECT
 
 public:
@@ -30,17 +31,19 @@ public:
     void onTapBackItem(platform::Control* sender);
 
     // ---- What community cells report ----
-    virtual void onDidSelectSingleTweet(const std::shared_ptr<RXTweetInfo>& tweet);
-    virtual void onUserBtnPressed(QObject* sender, const std::shared_ptr<RXUser>& user);
-    virtual void onBookBtnPressed(QObject* sender, const std::shared_ptr<BookModel>& book);
+    void onDidSelectSingleTweet(const std::shared_ptr<RXTweetInfo>& tweet) override;
+    void onUserBtnPressed(platform::Control* sender, const std::shared_ptr<RXUser>& user) override;
+    // A book without an id (an imported document) has no detail page.
+    void onBookBtnPressed(platform::Control* sender,
+                          const std::shared_ptr<BookModel>& book) override;
     // http and https open in the in-app web page; other schemes go to the application when it
     // can open them.
-    virtual void onHyperLinkPressed(const QUrl& url);
+    void onHyperLinkPressed(const QUrl& url) override;
     // An empty name does nothing.
-    virtual void searchBook(const QString& bookName);
+    void searchBook(const QString& bookName) override;
 
 protected:
     void viewDidLoad() override;
-    // Shows `page` as a page of this screen.
+    // Reveals `page`: slid in on a tablet, pushed on a phone.
     void revealPage(std::unique_ptr<platform::ViewController> page);
 };

@@ -159,7 +159,8 @@ TEST(AppManager, CreationReadsAndSeedsStoredState) {
     EXPECT_FALSE(manager.iSOpenCustomerService());
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("QV_is_open_customer_service_key")),
               QStringLiteral("NO"));
-    EXPECT_TRUE(manager.jsd().isEmpty());
+    // The per-launch id is there from the start, for the first requests of the launch.
+    EXPECT_EQ(manager.jsd().size(), 36);
     EXPECT_EQ(manager.myCache(), nullptr);
 }
 
