@@ -11,8 +11,6 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 
-#include <algorithm>
-
 namespace {
 constexpr char kHttpScheme[] = "http";
 constexpr char kHttpsScheme[] = "https";
@@ -26,15 +24,7 @@ TabViewController::~TabViewController() = default;
 void TabViewController::viewDidLoad() {
     WithRXRequestViewController::viewDidLoad();
     const platform::NavigationController* navigation = navigationController();
-    if (!navigation) {
-        return;
-    }
-    // A screen being pushed loads before it joins the stack.
-    auto stack = navigation->viewControllers();
-    if (std::find(stack.begin(), stack.end(), this) == stack.end()) {
-        stack.push_back(this);
-    }
-    if (stack.size() >= 2) {
+    if (navigation && navigation->viewControllers().size() >= 2) {
         navigationItem()->setLeftBarButtonItem(NaviBarItem::backItemWithTarget(
             this, [this](platform::Control* sender, platform::Event*) { onTapBackItem(sender); }));
     }

@@ -1,4 +1,6 @@
 #include "src/app/AppManager.h"
+#include "src/data/UserPinProvider.h"
+#include "src/enterprise/QVTeamInfoModel.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -396,3 +398,33 @@ TEST(AppManager, OriginUserAgentIsTheWebEnginesOwn) {
     EXPECT_EQ(origin, platform::WebView::defaultUserAgent());
     EXPECT_TRUE(origin.startsWith(QStringLiteral("Mozilla/5.0 "))) << qPrintable(origin);
 }
+
+namespace {
+
+class PinOf : public UserPinProvider {
+public:
+    QString currentUserPin() const override { return QStringLiteral("dora"); }
+};
+
+TEST(AppManagerServices, DefaultsReadTheAccountAndTheDatabasesCache) {
+    AppManagerServices services;
+    EXPECT_EQ(services.currentUserPin(), QString());
+    UserPinProvider::install(std::make_shared<PinOf>());
+    EXPECT_EQ(services.currentUserPin(), QStringLiteral("dora"));
+
+    EXPECT_TRUE(services.cachedTeamInfoModel().empty());
+    QVTeamInfoModel::registerForArchiving();
+    auto team = std::make_shared<QVTeamInfoModel>();
+    team->setCompanyId(41);
+    services.saveTeamInfoModelToCached({team});
+    const auto cached = services.cachedTeamInfoModel();
+    ASSERT_EQ(cached.size(), 1u);
+    EXPECT_EQ(services.companyIdOf(*cached.front()), 41);
+
+    // The manager made over the defaults takes that cache's first element.
+    AppManager manager(nullptr);
+    ASSERT_NE(manager.teamInfo(), nullptr);
+    EXPECT_EQ(manager.teamInfo()->companyId(), 41);
+}
+
+} // namespace

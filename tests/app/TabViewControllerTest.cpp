@@ -209,8 +209,7 @@ TEST(RemoteNotificationsManager, TheGuardInstallsTheRootOnlyWhenNoneIsThere) {
     pushes.installationRootViewWhenRootViewNull();
 }
 
-TEST(RemoteNotificationsManager, TheGuardReplacesASplashOrAnAlert) {
-    class SplashScreenVC : public platform::ViewController {};
+TEST(RemoteNotificationsManager, TheGuardReplacesAnAlert) {
     roottest::ShellFixture shell;
     platform::Window* window = shell.roots->window();
     window->setRootViewController(new platform::AlertController(

@@ -54,13 +54,13 @@ void store(QPainter& p, bool filled) {
 
 void shelf(QPainter& p, bool filled) {
     QPainterPath books;
-    books.addRoundedRect(QRectF(4, 5, 4.5, 15), 0.8, 0.8);
-    books.addRoundedRect(QRectF(10, 7, 4.5, 13), 0.8, 0.8);
+    books.addRoundedRect(QRectF(3.5, 5, 4, 15), 0.8, 0.8);
+    books.addRoundedRect(QRectF(10, 7, 4, 13), 0.8, 0.8);
     QTransform tilt;
-    tilt.translate(18.5, 20);
+    tilt.translate(19, 20);
     tilt.rotate(-14);
     QPainterPath leaning;
-    leaning.addRoundedRect(QRectF(-2.2, -13, 4.5, 13), 0.8, 0.8);
+    leaning.addRoundedRect(QRectF(-2, -13, 4, 13), 0.8, 0.8);
     books.addPath(tilt.map(leaning));
     QPainterPath board;
     board.moveTo(2.5, 22);
@@ -118,9 +118,9 @@ void readingRoom(QPainter& p, bool filled) {
 
 void teamShelf(QPainter& p, bool filled) {
     QPainterPath stack;
-    stack.addRoundedRect(QRectF(3.5, 15.5, 18, 5), 1, 1);
-    stack.addRoundedRect(QRectF(5.5, 10, 15, 5), 1, 1);
-    stack.addRoundedRect(QRectF(4.5, 4.5, 16, 5), 1, 1);
+    stack.addRoundedRect(QRectF(3.5, 17, 18, 4), 1, 1);
+    stack.addRoundedRect(QRectF(5.5, 10.5, 15, 4), 1, 1);
+    stack.addRoundedRect(QRectF(4.5, 4, 16, 4), 1, 1);
     drawIcon(p, stack, {}, filled);
 }
 
