@@ -7,7 +7,9 @@
 // start-up benchmark times it).
 
 #include "app/AppDelegate.h"
+#include "app/MainTabBarVCForiPhone.h"
 #include "app/QVApplication.h"
+#include "app/ScreenFactory.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Screen.h"
 
@@ -35,6 +37,28 @@ public:
     }
 };
 
+// The closing note: the screens of this run that later work still has to build (the screen
+// factory's defaults stand in for them).
+void printDefaultScreens() {
+    AppDelegate* delegate = AppDelegate::current();
+    if (!delegate || !delegate->tabBarVC()) {
+        return;
+    }
+    QStringList names;
+    const auto controllers = delegate->tabBarVC()->findChildren<platform::ViewController*>();
+    for (const platform::ViewController* controller : controllers) {
+        if (controller->property(ScreenFactory::kDefaultMarker).toBool()) {
+            const QString title = controller->title();
+            names << (title.isEmpty() ? QString::fromLatin1(controller->metaObject()->className())
+                                      : title);
+        }
+    }
+    if (!names.isEmpty()) {
+        QTextStream(stderr) << "zozuru: screens still made by the default factory: "
+                            << names.join(QStringLiteral(", ")) << '\n';
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +84,7 @@ int main(int argc, char** argv) {
     application.followPlatformState();
     application.launch();
     const int result = QApplication::exec();
+    printDefaultScreens();
     application.setDelegate(nullptr);
     return result;
 }
