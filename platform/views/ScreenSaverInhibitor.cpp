@@ -23,6 +23,15 @@ QDBusMessage screenSaverCall(const char* method) {
 ScreenSaverInhibitor::ScreenSaverInhibitor(QObject* parent)
     : QObject(parent) {}
 
+ScreenSaverInhibitor::ScreenSaverInhibitor(QString connectionName, QObject* parent)
+    : QObject(parent)
+    , connectionName_(std::move(connectionName)) {}
+
+QDBusConnection ScreenSaverInhibitor::bus() const {
+    return connectionName_.isEmpty() ? QDBusConnection::sessionBus()
+                                     : QDBusConnection(connectionName_);
+}
+
 ScreenSaverInhibitor::~ScreenSaverInhibitor() {
     wanted_ = false;
     releaseCookie();
@@ -45,14 +54,14 @@ void ScreenSaverInhibitor::requestInhibit() {
     if (pending_ || cookie_) {
         return;
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    QDBusConnection connection = bus();
+    if (!connection.isConnected()) {
         return;
     }
     QDBusMessage call = screenSaverCall("Inhibit");
     call << QCoreApplication::applicationName() << QString::fromLatin1(kReason);
     pending_ = true;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
@@ -76,9 +85,9 @@ void ScreenSaverInhibitor::releaseCookie() {
     QDBusMessage call = screenSaverCall("UnInhibit");
     call << *cookie_;
     cookie_.reset();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        bus.asyncCall(call);
+    QDBusConnection connection = bus();
+    if (connection.isConnected()) {
+        connection.asyncCall(call);
     }
 }
 

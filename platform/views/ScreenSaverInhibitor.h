@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QDBusConnection;
+
 namespace platform {
 
 class ScreenSaverInhibitor : public QObject {
@@ -18,7 +20,11 @@ public:
     static constexpr char kPath[] = "/org/freedesktop/ScreenSaver";
     static constexpr char kInterface[] = "org.freedesktop.ScreenSaver";
 
+    // Over the session bus.
     explicit ScreenSaverInhibitor(QObject* parent = nullptr);
+    // Over the bus connection made earlier under `connectionName` (tests use a bus of their
+    // own).
+    ScreenSaverInhibitor(QString connectionName, QObject* parent);
     ~ScreenSaverInhibitor() override;
 
     // Inhibits (true) or lifts the inhibition (false); a repeated value changes nothing.
@@ -28,9 +34,12 @@ public:
     std::optional<uint> cookie() const { return cookie_; }
 
 private:
+    QDBusConnection bus() const;
     void requestInhibit();
     void releaseCookie();
 
+    // Empty: the session bus.
+    QString connectionName_;
     bool wanted_ = false;
     bool pending_ = false;
     std::optional<uint> cookie_;
