@@ -112,7 +112,9 @@ std::optional<QVariantMap> SplashScreenVC::currentDisplayInfo() {
 }
 
 void SplashScreenVC::loadView() {
-    auto* view = new platform::View(platform::Screen::mainScreen().applicationFrame());
+    // The whole screen, under the status bar: the window gives its root its own bounds, and a
+    // later resize would stretch the picture in the middle of its zoom.
+    auto* view = new platform::View(platform::Screen::mainScreen().bounds());
     view->setBackgroundColor(Qt::black);
     view->setAutoresizesSubviews(true);
     setView(view);
@@ -157,6 +159,7 @@ void SplashScreenVC::setupBgView() {
         platform::Button::Type::Custom,
         QRectF(viewSize.width() - kSkipWidth - QEBConstants::singleCellRHMargin(), kSkipTop,
                kSkipWidth, kSkipHeight));
+    skip->setAutoresizingMask(platform::View::FlexibleLeftMargin);
     skip->setBorderWidth(kSkipBorderPixels / platform::Screen::mainScreen().scale());
     skip->setBorderColor(QColor(kSkipBorderGrey, kSkipBorderGrey, kSkipBorderGrey));
     skip->setBackgroundColor(Qt::black);
@@ -180,6 +183,7 @@ void SplashScreenVC::setupBgView() {
         lbl_->setNumberOfLines(kTextLines);
         lbl_->setTextColor(Qt::white);
         lbl_->setBackgroundColor(Qt::transparent);
+        lbl_->setAutoresizingMask(platform::View::FlexibleWidth);
         view()->addSubview(lbl_);
     }
     const QString adText = entry ? entry->value(QLatin1String(kAdTextKey)).toString() : QString();
