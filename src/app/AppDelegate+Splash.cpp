@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppManager.h"
+#include "app/MainTabBarVCForiPhone.h"
 #include "app/QVGuideViewManager.h"
 #include "app/ScreenFactory.h"
 #include "app/ShellManagers.h"
@@ -146,7 +147,7 @@ void AppDelegate::onDidSplashViewFadeOut() {
     }
     if (!toOpenPageURL_.isEmpty()) {
         platform::NotificationCenter::defaultCenter().post(
-            QLatin1String(kAutoOpenSlideViewForUrlNotification), {},
+            QLatin1String(::kAutoOpenSlideViewForUrlNotification), {},
             {{QLatin1String(kUrlKey), toOpenPageURL_}});
         toOpenPageURL_.clear();
     }

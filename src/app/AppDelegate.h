@@ -37,11 +37,8 @@ public:
     static constexpr char kUsageChannelPhone[] = "iOS_AppStore_iPhone";
     // The app's identifier with the messaging platform (a deployment value).
     static constexpr char kMessagingAppId[] = "wxzozuru0000000000";
-    // The window root that may be replaced by the splash.
-    static constexpr char kAlertControllerClassName[] = "UIAlertController";
-    // Posted (no object) with the link that arrived while the splash showed, under "url".
-    static constexpr char kAutoOpenSlideViewForUrlNotification[] =
-        "Auto open slide view for url notification";
+    // The key of the link that arrived while the splash showed, in the root's
+    // kAutoOpenSlideViewForUrlNotification.
     static constexpr char kUrlKey[] = "url";
 
     // The after-launch dialogs.

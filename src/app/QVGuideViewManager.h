@@ -16,9 +16,10 @@ class Window;
 class QVGuideViewManager : public GuideViewDelegate {
 public:
     // User defaults: step 1 of the shelf guide seen, step 2 seen (per idiom).
-    static constexpr char kBookshelfGuideKey[] = "Bookshelf_Guide";
-    static constexpr char kBookshelfGuideAddKey[] = "Bookshelf_Guide_Add";
-    static constexpr char kBookshelfGuideAddPadKey[] = "Bookshelf_Guide_Add_iPad";
+    // (Each step's key is its picture's name.)
+    static constexpr const char* kBookshelfGuideKey = GuideView::kBookshelfGuideImage;
+    static constexpr const char* kBookshelfGuideAddKey = GuideView::kBookshelfGuideAddImage;
+    static constexpr const char* kBookshelfGuideAddPadKey = GuideView::kBookshelfGuideAddPadImage;
     // The one-picture guides (each key is its picture).
     static constexpr char kTOCGuide[] = "TOC_Guide";
     static constexpr char kNotesGuide[] = "Notes_Guide";

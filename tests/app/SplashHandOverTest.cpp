@@ -181,7 +181,7 @@ TEST_F(SplashHandOverTest, ALinkThatArrivedMeanwhileOpensAfterTheFade) {
     QVariant posted;
     QObject guard;
     platform::NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(AppDelegate::kAutoOpenSlideViewForUrlNotification), nullptr,
+        QString::fromLatin1(kAutoOpenSlideViewForUrlNotification), nullptr,
         [&](const platform::Notification& n) { posted = n.userInfo.value(QStringLiteral("url")); },
         &guard);
     ASSERT_TRUE(waitForFonts());
