@@ -82,6 +82,11 @@ protected:
     }
 
     void TearDown() override {
+        // The font warming must not outlive the case: the resets after it drop the singletons
+        // it uses.
+        if (delegate && delegate->isSettingMainTabVC()) {
+            EXPECT_TRUE(waitForFonts());
+        }
         QVGuideViewManager::resetSharedInstance();
         ReaderManager::sharedManager().setIsReading(false);
         platform::Application::shared().setDelegate(nullptr);
