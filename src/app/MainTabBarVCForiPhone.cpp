@@ -98,10 +98,6 @@ MainTabBarVCForiPhone::~MainTabBarVCForiPhone() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void MainTabBarVCForiPhone::viewDidLoad() {
-    platform::TabBarController::viewDidLoad();
-}
-
 void MainTabBarVCForiPhone::buildTabs() {
     ScreenFactory& factory = ScreenFactory::shared();
     std::unique_ptr<platform::NavigationController> store = factory.makeBookStoreNaviController();
@@ -352,7 +348,7 @@ void MainTabBarVCForiPhone::onDidAutoOpenSlidePage(const platform::Notification&
         return;
     }
     auto book = std::make_shared<BookModel>();
-    book->setEbookId(bookId);
+    book->setBookID(bookId);
     opener->onBookBtnPressed(nullptr, book);
 }
 

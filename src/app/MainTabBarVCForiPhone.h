@@ -118,9 +118,6 @@ public:
     bool shouldAutorotate() const override { return true; }
     unsigned supportedInterfaceOrientations() const override;
 
-protected:
-    void viewDidLoad() override;
-
 private:
     void buildTabs();
     void registerObservers();

@@ -8,6 +8,8 @@
 #include "src/app/TabViewController.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/TabBarItem.h"
 #include "platform/views/View.h"
 
 #include <utility>
@@ -31,14 +33,20 @@ std::unique_ptr<Screen> emptyScreen(const char* place) {
     return screen;
 }
 
-// Keeps a tab root's item in step with the edition.
-void followEdition(platform::ViewController* controller, int index) {
+// Gives a tab root the item and title of the edition.
+void applyEdition(platform::ViewController* controller, int index) {
     MainTabBarVCForiPhone::applyTabItem(controller, index);
+    if (!dynamic_cast<platform::NavigationController*>(controller)) {
+        controller->setTitle(controller->tabBarItem()->title());
+    }
+}
+
+// Keeps a tab root's item and title in step with the edition.
+void followEdition(platform::ViewController* controller, int index) {
+    applyEdition(controller, index);
     platform::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(QEBAppThemeColorChangedNotification), nullptr,
-        [controller, index](const platform::Notification&) {
-            MainTabBarVCForiPhone::applyTabItem(controller, index);
-        },
+        [controller, index](const platform::Notification&) { applyEdition(controller, index); },
         controller);
 }
 
@@ -62,7 +70,6 @@ public:
 
 std::unique_ptr<platform::ViewController> tabRoot(const char* place, int index) {
     auto root = emptyScreen<EmptyTabRoot>(place);
-    root->setTitle(QString::fromUtf8(MainTabBarVCForiPhone::kTabItems[index].personalTitle));
     followEdition(root.get(), index);
     return root;
 }

@@ -61,10 +61,10 @@ void TabViewController::onUserBtnPressed(platform::Control* sender,
 void TabViewController::onBookBtnPressed(platform::Control* sender,
                                          const std::shared_ptr<BookModel>& book) {
     // An imported document (id 0) has no detail page.
-    if (!book || book->ebookId() == 0) {
+    if (!book || book->bookID() == 0) {
         return;
     }
-    revealPage(ScreenFactory::shared().makeBookSlideVC2(book->ebookId()));
+    revealPage(ScreenFactory::shared().makeBookSlideVC2(book->bookID()));
 }
 
 void TabViewController::onHyperLinkPressed(const QUrl& url) {

@@ -73,6 +73,7 @@ TEST(MainTabBarVCForiPhone, StartsOnTheShelfWithTheFourTabsOfTheEdition) {
                                             QStringLiteral("圈子"), QStringLiteral("我的")}));
     EXPECT_EQ(root->tabBar()->tintColor(), QEBConstants::themeMainColor());
     EXPECT_EQ(root->tabBar()->items()[2]->selectedTitleColor(), QEBConstants::themeMainColor());
+    EXPECT_EQ(root->rootAt(MainTabBarVCForiPhone::CommunityTab)->title(), QStringLiteral("圈子"));
 }
 
 TEST(MainTabBarVCForiPhone, NeedLoginWithinFiveSecondsOfACancelShowsAMessage) {
@@ -225,7 +226,7 @@ TEST(MainTabBarVCForiPhone, ABookToReadClosesTheOpenOneFirst) {
     MainTabBarVCForiPhone* root = shell.showRoot();
     root->setSelectedIndex(MainTabBarVCForiPhone::CommunityTab);
     auto book = std::make_shared<BookModel>();
-    book->setEbookId(42);
+    book->setBookID(42);
     post(kWillOpenToReadNotification, {},
          {{QString::fromUtf8(kWillOpenToReadEbookKey), QVariant::fromValue(book)}});
     EXPECT_EQ(shell.managers->calls, QStringList{QStringLiteral("closeCurrentReading")});

@@ -48,7 +48,7 @@ TEST(TabViewController, CellTargetsOpenAsPages) {
     };
     auto book = [](qint64 id) {
         auto model = std::make_shared<BookModel>();
-        model->setEbookId(id);
+        model->setBookID(id);
         return model;
     };
     const Case cases[] = {

@@ -7,6 +7,8 @@
 #include "platform/views/View.h"
 #include "tests/views/ViewControllerTestSupport.h"
 
+#include <QtGui/QPainter>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +106,35 @@ TEST(TabBarControllerTest, ItemsShowTitlesImagesAndBadges) {
     EXPECT_TRUE(bar->itemRect(1).intersects(bar->badgeRect(1)));
     EXPECT_EQ(bar->indexAt(QPointF(10, 10)), 0);
     EXPECT_EQ(bar->indexAt(QPointF(300, 10)), 1);
+}
+
+// The bar drawn alone at 1x.
+QImage drawn(TabBar& bar) {
+    QImage image(bar.bounds().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    bar.render(painter);
+    return image;
+}
+
+TEST(TabBarControllerTest, BackgroundPictureAndSelectedColours) {
+    Tabs t;
+    TabBar* bar = t.tabs->tabBar();
+    const QColor background(10, 200, 30);
+    bar->setBackgroundImage(platform::Image::filled(background, QSizeF(4, 4)));
+    EXPECT_EQ(drawn(*bar).pixelColor(3, int(bar->bounds().height()) - 2), background);
+
+    const QColor imageTint(0, 0, 255);
+    const QColor titleColour(255, 0, 0);
+    t.stack->tabBarItem()->setImage(platform::Image::filled(Qt::white, QSizeF(30, 30)));
+    bar->setSelectedImageTintColor(imageTint);
+    t.stack->tabBarItem()->setSelectedTitleColor(titleColour);
+    EXPECT_EQ(bar->selectedImageTintColor(), imageTint);
+    EXPECT_EQ(t.stack->tabBarItem()->selectedTitleColor(), titleColour);
+    const QImage image = drawn(*bar);
+    const QRectF slot = bar->itemRect(0);
+    // The selected item's picture is drawn in its own tint.
+    EXPECT_EQ(image.pixelColor(slot.center().toPoint().x(), int(slot.top()) + 10), imageTint);
 }
 
 TEST(TabBarControllerTest, APushedControllerThatHidesTheBarHidesIt) {
