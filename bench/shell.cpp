@@ -7,6 +7,9 @@
 //   into a 750 x 1334 picture, the picture of the page below and its shading included
 //   (target: under 4 ms).
 // ScreenshotOnly: the picture a push takes, on its own.
+// StartToFirstFrame/fresh_home and /existing_home: the app's process started until its first
+//   screen has been drawn (the new-feature pages in a fresh home, the splash in one a run has
+//   used), then ended (target: under 400 ms).
 
 #include "app/NKNavigationController.h"
 #include "app/RightSlideTableViewController.h"
@@ -17,6 +20,8 @@
 #include "platform/views/Window.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -120,6 +125,51 @@ void DragStep(benchmark::State& state) {
     }
 }
 BENCHMARK(DragStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Runs the app until its first frame in `home`; false when it did not end well.
+bool startToFirstFrame(const QString& home) {
+    QProcess app;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZOZURU_HOME"), home);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ZOZURU_DEVICE"), QStringLiteral("phone"));
+    environment.remove(QStringLiteral("ZOZURU_SERVER"));
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.setStandardOutputFile(QProcess::nullDevice());
+    app.start(QStringLiteral(ZOZURU_APP_BINARY), {QStringLiteral("--exit-after-first-frame")});
+    return app.waitForFinished(30000) && app.exitStatus() == QProcess::NormalExit &&
+           app.exitCode() == 0;
+}
+
+void StartToFirstFrame(benchmark::State& state) {
+    const bool fresh = state.range(0) == 0;
+    QTemporaryDir used;
+    if (!fresh && !startToFirstFrame(used.path())) {
+        state.SkipWithError("the app did not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<QTemporaryDir> freshHome;
+        if (fresh) {
+            freshHome = std::make_unique<QTemporaryDir>();
+        }
+        const QString home = fresh ? freshHome->path() : used.path();
+        state.ResumeTiming();
+        if (!startToFirstFrame(home)) {
+            state.SkipWithError("the app did not start");
+            return;
+        }
+    }
+}
+BENCHMARK(StartToFirstFrame)
+    ->ArgName("existing_home")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 } // namespace
 

@@ -1,17 +1,90 @@
-// zozuru: starts the application and shows its window at the device profile's screen size.
+// zozuru: the process entry. Runs the application with the app's application class and
+// delegate on the desktop: the window shows the splash (or the new-feature pages), then the
+// root tab controller.
+//
+//   zozuru [--exit-after-first-frame]
+// With --exit-after-first-frame the process ends once the first screen has been drawn (the
+// start-up benchmark times it).
 
+#include "app/AppDelegate.h"
+#include "app/MainTabBarVCForiPhone.h"
+#include "app/QVApplication.h"
+#include "app/ScreenFactory.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/views/Screen.h"
 
+#include <QtCore/QEvent>
+#include <QtCore/QTextStream>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLabel>
+#include <QtWidgets/QGraphicsView>
+
+#include <memory>
+
+namespace {
+
+constexpr char kExitAfterFirstFrame[] = "--exit-after-first-frame";
+constexpr char kTabletNotBuilt[] =
+    "zozuru: the tablet layout is not built yet; start with a phone profile (ZOZURU_DEVICE).\n";
+
+// Ends the event loop after the first paint of the screen's widget.
+class FirstFrameExit : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The closing note: the screens of this run that later work still has to build (the screen
+// factory's defaults stand in for them).
+void printDefaultScreens() {
+    AppDelegate* delegate = AppDelegate::current();
+    if (!delegate || !delegate->tabBarVC()) {
+        return;
+    }
+    QStringList names;
+    const auto controllers = delegate->tabBarVC()->findChildren<platform::ViewController*>();
+    for (const platform::ViewController* controller : controllers) {
+        if (controller->property(ScreenFactory::kDefaultMarker).toBool()) {
+            const QString title = controller->title();
+            names << (title.isEmpty() ? QString::fromLatin1(controller->metaObject()->className())
+                                      : title);
+        }
+    }
+    if (!names.isEmpty()) {
+        QTextStream(stderr) << "zozuru: screens still made by the default factory: "
+                            << names.join(QStringLiteral(", ")) << '\n';
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web engine asks for it
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zozuru"));
-    QLabel window(QStringLiteral("zozuru"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(platform::DeviceProfile::current().screenSize().toSize());
-    window.show();
-    return QApplication::exec();
+
+    if (platform::DeviceProfile::current().isPad()) {
+        QTextStream(stderr) << kTabletNotBuilt;
+        return 1;
+    }
+
+    platform::Application::install(std::make_unique<QVApplication>());
+    platform::Application& application = platform::Application::shared();
+    application.setDelegate(std::make_shared<AppDelegate>());
+
+    platform::Screen& screen = platform::Screen::mainScreen();
+    FirstFrameExit firstFrame;
+    if (QCoreApplication::arguments().contains(QLatin1String(kExitAfterFirstFrame))) {
+        screen.view()->viewport()->installEventFilter(&firstFrame);
+    }
+    screen.show();
+    application.followPlatformState();
+    application.launch();
+    const int result = QApplication::exec();
+    printDefaultScreens();
+    application.setDelegate(nullptr);
+    return result;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
 #include "platform/views/Screen.h"
+#include "platform/views/ScreenSaverInhibitor.h"
 #include "platform/views/StatusBar.h"
 #include "platform/views/Window.h"
 
@@ -613,6 +614,17 @@ void Application::receiveRemoteNotification(
 
 void Application::setIdleTimerDisabled(bool disabled) {
     idleTimerDisabled_ = disabled;
+    if (!screenSaverInhibitor_) {
+        if (!disabled) {
+            return;
+        }
+        screenSaverInhibitor_ = new ScreenSaverInhibitor(this);
+    }
+    screenSaverInhibitor_->setInhibited(disabled);
+}
+
+ScreenSaverInhibitor* Application::screenSaverInhibitor() const {
+    return screenSaverInhibitor_.data();
 }
 
 void Application::setApplicationIconBadgeNumber(int number) {

@@ -25,6 +25,7 @@
 namespace platform {
 
 class Application;
+class ScreenSaverInhibitor;
 class Window;
 
 // A home-screen quick action.
@@ -229,7 +230,10 @@ public:
 
     // ---- Device chrome ----
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    // While disabled, the desktop session's screen saver is inhibited (when there is one).
     virtual void setIdleTimerDisabled(bool disabled);
+    // What keeps the screen saver off; null until the idle timer is first disabled.
+    ScreenSaverInhibitor* screenSaverInhibitor() const;
     int applicationIconBadgeNumber() const { return badgeNumber_; }
     void setApplicationIconBadgeNumber(int number);
     bool isNetworkActivityIndicatorVisible() const { return networkActivityVisible_; }
@@ -276,6 +280,7 @@ private:
     QString bundleIdentifier_;
     std::vector<ShortcutItem> shortcutItems_;
     bool idleTimerDisabled_ = false;
+    QPointer<ScreenSaverInhibitor> screenSaverInhibitor_;
     int badgeNumber_ = 0;
     bool networkActivityVisible_ = false;
     bool shakeToEdit_ = true;

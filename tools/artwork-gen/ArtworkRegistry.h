@@ -18,7 +18,8 @@ using DrawFn = std::function<void(QPainter&, const QSizeF& points)>;
 
 // Registers a picture at start-up: `static artwork::Registrar r("QVToastView.bundle/foo", {24, 24},
 // fn);` writes resources/QVToastView.bundle/foo@2x.png and foo@3x.png. A path that ends in
-// ".png" names one file written at 1x, for pictures the app loads by their file name.
+// ".png" names one file written at 1x, for pictures the app loads by their file name; one that
+// ends in ".jpg" is an opaque picture written as "name@2x.jpg" and "name@3x.jpg".
 struct Registrar {
     Registrar(const QString& relativePath, const QSizeF& points, DrawFn draw);
 };

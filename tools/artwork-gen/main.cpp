@@ -16,11 +16,15 @@
 
 namespace {
 
+constexpr int kJpegQuality = 85;
+
 bool writeAtScale(const artwork::Artwork& art, const QDir& root, int scale) {
     const QSize pixels(int(std::ceil(art.points.width() * scale)),
                        int(std::ceil(art.points.height() * scale)));
+    // A photo-like picture (".jpg") is opaque: drawn over white and written as JPEG.
+    const bool jpeg = art.relativePath.endsWith(QStringLiteral(".jpg"));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    image.fill(jpeg ? Qt::white : Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -29,12 +33,19 @@ bool writeAtScale(const artwork::Artwork& art, const QDir& root, int scale) {
         painter.scale(scale, scale);
         art.draw(painter, art.points);
     }
-    const QString path =
-        art.relativePath.endsWith(QStringLiteral(".png"))
-            ? root.filePath(art.relativePath)
-            : root.filePath(art.relativePath + QStringLiteral("@%1x.png").arg(scale));
+    QString path;
+    if (jpeg) {
+        QString stem = art.relativePath;
+        stem.chop(4);
+        path = root.filePath(stem + QStringLiteral("@%1x.jpg").arg(scale));
+    } else if (art.relativePath.endsWith(QStringLiteral(".png"))) {
+        path = root.filePath(art.relativePath);
+    } else {
+        path = root.filePath(art.relativePath + QStringLiteral("@%1x.png").arg(scale));
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return image.save(path, "PNG");
+    return jpeg ? image.convertToFormat(QImage::Format_RGB32).save(path, "JPEG", kJpegQuality)
+                : image.save(path, "PNG");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 class KXCSSStylesheet;
 
@@ -99,6 +100,25 @@ public:
     // screen build on it).
     ReaderFont font() const;
     void setFont(const ReaderFont& font);
+    // The family of the chosen font file; absent for the system font.
+    static constexpr char kFontFamilyKey[] = "kFontFmaily";
+
+    // Registers the font's file with this process (the system font has none): true when it is
+    // registered now or was already; false for a built-in font not downloaded yet or a file
+    // the font system refuses.
+    bool loadFont(const ReaderFont& font);
+    // Whether loadFont registered the font with that id.
+    bool fontHasRegistered(qint64 fontId) const;
+    // Selects the stored font and registers its file, falling back to the system font when a
+    // built-in font is not downloaded or the stored id has no font; the body runs once per
+    // hub, from whichever thread calls first (the launch warms the fonts in the background).
+    void loadFonts();
+    // The font's file: its path in the fonts folder of the local storage root.
+    static QString fontFullPath(const ReaderFont& font);
+    // The system font and the fonts the user added always are; a built-in font (ids -1 to 3)
+    // once its file exists.
+    static bool fontHasDownloaded(const ReaderFont& font);
+
     // Bit 0: the built-in font -1 is registered, bit 1: font 1, bit 2: font 2.
     std::uint8_t regedFonts() const { return regedFonts_; }
     void setRegedFonts(std::uint8_t regedFonts) { regedFonts_ = regedFonts; }
@@ -125,6 +145,9 @@ public:
     static void setDirectionLocked(bool locked);
     static quint64 lockedDirection();
     static void setLockedDirection(quint64 direction);
+    // A reading screen (EPUB or PDF) is open; the idle timer and the push banner read it.
+    bool isReading() const { return isReading_; }
+    void setIsReading(bool isReading);
     bool isReadingEpub() const { return isReadingEpub_; }
     void setIsReadingEpub(bool isReadingEpub) { isReadingEpub_ = isReadingEpub; }
 
@@ -201,6 +224,8 @@ public:
 
 private:
     void storeLayoutLevel(std::atomic<qint64>& field, qint64 value, const char* key);
+    void markFontRegistered(qint64 fontId);
+    static void changedFontFamilyTo(const QString& family);
     static std::shared_ptr<KXCSSStylesheet> loadStyleSheet(const char* name);
 
     std::int8_t deviceType_ = 0;
@@ -209,6 +234,7 @@ private:
     std::optional<QColor> cusBgColor_;
     std::optional<QColor> cusTextColor_;
 
+    std::atomic<bool> isReading_{false};
     bool useSystemBrightness_ = true;
     bool isReadingEpub_ = false;
     bool isSimplifiedMode_ = true;
@@ -222,6 +248,8 @@ private:
     mutable std::mutex fontMutex_;
     ReaderFont font_;
     std::atomic<qint64> fontId_{0};
+    std::set<qint64> loadedFontSids_;
+    std::once_flag loadFontsOnce_;
     qint64 tpAnimationType_ = 1;
     qint64 readerTheme_ = 1;
     qint64 daylightTheme_ = 1;
