@@ -37,16 +37,17 @@ TEST(ZODOdevUtils, CommonParametersPerDeviceProfile) {
             {QStringLiteral("appId"), QString::fromLatin1(c.appId)},
             {QStringLiteral("brand"), QStringLiteral("apple")},
             {QStringLiteral("model"), platform::DeviceProfile::current().deviceName()},
-            {QStringLiteral("jsd"), QStringLiteral("")},
+            {QStringLiteral("jsd"), AppManager::sharedManager().jsd()},
         };
         EXPECT_EQ(ZODOdevUtils::makeSpecialParams(), expected);
     }
 }
 
 TEST(ZODOdevUtils, ParametersAreKeptFromTheFirstCall) {
-    // Asked before the launch made its per-launch id: "jsd" stays empty for the run.
+    // The app manager makes its per-launch id when it is created, so even the first request of
+    // a run carries it; a later launch step keeps it, and the cached parameters stay as they are.
     const QVariantMap first = ZODOdevUtils::specialParams();
-    EXPECT_EQ(first.value(QStringLiteral("jsd")), QVariant(QStringLiteral("")));
+    EXPECT_EQ(first.value(QStringLiteral("jsd")).toString().size(), 36);
     AppManager::sharedManager().createLaunchIdentifier();
     const platform::DeviceProfile::Override device(QStringLiteral("tablet"));
     EXPECT_EQ(ZODOdevUtils::specialParams(), first);
