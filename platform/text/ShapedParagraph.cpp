@@ -1,5 +1,7 @@
 #include "platform/text/ShapedParagraph.h"
 
+#include "platform/text/CharacterProperties.h"
+
 #include <QtCore/QHashFunctions>
 
 #include <unicode/brkiter.h>
@@ -37,50 +39,16 @@ bool isStrongRightToLeftUnit(char16_t unit) {
            (unit >= 0xD83A && unit <= 0xD83B);
 }
 
-bool isIdeographic(char32_t cp, UScriptCode script) {
-    switch (script) {
-    case USCRIPT_HAN:
-    case USCRIPT_HIRAGANA:
-    case USCRIPT_KATAKANA:
-    case USCRIPT_HANGUL:
-    case USCRIPT_BOPOMOFO:
-        return true;
-    default:
-        return (cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF00 && cp <= 0xFFEF);
-    }
-}
-
-// Characters that ride with the font of the character before them (marks, joiners and
-// selectors belong to the cluster they modify).
-bool followsPrevious(char32_t cp) {
-    const int8_t type = u_charType(cp);
-    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK ||
-           type == U_COMBINING_SPACING_MARK || type == U_FORMAT_CHAR ||
-           u_hasBinaryProperty(cp, UCHAR_VARIATION_SELECTOR) ||
-           (u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) && !u_isUWhiteSpace(cp));
-}
-
-// What item building asks of a character, worked out once for the ASCII range.
+// What item building asks of a character.
 struct CharacterClass {
     bool followsPrevious = false;
     bool control = false;
     UScriptCode script = USCRIPT_COMMON;
 };
 
-CharacterClass classify(char32_t cp) {
-    UErrorCode status = U_ZERO_ERROR;
-    return {followsPrevious(cp), u_charType(cp) == U_CONTROL_CHAR, uscript_getScript(cp, &status)};
-}
-
 CharacterClass characterClass(char32_t cp) {
-    static const std::array<CharacterClass, 128> ascii = [] {
-        std::array<CharacterClass, 128> table{};
-        for (char32_t c = 0; c < 128; ++c) {
-            table[c] = classify(c);
-        }
-        return table;
-    }();
-    return cp < 128 ? ascii[cp] : classify(cp);
+    const CharacterProperties::Entry entry = CharacterProperties::of(cp);
+    return {entry.followsPrevious, entry.control, UScriptCode(entry.script)};
 }
 
 hb_script_t hbScript(UScriptCode script) {
@@ -181,20 +149,20 @@ const std::array<std::uint8_t, 128>& ShapedParagraph::asciiFlags() {
 }
 
 std::uint8_t ShapedParagraph::characterFlags(char32_t cp) {
+    const CharacterProperties::Entry entry = CharacterProperties::of(cp);
     std::uint8_t flag = 0;
-    if (u_isUWhiteSpace(cp)) {
+    if (entry.space) {
         flag |= Space;
     }
     if (cp == U'\t') {
         flag |= Tab | Control;
-    } else if (u_charType(cp) == U_CONTROL_CHAR || cp == 0x2028 || cp == 0x2029) {
+    } else if (entry.control || cp == 0x2028 || cp == 0x2029) {
         flag |= Control;
     }
     if (cp == 0x00AD) {
         flag |= SoftHyphen;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    if (isIdeographic(cp, uscript_getScript(cp, &status))) {
+    if (entry.ideographic) {
         flag |= Ideographic;
     }
     return flag;
@@ -205,6 +173,8 @@ void ShapedParagraph::analyseCharacters() {
     const qint32 length = qint32(text.size());
     flags_.assign(size_t(length), 0);
     const std::array<std::uint8_t, 128>& ascii = asciiFlags();
+    // Whether every code point is a grapheme cluster of its own (ASCII is).
+    bool simpleClusters = true;
     for (qint32 i = 0; i < length;) {
         if (const char16_t unit = text.at(i).unicode(); unit < 0x80) {
             flags_[size_t(i)] = ascii[unit];
@@ -220,15 +190,28 @@ void ShapedParagraph::analyseCharacters() {
         if (units == 2) {
             flags_[size_t(i + 1)] = Trail;
         }
+        if (simpleClusters && (units == 2 || QChar::isSurrogate(text.at(i).unicode()) ||
+                               !CharacterProperties::of(cp).simpleCluster)) {
+            simpleClusters = false;
+        }
         if (!hasRightToLeft_ && isStrongRightToLeftUnit(text.at(i).unicode())) {
             hasRightToLeft_ = true;
         }
         i += units;
     }
-    BreakIterators& iterators = threadBreakIterators();
     if (length > 0) {
         flags_[0] |= ClusterStart;
     }
+    if (simpleClusters) {
+        // Clusters of one code point each, CR LF being one cluster.
+        for (qint32 i = 1; i < length; ++i) {
+            if (text.at(i) != QLatin1Char('\n') || text.at(i - 1) != QLatin1Char('\r')) {
+                flags_[size_t(i)] |= ClusterStart;
+            }
+        }
+        return;
+    }
+    BreakIterators& iterators = threadBreakIterators();
     forEachBoundary(iterators.character.get(), text, [&](int32_t position, int32_t) {
         if (position < length) {
             flags_[size_t(position)] |= ClusterStart;
@@ -238,11 +221,14 @@ void ShapedParagraph::analyseCharacters() {
 
 void ShapedParagraph::findBreaks() {
     const qint32 length = this->length();
-    forEachBoundary(threadBreakIterators().line.get(), input_.text,
-                    [&](int32_t position, int32_t status) {
-                        const bool hard = status >= UBRK_LINE_HARD && status < UBRK_LINE_HARD_LIMIT;
-                        breaks_.push_back(Break{position, hard || position == length});
-                    });
+    if (!findSimpleBreaks()) {
+        breaks_.clear();
+        forEachBoundary(
+            threadBreakIterators().line.get(), input_.text, [&](int32_t position, int32_t status) {
+                const bool hard = status >= UBRK_LINE_HARD && status < UBRK_LINE_HARD_LIMIT;
+                breaks_.push_back(Break{position, hard || position == length});
+            });
+    }
     if (breaks_.empty() || breaks_.back().position != length) {
         breaks_.push_back(Break{length, true});
     }
@@ -252,6 +238,89 @@ void ShapedParagraph::findBreaks() {
             mandatory_.push_back(lineBreak.position);
         }
     }
+}
+
+bool ShapedParagraph::findSimpleBreaks() {
+    // The line-break classes this handles, by the rules of the Unicode line breaking algorithm
+    // that concern them; a paragraph with any other character goes to ICU.
+    enum Kind { None, Alphabetic, Numeric, Ideograph, Space, Infix, Close, Exclamation, Quote };
+    const QString& text = input_.text;
+    const qint32 length = this->length();
+    qint32 end = length;
+    // The paragraph's own separator, last: no break before it, a mandatory one after it.
+    if (end > 0 && (text.at(end - 1) == QLatin1Char('\n') ||
+                    text.at(end - 1) == QLatin1Char('\r') || text.at(end - 1) == QChar(0x2029))) {
+        --end;
+        if (end > 0 && text.at(end) == QLatin1Char('\n') && text.at(end - 1) == QLatin1Char('\r')) {
+            --end;
+        }
+    }
+    if (end == 0) {
+        return false;
+    }
+    Kind previous = None;
+    bool spaced = false;
+    for (qint32 i = 0; i < end; ++i) {
+        const char16_t unit = text.at(i).unicode();
+        Kind kind = None;
+        switch (CharacterProperties::of(unit).lineBreak) {
+        case U_LB_ALPHABETIC:
+            kind = Alphabetic;
+            break;
+        case U_LB_NUMERIC:
+            kind = Numeric;
+            break;
+        case U_LB_IDEOGRAPHIC:
+            kind = Ideograph;
+            break;
+        case U_LB_SPACE:
+            kind = Space;
+            break;
+        case U_LB_INFIX_NUMERIC:
+            kind = Infix;
+            break;
+        case U_LB_CLOSE_PUNCTUATION:
+            kind = Close;
+            break;
+        case U_LB_EXCLAMATION:
+            kind = Exclamation;
+            break;
+        case U_LB_QUOTATION:
+            kind = Quote;
+            break;
+        default:
+            return false;
+        }
+        if (QChar::isSurrogate(unit)) {
+            return false;
+        }
+        if (kind == Space) {
+            spaced = true;
+            continue;
+        }
+        if (i > 0) {
+            // Never before closing punctuation, exclamation or infix separators (but after
+            // spaces before an infix separator that starts a number); after spaces anywhere
+            // else; without spaces, never around quotation marks nor inside runs of letters
+            // and numbers (with infix separators between them).
+            const bool numberStart =
+                spaced && kind == Infix && i + 1 < end &&
+                CharacterProperties::of(text.at(i + 1).unicode()).lineBreak == U_LB_NUMERIC;
+            const bool before =
+                kind == Close || kind == Exclamation || (kind == Infix && !numberStart);
+            const bool joined =
+                kind == Quote || previous == Quote ||
+                ((previous == Alphabetic || previous == Numeric || previous == Infix) &&
+                 (kind == Alphabetic || kind == Numeric));
+            if (!before && (spaced || !joined)) {
+                breaks_.push_back(Break{i, false});
+            }
+        }
+        previous = kind;
+        spaced = false;
+    }
+    breaks_.push_back(Break{length, true});
+    return true;
 }
 
 void ShapedParagraph::resolveLevels(std::vector<std::uint8_t>& levels) {
@@ -392,7 +461,7 @@ std::vector<ShapedParagraph::Glyph> ShapedParagraph::shapeRange(const Item& item
     hb_buffer_set_script(buffer, hb_script_t(item.script));
     hb_buffer_set_language(buffer, hb_language_get_default());
     const auto& features = item.font.features();
-    hb_shape(item.font.hbFont(), buffer, features.data(), unsigned(features.size()));
+    hb_shape(item.font.shapingFont(), buffer, features.data(), unsigned(features.size()));
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);

@@ -138,6 +138,9 @@ private:
     static const std::array<std::uint8_t, 128>& asciiFlags();
     void analyseCharacters();
     void findBreaks();
+    // Line breaks without ICU for paragraphs of letters, numbers, ideographs, spaces and common
+    // punctuation; false (and nothing found) for any other paragraph.
+    bool findSimpleBreaks();
     void resolveLevels(std::vector<std::uint8_t>& levels);
     void buildItems(const std::vector<std::uint8_t>& levels);
     void shapeItem(Item& item);

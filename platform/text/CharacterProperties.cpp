@@ -1,0 +1,84 @@
+#include "platform/text/CharacterProperties.h"
+
+#include <unicode/uchar.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+constexpr int kPageBits = 8;
+constexpr char32_t kPageSize = 1u << kPageBits;
+constexpr char32_t kPlaneSize = 0x10000;
+
+using Page = std::array<CharacterProperties::Entry, kPageSize>;
+
+struct Pages {
+    std::array<std::atomic<const Page*>, kPlaneSize / kPageSize> pages{};
+    ~Pages() {
+        for (auto& page : pages) {
+            delete page.load(std::memory_order_acquire);
+        }
+    }
+};
+
+} // namespace
+
+CharacterProperties::Entry CharacterProperties::of(char32_t codePoint) {
+    static Pages table;
+    if (codePoint >= kPlaneSize) {
+        return read(codePoint);
+    }
+    std::atomic<const Page*>& slot = table.pages[codePoint >> kPageBits];
+    const Page* page = slot.load(std::memory_order_acquire);
+    if (page == nullptr) {
+        auto made = std::make_unique<Page>();
+        const char32_t first = codePoint & ~(kPageSize - 1);
+        for (char32_t i = 0; i < kPageSize; ++i) {
+            (*made)[i] = read(first + i);
+        }
+        const Page* expected = nullptr;
+        if (slot.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) {
+            page = made.release();
+        } else {
+            page = expected;
+        }
+    }
+    return (*page)[codePoint & (kPageSize - 1)];
+}
+
+CharacterProperties::Entry CharacterProperties::read(char32_t cp) {
+    Entry entry;
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(cp, &status);
+    entry.script = std::int16_t(U_SUCCESS(status) ? script : USCRIPT_COMMON);
+    const int8_t type = u_charType(cp);
+    entry.space = u_isUWhiteSpace(cp);
+    entry.control = type == U_CONTROL_CHAR;
+    entry.followsPrevious =
+        type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK ||
+        type == U_COMBINING_SPACING_MARK || type == U_FORMAT_CHAR ||
+        u_hasBinaryProperty(cp, UCHAR_VARIATION_SELECTOR) ||
+        (u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) && !u_isUWhiteSpace(cp));
+    switch (script) {
+    case USCRIPT_HAN:
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_HANGUL:
+    case USCRIPT_BOPOMOFO:
+        entry.ideographic = true;
+        break;
+    default:
+        entry.ideographic = (cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF00 && cp <= 0xFFEF);
+    }
+    const auto cluster = u_getIntPropertyValue(cp, UCHAR_GRAPHEME_CLUSTER_BREAK);
+    entry.simpleCluster = cluster == U_GCB_OTHER || cluster == U_GCB_CONTROL ||
+                          cluster == U_GCB_CR || cluster == U_GCB_LF;
+    entry.lineBreak = std::uint8_t(u_getIntPropertyValue(cp, UCHAR_LINE_BREAK));
+    return entry;
+}
+
+} // namespace platform

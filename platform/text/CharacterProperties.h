@@ -1,0 +1,35 @@
+#pragma once
+// The Unicode properties shaping asks of every character (white space, controls, script,
+// grapheme and line-break classes), read from ICU once per block of 256 code points of the
+// Basic Multilingual Plane and kept for the process; other planes are read each time. A page is
+// complete before it is published and never changes, so any thread may read it.
+
+#include <unicode/uscript.h>
+
+#include <cstdint>
+
+namespace platform {
+
+class CharacterProperties {
+public:
+    // What one code point is.
+    struct Entry {
+        bool space = false;           // Unicode white space
+        bool control = false;         // general category Cc
+        bool followsPrevious = false; // mark, format, selector or ignorable: rides with the
+                                      // character before it
+        bool ideographic = false;     // CJK character or full-width form
+        // Grapheme cluster class Other, Control, CR or LF: a cluster boundary on both sides
+        // (except within CR LF).
+        bool simpleCluster = false;
+        std::uint8_t lineBreak = 0; // ULineBreak
+        std::int16_t script = USCRIPT_COMMON;
+    };
+
+    static Entry of(char32_t codePoint);
+
+private:
+    static Entry read(char32_t codePoint);
+};
+
+} // namespace platform
