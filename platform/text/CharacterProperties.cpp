@@ -2,52 +2,29 @@
 
 #include <unicode/uchar.h>
 
-#include <array>
-#include <atomic>
 #include <memory>
 
 namespace platform {
 
-namespace {
-
-constexpr int kPageBits = 8;
-constexpr char32_t kPageSize = 1u << kPageBits;
-constexpr char32_t kPlaneSize = 0x10000;
-
-using Page = std::array<CharacterProperties::Entry, kPageSize>;
-
-struct Pages {
-    std::array<std::atomic<const Page*>, kPlaneSize / kPageSize> pages{};
-    ~Pages() {
-        for (auto& page : pages) {
-            delete page.load(std::memory_order_acquire);
-        }
+CharacterProperties::Pages::~Pages() {
+    for (auto& slot : slots) {
+        delete slot.load(std::memory_order_acquire);
     }
-};
+}
 
-} // namespace
-
-CharacterProperties::Entry CharacterProperties::of(char32_t codePoint) {
-    static Pages table;
-    if (codePoint >= kPlaneSize) {
-        return read(codePoint);
+const CharacterProperties::Page* CharacterProperties::readPage(char32_t page) {
+    auto made = std::make_unique<Page>();
+    const char32_t first = page << kPageBits;
+    for (char32_t i = 0; i < kPageSize; ++i) {
+        (*made)[i] = read(first + i);
     }
-    std::atomic<const Page*>& slot = table.pages[codePoint >> kPageBits];
-    const Page* page = slot.load(std::memory_order_acquire);
-    if (page == nullptr) {
-        auto made = std::make_unique<Page>();
-        const char32_t first = codePoint & ~(kPageSize - 1);
-        for (char32_t i = 0; i < kPageSize; ++i) {
-            (*made)[i] = read(first + i);
-        }
-        const Page* expected = nullptr;
-        if (slot.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) {
-            page = made.release();
-        } else {
-            page = expected;
-        }
+    const Page* expected = nullptr;
+    if (pages_.slots[page].compare_exchange_strong(expected, made.get(),
+                                                   std::memory_order_acq_rel)) {
+        return made.release();
     }
-    return (*page)[codePoint & (kPageSize - 1)];
+    // Another thread published the same page first.
+    return expected;
 }
 
 CharacterProperties::Entry CharacterProperties::read(char32_t cp) {

@@ -6,6 +6,8 @@
 
 #include <unicode/uscript.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace platform {
@@ -26,10 +28,36 @@ public:
         std::int16_t script = USCRIPT_COMMON;
     };
 
-    static Entry of(char32_t codePoint);
+    static Entry of(char32_t codePoint) {
+        if (codePoint < kPlaneSize) {
+            const Page* page = pages_.slots[codePoint >> kPageBits].load(std::memory_order_acquire);
+            if (page == nullptr) {
+                page = readPage(codePoint >> kPageBits);
+            }
+            return (*page)[codePoint & (kPageSize - 1)];
+        }
+        return read(codePoint);
+    }
 
 private:
+    static constexpr int kPageBits = 8;
+    static constexpr char32_t kPageSize = 1u << kPageBits;
+    static constexpr char32_t kPlaneSize = 0x10000;
+    using Page = std::array<Entry, kPageSize>;
+
+    // The pages read so far; they go with the process.
+    struct Pages {
+        std::array<std::atomic<const Page*>, kPlaneSize / kPageSize> slots{};
+        constexpr Pages() = default;
+        ~Pages();
+    };
+
+    static const Page* readPage(char32_t page);
     static Entry read(char32_t codePoint);
+
+    static Pages pages_;
 };
+
+constinit inline CharacterProperties::Pages CharacterProperties::pages_;
 
 } // namespace platform

@@ -245,8 +245,9 @@ public:
 
     // The character map pages for shaping, made when text is first set in the face (not for
     // every installed face the font list reads).
-    mutable std::once_flag glyphMapOnce;
+    mutable std::mutex glyphMapMutex;
     mutable std::unique_ptr<NominalGlyphMap> glyphMap;
+    mutable std::atomic<const NominalGlyphMap*> publishedGlyphMap{nullptr};
 
     ~Data() {
         glyphMap.reset();
@@ -607,8 +608,14 @@ bool FontFace::hasFeature(const QByteArray& tag) const {
 }
 
 const NominalGlyphMap& FontFace::glyphMap() const {
-    std::call_once(d_->glyphMapOnce,
-                   [this] { d_->glyphMap = std::make_unique<NominalGlyphMap>(d_->hbFont); });
+    if (const NominalGlyphMap* map = d_->publishedGlyphMap.load(std::memory_order_acquire)) {
+        return *map;
+    }
+    const std::lock_guard lock(d_->glyphMapMutex);
+    if (!d_->glyphMap) {
+        d_->glyphMap = std::make_unique<NominalGlyphMap>(d_->hbFont);
+        d_->publishedGlyphMap.store(d_->glyphMap.get(), std::memory_order_release);
+    }
     return *d_->glyphMap;
 }
 

@@ -127,6 +127,7 @@ std::shared_ptr<const ShapedParagraph> ShapedParagraph::shape(const ShapingInput
     std::vector<std::uint8_t> levels;
     paragraph->resolveLevels(levels);
     paragraph->buildItems(levels);
+    paragraph->glyphs_.reserve(input.text.size());
     for (Item& item : paragraph->items_) {
         paragraph->shapeItem(item);
     }
@@ -439,10 +440,10 @@ void ShapedParagraph::buildItems(const std::vector<std::uint8_t>& levels) {
     flush(length);
 }
 
-std::vector<ShapedParagraph::Glyph> ShapedParagraph::shapeRange(const Item& item, qint32 start,
-                                                                qint32 end) const {
+void ShapedParagraph::shapeRange(const Item& item, qint32 start, qint32 end,
+                                 std::vector<Glyph>& glyphs) const {
     const StyleRun& run = input_.runs[size_t(item.styleRun)];
-    std::vector<Glyph> glyphs;
+    const size_t first = glyphs.size();
     if (item.delegated) {
         for (qint32 i = start; i < end; ++i) {
             if (!has(i, Trail)) {
@@ -450,9 +451,9 @@ std::vector<ShapedParagraph::Glyph> ShapedParagraph::shapeRange(const Item& item
             }
         }
         if (item.isRightToLeft()) {
-            std::reverse(glyphs.begin(), glyphs.end());
+            std::reverse(glyphs.begin() + std::ptrdiff_t(first), glyphs.end());
         }
-        return glyphs;
+        return;
     }
     hb_buffer_t* buffer = threadBuffer();
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(input_.text.utf16()),
@@ -467,7 +468,7 @@ std::vector<ShapedParagraph::Glyph> ShapedParagraph::shapeRange(const Item& item
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
     const double scale = item.font.scale();
     const std::uint32_t spaceGlyph = item.font.glyphForCodePoint(U' ');
-    glyphs.reserve(count);
+    glyphs.reserve(first + count);
     for (unsigned i = 0; i < count; ++i) {
         Glyph glyph{infos[i].codepoint, qint32(infos[i].cluster), positions[i].x_advance * scale,
                     positions[i].x_offset * scale, -positions[i].y_offset * scale};
@@ -479,10 +480,10 @@ std::vector<ShapedParagraph::Glyph> ShapedParagraph::shapeRange(const Item& item
     if (run.kern != 0) {
         // The extra advance goes once per cluster, after its logically last glyph.
         const bool rtl = item.isRightToLeft();
-        for (size_t i = 0; i < glyphs.size(); ++i) {
+        for (size_t i = first; i < glyphs.size(); ++i) {
             const size_t neighbour = rtl ? i - 1 : i + 1;
             const bool lastOfCluster =
-                rtl ? (i == 0 || glyphs[neighbour].cluster != glyphs[i].cluster)
+                rtl ? (i == first || glyphs[neighbour].cluster != glyphs[i].cluster)
                     : (neighbour == glyphs.size() ||
                        glyphs[neighbour].cluster != glyphs[i].cluster);
             if (lastOfCluster && !has(glyphs[i].cluster, Control)) {
@@ -490,19 +491,19 @@ std::vector<ShapedParagraph::Glyph> ShapedParagraph::shapeRange(const Item& item
             }
         }
     }
-    return glyphs;
 }
 
 std::vector<ShapedParagraph::Glyph> ShapedParagraph::reshape(const Item& item, qint32 start,
                                                              qint32 end) const {
-    return shapeRange(item, std::max(start, item.start), std::min(end, item.end));
+    std::vector<Glyph> glyphs;
+    shapeRange(item, std::max(start, item.start), std::min(end, item.end), glyphs);
+    return glyphs;
 }
 
 void ShapedParagraph::shapeItem(Item& item) {
     const StyleRun& run = input_.runs[size_t(item.styleRun)];
-    std::vector<Glyph> glyphs = shapeRange(item, item.start, item.end);
     item.glyphStart = qint32(glyphs_.size());
-    glyphs_.insert(glyphs_.end(), glyphs.begin(), glyphs.end());
+    shapeRange(item, item.start, item.end, glyphs_);
     item.glyphEnd = qint32(glyphs_.size());
     if (item.delegated) {
         item.ascent = run.delegateAscent;
@@ -519,15 +520,15 @@ void ShapedParagraph::shapeItem(Item& item) {
 
 void ShapedParagraph::sumAdvances() {
     const qint32 length = this->length();
-    std::vector<double> advances(size_t(length), 0);
+    // Each code unit's advance goes to the slot after it, then the slots become running sums.
+    prefix_.assign(size_t(length) + 1, 0);
     for (const Glyph& glyph : glyphs_) {
         if (glyph.cluster >= 0 && glyph.cluster < length) {
-            advances[size_t(glyph.cluster)] += glyph.advance;
+            prefix_[size_t(glyph.cluster) + 1] += glyph.advance;
         }
     }
-    prefix_.assign(size_t(length) + 1, 0);
     for (qint32 i = 0; i < length; ++i) {
-        prefix_[size_t(i) + 1] = prefix_[size_t(i)] + advances[size_t(i)];
+        prefix_[size_t(i) + 1] += prefix_[size_t(i)];
     }
 }
 

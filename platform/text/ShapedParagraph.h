@@ -144,7 +144,8 @@ private:
     void resolveLevels(std::vector<std::uint8_t>& levels);
     void buildItems(const std::vector<std::uint8_t>& levels);
     void shapeItem(Item& item);
-    std::vector<Glyph> shapeRange(const Item& item, qint32 start, qint32 end) const;
+    // Appends the glyphs of [start, end) of an item.
+    void shapeRange(const Item& item, qint32 start, qint32 end, std::vector<Glyph>& glyphs) const;
     void sumAdvances();
     void settleMemory();
 
