@@ -371,6 +371,19 @@ void ShapedParagraph::buildItems(const std::vector<std::uint8_t>& levels) {
         return qint32(fonts.size() - 1);
     };
 
+    // Whether the run's font maps each ASCII character (-1: not asked yet), since most of a
+    // Latin book is ASCII.
+    std::array<std::int8_t, 128> asciiMapped{};
+    const auto runMaps = [&asciiMapped](const Font& font, char32_t cp) {
+        if (cp >= 128) {
+            return font.glyphForCodePoint(cp) != 0;
+        }
+        if (asciiMapped[cp] < 0) {
+            asciiMapped[cp] = font.glyphForCodePoint(cp) != 0 ? 1 : 0;
+        }
+        return asciiMapped[cp] != 0;
+    };
+
     size_t runIndex = 0;
     qint32 baseSlot = -1;
     qint32 fallbackSlot = -1;
@@ -397,6 +410,7 @@ void ShapedParagraph::buildItems(const std::vector<std::uint8_t>& levels) {
             baseSlot = slotOf(run.font);
             fallbackSlot = -1;
             previousSlot = baseSlot;
+            asciiMapped.fill(-1);
         }
         qint32 units = 1;
         const char32_t cp = codePointAt(text, i, &units);
@@ -405,7 +419,7 @@ void ShapedParagraph::buildItems(const std::vector<std::uint8_t>& levels) {
         if (!run.delegated) {
             if (kind.followsPrevious) {
                 slot = previousSlot;
-            } else if (run.font.glyphForCodePoint(cp) == 0 && !kind.control) {
+            } else if (!runMaps(run.font, cp) && !kind.control) {
                 if (fallbackSlot >= 0 && fonts[size_t(fallbackSlot)].glyphForCodePoint(cp) != 0) {
                     slot = fallbackSlot;
                 } else if (auto fallback = run.font.fallbackFor(cp)) {
