@@ -122,12 +122,14 @@ std::shared_ptr<const ShapedParagraph> ShapedParagraph::shape(const ShapingInput
         paragraph->input_.runs.push_back(
             StyleRun{0, qint32(input.text.size()), *Font::systemFont(12), 0, false, 0, 0, 0});
     }
+    paragraph->work_ = std::make_unique<Work>();
     paragraph->analyseCharacters();
     paragraph->findBreaks();
+    paragraph->viewWork();
     std::vector<std::uint8_t> levels;
     paragraph->resolveLevels(levels);
     paragraph->buildItems(levels);
-    paragraph->glyphs_.reserve(input.text.size());
+    paragraph->work_->glyphs.reserve(size_t(input.text.size()));
     for (Item& item : paragraph->items_) {
         paragraph->shapeItem(item);
     }
@@ -170,26 +172,27 @@ std::uint8_t ShapedParagraph::characterFlags(char32_t cp) {
 }
 
 void ShapedParagraph::analyseCharacters() {
+    Work& work = *work_;
     const QString& text = input_.text;
     const qint32 length = qint32(text.size());
-    flags_.assign(size_t(length), 0);
+    work.flags.assign(size_t(length), 0);
     const std::array<std::uint8_t, 128>& ascii = asciiFlags();
     // Whether every code point is a grapheme cluster of its own (ASCII is).
     bool simpleClusters = true;
     for (qint32 i = 0; i < length;) {
         if (const char16_t unit = text.at(i).unicode(); unit < 0x80) {
-            flags_[size_t(i)] = ascii[unit];
+            work.flags[size_t(i)] = ascii[unit];
             if (unit == u'\t') {
-                tabs_.push_back(i);
+                work.tabs.push_back(i);
             }
             ++i;
             continue;
         }
         qint32 units = 1;
         const char32_t cp = codePointAt(text, i, &units);
-        flags_[size_t(i)] = characterFlags(cp);
+        work.flags[size_t(i)] = characterFlags(cp);
         if (units == 2) {
-            flags_[size_t(i + 1)] = Trail;
+            work.flags[size_t(i + 1)] = Trail;
         }
         if (simpleClusters && (units == 2 || QChar::isSurrogate(text.at(i).unicode()) ||
                                !CharacterProperties::of(cp).simpleCluster)) {
@@ -201,13 +204,13 @@ void ShapedParagraph::analyseCharacters() {
         i += units;
     }
     if (length > 0) {
-        flags_[0] |= ClusterStart;
+        work.flags[0] |= ClusterStart;
     }
     if (simpleClusters) {
         // Clusters of one code point each, CR LF being one cluster.
         for (qint32 i = 1; i < length; ++i) {
             if (text.at(i) != QLatin1Char('\n') || text.at(i - 1) != QLatin1Char('\r')) {
-                flags_[size_t(i)] |= ClusterStart;
+                work.flags[size_t(i)] |= ClusterStart;
             }
         }
         return;
@@ -215,33 +218,35 @@ void ShapedParagraph::analyseCharacters() {
     BreakIterators& iterators = threadBreakIterators();
     forEachBoundary(iterators.character.get(), text, [&](int32_t position, int32_t) {
         if (position < length) {
-            flags_[size_t(position)] |= ClusterStart;
+            work.flags[size_t(position)] |= ClusterStart;
         }
     });
 }
 
 void ShapedParagraph::findBreaks() {
+    Work& work = *work_;
     const qint32 length = this->length();
     if (!findSimpleBreaks()) {
-        breaks_.clear();
+        work.breaks.clear();
         forEachBoundary(
             threadBreakIterators().line.get(), input_.text, [&](int32_t position, int32_t status) {
                 const bool hard = status >= UBRK_LINE_HARD && status < UBRK_LINE_HARD_LIMIT;
-                breaks_.push_back(Break{position, hard || position == length});
+                work.breaks.push_back(Break{position, hard || position == length});
             });
     }
-    if (breaks_.empty() || breaks_.back().position != length) {
-        breaks_.push_back(Break{length, true});
+    if (work.breaks.empty() || work.breaks.back().position != length) {
+        work.breaks.push_back(Break{length, true});
     }
-    breaks_.back().mandatory = true;
-    for (const Break& lineBreak : breaks_) {
+    work.breaks.back().mandatory = true;
+    for (const Break& lineBreak : work.breaks) {
         if (lineBreak.mandatory) {
-            mandatory_.push_back(lineBreak.position);
+            work.mandatory.push_back(lineBreak.position);
         }
     }
 }
 
 bool ShapedParagraph::findSimpleBreaks() {
+    Work& work = *work_;
     // The line-break classes this handles, by the rules of the Unicode line breaking algorithm
     // that concern them; a paragraph with any other character goes to ICU.
     enum Kind { None, Alphabetic, Numeric, Ideograph, Space, Infix, Close, Exclamation, Quote };
@@ -314,13 +319,13 @@ bool ShapedParagraph::findSimpleBreaks() {
                 ((previous == Alphabetic || previous == Numeric || previous == Infix) &&
                  (kind == Alphabetic || kind == Numeric));
             if (!before && (spaced || !joined)) {
-                breaks_.push_back(Break{i, false});
+                work.breaks.push_back(Break{i, false});
             }
         }
         previous = kind;
         spaced = false;
     }
-    breaks_.push_back(Break{length, true});
+    work.breaks.push_back(Break{length, true});
     return true;
 }
 
@@ -516,9 +521,9 @@ std::vector<ShapedParagraph::Glyph> ShapedParagraph::reshape(const Item& item, q
 
 void ShapedParagraph::shapeItem(Item& item) {
     const StyleRun& run = input_.runs[size_t(item.styleRun)];
-    item.glyphStart = qint32(glyphs_.size());
-    shapeRange(item, item.start, item.end, glyphs_);
-    item.glyphEnd = qint32(glyphs_.size());
+    item.glyphStart = qint32(work_->glyphs.size());
+    shapeRange(item, item.start, item.end, work_->glyphs);
+    item.glyphEnd = qint32(work_->glyphs.size());
     if (item.delegated) {
         item.ascent = run.delegateAscent;
         item.descent = run.delegateDescent;
@@ -535,29 +540,75 @@ void ShapedParagraph::shapeItem(Item& item) {
 void ShapedParagraph::sumAdvances() {
     const qint32 length = this->length();
     // Each code unit's advance goes to the slot after it, then the slots become running sums.
-    prefix_.assign(size_t(length) + 1, 0);
-    for (const Glyph& glyph : glyphs_) {
+    std::vector<double>& prefix = work_->prefix;
+    prefix.assign(size_t(length) + 1, 0);
+    for (const Glyph& glyph : work_->glyphs) {
         if (glyph.cluster >= 0 && glyph.cluster < length) {
-            prefix_[size_t(glyph.cluster) + 1] += glyph.advance;
+            prefix[size_t(glyph.cluster) + 1] += glyph.advance;
         }
     }
     for (qint32 i = 0; i < length; ++i) {
-        prefix_[size_t(i) + 1] += prefix_[size_t(i)];
+        prefix[size_t(i) + 1] += prefix[size_t(i)];
     }
 }
 
-// Gives back the slack of the vectors that grew while shaping (a cached paragraph lives long)
-// and sums what the paragraph holds.
+void ShapedParagraph::viewWork() {
+    const Work& work = *work_;
+    glyphs_ = work.glyphs;
+    flags_ = work.flags;
+    prefix_ = work.prefix;
+    tabs_ = work.tabs;
+    breaks_ = work.breaks;
+    mandatory_ = work.mandatory;
+}
+
+namespace {
+
+// Copies a built array into the block at `offset` (advanced past it) and views the copy.
+template <class T>
+void moveInto(const std::vector<T>& from, std::byte* block, size_t& offset,
+              std::span<const T>& view) {
+    T* to = reinterpret_cast<T*>(block + offset);
+    std::copy(from.begin(), from.end(), to);
+    view = std::span<const T>(to, from.size());
+    offset += from.size() * sizeof(T);
+}
+
+template <class T>
+size_t bytesOf(const std::vector<T>& vector) {
+    return vector.size() * sizeof(T);
+}
+
+// What the heap adds to each allocation, about.
+constexpr qsizetype kAllocationOverhead = 16;
+
+} // namespace
+
+// A cached paragraph lives long: its arrays go into one block of the shaping arena, in falling
+// order of alignment, and the vectors that grew while shaping are let go.
 void ShapedParagraph::settleMemory() {
-    glyphs_.shrink_to_fit();
-    breaks_.shrink_to_fit();
+    viewWork();
+    const Work& work = *work_;
+    const size_t bytes = bytesOf(work.glyphs) + bytesOf(work.prefix) + bytesOf(work.breaks) +
+                         bytesOf(work.tabs) + bytesOf(work.mandatory) + bytesOf(work.flags);
+    storage_ = ShapingArena::shared().allocate(bytes);
+    size_t offset = 0;
+    std::byte* block = storage_.data();
+    moveInto(work.glyphs, block, offset, glyphs_);
+    moveInto(work.prefix, block, offset, prefix_);
+    moveInto(work.breaks, block, offset, breaks_);
+    moveInto(work.tabs, block, offset, tabs_);
+    moveInto(work.mandatory, block, offset, mandatory_);
+    moveInto(work.flags, block, offset, flags_);
+    work_.reset();
     items_.shrink_to_fit();
-    const auto bytesOf = [](const auto& vector) {
-        return qsizetype(vector.capacity() * sizeof(vector[0]));
-    };
-    memoryCost_ = qsizetype(sizeof(*this)) + input_.text.size() * qsizetype(sizeof(QChar)) +
-                  bytesOf(input_.runs) + bytesOf(items_) + bytesOf(glyphs_) + bytesOf(flags_) +
-                  bytesOf(prefix_) + bytesOf(tabs_) + bytesOf(breaks_) + bytesOf(mandatory_);
+    // The paragraph, its shared pointer's count, its text, runs and items are on the heap.
+    constexpr qsizetype kHeapAllocations = 5;
+    memoryCost_ = qsizetype(sizeof(*this)) + qsizetype(storage_.size()) +
+                  input_.text.capacity() * qsizetype(sizeof(QChar)) +
+                  qsizetype(input_.runs.capacity() * sizeof(StyleRun)) +
+                  qsizetype(items_.capacity() * sizeof(Item)) +
+                  kHeapAllocations * kAllocationOverhead;
 }
 
 qint32 ShapedParagraph::itemAt(qint32 index) const {
