@@ -55,6 +55,8 @@ CharacterProperties::Entry CharacterProperties::read(char32_t cp) {
     entry.simpleCluster = cluster == U_GCB_OTHER || cluster == U_GCB_CONTROL ||
                           cluster == U_GCB_CR || cluster == U_GCB_LF;
     entry.lineBreak = std::uint8_t(u_getIntPropertyValue(cp, UCHAR_LINE_BREAK));
+    const auto width = u_getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH);
+    entry.eastAsianWide = width == U_EA_FULLWIDTH || width == U_EA_WIDE || width == U_EA_HALFWIDTH;
     return entry;
 }
 

@@ -24,6 +24,7 @@ public:
         // Grapheme cluster class Other, Control, CR or LF: a cluster boundary on both sides
         // (except within CR LF).
         bool simpleCluster = false;
+        bool eastAsianWide = false; // East Asian width full, wide or half
         std::uint8_t lineBreak = 0; // ULineBreak
         std::int16_t script = USCRIPT_COMMON;
     };

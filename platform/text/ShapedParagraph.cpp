@@ -249,7 +249,21 @@ bool ShapedParagraph::findSimpleBreaks() {
     Work& work = *work_;
     // The line-break classes this handles, by the rules of the Unicode line breaking algorithm
     // that concern them; a paragraph with any other character goes to ICU.
-    enum Kind { None, Alphabetic, Numeric, Ideograph, Space, Infix, Close, Exclamation, Quote };
+    enum Kind {
+        None,
+        Alphabetic,
+        Numeric,
+        Ideograph,
+        Space,
+        Infix,
+        Close,
+        CloseParenthesis,
+        Exclamation,
+        Quote,
+        Open,
+        Hyphen,
+        After
+    };
     const QString& text = input_.text;
     const qint32 length = this->length();
     qint32 end = length;
@@ -266,10 +280,14 @@ bool ShapedParagraph::findSimpleBreaks() {
     }
     Kind previous = None;
     bool spaced = false;
+    // The previous character is a hyphen that starts a word (a minus sign or a prefix): it
+    // stays with the letter after it.
+    bool wordHyphen = false;
     for (qint32 i = 0; i < end; ++i) {
         const char16_t unit = text.at(i).unicode();
+        const CharacterProperties::Entry properties = CharacterProperties::of(unit);
         Kind kind = None;
-        switch (CharacterProperties::of(unit).lineBreak) {
+        switch (properties.lineBreak) {
         case U_LB_ALPHABETIC:
             kind = Alphabetic;
             break;
@@ -294,6 +312,25 @@ bool ShapedParagraph::findSimpleBreaks() {
         case U_LB_QUOTATION:
             kind = Quote;
             break;
+        case U_LB_HYPHEN:
+            kind = Hyphen;
+            break;
+        case U_LB_BREAK_AFTER:
+            kind = After;
+            break;
+        // Brackets of East Asian width bind differently to letters; those go to ICU.
+        case U_LB_OPEN_PUNCTUATION:
+            if (properties.eastAsianWide) {
+                return false;
+            }
+            kind = Open;
+            break;
+        case U_LB_CLOSE_PARENTHESIS:
+            if (properties.eastAsianWide) {
+                return false;
+            }
+            kind = CloseParenthesis;
+            break;
         default:
             return false;
         }
@@ -306,22 +343,33 @@ bool ShapedParagraph::findSimpleBreaks() {
         }
         if (i > 0) {
             // Never before closing punctuation, exclamation or infix separators (but after
-            // spaces before an infix separator that starts a number); after spaces anywhere
-            // else; without spaces, never around quotation marks nor inside runs of letters
-            // and numbers (with infix separators between them).
+            // spaces before an infix separator that starts a number), nor after an opening
+            // bracket and its spaces, nor between a quotation mark, its spaces and an opening
+            // bracket; after spaces anywhere else. Without spaces, never around quotation
+            // marks, before hyphens and dashes that break after, inside runs of letters and
+            // numbers (with infix separators between them, a hyphen before a number), nor
+            // between letters or numbers and brackets.
             const bool numberStart =
                 spaced && kind == Infix && i + 1 < end &&
                 CharacterProperties::of(text.at(i + 1).unicode()).lineBreak == U_LB_NUMERIC;
-            const bool before =
-                kind == Close || kind == Exclamation || (kind == Infix && !numberStart);
+            const bool letterOrNumber = kind == Alphabetic || kind == Numeric;
+            const bool before = kind == Close || kind == CloseParenthesis || kind == Exclamation ||
+                                (kind == Infix && !numberStart) || previous == Open ||
+                                (previous == Quote && kind == Open && spaced);
             const bool joined =
-                kind == Quote || previous == Quote ||
+                kind == Quote || previous == Quote || kind == Hyphen || kind == After ||
                 ((previous == Alphabetic || previous == Numeric || previous == Infix) &&
-                 (kind == Alphabetic || kind == Numeric));
+                 letterOrNumber) ||
+                (previous == Hyphen && kind == Numeric) ||
+                ((previous == Alphabetic || previous == Numeric) && kind == Open) ||
+                (previous == CloseParenthesis && letterOrNumber) ||
+                (wordHyphen && kind == Alphabetic);
             if (!before && (spaced || !joined)) {
                 work.breaks.push_back(Break{i, false});
             }
         }
+        wordHyphen = (kind == Hyphen || unit == 0x2010) &&
+                     (previous == None || (spaced && previous != Open));
         previous = kind;
         spaced = false;
     }

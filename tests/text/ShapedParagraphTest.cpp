@@ -43,12 +43,13 @@ std::vector<std::pair<qint32, bool>> icuBoundaries(const QString& text, bool lin
 }
 
 // Text made of characters of the classes line breaking and clustering tell apart: letters,
-// digits, ideographs, spaces, the punctuation around them (Latin and full-width), and some
-// that take the general path (hyphens, brackets, marks, no-break spaces, tabs, surrogate
-// pairs, Hangul, regional indicators).
+// digits, ideographs, spaces, the punctuation around them (Latin and full-width: stops,
+// quotation marks, hyphens, dashes, brackets), and some that take the general path (wide
+// brackets, marks, no-break spaces, tabs, slashes, currency, surrogate pairs, Hangul, regional
+// indicators).
 QString randomText(std::mt19937& random, bool simpleOnly) {
-    static const QString simple = QString::fromUtf8("aZé9 0.,;:!?\"'’“”中文字。，、！？ 　");
-    static const QString other = QString::fromUtf8("-()\u0301\u00a0\t/—…「」한\u200d");
+    static const QString simple = QString::fromUtf8("aZé9 0.,;:!?\"'’“”中文字。，、！？ 　-–()[]‐");
+    static const QString other = QString::fromUtf8("（）\u0301\u00a0\t/—…「」한\u200d%$");
     const qsizetype length = 1 + qsizetype(random() % 24);
     QString text;
     for (qsizetype i = 0; i < length; ++i) {
