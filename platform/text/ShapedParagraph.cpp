@@ -51,6 +51,27 @@ CharacterClass characterClass(char32_t cp) {
     return {entry.followsPrevious, entry.control, UScriptCode(entry.script)};
 }
 
+// The flags of a code point with the given properties.
+std::uint8_t flagsOf(char32_t cp, const CharacterProperties::Entry& entry) {
+    using Flag = ShapedParagraph::CharFlag;
+    std::uint8_t flag = 0;
+    if (entry.space) {
+        flag |= Flag::Space;
+    }
+    if (cp == U'\t') {
+        flag |= Flag::Tab | Flag::Control;
+    } else if (entry.control || cp == 0x2028 || cp == 0x2029) {
+        flag |= Flag::Control;
+    }
+    if (cp == 0x00AD) {
+        flag |= Flag::SoftHyphen;
+    }
+    if (entry.ideographic) {
+        flag |= Flag::Ideographic;
+    }
+    return flag;
+}
+
 hb_script_t hbScript(UScriptCode script) {
     const char* name = uscript_getShortName(script);
     return name == nullptr ? HB_SCRIPT_COMMON : hb_script_from_string(name, -1);
@@ -152,23 +173,7 @@ const std::array<std::uint8_t, 128>& ShapedParagraph::asciiFlags() {
 }
 
 std::uint8_t ShapedParagraph::characterFlags(char32_t cp) {
-    const CharacterProperties::Entry entry = CharacterProperties::of(cp);
-    std::uint8_t flag = 0;
-    if (entry.space) {
-        flag |= Space;
-    }
-    if (cp == U'\t') {
-        flag |= Tab | Control;
-    } else if (entry.control || cp == 0x2028 || cp == 0x2029) {
-        flag |= Control;
-    }
-    if (cp == 0x00AD) {
-        flag |= SoftHyphen;
-    }
-    if (entry.ideographic) {
-        flag |= Ideographic;
-    }
-    return flag;
+    return flagsOf(cp, CharacterProperties::of(cp));
 }
 
 void ShapedParagraph::analyseCharacters() {
@@ -190,12 +195,13 @@ void ShapedParagraph::analyseCharacters() {
         }
         qint32 units = 1;
         const char32_t cp = codePointAt(text, i, &units);
-        work.flags[size_t(i)] = characterFlags(cp);
+        const CharacterProperties::Entry properties = CharacterProperties::of(cp);
+        work.flags[size_t(i)] = flagsOf(cp, properties);
         if (units == 2) {
             work.flags[size_t(i + 1)] = Trail;
         }
-        if (simpleClusters && (units == 2 || QChar::isSurrogate(text.at(i).unicode()) ||
-                               !CharacterProperties::of(cp).simpleCluster)) {
+        if (simpleClusters &&
+            (units == 2 || QChar::isSurrogate(text.at(i).unicode()) || !properties.simpleCluster)) {
             simpleClusters = false;
         }
         if (!hasRightToLeft_ && isStrongRightToLeftUnit(text.at(i).unicode())) {
