@@ -20,9 +20,10 @@ std::atomic<std::size_t>& mapped() {
 }
 
 // Emptied chunks of the usual size kept mapped for the next ones, so that a cache letting go of
-// paragraphs while new ones are shaped does not fault in fresh pages for each; past these few,
-// emptied chunks are unmapped. Plain atomics, usable until the process ends.
-constexpr std::size_t kSpareChunks = 8;
+// paragraphs while new ones are shaped does not fault in fresh pages for each (a chapter of
+// 100,000 characters takes about 18 chunks); past these 6 MB, emptied chunks are unmapped. Plain
+// atomics, usable until the process ends.
+constexpr std::size_t kSpareChunks = 24;
 using Spares = std::array<std::atomic<std::byte*>, kSpareChunks>;
 
 Spares& spares() {
