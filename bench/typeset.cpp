@@ -8,6 +8,7 @@
 // Items processed are pages, so the rate reads as pages per second.
 
 #include "epub/layout/KXCoreTextLayoutFrame.h"
+#include "platform/text/ShapingArena.h"
 #include "platform/text/ShapingCache.h"
 #include "platform/text/TextAttributeNames.h"
 #include "platform/text/Typesetter.h"
@@ -17,7 +18,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
+#include <thread>
+
+#include <unistd.h>
 
 using namespace platform;
 
@@ -30,7 +35,7 @@ constexpr double kPageHeight = 560;
 constexpr qsizetype kPageSliceLength = 2700;
 
 // Paragraphs of 300 to 900 characters from a fixed vocabulary, the same on every run.
-QString englishChapter() {
+QString englishChapter(unsigned seed = 7) {
     static const char* const words[] = {
         "the",        "reader",       "turned",        "another",     "page",       "of",
         "her",        "novel",        "while",         "outside",     "a",          "gentle",
@@ -39,7 +44,7 @@ QString englishChapter() {
         "until",      "morning",      "and",           "nobody",      "remembered", "how",
         "it",         "began",        "typesetting",   "hyphenation", "justified",  "paragraphs",
         "with",       "care",         "understanding", "everything",  "was",        "simply"};
-    std::mt19937 random(7);
+    std::mt19937 random(seed);
     QString text;
     qsizetype paragraph = 0;
     qsizetype target = 300 + qsizetype(random() % 600);
@@ -59,12 +64,12 @@ QString englishChapter() {
     return text.left(kChapterLength);
 }
 
-QString chineseChapter() {
+QString chineseChapter(unsigned seed = 11) {
     static const QString characters = QString::fromUtf8(
         "天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜金生丽水"
         "玉出昆冈剑号巨阙珠称夜光果珍李柰菜重芥姜海咸河淡鳞潜羽翔龙师火帝鸟官人皇始制文字乃服衣裳"
         "推位让国有虞陶唐吊民伐罪周发殷汤坐朝问道垂拱平章爱育黎首臣伏戎羌遐迩一体率宾归王");
-    std::mt19937 random(11);
+    std::mt19937 random(seed);
     QString text;
     qsizetype paragraph = 0;
     qsizetype target = 150 + qsizetype(random() % 300);
@@ -187,8 +192,53 @@ void chineseAfterShaping(benchmark::State& state) {
     run(state, chapter(chineseChapter(), "NotoSansCJKsc-Regular"), false);
 }
 
+// Resident bytes of the process, from /proc/self/statm.
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+// What the shaping cache costs in resident memory once full: distinct chapters, English and
+// Chinese by turns, are paginated on four threads (as the reader's background queue does) until
+// the cache has evicted for a while, with the layout's own short-lived allocations in between.
+// Reports the bytes the cache counts and the growth of the resident set over the same run.
+void shapingCacheResidentCost(benchmark::State& state) {
+    constexpr unsigned kChapters = 24;
+    std::vector<AttributedString> chapters;
+    for (unsigned i = 0; i < kChapters; ++i) {
+        chapters.push_back(i % 2 == 0 ? chapter(englishChapter(100 + i), "DejaVuSans")
+                                      : chapter(chineseChapter(200 + i), "NotoSansCJKsc-Regular"));
+    }
+    // Fonts, page tables and the first chapter's layout are in place before measuring.
+    ShapingCache::shared().clear();
+    paginate(chapters.front());
+    ShapingCache::shared().clear();
+    const double before = residentBytes();
+    constexpr unsigned kThreads = 4;
+    for (auto _ : state) {
+        std::vector<std::thread> threads;
+        for (unsigned t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&chapters, t] {
+                for (size_t i = t; i < chapters.size(); i += kThreads) {
+                    benchmark::DoNotOptimize(paginate(chapters[i]));
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    state.counters["cache_mb"] = double(ShapingCache::shared().memorySize()) / 1e6;
+    state.counters["resident_growth_mb"] = (residentBytes() - before) / 1e6;
+    state.counters["arena_mb"] = double(ShapingArena::shared().mappedBytes()) / 1e6;
+}
+
 } // namespace
 
+BENCHMARK(shapingCacheResidentCost)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(englishFirstShaping)->Unit(benchmark::kMillisecond);
 BENCHMARK(englishAfterShaping)->Unit(benchmark::kMillisecond);
 BENCHMARK(chineseFirstShaping)->Unit(benchmark::kMillisecond);

@@ -169,6 +169,10 @@ hb_font_t* Font::hbFont() const {
     return face_ ? face_->hbFont() : nullptr;
 }
 
+hb_font_t* Font::shapingFont() const {
+    return face_ ? face_->shapingFont() : nullptr;
+}
+
 QRawFont Font::rawFont() const {
     return face_ ? face_->rawFont(pointSize_) : QRawFont();
 }

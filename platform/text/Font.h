@@ -103,6 +103,8 @@ public:
     // HarfBuzz font of the face at unit scale (positions in font units; multiply by scale()).
     // Immutable; shaping with it from several threads at once is safe.
     hb_font_t* hbFont() const;
+    // The face's font for shaping: hbFont() with its character map lookups kept in memory.
+    hb_font_t* shapingFont() const;
     // QRawFont of the same face at this size, for QPainter::drawGlyphRun (no shear applied).
     QRawFont rawFont() const;
 

@@ -1,5 +1,6 @@
 #include "platform/text/FontFace.h"
 
+#include "platform/text/NominalGlyphMap.h"
 #include "platform/text/RawFontCache.h"
 
 #include <QtCore/QFile>
@@ -242,7 +243,14 @@ public:
     mutable std::mutex rawMutex;
     mutable QByteArray rawBytes;
 
+    // The character map pages for shaping, made when text is first set in the face (not for
+    // every installed face the font list reads).
+    mutable std::mutex glyphMapMutex;
+    mutable std::unique_ptr<NominalGlyphMap> glyphMap;
+    mutable std::atomic<const NominalGlyphMap*> publishedGlyphMap{nullptr};
+
     ~Data() {
+        glyphMap.reset();
         hb_font_destroy(hbFont);
         hb_face_destroy(hbFace);
         hb_blob_destroy(blob);
@@ -599,9 +607,27 @@ bool FontFace::hasFeature(const QByteArray& tag) const {
     return d_->features.contains(tag);
 }
 
+const NominalGlyphMap& FontFace::glyphMap() const {
+    if (const NominalGlyphMap* map = d_->publishedGlyphMap.load(std::memory_order_acquire)) {
+        return *map;
+    }
+    const std::lock_guard lock(d_->glyphMapMutex);
+    if (!d_->glyphMap) {
+        d_->glyphMap = std::make_unique<NominalGlyphMap>(d_->hbFont);
+        d_->publishedGlyphMap.store(d_->glyphMap.get(), std::memory_order_release);
+    }
+    return *d_->glyphMap;
+}
+
 std::uint32_t FontFace::glyphForCodePoint(char32_t codePoint) const {
+    std::uint32_t glyph = 0;
+    glyphMap().glyph(codePoint, &glyph);
+    return glyph;
+}
+
+bool FontFace::covers(char32_t codePoint) const {
     hb_codepoint_t glyph = 0;
-    return hb_font_get_nominal_glyph(d_->hbFont, codePoint, &glyph) ? glyph : 0;
+    return hb_font_get_nominal_glyph(d_->hbFont, codePoint, &glyph) && glyph != 0;
 }
 
 int FontFace::glyphAdvance(std::uint32_t glyph) const {
@@ -616,6 +642,9 @@ QPainterPath FontFace::glyphPathInUnits(std::uint32_t glyph) const {
 
 hb_font_t* FontFace::hbFont() const {
     return d_->hbFont;
+}
+hb_font_t* FontFace::shapingFont() const {
+    return glyphMap().shapingFont();
 }
 hb_face_t* FontFace::hbFace() const {
     return d_->hbFace;

@@ -20,6 +20,8 @@ struct hb_face_t;
 
 namespace platform {
 
+class NominalGlyphMap;
+
 class FontFace {
 public:
     // Loads face `index` of a font file. Installed files are loaded once per process and the
@@ -67,9 +69,12 @@ public:
     const QList<QByteArray>& featureTags() const;
     bool hasFeature(const QByteArray& tag) const;
 
-    // Nominal glyph for a code point, 0 when the face does not cover it.
+    // Nominal glyph for a code point, 0 when the face does not cover it. Answered from pages of
+    // the character map kept by the face, for text set in it.
     std::uint32_t glyphForCodePoint(char32_t codePoint) const;
-    bool covers(char32_t codePoint) const { return glyphForCodePoint(codePoint) != 0; }
+    // Whether the face maps a code point, read from the font without keeping pages (fallback
+    // searches ask this of many faces that never set any text).
+    bool covers(char32_t codePoint) const;
     // Horizontal advance of a glyph in font units.
     int glyphAdvance(std::uint32_t glyph) const;
     // A glyph's outline in font units, y growing downwards, origin on the baseline.
@@ -78,6 +83,9 @@ public:
     // The face's HarfBuzz font at scale = units per em (positions come out in font units),
     // immutable and shared, safe to shape with from any thread. Owned by the face.
     hb_font_t* hbFont() const;
+    // The font to shape with: hbFont() with its glyph lookups answered from the kept pages of
+    // the character map. Same positions as hbFont().
+    hb_font_t* shapingFont() const;
     hb_face_t* hbFace() const;
 
     // A QRawFont of this very face at a pixel size (1 point = 1 pixel), without hinting, for
@@ -92,6 +100,7 @@ public:
     class Data;
 
 private:
+    const NominalGlyphMap& glyphMap() const;
     explicit FontFace(std::unique_ptr<Data> data);
     std::unique_ptr<Data> d_;
 };

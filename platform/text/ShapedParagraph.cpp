@@ -1,5 +1,7 @@
 #include "platform/text/ShapedParagraph.h"
 
+#include "platform/text/CharacterProperties.h"
+
 #include <QtCore/QHashFunctions>
 
 #include <unicode/brkiter.h>
@@ -37,50 +39,37 @@ bool isStrongRightToLeftUnit(char16_t unit) {
            (unit >= 0xD83A && unit <= 0xD83B);
 }
 
-bool isIdeographic(char32_t cp, UScriptCode script) {
-    switch (script) {
-    case USCRIPT_HAN:
-    case USCRIPT_HIRAGANA:
-    case USCRIPT_KATAKANA:
-    case USCRIPT_HANGUL:
-    case USCRIPT_BOPOMOFO:
-        return true;
-    default:
-        return (cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF00 && cp <= 0xFFEF);
-    }
-}
-
-// Characters that ride with the font of the character before them (marks, joiners and
-// selectors belong to the cluster they modify).
-bool followsPrevious(char32_t cp) {
-    const int8_t type = u_charType(cp);
-    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK ||
-           type == U_COMBINING_SPACING_MARK || type == U_FORMAT_CHAR ||
-           u_hasBinaryProperty(cp, UCHAR_VARIATION_SELECTOR) ||
-           (u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) && !u_isUWhiteSpace(cp));
-}
-
-// What item building asks of a character, worked out once for the ASCII range.
+// What item building asks of a character.
 struct CharacterClass {
     bool followsPrevious = false;
     bool control = false;
     UScriptCode script = USCRIPT_COMMON;
 };
 
-CharacterClass classify(char32_t cp) {
-    UErrorCode status = U_ZERO_ERROR;
-    return {followsPrevious(cp), u_charType(cp) == U_CONTROL_CHAR, uscript_getScript(cp, &status)};
+CharacterClass characterClass(char32_t cp) {
+    const CharacterProperties::Entry entry = CharacterProperties::of(cp);
+    return {entry.followsPrevious, entry.control, UScriptCode(entry.script)};
 }
 
-CharacterClass characterClass(char32_t cp) {
-    static const std::array<CharacterClass, 128> ascii = [] {
-        std::array<CharacterClass, 128> table{};
-        for (char32_t c = 0; c < 128; ++c) {
-            table[c] = classify(c);
-        }
-        return table;
-    }();
-    return cp < 128 ? ascii[cp] : classify(cp);
+// The flags of a code point with the given properties.
+std::uint8_t flagsOf(char32_t cp, const CharacterProperties::Entry& entry) {
+    using Flag = ShapedParagraph::CharFlag;
+    std::uint8_t flag = 0;
+    if (entry.space) {
+        flag |= Flag::Space;
+    }
+    if (cp == U'\t') {
+        flag |= Flag::Tab | Flag::Control;
+    } else if (entry.control || cp == 0x2028 || cp == 0x2029) {
+        flag |= Flag::Control;
+    }
+    if (cp == 0x00AD) {
+        flag |= Flag::SoftHyphen;
+    }
+    if (entry.ideographic) {
+        flag |= Flag::Ideographic;
+    }
+    return flag;
 }
 
 hb_script_t hbScript(UScriptCode script) {
@@ -154,11 +143,14 @@ std::shared_ptr<const ShapedParagraph> ShapedParagraph::shape(const ShapingInput
         paragraph->input_.runs.push_back(
             StyleRun{0, qint32(input.text.size()), *Font::systemFont(12), 0, false, 0, 0, 0});
     }
+    paragraph->work_ = std::make_unique<Work>();
     paragraph->analyseCharacters();
     paragraph->findBreaks();
+    paragraph->viewWork();
     std::vector<std::uint8_t> levels;
     paragraph->resolveLevels(levels);
     paragraph->buildItems(levels);
+    paragraph->work_->glyphs.reserve(size_t(input.text.size()));
     for (Item& item : paragraph->items_) {
         paragraph->shapeItem(item);
     }
@@ -181,77 +173,214 @@ const std::array<std::uint8_t, 128>& ShapedParagraph::asciiFlags() {
 }
 
 std::uint8_t ShapedParagraph::characterFlags(char32_t cp) {
-    std::uint8_t flag = 0;
-    if (u_isUWhiteSpace(cp)) {
-        flag |= Space;
-    }
-    if (cp == U'\t') {
-        flag |= Tab | Control;
-    } else if (u_charType(cp) == U_CONTROL_CHAR || cp == 0x2028 || cp == 0x2029) {
-        flag |= Control;
-    }
-    if (cp == 0x00AD) {
-        flag |= SoftHyphen;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    if (isIdeographic(cp, uscript_getScript(cp, &status))) {
-        flag |= Ideographic;
-    }
-    return flag;
+    return flagsOf(cp, CharacterProperties::of(cp));
 }
 
 void ShapedParagraph::analyseCharacters() {
+    Work& work = *work_;
     const QString& text = input_.text;
     const qint32 length = qint32(text.size());
-    flags_.assign(size_t(length), 0);
+    work.flags.assign(size_t(length), 0);
     const std::array<std::uint8_t, 128>& ascii = asciiFlags();
+    // Whether every code point is a grapheme cluster of its own (ASCII is).
+    bool simpleClusters = true;
     for (qint32 i = 0; i < length;) {
         if (const char16_t unit = text.at(i).unicode(); unit < 0x80) {
-            flags_[size_t(i)] = ascii[unit];
+            work.flags[size_t(i)] = ascii[unit];
             if (unit == u'\t') {
-                tabs_.push_back(i);
+                work.tabs.push_back(i);
             }
             ++i;
             continue;
         }
         qint32 units = 1;
         const char32_t cp = codePointAt(text, i, &units);
-        flags_[size_t(i)] = characterFlags(cp);
+        const CharacterProperties::Entry properties = CharacterProperties::of(cp);
+        work.flags[size_t(i)] = flagsOf(cp, properties);
         if (units == 2) {
-            flags_[size_t(i + 1)] = Trail;
+            work.flags[size_t(i + 1)] = Trail;
+        }
+        if (simpleClusters &&
+            (units == 2 || QChar::isSurrogate(text.at(i).unicode()) || !properties.simpleCluster)) {
+            simpleClusters = false;
         }
         if (!hasRightToLeft_ && isStrongRightToLeftUnit(text.at(i).unicode())) {
             hasRightToLeft_ = true;
         }
         i += units;
     }
-    BreakIterators& iterators = threadBreakIterators();
     if (length > 0) {
-        flags_[0] |= ClusterStart;
+        work.flags[0] |= ClusterStart;
     }
+    if (simpleClusters) {
+        // Clusters of one code point each, CR LF being one cluster.
+        for (qint32 i = 1; i < length; ++i) {
+            if (text.at(i) != QLatin1Char('\n') || text.at(i - 1) != QLatin1Char('\r')) {
+                work.flags[size_t(i)] |= ClusterStart;
+            }
+        }
+        return;
+    }
+    BreakIterators& iterators = threadBreakIterators();
     forEachBoundary(iterators.character.get(), text, [&](int32_t position, int32_t) {
         if (position < length) {
-            flags_[size_t(position)] |= ClusterStart;
+            work.flags[size_t(position)] |= ClusterStart;
         }
     });
 }
 
 void ShapedParagraph::findBreaks() {
+    Work& work = *work_;
     const qint32 length = this->length();
-    forEachBoundary(threadBreakIterators().line.get(), input_.text,
-                    [&](int32_t position, int32_t status) {
-                        const bool hard = status >= UBRK_LINE_HARD && status < UBRK_LINE_HARD_LIMIT;
-                        breaks_.push_back(Break{position, hard || position == length});
-                    });
-    if (breaks_.empty() || breaks_.back().position != length) {
-        breaks_.push_back(Break{length, true});
+    if (!findSimpleBreaks()) {
+        work.breaks.clear();
+        forEachBoundary(
+            threadBreakIterators().line.get(), input_.text, [&](int32_t position, int32_t status) {
+                const bool hard = status >= UBRK_LINE_HARD && status < UBRK_LINE_HARD_LIMIT;
+                work.breaks.push_back(Break{position, hard || position == length});
+            });
     }
-    breaks_.back().mandatory = true;
-    for (const Break& lineBreak : breaks_) {
+    if (work.breaks.empty() || work.breaks.back().position != length) {
+        work.breaks.push_back(Break{length, true});
+    }
+    work.breaks.back().mandatory = true;
+    for (const Break& lineBreak : work.breaks) {
         if (lineBreak.mandatory) {
-            mandatory_.push_back(lineBreak.position);
+            work.mandatory.push_back(lineBreak.position);
         }
     }
+}
+
+bool ShapedParagraph::findSimpleBreaks() {
+    Work& work = *work_;
+    // The line-break classes this handles, by the rules of the Unicode line breaking algorithm
+    // that concern them; a paragraph with any other character goes to ICU.
+    enum Kind {
+        None,
+        Alphabetic,
+        Numeric,
+        Ideograph,
+        Space,
+        Infix,
+        Close,
+        CloseParenthesis,
+        Exclamation,
+        Quote,
+        Open,
+        Hyphen,
+        After
+    };
+    const QString& text = input_.text;
+    const qint32 length = this->length();
+    qint32 end = length;
+    // The paragraph's own separator, last: no break before it, a mandatory one after it.
+    if (end > 0 && (text.at(end - 1) == QLatin1Char('\n') ||
+                    text.at(end - 1) == QLatin1Char('\r') || text.at(end - 1) == QChar(0x2029))) {
+        --end;
+        if (end > 0 && text.at(end) == QLatin1Char('\n') && text.at(end - 1) == QLatin1Char('\r')) {
+            --end;
+        }
+    }
+    if (end == 0) {
+        return false;
+    }
+    Kind previous = None;
+    bool spaced = false;
+    // The previous character is a hyphen that starts a word (a minus sign or a prefix): it
+    // stays with the letter after it.
+    bool wordHyphen = false;
+    for (qint32 i = 0; i < end; ++i) {
+        const char16_t unit = text.at(i).unicode();
+        const CharacterProperties::Entry properties = CharacterProperties::of(unit);
+        Kind kind = None;
+        switch (properties.lineBreak) {
+        case U_LB_ALPHABETIC:
+            kind = Alphabetic;
+            break;
+        case U_LB_NUMERIC:
+            kind = Numeric;
+            break;
+        case U_LB_IDEOGRAPHIC:
+            kind = Ideograph;
+            break;
+        case U_LB_SPACE:
+            kind = Space;
+            break;
+        case U_LB_INFIX_NUMERIC:
+            kind = Infix;
+            break;
+        case U_LB_CLOSE_PUNCTUATION:
+            kind = Close;
+            break;
+        case U_LB_EXCLAMATION:
+            kind = Exclamation;
+            break;
+        case U_LB_QUOTATION:
+            kind = Quote;
+            break;
+        case U_LB_HYPHEN:
+            kind = Hyphen;
+            break;
+        case U_LB_BREAK_AFTER:
+            kind = After;
+            break;
+        // Brackets of East Asian width bind differently to letters; those go to ICU.
+        case U_LB_OPEN_PUNCTUATION:
+            if (properties.eastAsianWide) {
+                return false;
+            }
+            kind = Open;
+            break;
+        case U_LB_CLOSE_PARENTHESIS:
+            if (properties.eastAsianWide) {
+                return false;
+            }
+            kind = CloseParenthesis;
+            break;
+        default:
+            return false;
+        }
+        if (QChar::isSurrogate(unit)) {
+            return false;
+        }
+        if (kind == Space) {
+            spaced = true;
+            continue;
+        }
+        if (i > 0) {
+            // Never before closing punctuation, exclamation or infix separators (but after
+            // spaces before an infix separator that starts a number), nor after an opening
+            // bracket and its spaces, nor between a quotation mark, its spaces and an opening
+            // bracket; after spaces anywhere else. Without spaces, never around quotation
+            // marks, before hyphens and dashes that break after, inside runs of letters and
+            // numbers (with infix separators between them, a hyphen before a number), nor
+            // between letters or numbers and brackets.
+            const bool numberStart =
+                spaced && kind == Infix && i + 1 < end &&
+                CharacterProperties::of(text.at(i + 1).unicode()).lineBreak == U_LB_NUMERIC;
+            const bool letterOrNumber = kind == Alphabetic || kind == Numeric;
+            const bool before = kind == Close || kind == CloseParenthesis || kind == Exclamation ||
+                                (kind == Infix && !numberStart) || previous == Open ||
+                                (previous == Quote && kind == Open && spaced);
+            const bool joined =
+                kind == Quote || previous == Quote || kind == Hyphen || kind == After ||
+                ((previous == Alphabetic || previous == Numeric || previous == Infix) &&
+                 letterOrNumber) ||
+                (previous == Hyphen && kind == Numeric) ||
+                ((previous == Alphabetic || previous == Numeric) && kind == Open) ||
+                (previous == CloseParenthesis && letterOrNumber) ||
+                (wordHyphen && kind == Alphabetic);
+            if (!before && (spaced || !joined)) {
+                work.breaks.push_back(Break{i, false});
+            }
+        }
+        wordHyphen = (kind == Hyphen || unit == 0x2010) &&
+                     (previous == None || (spaced && previous != Open));
+        previous = kind;
+        spaced = false;
+    }
+    work.breaks.push_back(Break{length, true});
+    return true;
 }
 
 void ShapedParagraph::resolveLevels(std::vector<std::uint8_t>& levels) {
@@ -301,6 +430,19 @@ void ShapedParagraph::buildItems(const std::vector<std::uint8_t>& levels) {
         return qint32(fonts.size() - 1);
     };
 
+    // Whether the run's font maps each ASCII character (-1: not asked yet), since most of a
+    // Latin book is ASCII.
+    std::array<std::int8_t, 128> asciiMapped{};
+    const auto runMaps = [&asciiMapped](const Font& font, char32_t cp) {
+        if (cp >= 128) {
+            return font.glyphForCodePoint(cp) != 0;
+        }
+        if (asciiMapped[cp] < 0) {
+            asciiMapped[cp] = font.glyphForCodePoint(cp) != 0 ? 1 : 0;
+        }
+        return asciiMapped[cp] != 0;
+    };
+
     size_t runIndex = 0;
     qint32 baseSlot = -1;
     qint32 fallbackSlot = -1;
@@ -327,6 +469,7 @@ void ShapedParagraph::buildItems(const std::vector<std::uint8_t>& levels) {
             baseSlot = slotOf(run.font);
             fallbackSlot = -1;
             previousSlot = baseSlot;
+            asciiMapped.fill(-1);
         }
         qint32 units = 1;
         const char32_t cp = codePointAt(text, i, &units);
@@ -335,7 +478,7 @@ void ShapedParagraph::buildItems(const std::vector<std::uint8_t>& levels) {
         if (!run.delegated) {
             if (kind.followsPrevious) {
                 slot = previousSlot;
-            } else if (run.font.glyphForCodePoint(cp) == 0 && !kind.control) {
+            } else if (!runMaps(run.font, cp) && !kind.control) {
                 if (fallbackSlot >= 0 && fonts[size_t(fallbackSlot)].glyphForCodePoint(cp) != 0) {
                     slot = fallbackSlot;
                 } else if (auto fallback = run.font.fallbackFor(cp)) {
@@ -370,10 +513,10 @@ void ShapedParagraph::buildItems(const std::vector<std::uint8_t>& levels) {
     flush(length);
 }
 
-std::vector<ShapedParagraph::Glyph> ShapedParagraph::shapeRange(const Item& item, qint32 start,
-                                                                qint32 end) const {
+void ShapedParagraph::shapeRange(const Item& item, qint32 start, qint32 end,
+                                 std::vector<Glyph>& glyphs) const {
     const StyleRun& run = input_.runs[size_t(item.styleRun)];
-    std::vector<Glyph> glyphs;
+    const size_t first = glyphs.size();
     if (item.delegated) {
         for (qint32 i = start; i < end; ++i) {
             if (!has(i, Trail)) {
@@ -381,9 +524,9 @@ std::vector<ShapedParagraph::Glyph> ShapedParagraph::shapeRange(const Item& item
             }
         }
         if (item.isRightToLeft()) {
-            std::reverse(glyphs.begin(), glyphs.end());
+            std::reverse(glyphs.begin() + std::ptrdiff_t(first), glyphs.end());
         }
-        return glyphs;
+        return;
     }
     hb_buffer_t* buffer = threadBuffer();
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(input_.text.utf16()),
@@ -392,13 +535,13 @@ std::vector<ShapedParagraph::Glyph> ShapedParagraph::shapeRange(const Item& item
     hb_buffer_set_script(buffer, hb_script_t(item.script));
     hb_buffer_set_language(buffer, hb_language_get_default());
     const auto& features = item.font.features();
-    hb_shape(item.font.hbFont(), buffer, features.data(), unsigned(features.size()));
+    hb_shape(item.font.shapingFont(), buffer, features.data(), unsigned(features.size()));
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
     const double scale = item.font.scale();
     const std::uint32_t spaceGlyph = item.font.glyphForCodePoint(U' ');
-    glyphs.reserve(count);
+    glyphs.reserve(first + count);
     for (unsigned i = 0; i < count; ++i) {
         Glyph glyph{infos[i].codepoint, qint32(infos[i].cluster), positions[i].x_advance * scale,
                     positions[i].x_offset * scale, -positions[i].y_offset * scale};
@@ -410,10 +553,10 @@ std::vector<ShapedParagraph::Glyph> ShapedParagraph::shapeRange(const Item& item
     if (run.kern != 0) {
         // The extra advance goes once per cluster, after its logically last glyph.
         const bool rtl = item.isRightToLeft();
-        for (size_t i = 0; i < glyphs.size(); ++i) {
+        for (size_t i = first; i < glyphs.size(); ++i) {
             const size_t neighbour = rtl ? i - 1 : i + 1;
             const bool lastOfCluster =
-                rtl ? (i == 0 || glyphs[neighbour].cluster != glyphs[i].cluster)
+                rtl ? (i == first || glyphs[neighbour].cluster != glyphs[i].cluster)
                     : (neighbour == glyphs.size() ||
                        glyphs[neighbour].cluster != glyphs[i].cluster);
             if (lastOfCluster && !has(glyphs[i].cluster, Control)) {
@@ -421,20 +564,20 @@ std::vector<ShapedParagraph::Glyph> ShapedParagraph::shapeRange(const Item& item
             }
         }
     }
-    return glyphs;
 }
 
 std::vector<ShapedParagraph::Glyph> ShapedParagraph::reshape(const Item& item, qint32 start,
                                                              qint32 end) const {
-    return shapeRange(item, std::max(start, item.start), std::min(end, item.end));
+    std::vector<Glyph> glyphs;
+    shapeRange(item, std::max(start, item.start), std::min(end, item.end), glyphs);
+    return glyphs;
 }
 
 void ShapedParagraph::shapeItem(Item& item) {
     const StyleRun& run = input_.runs[size_t(item.styleRun)];
-    std::vector<Glyph> glyphs = shapeRange(item, item.start, item.end);
-    item.glyphStart = qint32(glyphs_.size());
-    glyphs_.insert(glyphs_.end(), glyphs.begin(), glyphs.end());
-    item.glyphEnd = qint32(glyphs_.size());
+    item.glyphStart = qint32(work_->glyphs.size());
+    shapeRange(item, item.start, item.end, work_->glyphs);
+    item.glyphEnd = qint32(work_->glyphs.size());
     if (item.delegated) {
         item.ascent = run.delegateAscent;
         item.descent = run.delegateDescent;
@@ -450,30 +593,76 @@ void ShapedParagraph::shapeItem(Item& item) {
 
 void ShapedParagraph::sumAdvances() {
     const qint32 length = this->length();
-    std::vector<double> advances(size_t(length), 0);
-    for (const Glyph& glyph : glyphs_) {
+    // Each code unit's advance goes to the slot after it, then the slots become running sums.
+    std::vector<double>& prefix = work_->prefix;
+    prefix.assign(size_t(length) + 1, 0);
+    for (const Glyph& glyph : work_->glyphs) {
         if (glyph.cluster >= 0 && glyph.cluster < length) {
-            advances[size_t(glyph.cluster)] += glyph.advance;
+            prefix[size_t(glyph.cluster) + 1] += glyph.advance;
         }
     }
-    prefix_.assign(size_t(length) + 1, 0);
     for (qint32 i = 0; i < length; ++i) {
-        prefix_[size_t(i) + 1] = prefix_[size_t(i)] + advances[size_t(i)];
+        prefix[size_t(i) + 1] += prefix[size_t(i)];
     }
 }
 
-// Gives back the slack of the vectors that grew while shaping (a cached paragraph lives long)
-// and sums what the paragraph holds.
+void ShapedParagraph::viewWork() {
+    const Work& work = *work_;
+    glyphs_ = work.glyphs;
+    flags_ = work.flags;
+    prefix_ = work.prefix;
+    tabs_ = work.tabs;
+    breaks_ = work.breaks;
+    mandatory_ = work.mandatory;
+}
+
+namespace {
+
+// Copies a built array into the block at `offset` (advanced past it) and views the copy.
+template <class T>
+void moveInto(const std::vector<T>& from, std::byte* block, size_t& offset,
+              std::span<const T>& view) {
+    T* to = reinterpret_cast<T*>(block + offset);
+    std::copy(from.begin(), from.end(), to);
+    view = std::span<const T>(to, from.size());
+    offset += from.size() * sizeof(T);
+}
+
+template <class T>
+size_t bytesOf(const std::vector<T>& vector) {
+    return vector.size() * sizeof(T);
+}
+
+// What the heap adds to each allocation, about.
+constexpr qsizetype kAllocationOverhead = 16;
+
+} // namespace
+
+// A cached paragraph lives long: its arrays go into one block of the shaping arena, in falling
+// order of alignment, and the vectors that grew while shaping are let go.
 void ShapedParagraph::settleMemory() {
-    glyphs_.shrink_to_fit();
-    breaks_.shrink_to_fit();
+    viewWork();
+    const Work& work = *work_;
+    const size_t bytes = bytesOf(work.glyphs) + bytesOf(work.prefix) + bytesOf(work.breaks) +
+                         bytesOf(work.tabs) + bytesOf(work.mandatory) + bytesOf(work.flags);
+    storage_ = ShapingArena::shared().allocate(bytes);
+    size_t offset = 0;
+    std::byte* block = storage_.data();
+    moveInto(work.glyphs, block, offset, glyphs_);
+    moveInto(work.prefix, block, offset, prefix_);
+    moveInto(work.breaks, block, offset, breaks_);
+    moveInto(work.tabs, block, offset, tabs_);
+    moveInto(work.mandatory, block, offset, mandatory_);
+    moveInto(work.flags, block, offset, flags_);
+    work_.reset();
     items_.shrink_to_fit();
-    const auto bytesOf = [](const auto& vector) {
-        return qsizetype(vector.capacity() * sizeof(vector[0]));
-    };
-    memoryCost_ = qsizetype(sizeof(*this)) + input_.text.size() * qsizetype(sizeof(QChar)) +
-                  bytesOf(input_.runs) + bytesOf(items_) + bytesOf(glyphs_) + bytesOf(flags_) +
-                  bytesOf(prefix_) + bytesOf(tabs_) + bytesOf(breaks_) + bytesOf(mandatory_);
+    // The paragraph, its shared pointer's count, its text, runs and items are on the heap.
+    constexpr qsizetype kHeapAllocations = 5;
+    memoryCost_ = qsizetype(sizeof(*this)) + qsizetype(storage_.size()) +
+                  input_.text.capacity() * qsizetype(sizeof(QChar)) +
+                  qsizetype(input_.runs.capacity() * sizeof(StyleRun)) +
+                  qsizetype(items_.capacity() * sizeof(Item)) +
+                  kHeapAllocations * kAllocationOverhead;
 }
 
 qint32 ShapedParagraph::itemAt(qint32 index) const {

@@ -5,12 +5,14 @@
 
 #include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
+#include "platform/text/ShapingArena.h"
 
 #include <QtCore/QString>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -96,7 +98,7 @@ public:
     qint32 length() const { return qint32(input_.text.size()); }
 
     const std::vector<Item>& items() const { return items_; }
-    const std::vector<Glyph>& glyphs() const { return glyphs_; }
+    std::span<const Glyph> glyphs() const { return glyphs_; }
     // The item holding a code unit.
     qint32 itemAt(qint32 index) const;
 
@@ -107,7 +109,7 @@ public:
         return prefix_[size_t(end)] - prefix_[size_t(start)];
     }
     double advanceAt(qint32 index) const { return advances(index, index + 1); }
-    const std::vector<qint32>& tabs() const { return tabs_; }
+    std::span<const qint32> tabs() const { return tabs_; }
     bool hasTabs(qint32 start, qint32 end) const;
     // The pen position after setting [start, end) from pen position x, tabs moving the pen to
     // the style's next tab stop.
@@ -116,7 +118,7 @@ public:
     // centre stop aligns the text that follows the tab, up to the next tab or `end`.
     double tabAdvance(qint32 tab, qint32 end, double x, const ParagraphStyle& style) const;
 
-    const std::vector<Break>& breaks() const { return breaks_; }
+    std::span<const Break> breaks() const { return breaks_; }
     // The first mandatory break after `index` (the paragraph end when none comes earlier).
     qint32 mandatoryBreakAfter(qint32 index) const;
     // The cluster boundary at or before / after an index.
@@ -138,21 +140,40 @@ private:
     static const std::array<std::uint8_t, 128>& asciiFlags();
     void analyseCharacters();
     void findBreaks();
+    // Line breaks without ICU for paragraphs of letters, numbers, ideographs, spaces and common
+    // punctuation; false (and nothing found) for any other paragraph.
+    bool findSimpleBreaks();
     void resolveLevels(std::vector<std::uint8_t>& levels);
     void buildItems(const std::vector<std::uint8_t>& levels);
     void shapeItem(Item& item);
-    std::vector<Glyph> shapeRange(const Item& item, qint32 start, qint32 end) const;
+    // Appends the glyphs of [start, end) of an item.
+    void shapeRange(const Item& item, qint32 start, qint32 end, std::vector<Glyph>& glyphs) const;
     void sumAdvances();
+    // Points the views at the arrays being built.
+    void viewWork();
+    // Moves the arrays into one block of the shaping arena and sums what the paragraph holds.
     void settleMemory();
+
+    // The arrays while shaping builds them.
+    struct Work {
+        std::vector<Glyph> glyphs;
+        std::vector<std::uint8_t> flags;
+        std::vector<double> prefix;
+        std::vector<qint32> tabs;
+        std::vector<Break> breaks;
+        std::vector<qint32> mandatory;
+    };
 
     ShapingInput input_;
     std::vector<Item> items_;
-    std::vector<Glyph> glyphs_;
-    std::vector<std::uint8_t> flags_;
-    std::vector<double> prefix_;
-    std::vector<qint32> tabs_;
-    std::vector<Break> breaks_;
-    std::vector<qint32> mandatory_;
+    std::unique_ptr<Work> work_;
+    ShapingArena::Block storage_;
+    std::span<const Glyph> glyphs_;
+    std::span<const std::uint8_t> flags_;
+    std::span<const double> prefix_;
+    std::span<const qint32> tabs_;
+    std::span<const Break> breaks_;
+    std::span<const qint32> mandatory_;
     std::uint8_t baseLevel_ = 0;
     bool hasRightToLeft_ = false;
     qsizetype memoryCost_ = 0;

@@ -1,0 +1,43 @@
+#include "platform/text/ShapingArena.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+using namespace platform;
+
+// Blocks are aligned, writable and apart from each other, whatever their sizes.
+TEST(ShapingArena, BlocksAreAlignedAndApart) {
+    ShapingArena& arena = ShapingArena::shared();
+    std::vector<ShapingArena::Block> blocks;
+    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(17), std::size_t(4096),
+                             ShapingArena::kLargeBlock - 1, ShapingArena::kLargeBlock,
+                             ShapingArena::kChunkSize * 2, std::size_t(33)}) {
+        ShapingArena::Block block = arena.allocate(size);
+        ASSERT_NE(block.data(), nullptr);
+        EXPECT_GE(block.size(), size);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.data()) % 16, 0u);
+        std::memset(block.data(), int(blocks.size() + 1), block.size());
+        blocks.push_back(std::move(block));
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const std::byte* data = blocks[i].data();
+        EXPECT_TRUE(std::all_of(data, data + blocks[i].size(),
+                                [&](std::byte b) { return b == std::byte(i + 1); }))
+            << "block " << i;
+    }
+}
+
+// A large block has a mapping of its own that goes back to the system with it.
+TEST(ShapingArena, LargeBlocksGoBackWhenReleased) {
+    ShapingArena& arena = ShapingArena::shared();
+    const std::size_t before = arena.mappedBytes();
+    {
+        const ShapingArena::Block block = arena.allocate(ShapingArena::kChunkSize * 4);
+        EXPECT_GE(arena.mappedBytes(), before + ShapingArena::kChunkSize * 4);
+    }
+    EXPECT_EQ(arena.mappedBytes(), before);
+}
