@@ -231,12 +231,22 @@ void Image::draw(QPainter& painter, const QRectF& rect, qreal alpha, const QColo
     const QImage pixels = isTemplate() && tint.isValid() ? tintedPixels(pixels_, tint) : pixels_;
     painter.save();
     painter.setOpacity(painter.opacity() * alpha);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!resizable_) {
+        // A picture that lands pixel for pixel on the device needs no filtering, which keeps
+        // the paint engine on its plain copy (screen snapshots under a dragged page, for one).
+        const QTransform device = painter.deviceTransform();
+        const QRectF placed = device.mapRect(rect);
+        const bool exact = device.type() <= QTransform::TxScale &&
+                           std::abs(placed.width() - pixels.width()) < 0.01 &&
+                           std::abs(placed.height() - pixels.height()) < 0.01 &&
+                           std::abs(placed.left() - std::round(placed.left())) < 0.01 &&
+                           std::abs(placed.top() - std::round(placed.top())) < 0.01;
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
         painter.drawImage(rect, pixels, QRectF(pixels.rect()));
         painter.restore();
         return;
     }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSizeF pts = size();
     // Caps larger than the target shrink in proportion, as the platform draws them.
     const qreal capW = capInsets_.left + capInsets_.right;
