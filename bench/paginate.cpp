@@ -14,8 +14,8 @@
 // at a time (the wait of a reader opening a chapter).
 //
 // The engine's warm-up (the installed fonts' list, the default faces, the hyphenation
-// dictionary) starts with the process, as the app starts it at launch; ms= is the pagination
-// after that.
+// dictionary) starts with the process and the settings hub and the app's style sheet are made
+// first, as the app has them from its launch; ms= is the pagination after that.
 //
 // With --stages the fixed cost of opening the book is taken apart before the pagination, each
 // stage timed on its own in the order the first chapter meets them (the app's and the book's
@@ -477,6 +477,8 @@ int main(int argc, char** argv) {
     // starts; --stages times them on their own instead.
     if (!parser.isSet(stagesOption)) {
         EngineWarmUp::start();
+        // The settings hub and the app's style sheet, which the app has from its launch.
+        ReaderManager::sharedManager().cssStyleSheet();
     }
     const WarmUpWait warmUpWait;
 

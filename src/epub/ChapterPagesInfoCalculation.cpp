@@ -10,6 +10,7 @@
 #include "platform/text/TextAttributeNames.h"
 #include "platform/text/Typesetter.h"
 
+#include <QtCore/QThread>
 #include <QtCore/QVariantMap>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 const QString ChapterPagesInfoCalculation::kDidFinishCalculationOperationNotification =
     QStringLiteral("Did finish chapter pagesinfo caculation operation notification");
@@ -46,38 +48,29 @@ qint64 forcedPageEnd(const platform::AttributedString& text, qint64 start, qint6
 }
 
 // Chapters of at least this many characters have their paragraphs shaped ahead.
-constexpr qint64 kShapeAheadMinLength = 40000;
+constexpr qint64 kShapeAheadMinLength = 12000;
 // Where the shaping ahead starts and stops, in characters past the start of the page being
 // laid out: the paragraphs of the next pages or so are the layout's own to shape.
 constexpr qint64 kShapeAheadLead = 4000;
-constexpr qint64 kShapeAheadLength = 30000;
+constexpr qint64 kShapeAheadLength = 40000;
+// The threads shaping ahead of one chapter's layout: shaping is most of the time of a page.
+constexpr int kShapeAheadThreads = 3;
 
-// Shapes a long chapter's paragraphs on a thread of its own a little ahead of the page being
+// Shapes a long chapter's paragraphs on threads of their own a little ahead of the page being
 // laid out, so that the chapter's typesetter finds them shaped: shaping is most of the time
-// of a page, and a long chapter would otherwise run on one core alone. The shaping is the
-// same as the typesetter's own, so the pages are too.
+// of a page, and a long chapter would otherwise run on one core alone. Each thread takes the
+// next paragraph not taken yet. The shaping is the same as the typesetter's own, so the pages
+// are too.
 class ShapingAhead {
 public:
-    ShapingAhead(std::shared_ptr<const platform::Typesetter> typesetter, qint64 from)
+    ShapingAhead(const std::shared_ptr<const platform::Typesetter>& typesetter, qint64 from)
         : state_(std::make_shared<State>()) {
         state_->reached = from;
-        thread_ = std::thread([state = state_, typesetter = std::move(typesetter), from] {
-            const qint64 length = typesetter->string().length();
-            qint64 next = from;
-            while (next < length) {
-                {
-                    std::unique_lock lock(state->mutex);
-                    state->moved.wait(lock, [&] {
-                        return state->stop || next < state->reached + kShapeAheadLength;
-                    });
-                    if (state->stop) {
-                        return;
-                    }
-                    next = std::max(next, state->reached + kShapeAheadLead);
-                }
-                next = typesetter->shapeParagraphAt(next);
-            }
-        });
+        state_->next = from;
+        const int count = std::clamp(QThread::idealThreadCount() - 1, 1, kShapeAheadThreads);
+        for (int i = 0; i < count; ++i) {
+            threads_.emplace_back([state = state_, typesetter] { shape(*state, *typesetter); });
+        }
     }
     ~ShapingAhead() {
         {
@@ -85,7 +78,9 @@ public:
             state_->stop = true;
         }
         state_->moved.notify_all();
-        thread_.join();
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
     }
     ShapingAhead(const ShapingAhead&) = delete;
     ShapingAhead& operator=(const ShapingAhead&) = delete;
@@ -104,10 +99,33 @@ private:
         std::mutex mutex;
         std::condition_variable moved;
         qint64 reached = 0;
+        // Where the paragraph the next thread takes starts.
+        qint64 next = 0;
         bool stop = false;
     };
+
+    static void shape(State& state, const platform::Typesetter& typesetter) {
+        const qint64 length = typesetter.string().length();
+        for (;;) {
+            qint64 at = 0;
+            {
+                std::unique_lock lock(state.mutex);
+                state.moved.wait(lock, [&] {
+                    return state.stop || state.next < state.reached + kShapeAheadLength;
+                });
+                state.next = std::max(state.next, state.reached + kShapeAheadLead);
+                if (state.stop || state.next >= length) {
+                    return;
+                }
+                at = state.next;
+                state.next = typesetter.paragraphEndAt(at);
+            }
+            typesetter.shapeParagraphAt(at);
+        }
+    }
+
     std::shared_ptr<State> state_;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 } // namespace
