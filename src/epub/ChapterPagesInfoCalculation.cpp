@@ -47,14 +47,26 @@ qint64 forcedPageEnd(const platform::AttributedString& text, qint64 start, qint6
     return text.length();
 }
 
-// Chapters of at least this many characters have their paragraphs shaped ahead.
+// Chapters of at least this many characters have their paragraphs shaped ahead when cores are
+// free; from the larger length always, on one thread at least.
 constexpr qint64 kShapeAheadMinLength = 12000;
+constexpr qint64 kShapeAheadAlwaysLength = 40000;
 // Where the shaping ahead starts and stops, in characters past the start of the page being
 // laid out: the paragraphs of the next pages or so are the layout's own to shape.
 constexpr qint64 kShapeAheadLead = 4000;
 constexpr qint64 kShapeAheadLength = 40000;
-// The threads shaping ahead of one chapter's layout: shaping is most of the time of a page.
+// The most threads shaping ahead of one chapter's layout.
 constexpr int kShapeAheadThreads = 3;
+
+// How many threads shape ahead of a chapter of `length` characters laid out beside
+// `otherChapters` others: the cores the others leave, up to three.
+int shapingThreadsFor(qint64 length, int otherChapters) {
+    if (length < kShapeAheadMinLength) {
+        return 0;
+    }
+    const int free = QThread::idealThreadCount() - 1 - std::max(otherChapters, 0);
+    return std::clamp(free, length >= kShapeAheadAlwaysLength ? 1 : 0, kShapeAheadThreads);
+}
 
 // Shapes a long chapter's paragraphs on threads of their own a little ahead of the page being
 // laid out, so that the chapter's typesetter finds them shaped: shaping is most of the time
@@ -63,12 +75,12 @@ constexpr int kShapeAheadThreads = 3;
 // are too.
 class ShapingAhead {
 public:
-    ShapingAhead(const std::shared_ptr<const platform::Typesetter>& typesetter, qint64 from)
+    ShapingAhead(const std::shared_ptr<const platform::Typesetter>& typesetter, qint64 from,
+                 int threads)
         : state_(std::make_shared<State>()) {
         state_->reached = from;
         state_->next = from;
-        const int count = std::clamp(QThread::idealThreadCount() - 1, 1, kShapeAheadThreads);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < threads; ++i) {
             threads_.emplace_back([state = state_, typesetter] { shape(*state, *typesetter); });
         }
     }
@@ -187,8 +199,9 @@ void ChapterPagesInfoCalculation::main() {
     ChapterPagesInfo::PageRanges ranges = pages->pagesRanges();
     // Room for the chapter's text and shaping beside the chapters converting now.
     ChapterConversionBudget::Reservation room;
+    ChapterConversionBudget* budget = nullptr;
     if (const auto owner = this->delegate()) {
-        if (ChapterConversionBudget* budget = owner->conversionBudget()) {
+        if ((budget = owner->conversionBudget())) {
             const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
             room = budget->reserve(chapter ? chapter->sourceSize() : 0);
         }
@@ -219,8 +232,11 @@ void ChapterPagesInfoCalculation::main() {
     // once however many pages it crosses, and the shaping of text already paged is let go.
     const auto typesetter = std::make_shared<const platform::Typesetter>(*text);
     std::optional<ShapingAhead> ahead;
-    if (length - m >= kShapeAheadMinLength && fittingPageCount() == 0) {
-        ahead.emplace(typesetter, m);
+    if (fittingPageCount() == 0) {
+        const int others = budget ? budget->chaptersInFlight() - 1 : 0;
+        if (const int threads = shapingThreadsFor(length - m, others); threads > 0) {
+            ahead.emplace(typesetter, m, threads);
+        }
     }
     qint64 end = m;
     if (m < length) {
