@@ -13,6 +13,10 @@
 // With --first-pages the first page of every chapter is then timed on its own, warm, one chapter
 // at a time (the wait of a reader opening a chapter).
 //
+// The engine's warm-up (the installed fonts' list, the default faces, the hyphenation
+// dictionary) starts with the process and the settings hub and the app's style sheet are made
+// first, as the app has them from its launch; ms= is the pagination after that.
+//
 // With --stages the fixed cost of opening the book is taken apart before the pagination, each
 // stage timed on its own in the order the first chapter meets them (the app's and the book's
 // style sheets, the hyphenation dictionary, the installed fonts, the builder on a one-line
@@ -25,6 +29,7 @@
 
 #include "tools/render-page/BookPagination.h"
 
+#include "epub/EngineWarmUp.h"
 #include "epub/layout/NSAttributedStringHTML.h"
 
 #include "platform/core/Clock.h"
@@ -384,6 +389,14 @@ void printStages(QTextStream& out, const bookpagination::OpenedBook& book, doubl
     out << "warm_ms " << parts.join(u' ') << "\n";
 }
 
+// Waits for the warm-up, if one started, before the process ends.
+struct WarmUpWait {
+    WarmUpWait() = default;
+    WarmUpWait(const WarmUpWait&) = delete;
+    WarmUpWait& operator=(const WarmUpWait&) = delete;
+    ~WarmUpWait() { EngineWarmUp::waitUntilDone(); }
+};
+
 long peakRssKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -460,6 +473,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int jobs = std::max(1, parser.value(jobsOption).toInt());
+    // The app gets the fonts and the hyphenation dictionary every book needs ready when it
+    // starts; --stages times them on their own instead.
+    if (!parser.isSet(stagesOption)) {
+        EngineWarmUp::start();
+        // The settings hub and the app's style sheet, which the app has from its launch.
+        ReaderManager::sharedManager().cssStyleSheet();
+    }
+    const WarmUpWait warmUpWait;
 
     QTemporaryDir scratch;
     QString bookPath;

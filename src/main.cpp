@@ -10,6 +10,7 @@
 #include "app/MainTabBarVCForiPhone.h"
 #include "app/QVApplication.h"
 #include "app/ScreenFactory.h"
+#include "epub/EngineWarmUp.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Screen.h"
 
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The fonts and the hyphenation dictionary every book needs get ready while the app starts.
+    EngineWarmUp::start();
     platform::Application::install(std::make_unique<QVApplication>());
     platform::Application& application = platform::Application::shared();
     application.setDelegate(std::make_shared<AppDelegate>());
@@ -86,5 +89,6 @@ int main(int argc, char** argv) {
     const int result = QApplication::exec();
     printDefaultScreens();
     application.setDelegate(nullptr);
+    EngineWarmUp::waitUntilDone();
     return result;
 }

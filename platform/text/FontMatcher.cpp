@@ -244,6 +244,9 @@ public:
     }
 
     std::mutex mutex;
+    // latinFaceCovering's answers by code point and boldness, under the lock: they depend on
+    // the installed fonts alone, and list markers ask for the same few symbols all the time.
+    std::unordered_map<std::uint64_t, std::shared_ptr<const FontFace>> latinCovering;
 
     const Records& installed() {
         std::call_once(installedOnce_, [this] { listInstalled(); });
@@ -635,13 +638,17 @@ std::shared_ptr<const FontFace> FontMatcher::latinFaceCovering(char32_t codePoin
     if (!fc) {
         return nullptr;
     }
+    const std::uint64_t key = (std::uint64_t(codePoint) << 1) | (bold ? 1 : 0);
+    std::lock_guard lock(state.mutex);
+    if (const auto known = state.latinCovering.find(key); known != state.latinCovering.end()) {
+        return known->second;
+    }
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kGenericSans));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(kLatinLanguage));
     FcPatternAddDouble(pattern, FC_WEIGHT,
                        FcWeightFromOpenTypeDouble(bold ? kBoldWeight : kRegularWeight));
     std::shared_ptr<const FontFace> face;
-    std::lock_guard lock(state.mutex);
     FcConfigSubstitute(fc, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -664,6 +671,7 @@ std::shared_ptr<const FontFace> FontMatcher::latinFaceCovering(char32_t codePoin
     if (sorted) {
         FcFontSetDestroy(sorted);
     }
+    state.latinCovering.emplace(key, face);
     return face;
 }
 

@@ -2,9 +2,11 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Paths.h"
+#include "platform/text/HyphenDictionaryFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
@@ -31,7 +33,11 @@ const QString kBundleDictionaryFolder = QStringLiteral("hyphen");
 // it or in the background after preload(); a thread that needs it while it loads waits.
 struct LoadedDictionary {
     std::once_flag once;
+    // The compiled form from the app package when it was made from the same patterns, else
+    // the patterns as libhyphen loads them.
+    std::unique_ptr<HyphenDictionaryFile::Loaded> compiled;
     Dictionary dictionary;
+    HyphenDict* get() const { return compiled ? compiled->dictionary() : dictionary.get(); }
 };
 
 // Dictionaries by locale, kept for the life of the process; libhyphen only reads a dictionary
@@ -83,13 +89,31 @@ std::shared_ptr<LoadedDictionary> entryFor(Dictionaries& shared, const QString& 
     return entry;
 }
 
+// The compiled form of the pattern file at `path` from the app package, when one was made from
+// these very patterns (reading it takes a fraction of what loading the patterns takes).
+std::unique_ptr<HyphenDictionaryFile::Loaded> compiledDictionary(const QString& path) {
+    const QFileInfo patterns(QFileInfo(path).canonicalFilePath());
+    const QString compiled = QDir(QDir(Paths::bundle()).filePath(kBundleDictionaryFolder))
+                                 .filePath(HyphenDictionaryFile::compiledName(patterns.fileName()));
+    QFile file(patterns.filePath());
+    if (!QFile::exists(compiled) || !file.open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
+    return HyphenDictionaryFile::read(compiled, file.readAll());
+}
+
 HyphenDict* load(LoadedDictionary& entry, const QString& locale) {
     std::call_once(entry.once, [&] {
         const QString path = findDictionary(locale);
-        entry.dictionary.reset(
-            path.isEmpty() ? nullptr : hnj_hyphen_load(QFile::encodeName(path).constData()));
+        if (path.isEmpty()) {
+            return;
+        }
+        entry.compiled = compiledDictionary(path);
+        if (!entry.compiled) {
+            entry.dictionary.reset(hnj_hyphen_load(QFile::encodeName(path).constData()));
+        }
     });
-    return entry.dictionary.get();
+    return entry.get();
 }
 
 HyphenDict* dictionaryFor(Dictionaries& shared, const QString& locale) {

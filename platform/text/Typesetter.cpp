@@ -236,6 +236,13 @@ qsizetype Typesetter::shapeParagraphAt(qsizetype index) const {
     return paragraphs_[at].end;
 }
 
+qsizetype Typesetter::paragraphEndAt(qsizetype index) const {
+    if (index < 0 || index >= string_.length()) {
+        return string_.length();
+    }
+    return paragraphs_[size_t(paragraphIndexAt(index))].end;
+}
+
 void Typesetter::releaseParagraphsBefore(qsizetype index) const {
     const std::lock_guard lock(mutex_);
     for (; released_ < paragraphs_.size() && paragraphs_[released_].end <= index; ++released_) {

@@ -50,6 +50,9 @@ public:
     // caller moving forward will ask for next. Returns where the paragraph ends (the string's
     // length when `index` is outside it).
     qsizetype shapeParagraphAt(qsizetype index) const;
+    // Where the paragraph holding `index` ends, without shaping it (the string's length when
+    // `index` is outside it).
+    qsizetype paragraphEndAt(qsizetype index) const;
 
     // The line for a range (a length of 0 runs to the end of the string), clipped to the
     // string; null when nothing of the range lies in the string.

@@ -126,20 +126,35 @@ std::optional<QString> Chapter::chapterFilePath() const {
     if (base.isEmpty()) {
         return std::nullopt;
     }
-    if (auto path = EPubXml::resolvedPath(base, spinePath_)) {
-        if (auto inside = source->pathInBook(*path); inside && QFileInfo(*inside).isFile()) {
-            return inside;
+    {
+        const std::scoped_lock guard(lock_);
+        if (filePath_ && filePathBase_ == base) {
+            return filePath_;
         }
     }
-    // Names with characters a URL does not take as they are: unescape, then escape anew.
-    const QString reescaped = QString::fromLatin1(QUrl::toPercentEncoding(
-        QUrl::fromPercentEncoding(spinePath_.toUtf8()), QByteArrayLiteral("/")));
-    if (auto path = EPubXml::resolvedPath(base, reescaped)) {
-        if (auto inside = source->pathInBook(*path); inside && QFileInfo(*inside).isFile()) {
-            return inside;
+    const auto found = [&]() -> std::optional<QString> {
+        if (auto path = EPubXml::resolvedPath(base, spinePath_)) {
+            if (auto inside = source->pathInBook(*path); inside && QFileInfo(*inside).isFile()) {
+                return inside;
+            }
         }
+        // Names with characters a URL does not take as they are: unescape, then escape anew.
+        const QString reescaped = QString::fromLatin1(QUrl::toPercentEncoding(
+            QUrl::fromPercentEncoding(spinePath_.toUtf8()), QByteArrayLiteral("/")));
+        if (auto path = EPubXml::resolvedPath(base, reescaped)) {
+            if (auto inside = source->pathInBook(*path); inside && QFileInfo(*inside).isFile()) {
+                return inside;
+            }
+        }
+        return std::nullopt;
+    }();
+    // A file not found now may be there later: only a found one is remembered.
+    if (found) {
+        const std::scoped_lock guard(lock_);
+        filePath_ = found;
+        filePathBase_ = base;
     }
-    return std::nullopt;
+    return found;
 }
 
 QString Chapter::html() {

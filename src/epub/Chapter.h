@@ -188,7 +188,9 @@ public:
 private:
     // The current pagination's styled text (built when needed).
     std::shared_ptr<const platform::AttributedString> currentText();
-    // The chapter file inside the book, or nothing.
+    // The chapter file inside the book, or nothing. Once found it is remembered for the book
+    // folder it was found in: the size, the text and the pagination each ask for it, and checking
+    // that no link leads out of the book is most of the work.
     std::optional<QString> chapterFilePath() const;
     void ensureParagraphs();
     qint64 bookmarkOffset(ReadBookmark& bookmark);
@@ -211,6 +213,8 @@ private:
     // Guards the lazily computed text fields and the paginations held in memory, which the
     // reading thread and the pagination queues reach at the same time.
     mutable std::recursive_mutex lock_;
+    mutable std::optional<QString> filePath_;
+    mutable QUrl filePathBase_;
     std::optional<QString> html_;
     std::optional<QString> htmlTitle_;
     qint64 length_ = -1;

@@ -25,6 +25,7 @@ ChapterConversionBudget::Reservation ChapterConversionBudget::reserve(qint64 byt
     std::unique_lock lock(mutex_);
     room_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + bytes <= bytes_; });
     inFlight_ += bytes;
+    ++chapters_;
     return Reservation(this, bytes);
 }
 
@@ -33,10 +34,16 @@ qint64 ChapterConversionBudget::bytesInFlight() const {
     return inFlight_;
 }
 
+int ChapterConversionBudget::chaptersInFlight() const {
+    const std::lock_guard lock(mutex_);
+    return chapters_;
+}
+
 void ChapterConversionBudget::release(qint64 bytes) {
     {
         const std::lock_guard lock(mutex_);
         inFlight_ -= bytes;
+        --chapters_;
     }
     room_.notify_all();
 }

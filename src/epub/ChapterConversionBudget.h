@@ -43,6 +43,8 @@ public:
     Reservation reserve(qint64 bytes);
 
     qint64 bytesInFlight() const;
+    // The chapters holding room now.
+    int chaptersInFlight() const;
 
 private:
     void release(qint64 bytes);
@@ -51,4 +53,5 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable room_;
     qint64 inFlight_ = 0;
+    int chapters_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "platform/text/TextAttributeNames.h"
 #include "platform/text/Typesetter.h"
 
+#include <QtCore/QThread>
 #include <QtCore/QVariantMap>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 const QString ChapterPagesInfoCalculation::kDidFinishCalculationOperationNotification =
     QStringLiteral("Did finish chapter pagesinfo caculation operation notification");
@@ -45,39 +47,42 @@ qint64 forcedPageEnd(const platform::AttributedString& text, qint64 start, qint6
     return text.length();
 }
 
-// Chapters of at least this many characters have their paragraphs shaped ahead.
-constexpr qint64 kShapeAheadMinLength = 40000;
+// Chapters of at least this many characters have their paragraphs shaped ahead when cores are
+// free; from the larger length always, on one thread at least.
+constexpr qint64 kShapeAheadMinLength = 12000;
+constexpr qint64 kShapeAheadAlwaysLength = 40000;
 // Where the shaping ahead starts and stops, in characters past the start of the page being
 // laid out: the paragraphs of the next pages or so are the layout's own to shape.
 constexpr qint64 kShapeAheadLead = 4000;
-constexpr qint64 kShapeAheadLength = 30000;
+constexpr qint64 kShapeAheadLength = 40000;
+// The most threads shaping ahead of one chapter's layout.
+constexpr int kShapeAheadThreads = 3;
 
-// Shapes a long chapter's paragraphs on a thread of its own a little ahead of the page being
+// How many threads shape ahead of a chapter of `length` characters laid out beside
+// `otherChapters` others: the cores the others leave, up to three.
+int shapingThreadsFor(qint64 length, int otherChapters) {
+    if (length < kShapeAheadMinLength) {
+        return 0;
+    }
+    const int free = QThread::idealThreadCount() - 1 - std::max(otherChapters, 0);
+    return std::clamp(free, length >= kShapeAheadAlwaysLength ? 1 : 0, kShapeAheadThreads);
+}
+
+// Shapes a long chapter's paragraphs on threads of their own a little ahead of the page being
 // laid out, so that the chapter's typesetter finds them shaped: shaping is most of the time
-// of a page, and a long chapter would otherwise run on one core alone. The shaping is the
-// same as the typesetter's own, so the pages are too.
+// of a page, and a long chapter would otherwise run on one core alone. Each thread takes the
+// next paragraph not taken yet. The shaping is the same as the typesetter's own, so the pages
+// are too.
 class ShapingAhead {
 public:
-    ShapingAhead(std::shared_ptr<const platform::Typesetter> typesetter, qint64 from)
+    ShapingAhead(const std::shared_ptr<const platform::Typesetter>& typesetter, qint64 from,
+                 int threads)
         : state_(std::make_shared<State>()) {
         state_->reached = from;
-        thread_ = std::thread([state = state_, typesetter = std::move(typesetter), from] {
-            const qint64 length = typesetter->string().length();
-            qint64 next = from;
-            while (next < length) {
-                {
-                    std::unique_lock lock(state->mutex);
-                    state->moved.wait(lock, [&] {
-                        return state->stop || next < state->reached + kShapeAheadLength;
-                    });
-                    if (state->stop) {
-                        return;
-                    }
-                    next = std::max(next, state->reached + kShapeAheadLead);
-                }
-                next = typesetter->shapeParagraphAt(next);
-            }
-        });
+        state_->next = from;
+        for (int i = 0; i < threads; ++i) {
+            threads_.emplace_back([state = state_, typesetter] { shape(*state, *typesetter); });
+        }
     }
     ~ShapingAhead() {
         {
@@ -85,7 +90,9 @@ public:
             state_->stop = true;
         }
         state_->moved.notify_all();
-        thread_.join();
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
     }
     ShapingAhead(const ShapingAhead&) = delete;
     ShapingAhead& operator=(const ShapingAhead&) = delete;
@@ -104,10 +111,33 @@ private:
         std::mutex mutex;
         std::condition_variable moved;
         qint64 reached = 0;
+        // Where the paragraph the next thread takes starts.
+        qint64 next = 0;
         bool stop = false;
     };
+
+    static void shape(State& state, const platform::Typesetter& typesetter) {
+        const qint64 length = typesetter.string().length();
+        for (;;) {
+            qint64 at = 0;
+            {
+                std::unique_lock lock(state.mutex);
+                state.moved.wait(lock, [&] {
+                    return state.stop || state.next < state.reached + kShapeAheadLength;
+                });
+                state.next = std::max(state.next, state.reached + kShapeAheadLead);
+                if (state.stop || state.next >= length) {
+                    return;
+                }
+                at = state.next;
+                state.next = typesetter.paragraphEndAt(at);
+            }
+            typesetter.shapeParagraphAt(at);
+        }
+    }
+
     std::shared_ptr<State> state_;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 } // namespace
@@ -169,8 +199,9 @@ void ChapterPagesInfoCalculation::main() {
     ChapterPagesInfo::PageRanges ranges = pages->pagesRanges();
     // Room for the chapter's text and shaping beside the chapters converting now.
     ChapterConversionBudget::Reservation room;
+    ChapterConversionBudget* budget = nullptr;
     if (const auto owner = this->delegate()) {
-        if (ChapterConversionBudget* budget = owner->conversionBudget()) {
+        if ((budget = owner->conversionBudget())) {
             const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
             room = budget->reserve(chapter ? chapter->sourceSize() : 0);
         }
@@ -201,8 +232,11 @@ void ChapterPagesInfoCalculation::main() {
     // once however many pages it crosses, and the shaping of text already paged is let go.
     const auto typesetter = std::make_shared<const platform::Typesetter>(*text);
     std::optional<ShapingAhead> ahead;
-    if (length - m >= kShapeAheadMinLength && fittingPageCount() == 0) {
-        ahead.emplace(typesetter, m);
+    if (fittingPageCount() == 0) {
+        const int others = budget ? budget->chaptersInFlight() - 1 : 0;
+        if (const int threads = shapingThreadsFor(length - m, others); threads > 0) {
+            ahead.emplace(typesetter, m, threads);
+        }
     }
     qint64 end = m;
     if (m < length) {

@@ -1,10 +1,16 @@
 #include "epub/EngineWarmUp.h"
 
+#include "epub/layout/KXCoreTextFontCollection.h"
+#include "epub/layout/KXCoreTextFontDescriptor.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/text/FontMatcher.h"
 #include "platform/text/Hyphenator.h"
 
 #include <QtCore/QString>
+#include <QtGui/QImageReader>
+
+#include <array>
+#include <functional>
 
 #include <condition_variable>
 #include <mutex>
@@ -18,7 +24,7 @@ struct WarmUpState {
     std::mutex mutex;
     std::condition_variable finished;
     bool started = false;
-    bool done = false;
+    int running = 0;
 };
 
 WarmUpState& state() {
@@ -26,13 +32,28 @@ WarmUpState& state() {
     return shared;
 }
 
-void warmUp() {
-    // Each piece keeps its own once-only guard, so a thread that needs it meanwhile waits for
-    // that piece alone. Faces are not opened here, nor the builder's tables made: a chapter
-    // opens the faces it uses, and most of the builder's tables are kept per thread.
-    platform::Hyphenator::preload(kHyphenationLocale);
-    platform::FontMatcher::availableFaces();
-}
+// The pieces, each on a thread of its own. Each piece keeps its own once-only guard, so a
+// thread that needs it meanwhile waits for that piece alone (or makes it itself). The builder's
+// tables are not made here: most of them are kept per thread.
+const std::array<std::function<void()>, 3> kPieces = {
+    [] { platform::Hyphenator::preload(kHyphenationLocale); },
+    [] {
+        // The installed fonts' list, the faces every chapter's typesetter uses and the table
+        // of the installed families the style sheets' names are looked up in.
+        platform::FontMatcher::availableFaces();
+        platform::FontMatcher::systemFace(false);
+        platform::FontMatcher::systemFace(true);
+        platform::FontMatcher::latinFace(false);
+        platform::FontMatcher::latinFace(true);
+        KXCoreTextFontDescriptor::waitForInstalledFonts();
+    },
+    [] {
+        // The faces of the generic families and the picture formats' plug-ins, which the
+        // first picture would load.
+        KXCoreTextFontCollection::availableFontsCollection().findGenericFamilies();
+        QImageReader::supportedImageFormats();
+    },
+};
 
 } // namespace
 
@@ -42,18 +63,23 @@ void EngineWarmUp::start() {
         {
             const std::lock_guard lock(shared.mutex);
             shared.started = true;
+            shared.running = int(kPieces.size());
         }
-        platform::DispatchQueue::global(platform::DispatchQueue::Priority::High)->async([&shared] {
-            warmUp();
-            const std::lock_guard lock(shared.mutex);
-            shared.done = true;
-            shared.finished.notify_all();
-        });
+        for (const auto& piece : kPieces) {
+            platform::DispatchQueue::global(platform::DispatchQueue::Priority::High)
+                ->async([&shared, &piece] {
+                    piece();
+                    const std::lock_guard lock(shared.mutex);
+                    if (--shared.running == 0) {
+                        shared.finished.notify_all();
+                    }
+                });
+        }
     });
 }
 
 void EngineWarmUp::waitUntilDone() {
     WarmUpState& shared = state();
     std::unique_lock lock(shared.mutex);
-    shared.finished.wait(lock, [&shared] { return !shared.started || shared.done; });
+    shared.finished.wait(lock, [&shared] { return !shared.started || shared.running == 0; });
 }

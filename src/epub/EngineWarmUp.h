@@ -1,8 +1,10 @@
 #pragma once
-// What the layout of every book needs and no book changes: the installed fonts' list and the
-// hyphenation dictionary. start() has them made once per process on a background thread, so
-// that the first chapter of the first book does not wait for them; a thread that needs one of
-// them before it is ready waits for that one alone.
+// What the layout of every book needs and no book changes: the installed fonts' list, the faces
+// every chapter uses (the system face, the Latin face and the generic families' faces), the
+// picture formats' plug-ins and the hyphenation dictionary. start() has them made once per
+// process on background threads, so that the first chapter of the first book does not wait for
+// them; a thread that needs one of them before it is ready waits for that one alone (or makes
+// it itself). The app starts it at launch; opening a book starts it too.
 
 class EngineWarmUp {
 public:

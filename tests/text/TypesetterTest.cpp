@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -220,6 +221,45 @@ TEST(Typesetter, ParagraphsShapedAheadOnAnotherThreadBreakAsTheirOwn) {
     });
     EXPECT_EQ(lineStarts(shared), expected);
     ahead.join();
+
+    // Three threads taking the paragraphs in turn, as a long chapter's layout has them shaped
+    // ahead: the same breaks.
+    ShapingCache::shared().clear();
+    const Typesetter several(string);
+    std::mutex cursorLock;
+    qsizetype cursor = 0;
+    std::vector<std::thread> shapers;
+    for (int i = 0; i < 3; ++i) {
+        shapers.emplace_back([&] {
+            for (;;) {
+                qsizetype at = 0;
+                {
+                    const std::lock_guard lock(cursorLock);
+                    if (cursor >= text.size()) {
+                        return;
+                    }
+                    at = cursor;
+                    cursor = several.paragraphEndAt(at);
+                }
+                several.shapeParagraphAt(at);
+            }
+        });
+    }
+    EXPECT_EQ(lineStarts(several), expected);
+    for (std::thread& shaper : shapers) {
+        shaper.join();
+    }
+
+    // Where a paragraph ends is known without shaping it.
+    ShapingCache::shared().clear();
+    const Typesetter unshaped(string);
+    const qsizetype firstEnd = text.indexOf(u'\n') + 1;
+    EXPECT_EQ(unshaped.paragraphEndAt(0), firstEnd);
+    EXPECT_EQ(unshaped.paragraphEndAt(firstEnd - 1), firstEnd);
+    EXPECT_EQ(unshaped.paragraphEndAt(firstEnd), text.indexOf(u'\n', firstEnd) + 1);
+    EXPECT_EQ(unshaped.paragraphEndAt(-1), text.size());
+    EXPECT_EQ(unshaped.paragraphEndAt(text.size()), text.size());
+    EXPECT_EQ(ShapingCache::shared().shapeCount(), 0u);
 
     // The end of the paragraph is where the next one starts; outside, the string's length.
     EXPECT_EQ(shared.shapeParagraphAt(0), text.indexOf(u'\n') + 1);

@@ -169,7 +169,15 @@ std::shared_ptr<KXCSSStylesheet> KXCSSStylesheet::withStylesheet(const KXCSSStyl
 }
 
 std::shared_ptr<KXCSSStylesheet> KXCSSStylesheet::copy() const {
-    return withStylesheet(*this);
+    // The same rules as merging this sheet into an empty one gives, with the tables shared
+    // until one of the two sheets changes them: every chapter starts from a copy.
+    auto sheet = std::make_shared<KXCSSStylesheet>();
+    sheet->styles_ = styles_;
+    sheet->conditionStyles_ = conditionStyles_;
+    sheet->lastConditionSelectors_ = lastConditionSelectors_;
+    sheet->siblingStyles_ = siblingStyles_;
+    sheet->attributeStyles_ = attributeStyles_;
+    return sheet;
 }
 
 void KXCSSStylesheet::parseStyleBlock(const QString& css) {

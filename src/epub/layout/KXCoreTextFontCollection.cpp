@@ -85,14 +85,6 @@ QStringList familyListEntries(const QString& value) {
     return entries;
 }
 
-// The installed family fontconfig's aliases give for a family (a generic one, or one that is
-// not installed): "Times New Roman" becomes a metric-compatible serif where one is installed, a
-// serif otherwise. The family itself when nothing loads.
-QString installedFamilyFor(const QString& family) {
-    const auto face = platform::FontMatcher::substituteFace(family);
-    return face && !face->familyName().isEmpty() ? face->familyName() : family;
-}
-
 } // namespace
 
 KXCoreTextFontCollection& KXCoreTextFontCollection::availableFontsCollection() {
@@ -233,6 +225,25 @@ void KXCoreTextFontCollection::unloadLocalFonts() {
 QList<std::shared_ptr<CGFontObj>> KXCoreTextFontCollection::loadedFonts() const {
     const std::lock_guard lock(lock_);
     return loadedFonts_;
+}
+
+QString KXCoreTextFontCollection::installedFamilyFor(const QString& family) {
+    const std::lock_guard lock(standInLock_);
+    if (const auto found = standIns_.constFind(family); found != standIns_.constEnd()) {
+        return found.value();
+    }
+    const auto face = platform::FontMatcher::substituteFace(family);
+    const QString installed = face && !face->familyName().isEmpty() ? face->familyName() : family;
+    standIns_.insert(family, installed);
+    return installed;
+}
+
+void KXCoreTextFontCollection::findGenericFamilies() {
+    // The three that style sheets name; the rest are rare.
+    for (const QString& family : {kGenericFamilies[0], kGenericFamilies[1], kGenericFamilies[2]}) {
+        installedFamilyFor(family);
+    }
+    installedFamilyFor(kPlainDefault);
 }
 
 bool KXCoreTextFontCollection::hasFamily(const QString& family) {

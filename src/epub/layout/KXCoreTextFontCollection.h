@@ -47,6 +47,14 @@ public:
     CSSFontFamily fontFamilyForCSSFontFamilyList(const QString& value);
     // True when a book face or an installed face has the family.
     bool hasFamily(const QString& family);
+    // The installed family fontconfig's aliases give for a family (a generic one, or one that
+    // is not installed): "Times New Roman" becomes a metric-compatible serif where one is
+    // installed, a serif otherwise; the family itself when nothing loads. Found once per
+    // process for each family, as it depends on the installed fonts alone.
+    QString installedFamilyFor(const QString& family);
+    // Finds the installed families of the generic families and of a family no system has, which
+    // every book's style sheets come to, so the first chapter need not.
+    void findGenericFamilies();
 
     // Registers the TrueType, OpenType, WOFF and WOFF2 fonts of @font-face blocks (their first
     // "src" URL, resolved against `baseURL`, a local file) and enters them in the override table:
@@ -66,4 +74,8 @@ private:
     // Answers of fontFamilyForCSSFontFamilyList, until the book's fonts change.
     QHash<QString, CSSFontFamily> cssFamilies_;
     quint64 cssFamiliesGeneration_ = 0;
+    // Answers of installedFamilyFor; its lock is held while one is found, as fontconfig
+    // answers one caller at a time anyway.
+    std::mutex standInLock_;
+    QHash<QString, QString> standIns_;
 };

@@ -31,7 +31,6 @@ const QString kOverrideKeyFormat = QStringLiteral("%1-%2-%3-override");
 const QString kSmallCapsKeyFormat = QStringLiteral("%1-%2-%3-smallcaps");
 const QString kOverrideFontNameKey = QStringLiteral("OverrideFontName");
 const QString kFontFamiliesKey = QStringLiteral("FontFamilies");
-const QString kFontQueueLabel = QStringLiteral("KXCoreTextFontDescriptor");
 const QString kArchiveFontName = QStringLiteral("FontName");
 const QString kArchiveFontFamily = QStringLiteral("FontFamily");
 const QString kArchiveBoldTrait = QStringLiteral("BoldTrait");
@@ -72,7 +71,7 @@ QHash<QString, QStringList> readOverrideList() {
     return list;
 }
 
-// The process-wide tables, cache and queue of the descriptor class.
+// The process-wide tables and cache of the descriptor class.
 struct FontState {
     std::mutex tableLock;
     QHash<QString, QString> overrideTable;
@@ -85,8 +84,8 @@ struct FontState {
     // Moves on whenever the cache is cleared, so that every thread drops its memo too.
     std::atomic<std::uint64_t> cacheGeneration{0};
 
-    const std::shared_ptr<platform::DispatchQueue> queue =
-        platform::DispatchQueue::createSerial(kFontQueueLabel);
+    // Held while a new match is made, one at a time, on the asking thread.
+    std::mutex matchLock;
     // The installed fonts are entered in the tables once: by a background job started with the
     // state, or by the first thread that needs them before that job has run (so a thread never
     // waits for a job queued behind it).
@@ -280,8 +279,9 @@ bool KXCoreTextFontDescriptor::adoptChosenFamily() {
 
 std::shared_ptr<const platform::Font> KXCoreTextFontDescriptor::newMatchingFont() {
     // Every element asks for its font, and most ask for one matched before: those answers come
-    // from the asking thread's own memo, so converting chapters on many threads neither waits
-    // for one another nor hands work to the font queue. Only a new match goes through it.
+    // from the asking thread's own memo or the shared cache, so converting chapters on many
+    // threads seldom wait for one another. Only a new match is made under the match lock, on
+    // the asking thread.
     struct ThreadMemo {
         std::uint64_t generation = ~std::uint64_t(0);
         QHash<std::uint64_t, std::shared_ptr<const platform::Font>> fonts;
@@ -299,7 +299,18 @@ std::shared_ptr<const platform::Font> KXCoreTextFontDescriptor::newMatchingFont(
         return known.value();
     }
     std::shared_ptr<const platform::Font> font;
-    state.queue->sync([this, &font] { font = findOrMakeMatchingFont(); });
+    {
+        // Matched by another thread already: the shared cache holds matches made once the
+        // installed fonts are in the tables only.
+        const std::lock_guard lock(state.cacheLock);
+        if (const auto cached = state.cache.constFind(key); cached != state.cache.constEnd()) {
+            font = cached.value();
+        }
+    }
+    if (!font) {
+        const std::lock_guard lock(state.matchLock);
+        font = findOrMakeMatchingFont();
+    }
     if (font) {
         memo.fonts.insert(key, font);
     }

@@ -11,7 +11,6 @@
 #include "epub/layout/NSStringHTML.h"
 #include "epub/layout/UIColorHTML.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
 #include <algorithm>
@@ -72,9 +71,28 @@ const std::array<std::pair<QLatin1String, qint64>, 9> kBackgroundPositions = {{
     {QLatin1String("bottomright"), 12},
 }};
 
+// The words of a value between runs of ASCII white space (space, tab, line feed, vertical tab,
+// form feed, carriage return). Most values are empty or one word: no expression is run.
 QStringList splitAtWhiteSpace(const QString& value) {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-    return value.split(whiteSpace, Qt::SkipEmptyParts);
+    const auto isWhiteSpace = [](QChar c) {
+        const char16_t unit = c.unicode();
+        return unit == u' ' || (unit >= u'\t' && unit <= u'\r');
+    };
+    QStringList words;
+    const qsizetype length = value.size();
+    for (qsizetype i = 0; i < length;) {
+        while (i < length && isWhiteSpace(value.at(i))) {
+            ++i;
+        }
+        const qsizetype start = i;
+        while (i < length && !isWhiteSpace(value.at(i))) {
+            ++i;
+        }
+        if (i > start) {
+            words.append(start == 0 && i == length ? value : value.mid(start, i - start));
+        }
+    }
+    return words;
 }
 
 int borderStyleValueWithCSSString(const QString& word) {
@@ -586,7 +604,10 @@ void KXHTMLElement::applyBoxProperties(const QVariantMap& styles, StyleState& st
             state.borderStyles = spreadSides(codes).value_or(std::array<double, 4>{});
             state.needsBox = true;
         }
-    } else {
+    } else if (const auto firstBorderKey = styles.lowerBound(QStringLiteral("border"));
+               firstBorderKey != styles.cend() &&
+               firstBorderKey.key().startsWith(QLatin1String("border"))) {
+        // Sides are read only when some border is declared: most elements declare none.
         const std::array<std::pair<QLatin1String, int>, 4> sides = {{
             {QLatin1String("top"), KXTextBlock::MarginTop},
             {QLatin1String("bottom"), KXTextBlock::MarginBottom},

@@ -8,6 +8,7 @@
 #include "platform/text/Font.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 #include <QtGui/QImageReader>
@@ -144,12 +145,48 @@ QUrl contentURLForSource(const KXHTMLElement& element, const QString& source,
     return resource.value_or(url);
 }
 
+// The size a PNG file's header gives (its signature, then the IHDR chunk's width and height),
+// read without the picture plug-ins, which most of a book's pictures would otherwise go through;
+// empty when the file is no PNG or its size is outside what the PNG decoder takes.
+QSize pngHeaderSize(const QString& path) {
+    constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    constexpr qsizetype kSignatureLength = 8;
+    constexpr qsizetype kHeaderLength = 24;
+    constexpr quint32 kLargestSide = 1000000;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray header = file.read(kHeaderLength);
+    if (header.size() != kHeaderLength ||
+        !header.startsWith(QByteArrayView(kSignature, kSignatureLength)) ||
+        header.mid(12, 4) != "IHDR") {
+        return {};
+    }
+    const auto bigEndian = [&header](qsizetype at) {
+        quint32 value = 0;
+        for (qsizetype i = 0; i < 4; ++i) {
+            value = (value << 8) | quint8(header.at(at + i));
+        }
+        return value;
+    };
+    const quint32 width = bigEndian(16);
+    const quint32 height = bigEndian(20);
+    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) {
+        return {};
+    }
+    return QSize(int(width), int(height));
+}
+
 // Pictures wider than the page on a dense screen are taken as drawn for that density.
 // The pixel size of a picture file, read from its header where the format allows, so that
 // laying out a chapter does not decode every picture in it; empty when it cannot be read.
 QSize pictureFileSize(const QString& path) {
     if (KXSvgPicture::isSvgFile(path)) {
         return KXSvgPicture::naturalSize(path).toSize();
+    }
+    if (const QSize size = pngHeaderSize(path); !size.isEmpty()) {
+        return size;
     }
     QImageReader reader(path);
     if (const QSize size = reader.size(); size.isValid() && !size.isEmpty()) {

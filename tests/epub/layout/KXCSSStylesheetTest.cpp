@@ -372,6 +372,14 @@ TEST(KXCSSStylesheet, CopiesAreIndependent) {
     auto merged = KXCSSStylesheet::withStylesheet(source);
     EXPECT_EQ(merged->styles()[QStringLiteral("p")].value(QStringLiteral("color")),
               QStringLiteral("blue"));
+
+    // Condition rules come along and stay apart too.
+    KXCSSStylesheet nested(QStringLiteral("a b { x: y }"));
+    auto nestedCopy = nested.copy();
+    nested.parseStyleBlock(QStringLiteral("c d { x: y }"));
+    EXPECT_TRUE(nestedCopy->lastConditionSelectors().contains(QStringLiteral("b")));
+    EXPECT_FALSE(nestedCopy->lastConditionSelectors().contains(QStringLiteral("d")));
+    EXPECT_TRUE(nested.lastConditionSelectors().contains(QStringLiteral("d")));
 }
 
 } // namespace

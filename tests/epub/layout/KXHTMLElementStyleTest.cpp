@@ -278,6 +278,22 @@ TEST(KXHTMLElementBox, Borders) {
     ASSERT_TRUE(sides->textBlock());
     EXPECT_DOUBLE_EQ(sides->textBlock()->border().right, px(3, scale));
     EXPECT_DOUBLE_EQ(sides->textBlock()->border().left, px(1, scale));
+
+    // Words apart by tabs, line breaks and runs of spaces are words all the same.
+    const auto spaced =
+        styled(root, QStringLiteral("div"),
+               {{"display", "block"}, {"border-bottom", " 2px\t\tdashed \n #00ff00 "}});
+    ASSERT_TRUE(spaced->textBlock());
+    EXPECT_DOUBLE_EQ(spaced->textBlock()->border().bottom, px(2, scale));
+    EXPECT_EQ(spaced->textBlock()->borderStyle().bottom, KXTextBlock::BorderDashed);
+    EXPECT_EQ(spaced->textBlock()->borderColor()[KXTextBlock::MarginBottom].rgba(),
+              QColor(Qt::green).rgba());
+
+    // Declarations that are no border leave the block without one.
+    const auto plain = styled(root, QStringLiteral("div"),
+                              {{"display", "block"}, {"color", "red"}, {"padding-top", "1px"}});
+    ASSERT_TRUE(plain->textBlock());
+    EXPECT_EQ(plain->textBlock()->border(), platform::EdgeInsets({0, 0, 0, 0}));
 }
 
 TEST(KXHTMLElementBox, PaddingMarginsAndIndent) {

@@ -6,6 +6,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,33 @@ TEST(KXTextAttachment, SizesPicturesFromFileDeclarationAndMaximum) {
         ASSERT_TRUE(made);
         EXPECT_EQ(made->originalSize(), c.original);
         EXPECT_EQ(made->displaySize(), c.display);
+    }
+}
+
+TEST(KXTextAttachment, PicturesAreSizedFromTheirHeadersWhateverTheirNames) {
+    const platform::DeviceProfile::Override phone(QStringLiteral("phone"));
+    QDir().mkpath(picturesFolder());
+    // A JPEG named as a PNG, a PNG named as a JPEG, and a PNG cut short after its signature.
+    QImage photo(300, 200, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    ASSERT_TRUE(photo.save(picturesFolder() + QStringLiteral("/jpeg.png"), "JPEG"));
+    ASSERT_TRUE(photo.save(picturesFolder() + QStringLiteral("/png.jpg"), "PNG"));
+    QFile cut(picturesFolder() + QStringLiteral("/cut.png"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    cut.close();
+    const QUrl base = QUrl::fromLocalFile(picturesFolder() + QStringLiteral("/chapter.xhtml"));
+    const struct {
+        const char* source;
+        QSizeF original;
+    } cases[] = {{"jpeg.png", {300, 200}}, {"png.jpg", {300, 200}}, {"cut.png", {12, 12}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto made = KXTextAttachment::textAttachmentWithElement(
+            *element(QStringLiteral("img"), {{"src", QString::fromLatin1(c.source)}}),
+            options({600, 900}, base));
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->originalSize(), c.original);
     }
 }
 

@@ -15,13 +15,19 @@ TEST(ChapterConversionBudget, HoldsRoomUntilTheReservationGoes) {
         const auto first = budget.reserve(4 * kMegabyte);
         const auto second = budget.reserve(6 * kMegabyte);
         EXPECT_EQ(budget.bytesInFlight(), 10 * kMegabyte);
+        EXPECT_EQ(budget.chaptersInFlight(), 2);
     }
     EXPECT_EQ(budget.bytesInFlight(), 0);
+    EXPECT_EQ(budget.chaptersInFlight(), 0);
     // A chapter larger than the whole budget still runs when nothing else does.
     {
-        const auto alone = budget.reserve(50 * kMegabyte);
+        auto alone = budget.reserve(50 * kMegabyte);
         EXPECT_EQ(budget.bytesInFlight(), 50 * kMegabyte);
+        // A reservation moved on is still one chapter.
+        const auto moved = std::move(alone);
+        EXPECT_EQ(budget.chaptersInFlight(), 1);
     }
+    EXPECT_EQ(budget.chaptersInFlight(), 0);
     EXPECT_EQ(budget.bytesInFlight(), 0);
 }
 

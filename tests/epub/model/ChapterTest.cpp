@@ -4,6 +4,9 @@
 
 #include "src/epub/Chapter.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
 #include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/ChapterRecord.h"
 #include "src/epub/ChapterPagesInfo.h"
@@ -169,6 +172,27 @@ TEST(Chapter, MarkupBytesForTheBuilder) {
     // A file without markup gives the error heading, as html() does.
     folder.write(QStringLiteral("OEBPS/Text/ch0.xhtml"), QStringLiteral("no markup"));
     EXPECT_EQ(epub->chapterWithChapterID(0)->htmlData(), QByteArray(Chapter::kBrokenFileHTML));
+}
+
+TEST(Chapter, TheChapterFileIsFoundOnceThereAndReadEachTime) {
+    BookFolder folder;
+    writeSimpleBook(folder, 2);
+    const QString name = QStringLiteral("OEBPS/Text/ch1.xhtml");
+    const QString path = QDir(folder.path()).filePath(name);
+    ASSERT_TRUE(QFile::remove(path));
+    const auto epub = openBook(folder, 7);
+    const auto chapter = epub->chapterWithChapterID(1);
+    // Missing at first: nothing; written afterwards: found.
+    EXPECT_EQ(chapter->sourceSize(), 0);
+    const QByteArray markup("<html><body><p>late</p></body></html>");
+    folder.write(name, QString::fromUtf8(markup));
+    EXPECT_EQ(chapter->sourceSize(), markup.size());
+    EXPECT_EQ(chapter->htmlData(), markup);
+    // Removed once found: nothing to read, as before it was there.
+    chapter->unloadHtml();
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(chapter->sourceSize(), 0);
+    EXPECT_EQ(chapter->htmlData(), QByteArray(Chapter::kBrokenFileHTML));
 }
 
 TEST(Chapter, ParagraphRanges) {
