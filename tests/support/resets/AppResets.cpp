@@ -8,6 +8,7 @@
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
+#include "src/controller/bookshelf/read/ReaderFontFamilyName.h"
 #include "src/data/DownloadStateProvider.h"
 #include "src/data/MicroblogLogOutProvider.h"
 #include "src/data/RXDBManager.h"
@@ -30,6 +31,7 @@ const bool registered = testsupport::addProcessReset([] {
     RXDBManager::resetSharedInstance();
     UserPinProvider::install(nullptr);
     ReadingStyleProvider::install(nullptr);
+    setReaderFontFamilyName(QString::fromLatin1(kDefaultReaderFontFamilyName));
     DownloadStateProvider::install(nullptr);
     MicroblogLogOutProvider::install(nullptr);
     platform::KeyCommands::shared().reset();

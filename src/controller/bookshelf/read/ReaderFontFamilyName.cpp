@@ -6,7 +6,7 @@ namespace {
 
 struct FamilyName {
     std::mutex mutex;
-    QString value = QStringLiteral("HelveticaNeue");
+    QString value = QString::fromLatin1(kDefaultReaderFontFamilyName);
 };
 
 FamilyName& familyName() {

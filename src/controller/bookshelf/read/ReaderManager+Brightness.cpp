@@ -32,21 +32,21 @@ bool stepToward(double target, double step) {
 
 } // namespace
 
-QObject* ReaderManager::fadeTarget() {
-    if (!fadeTarget_) {
-        fadeTarget_ = std::make_unique<QObject>();
+QObject* ReaderManager::mainCallTarget() {
+    if (!mainCallTarget_) {
+        mainCallTarget_ = std::make_unique<QObject>();
     }
-    return fadeTarget_.get();
+    return mainCallTarget_.get();
 }
 
 void ReaderManager::adaptToReaderBrightness() {
-    QObject* target = fadeTarget();
+    QObject* target = mainCallTarget();
     platform::DelayedCalls::cancel(target, QString::fromLatin1(kRestoreCall));
     if (useSystemBrightness_ || platform::Application::shared().applicationState() !=
                                     platform::Application::State::Active) {
         return;
     }
-    const double goal = currentBrightness();
+    const double goal = readerBrightness();
     const double step = (goal - savedSystemBrightness_) / kFadeSteps;
     if (stepToward(goal, step)) {
         platform::DelayedCalls::perform(target, QString::fromLatin1(kAdaptCall), 0,
@@ -55,7 +55,7 @@ void ReaderManager::adaptToReaderBrightness() {
 }
 
 void ReaderManager::restoreOutsideBrightness(std::optional<bool> animated) {
-    QObject* target = fadeTarget();
+    QObject* target = mainCallTarget();
     platform::DelayedCalls::cancel(target, QString::fromLatin1(kAdaptCall));
     if (useSystemBrightness_) {
         return;
@@ -64,7 +64,7 @@ void ReaderManager::restoreOutsideBrightness(std::optional<bool> animated) {
         platform::Screen::mainScreen().setBrightness(savedSystemBrightness_);
         return;
     }
-    const double step = (savedSystemBrightness_ - currentBrightness()) / kFadeSteps;
+    const double step = (savedSystemBrightness_ - readerBrightness()) / kFadeSteps;
     if (stepToward(savedSystemBrightness_, step)) {
         platform::DelayedCalls::perform(target, QString::fromLatin1(kRestoreCall), 0,
                                         [this] { restoreOutsideBrightness(true); });

@@ -4,9 +4,11 @@
 #include "controller/bookshelf/read/ReaderManager.h"
 
 #include "app/QVFileManager.h"
+#include "app/ShellManagers.h"
 #include "controller/bookshelf/read/ReaderFontFamilyName.h"
 #include "data/RXDBManager.h"
 #include "epub/layout/KXCoreTextFontDescriptor.h"
+#include "platform/core/DelayedCalls.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
@@ -42,6 +44,11 @@ constexpr FamilyMapFont kFamilyMapFonts[] = {
     {1, "FZLTH--GB1-4"},
     {2, "FZKTK--GBK1-0"},
 };
+
+// A banner of a push that came while reading shows this long after the book closed.
+constexpr qint64 kPushBannerDelayMs = 300;
+constexpr double kPushBannerFadeSeconds = 0.3;
+constexpr char kShowPushBannerCall[] = "showPushBanner";
 
 // How long the download success message shows, in seconds.
 constexpr double kDownloadedMessageSeconds = 1.5;
@@ -234,5 +241,18 @@ void ReaderManager::loadFonts() {
 }
 
 void ReaderManager::setIsReading(bool isReading) {
-    isReading_ = isReading;
+    if (isReading_.exchange(isReading) == isReading || isReading) {
+        return;
+    }
+    // A push that came while reading waits as a banner until the book closes.
+    if (!ShellManagers::shared().hasWaitingPushBanner()) {
+        return;
+    }
+    platform::DelayedCalls::perform(mainCallTarget(), QString::fromLatin1(kShowPushBannerCall),
+                                    kPushBannerDelayMs, [] {
+                                        ShellManagers& managers = ShellManagers::shared();
+                                        if (managers.hasWaitingPushBanner()) {
+                                            managers.showPushBannerWithTime(kPushBannerFadeSeconds);
+                                        }
+                                    });
 }

@@ -225,7 +225,11 @@ void ReaderManager::setUseSystemBrightness(bool useSystemBrightness) {
 }
 
 double ReaderManager::currentBrightness() {
-    const QVariant stored = sharedManager().settings().value(key(kReaderScreenBrightnessKey));
+    return sharedManager().readerBrightness();
+}
+
+double ReaderManager::readerBrightness() const {
+    const QVariant stored = settings_.value(key(kReaderScreenBrightnessKey));
     return stored.isValid() ? stored.toDouble() : platform::Screen::mainScreen().brightness();
 }
 

@@ -180,6 +180,7 @@ public:
     static quint64 lockedDirection();
     static void setLockedDirection(quint64 direction);
     // A reading screen (EPUB or PDF) is open; the idle timer and the push banner read it.
+    // When a book closes, a push banner that waited during the reading shows 0.3 s later.
     bool isReading() const { return isReading_; }
     void setIsReading(bool isReading);
     bool isReadingEpub() const { return isReadingEpub_; }
@@ -279,9 +280,11 @@ public:
 private:
     void storeLayoutLevel(std::atomic<qint64>& field, qint64 value, const char* key);
     void markFontRegistered(qint64 fontId);
+    // This hub's reader brightness (the shared hub's is currentBrightness()).
+    double readerBrightness() const;
     void storeCustomColor(std::optional<QColor>& field, const QColor& color, const char* key);
-    // The target of the fades' calls on later turns of the main event loop.
-    QObject* fadeTarget();
+    // The target of the hub's calls on later turns of the main event loop.
+    QObject* mainCallTarget();
     static std::shared_ptr<KXCSSStylesheet> loadStyleSheet(const char* name);
 
     std::int8_t deviceType_ = 0;
@@ -315,7 +318,7 @@ private:
     QHash<qint64, QColor> dayColors_;
     QHash<qint64, QColor> nightColors_;
 
-    std::unique_ptr<QObject> fadeTarget_;
+    std::unique_ptr<QObject> mainCallTarget_;
     std::once_flag queueOnce_;
     std::unique_ptr<platform::OperationQueue> queue_;
 
