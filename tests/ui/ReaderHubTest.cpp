@@ -2,9 +2,11 @@
 // setter's notifications, the brightness fades and the reader fonts with the family map.
 
 #include "src/app/QVFileManager.h"
+#include "src/app/ShellManagers.h"
 #include "src/controller/bookshelf/read/ReaderFontFamilyName.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/UserPinProvider.h"
 #include "src/reader-tools/ReaderThemeObj.h"
 #include "tests/ui/ReaderThemeSupport.h"
 
@@ -244,6 +246,54 @@ TEST(ReaderQueueTest, TheRenderQueueIsSerialAndKept) {
     ReaderManager hub;
     EXPECT_EQ(hub.queue().maxConcurrentOperationCount(), 1);
     EXPECT_EQ(&hub.queue(), &hub.queue());
+}
+
+// ---- Reading state ----
+
+// A push banner that waits while a book is read.
+class BannerManagers : public ShellManagers {
+public:
+    bool hasWaitingPushBanner() const override { return waiting; }
+    void showPushBannerWithTime(double duration) override {
+        shownWith.push_back(duration);
+        waiting = false;
+    }
+    bool waiting = true;
+    std::vector<double> shownWith;
+};
+
+TEST(ReaderReadingStateTest, AWaitingPushBannerShowsAfterTheBookCloses) {
+    const auto managers = std::make_shared<BannerManagers>();
+    ShellManagers::install(managers);
+    ReaderManager hub;
+    hub.setIsReading(false);
+    testsupport::testClock().advance(1000);
+    EXPECT_TRUE(managers->shownWith.empty()) << "no change, no banner";
+    hub.setIsReading(true);
+    hub.setIsReading(false);
+    testsupport::testClock().advance(299);
+    EXPECT_TRUE(managers->shownWith.empty());
+    testsupport::testClock().advance(1);
+    EXPECT_EQ(managers->shownWith, std::vector<double>{0.3});
+    ShellManagers::install(nullptr);
+}
+
+class SomeUser : public UserPinProvider {
+public:
+    qint64 currentUserID() const override { return 4711; }
+};
+
+TEST(ReaderReadingStateTest, TheUserIdIsZeroUntilAnAccountIsInstalled) {
+    EXPECT_EQ(UserPinProvider::userID(), 0);
+    UserPinProvider::install(std::make_shared<SomeUser>());
+    EXPECT_EQ(UserPinProvider::userID(), 4711);
+    UserPinProvider::install(nullptr);
+    EXPECT_EQ(UserPinProvider::userID(), 0);
+}
+
+TEST(ReaderReadingStateTest, FontRegistryCodes) {
+    EXPECT_EQ(int(platform::FontRegistry::Error::AlreadyRegistered), 105);
+    EXPECT_EQ(int(platform::FontRegistry::Error::NotRegistered), 201);
 }
 
 // ---- Fonts ----
