@@ -8,6 +8,8 @@
 #include "platform/views/Application.h"
 #include "platform/views/Screen.h"
 
+#include <QtCore/QCoreApplication>
+
 #include <cmath>
 
 namespace {
@@ -35,6 +37,10 @@ bool stepToward(double target, double step) {
 QObject* ReaderManager::mainCallTarget() {
     if (!mainCallTarget_) {
         mainCallTarget_ = std::make_unique<QObject>();
+        // Its calls run on the thread it lives on: the main one.
+        if (const QCoreApplication* app = QCoreApplication::instance()) {
+            mainCallTarget_->moveToThread(app->thread());
+        }
     }
     return mainCallTarget_.get();
 }
