@@ -135,11 +135,22 @@ void RXEpubScrollView::scrollViewDidScroll(platform::ScrollView*) {
     }
 }
 
+bool RXEpubScrollView::panShouldBegin(platform::PanGestureRecognizer* pan) {
+    hysteresisX_ = pan->translationInView(this).x();
+    return ScrollView::panShouldBegin(pan);
+}
+
+void RXEpubScrollView::scrollViewWillBeginDragging(platform::ScrollView*) {
+    dragStartX_ = contentOffset().x();
+}
+
 void RXEpubScrollView::scrollViewWillEndDragging(platform::ScrollView*, const QPointF& velocity,
                                                  QPointF* targetContentOffset) {
-    const qreal translation = panGestureRecognizer()->translationInView(this).x();
+    // The finger's way since it came down: what the pan took before the content followed it,
+    // and the way the content followed.
+    const qreal translation = hysteresisX_ + panGestureRecognizer()->translationInView(this).x();
     const qreal width = bounds().width();
-    if (std::abs(translation + contentOffset().x() - targetContentOffset->x()) >= kSnapBackSlack) {
+    if (std::abs(dragStartX_ - targetContentOffset->x()) >= kSnapBackSlack) {
         return;
     }
     if (velocity.x() > kTurnVelocity || translation < -kTurnDistance) {
