@@ -33,6 +33,10 @@ RXEpubSlideView::~RXEpubSlideView() {
     ignoring_.endAll();
 }
 
+platform::PanGestureRecognizer* RXEpubSlideView::panGesture() const {
+    return panGesture_;
+}
+
 platform::ImageView* RXEpubSlideView::rightShadow() {
     if (!rightShadow_) {
         auto* shadow = new platform::ImageView(platform::Image::named(kRightShadowImage));

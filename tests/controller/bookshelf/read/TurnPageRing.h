@@ -12,6 +12,7 @@
 #include <QtCore/QObject>
 #include <QtGui/QColor>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -21,13 +22,15 @@ class TurnPageRing : public EpubContentViewManager {
 public:
     // Fills a page view for page `number`; by default a colour of its own and the tag.
     using Fill = std::function<void(platform::View* page, int number)>;
+    // Makes one of the three page views; by default a plain view.
+    using Make = std::function<platform::View*()>;
 
-    TurnPageRing(int pageCount, int startPage, Fill fill = {})
+    TurnPageRing(int pageCount, int startPage, Fill fill = {}, const Make& make = {})
         : pageCount_(pageCount)
         , current_(startPage)
         , fill_(fill ? std::move(fill) : Fill(&TurnPageRing::colourPage)) {
         for (auto& view : views_) {
-            view = new platform::View();
+            view = make ? make() : new platform::View();
             // The ring keeps its page views while the container lets them go.
             view->setParent(&keeper_);
         }
