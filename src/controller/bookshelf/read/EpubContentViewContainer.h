@@ -27,7 +27,8 @@ public:
     EpubContentViewContainer& operator=(const EpubContentViewContainer&) = delete;
 
     // Turns one page forward or back; with no page that way the curl and slide containers do
-    // nothing and never call `completion`.
+    // nothing and never call `completion`. A move asked while a turn runs is dropped the same
+    // way: the page is turning already.
     virtual void moveForwardAnimated(bool animated, MoveCompletion completion = {}) = 0;
     virtual void moveBackwardAnimated(bool animated, MoveCompletion completion = {}) = 0;
     // Which of the three offsets is the page on show (0 when both neighbours exist).

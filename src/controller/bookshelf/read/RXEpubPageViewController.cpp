@@ -119,6 +119,11 @@ void RXEpubPageViewController::moveBackwardAnimated(bool animated, MoveCompletio
 }
 
 void RXEpubPageViewController::move(int step, bool animated, MoveCompletion completion) {
+    // One turn at a time: the curl would cut the running one short and report it from inside
+    // this one.
+    if (isTurning()) {
+        return;
+    }
     const int from = shownSlot();
     if (from == kNoSlot) {
         return;

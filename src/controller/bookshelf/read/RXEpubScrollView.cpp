@@ -82,6 +82,10 @@ void RXEpubScrollView::moveBackwardAnimated(bool animated, MoveCompletion comple
 }
 
 void RXEpubScrollView::move(int pages, bool animated, MoveCompletion completion) {
+    // One move at a time: a second would start from where the first will end and overshoot.
+    if (moving_) {
+        return;
+    }
     isResetting_ = true;
     const QPointF target = contentOffset() + QPointF(pages * bounds().width(), 0);
     if (!animated) {
@@ -94,6 +98,7 @@ void RXEpubScrollView::move(int pages, bool animated, MoveCompletion completion)
         return;
     }
     QPointer<RXEpubScrollView> guard(this);
+    moving_ = true;
     platform::View::animate(
         turnAnimationDuration(), 0, platform::AnimationOptions::CurveEaseIn,
         [this, target] { setContentOffset(target); },
@@ -101,6 +106,7 @@ void RXEpubScrollView::move(int pages, bool animated, MoveCompletion completion)
             if (!guard) {
                 return;
             }
+            guard->moving_ = false;
             guard->isResetting_ = false;
             guard->checkPage();
             if (completion) {

@@ -46,6 +46,8 @@ private:
     // Offset changes the container makes itself; the scroll callbacks leave them alone.
     bool isResetting_ = false;
     int currentPage_ = 1;
+    // An animated move runs.
+    bool moving_ = false;
     // Where the content was when the running drag began, and how far the finger had gone
     // by then.
     qreal dragStartX_ = 0;

@@ -207,6 +207,10 @@ void RXEpubSlideView::moveBackwardAnimated(bool animated, MoveCompletion complet
 }
 
 void RXEpubSlideView::move(int direction, bool animated, MoveCompletion completion) {
+    // One turn at a time: a second would report its page twice.
+    if (ignoring_.openLevels() > 0) {
+        return;
+    }
     platform::View* const target = neighbour(direction);
     if (!target) {
         return;

@@ -207,6 +207,34 @@ INSTANTIATE_TEST_SUITE_P(Modes, SelectingTest,
                          ::testing::Values(Mode::Scroll, Mode::Slide, Mode::Curl),
                          [](const auto& info) { return std::string(modeName(info.param)); });
 
+class QuickMovesTest : public ::testing::TestWithParam<Mode> {};
+
+// A key pressed twice before the first turn ends: the page turns once and the ring stays in
+// step with what is shown.
+TEST_P(QuickMovesTest, ASecondMoveWhileTurningIsDropped) {
+    Stage stage(GetParam());
+    int completions = 0;
+    stage.container->moveForwardAnimated(true, [&] { ++completions; });
+    platform::EventInjector::advance(50);
+    stage.container->moveForwardAnimated(true, [&] { ++completions; });
+    settle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(stage.ring.nexts, 1);
+    EXPECT_EQ(stage.ring.currentPage(), 5);
+    platform::View* shown = stage.ring.currentContentView();
+    EXPECT_EQ(shown->convertRectToView(shown->bounds(), stage.screen->view()),
+              stage.screen->view()->bounds());
+    EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+    // And the next move turns again.
+    stage.container->moveForwardAnimated(true, [&] { ++completions; });
+    settle();
+    EXPECT_EQ(stage.ring.currentPage(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, QuickMovesTest,
+                         ::testing::Values(Mode::Scroll, Mode::Slide, Mode::Curl),
+                         [](const auto& info) { return std::string(modeName(info.param)); });
+
 TEST(CurlContainerTest, TapsAtTheEdgesDoNotTurn) {
     Stage stage(Mode::Curl);
     EXPECT_FALSE(stage.curl->tapGestureRecognizer()->isEnabled());
@@ -340,8 +368,8 @@ TEST(SlideContainerTest, EndsOnlyItsOwnLevelsOfTouchIgnoring) {
     EXPECT_EQ(stage.slide->interactionIgnoringLevels(), 1);
     settle();
     stage.container->moveBackwardAnimated(true);
-    stage.container->moveBackwardAnimated(false);
     settle();
+    stage.container->moveBackwardAnimated(false);
     EXPECT_EQ(stage.ring.nexts, 2);
     EXPECT_EQ(stage.ring.previouses, 2);
     EXPECT_EQ(stage.slide->interactionIgnoringLevels(), 0);
