@@ -46,6 +46,14 @@ int EpubContentViewContainer::slotOfOffset(int offset) {
     return offset < 0 ? 0 : offset > 0 ? 2 : 1;
 }
 
+void EpubContentViewContainer::letGoOfPages(const std::vector<platform::View*>& pages) {
+    for (platform::View* page : pages) {
+        if (page && page->superview()) {
+            page->removeFromSuperview();
+        }
+    }
+}
+
 void EpubContentViewContainer::notifyNextPage() {
     if (auto* delegate = delegate_.get()) {
         delegate->didGoToNextPage();

@@ -11,6 +11,7 @@
 #include <QtCore/QPointer>
 
 #include <functional>
+#include <vector>
 
 namespace platform {
 class LongPressGestureRecognizer;
@@ -39,6 +40,8 @@ public:
     // takes it as it is). A null view is ignored.
     virtual void loadPageView(platform::View* view, int offset) = 0;
     // Takes `view` out of the container without destroying it. A null view is ignored.
+    // Page views belong to the caller, who keeps them with a QObject parent: a container that
+    // goes away lets go of the page views it holds instead of taking them with it.
     virtual void removePageView(platform::View* view) = 0;
     // The view to put on screen.
     virtual platform::View* view() = 0;
@@ -62,6 +65,8 @@ protected:
 
     void notifyNextPage();
     void notifyPreviousPage();
+    // Takes the caller's page views out of the view tree, so they outlive the container.
+    static void letGoOfPages(const std::vector<platform::View*>& pages);
 
 private:
     platform::WeakDelegate<EpubContentViewManager> delegate_;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 RXEpubPageViewController::RXEpubPageViewController(EpubContentViewManager* epubDelegate)
     : PageViewController(TransitionStyle::PageCurl, NavigationOrientation::Horizontal)
@@ -17,6 +18,15 @@ RXEpubPageViewController::RXEpubPageViewController(EpubContentViewManager* epubD
 RXEpubPageViewController::~RXEpubPageViewController() {
     setDataSource(nullptr);
     setDelegate(nullptr);
+    std::vector<platform::View*> held;
+    for (const QPointer<platform::ViewController>& holder : contentVCs_) {
+        if (holder && holder->isViewLoaded()) {
+            for (platform::View* page : holder->view()->subviews()) {
+                held.push_back(page);
+            }
+        }
+    }
+    letGoOfPages(held);
 }
 
 void RXEpubPageViewController::loadView() {

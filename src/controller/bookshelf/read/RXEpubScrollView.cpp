@@ -2,6 +2,7 @@
 
 #include "platform/views/PanGestureRecognizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -31,6 +32,13 @@ RXEpubScrollView::RXEpubScrollView(EpubContentViewManager* epubDelegate)
 
 RXEpubScrollView::~RXEpubScrollView() {
     setDelegate(nullptr);
+    std::vector<platform::View*> held;
+    for (const QPointer<platform::View>& page : pages_) {
+        if (page && page->superview() == this) {
+            held.push_back(page);
+        }
+    }
+    letGoOfPages(held);
 }
 
 void RXEpubScrollView::layoutSubviews() {
@@ -53,10 +61,17 @@ void RXEpubScrollView::loadPageView(platform::View* view, int offset) {
     const QSizeF size = bounds().size();
     view->setFrame(QRectF((offset + 1) * size.width(), 0, size.width(), size.height()));
     addSubview(view);
+    if (std::find(pages_.begin(), pages_.end(), view) == pages_.end()) {
+        pages_.emplace_back(view);
+    }
 }
 
 void RXEpubScrollView::removePageView(platform::View* view) {
-    if (view && view->superview() == this) {
+    if (!view) {
+        return;
+    }
+    pages_.erase(std::remove(pages_.begin(), pages_.end(), view), pages_.end());
+    if (view->superview() == this) {
         view->removeFromSuperview();
     }
 }

@@ -7,6 +7,10 @@
 
 #include "platform/views/ScrollView.h"
 
+#include <QtCore/QPointer>
+
+#include <vector>
+
 class RXEpubScrollView : public platform::ScrollView,
                          public EpubContentViewContainer,
                          private platform::ScrollViewDelegate {
@@ -48,6 +52,8 @@ private:
     int currentPage_ = 1;
     // An animated move runs.
     bool moving_ = false;
+    // The caller's page views placed here.
+    std::vector<QPointer<platform::View>> pages_;
     // Where the content was when the running drag began, and how far the finger had gone
     // by then.
     qreal dragStartX_ = 0;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,11 @@ RXEpubSlideView::~RXEpubSlideView() {
     // A turn cut short by the container going away still gives the app its touches back.
     *alive_ = false;
     ignoring_.endAll();
+    std::vector<platform::View*> held{currentView_, viewToDisplay_};
+    for (const QPointer<platform::View>& page : contentViews_) {
+        held.push_back(page);
+    }
+    letGoOfPages(held);
 }
 
 platform::PanGestureRecognizer* RXEpubSlideView::panGesture() const {

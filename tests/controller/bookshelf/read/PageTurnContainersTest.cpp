@@ -414,6 +414,29 @@ TEST(ContainerGesturesTest, AreMadeOnceAndTheTwoFingerPanNeedsTwo) {
     }
 }
 
+// The screen replaces its container when the turn mode changes; its page views go on.
+TEST(ContainerPagesTest, PagesOutliveTheirContainer) {
+    for (const Mode mode : {Mode::Scroll, Mode::Slide, Mode::Curl}) {
+        Stage stage(mode);
+        std::vector<QPointer<platform::View>> pages;
+        for (int i = 0; i < 3; ++i) {
+            pages.emplace_back(stage.ring.pageView(i));
+        }
+        stage.container->view()->removeFromSuperview();
+        if (stage.curl) {
+            stage.curl.reset();
+        } else {
+            delete stage.container->view();
+        }
+        stage.container = nullptr;
+        settle();
+        for (const auto& page : pages) {
+            ASSERT_TRUE(page) << modeName(mode);
+            EXPECT_EQ(page->superview(), nullptr) << modeName(mode);
+        }
+    }
+}
+
 TEST(ContainerPagesTest, NullViewsAreIgnoredAndRemovedViewsSurvive) {
     for (const Mode mode : {Mode::Scroll, Mode::Slide, Mode::Curl}) {
         Stage stage(mode);
