@@ -7,7 +7,7 @@
 //   starts the turn (the curl takes the pictures of its pages then). Target: median under
 //   8 ms; the counters give the median and the 95th percentile of the frames, the frames a
 //   turn takes, and "fill_ms", the median time to fill the page that becomes the new
-//   neighbour after each turn (its text set and laid out), which is left out of the frames.
+//   neighbour after each turn (its text set and typeset), which is left out of the frames.
 
 #include "epub/layout/KXAttributedTextContentView.h"
 #include "platform/core/Clock.h"
@@ -89,7 +89,8 @@ void turnFrames(benchmark::State& state, const char* device, Mode mode) {
                 fillTimer.start();
                 auto* page = static_cast<KXAttributedTextContentView*>(view);
                 page->setAttributedString(pageText(number));
-                page->layoutIfNeeded();
+                // Typeset now, as a page view does when it is filled.
+                page->layoutFrame();
                 fills.push_back(double(fillTimer.nsecsElapsed()) / 1e6);
             },
             [] {
