@@ -46,9 +46,10 @@ int EpubContentViewContainer::slotOfOffset(int offset) {
     return offset < 0 ? 0 : offset > 0 ? 2 : 1;
 }
 
-void EpubContentViewContainer::letGoOfPages(const std::vector<platform::View*>& pages) {
+void EpubContentViewContainer::letGoOfPages(const std::vector<platform::View*>& pages,
+                                            const platform::View* holder) {
     for (platform::View* page : pages) {
-        if (page && page->superview()) {
+        if (page && page->superview() == holder) {
             page->removeFromSuperview();
         }
     }

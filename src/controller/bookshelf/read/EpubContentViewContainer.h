@@ -65,8 +65,10 @@ protected:
 
     void notifyNextPage();
     void notifyPreviousPage();
-    // Takes the caller's page views out of the view tree, so they outlive the container.
-    static void letGoOfPages(const std::vector<platform::View*>& pages);
+    // Takes those of the caller's page views that still lie in `holder` out of it, so they
+    // outlive the container; a page the next container took already stays where it is.
+    static void letGoOfPages(const std::vector<platform::View*>& pages,
+                             const platform::View* holder);
 
 private:
     platform::WeakDelegate<EpubContentViewManager> delegate_;

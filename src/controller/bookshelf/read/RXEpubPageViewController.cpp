@@ -18,15 +18,11 @@ RXEpubPageViewController::RXEpubPageViewController(EpubContentViewManager* epubD
 RXEpubPageViewController::~RXEpubPageViewController() {
     setDataSource(nullptr);
     setDelegate(nullptr);
-    std::vector<platform::View*> held;
     for (const QPointer<platform::ViewController>& holder : contentVCs_) {
         if (holder && holder->isViewLoaded()) {
-            for (platform::View* page : holder->view()->subviews()) {
-                held.push_back(page);
-            }
+            letGoOfPages(holder->view()->subviews(), holder->view());
         }
     }
-    letGoOfPages(held);
 }
 
 void RXEpubPageViewController::loadView() {

@@ -34,11 +34,9 @@ RXEpubScrollView::~RXEpubScrollView() {
     setDelegate(nullptr);
     std::vector<platform::View*> held;
     for (const QPointer<platform::View>& page : pages_) {
-        if (page && page->superview() == this) {
-            held.push_back(page);
-        }
+        held.push_back(page);
     }
-    letGoOfPages(held);
+    letGoOfPages(held, this);
 }
 
 void RXEpubScrollView::layoutSubviews() {

@@ -36,7 +36,7 @@ RXEpubSlideView::~RXEpubSlideView() {
     for (const QPointer<platform::View>& page : contentViews_) {
         held.push_back(page);
     }
-    letGoOfPages(held);
+    letGoOfPages(held, this);
 }
 
 platform::PanGestureRecognizer* RXEpubSlideView::panGesture() const {

@@ -437,6 +437,30 @@ TEST(ContainerPagesTest, PagesOutliveTheirContainer) {
     }
 }
 
+// The screen puts the new container in place before the old one is gone.
+TEST(ContainerPagesTest, TheOldContainerLeavesTheNewOnesPagesAlone) {
+    for (const Mode mode : {Mode::Scroll, Mode::Slide, Mode::Curl}) {
+        Stage stage(mode);
+        stage.container->view()->removeFromSuperview();
+        auto* next = new RXEpubSlideView(&stage.ring);
+        next->setFrame(stage.screen->view()->bounds());
+        stage.screen->view()->addSubview(next);
+        stage.ring.attach(next);
+        if (stage.curl) {
+            stage.curl.reset();
+        } else {
+            delete stage.container->view();
+        }
+        stage.container = next;
+        settle();
+        EXPECT_EQ(stage.ring.currentContentView()->superview(), next) << modeName(mode);
+        next->moveForwardAnimated(true);
+        settle();
+        EXPECT_EQ(stage.ring.currentPage(), 5) << modeName(mode);
+        EXPECT_EQ(stage.ring.currentContentView()->superview(), next) << modeName(mode);
+    }
+}
+
 TEST(ContainerPagesTest, NullViewsAreIgnoredAndRemovedViewsSurvive) {
     for (const Mode mode : {Mode::Scroll, Mode::Slide, Mode::Curl}) {
         Stage stage(mode);
