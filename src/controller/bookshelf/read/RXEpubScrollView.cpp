@@ -77,9 +77,18 @@ void RXEpubScrollView::removePageView(platform::View* view) {
 void RXEpubScrollView::resetContentPageOffset(int offset) {
     currentPage_ = offset + 1;
     sizeContent();
+    const QPointF rest(bounds().width() * currentPage_, 0);
     isResetting_ = true;
-    setContentOffset(QPointF(bounds().width() * currentPage_, 0));
+    setContentOffset(rest);
     isResetting_ = false;
+    if (isDragging()) {
+        // Recentred under a finger still down: the content goes on following it from here,
+        // as a drag that began on this page.
+        platform::PanGestureRecognizer* pan = panGestureRecognizer();
+        const qreal y = pan->translationInView(this).y();
+        pan->setTranslation(QPointF(dragStartX_ - rest.x(), y), this);
+        hysteresisX_ = 0;
+    }
 }
 
 void RXEpubScrollView::selectingStateChanged(bool selecting) {

@@ -163,6 +163,19 @@ TEST(ScrollContainerTest, AFastScrollOverTwoPagesReportsTwo) {
     EXPECT_EQ(counter.previouses, 2);
 }
 
+// The screen recentres the container while the finger is still down; the content goes on
+// following the finger from there.
+TEST(ScrollContainerTest, ADragOverMoreThanAPageTurnsOncePerPage) {
+    Stage stage(Mode::Scroll);
+    stage.touches.drag(stage.middle() + QPointF(150, 0), stage.middle() + QPointF(-450, 0), 1200,
+                       30);
+    settle();
+    EXPECT_EQ(stage.ring.nexts, 2);
+    EXPECT_EQ(stage.ring.previouses, 0);
+    EXPECT_EQ(stage.ring.currentPage(), 6);
+    EXPECT_EQ(stage.scroll->contentOffset(), QPointF(stage.width(), 0));
+}
+
 TEST(ScrollContainerTest, MovesInCodeShiftOneWidthAndCallBack) {
     Stage stage(Mode::Scroll);
     int completions = 0;
