@@ -27,9 +27,9 @@ public:
     EpubContentViewContainer(const EpubContentViewContainer&) = delete;
     EpubContentViewContainer& operator=(const EpubContentViewContainer&) = delete;
 
-    // Turns one page forward or back; with no page that way the curl and slide containers do
-    // nothing and never call `completion`. A move asked while a turn runs is dropped the same
-    // way: the page is turning already.
+    // Turns one page forward or back; with no page that way (for the scroll: no place past
+    // its three pages) nothing happens and `completion` is never called. A move asked while a turn
+    // runs is dropped the same way: the page is turning already.
     virtual void moveForwardAnimated(bool animated, MoveCompletion completion = {}) = 0;
     virtual void moveBackwardAnimated(bool animated, MoveCompletion completion = {}) = 0;
     // Which of the three offsets is the page on show (0 when both neighbours exist).

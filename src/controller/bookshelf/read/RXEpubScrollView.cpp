@@ -108,8 +108,13 @@ void RXEpubScrollView::move(int pages, bool animated, MoveCompletion completion)
     if (moving_) {
         return;
     }
-    isResetting_ = true;
     const QPointF target = contentOffset() + QPointF(pages * bounds().width(), 0);
+    // Past either end of the three pages there is no page to show: nothing moves, as in the
+    // other containers.
+    if (target.x() < 0 || target.x() > contentSize().width() - bounds().width()) {
+        return;
+    }
+    isResetting_ = true;
     if (!animated) {
         setContentOffset(target);
         isResetting_ = false;

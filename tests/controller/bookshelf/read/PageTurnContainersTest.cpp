@@ -220,6 +220,33 @@ INSTANTIATE_TEST_SUITE_P(Modes, SelectingTest,
                          ::testing::Values(Mode::Scroll, Mode::Slide, Mode::Curl),
                          [](const auto& info) { return std::string(modeName(info.param)); });
 
+class FirstPageTest : public ::testing::TestWithParam<Mode> {};
+
+// At the first page every placement is one slot lower; nothing lies before it.
+TEST_P(FirstPageTest, TurnsOnAndBackAndNoFurther) {
+    Stage stage(GetParam(), 0);
+    int completions = 0;
+    stage.container->moveForwardAnimated(true, [&] { ++completions; });
+    settle();
+    EXPECT_EQ(stage.ring.currentPage(), 1);
+    stage.container->moveBackwardAnimated(true, [&] { ++completions; });
+    settle();
+    EXPECT_EQ(stage.ring.currentPage(), 0);
+    platform::View* shown = stage.ring.currentContentView();
+    EXPECT_EQ(shown->convertRectToView(shown->bounds(), stage.screen->view()),
+              stage.screen->view()->bounds());
+    stage.container->moveBackwardAnimated(true, [&] { ++completions; });
+    settle();
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(stage.ring.previouses, 1);
+    EXPECT_EQ(stage.ring.currentPage(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FirstPageTest,
+                         ::testing::Values(Mode::Scroll, Mode::Slide, Mode::Curl,
+                                           Mode::NoAnimation),
+                         [](const auto& info) { return std::string(modeName(info.param)); });
+
 class QuickMovesTest : public ::testing::TestWithParam<Mode> {};
 
 // A key pressed twice before the first turn ends: the page turns once and the ring stays in
