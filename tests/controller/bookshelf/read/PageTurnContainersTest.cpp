@@ -308,6 +308,27 @@ TEST(CurlContainerTest, SlotsAnswerTheNeighbours) {
               stage.curl->viewControllers().front()->view());
 }
 
+TEST(CurlContainerTest, ManyTurnsKeepEveryPageInItsSlot) {
+    Stage stage(Mode::Curl, 1, 40);
+    for (int i = 0; i < 12; ++i) {
+        stage.container->moveForwardAnimated(i % 2 == 0);
+        settle();
+    }
+    stage.drag(-300, 400);
+    for (int i = 0; i < 6; ++i) {
+        stage.container->moveBackwardAnimated(true);
+        settle();
+    }
+    EXPECT_EQ(stage.ring.currentPage(), 8);
+    for (int side = -1; side <= 1; ++side) {
+        platform::View* page = stage.ring.pageView(side + 1);
+        EXPECT_EQ(page->tag(), 8 + side);
+        EXPECT_EQ(page->superview(), stage.curl->contentViewController(side + 1)->view());
+    }
+    EXPECT_EQ(stage.ring.currentContentView()->superview(),
+              stage.curl->viewControllers().front()->view());
+}
+
 TEST(CurlContainerTest, NoNextPageInTheLastSlotDoesNothing) {
     Stage stage(Mode::Curl);
     // A screen that has not recentred yet: the next page is on show in the last slot.
