@@ -487,9 +487,23 @@ void RXAttribtedTextView::layoutSubviews() {
 
 // ---- Text view delegate ----
 
+void RXAttribtedTextView::setDelegate(RXAttribtedTextViewDelegate* delegate) {
+    delegate_.reset(delegate);
+    // The text view reads which calls are answered when its delegate is set.
+    contentView_->setDelegate(this);
+}
+
 unsigned RXAttribtedTextView::answeredCalls() const {
-    return AnswersViewForAttachment | AnswersViewForLink | AnswersDidDrawLayoutFrame |
-           AnswersShouldDrawBackgroundForTextBlock;
+    unsigned calls = AnswersDidDrawLayoutFrame | AnswersShouldDrawBackgroundForTextBlock;
+    const RXAttribtedTextViewDelegate* target = delegate();
+    const unsigned forwarded = target ? target->answeredCalls() : 0;
+    if (forwarded & RXAttribtedTextViewDelegate::AnswersViewForLink) {
+        calls |= AnswersViewForLink;
+    }
+    if (forwarded & RXAttribtedTextViewDelegate::AnswersViewForAttachment) {
+        calls |= AnswersViewForAttachment;
+    }
+    return calls;
 }
 
 void RXAttribtedTextView::attributedTextContentViewDidDrawLayoutFrame(KXAttributedTextContentView*,

@@ -60,7 +60,9 @@ public:
 
     // Not owned: a QObject delegate is forgotten when it is destroyed.
     RXAttribtedTextViewDelegate* delegate() const { return delegate_.get(); }
-    void setDelegate(RXAttribtedTextViewDelegate* delegate) { delegate_.reset(delegate); }
+    // Link and attachment views are asked of the text view only when the delegate answers
+    // them; without, the text view draws the pictures itself.
+    void setDelegate(RXAttribtedTextViewDelegate* delegate);
     KXAttributedTextContentView* contentView() const { return contentView_; }
     const std::shared_ptr<const platform::AttributedString>& originalAttributedString() const {
         return originalAttributedString_;
