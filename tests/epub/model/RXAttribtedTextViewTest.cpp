@@ -148,6 +148,38 @@ TEST(RXAttribtedTextView, VisiblePageIsThemedAtOnceAndFollowsTheTheme) {
     EXPECT_TRUE(sameRgb(*colourAt(*page.attributedString(), 5), QEBConstants::themeMainColor()));
 }
 
+TEST(RXAttribtedTextView, NightPageHalvesGreyAndGivesBlackTheNightTextColour) {
+    ReaderManager& hub = ReaderManager::sharedManager();
+    hub.setIsReadingEpub(true);
+    hub.setReaderTheme(ReaderManager::kNightTheme);
+    RXAttribtedTextView page(kPage, kInsets);
+    page.setBackgroundOption(ReaderManager::kNightTheme);
+    page.resetContent(0, 0, shared(colouredPage()), 1);
+    const QColor night = hub.nightColors().value(ReaderManager::ReaderColorKeyText);
+    ASSERT_TRUE(night.isValid());
+    EXPECT_TRUE(
+        sameRgb(*colourAt(*page.attributedString(), 5), QColor::fromRgbF(0.25, 0.25, 0.25)));
+    EXPECT_TRUE(sameRgb(*colourAt(*page.attributedString(), 10), night));
+    EXPECT_TRUE(sameRgb(*colourAt(*page.attributedString(), 16), night));
+    EXPECT_TRUE(sameRgb(*colourAt(*page.attributedString(), 0), QColor::fromRgbF(0.5, 0, 0)));
+    hub.setIsReadingEpub(false);
+    hub.setReaderTheme(1);
+}
+
+TEST(RXAttribtedTextView, TraditionalDisplayReThemesEveryPage) {
+    ReaderManager& hub = ReaderManager::sharedManager();
+    hub.setIsSimplifiedMode(true);
+    RXAttribtedTextView page(kPage, kInsets);
+    page.resetContent(
+        0, 0, shared(AttributedString(QStringLiteral("汉字"), coloured(QColor(Qt::black)))), 1);
+    EXPECT_EQ(page.attributedString()->string(), QStringLiteral("汉字"));
+    hub.setIsSimplifiedMode(false);
+    testsupport::processEvents();
+    EXPECT_EQ(page.attributedString()->string(), QStringLiteral("漢字"));
+    EXPECT_EQ(page.originalAttributedString()->string(), QStringLiteral("汉字"));
+    hub.setIsSimplifiedMode(true);
+}
+
 TEST(RXAttribtedTextView, LateOffScreenThemingIsDropped) {
     platform::View container(kPage);
     auto* page = new RXAttribtedTextView(kPage.translated(kPage.width(), 0), kInsets);

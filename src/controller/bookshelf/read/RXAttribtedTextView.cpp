@@ -253,9 +253,17 @@ platform::AttributedString RXAttribtedTextView::themedCopy(const platform::Attri
 }
 
 QColor RXAttribtedTextView::textColorInTheme(qint64 theme) {
-    Q_UNUSED(theme);
-    // The hub answers the colours of the theme it shows; pages are themed for that theme.
-    return ReaderManager::sharedManager().colorWithKey(ReaderManager::ReaderColorKeyText);
+    ReaderManager& hub = ReaderManager::sharedManager();
+    const qint64 key = ReaderManager::ReaderColorKeyText;
+    if (theme == ReaderManager::kNightTheme) {
+        return hub.nightColors().value(key);
+    }
+    if (theme == ReaderManager::kCustomTheme) {
+        if (const std::optional<QColor> custom = hub.customTextColor()) {
+            return *custom;
+        }
+    }
+    return hub.isInNightMode() ? hub.dayColors().value(key) : hub.colorWithKey(key);
 }
 
 void RXAttribtedTextView::getAttributedStringThemed() {
