@@ -281,3 +281,47 @@ TEST(RXAttribtedTextView, PageLabelAndErrorPage) {
     EXPECT_EQ(page.attributedString()->string(), QStringLiteral("解析出错了"));
     EXPECT_TRUE(page.pageLbl()->text().isEmpty());
 }
+
+TEST(RXAttribtedTextView, TitleLabelsFollowTheirFlagsAndThePageAttributes) {
+    RXAttribtedTextView page(kPage, kInsets);
+    // Phones never show the book title.
+    EXPECT_FALSE(page.shouldShowTitleLbl());
+    page.setBookTitle(QStringLiteral("Book"));
+    EXPECT_FALSE(page.bookLbl());
+    page.setChapterTitle(QStringLiteral("Chapter one"));
+    ASSERT_TRUE(page.chapterLbl());
+    EXPECT_EQ(page.chapterLbl()->text(), QStringLiteral("Chapter one"));
+
+    AttributedString hiding(QStringLiteral("full page"), coloured(QColor(Qt::black)));
+    hiding.addAttribute(KXHTMLElement::kPageHideTitleKey, true, {0, 9});
+    page.resetContent(0, 0, shared(hiding), 1);
+    EXPECT_TRUE(page.chapterLbl()->isHidden());
+    page.resetContent(0, 9, shared(AttributedString(QStringLiteral("text"))), 2);
+    EXPECT_FALSE(page.chapterLbl()->isHidden());
+
+    // The labels sit in the insets: the title above the text, the page number below it.
+    page.setNeedsLayout();
+    page.layoutIfNeeded();
+    EXPECT_LT(page.chapterLbl()->frame().bottom(), kInsets.top);
+    EXPECT_EQ(page.pageLbl()->frame(), QRectF(kInsets.left, kPage.height() - kInsets.bottom + 9,
+                                              kPage.width() - kInsets.left - kInsets.right, 15));
+
+    page.setShouldShowChapterLbl(false);
+    page.setChapterTitle(QStringLiteral("gone"));
+    EXPECT_FALSE(page.chapterLbl());
+}
+
+TEST(RXAttribtedTextView, CustomThemeRereadsItsTextColour) {
+    RXAttribtedTextView page(kPage, kInsets);
+    page.setBackgroundOption(2);
+    page.resetContent(0, 0, shared(colouredPage()), 1);
+    page.setBackgroundOption(ReaderManager::kCustomTheme);
+    const QColor first = *colourAt(*page.attributedString(), 10);
+    EXPECT_TRUE(sameRgb(first, RXAttribtedTextView::textColorInTheme(ReaderManager::kCustomTheme)));
+    // The same theme again re-reads the colour; an unchanged colour themes nothing anew.
+    const AttributedString* before = page.attributedString();
+    page.setBackgroundOption(ReaderManager::kCustomTheme);
+    page.setBackgroundOption(ReaderManager::kCustomTheme);
+    EXPECT_EQ(page.attributedString(), before);
+    EXPECT_TRUE(sameRgb(*colourAt(*page.attributedString(), 10), first));
+}
