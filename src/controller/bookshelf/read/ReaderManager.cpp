@@ -4,6 +4,7 @@
 #include "epub/layout/KXCSSStylesheet.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
@@ -185,22 +186,6 @@ void ReaderManager::setTextBlockType(qint64 textBlockType) {
 ReaderFont ReaderManager::font() const {
     const std::lock_guard lock(fontMutex_);
     return font_;
-}
-
-void ReaderManager::setFont(const ReaderFont& font) {
-    {
-        const std::lock_guard lock(fontMutex_);
-        if (font_ == font) {
-            font_ = font;
-            return;
-        }
-        font_ = font;
-        fontId_ = font.sid();
-    }
-    auto& defaults = platform::UserDefaults::standard();
-    defaults.setInteger(font.sid(), key(kReaderFontIdKey));
-    defaults.synchronize();
-    postReadStyleChanged();
 }
 
 // ---- Other settings ----
