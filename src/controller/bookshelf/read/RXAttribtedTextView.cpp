@@ -17,6 +17,7 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/Screen.h"
+#include "reader-tools/ReaderThemeObj.h"
 #include "util/ChineseConverter.h"
 
 #include <QtCore/QDir>
@@ -148,10 +149,11 @@ RXAttribtedTextView::RXAttribtedTextView(const QRectF& frame,
     pageLbl_->setBackgroundColor(Qt::transparent);
     insertSubviewBelow(pageLbl_, contentView_);
 
-    changeableObjs()->push_back(VNThemeObj::target(this, &RXAttribtedTextView::setBackgroundColor,
-                                                   ReaderManager::ReaderColorKeyBackground));
-    changeableObjs()->push_back(VNThemeObj::target(pageLbl_.data(), &platform::Label::setTextColor,
-                                                   ReaderManager::ReaderColorKeySecondaryText));
+    changeableObjs()->push_back(ReaderThemeObj::target(
+        this, &RXAttribtedTextView::setBackgroundColor, ReaderManager::ReaderColorKeyBackground));
+    changeableObjs()->push_back(ReaderThemeObj::target(pageLbl_.data(),
+                                                       &platform::Label::setTextColor,
+                                                       ReaderManager::ReaderColorKeySecondaryText));
 }
 
 RXAttribtedTextView::~RXAttribtedTextView() {
@@ -253,17 +255,7 @@ platform::AttributedString RXAttribtedTextView::themedCopy(const platform::Attri
 }
 
 QColor RXAttribtedTextView::textColorInTheme(qint64 theme) {
-    ReaderManager& hub = ReaderManager::sharedManager();
-    const qint64 key = ReaderManager::ReaderColorKeyText;
-    if (theme == ReaderManager::kNightTheme) {
-        return hub.nightColors().value(key);
-    }
-    if (theme == ReaderManager::kCustomTheme) {
-        if (const std::optional<QColor> custom = hub.customTextColor()) {
-            return *custom;
-        }
-    }
-    return hub.isInNightMode() ? hub.dayColors().value(key) : hub.colorWithKey(key);
+    return ReaderManager::sharedManager().colorWithKey(ReaderManager::ReaderColorKeyText, theme);
 }
 
 void RXAttribtedTextView::getAttributedStringThemed() {
@@ -382,8 +374,8 @@ platform::Label* RXAttribtedTextView::makeTitleLabel(bool chapter) {
     }
     label->setBackgroundColor(Qt::transparent);
     insertSubviewBelow(label, contentView_);
-    changeableObjs()->push_back(VNThemeObj::target(label, &platform::Label::setTextColor,
-                                                   ReaderManager::ReaderColorKeySecondaryText));
+    changeableObjs()->push_back(ReaderThemeObj::target(label, &platform::Label::setTextColor,
+                                                       ReaderManager::ReaderColorKeySecondaryText));
     return label;
 }
 
