@@ -325,3 +325,27 @@ TEST(RXAttribtedTextView, CustomThemeRereadsItsTextColour) {
     EXPECT_EQ(page.attributedString(), before);
     EXPECT_TRUE(sameRgb(*colourAt(*page.attributedString(), 10), first));
 }
+
+TEST(RXAttribtedTextView, ClockTimerRunsWhileThePageIsInASuperview) {
+    platform::View container(kPage);
+    auto* page = new RXAttribtedTextView(kPage, kInsets);
+    container.addSubview(page);
+    EXPECT_FALSE(page->hasBatteryTimer());
+    page->resetContent(0, 0, shared(AttributedString(QStringLiteral("text"))), 1);
+    EXPECT_TRUE(page->hasBatteryTimer());
+    const QString clock = platform::Clock::current().now().toLocalTime().toString(
+        QString::fromLatin1(RXAttribtedTextView::kClockFormat));
+    EXPECT_EQ(page->sysTime(), clock);
+    // A minute on, the timer has read the clock again.
+    testsupport::testClock().advance(61 * 1000);
+    const QString later = platform::Clock::current().now().toLocalTime().toString(
+        QString::fromLatin1(RXAttribtedTextView::kClockFormat));
+    testsupport::processEvents();
+    EXPECT_EQ(page->sysTime(), later);
+    // Out of its superview the page stops the timer; the next content starts a new one.
+    page->removeFromSuperview();
+    EXPECT_FALSE(page->hasBatteryTimer());
+    container.addSubview(page);
+    page->resetContent(0, 4, shared(AttributedString(QStringLiteral("more"))), 2);
+    EXPECT_TRUE(page->hasBatteryTimer());
+}

@@ -10,10 +10,12 @@
 #include "epub/layout/KXHTMLElement.h"
 #include "epub/layout/KXTextAttachment.h"
 #include "epub/layout/KXTextBlock.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/text/TextAttributeNames.h"
+#include "platform/views/Battery.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/Screen.h"
@@ -22,6 +24,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 
 #include <cmath>
@@ -157,6 +160,9 @@ RXAttribtedTextView::RXAttribtedTextView(const QRectF& frame,
 }
 
 RXAttribtedTextView::~RXAttribtedTextView() {
+    if (timer_) {
+        timer_->invalidate();
+    }
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (noteLayer_) {
         noteLayer_->setLayerDelegate(nullptr);
@@ -202,6 +208,32 @@ void RXAttribtedTextView::resetContent(
     originalAttributedString_ = std::move(fragAttrStr);
     getAttributedStringThemed();
     refreshPageLbl(pageIdxToShow);
+    refreshBatteryAndTime();
+    if (!timer_) {
+        const QPointer<RXAttribtedTextView> self(this);
+        timer_ = platform::Timer::scheduled(
+            kBatteryRefreshMs, true,
+            [self](platform::Timer&) {
+                if (self) {
+                    self->refreshBatteryAndTime();
+                }
+            },
+            this);
+    }
+}
+
+void RXAttribtedTextView::refreshBatteryAndTime() {
+    sysTime_ = QLocale::system().toString(platform::Clock::current().now().toLocalTime().time(),
+                                          QString::fromLatin1(kClockFormat));
+    readBatteryLevel_ = platform::Battery::level();
+}
+
+void RXAttribtedTextView::willMoveToSuperview(platform::View* newSuperview) {
+    ReaderBaseView::willMoveToSuperview(newSuperview);
+    if (!newSuperview && timer_) {
+        timer_->invalidate();
+        timer_.reset();
+    }
 }
 
 bool RXAttribtedTextView::isVisiblePage() const {

@@ -16,6 +16,7 @@
 #include "controller/bookshelf/read/RXAttribtedTextViewDelegate.h"
 #include "epub/layout/KXAttributedTextContentView.h"
 #include "platform/core/EdgeInsets.h"
+#include "platform/core/Timer.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/TextRange.h"
 #include "platform/views/ContentMode.h"
@@ -133,6 +134,16 @@ public:
     // The label visibility the page attributes and flags give for the current string.
     void updateLabelVisibility();
 
+    // The clock ("HH:mm", the device's locale and zone) and battery level (0..1, -1 unknown)
+    // the page's battery gauge shows; refreshed with new content and every 10 seconds while
+    // the page stays in a superview.
+    static constexpr char kClockFormat[] = "HH:mm";
+    static constexpr qint64 kBatteryRefreshMs = 10000;
+    void refreshBatteryAndTime();
+    QString sysTime() const { return sysTime_; }
+    double readBatteryLevel() const { return readBatteryLevel_; }
+    bool hasBatteryTimer() const { return timer_ != nullptr; }
+
     void addExtraView(platform::View* view);
     const std::vector<QPointer<platform::View>>& extraViews() const { return extraViews_; }
     void reLayoutContentView();
@@ -238,6 +249,7 @@ public:
 
 protected:
     void layoutSubviews() override;
+    void willMoveToSuperview(platform::View* newSuperview) override;
 
 private:
     std::shared_ptr<KXCoreTextLayoutFrame> frame() const;
@@ -276,6 +288,9 @@ private:
     bool shouldShowChapterLbl_ = true;
     bool shouldShowPageLbl_ = true;
     platform::TextRange pageBGEffectRange_;
+    std::shared_ptr<platform::Timer> timer_;
+    QString sysTime_;
+    double readBatteryLevel_ = -1;
     // Bumped by each theming, so only the theming started last hands its result over.
     quint64 themingGeneration_ = 0;
     int pendingBackgroundLoads_ = 0;
