@@ -349,3 +349,24 @@ TEST(RXAttribtedTextView, ClockTimerRunsWhileThePageIsInASuperview) {
     page->resetContent(0, 4, shared(AttributedString(QStringLiteral("more"))), 2);
     EXPECT_TRUE(page->hasBatteryTimer());
 }
+
+TEST(RXAttribtedTextView, TextureMaskFollowsTheThemeAndExtraViewsGoWithNewContent) {
+    ReaderManager& hub = ReaderManager::sharedManager();
+    RXAttribtedTextView page(kPage, kInsets);
+    hub.setReaderTheme(RXAttribtedTextView::kMaskedTextureTheme);
+    page.setBackgroundColor(QColor(Qt::gray));
+    ASSERT_TRUE(page.viewWithTag(RXAttribtedTextView::kBgMaskTag));
+    hub.setReaderTheme(1);
+    page.setBackgroundColor(QColor(Qt::white));
+    testsupport::processEvents();
+    EXPECT_FALSE(page.viewWithTag(RXAttribtedTextView::kBgMaskTag));
+
+    auto* extra = new platform::View(QRectF(0, 0, 10, 10));
+    page.addExtraView(extra);
+    page.addExtraView(extra);
+    EXPECT_EQ(page.extraViews().size(), 1u);
+    EXPECT_EQ(extra->superview(), &page);
+    page.resetContent(0, 0, shared(AttributedString(QStringLiteral("next"))), 1);
+    EXPECT_TRUE(page.extraViews().empty());
+    EXPECT_EQ(extra->superview(), nullptr);
+}
