@@ -1,0 +1,150 @@
+#include "src/controller/bookshelf/read/RXEpubScrollView.h"
+
+#include "platform/views/PanGestureRecognizer.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr int kPages = 3;
+// A drag whose paging target lies this close to where it began would snap back.
+constexpr qreal kSnapBackSlack = 6;
+// Points per millisecond, as the scroll view reports a release.
+constexpr qreal kTurnVelocity = 0.1;
+constexpr qreal kTurnDistance = 40;
+
+} // namespace
+
+RXEpubScrollView::RXEpubScrollView(EpubContentViewManager* epubDelegate)
+    : EpubContentViewContainer(epubDelegate) {
+    setScrollEnabled(true);
+    setPagingEnabled(true);
+    setShowsHorizontalScrollIndicator(false);
+    setShowsVerticalScrollIndicator(false);
+    setScrollsToTop(false);
+    setBounces(false);
+    setDelaysContentTouches(false);
+    setDecelerationRate(kDecelerationRateNormal);
+    setDelegate(this);
+}
+
+RXEpubScrollView::~RXEpubScrollView() {
+    setDelegate(nullptr);
+}
+
+void RXEpubScrollView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    if (contentSize() != QSizeF(bounds().width() * kPages, bounds().height())) {
+        sizeContent();
+    }
+}
+
+void RXEpubScrollView::sizeContent() {
+    isResetting_ = true;
+    setContentSize(QSizeF(bounds().width() * kPages, bounds().height()));
+    isResetting_ = false;
+}
+
+void RXEpubScrollView::loadPageView(platform::View* view, int offset) {
+    if (!view) {
+        return;
+    }
+    const QSizeF size = bounds().size();
+    view->setFrame(QRectF((offset + 1) * size.width(), 0, size.width(), size.height()));
+    addSubview(view);
+}
+
+void RXEpubScrollView::removePageView(platform::View* view) {
+    if (view && view->superview() == this) {
+        view->removeFromSuperview();
+    }
+}
+
+void RXEpubScrollView::resetContentPageOffset(int offset) {
+    currentPage_ = offset + 1;
+    sizeContent();
+    isResetting_ = true;
+    setContentOffset(QPointF(bounds().width() * currentPage_, 0));
+    isResetting_ = false;
+}
+
+void RXEpubScrollView::selectingStateChanged(bool selecting) {
+    setScrollEnabled(!selecting);
+}
+
+void RXEpubScrollView::moveForwardAnimated(bool animated, MoveCompletion completion) {
+    move(1, animated, std::move(completion));
+}
+
+void RXEpubScrollView::moveBackwardAnimated(bool animated, MoveCompletion completion) {
+    move(-1, animated, std::move(completion));
+}
+
+void RXEpubScrollView::move(int pages, bool animated, MoveCompletion completion) {
+    isResetting_ = true;
+    const QPointF target = contentOffset() + QPointF(pages * bounds().width(), 0);
+    if (!animated) {
+        setContentOffset(target);
+        isResetting_ = false;
+        checkPage();
+        if (completion) {
+            completion();
+        }
+        return;
+    }
+    QPointer<RXEpubScrollView> guard(this);
+    platform::View::animate(
+        turnAnimationDuration(), 0, platform::AnimationOptions::CurveEaseIn,
+        [this, target] { setContentOffset(target); },
+        [guard, completion = std::move(completion)](bool) {
+            if (!guard) {
+                return;
+            }
+            guard->isResetting_ = false;
+            guard->checkPage();
+            if (completion) {
+                completion();
+            }
+        });
+}
+
+void RXEpubScrollView::checkPage() {
+    const qreal width = bounds().width();
+    if (width <= 0) {
+        return;
+    }
+    const int page = static_cast<int>(contentOffset().x() / width);
+    const int old = currentPage_;
+    currentPage_ = page;
+    for (int i = old; i < page; ++i) {
+        notifyNextPage();
+    }
+    for (int i = page; i < old; ++i) {
+        notifyPreviousPage();
+    }
+}
+
+void RXEpubScrollView::scrollViewDidScroll(platform::ScrollView*) {
+    const qreal width = bounds().width();
+    if (isResetting_ || width <= 0) {
+        return;
+    }
+    if (std::abs(contentOffset().x() / width - currentPage_) >= 1) {
+        checkPage();
+    }
+}
+
+void RXEpubScrollView::scrollViewWillEndDragging(platform::ScrollView*, const QPointF& velocity,
+                                                 QPointF* targetContentOffset) {
+    const qreal translation = panGestureRecognizer()->translationInView(this).x();
+    const qreal width = bounds().width();
+    if (std::abs(translation + contentOffset().x() - targetContentOffset->x()) >= kSnapBackSlack) {
+        return;
+    }
+    if (velocity.x() > kTurnVelocity || translation < -kTurnDistance) {
+        targetContentOffset->rx() += width;
+    } else if (velocity.x() < -kTurnVelocity || translation > kTurnDistance) {
+        targetContentOffset->rx() -= width;
+    }
+}
