@@ -1,0 +1,289 @@
+#pragma once
+// One rendered book page of the EPUB reading screen. It owns the layout engine's text view,
+// which lays out and draws a themed copy of the page's styled text, and arranges around it the
+// page number, the chapter and book titles, the page background taken from the page string's
+// page attributes, the texture mask, extra views of callers, and two drawing layers (note
+// marks and the selection). It answers the hit-testing, sentence, paragraph and range
+// questions of selection and notes, and keeps the selection state.
+//
+// Character boxes are found through the glyph runs' string indices, so ligatures, combining
+// marks and characters beyond U+FFFF give each character its own share of its cluster's box.
+//
+// Main thread only; pages that are not the visible one are themed on a worker queue and the
+// result is handed back to the main thread, dropped when the page got other content meanwhile.
+
+#include "controller/bookshelf/read/PageMarkLayer.h"
+#include "controller/bookshelf/read/RXAttribtedTextViewDelegate.h"
+#include "epub/layout/KXAttributedTextContentView.h"
+#include "platform/core/EdgeInsets.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/TextRange.h"
+#include "platform/views/ContentMode.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
+#include "platform/views/WeakDelegate.h"
+#include "reader-tools/ReaderBaseView.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QUrl>
+#include <QtGui/QColor>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class KXCoreTextLayoutFrame;
+class KXCoreTextLayoutLine;
+class NoteLayerDelegate;
+
+class RXAttribtedTextView : public ReaderBaseView, public KXAttributedTextContentViewDelegate {
+    Q_OBJECT
+
+public:
+    // Texts the page shows as they stand.
+    static constexpr char kParseErrorText[] = "解析出错了";
+    static constexpr char kPageLabelFormat[] = "%ld/%lu";
+    // The tag of the texture theme's mask view, and its picture.
+    static constexpr int kBgMaskTag = 1650945387;
+    static constexpr char kBgMaskImage[] = "reader_bg_pattern_images.bundle/wl_mask";
+    // The texture theme whose pages carry the mask.
+    static constexpr qint64 kMaskedTextureTheme = 28;
+
+    // Sentence delimiters (with line feed, tab, carriage return, backspace and U+3000).
+    static constexpr char kSentenceDelimiters[] =
+        "，。：“”？～！@＃&＊=、'‘】【｛｝|、 ()（）——-；,.?:';{}[]+=)(!《》<>";
+
+    RXAttribtedTextView(const QRectF& frame, const platform::EdgeInsets& contentInset);
+    ~RXAttribtedTextView() override;
+
+    // ---- Content ----
+
+    // Not owned: a QObject delegate is forgotten when it is destroyed.
+    RXAttribtedTextViewDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(RXAttribtedTextViewDelegate* delegate) { delegate_.reset(delegate); }
+    KXAttributedTextContentView* contentView() const { return contentView_; }
+    const std::shared_ptr<const platform::AttributedString>& originalAttributedString() const {
+        return originalAttributedString_;
+    }
+    // The text view's string (the themed copy), or null.
+    const platform::AttributedString* attributedString() const;
+    // Gives the text view a string (null empties it) and applies the page background.
+    void setAttributedString(const platform::AttributedString* string);
+
+    // New content: chapter index, offset of the page in its chapter, the page string and the
+    // page number to show (negative: none).
+    void resetContent(qint64 chapterIdx, quint64 offset,
+                      std::shared_ptr<const platform::AttributedString> fragAttrStr,
+                      qint64 pageIdxToShow);
+    // Themes the original string again and hands it to the text view.
+    void getAttributedStringThemed();
+    void renderErrorView();
+
+    qint64 chapterIdx() const { return chapterIdx_; }
+    quint64 offsetInChapter() const { return offsetInChapter_; }
+    bool isContentReady() const { return isContentReady_; }
+    bool hasFullScreenImg() const;
+
+    // The folder of the book's unpacked files: page background pictures are read only from
+    // inside it. Empty: no picture is read.
+    QString bookFolder() const { return bookFolder_; }
+    void setBookFolder(const QString& folder) { bookFolder_ = folder; }
+
+    // ---- Theme ----
+
+    qint64 backgroundOption() const { return backgroundOption_; }
+    void setBackgroundOption(qint64 theme);
+    QColor textColor() const { return textColor_; }
+    void setTextColor(const QColor& color);
+    QString highlightWord() const { return highlightWord_; }
+    void setHighlightWord(const QString& word);
+    bool needUpdateThemeColor() const override;
+    // The page's own colour; the texture mask follows the theme with it.
+    void setBackgroundColor(const QColor& color);
+
+    // The theming step on its own: a copy of `source` with its own text blocks, coloured for
+    // the theme with its text colour, every match of the search word (literal, any case) in
+    // `highlightColor`, and converted to traditional characters unless `simplified`. It reads
+    // nothing but its arguments, so it is safe on any thread.
+    static platform::AttributedString themedCopy(const platform::AttributedString& source,
+                                                 qint64 theme, const QColor& textColor,
+                                                 const QString& highlightWord,
+                                                 const QColor& highlightColor, bool simplified);
+    // The page text colour of a theme (colour key 5).
+    static QColor textColorInTheme(qint64 theme);
+
+    // ---- Labels ----
+
+    platform::Label* pageLbl() const { return pageLbl_; }
+    platform::Label* chapterLbl() const { return chapterLbl_; }
+    platform::Label* bookLbl() const { return bookLbl_; }
+    void setBookTitle(const QString& title);
+    void setChapterTitle(const QString& title);
+    bool shouldShowPageLbl() const { return shouldShowPageLbl_; }
+    void setShouldShowPageLbl(bool show);
+    bool shouldShowTitleLbl() const { return shouldShowTitleLbl_; }
+    void setShouldShowTitleLbl(bool show) { shouldShowTitleLbl_ = show; }
+    bool shouldShowChapterLbl() const { return shouldShowChapterLbl_; }
+    void setShouldShowChapterLbl(bool show) { shouldShowChapterLbl_ = show; }
+    quint64 totalPageCount() const { return totalPageCount_; }
+    void setTotalPageCount(quint64 count) { totalPageCount_ = count; }
+    void refreshPageLbl(qint64 pageNumber);
+    // The label visibility the page attributes and flags give for the current string.
+    void updateLabelVisibility();
+
+    void addExtraView(platform::View* view);
+    const std::vector<QPointer<platform::View>>& extraViews() const { return extraViews_; }
+    void reLayoutContentView();
+    // Forwarded to the text view only.
+    void setAlpha(double alpha);
+    double alpha() const;
+
+    platform::ImageView* bgImgView() const { return bgImgView_; }
+
+    // ---- Page attributes ----
+
+    platform::TextRange pageBGEffectRange() const { return pageBGEffectRange_; }
+    bool hiddenPageNo(const platform::AttributedString* string) const;
+    bool hiddenPageTitle(const platform::AttributedString* string) const;
+    static platform::TextRange currentPageBGEffectRange(const platform::AttributedString& string);
+    std::optional<QUrl> currentPageImgURL(const platform::AttributedString& string) const;
+    std::optional<QColor> currentPageColor(const platform::AttributedString& string) const;
+    platform::EdgeInsets pageBgImgInsets(const platform::AttributedString& string) const;
+    platform::ContentMode pageBgImgContentMode(const platform::AttributedString& string) const;
+    // The local file a page background url names when it lies inside the book's folder.
+    std::optional<QString> pageBackgroundFile(const QUrl& url) const;
+    // Whether a page background picture is still being read.
+    bool isLoadingBackground() const { return pendingBackgroundLoads_ > 0; }
+
+    // ---- Hit-testing and ranges ----
+
+    qint64 getGlyIdxInPoint(QPointF point, bool containsPageBlank);
+    platform::TextRange getSentenceRange(qint64 index);
+    platform::TextRange getParagraphRange(qint64 index);
+    QRectF rectForRange(platform::TextRange range);
+    bool containedMeaningfulText(platform::TextRange range) const;
+    bool lineContainedMeaningfulText(const KXCoreTextLayoutLine& line) const;
+    bool lineContainedBlockImg(const KXCoreTextLayoutLine& line) const;
+    qint64 lastNoneNewlineGlyIdxInLine(const KXCoreTextLayoutLine* line) const;
+    qint64 lastMeaningfulTextIdx(qint64 lineIndex);
+    qint64 firstMeaningfulTextIdx(qint64 lineIndex);
+    qint64 lastMeaningfulTextIdxInPage();
+    qint64 firstMeaningfulTextIdxInPage();
+    bool containMeaningFulText();
+    // The box of one character of the page string; null (KXNullRect) when it has none.
+    QRectF frameOfCharacterAtIndex(qint64 index);
+
+    // ---- Selection ----
+
+    void selectContentInLocation(QPointF point);
+    void moveSelectionStartTo(QPointF point);
+    void moveSelectionEndTo(QPointF point);
+    void startToHighlight(QPointF point);
+    void moveToHighLight(QPointF point, bool startFromBottom);
+    void moveHighLightToPageStart();
+    void moveHighLightToPageEnd();
+    bool isLocationSelected(QPointF point);
+    platform::TextRange rx_selectedRange();
+    QString rx_selectedPlainText();
+    void clearSelection();
+
+    qint64 selectStartCharIndex() const { return selectStartCharIndex_; }
+    void setSelectStartCharIndex(qint64 index) { selectStartCharIndex_ = index; }
+    qint64 selectEndCharIndex() const { return selectEndCharIndex_; }
+    void setSelectEndCharIndex(qint64 index);
+    qint64 selectStyle() const { return selectStyle_; }
+    void setSelectStyle(qint64 style) { selectStyle_ = style; }
+    bool hasCaculatedSelectFrame() const { return hasCaculatedSelectFrame_; }
+    QPointF selectStartOrigin();
+    QPointF selectEndOrigin();
+    double selectStartFontSize() const { return selectStartFontSize_; }
+    double selectEndFontSize() const { return selectEndFontSize_; }
+    void caculatedSelectionFrame();
+    void refreshSelectionLayer();
+    void drawSelection(QPainter* context);
+
+    // ---- Marks ----
+
+    platform::View* noteLayer() const;
+    platform::View* selectionLayer() const;
+    void refreshNotesLayer();
+    // Draws the page's note marks (the notes screen fills the marks; none yet).
+    void drawNoteUnderline(QPainter* context);
+    // The mark drawing routine: draws characters s to e (inclusive) in a mark style.
+    void drawSelection(QPainter* context, qint64 style, qint64 strStartIdx, qint64 strEndIdx);
+    static double underlineOffsetY(qint64 lineIndex);
+
+    // ---- Text view delegate ----
+
+    unsigned answeredCalls() const override;
+    void attributedTextContentViewDidDrawLayoutFrame(KXAttributedTextContentView* view,
+                                                     KXCoreTextLayoutFrame& layoutFrame,
+                                                     QPainter* context) override;
+    std::optional<bool> attributedTextContentViewShouldDrawBackgroundForTextBlock(
+        KXAttributedTextContentView* view, const std::shared_ptr<KXTextBlock>& textBlock,
+        const QRectF& frame, QPainter* context, KXCoreTextLayoutFrame& layoutFrame) override;
+    platform::View* attributedTextContentViewViewForLink(KXAttributedTextContentView* view,
+                                                         const QUrl& url, const QString& identifier,
+                                                         const QRectF& frame) override;
+    platform::View* attributedTextContentViewViewForFootnote(KXAttributedTextContentView* view,
+                                                             const QUrl& url,
+                                                             const QString& identifier,
+                                                             const QRectF& frame) override;
+    platform::View*
+    attributedTextContentViewViewForAttachment(KXAttributedTextContentView* view,
+                                               const std::shared_ptr<KXTextAttachment>& attachment,
+                                               const QRectF& frame) override;
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<KXCoreTextLayoutFrame> frame() const;
+    bool isVisiblePage() const;
+    void applyThemed(const platform::AttributedString& themed);
+    void updateBgMask();
+    void loadPageBackgroundImage(const QString& file, const platform::AttributedString& string);
+    // The line holding a character, with its index in the frame's lines (-1 when none).
+    qint64 lineIndexForCharacter(qint64 index);
+    platform::Label* makeTitleLabel(bool chapter);
+    // The glyph box of a character in one line, or null.
+    QRectF characterBoxInLine(const KXCoreTextLayoutLine& line, qint64 index) const;
+
+    platform::WeakDelegate<RXAttribtedTextViewDelegate> delegate_;
+    std::shared_ptr<const platform::AttributedString> originalAttributedString_;
+    QPointer<KXAttributedTextContentView> contentView_;
+    QPointer<platform::View> overlayView_;
+    QPointer<PageMarkLayer> noteLayer_;
+    QPointer<PageMarkLayer> selectionLayer_;
+    std::unique_ptr<NoteLayerDelegate> noteLayerDelegate_;
+    QPointer<platform::Label> pageLbl_;
+    QPointer<platform::Label> chapterLbl_;
+    QPointer<platform::Label> bookLbl_;
+    QPointer<platform::ImageView> bgImgView_;
+    std::vector<QPointer<platform::View>> extraViews_;
+    QString bookFolder_;
+
+    qint64 chapterIdx_ = 0;
+    quint64 offsetInChapter_ = quint64(-1);
+    quint64 totalPageCount_ = 0;
+    qint64 backgroundOption_ = 0;
+    QColor textColor_;
+    QString highlightWord_;
+    bool isContentReady_ = false;
+    bool shouldShowTitleLbl_ = true;
+    bool shouldShowChapterLbl_ = true;
+    bool shouldShowPageLbl_ = true;
+    platform::TextRange pageBGEffectRange_;
+    // Bumped by each theming, so only the theming started last hands its result over.
+    quint64 themingGeneration_ = 0;
+    int pendingBackgroundLoads_ = 0;
+
+    qint64 selectStartCharIndex_ = -1;
+    qint64 selectEndCharIndex_ = -1;
+    qint64 selectStyle_ = 0;
+    bool hasCaculatedSelectFrame_ = false;
+    QPointF startOrigin_;
+    QPointF endOrigin_;
+    double selectStartFontSize_ = 0;
+    double selectEndFontSize_ = 0;
+};
