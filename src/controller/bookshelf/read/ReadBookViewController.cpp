@@ -32,6 +32,9 @@ const QString& ReadBookViewController::loadFailedText() {
 
 ReadBookViewController::ReadBookViewController(std::shared_ptr<BookModel> ebook, QObject* parent)
     : ReadBookViewController(std::shared_ptr<EPub>(), parent) {
+    if (ebook && !ebook->progress()) {
+        ebook->setProgress(EBookReadProgress::initWithBookModel(*ebook));
+    }
     setCurrentEbook(std::move(ebook));
     ReaderManager::sharedManager().setIsReadingEpub(true);
     RXDBManager::sharedInstance().initialDownloadableFonts();
@@ -165,6 +168,7 @@ void ReadBookViewController::backToShelf() {
     cancelSerialBackgroundQueue();
     ReaderManager::sharedManager().setIsReadingEpub(false);
     if (!failedToLoadBook()) {
+        saveLocalProgress();
         saveReadStatisticToDB();
     }
     BaseReadBookVC::backToShelf();
@@ -242,23 +246,6 @@ void ReadBookViewController::setPageLblText(size_t index, const QString& text) {
 
 void ReadBookViewController::updateCurrentDisplayPageIdxInProgressView() {
     // The bottom bar's page slider shows the position; it arrives with the reading screen.
-}
-
-void ReadBookViewController::scrollToPosition(qint64 chapterID, qint64 offsetInChapter,
-                                              bool waitAllViewsReady) {
-    setCurChapterID(chapterID);
-    setCurOffsetInChapter(offsetInChapter);
-    const QueueRef queue = onLoadCalcQueue();
-    queue->cancelAllOperations();
-    if (isChapterReady(chapterID, offsetInChapter, 3, 6)) {
-        return;
-    }
-    const Operations operations = getPagebreakCalOperations(chapterID, offsetInChapter, 3, 3);
-    if (operations.empty()) {
-        return;
-    }
-    queue->setQualityOfService(platform::Operation::QualityOfService::UserInitiated);
-    queue->addOperations({operations.begin(), operations.end()}, waitAllViewsReady);
 }
 
 PagesinfoCaculateProgressView* ReadBookViewController::calcuProgress() {

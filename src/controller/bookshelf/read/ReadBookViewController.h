@@ -6,6 +6,7 @@
 // ScrewU) and the reading sessions (category readstatis).
 
 #include "controller/bookshelf/read/BaseReadBookVC.h"
+#include "controller/bookshelf/read/EpubContentViewManager.h"
 #include "controller/bookshelf/read/OpenBookDelegate.h"
 #include "epub/ChapterConversionBudget.h"
 #include "epub/ChapterPagesInfoCalculation.h"
@@ -16,6 +17,7 @@
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 
+#include <array>
 #include <atomic>
 #include <functional>
 
@@ -27,16 +29,23 @@
 #include <vector>
 
 class Chapter;
+class EpubContentViewContainer;
 class PagesinfoCaculateProgressView;
+class RXAttribtedTextView;
 
 namespace platform {
+class GestureRecognizer;
+class ImageView;
 class Label;
+class SwipeGestureRecognizer;
+class TapGestureRecognizer;
 class View;
 } // namespace platform
 
 class ReadBookViewController : public BaseReadBookVC,
                                public ChapterPagesInfoCalculationDelegate,
-                               public EpubLoadDelegate {
+                               public EpubLoadDelegate,
+                               public EpubContentViewManager {
     Q_OBJECT
 
 public:
@@ -103,9 +112,12 @@ public:
     void onEpubDidFailToLoad(EPub& epub, const QString& error) override;
     // The first render proper: main thread, only with a loaded book.
     void didLoadEpub();
-    // Called by the first render; filled by the page container and the saved position.
-    virtual void setupTextContentViews() {}
-    virtual void naviToSavedProgress() {}
+    // Opens at the saved place (the first chapter without one) and starts a session there.
+    void naviToSavedProgress();
+    // Stores the book's progress record for the reader; nothing before the book has loaded.
+    void saveLocalProgress();
+    // The progress record follows the shown position.
+    void updateProgressFromPosition();
     // Stops pending pagination and hides the page numbers.
     void cancelPageCalculations();
     void backToShelf() override;
@@ -120,6 +132,54 @@ public:
     void startToLogStatisOffsetInChapter(const std::shared_ptr<Chapter>& chapter,
                                          qint64 offsetInChapter);
     void saveReadStatisticToDB();
+
+    // ---- Page container (category ScrewU) ----
+
+    // Page views 0 (before), 1 (shown) and 2 (after); empty before setupTextContentViews.
+    RXAttribtedTextView* pageView(int index) const;
+    EpubContentViewContainer* contentContainer() const { return contentContainer_; }
+    platform::View* containerView() const { return containerView_; }
+    qint64 curPageIdxInChapter() const { return curPageIdxInChapter_; }
+    bool isDisplayingCoverPage() const { return isDisplayingCoverPage_; }
+    bool isDisplayingEndPage() const { return isDisplayingEndPage_; }
+    platform::ImageView* bookCoverImgView() const { return bookCoverImgView_; }
+    platform::View* endView() const { return endView_; }
+
+    // Page views, container and observers; once, by the first render.
+    void setupTextContentViews();
+    // Builds the container of the hub's turn mode; with `modeChanged`, shows the same place.
+    void setupContentContainer(bool modeChanged);
+    QRectF cvm_contentViewFrame();
+    void scrollToCoverPage();
+    void scrollToReadEndPage();
+    void didGoToNextPage() override;
+    void didGoToPreviousPage() override;
+    platform::View* currentContentView() override;
+    // Fills the neighbour on side +1 or -1.
+    void renderPage(int side);
+    platform::View* preLoadPageView(int side);
+    void loadContentsAndMarksOfTextView(RXAttribtedTextView* view,
+                                        const std::shared_ptr<Chapter>& chapter, qint64 pageIdx,
+                                        int pageOffset);
+    void removeReadEndView();
+    void removeBookCoverPageView();
+    void renderErrPage(RXAttribtedTextView* view);
+    void tapPressedAtLeft(bool animated);
+    // Returns whether the last page was shown before the move.
+    bool tapPressedAtRight(bool animated);
+    void handleContentTapGesture(platform::TapGestureRecognizer* recognizer);
+    void handleContentSwipeGesture(platform::SwipeGestureRecognizer* recognizer);
+    // Shows or hides the bars (the top bar comes with the base screen).
+    virtual void didPressedMiddle();
+    // Called each time a new page has become the displayed page.
+    virtual void didChangedPage();
+    bool isAtBeginOfContent() const;
+    bool isAtBeginOfAllKindPageViews() const;
+    bool isLastPageOfBook() const;
+    void updateTextViewsTheme();
+    void relayoutBookContentViews();
+    void resetBookName(const QString& name);
+    void setHighlightWord(const QString& word);
 
     // ---- Screen state the scheduling reads ----
 
@@ -197,6 +257,24 @@ public:
 private:
     // The paragraph index of an offset, as sessions and progress record it.
     static qint64 paraIdxOf(const std::shared_ptr<Chapter>& chapter, qint64 offset);
+
+    // Places a view with every slot lowered by one while nothing can precede the shown page.
+    void loadIntoSlot(platform::View* view, int side);
+    void updatePositionFromShownView();
+
+    std::array<QPointer<RXAttribtedTextView>, 3> pageViews_;
+    EpubContentViewContainer* contentContainer_ = nullptr;
+    // The container as the QObject that owns it (a view, or a view controller).
+    QPointer<QObject> containerObject_;
+    QPointer<platform::View> containerView_;
+    QPointer<platform::TapGestureRecognizer> tapGesture_;
+    QPointer<platform::SwipeGestureRecognizer> leftSwipeGesture_;
+    QPointer<platform::SwipeGestureRecognizer> rightSwipeGesture_;
+    QPointer<platform::ImageView> bookCoverImgView_;
+    QPointer<platform::View> endView_;
+    std::atomic<qint64> curPageIdxInChapter_{0};
+    bool isDisplayingCoverPage_ = false;
+    bool isDisplayingEndPage_ = false;
 
     QPointer<QObject> delegateObject_;
     OpenBookDelegate* delegate_ = nullptr;
