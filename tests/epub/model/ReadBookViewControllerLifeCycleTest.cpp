@@ -5,10 +5,13 @@
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
 #include "controller/bookshelf/read/PagesinfoCaculateProgressView.h"
+#include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "data/BookModel.h"
+#include "data/EBookReadProgress.h"
 #include "data/KQDatabase.h"
 #include "data/KQDatabaseQueue.h"
 #include "data/RXDBManager.h"
+#include "epub/Chapter.h"
 #include "platform/components/ProgressHud.h"
 #include "tests/epub/model/PaginationTestBook.h"
 #include "tests/support/TestEnvironment.h"
@@ -196,4 +199,93 @@ TEST(ReadBookViewControllerLifeCycle, OnlyAPositiveWholeDocumentIdIsAServerId) {
     for (const auto& c : cases) {
         EXPECT_EQ(BaseReadBookVC::documentIDFromReply(QString::fromUtf8(c.reply)), c.id) << c.reply;
     }
+}
+
+namespace {
+
+// A loaded and rendered screen over a book of three chapters, open at its first page.
+class PageContainerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto book = std::make_shared<BookModel>();
+        book->setBookID(61);
+        const QFileInfo file(book->fileFullPath());
+        writeBookFolder(file.dir().filePath(file.completeBaseName()),
+                        {paragraphsHtml(30), paragraphsHtml(20), paragraphsHtml(25)});
+        screen = std::make_unique<ReadBookViewController>(book);
+        screen->view()->setFrame(QRectF(0, 0, 375, 667));
+        screen->startToLoad();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return screen->hasFinishedSetup(); }));
+        testsupport::processEvents();
+        ASSERT_NE(screen->pageView(1), nullptr);
+    }
+
+    QString shownText() const {
+        const auto& text = screen->pageView(1)->originalAttributedString();
+        return text ? text->string() : QString();
+    }
+
+    std::unique_ptr<ReadBookViewController> screen;
+};
+
+} // namespace
+
+TEST_F(PageContainerTest, OpensAtTheFirstPageAndTurnsByRotatingTheViews) {
+    EXPECT_EQ(screen->curChapterID(), 0);
+    EXPECT_EQ(screen->curPageIdxInChapter(), 0);
+    EXPECT_FALSE(screen->isDisplayingErr());
+    EXPECT_TRUE(shownText().startsWith(QStringLiteral("word0")));
+    ASSERT_GT(screen->curChapter()->pageCount(), 1);
+
+    RXAttribtedTextView* next = screen->pageView(2);
+    EXPECT_FALSE(screen->tapPressedAtRight(false));
+    testsupport::processEvents();
+    EXPECT_EQ(screen->pageView(1), next);
+    EXPECT_EQ(screen->curPageIdxInChapter(), 1);
+    EXPECT_EQ(screen->curOffsetInChapter(), qint64(next->offsetInChapter()));
+    // The progress record follows the page on show.
+    EXPECT_EQ(screen->currentEbook()->progress()->chapterIdx(), 0);
+    EXPECT_GT(screen->currentEbook()->progress()->paraIdx(), 0);
+
+    screen->tapPressedAtLeft(false);
+    testsupport::processEvents();
+    EXPECT_EQ(screen->curPageIdxInChapter(), 0);
+    // At the first page of a book without cover a left tap toggles the bars instead.
+    const bool hidden = screen->isBarsHidden();
+    screen->tapPressedAtLeft(false);
+    EXPECT_EQ(screen->isBarsHidden(), !hidden);
+    EXPECT_EQ(screen->curPageIdxInChapter(), 0);
+}
+
+TEST_F(PageContainerTest, AJumpPastAChaptersEndShowsItsLastPage) {
+    screen->scrollToPosition(1, 1'000'000, true);
+    const std::shared_ptr<Chapter> chapter = screen->curChapter();
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_EQ(screen->curChapterID(), 1);
+    EXPECT_EQ(screen->curOffsetInChapter(), chapter->length() - 1);
+    EXPECT_EQ(screen->curPageIdxInChapter(), chapter->pageCount() - 1);
+    EXPECT_FALSE(screen->isDisplayingErr());
+}
+
+TEST_F(PageContainerTest, ABadChapterShowsTheErrorPageUntilTheNextGoodJump) {
+    screen->scrollToPosition(99, 0, true);
+    EXPECT_TRUE(screen->isDisplayingErr());
+    EXPECT_EQ(shownText(), QStringLiteral("解析出错了"));
+    screen->scrollToPosition(0, 0, true);
+    EXPECT_FALSE(screen->isDisplayingErr());
+    EXPECT_TRUE(shownText().startsWith(QStringLiteral("word0")));
+}
+
+TEST_F(PageContainerTest, TheEndPageComesAndGoesWithoutRotatingTheViews) {
+    screen->scrollToReadEndPage();
+    testsupport::processEvents();
+    EXPECT_TRUE(screen->isDisplayingEndPage());
+    EXPECT_NE(screen->endView(), nullptr);
+    EXPECT_EQ(screen->curChapterID(), 2);
+    RXAttribtedTextView* shown = screen->pageView(1);
+    EXPECT_TRUE(screen->tapPressedAtRight(false)); // already at the end
+    screen->tapPressedAtLeft(false);
+    testsupport::processEvents();
+    EXPECT_FALSE(screen->isDisplayingEndPage());
+    EXPECT_EQ(screen->pageView(1), shown);
 }
