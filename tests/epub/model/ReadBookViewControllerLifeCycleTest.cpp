@@ -277,6 +277,8 @@ TEST_F(PageContainerTest, ABadChapterShowsTheErrorPageUntilTheNextGoodJump) {
 }
 
 TEST_F(PageContainerTest, TheEndPageComesAndGoesWithoutRotatingTheViews) {
+    // The last page is known once the background pagination has counted the whole book.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->totalPageCount() > 0; }));
     screen->scrollToReadEndPage();
     testsupport::processEvents();
     EXPECT_TRUE(screen->isDisplayingEndPage());

@@ -8,6 +8,7 @@
 #include "controller/bookshelf/read/BaseReadBookVC.h"
 #include "controller/bookshelf/read/EpubContentViewManager.h"
 #include "controller/bookshelf/read/OpenBookDelegate.h"
+#include "controller/bookshelf/read/PagesinfoCaculateProgressView.h"
 #include "epub/ChapterConversionBudget.h"
 #include "epub/ChapterPagesInfoCalculation.h"
 #include "epub/EPub.h"
@@ -30,7 +31,6 @@
 
 class Chapter;
 class EpubContentViewContainer;
-class PagesinfoCaculateProgressView;
 class RXAttribtedTextView;
 
 namespace platform {
