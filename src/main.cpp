@@ -12,10 +12,12 @@
 #include "app/MainTabBarVCForiPhone.h"
 #include "app/QVApplication.h"
 #include "app/ScreenFactory.h"
+#include "app/SplashScreenVC.h"
 #include "controller/bookshelf/read/ReadBookViewController.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Screen.h"
 #include "platform/views/View.h"
+#include "platform/views/Window.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTextStream>
@@ -80,9 +82,13 @@ QString epubArgument() {
 // Imports and opens the book once the root controller is on screen; false when the book
 // cannot be imported (the reason is printed).
 void openBookWhenRootIsShown(EpubFileOpener& opener, const QString& path) {
+    // The root once the splash has gone: the tab controller, or the new-feature pages of a
+    // first start.
     AppDelegate* delegate = AppDelegate::current();
-    platform::ViewController* root = delegate ? delegate->tabBarVC() : nullptr;
-    if (!root || !root->isViewLoaded() || !root->view()->window()) {
+    platform::Window* window = delegate ? delegate->window() : nullptr;
+    platform::ViewController* root = window ? window->rootViewController() : nullptr;
+    if (!root || root == delegate->splashScreenVC() || !root->isViewLoaded() ||
+        !root->view()->window()) {
         QTimer::singleShot(kRootPollMs, &opener,
                            [&opener, path] { openBookWhenRootIsShown(opener, path); });
         return;

@@ -1,6 +1,7 @@
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
 #include "controller/bookshelf/read/PagesinfoCaculateProgressView.h"
+#include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
 #include "data/Document.h"
@@ -222,6 +223,11 @@ void ReadBookViewController::updatePageRect() {
 
 void ReadBookViewController::hidePageLbls() {
     pageLblsHidden_ = true;
+    for (const QPointer<RXAttribtedTextView>& page : pageViews_) {
+        if (page) {
+            page->setShouldShowPageLbl(false);
+        }
+    }
     for (const QPointer<platform::Label>& label : pageLbls_) {
         if (label) {
             label->setHidden(true);
@@ -231,6 +237,11 @@ void ReadBookViewController::hidePageLbls() {
 
 void ReadBookViewController::showPageLbls() {
     pageLblsHidden_ = false;
+    for (const QPointer<RXAttribtedTextView>& page : pageViews_) {
+        if (page) {
+            page->setShouldShowPageLbl(true);
+        }
+    }
     for (const QPointer<platform::Label>& label : pageLbls_) {
         if (label) {
             label->setHidden(false);
