@@ -15,12 +15,14 @@ namespace platform {
 
 class FontRegistry {
 public:
+    // The codes of the font manager's errors, so callers that log or compare codes see the
+    // same numbers as elsewhere.
     enum class Error {
-        None,
-        Unreadable,        // the file cannot be read
-        NotAFont,          // the bytes are no font FreeType can read
-        AlreadyRegistered, // a registered face already has this PostScript name
-        NotRegistered,     // unregistering something that is not registered
+        None = 0,
+        Unreadable = 1,          // the file cannot be read
+        NotAFont = 2,            // the bytes are no font FreeType can read
+        AlreadyRegistered = 105, // a registered face already has this PostScript name
+        NotRegistered = 201,     // unregistering something that is not registered
     };
 
     struct Result {

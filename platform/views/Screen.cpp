@@ -92,17 +92,30 @@ void Screen::setBrightness(qreal brightness) {
         return;
     }
     brightness_ = value;
-    if (d_->dimming != nullptr) {
-        d_->dimming->setOpacity(dimmingOpacity());
-        d_->dimming->setVisible(dimmingOpacity() > 0);
-    }
+    applyDimming();
     Q_EMIT brightnessChanged(value);
     NotificationCenter::defaultCenter().post(QString::fromLatin1(kBrightnessDidChangeNotification),
                                              NotificationObject(static_cast<QObject*>(this)));
 }
 
 qreal Screen::dimmingOpacity() const {
-    return (1 - brightness_) * (1 - kDarkestVisible);
+    const qreal floor = wantsSoftwareDimming_ ? 0 : kDarkestVisible;
+    return (1 - brightness_) * (1 - floor);
+}
+
+void Screen::setWantsSoftwareDimming(bool wants) {
+    if (wants == wantsSoftwareDimming_) {
+        return;
+    }
+    wantsSoftwareDimming_ = wants;
+    applyDimming();
+}
+
+void Screen::applyDimming() {
+    if (d_->dimming != nullptr) {
+        d_->dimming->setOpacity(dimmingOpacity());
+        d_->dimming->setVisible(dimmingOpacity() > 0);
+    }
 }
 
 QGraphicsScene* Screen::scene() {

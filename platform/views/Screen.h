@@ -51,6 +51,11 @@ public:
     void setBrightness(qreal brightness);
     // The opacity of the dimming layer for the brightness set now.
     qreal dimmingOpacity() const;
+    // Off at start: brightness 0 still lets kDarkestVisible of the picture through. On, the
+    // dimming follows the brightness all the way down (brightness 0 is black), as a reader
+    // in a dark room wants.
+    bool wantsSoftwareDimming() const { return wantsSoftwareDimming_; }
+    void setWantsSoftwareDimming(bool wants);
 
     // The scene of the windows, the size of bounds().
     QGraphicsScene* scene();
@@ -79,7 +84,10 @@ Q_SIGNALS:
 private:
     struct Private;
     std::unique_ptr<Private> d_;
+    void applyDimming();
+
     qreal brightness_ = 1;
+    bool wantsSoftwareDimming_ = false;
 };
 
 } // namespace platform

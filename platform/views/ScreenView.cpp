@@ -1,8 +1,10 @@
 #include "platform/views/ScreenView.h"
 
+#include "platform/views/KeyCommand.h"
 #include "platform/views/TouchDispatcher.h"
 #include "platform/views/View.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QGraphicsProxyWidget>
 
@@ -97,6 +99,15 @@ void ScreenView::focusOutEvent(QFocusEvent* event) {
         forwarding_ = false;
     }
     QGraphicsView::focusOutEvent(event);
+}
+
+void ScreenView::keyPressEvent(QKeyEvent* event) {
+    const bool editing = scene() != nullptr && scene()->focusItem() != nullptr;
+    if (!editing && KeyCommands::shared().handleKey(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
 }
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include "app/RemoteNotificationsManager.h"
 #include "app/ShellManagers.h"
 #include "app/SplashScreenVC.h"
+#include "controller/bookshelf/read/ReaderStyleProvider.h"
 #include "data/RXDBManager.h"
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DeviceProfile.h"
@@ -84,6 +85,9 @@ bool AppDelegate::applicationWillFinishLaunchingWithOptions(platform::Applicatio
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application& application,
                                                            const QVariantMap& options) {
+    // Page screenshots are named by the hub's reading style and theme.
+    ReadingStyleProvider::install(std::make_shared<ReaderStyleProvider>());
+
     // 1-2. The window.
     application.setApplicationSupportsShakeToEdit(true);
     window_ = std::make_unique<platform::Window>();

@@ -1,6 +1,7 @@
 #include "src/app/ShellManagers.h"
 
 #include "platform/core/Clock.h"
+#include "platform/views/Image.h"
 
 #include <utility>
 
@@ -36,4 +37,8 @@ void ShellManagers::registerCPA(Outcome completion) {
             completion(false);
         }
     });
+}
+
+platform::Image ShellManagers::cachedBookCover(const QString&) const {
+    return {};
 }

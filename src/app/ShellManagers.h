@@ -13,11 +13,13 @@
 #include <memory>
 
 class BookModel;
+class QObject;
 class RXTweetInfo;
 
 namespace platform {
+class Image;
 class ViewController;
-}
+} // namespace platform
 
 class ShellManagers {
 public:
@@ -108,6 +110,44 @@ public:
     virtual void playCurrentTrack() {}
     virtual void pauseTrack() {}
     virtual void configPlayingInfo() {}
+    // The reading screen's hooks on the read-aloud manager (ReadVoiceSettingManager).
+    virtual void openAudioStyle() {}
+    virtual void readAloudThemeChanged() {}
+    // The view read aloud; nullptr when the screen goes.
+    virtual void setReadAloudScrollView(QObject* screen) {}
+    // An interface orientation value.
+    virtual void setReadAloudOrientation(int orientation) {}
+    virtual void setReadAloudVoiceType(int voiceType) {}
+    // The audio-track player (ReadAudioPlayManager): the number of tracks it lists (none here),
+    // the cover of its now-playing display, and its unloading when a book closes.
+    virtual int audioTrackCount() const { return 0; }
+    virtual void setEpubCoverImg(const platform::Image& cover) {}
+    virtual void unloadAudioPlayer() {}
+    // The shelf's cover cache; a null picture until the shelf installs it.
+    virtual platform::Image cachedBookCover(const QString& key) const;
+
+    // ---- Reading time for points (AcountScoreManager) ----
+    // Minutes of reading that earn points; 0 or less while unknown.
+    virtual qint64 needReadTime() const { return 0; }
+    // Asks the server for needReadTime().
+    virtual void getReadTimeForScore() {}
+    // Claims the points for reading book `bookId` for `needReadTime` minutes.
+    virtual void readTimeGetScoreWith(qint64 bookId, qint64 needReadTime) {}
+    // Refreshes the unread flags.
+    virtual void fetchAllUnreadMessages() {}
+
+    // ---- Progress and note sync (BookmarkManager, EbookNoteSyncManager) ----
+    // Sync type 2 pushes the book's progress, 3 pulls it.
+    virtual void startSyncWithSyneType(int syncType, const BookModel& book) {}
+    virtual void syncEbookNotes(const BookModel& book, bool isFetchRemoteBeforeSync) {}
+
+    // ---- Settings statistic and the push banner ----
+    // Uploads the reader settings in use, once a day at most.
+    virtual void uploadSettingsStatistic() {}
+    // A push that came while reading waits as an in-app banner not shown yet.
+    virtual bool hasWaitingPushBanner() const { return false; }
+    // Shows the waiting banner, fading in over `duration` seconds.
+    virtual void showPushBannerWithTime(double duration) {}
 
     // ---- Install attribution ----
     // Registers the install with the attribution gateway; `completion` runs on the main

@@ -12,7 +12,7 @@
 #include "src/community/posts/TweetDraftInfo.h"
 #include "src/data/ArchivedCacheFiles.h"
 #include "src/data/BookModel.h"
-#include "src/data/LibraryServices.h"
+#include "src/data/MicroblogLogOutProvider.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
 #include "src/enterprise/QVTeamInfoModel.h"
@@ -170,7 +170,7 @@ void RXDBManager::loadArchivedCachesAtStart() {
         for (const QNetworkCookie& cookie : cookies.storedCookies()) {
             cookies.deleteCookie(cookie);
         }
-        LibraryServices::current()->logOutMicroblog();
+        MicroblogLogOutProvider::current()->logOutMicroblog();
         clearFriendTweetsCache();
         clearRecentMentions();
         defaults.setBool(false, kLogoutNextTimeKey);

@@ -3,8 +3,8 @@
 // the clear-cache setting removes.
 
 #include "src/data/ArchivedCacheFiles.h"
-#include "src/data/LibraryServices.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/ReadingStyleProvider.h"
 #include "src/data/UserPinProvider.h"
 #include "src/util/PrintfFormat.h"
 
@@ -59,7 +59,7 @@ QString screenshotPath(qint64 entityID, const QString& userPin, bool create) {
     if (create) {
         platform::Paths::ensureDirectory(folder);
     }
-    const std::shared_ptr<LibraryServices> services = LibraryServices::current();
+    const std::shared_ptr<ReadingStyleProvider> services = ReadingStyleProvider::current();
     const QString name =
         PrintfFormat::format(kScreenshotFile, {services->readStyle(), services->readerTheme()});
     return platform::Paths::safeJoin(folder, name).value_or(QString());

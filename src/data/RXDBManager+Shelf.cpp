@@ -7,8 +7,8 @@
 #include "src/data/BookshelfDirItem.h"
 #include "src/data/BookshelfItem.h"
 #include "src/data/Document.h"
+#include "src/data/DownloadStateProvider.h"
 #include "src/data/KQDatabase.h"
-#include "src/data/LibraryServices.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
 
@@ -414,7 +414,7 @@ void RXDBManager::checkOthersDownloadWithBook(const BookModel& book) {
     }
     const QString currentPin = UserPinProvider::current();
     const bool isTrial = book.bookSource() == BookModel::SourceTrial;
-    const std::shared_ptr<LibraryServices> services = LibraryServices::current();
+    const std::shared_ptr<DownloadStateProvider> services = DownloadStateProvider::current();
     for (const auto& copy : bookModelsWithBookID(book.bookID())) {
         if (copy->userPin() == currentPin) {
             continue;

@@ -24,6 +24,10 @@ bool UserPinProvider::isLoggedIn() const {
     return false;
 }
 
+qint64 UserPinProvider::currentUserID() const {
+    return 0;
+}
+
 void UserPinProvider::install(std::shared_ptr<UserPinProvider> provider) {
     Installed& state = installedProvider();
     const std::lock_guard lock(state.mutex);
@@ -45,4 +49,9 @@ QString UserPinProvider::current() {
 bool UserPinProvider::loggedIn() {
     const std::shared_ptr<UserPinProvider> provider = installed();
     return provider && provider->isLoggedIn();
+}
+
+qint64 UserPinProvider::userID() {
+    const std::shared_ptr<UserPinProvider> provider = installed();
+    return provider ? provider->currentUserID() : 0;
 }

@@ -15,6 +15,8 @@ public:
     virtual QString currentUserPin() const;
     // A user is logged in; NO by default.
     virtual bool isLoggedIn() const;
+    // The logged-in user's id; 0 by default.
+    virtual qint64 currentUserID() const;
 
     // Replaces the provider in use; null goes back to "nobody logged in". Safe from any thread.
     static void install(std::shared_ptr<UserPinProvider> provider);
@@ -22,6 +24,8 @@ public:
     static QString current();
     // `isLoggedIn` of the provider in use; NO without one.
     static bool loggedIn();
+    // `currentUserID` of the provider in use; 0 without one.
+    static qint64 userID();
 
 private:
     static std::shared_ptr<UserPinProvider> installed();

@@ -1,5 +1,6 @@
 #include "epub/ChapterPagesInfo.h"
 
+#include "controller/bookshelf/read/ReaderFontFamilyName.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/Chapter.h"
 #include "epub/layout/KXCSSStylesheet.h"
@@ -21,7 +22,6 @@ const QString kChapterErrorText = QStringLiteral("章节源文件错误，无法
 const QString kErrorFontName = QStringLiteral("Helvetica");
 constexpr double kErrorFontSize = 26;
 const QString kFootnoteClassName = QStringLiteral("rx-footnote-link");
-const QString kChapterFontFamily = QStringLiteral("HelveticaNeue");
 constexpr char kHtmlStartTag[] = "<html";
 
 // The conversion options of a chapter at the reader's current settings.
@@ -58,7 +58,7 @@ QVariantMap chapterConversionOptions(const Chapter& chapter) {
     options.insert(KXHTMLAttributedStringBuilder::kRXFootnoteClassNameOption, kFootnoteClassName);
     options.insert(KXHTMLAttributedStringBuilder::kForceElementSpacingValueOption, true);
     options.insert(KXHTMLAttributedStringBuilder::kForceRemoveBlankParagraphOption, false);
-    options.insert(KXHTMLAttributedStringBuilder::kDefaultFontFamilyOption, kChapterFontFamily);
+    options.insert(KXHTMLAttributedStringBuilder::kDefaultFontFamilyOption, ReaderFontFamilyName());
     options.insert(KXHTMLAttributedStringBuilder::kDefaultTextColorOption,
                    QColor::fromRgbF(0.2f, 0.2f, 0.2f, 1));
     return options;

@@ -63,7 +63,7 @@ public:
     // nullptr removes nothing.
     static void removeThemeObjWithTarget(VNThemeObjList& list, const QObject* target);
 
-private:
+protected:
     template <class T, class Setter>
     static Action makeAction(Setter setter) {
         return [setter](QObject* object, const QColor& color, const platform::Image* image) {
@@ -82,6 +82,7 @@ private:
         };
     }
 
+private:
     QPointer<QObject> target_;
     Action action_;
     qint64 colorKey_;

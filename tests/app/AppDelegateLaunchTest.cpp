@@ -6,6 +6,8 @@
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/SplashScreenVC.h"
+#include "src/controller/bookshelf/read/ReaderManager.h"
+#include "src/data/ReadingStyleProvider.h"
 #include "src/util/BundleInfo.h"
 
 #include "platform/core/DeviceProfile.h"
@@ -169,3 +171,11 @@ TEST_F(AppDelegateLaunchTest, APushWhileRunningInstallsTheRootAndCompletesWithNe
 }
 
 } // namespace
+
+TEST_F(AppDelegateLaunchTest, PageScreenshotsAreNamedByTheHubsStyleAndTheme) {
+    EXPECT_EQ(ReadingStyleProvider::current()->readStyle(), 0) << "nothing installed yet";
+    launch();
+    ReaderManager& reader = ReaderManager::sharedManager();
+    EXPECT_EQ(ReadingStyleProvider::current()->readStyle(), reader.readStyle());
+    EXPECT_EQ(ReadingStyleProvider::current()->readerTheme(), reader.readerTheme());
+}

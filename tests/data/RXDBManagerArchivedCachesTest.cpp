@@ -8,7 +8,7 @@
 #include "src/community/feed/RXUser.h"
 #include "src/community/posts/TweetDraftInfo.h"
 #include "src/data/BookModel.h"
-#include "src/data/LibraryServices.h"
+#include "src/data/MicroblogLogOutProvider.h"
 #include "src/enterprise/QVTeamInfoModel.h"
 
 #include "platform/core/KeyedArchiver.h"
@@ -83,7 +83,7 @@ std::shared_ptr<TweetDraftInfo> draft(const QString& guid, const QString& conten
     return made;
 }
 
-class MicroblogServices : public LibraryServices {
+class MicroblogServices : public MicroblogLogOutProvider {
 public:
     void logOutMicroblog() override { ++logOuts; }
     int logOuts = 0;
@@ -460,7 +460,7 @@ TEST(RXDBManagerArchivedCaches, ClearingTheStoreCacheEmptiesButKeepsItsFolder) {
 
 TEST(RXDBManagerArchivedCaches, StartStepsFinishAPendingLogOutAndLoadTheReminder) {
     auto services = std::make_shared<MicroblogServices>();
-    LibraryServices::install(services);
+    MicroblogLogOutProvider::install(services);
     manager().saveFriendTweetsToCached({tweet(QStringLiteral("a"))});
     manager().addRecentMentionUser(user(1));
     QNetworkCookie cookie("session", "1");
@@ -482,5 +482,5 @@ TEST(RXDBManagerArchivedCaches, StartStepsFinishAPendingLogOutAndLoadTheReminder
     // Nothing pending: the next start logs nothing out.
     manager().loadArchivedCachesAtStart();
     EXPECT_EQ(services->logOuts, 1);
-    LibraryServices::install(nullptr);
+    MicroblogLogOutProvider::install(nullptr);
 }

@@ -3,7 +3,7 @@
 
 #include "tests/data/DataTestSupport.h"
 
-#include "src/data/LibraryServices.h"
+#include "src/data/ReadingStyleProvider.h"
 
 #include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
@@ -22,7 +22,7 @@ namespace {
 
 const QString kPin = QStringLiteral("alice");
 
-class StyleServices : public LibraryServices {
+class StyleServices : public ReadingStyleProvider {
 public:
     qint64 readStyle() const override { return style; }
     qint64 readerTheme() const override { return theme; }
@@ -49,8 +49,8 @@ void writeFile(const QString& path, qint64 bytes) {
 
 class RXDBManagerScreenshots : public ::testing::Test {
 protected:
-    void SetUp() override { LibraryServices::install(services); }
-    void TearDown() override { LibraryServices::install(nullptr); }
+    void SetUp() override { ReadingStyleProvider::install(services); }
+    void TearDown() override { ReadingStyleProvider::install(nullptr); }
     std::shared_ptr<StyleServices> services = std::make_shared<StyleServices>();
 };
 

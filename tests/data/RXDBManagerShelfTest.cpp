@@ -8,7 +8,7 @@
 #include "src/data/BookshelfDirItem.h"
 #include "src/data/BookshelfItem.h"
 #include "src/data/Document.h"
-#include "src/data/LibraryServices.h"
+#include "src/data/DownloadStateProvider.h"
 
 #include "platform/core/NotificationCenter.h"
 
@@ -54,7 +54,7 @@ void advanceSeconds(int seconds) {
     testsupport::testClock().advance(qint64(seconds) * 1000);
 }
 
-class RecordingServices : public LibraryServices {
+class RecordingServices : public DownloadStateProvider {
 public:
     void clearDownloadStateWithBookModel(const BookModel& book, const QString& pin) override {
         calls << QStringLiteral("state-%1-%2").arg(book.bookID()).arg(pin);
@@ -379,7 +379,7 @@ TEST(RXDBManagerShelf, LoadingADocumentEntryReadsItsShelfRow) {
 
 TEST(RXDBManagerShelf, OtherAccountsCopiesOfDifferentTrialStatusAreReset) {
     auto services = std::make_shared<RecordingServices>();
-    LibraryServices::install(services);
+    DownloadStateProvider::install(services);
     setCurrentUserPin(kPin);
     addBook(5, kPin, BookModel::SourceBought);
     addBook(5, kOtherPin, BookModel::SourceTrial);
@@ -406,5 +406,5 @@ TEST(RXDBManagerShelf, OtherAccountsCopiesOfDifferentTrialStatusAreReset) {
     downloaded.setBookID(0);
     manager().checkOthersDownloadWithBook(downloaded);
     EXPECT_TRUE(services->calls.isEmpty());
-    LibraryServices::install(nullptr);
+    DownloadStateProvider::install(nullptr);
 }

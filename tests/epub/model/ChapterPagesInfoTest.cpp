@@ -1,9 +1,13 @@
 #include "epub/ChapterPagesInfo.h"
 
+#include "controller/bookshelf/read/ReaderFontFamilyName.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/Chapter.h"
 #include "epub/layout/KXHTMLAttributedStringBuilder.h"
 #include "tests/epub/model/PaginationTestBook.h"
+
+#include "platform/text/Font.h"
+#include "platform/text/TextAttributeNames.h"
 
 #include <gtest/gtest.h>
 
@@ -157,3 +161,24 @@ TEST(ChapterPagesInfo, AnchorTableComesFromTheBuilderAttributeOnce) {
 }
 
 } // namespace
+
+TEST(ChapterPagesInfo, BookTextTakesTheReaderFontFamily) {
+    const QString family = QStringLiteral("DejaVu Sans Mono");
+    if (!platform::Font::withName(QStringLiteral("DejaVuSansMono"), 12)) {
+        GTEST_SKIP() << "no " << family.toStdString() << " on this machine";
+    }
+    const auto book =
+        paginationtest::makeBook(32, {QStringLiteral("<p>Plain paragraph text.</p>")});
+    const auto familyOfText = [&] {
+        auto pages = ChapterPagesInfo::initWithType(ReaderManager::sharedManager().readStyle());
+        pages->setBelongedChapter(book->chapterAry().front());
+        const auto text = pages->attriStr();
+        const qsizetype at = text->string().indexOf(QStringLiteral("Plain"));
+        const auto* value = text->attribute(platform::TextAttributeName::font, at);
+        return value && value->font() ? value->font()->familyName() : QString();
+    };
+    setReaderFontFamilyName(family);
+    EXPECT_EQ(familyOfText(), family);
+    setReaderFontFamilyName(QString::fromLatin1(kDefaultReaderFontFamilyName));
+    EXPECT_NE(familyOfText(), family);
+}

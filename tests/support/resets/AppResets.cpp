@@ -8,7 +8,11 @@
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
+#include "src/controller/bookshelf/read/ReaderFontFamilyName.h"
+#include "src/data/DownloadStateProvider.h"
+#include "src/data/MicroblogLogOutProvider.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/ReadingStyleProvider.h"
 #include "src/data/UserPinProvider.h"
 #include "src/util/DeviceIdentifierHelper.h"
 #include "src/util/ZODOdevUtils.h"
@@ -16,6 +20,7 @@
 #include "platform/crypto/Keychain.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
+#include "platform/views/KeyCommand.h"
 
 namespace {
 
@@ -25,6 +30,11 @@ const bool registered = testsupport::addProcessReset([] {
     QVConfigManager::resetSharedManager();
     RXDBManager::resetSharedInstance();
     UserPinProvider::install(nullptr);
+    ReadingStyleProvider::install(nullptr);
+    setReaderFontFamilyName(QString::fromLatin1(kDefaultReaderFontFamilyName));
+    DownloadStateProvider::install(nullptr);
+    MicroblogLogOutProvider::install(nullptr);
+    platform::KeyCommands::shared().reset();
     ZODOdevUtils::forgetSpecialParams();
     DeviceIdentifierHelper::forgetCachedValue();
     platform::Keychain::resetShared();

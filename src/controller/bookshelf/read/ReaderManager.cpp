@@ -4,6 +4,7 @@
 #include "epub/layout/KXCSSStylesheet.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
@@ -187,22 +188,6 @@ ReaderFont ReaderManager::font() const {
     return font_;
 }
 
-void ReaderManager::setFont(const ReaderFont& font) {
-    {
-        const std::lock_guard lock(fontMutex_);
-        if (font_ == font) {
-            font_ = font;
-            return;
-        }
-        font_ = font;
-        fontId_ = font.sid();
-    }
-    auto& defaults = platform::UserDefaults::standard();
-    defaults.setInteger(font.sid(), key(kReaderFontIdKey));
-    defaults.synchronize();
-    postReadStyleChanged();
-}
-
 // ---- Other settings ----
 
 void ReaderManager::setTpAnimationType(qint64 tpAnimationType) {
@@ -240,7 +225,11 @@ void ReaderManager::setUseSystemBrightness(bool useSystemBrightness) {
 }
 
 double ReaderManager::currentBrightness() {
-    const QVariant stored = sharedManager().settings().value(key(kReaderScreenBrightnessKey));
+    return sharedManager().readerBrightness();
+}
+
+double ReaderManager::readerBrightness() const {
+    const QVariant stored = settings_.value(key(kReaderScreenBrightnessKey));
     return stored.isValid() ? stored.toDouble() : platform::Screen::mainScreen().brightness();
 }
 

@@ -7,7 +7,9 @@
 #include "platform/core/EdgeInsets.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 #include <QtGui/QColor>
 
@@ -19,6 +21,11 @@
 #include <set>
 
 class KXCSSStylesheet;
+
+namespace platform {
+class Image;
+class OperationQueue;
+} // namespace platform
 
 // Setters run on the main thread and post their notifications there, with no object. The
 // derived values (readStyle, textScale, lineHeightScale, paraMarginScale, pageInsets) and the
@@ -95,18 +102,36 @@ public:
     qint64 textBlockType() const { return textBlockType_; }
     void setTextBlockType(qint64 textBlockType);
 
-    // The chosen reader font; id 0 is the system font. setFont posts
-    // kReadStyleChangedNotification when the id changes (the font operations of the reading
-    // screen build on it).
+    // The chosen reader font; id 0 is the system font.
     ReaderFont font() const;
+    // Chooses a font: nothing when it is already chosen; otherwise unregisters the previous
+    // font file (unless the system font comes), stores the id, registers the new file and
+    // makes its family the default one, keeps the built-in fonts serving the family map only
+    // while the system font is chosen, and posts kReadStyleChangedNotification.
     void setFont(const ReaderFont& font);
     // The family of the chosen font file; absent for the system font.
     static constexpr char kFontFamilyKey[] = "kFontFmaily";
+    // Shown once a built-in font has been downloaded.
+    static constexpr char kFontDownloadedMessage[] = "字体下载成功";
 
     // Registers the font's file with this process (the system font has none): true when it is
     // registered now or was already; false for a built-in font not downloaded yet or a file
     // the font system refuses.
     bool loadFont(const ReaderFont& font);
+    // Unregisters a font file this hub registered (a file it did not register is left alone);
+    // a failure other than "not registered" keeps it counted as registered.
+    void unloadFont(const ReaderFont& font);
+    // Registers the downloaded built-in fonts -1, 1 and 2.
+    void loadFZFonts();
+    // The family names the registered built-in fonts serve in the family map, in the order
+    // -1, 1, 2; none while a font other than the system font is chosen.
+    std::optional<QStringList> loadedFZFontNames() const;
+    // Stores the family of the chosen font (none removes it) and makes it the default family
+    // of book text (the system font's family when none).
+    static void changedFontFamilyTo(const std::optional<QString>& family);
+    // Brings the family map up to date after a built-in font was downloaded or deleted; only
+    // while the system font is chosen.
+    void applyFZFontsChanges(const ReaderFont& font);
     // Whether loadFont registered the font with that id.
     bool fontHasRegistered(qint64 fontId) const;
     // Selects the stored font and registers its file, falling back to the system font when a
@@ -140,12 +165,22 @@ public:
     void setSavedSystemBrightness(double brightness) { savedSystemBrightness_ = brightness; }
     // The reader's own brightness from the settings file when one was set, else the screen's.
     static double currentBrightness();
+    // Fades the screen from savedSystemBrightness() to the reader's brightness, one sixtieth
+    // of the way per turn of the main event loop; nothing while the reader follows the system
+    // brightness or the app is not active. Main thread.
+    void adaptToReaderBrightness();
+    // Fades (or, unless animated, sets at once) the screen back to savedSystemBrightness();
+    // nothing while the reader follows the system brightness. Main thread.
+    void restoreOutsideBrightness(std::optional<bool> animated = std::nullopt);
+    // The serial render queue the PDF reader shares, made on first use.
+    platform::OperationQueue& queue();
     // The PDF screen's rotation lock, kept in the settings file of the shared hub.
     static bool isDirectionLocked();
     static void setDirectionLocked(bool locked);
     static quint64 lockedDirection();
     static void setLockedDirection(quint64 direction);
     // A reading screen (EPUB or PDF) is open; the idle timer and the push banner read it.
+    // When a book closes, a push banner that waited during the reading shows 0.3 s later.
     bool isReading() const { return isReading_; }
     void setIsReading(bool isReading);
     bool isReadingEpub() const { return isReadingEpub_; }
@@ -175,6 +210,25 @@ public:
     // else the day table; key 1 is the theme main colour in the enterprise edition. Invalid
     // (no colour) for a key outside 1..7.
     QColor colorWithKey(qint64 key);
+    // The key's colour in `theme` (the page palette of that theme): the day table for themes 0
+    // and 1, the night table for 4, the custom colours for the custom theme, and the theme's
+    // own background, text and secondary text for keys 2, 5 and 6 of the other themes. A
+    // texture theme's key 2 is its picture's mean colour; backgroundPatternInTheme() tiles it.
+    QColor colorWithKey(qint64 key, qint64 theme);
+    // The picture a texture theme (22 to 30) tiles as its page background; null otherwise.
+    static platform::Image backgroundPatternInTheme(qint64 theme);
+    // The display name of a theme; none for numbers without one.
+    static std::optional<QString> themeName(qint64 theme);
+    // "~Night" in night mode, else "~Standard".
+    QString themeImgSubfix() const;
+    // The picture `name` followed by themeImgSubfix().
+    static platform::Image themedImageNamed(const QString& name);
+    // The picture `name` tinted with the colour of `colorKey`.
+    static platform::Image imageNamed(const QString& name, qint64 colorKey);
+    // Store a custom colour (as hue, saturation and brightness) and post
+    // kReaderThemeChangedNotification; an equal colour does nothing.
+    void setCustomBGColor(const QColor& color);
+    void setCustomTextColor(const QColor& color);
     // The tables from key to colour, made on first read.
     const QHash<qint64, QColor>& dayColors();
     void setDayColors(const QHash<qint64, QColor>& colors) { dayColors_ = colors; }
@@ -185,6 +239,7 @@ public:
     // theme, whose colours may have changed.
     void setReaderTheme(qint64 theme);
     bool isInNightMode() const;
+    static bool isInNightModeShared();
     // Back from the night theme to the last day theme.
     static void restoreDayLightMode();
     // Whether views coloured under `oldTheme` must colour again: always after no theme (0),
@@ -225,7 +280,11 @@ public:
 private:
     void storeLayoutLevel(std::atomic<qint64>& field, qint64 value, const char* key);
     void markFontRegistered(qint64 fontId);
-    static void changedFontFamilyTo(const QString& family);
+    // This hub's reader brightness (the shared hub's is currentBrightness()).
+    double readerBrightness() const;
+    void storeCustomColor(std::optional<QColor>& field, const QColor& color, const char* key);
+    // The target of the hub's calls on later turns of the main event loop.
+    QObject* mainCallTarget();
     static std::shared_ptr<KXCSSStylesheet> loadStyleSheet(const char* name);
 
     std::int8_t deviceType_ = 0;
@@ -247,6 +306,8 @@ private:
     std::atomic<qint64> textBlockType_{0};
     mutable std::mutex fontMutex_;
     ReaderFont font_;
+    // False until a font is chosen, so the first choice at start always runs.
+    bool hasFont_ = false;
     std::atomic<qint64> fontId_{0};
     std::set<qint64> loadedFontSids_;
     std::once_flag loadFontsOnce_;
@@ -256,6 +317,10 @@ private:
 
     QHash<qint64, QColor> dayColors_;
     QHash<qint64, QColor> nightColors_;
+
+    std::unique_ptr<QObject> mainCallTarget_;
+    std::once_flag queueOnce_;
+    std::unique_ptr<platform::OperationQueue> queue_;
 
     std::once_flag cssOnce_;
     std::shared_ptr<const KXCSSStylesheet> defaultCSSStyleSheet_;
