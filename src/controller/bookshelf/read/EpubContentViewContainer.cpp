@@ -46,6 +46,15 @@ int EpubContentViewContainer::slotOfOffset(int offset) {
     return offset < 0 ? 0 : offset > 0 ? 2 : 1;
 }
 
+void EpubContentViewContainer::letGoOfPages(const std::vector<platform::View*>& pages,
+                                            const platform::View* holder) {
+    for (platform::View* page : pages) {
+        if (page && page->superview() == holder) {
+            page->removeFromSuperview();
+        }
+    }
+}
+
 void EpubContentViewContainer::notifyNextPage() {
     if (auto* delegate = delegate_.get()) {
         delegate->didGoToNextPage();

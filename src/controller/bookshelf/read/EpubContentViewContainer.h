@@ -11,6 +11,7 @@
 #include <QtCore/QPointer>
 
 #include <functional>
+#include <vector>
 
 namespace platform {
 class LongPressGestureRecognizer;
@@ -26,8 +27,9 @@ public:
     EpubContentViewContainer(const EpubContentViewContainer&) = delete;
     EpubContentViewContainer& operator=(const EpubContentViewContainer&) = delete;
 
-    // Turns one page forward or back; with no page that way the curl and slide containers do
-    // nothing and never call `completion`.
+    // Turns one page forward or back; with no page that way (for the scroll: no place past
+    // its three pages) nothing happens and `completion` is never called. A move asked while a turn
+    // runs is dropped the same way: the page is turning already.
     virtual void moveForwardAnimated(bool animated, MoveCompletion completion = {}) = 0;
     virtual void moveBackwardAnimated(bool animated, MoveCompletion completion = {}) = 0;
     // Which of the three offsets is the page on show (0 when both neighbours exist).
@@ -38,6 +40,8 @@ public:
     // takes it as it is). A null view is ignored.
     virtual void loadPageView(platform::View* view, int offset) = 0;
     // Takes `view` out of the container without destroying it. A null view is ignored.
+    // Page views belong to the caller, who keeps them with a QObject parent: a container that
+    // goes away lets go of the page views it holds instead of taking them with it.
     virtual void removePageView(platform::View* view) = 0;
     // The view to put on screen.
     virtual platform::View* view() = 0;
@@ -61,6 +65,10 @@ protected:
 
     void notifyNextPage();
     void notifyPreviousPage();
+    // Takes those of the caller's page views that still lie in `holder` out of it, so they
+    // outlive the container; a page the next container took already stays where it is.
+    static void letGoOfPages(const std::vector<platform::View*>& pages,
+                             const platform::View* holder);
 
 private:
     platform::WeakDelegate<EpubContentViewManager> delegate_;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 RXEpubPageViewController::RXEpubPageViewController(EpubContentViewManager* epubDelegate)
     : PageViewController(TransitionStyle::PageCurl, NavigationOrientation::Horizontal)
@@ -17,6 +18,11 @@ RXEpubPageViewController::RXEpubPageViewController(EpubContentViewManager* epubD
 RXEpubPageViewController::~RXEpubPageViewController() {
     setDataSource(nullptr);
     setDelegate(nullptr);
+    for (const QPointer<platform::ViewController>& holder : made_) {
+        if (holder && holder->isViewLoaded()) {
+            letGoOfPages(holder->view()->subviews(), holder->view());
+        }
+    }
 }
 
 void RXEpubPageViewController::loadView() {
@@ -68,7 +74,7 @@ void RXEpubPageViewController::loadPageView(platform::View* pageView, int offset
     const int slot = slotOfOffset(offset);
     QPointer<platform::ViewController>& holder = contentVCs_[std::size_t(slot)];
     if (!holder) {
-        holder = new platform::ViewController(&keeper_);
+        holder = freeController();
     }
     QRectF frame = pageView->frame();
     frame.moveLeft(0);
@@ -85,21 +91,24 @@ void RXEpubPageViewController::removePageView(platform::View* pageView) {
     }
     for (QPointer<platform::ViewController>& holder : contentVCs_) {
         if (holder && holder->isViewLoaded() && pageView->superview() == holder->view()) {
-            release(holder);
+            holder = nullptr;
         }
     }
     pageView->removeFromSuperview();
 }
 
-void RXEpubPageViewController::release(QPointer<platform::ViewController>& holder) {
-    platform::ViewController* const controller = holder;
-    holder = nullptr;
-    if (controller->parentViewController() == this) {
-        // Still on show: it goes when the curl lets it go.
-        controller->setParent(this);
-    } else {
-        controller->deleteLater();
+platform::ViewController* RXEpubPageViewController::freeController() {
+    for (const QPointer<platform::ViewController>& controller : made_) {
+        if (controller && indexOfViewController(controller) == kNoSlot &&
+            controller->parentViewController() != this) {
+            // Pages a slot left behind go back to the screen before the controller serves again.
+            letGoOfPages(controller->view()->subviews(), controller->view());
+            return controller;
+        }
     }
+    auto* controller = new platform::ViewController(&keeper_);
+    made_.emplace_back(controller);
+    return controller;
 }
 
 void RXEpubPageViewController::resetContentPageOffset(int offset) {
@@ -119,6 +128,11 @@ void RXEpubPageViewController::moveBackwardAnimated(bool animated, MoveCompletio
 }
 
 void RXEpubPageViewController::move(int step, bool animated, MoveCompletion completion) {
+    // One turn at a time: the curl would cut the running one short and report it from inside
+    // this one.
+    if (isTurning()) {
+        return;
+    }
     const int from = shownSlot();
     if (from == kNoSlot) {
         return;

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <climits>
+#include <vector>
 
 class RXEpubPageViewController : public platform::PageViewController,
                                  public EpubContentViewContainer,
@@ -62,11 +63,14 @@ private:
 
     void move(int step, bool animated, MoveCompletion completion);
     int shownSlot() const;
-    // Empties a slot; its controller is freed once nothing shows it.
-    void release(QPointer<platform::ViewController>& holder);
+    // A controller in no slot and not on show, made when there is none.
+    platform::ViewController* freeController();
 
-    // Keeps the slot controllers alive while the curl does not show them.
+    // Keeps the slot controllers alive while the curl does not show them: emptied slots give
+    // theirs back for the next page, so a handful serve every turn and none is freed while a
+    // page may still lie in it.
     QObject keeper_;
+    std::vector<QPointer<platform::ViewController>> made_;
     std::array<QPointer<platform::ViewController>, 3> contentVCs_;
     int totalOffset_ = 0;
 };

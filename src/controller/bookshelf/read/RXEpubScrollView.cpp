@@ -2,6 +2,7 @@
 
 #include "platform/views/PanGestureRecognizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -31,6 +32,11 @@ RXEpubScrollView::RXEpubScrollView(EpubContentViewManager* epubDelegate)
 
 RXEpubScrollView::~RXEpubScrollView() {
     setDelegate(nullptr);
+    std::vector<platform::View*> held;
+    for (const QPointer<platform::View>& page : pages_) {
+        held.push_back(page);
+    }
+    letGoOfPages(held, this);
 }
 
 void RXEpubScrollView::layoutSubviews() {
@@ -53,10 +59,17 @@ void RXEpubScrollView::loadPageView(platform::View* view, int offset) {
     const QSizeF size = bounds().size();
     view->setFrame(QRectF((offset + 1) * size.width(), 0, size.width(), size.height()));
     addSubview(view);
+    if (std::find(pages_.begin(), pages_.end(), view) == pages_.end()) {
+        pages_.emplace_back(view);
+    }
 }
 
 void RXEpubScrollView::removePageView(platform::View* view) {
-    if (view && view->superview() == this) {
+    if (!view) {
+        return;
+    }
+    pages_.erase(std::remove(pages_.begin(), pages_.end(), view), pages_.end());
+    if (view->superview() == this) {
         view->removeFromSuperview();
     }
 }
@@ -64,9 +77,18 @@ void RXEpubScrollView::removePageView(platform::View* view) {
 void RXEpubScrollView::resetContentPageOffset(int offset) {
     currentPage_ = offset + 1;
     sizeContent();
+    const QPointF rest(bounds().width() * currentPage_, 0);
     isResetting_ = true;
-    setContentOffset(QPointF(bounds().width() * currentPage_, 0));
+    setContentOffset(rest);
     isResetting_ = false;
+    if (isDragging()) {
+        // Recentred under a finger still down: the content goes on following it from here,
+        // as a drag that began on this page.
+        platform::PanGestureRecognizer* pan = panGestureRecognizer();
+        const qreal y = pan->translationInView(this).y();
+        pan->setTranslation(QPointF(dragStartX_ - rest.x(), y), this);
+        hysteresisX_ = 0;
+    }
 }
 
 void RXEpubScrollView::selectingStateChanged(bool selecting) {
@@ -82,8 +104,17 @@ void RXEpubScrollView::moveBackwardAnimated(bool animated, MoveCompletion comple
 }
 
 void RXEpubScrollView::move(int pages, bool animated, MoveCompletion completion) {
-    isResetting_ = true;
+    // One move at a time: a second would start from where the first will end and overshoot.
+    if (moving_) {
+        return;
+    }
     const QPointF target = contentOffset() + QPointF(pages * bounds().width(), 0);
+    // Past either end of the three pages there is no page to show: nothing moves, as in the
+    // other containers.
+    if (target.x() < 0 || target.x() > contentSize().width() - bounds().width()) {
+        return;
+    }
+    isResetting_ = true;
     if (!animated) {
         setContentOffset(target);
         isResetting_ = false;
@@ -94,6 +125,7 @@ void RXEpubScrollView::move(int pages, bool animated, MoveCompletion completion)
         return;
     }
     QPointer<RXEpubScrollView> guard(this);
+    moving_ = true;
     platform::View::animate(
         turnAnimationDuration(), 0, platform::AnimationOptions::CurveEaseIn,
         [this, target] { setContentOffset(target); },
@@ -101,6 +133,7 @@ void RXEpubScrollView::move(int pages, bool animated, MoveCompletion completion)
             if (!guard) {
                 return;
             }
+            guard->moving_ = false;
             guard->isResetting_ = false;
             guard->checkPage();
             if (completion) {
@@ -135,11 +168,22 @@ void RXEpubScrollView::scrollViewDidScroll(platform::ScrollView*) {
     }
 }
 
+bool RXEpubScrollView::panShouldBegin(platform::PanGestureRecognizer* pan) {
+    hysteresisX_ = pan->translationInView(this).x();
+    return ScrollView::panShouldBegin(pan);
+}
+
+void RXEpubScrollView::scrollViewWillBeginDragging(platform::ScrollView*) {
+    dragStartX_ = contentOffset().x();
+}
+
 void RXEpubScrollView::scrollViewWillEndDragging(platform::ScrollView*, const QPointF& velocity,
                                                  QPointF* targetContentOffset) {
-    const qreal translation = panGestureRecognizer()->translationInView(this).x();
+    // The finger's way since it came down: what the pan took before the content followed it,
+    // and the way the content followed.
+    const qreal translation = hysteresisX_ + panGestureRecognizer()->translationInView(this).x();
     const qreal width = bounds().width();
-    if (std::abs(translation + contentOffset().x() - targetContentOffset->x()) >= kSnapBackSlack) {
+    if (std::abs(dragStartX_ - targetContentOffset->x()) >= kSnapBackSlack) {
         return;
     }
     if (velocity.x() > kTurnVelocity || translation < -kTurnDistance) {

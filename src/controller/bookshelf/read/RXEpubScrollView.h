@@ -7,6 +7,10 @@
 
 #include "platform/views/ScrollView.h"
 
+#include <QtCore/QPointer>
+
+#include <vector>
+
 class RXEpubScrollView : public platform::ScrollView,
                          public EpubContentViewContainer,
                          private platform::ScrollViewDelegate {
@@ -30,9 +34,12 @@ public:
 protected:
     // Keeps the content three pages wide as the frame changes.
     void layoutSubviews() override;
+    // Notes how far the finger went before the content started to follow it.
+    bool panShouldBegin(platform::PanGestureRecognizer* pan) override;
 
 private:
     void scrollViewDidScroll(platform::ScrollView* scrollView) override;
+    void scrollViewWillBeginDragging(platform::ScrollView* scrollView) override;
     void scrollViewWillEndDragging(platform::ScrollView* scrollView, const QPointF& velocity,
                                    QPointF* targetContentOffset) override;
 
@@ -43,4 +50,12 @@ private:
     // Offset changes the container makes itself; the scroll callbacks leave them alone.
     bool isResetting_ = false;
     int currentPage_ = 1;
+    // An animated move runs.
+    bool moving_ = false;
+    // The caller's page views placed here.
+    std::vector<QPointer<platform::View>> pages_;
+    // Where the content was when the running drag began, and how far the finger had gone
+    // by then.
+    qreal dragStartX_ = 0;
+    qreal hysteresisX_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,15 @@ RXEpubSlideView::~RXEpubSlideView() {
     // A turn cut short by the container going away still gives the app its touches back.
     *alive_ = false;
     ignoring_.endAll();
+    std::vector<platform::View*> held{currentView_, viewToDisplay_};
+    for (const QPointer<platform::View>& page : contentViews_) {
+        held.push_back(page);
+    }
+    letGoOfPages(held, this);
+}
+
+platform::PanGestureRecognizer* RXEpubSlideView::panGesture() const {
+    return panGesture_;
 }
 
 platform::ImageView* RXEpubSlideView::rightShadow() {
@@ -203,6 +213,10 @@ void RXEpubSlideView::moveBackwardAnimated(bool animated, MoveCompletion complet
 }
 
 void RXEpubSlideView::move(int direction, bool animated, MoveCompletion completion) {
+    // One turn at a time: a second would report its page twice.
+    if (ignoring_.openLevels() > 0) {
+        return;
+    }
     platform::View* const target = neighbour(direction);
     if (!target) {
         return;

@@ -54,7 +54,7 @@ public:
     platform::View* view() override { return this; }
 
     // The one-finger pan that drags pages; nullptr with animations disabled.
-    platform::PanGestureRecognizer* panGesture() const { return panGesture_; }
+    platform::PanGestureRecognizer* panGesture() const;
     platform::View* currentView() const { return currentView_; }
     // The page being dragged in or uncovered; none between turns.
     platform::View* viewToDisplay() const { return viewToDisplay_; }
