@@ -1,21 +1,23 @@
 // render-page: draws one page of an EPUB book as the reader's page view would.
 //   render-page BOOK.epub --chapter N --page M [--device phone|tablet] [--font-level L]
-//               --out page.png
+//               [--theme T] --out page.png
 // N counts spine items and M pages of that chapter, both from 0. The book is unpacked into a
 // temporary folder, chapter N is paginated in the device's default reading style (or at font
 // size level L), and page M is drawn with the reader's page insets and spacing.
 
 #include "tools/render-page/BookPagination.h"
 
+#include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
-#include "epub/layout/KXAttributedTextContentView.h"
 #include "epub/layout/KXCoreTextLayoutFrame.h"
+#include "epub/layout/KXTextAttachment.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/text/AttributedString.h"
 #include "platform/views/View.h"
 
 #include <QtCore/QCommandLineParser>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTextStream>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -23,28 +25,65 @@
 
 namespace {
 
-const QColor kPaper = Qt::white;
+// The attachment views the reading screen gives a page: pictures as image views, so a
+// full-page picture covers the page from its origin.
+class PictureViews : public RXAttribtedTextViewDelegate {
+public:
+    unsigned answeredCalls() const override { return AnswersViewForAttachment; }
+    void onNoteTipBtnPressed(platform::Button*) override {}
+    platform::View*
+    attributedTextContentViewViewForAttachment(KXAttributedTextContentView*,
+                                               const std::shared_ptr<KXTextAttachment>& attachment,
+                                               const QRectF& frame) override {
+        const QImage picture = attachment ? attachment->contents() : QImage();
+        if (picture.isNull()) {
+            return nullptr;
+        }
+        auto* view = new platform::ImageView(frame);
+        view->setContentMode(platform::ContentMode::ScaleAspectFit);
+        view->setImage(platform::Image(picture));
+        return view;
+    }
+};
 
-// The page as a PNG-ready image; `shown` gets the characters the view's frame shows.
-QImage drawPage(const platform::AttributedString& text, platform::TextRange* shown) {
+// How long a page background picture may take to load before the page is drawn without it.
+constexpr int kBackgroundWaitMs = 5000;
+
+// The page as a PNG-ready image, drawn by the reader's page view (theme, block backgrounds,
+// page background, full-page pictures at the page origin, page number); `shown` gets the
+// characters the view's frame shows.
+QImage drawPage(const platform::AttributedString& text, const QString& bookFolder,
+                qint64 chapterIndex, platform::TextRange range, qint64 pageNumber,
+                quint64 pageCount, platform::TextRange* shown) {
     const platform::DeviceProfile device = platform::DeviceProfile::current();
-    const ReaderManager& hub = ReaderManager::sharedManager();
+    ReaderManager& hub = ReaderManager::sharedManager();
     const QRectF screen(QPointF(0, 0), device.screenSize());
-    platform::View page(screen);
-    page.setBackgroundColor(kPaper);
-    auto* content = new KXAttributedTextContentView(screen);
-    page.addSubview(content);
-    content->setBackgroundColor(kPaper);
-    content->setMScale(KXLineMarginScale{hub.lineHeightScale(), hub.paraMarginScale()});
-    content->setEdgeInsets(hub.pageInsets());
-    content->setAttributedString(text);
-    content->layoutIfNeeded();
-    if (const auto frame = content->layoutFrame()) {
+    RXAttribtedTextView page(screen, hub.pageInsets());
+    PictureViews pictures;
+    page.setDelegate(&pictures);
+    page.setBookFolder(bookFolder);
+    page.setTotalPageCount(pageCount);
+    page.setBackgroundOption(hub.readerTheme());
+    page.resetContent(chapterIndex, quint64(range.location),
+                      std::make_shared<const platform::AttributedString>(text), pageNumber);
+    // The theme bindings (page colour, label colours), as on screen.
+    page.changeSubviews();
+    QElapsedTimer waited;
+    waited.start();
+    while (page.isLoadingBackground() && waited.elapsed() < kBackgroundWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    page.setNeedsLayout();
+    page.layoutIfNeeded();
+    page.contentView()->setNeedsLayout();
+    page.contentView()->layoutIfNeeded();
+    page.updateLabelVisibility();
+    if (const auto frame = page.contentView()->layoutFrame()) {
         *shown = frame->visibleStringRange();
     }
 
     QImage image((screen.size() * device.scale()).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(kPaper);
+    image.fill(page.backgroundColor().isValid() ? page.backgroundColor() : QColor(Qt::white));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -77,9 +116,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption fontOption(QStringLiteral("font-level"),
                                         QStringLiteral("Font size level, -2 to 7."),
                                         QStringLiteral("L"));
+    const QCommandLineOption themeOption(QStringLiteral("theme"),
+                                         QStringLiteral("Reader theme number (4: night)."),
+                                         QStringLiteral("T"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."),
                                        QStringLiteral("file"));
-    parser.addOptions({chapterOption, pageOption, deviceOption, fontOption, outOption});
+    parser.addOptions(
+        {chapterOption, pageOption, deviceOption, fontOption, themeOption, outOption});
     parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB file."));
     parser.process(app);
 
@@ -112,6 +155,16 @@ int main(int argc, char** argv) {
         }
         hub.setFontSizeType(level);
     }
+    hub.setIsReadingEpub(true);
+    if (parser.isSet(themeOption)) {
+        bool ok = false;
+        const qint64 theme = parser.value(themeOption).toLongLong(&ok);
+        if (!ok || theme < 0) {
+            err << "--theme takes a theme number\n";
+            return 2;
+        }
+        hub.setReaderTheme(theme);
+    }
 
     QString error;
     const auto book = bookpagination::openBook(books.first(), &error);
@@ -134,7 +187,9 @@ int main(int argc, char** argv) {
     }
     const platform::TextRange range = ranges[size_t(pageIndex)];
     platform::TextRange shown;
-    const QImage image = drawPage(chapter->getRenderAttrStr(range), &shown);
+    const QImage image =
+        drawPage(chapter->getRenderAttrStr(range), book->folder.path() + QStringLiteral("/book"),
+                 chapterIndex, range, pageIndex + 1, quint64(ranges.size()), &shown);
     if (!image.save(parser.value(outOption), "PNG")) {
         err << "cannot write " << parser.value(outOption) << "\n";
         return 1;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using platform::AttributedString;
@@ -171,6 +172,20 @@ TEST(RXAttribtedTextViewHitTesting, LigatureAndSurrogatePairMapToTheRightCharact
     EXPECT_EQ(page->rectForRange({6, 2}).width(), high.width());
 }
 
+TEST(RXAttribtedTextViewHitTesting, BaseAndCombiningMarkShareTheirClusterBox) {
+    // "e" with U+0301 is one cluster: each character gets half of its box.
+    auto page = pageOf(AttributedString(QString::fromUtf8("xe\xCC\x81y"), latin(28)));
+    const QRectF base = page->frameOfCharacterAtIndex(1);
+    const QRectF mark = page->frameOfCharacterAtIndex(2);
+    const QRectF after = page->frameOfCharacterAtIndex(3);
+    ASSERT_FALSE(KXRectIsNull(base));
+    ASSERT_FALSE(KXRectIsNull(mark));
+    EXPECT_NEAR(base.right(), mark.x(), 0.01);
+    EXPECT_NEAR(base.width(), mark.width(), 0.01);
+    EXPECT_GE(after.x(), mark.right() - 0.01);
+    EXPECT_EQ(page->getGlyIdxInPoint(centreOf(mark), false), 2);
+}
+
 TEST(RXAttribtedTextViewHitTesting, HandlesMoveOnlyTheRightWayAndRangesNormalise) {
     auto page = pageOf(AttributedString(QStringLiteral("one two three four"), latin()));
     page->selectContentInLocation(centreOf(page->frameOfCharacterAtIndex(5)));
@@ -212,4 +227,30 @@ TEST(RXAttribtedTextViewHitTesting, SelectionIsDrawnOverTheSelectedCharacters) {
     EXPECT_NE(image.pixelColor(inside.center().toPoint()), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(outside.center().toPoint()), QColor(Qt::white));
     EXPECT_TRUE(page->hasCaculatedSelectFrame());
+}
+
+TEST(RXAttribtedTextViewHitTesting, NoteStylesUnderlineBelowTheBaseline) {
+    auto page = pageOf(AttributedString(QStringLiteral("alpha beta gamma"), latin()));
+    const auto line = page->contentView()->layoutFrame()->lines().front();
+    const int underline = int(std::floor(line->baselineOrigin().y() + 5));
+    const QRectF beta = page->frameOfCharacterAtIndex(7);
+    for (const qint64 style : {1, 4}) {
+        QImage image(kPage.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            page->drawSelection(&painter, style, 6, 9);
+        }
+        bool marked = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int x = int(beta.x()); x < int(beta.right()); ++x) {
+                marked = marked || image.pixelColor(x, underline + dy) != QColor(Qt::white);
+            }
+        }
+        EXPECT_TRUE(marked) << style;
+        // Nothing under the word before.
+        EXPECT_EQ(image.pixelColor(int(page->frameOfCharacterAtIndex(2).center().x()), underline),
+                  QColor(Qt::white))
+            << style;
+    }
 }

@@ -148,6 +148,38 @@ TEST(RXAttribtedTextView, VisiblePageIsThemedAtOnceAndFollowsTheTheme) {
     EXPECT_TRUE(sameRgb(*colourAt(*page.attributedString(), 5), QEBConstants::themeMainColor()));
 }
 
+TEST(RXAttribtedTextView, NightPageHalvesGreyAndGivesBlackTheNightTextColour) {
+    ReaderManager& hub = ReaderManager::sharedManager();
+    hub.setIsReadingEpub(true);
+    hub.setReaderTheme(ReaderManager::kNightTheme);
+    RXAttribtedTextView page(kPage, kInsets);
+    page.setBackgroundOption(ReaderManager::kNightTheme);
+    page.resetContent(0, 0, shared(colouredPage()), 1);
+    const QColor night = hub.nightColors().value(ReaderManager::ReaderColorKeyText);
+    ASSERT_TRUE(night.isValid());
+    EXPECT_TRUE(
+        sameRgb(*colourAt(*page.attributedString(), 5), QColor::fromRgbF(0.25, 0.25, 0.25)));
+    EXPECT_TRUE(sameRgb(*colourAt(*page.attributedString(), 10), night));
+    EXPECT_TRUE(sameRgb(*colourAt(*page.attributedString(), 16), night));
+    EXPECT_TRUE(sameRgb(*colourAt(*page.attributedString(), 0), QColor::fromRgbF(0.5, 0, 0)));
+    hub.setIsReadingEpub(false);
+    hub.setReaderTheme(1);
+}
+
+TEST(RXAttribtedTextView, TraditionalDisplayReThemesEveryPage) {
+    ReaderManager& hub = ReaderManager::sharedManager();
+    hub.setIsSimplifiedMode(true);
+    RXAttribtedTextView page(kPage, kInsets);
+    page.resetContent(
+        0, 0, shared(AttributedString(QStringLiteral("汉字"), coloured(QColor(Qt::black)))), 1);
+    EXPECT_EQ(page.attributedString()->string(), QStringLiteral("汉字"));
+    hub.setIsSimplifiedMode(false);
+    testsupport::processEvents();
+    EXPECT_EQ(page.attributedString()->string(), QStringLiteral("漢字"));
+    EXPECT_EQ(page.originalAttributedString()->string(), QStringLiteral("汉字"));
+    hub.setIsSimplifiedMode(true);
+}
+
 TEST(RXAttribtedTextView, LateOffScreenThemingIsDropped) {
     platform::View container(kPage);
     auto* page = new RXAttribtedTextView(kPage.translated(kPage.width(), 0), kInsets);
@@ -248,4 +280,93 @@ TEST(RXAttribtedTextView, PageLabelAndErrorPage) {
     page.renderErrorView();
     EXPECT_EQ(page.attributedString()->string(), QStringLiteral("解析出错了"));
     EXPECT_TRUE(page.pageLbl()->text().isEmpty());
+}
+
+TEST(RXAttribtedTextView, TitleLabelsFollowTheirFlagsAndThePageAttributes) {
+    RXAttribtedTextView page(kPage, kInsets);
+    // Phones never show the book title.
+    EXPECT_FALSE(page.shouldShowTitleLbl());
+    page.setBookTitle(QStringLiteral("Book"));
+    EXPECT_FALSE(page.bookLbl());
+    page.setChapterTitle(QStringLiteral("Chapter one"));
+    ASSERT_TRUE(page.chapterLbl());
+    EXPECT_EQ(page.chapterLbl()->text(), QStringLiteral("Chapter one"));
+
+    AttributedString hiding(QStringLiteral("full page"), coloured(QColor(Qt::black)));
+    hiding.addAttribute(KXHTMLElement::kPageHideTitleKey, true, {0, 9});
+    page.resetContent(0, 0, shared(hiding), 1);
+    EXPECT_TRUE(page.chapterLbl()->isHidden());
+    page.resetContent(0, 9, shared(AttributedString(QStringLiteral("text"))), 2);
+    EXPECT_FALSE(page.chapterLbl()->isHidden());
+
+    // The labels sit in the insets: the title above the text, the page number below it.
+    page.setNeedsLayout();
+    page.layoutIfNeeded();
+    EXPECT_LT(page.chapterLbl()->frame().bottom(), kInsets.top);
+    EXPECT_EQ(page.pageLbl()->frame(), QRectF(kInsets.left, kPage.height() - kInsets.bottom + 9,
+                                              kPage.width() - kInsets.left - kInsets.right, 15));
+
+    page.setShouldShowChapterLbl(false);
+    page.setChapterTitle(QStringLiteral("gone"));
+    EXPECT_FALSE(page.chapterLbl());
+}
+
+TEST(RXAttribtedTextView, CustomThemeRereadsItsTextColour) {
+    RXAttribtedTextView page(kPage, kInsets);
+    page.setBackgroundOption(2);
+    page.resetContent(0, 0, shared(colouredPage()), 1);
+    page.setBackgroundOption(ReaderManager::kCustomTheme);
+    const QColor first = *colourAt(*page.attributedString(), 10);
+    EXPECT_TRUE(sameRgb(first, RXAttribtedTextView::textColorInTheme(ReaderManager::kCustomTheme)));
+    // The same theme again re-reads the colour; an unchanged colour themes nothing anew.
+    const AttributedString* before = page.attributedString();
+    page.setBackgroundOption(ReaderManager::kCustomTheme);
+    page.setBackgroundOption(ReaderManager::kCustomTheme);
+    EXPECT_EQ(page.attributedString(), before);
+    EXPECT_TRUE(sameRgb(*colourAt(*page.attributedString(), 10), first));
+}
+
+TEST(RXAttribtedTextView, ClockTimerRunsWhileThePageIsInASuperview) {
+    platform::View container(kPage);
+    auto* page = new RXAttribtedTextView(kPage, kInsets);
+    container.addSubview(page);
+    EXPECT_FALSE(page->hasBatteryTimer());
+    page->resetContent(0, 0, shared(AttributedString(QStringLiteral("text"))), 1);
+    EXPECT_TRUE(page->hasBatteryTimer());
+    const QString clock = platform::Clock::current().now().toLocalTime().toString(
+        QString::fromLatin1(RXAttribtedTextView::kClockFormat));
+    EXPECT_EQ(page->sysTime(), clock);
+    // A minute on, the timer has read the clock again.
+    testsupport::testClock().advance(61 * 1000);
+    const QString later = platform::Clock::current().now().toLocalTime().toString(
+        QString::fromLatin1(RXAttribtedTextView::kClockFormat));
+    testsupport::processEvents();
+    EXPECT_EQ(page->sysTime(), later);
+    // Out of its superview the page stops the timer; the next content starts a new one.
+    page->removeFromSuperview();
+    EXPECT_FALSE(page->hasBatteryTimer());
+    container.addSubview(page);
+    page->resetContent(0, 4, shared(AttributedString(QStringLiteral("more"))), 2);
+    EXPECT_TRUE(page->hasBatteryTimer());
+}
+
+TEST(RXAttribtedTextView, TextureMaskFollowsTheThemeAndExtraViewsGoWithNewContent) {
+    ReaderManager& hub = ReaderManager::sharedManager();
+    RXAttribtedTextView page(kPage, kInsets);
+    hub.setReaderTheme(RXAttribtedTextView::kMaskedTextureTheme);
+    page.setBackgroundColor(QColor(Qt::gray));
+    ASSERT_TRUE(page.viewWithTag(RXAttribtedTextView::kBgMaskTag));
+    hub.setReaderTheme(1);
+    page.setBackgroundColor(QColor(Qt::white));
+    testsupport::processEvents();
+    EXPECT_FALSE(page.viewWithTag(RXAttribtedTextView::kBgMaskTag));
+
+    auto* extra = new platform::View(QRectF(0, 0, 10, 10));
+    page.addExtraView(extra);
+    page.addExtraView(extra);
+    EXPECT_EQ(page.extraViews().size(), 1u);
+    EXPECT_EQ(extra->superview(), &page);
+    page.resetContent(0, 0, shared(AttributedString(QStringLiteral("next"))), 1);
+    EXPECT_TRUE(page.extraViews().empty());
+    EXPECT_EQ(extra->superview(), nullptr);
 }

@@ -10,17 +10,21 @@
 #include "epub/layout/KXHTMLElement.h"
 #include "epub/layout/KXTextAttachment.h"
 #include "epub/layout/KXTextBlock.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/text/TextAttributeNames.h"
+#include "platform/views/Battery.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/Screen.h"
+#include "reader-tools/ReaderThemeObj.h"
 #include "util/ChineseConverter.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 
 #include <cmath>
@@ -148,13 +152,17 @@ RXAttribtedTextView::RXAttribtedTextView(const QRectF& frame,
     pageLbl_->setBackgroundColor(Qt::transparent);
     insertSubviewBelow(pageLbl_, contentView_);
 
-    changeableObjs()->push_back(VNThemeObj::target(this, &RXAttribtedTextView::setBackgroundColor,
-                                                   ReaderManager::ReaderColorKeyBackground));
-    changeableObjs()->push_back(VNThemeObj::target(pageLbl_.data(), &platform::Label::setTextColor,
-                                                   ReaderManager::ReaderColorKeySecondaryText));
+    changeableObjs()->push_back(ReaderThemeObj::target(
+        this, &RXAttribtedTextView::setBackgroundColor, ReaderManager::ReaderColorKeyBackground));
+    changeableObjs()->push_back(ReaderThemeObj::target(pageLbl_.data(),
+                                                       &platform::Label::setTextColor,
+                                                       ReaderManager::ReaderColorKeySecondaryText));
 }
 
 RXAttribtedTextView::~RXAttribtedTextView() {
+    if (timer_) {
+        timer_->invalidate();
+    }
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (noteLayer_) {
         noteLayer_->setLayerDelegate(nullptr);
@@ -200,6 +208,32 @@ void RXAttribtedTextView::resetContent(
     originalAttributedString_ = std::move(fragAttrStr);
     getAttributedStringThemed();
     refreshPageLbl(pageIdxToShow);
+    refreshBatteryAndTime();
+    if (!timer_) {
+        const QPointer<RXAttribtedTextView> self(this);
+        timer_ = platform::Timer::scheduled(
+            kBatteryRefreshMs, true,
+            [self](platform::Timer&) {
+                if (self) {
+                    self->refreshBatteryAndTime();
+                }
+            },
+            this);
+    }
+}
+
+void RXAttribtedTextView::refreshBatteryAndTime() {
+    sysTime_ = QLocale::system().toString(platform::Clock::current().now().toLocalTime().time(),
+                                          QString::fromLatin1(kClockFormat));
+    readBatteryLevel_ = platform::Battery::level();
+}
+
+void RXAttribtedTextView::willMoveToSuperview(platform::View* newSuperview) {
+    ReaderBaseView::willMoveToSuperview(newSuperview);
+    if (!newSuperview && timer_) {
+        timer_->invalidate();
+        timer_.reset();
+    }
 }
 
 bool RXAttribtedTextView::isVisiblePage() const {
@@ -253,9 +287,7 @@ platform::AttributedString RXAttribtedTextView::themedCopy(const platform::Attri
 }
 
 QColor RXAttribtedTextView::textColorInTheme(qint64 theme) {
-    Q_UNUSED(theme);
-    // The hub answers the colours of the theme it shows; pages are themed for that theme.
-    return ReaderManager::sharedManager().colorWithKey(ReaderManager::ReaderColorKeyText);
+    return ReaderManager::sharedManager().colorWithKey(ReaderManager::ReaderColorKeyText, theme);
 }
 
 void RXAttribtedTextView::getAttributedStringThemed() {
@@ -374,8 +406,8 @@ platform::Label* RXAttribtedTextView::makeTitleLabel(bool chapter) {
     }
     label->setBackgroundColor(Qt::transparent);
     insertSubviewBelow(label, contentView_);
-    changeableObjs()->push_back(VNThemeObj::target(label, &platform::Label::setTextColor,
-                                                   ReaderManager::ReaderColorKeySecondaryText));
+    changeableObjs()->push_back(ReaderThemeObj::target(label, &platform::Label::setTextColor,
+                                                       ReaderManager::ReaderColorKeySecondaryText));
     return label;
 }
 
@@ -487,9 +519,23 @@ void RXAttribtedTextView::layoutSubviews() {
 
 // ---- Text view delegate ----
 
+void RXAttribtedTextView::setDelegate(RXAttribtedTextViewDelegate* delegate) {
+    delegate_.reset(delegate);
+    // The text view reads which calls are answered when its delegate is set.
+    contentView_->setDelegate(this);
+}
+
 unsigned RXAttribtedTextView::answeredCalls() const {
-    return AnswersViewForAttachment | AnswersViewForLink | AnswersDidDrawLayoutFrame |
-           AnswersShouldDrawBackgroundForTextBlock;
+    unsigned calls = AnswersDidDrawLayoutFrame | AnswersShouldDrawBackgroundForTextBlock;
+    const RXAttribtedTextViewDelegate* target = delegate();
+    const unsigned forwarded = target ? target->answeredCalls() : 0;
+    if (forwarded & RXAttribtedTextViewDelegate::AnswersViewForLink) {
+        calls |= AnswersViewForLink;
+    }
+    if (forwarded & RXAttribtedTextViewDelegate::AnswersViewForAttachment) {
+        calls |= AnswersViewForAttachment;
+    }
+    return calls;
 }
 
 void RXAttribtedTextView::attributedTextContentViewDidDrawLayoutFrame(KXAttributedTextContentView*,

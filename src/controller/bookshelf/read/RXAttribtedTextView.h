@@ -16,6 +16,7 @@
 #include "controller/bookshelf/read/RXAttribtedTextViewDelegate.h"
 #include "epub/layout/KXAttributedTextContentView.h"
 #include "platform/core/EdgeInsets.h"
+#include "platform/core/Timer.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/TextRange.h"
 #include "platform/views/ContentMode.h"
@@ -60,7 +61,9 @@ public:
 
     // Not owned: a QObject delegate is forgotten when it is destroyed.
     RXAttribtedTextViewDelegate* delegate() const { return delegate_.get(); }
-    void setDelegate(RXAttribtedTextViewDelegate* delegate) { delegate_.reset(delegate); }
+    // Link and attachment views are asked of the text view only when the delegate answers
+    // them; without, the text view draws the pictures itself.
+    void setDelegate(RXAttribtedTextViewDelegate* delegate);
     KXAttributedTextContentView* contentView() const { return contentView_; }
     const std::shared_ptr<const platform::AttributedString>& originalAttributedString() const {
         return originalAttributedString_;
@@ -130,6 +133,16 @@ public:
     void refreshPageLbl(qint64 pageNumber);
     // The label visibility the page attributes and flags give for the current string.
     void updateLabelVisibility();
+
+    // The clock ("HH:mm", the device's locale and zone) and battery level (0..1, -1 unknown)
+    // the page's battery gauge shows; refreshed with new content and every 10 seconds while
+    // the page stays in a superview.
+    static constexpr char kClockFormat[] = "HH:mm";
+    static constexpr qint64 kBatteryRefreshMs = 10000;
+    void refreshBatteryAndTime();
+    QString sysTime() const { return sysTime_; }
+    double readBatteryLevel() const { return readBatteryLevel_; }
+    bool hasBatteryTimer() const { return timer_ != nullptr; }
 
     void addExtraView(platform::View* view);
     const std::vector<QPointer<platform::View>>& extraViews() const { return extraViews_; }
@@ -236,6 +249,7 @@ public:
 
 protected:
     void layoutSubviews() override;
+    void willMoveToSuperview(platform::View* newSuperview) override;
 
 private:
     std::shared_ptr<KXCoreTextLayoutFrame> frame() const;
@@ -274,6 +288,9 @@ private:
     bool shouldShowChapterLbl_ = true;
     bool shouldShowPageLbl_ = true;
     platform::TextRange pageBGEffectRange_;
+    std::shared_ptr<platform::Timer> timer_;
+    QString sysTime_;
+    double readBatteryLevel_ = -1;
     // Bumped by each theming, so only the theming started last hands its result over.
     quint64 themingGeneration_ = 0;
     int pendingBackgroundLoads_ = 0;
