@@ -79,15 +79,31 @@ ReadBookViewController* openAndWait(EpubFileOpener& opener, const std::shared_pt
     return screen;
 }
 
-// Turns `count` pages forward; false as soon as one does not move the position on.
+// Turns `count` pages forward; false as soon as one does not move the position on. At a
+// chapter's end the next chapter may still be paginating: the reader taps again once it is.
 bool turnsForward(ReadBookViewController& screen, int count) {
-    for (int n = 0; n < count && !screen.isLastPageOfBook(); ++n) {
-        const auto before = std::make_pair(screen.curChapterID(), screen.curOffsetInChapter());
+    const auto turn = [&] {
         screen.tapPressedAtRight(false);
         testsupport::processEvents();
         testsupport::testClock().advance(1000);
         testsupport::processEvents();
-        if (std::make_pair(screen.curChapterID(), screen.curOffsetInChapter()) <= before) {
+    };
+    for (int n = 0; n < count && !screen.isLastPageOfBook(); ++n) {
+        const auto before = std::make_pair(screen.curChapterID(), screen.curOffsetInChapter());
+        const auto moved = [&] {
+            return std::make_pair(screen.curChapterID(), screen.curOffsetInChapter()) > before;
+        };
+        turn();
+        if (!moved()) {
+            testsupport::waitUntil([&] {
+                testsupport::processEvents();
+                return screen.onLoadCalcQueue()->operationCount() == 0;
+            });
+            testsupport::processEvents();
+            turn();
+        }
+        if (!moved()) {
+            ADD_FAILURE() << "turn " << n << " stays at " << before.first << ":" << before.second;
             return false;
         }
     }

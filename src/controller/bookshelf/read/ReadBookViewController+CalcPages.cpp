@@ -305,6 +305,7 @@ void ReadBookViewController::onLoadOperationFinished(
             return;
         }
         cp_relayoutScrollView();
+        refillNeighbours();
         const std::shared_ptr<EPub> book = epub();
         if (book && !book->hasUncalculatedChapters(operation->pagesInfo()->type())) {
             didAllChaptersHavePageCount(nullptr);
@@ -549,6 +550,7 @@ void ReadBookViewController::didAllChaptersHavePageCount(QObject* /*sender*/) {
         setPageLblText(n, kPageLabelFormat.arg(qint64(n) + displayed).arg(total));
     }
     showPageLbls();
+    refillNeighbours();
     updateCurrentDisplayPageIdxInProgressView();
     setCalcProgressViewShow(false);
 }

@@ -239,6 +239,13 @@ void ReadBookViewController::renderPage(int side) {
     const std::shared_ptr<EPub> book = epub();
     if (auto* page = qobject_cast<RXAttribtedTextView*>(view); page && book) {
         const std::shared_ptr<Chapter> current = curChapter();
+        // The chapter's pages may have been counted anew since the shown page was placed
+        // (a partial count replaced by the whole one): its index is taken from its offset now.
+        if (current) {
+            if (const qint64 shown = pageIdxStartingAt(current, curOffsetInChapter()); shown >= 0) {
+                curPageIdxInChapter_ = shown;
+            }
+        }
         const EPub::Chapters chapters = book->chapterAry();
         const qint64 p = book->playorderIdxWithChapterID(curChapterID());
         const qint64 t = curPageIdxInChapter() + side;
@@ -279,6 +286,15 @@ void ReadBookViewController::renderPage(int side) {
         removeBookCoverPageView();
     } else if (side > 0 && view != endView_) {
         removeReadEndView();
+    }
+}
+
+void ReadBookViewController::refillNeighbours() {
+    // A neighbour chapter paginated after the shown page was filled leaves its slot empty
+    // until now; the whole book counted may also have moved the page numbers.
+    if (pageViews_[1] && !isDisplayingErr() && !isDisplayingEndPage_ && !isDisplayingCoverPage_) {
+        renderPage(+1);
+        renderPage(-1);
     }
 }
 
@@ -373,13 +389,25 @@ void ReadBookViewController::scrollToReadEndPage() {
 
 // ---- Turns ----
 
+qint64 ReadBookViewController::pageIdxStartingAt(const std::shared_ptr<Chapter>& chapter,
+                                                 qint64 offset) {
+    // A page view's offset is its page's first character; where two pages' ranges share that
+    // character (a word split over the page end), the page is the one that starts there.
+    const qint64 index = chapter->getPageIdxWithOffset(offset);
+    if (index >= 0 && index + 1 < chapter->pageCount() &&
+        chapter->getRangeWithPageIdx(index + 1).location == offset) {
+        return index + 1;
+    }
+    return index;
+}
+
 void ReadBookViewController::updatePositionFromShownView() {
     RXAttribtedTextView* shown = pageViews_[1];
     setCurrentContentView(shown);
     setCurChapterID(shown->chapterIdx());
     setCurOffsetInChapter(qint64(shown->offsetInChapter()));
     const std::shared_ptr<Chapter> chapter = curChapter();
-    curPageIdxInChapter_ = chapter ? chapter->getPageIdxWithOffset(curOffsetInChapter()) : 0;
+    curPageIdxInChapter_ = chapter ? pageIdxStartingAt(chapter, curOffsetInChapter()) : 0;
 }
 
 void ReadBookViewController::didGoToNextPage() {

@@ -158,6 +158,8 @@ public:
     // Fills the neighbour on side +1 or -1.
     void renderPage(int side);
     platform::View* preLoadPageView(int side);
+    // Fills both neighbours again (after pagination has made more pages known).
+    void refillNeighbours();
     void loadContentsAndMarksOfTextView(RXAttribtedTextView* view,
                                         const std::shared_ptr<Chapter>& chapter, qint64 pageIdx,
                                         int pageOffset);
@@ -258,6 +260,8 @@ private:
     // The paragraph index of an offset, as sessions and progress record it.
     static qint64 paraIdxOf(const std::shared_ptr<Chapter>& chapter, qint64 offset);
 
+    // The page of a chapter whose first character is at the offset (else the one holding it).
+    static qint64 pageIdxStartingAt(const std::shared_ptr<Chapter>& chapter, qint64 offset);
     // Places a view with every slot lowered by one while nothing can precede the shown page.
     void loadIntoSlot(platform::View* view, int side);
     void updatePositionFromShownView();
