@@ -469,13 +469,32 @@ void ReadBookViewController::didGoToPreviousPage() {
 void ReadBookViewController::tapPressedAtLeft(bool animated) {
     if (isAtBeginOfAllKindPageViews()) {
         didPressedMiddle();
-    } else if (contentContainer_) {
+        return;
+    }
+    if (neighbourIsStale(-1)) {
+        renderPage(-1);
+    }
+    if (contentContainer_) {
         contentContainer_->moveBackwardAnimated(animated);
     }
 }
 
+bool ReadBookViewController::neighbourIsStale(int side) const {
+    const RXAttribtedTextView* shown = pageViews_[1];
+    const RXAttribtedTextView* neighbour = pageView(side + 1);
+    if (!shown || !neighbour || neighbour->chapterIdx() != shown->chapterIdx()) {
+        return false;
+    }
+    // A neighbour filled from a page count that has changed since may hold the shown page.
+    return side > 0 ? neighbour->offsetInChapter() <= shown->offsetInChapter()
+                    : neighbour->offsetInChapter() >= shown->offsetInChapter();
+}
+
 bool ReadBookViewController::tapPressedAtRight(bool animated) {
     const bool wasLast = isLastPageOfBook();
+    if (neighbourIsStale(+1)) {
+        renderPage(+1);
+    }
     if (contentContainer_) {
         contentContainer_->moveForwardAnimated(animated);
     }

@@ -158,6 +158,8 @@ public:
     // Fills the neighbour on side +1 or -1.
     void renderPage(int side);
     platform::View* preLoadPageView(int side);
+    // The neighbour on that side holds the shown page or one before it (after).
+    bool neighbourIsStale(int side) const;
     // Fills both neighbours again (after pagination has made more pages known).
     void refillNeighbours();
     void loadContentsAndMarksOfTextView(RXAttribtedTextView* view,
