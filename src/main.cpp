@@ -2,20 +2,27 @@
 // delegate on the desktop: the window shows the splash (or the new-feature pages), then the
 // root tab controller.
 //
-//   zozuru [--exit-after-first-frame]
+//   zozuru [--exit-after-first-frame] [BOOK.epub]
 // With --exit-after-first-frame the process ends once the first screen has been drawn (the
-// start-up benchmark times it).
+// start-up benchmark times it). A book given is imported as a document and opened in the
+// reading screen over the root controller once the root is on screen.
 
 #include "app/AppDelegate.h"
+#include "app/EpubFileOpener.h"
 #include "app/MainTabBarVCForiPhone.h"
 #include "app/QVApplication.h"
 #include "app/ScreenFactory.h"
+#include "app/SplashScreenVC.h"
+#include "controller/bookshelf/read/ReadBookViewController.h"
 #include "epub/EngineWarmUp.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Screen.h"
+#include "platform/views/View.h"
+#include "platform/views/Window.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTextStream>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 
@@ -24,6 +31,8 @@
 namespace {
 
 constexpr char kExitAfterFirstFrame[] = "--exit-after-first-frame";
+constexpr char kEpubSuffix[] = ".epub";
+constexpr int kRootPollMs = 100;
 constexpr char kTabletNotBuilt[] =
     "zozuru: the tablet layout is not built yet; start with a phone profile (ZOZURU_DEVICE).\n";
 
@@ -60,6 +69,41 @@ void printDefaultScreens() {
     }
 }
 
+// The first argument naming an EPUB file; empty when none.
+QString epubArgument() {
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    for (const QString& argument : arguments) {
+        if (argument.endsWith(QLatin1String(kEpubSuffix), Qt::CaseInsensitive)) {
+            return argument;
+        }
+    }
+    return {};
+}
+
+// Imports and opens the book once the root controller is on screen; false when the book
+// cannot be imported (the reason is printed).
+void openBookWhenRootIsShown(EpubFileOpener& opener, const QString& path) {
+    // The root once the splash has gone: the tab controller, or the new-feature pages of a
+    // first start.
+    AppDelegate* delegate = AppDelegate::current();
+    platform::Window* window = delegate ? delegate->window() : nullptr;
+    platform::ViewController* root = window ? window->rootViewController() : nullptr;
+    if (!root || root == delegate->splashScreenVC() || !root->isViewLoaded() ||
+        !root->view()->window()) {
+        QTimer::singleShot(kRootPollMs, &opener,
+                           [&opener, path] { openBookWhenRootIsShown(opener, path); });
+        return;
+    }
+    QString error;
+    const std::shared_ptr<BookModel> book = EpubFileOpener::importEpubFile(path, &error);
+    if (!book) {
+        QTextStream(stderr) << "zozuru: " << error << '\n';
+        QCoreApplication::exit(1);
+        return;
+    }
+    opener.presentBook(book, root);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +130,10 @@ int main(int argc, char** argv) {
     screen.show();
     application.followPlatformState();
     application.launch();
+    EpubFileOpener opener;
+    if (const QString book = epubArgument(); !book.isEmpty()) {
+        openBookWhenRootIsShown(opener, book);
+    }
     const int result = QApplication::exec();
     printDefaultScreens();
     application.setDelegate(nullptr);

@@ -11,6 +11,11 @@ const QString kInsertPeriod = QStringLiteral(
     "INSERT INTO readstats (user_pin,book_id,document_id,start_dt,end_dt,length,start_chapter,"
     "end_chapter,start_para_idx,end_para_idx,start_page,end_page) VALUES "
     "(?,?,?,?,?,?,?,?,?,?,?,?)");
+const QString kUpdateSessionEnd = QStringLiteral(
+    "UPDATE readstats SET end_dt=?,length=?,end_chapter=?,end_para_idx=?,end_page=? WHERE id=?");
+const QString kStoredEnd = QStringLiteral("SELECT end_dt FROM readstats WHERE id=?");
+const QString kPendingRowStart =
+    QStringLiteral("SELECT start_dt FROM readstats WHERE id=? AND sync = 0");
 const QString kSumOfBook =
     QStringLiteral("SELECT SUM(length) FROM readstats WHERE book_id=? AND user_pin=?");
 const QString kSumOfDocument =
@@ -46,6 +51,46 @@ bool RXDBManager::saveReadStatis(const ReadStatistics& period) {
                                period.endDt, period.length, period.startChapterItemRef,
                                period.endChapterItemRef, period.startParaIdx, period.endParaIdx,
                                period.startPage, period.endPage});
+        ok = db.commit() && ok;
+    });
+    return ok;
+}
+
+bool RXDBManager::saveReadStatisOfSession(ReadStatistics& session) {
+    bool ok = false;
+    inDatabase([&](KQDatabase& db) {
+        db.beginTransaction();
+        const auto insert = [&](const ReadStatistics& row) {
+            const bool inserted = db.executeUpdate(
+                kInsertPeriod, {row.userPin, row.ebookID, row.docID, row.startDt, row.endDt,
+                                row.length, row.startChapterItemRef, row.endChapterItemRef,
+                                row.startParaIdx, row.endParaIdx, row.startPage, row.endPage});
+            if (inserted) {
+                session.dbID = db.lastInsertRowId();
+            }
+            return inserted;
+        };
+        // The row's own start: after an upload the session's row begins later than it.
+        const auto lengthFrom = [&](const QDateTime& start) {
+            return double(start.msecsTo(session.endDt)) / 1000.0;
+        };
+        if (session.dbID <= 0) {
+            ok = insert(session);
+        } else if (const QDateTime rowStart = db.dateForQuery(kPendingRowStart, {session.dbID});
+                   rowStart.isValid()) {
+            ok = db.executeUpdate(kUpdateSessionEnd,
+                                  {session.endDt, lengthFrom(rowStart), session.endChapterItemRef,
+                                   session.endParaIdx, session.endPage, session.dbID});
+        } else {
+            // Uploaded (or gone): only the time after the stored end is new.
+            const QDateTime storedEnd = db.dateForQuery(kStoredEnd, {session.dbID});
+            ReadStatistics rest = session;
+            if (storedEnd.isValid() && storedEnd > rest.startDt && storedEnd < rest.endDt) {
+                rest.startDt = storedEnd;
+                rest.length = lengthFrom(storedEnd);
+            }
+            ok = insert(rest);
+        }
         ok = db.commit() && ok;
     });
     return ok;

@@ -203,6 +203,11 @@ public:
 
     // Stores the period as a new pending row; true when the insert committed.
     bool saveReadStatis(const ReadStatistics& period);
+    // Stores a running session: its first save inserts a row and keeps the row id in the
+    // session; later saves move that row's end, so one session is one row and its time is
+    // summed once. A row already uploaded is left alone: the time after its end goes into a
+    // new row, which the session keeps from then on. True when the write committed.
+    bool saveReadStatisOfSession(ReadStatistics& session);
     // The user's total reading time of the entity in whole seconds; 0 when none.
     qint64 timeIntervalWithEbookID(qint64 entityID, const QString& userPin);
     // The user's pending periods: store books' first, then documents' that the user bound to

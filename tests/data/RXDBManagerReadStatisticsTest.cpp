@@ -124,3 +124,43 @@ TEST(RXDBManagerReadStatistics, MarkingKeepsLaterPeriodsPending) {
     EXPECT_EQ(pending(), QStringList{QStringLiteral("11/0/0@300")});
     EXPECT_EQ(pending(QStringLiteral("bob")), QStringList{QStringLiteral("11/0/0@150")});
 }
+
+TEST(RXDBManagerReadStatistics, SessionSavedThreeTimesIsOneRowSummedOnce) {
+    ReadStatistics session = period(12, 0, 100, 160, 60);
+    ASSERT_TRUE(manager().saveReadStatisOfSession(session));
+    const qint64 row = session.dbID;
+    EXPECT_GT(row, 0);
+    for (const double end : {200.0, 250.0}) {
+        session.endDt = at(end);
+        session.length = end - 100;
+        session.endChapterItemRef = QStringLiteral("ch%1").arg(end);
+        ASSERT_TRUE(manager().saveReadStatisOfSession(session));
+        EXPECT_EQ(session.dbID, row);
+    }
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM readstats")), 1);
+    EXPECT_EQ(manager().timeIntervalWithEbookID(12, kPin), 150);
+    EXPECT_EQ(pending(), QStringList{QStringLiteral("12/0/0@250")});
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM readstats WHERE end_chapter='ch250'")),
+              1);
+}
+
+TEST(RXDBManagerReadStatistics, SessionRowAlreadyUploadedGetsOnlyTheNewTimeInANewRow) {
+    ReadStatistics session = period(12, 0, 100, 160, 60);
+    ASSERT_TRUE(manager().saveReadStatisOfSession(session));
+    const qint64 uploaded = session.dbID;
+    ASSERT_TRUE(manager().markAllStatisticAsSync(at(160), kPin));
+
+    session.endDt = at(200);
+    session.length = 100;
+    ASSERT_TRUE(manager().saveReadStatisOfSession(session));
+    EXPECT_NE(session.dbID, uploaded);
+    EXPECT_EQ(manager().timeIntervalWithEbookID(12, kPin), 100); // 60 uploaded + 40 new
+    EXPECT_EQ(pending(), QStringList{QStringLiteral("12/0/0@200")});
+
+    // The new row is the session's row from now on.
+    session.endDt = at(230);
+    session.length = 130;
+    ASSERT_TRUE(manager().saveReadStatisOfSession(session));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM readstats")), 2);
+    EXPECT_EQ(manager().timeIntervalWithEbookID(12, kPin), 130);
+}

@@ -10,6 +10,7 @@ void registerAreas(ApiRegistry& registry) {
     registerGiftPackApi(registry);
     registerCommunityFollowApi(registry);
     registerCommunityRecommendApi(registry);
+    registerCommunityDocumentsApi(registry);
     registerCatalogueApi(registry);
     registerLoginServiceApi(registry);
     registerLoginServiceHooks(registry);

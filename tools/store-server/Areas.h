@@ -13,6 +13,7 @@ void registerServerTimeApi(ApiRegistry& registry);
 void registerGiftPackApi(ApiRegistry& registry);
 void registerCommunityFollowApi(ApiRegistry& registry);
 void registerCommunityRecommendApi(ApiRegistry& registry);
+void registerCommunityDocumentsApi(ApiRegistry& registry);
 void registerCatalogueApi(ApiRegistry& registry);
 void registerLoginServiceApi(ApiRegistry& registry);
 void registerLoginServiceHooks(ApiRegistry& registry);

@@ -42,9 +42,8 @@ inline QString paragraphsHtml(int count, int wordsPerParagraph = 30) {
     return body;
 }
 
-// An unpacked book whose chapters have the given bodies, opened and parsed.
-inline std::shared_ptr<EPub> makeBook(qint64 bookID, const QStringList& bodies) {
-    const QString dir = platform::Paths::documents() + QStringLiteral("/book%1").arg(bookID);
+// Writes an unpacked book whose chapters have the given bodies into `dir`.
+inline void writeBookFolder(const QString& dir, const QStringList& bodies) {
     writeFile(dir + QStringLiteral("/META-INF/container.xml"),
               QStringLiteral("<?xml version=\"1.0\"?><container version=\"1.0\" "
                              "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
@@ -72,6 +71,12 @@ inline std::shared_ptr<EPub> makeBook(qint64 bookID, const QStringList& bodies) 
                              "<dc:language>en-US</dc:language></metadata>"
                              "<manifest>%1</manifest><spine>%2</spine></package>")
                   .arg(items, itemrefs));
+}
+
+// An unpacked book whose chapters have the given bodies, opened and parsed.
+inline std::shared_ptr<EPub> makeBook(qint64 bookID, const QStringList& bodies) {
+    const QString dir = platform::Paths::documents() + QStringLiteral("/book%1").arg(bookID);
+    writeBookFolder(dir, bodies);
     auto model = std::make_shared<BookModel>();
     model->setBookID(bookID);
     auto book = EPub::initWithEPubPath(dir, model, nullptr);

@@ -3,6 +3,7 @@
 // the page numbers once a style's book is complete.
 
 #include "controller/bookshelf/read/PagesinfoCaculateProgressView.h"
+#include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReadBookViewController.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/RXDBManager.h"
@@ -79,6 +80,11 @@ qint64 ReadBookViewController::displayedPageInBook() {
 
 void ReadBookViewController::setTotalPageCount(qint64 total) {
     totalPageCount_ = total;
+    for (int n = 0; n < 3; ++n) {
+        if (RXAttribtedTextView* page = pageView(n)) {
+            page->setTotalPageCount(quint64(std::max<qint64>(total, 0)));
+        }
+    }
     if (const std::shared_ptr<EPub> book = epub(); book && total > 0) {
         book->setTotalPageCount(quint64(total));
     }
@@ -299,6 +305,7 @@ void ReadBookViewController::onLoadOperationFinished(
             return;
         }
         cp_relayoutScrollView();
+        refillNeighbours();
         const std::shared_ptr<EPub> book = epub();
         if (book && !book->hasUncalculatedChapters(operation->pagesInfo()->type())) {
             didAllChaptersHavePageCount(nullptr);
@@ -543,6 +550,7 @@ void ReadBookViewController::didAllChaptersHavePageCount(QObject* /*sender*/) {
         setPageLblText(n, kPageLabelFormat.arg(qint64(n) + displayed).arg(total));
     }
     showPageLbls();
+    refillNeighbours();
     updateCurrentDisplayPageIdxInProgressView();
     setCalcProgressViewShow(false);
 }

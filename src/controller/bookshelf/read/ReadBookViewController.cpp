@@ -1,16 +1,61 @@
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
 #include "controller/bookshelf/read/PagesinfoCaculateProgressView.h"
+#include "controller/bookshelf/read/RXAttribtedTextView.h"
+#include "controller/bookshelf/read/ReaderManager.h"
+#include "data/BookModel.h"
+#include "data/Document.h"
+#include "data/EBookReadProgress.h"
+#include "data/RXDBManager.h"
+#include "data/UserPinProvider.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Label.h"
 #include "platform/views/View.h"
+#include "ui/RXExtention.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMetaObject>
 
 #include <algorithm>
 
+namespace {
+
+// How long the load failure stays on screen, in seconds.
+constexpr double kLoadFailedSeconds = 2;
+
+} // namespace
+
+const QString& ReadBookViewController::loadFailedText() {
+    static const QString text = QStringLiteral("加载阅读失败");
+    return text;
+}
+
+ReadBookViewController::ReadBookViewController(std::shared_ptr<BookModel> ebook, QObject* parent)
+    : ReadBookViewController(std::shared_ptr<EPub>(), parent) {
+    if (ebook && !ebook->progress()) {
+        ebook->setProgress(EBookReadProgress::initWithBookModel(*ebook));
+    }
+    setCurrentEbook(std::move(ebook));
+    ReaderManager::sharedManager().setIsReadingEpub(true);
+    RXDBManager::sharedInstance().initialDownloadableFonts();
+    ReaderManager::sharedManager().loadFonts();
+    if (const std::shared_ptr<Document> document = doc()) {
+        epubUnzippedPath_ = QDir(RXDBManager::sharedInstance().documentUnzipDestPath())
+                                .filePath(RXDBManager::docUnzippedDirName(document->documentID()));
+    } else if (currentEbook()) {
+        const QFileInfo file(currentEbook()->fileFullPath());
+        epubUnzippedPath_ = file.dir().filePath(file.completeBaseName());
+    }
+}
+
+std::unique_ptr<ReadBookViewController>
+ReadBookViewController::initWithEbook(std::shared_ptr<BookModel> ebook) {
+    return std::make_unique<ReadBookViewController>(std::move(ebook));
+}
+
 ReadBookViewController::ReadBookViewController(std::shared_ptr<EPub> epub, QObject* parent)
-    : platform::ViewController(parent)
+    : BaseReadBookVC(nullptr, parent)
     , epub_(std::move(epub))
     , batchQueue_(std::make_shared<platform::OperationQueue>(
           QStringLiteral("ReadBookViewController.batches")))
@@ -20,11 +65,127 @@ ReadBookViewController::ReadBookViewController(std::shared_ptr<EPub> epub, QObje
     batchQueue_->setQualityOfService(platform::Operation::QualityOfService::Background);
 }
 
+OpenBookDelegate* ReadBookViewController::delegate() const {
+    return delegateObject_ ? delegate_ : nullptr;
+}
+
+void ReadBookViewController::setDelegate(OpenBookDelegate* delegate) {
+    delegate_ = delegate;
+    delegateObject_ = dynamic_cast<QObject*>(delegate);
+}
+
+void ReadBookViewController::startToLoad() {
+    if (bookLoaded() || isLoadingEpub_.exchange(true)) {
+        return;
+    }
+    {
+        const std::lock_guard lock(lock_);
+        loadQueue_ = std::make_shared<platform::OperationQueue>(QStringLiteral("epub load"));
+        loadQueue_->setQualityOfService(platform::Operation::QualityOfService::Background);
+    }
+    loadQueue_->addOperationWithBlock([this] {
+        setBookLoaded(false);
+        ++parseCount_;
+        const std::shared_ptr<EPub> book =
+            EPub::initWithEPubPath(epubUnzippedPath_, currentEbook(), this);
+        setEpub(book);
+        book->parse();
+    });
+}
+
+void ReadBookViewController::onEpubDidLoaded(EPub& /*epub*/) {
+    setBookLoaded(true);
+    isLoadingEpub_ = false;
+    QPointer<ReadBookViewController> self(this);
+    onMainQueue([self] {
+        const OpenBookDelegate* shelf = self ? self->delegate() : nullptr;
+        const int step = shelf ? shelf->animationStep() : OpenBookDelegate::kStepReading;
+        if (step >= OpenBookDelegate::kStepPresented && step <= OpenBookDelegate::kStepReading) {
+            self->startToRender();
+        }
+    });
+}
+
+void ReadBookViewController::onEpubDidFailToLoad(EPub& /*epub*/, const QString& /*error*/) {
+    setBookLoaded(false);
+    isLoadingEpub_ = false;
+    setHasFinishedSetup(true);
+    setFailedToLoadBook(true);
+    QPointer<ReadBookViewController> self(this);
+    onMainQueue([self] {
+        if (!self) {
+            return;
+        }
+        RXExtention::showErrorWithStatusDuration(loadFailedText(), kLoadFailedSeconds);
+        self->setIsBarsHidden(false);
+        const OpenBookDelegate* shelf = self->delegate();
+        if (!shelf || shelf->animationStep() == OpenBookDelegate::kStepPresented ||
+            shelf->animationStep() == OpenBookDelegate::kStepReading) {
+            self->backToShelf();
+        }
+    });
+}
+
+void ReadBookViewController::startToRender() {
+    BaseReadBookVC::startToRender();
+    if (hasFinishedSetup() || !beginFirstRender()) {
+        return;
+    }
+    const bool hud = showWithHUD();
+    onMainQueue([this, hud] {
+        if (hud) {
+            RXExtention::showPagingAnimation();
+        }
+        didLoadEpub();
+    });
+}
+
+void ReadBookViewController::didLoadEpub() {
+    if (!bookLoaded() || !epub()) {
+        return;
+    }
+    ++renderCount_;
+    RXExtention::dismissPagingAnimation();
+    setupTextContentViews();
+    if (UserPinProvider::loggedIn()) {
+        if (const std::shared_ptr<Document> document = doc();
+            document && document->serverID() < 1) {
+            generateServerID(document);
+        } else {
+            pullReadProgress();
+        }
+    }
+    naviToSavedProgress();
+    continueWithRemainChapter();
+    setHasFinishedSetup(true);
+}
+
+void ReadBookViewController::cancelPageCalculations() {
+    cancelSerialBackgroundQueue();
+    hidePageLbls();
+}
+
+void ReadBookViewController::backToShelf() {
+    cancelSerialBackgroundQueue();
+    ReaderManager::sharedManager().setIsReadingEpub(false);
+    if (!failedToLoadBook()) {
+        saveLocalProgress();
+        saveReadStatisticToDB();
+    }
+    BaseReadBookVC::backToShelf();
+    if (OpenBookDelegate* shelf = delegate()) {
+        shelf->onWillCloseCurrentReading(currentEbook());
+    }
+}
+
 ReadBookViewController::~ReadBookViewController() {
     std::vector<QueueRef> queues;
     {
         const std::lock_guard lock(lock_);
         queues.push_back(batchQueue_);
+        if (loadQueue_) {
+            queues.push_back(loadQueue_);
+        }
         if (onLoadCalcQueue_) {
             queues.push_back(onLoadCalcQueue_);
         }
@@ -62,6 +223,11 @@ void ReadBookViewController::updatePageRect() {
 
 void ReadBookViewController::hidePageLbls() {
     pageLblsHidden_ = true;
+    for (const QPointer<RXAttribtedTextView>& page : pageViews_) {
+        if (page) {
+            page->setShouldShowPageLbl(false);
+        }
+    }
     for (const QPointer<platform::Label>& label : pageLbls_) {
         if (label) {
             label->setHidden(true);
@@ -71,6 +237,11 @@ void ReadBookViewController::hidePageLbls() {
 
 void ReadBookViewController::showPageLbls() {
     pageLblsHidden_ = false;
+    for (const QPointer<RXAttribtedTextView>& page : pageViews_) {
+        if (page) {
+            page->setShouldShowPageLbl(true);
+        }
+    }
     for (const QPointer<platform::Label>& label : pageLbls_) {
         if (label) {
             label->setHidden(false);
@@ -86,23 +257,6 @@ void ReadBookViewController::setPageLblText(size_t index, const QString& text) {
 
 void ReadBookViewController::updateCurrentDisplayPageIdxInProgressView() {
     // The bottom bar's page slider shows the position; it arrives with the reading screen.
-}
-
-void ReadBookViewController::scrollToPosition(qint64 chapterID, qint64 offsetInChapter,
-                                              bool waitAllViewsReady) {
-    setCurChapterID(chapterID);
-    setCurOffsetInChapter(offsetInChapter);
-    const QueueRef queue = onLoadCalcQueue();
-    queue->cancelAllOperations();
-    if (isChapterReady(chapterID, offsetInChapter, 3, 6)) {
-        return;
-    }
-    const Operations operations = getPagebreakCalOperations(chapterID, offsetInChapter, 3, 3);
-    if (operations.empty()) {
-        return;
-    }
-    queue->setQualityOfService(platform::Operation::QualityOfService::UserInitiated);
-    queue->addOperations({operations.begin(), operations.end()}, waitAllViewsReady);
 }
 
 PagesinfoCaculateProgressView* ReadBookViewController::calcuProgress() {

@@ -1,19 +1,24 @@
 #pragma once
-// The EPUB reading screen. This much of it hosts the pagination scheduling (category
-// CalcPages): the book and the reading position, the on-load queue and one background queue
-// per reading style, the page labels and the pagination progress bar; the screen is the
-// delegate of every pagination run. The page views, bars and reader tools come with the
-// reading screen proper.
+// The EPUB reading screen: loading the book off the main thread and its first render (life
+// cycle), the pagination scheduling (category CalcPages: the on-load queue and one background
+// queue per reading style, the page labels and the pagination progress bar; the screen is the
+// delegate of every pagination run), the page container's tap zones and page frame (category
+// ScrewU) and the reading sessions (category readstatis).
 
+#include "controller/bookshelf/read/BaseReadBookVC.h"
+#include "controller/bookshelf/read/EpubContentViewManager.h"
+#include "controller/bookshelf/read/OpenBookDelegate.h"
+#include "controller/bookshelf/read/PagesinfoCaculateProgressView.h"
 #include "epub/ChapterConversionBudget.h"
 #include "epub/ChapterPagesInfoCalculation.h"
+#include "epub/EPub.h"
 #include "platform/core/OperationQueue.h"
-#include "platform/views/ViewController.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 
+#include <array>
 #include <atomic>
 #include <functional>
 
@@ -24,19 +29,39 @@
 #include <optional>
 #include <vector>
 
-class EPub;
-class PagesinfoCaculateProgressView;
+class Chapter;
+class EpubContentViewContainer;
+class RXAttribtedTextView;
 
 namespace platform {
+class GestureRecognizer;
+class ImageView;
 class Label;
+class SwipeGestureRecognizer;
+class TapGestureRecognizer;
 class View;
 } // namespace platform
 
-class ReadBookViewController : public platform::ViewController,
-                               public ChapterPagesInfoCalculationDelegate {
+class ReadBookViewController : public BaseReadBookVC,
+                               public ChapterPagesInfoCalculationDelegate,
+                               public EpubLoadDelegate,
+                               public EpubContentViewManager {
     Q_OBJECT
 
 public:
+    // What a tap on the page does, by where it lands.
+    enum class TapZone { Previous, Next, Middle };
+    // The tap zones: the upper band of the left two thirds and the left column turn back, the
+    // right column and the lower band turn forward; the centre and every boundary line toggle
+    // the bars. Strict comparisons, tried in this order.
+    static TapZone tapZoneAtPoint(const QPointF& point, const QSizeF& containerSize);
+    // A page view's frame in a view of these bounds: a status bar taller than 20 points (its
+    // smaller side) makes the page that much taller.
+    static QRectF contentViewFrameIn(const QRectF& bounds, const QRectF& statusBarFrame,
+                                     bool statusBarVisible);
+    // The text shown while a book fails to load.
+    static const QString& loadFailedText();
+
     static constexpr qint64 kNotFound = std::numeric_limits<qint64>::max();
     // Character budgets of the on-load work around the reading position.
     static constexpr qint64 kOnLoadCharacterBudgetPad = 3000;
@@ -57,6 +82,10 @@ public:
 
     explicit ReadBookViewController(std::shared_ptr<EPub> epub = nullptr,
                                     QObject* parent = nullptr);
+    // A screen for a book to load: reading starts, the font table is seeded and the saved
+    // reader font registered; the unpacked folder is the document's or the book file's.
+    explicit ReadBookViewController(std::shared_ptr<BookModel> ebook, QObject* parent = nullptr);
+    static std::unique_ptr<ReadBookViewController> initWithEbook(std::shared_ptr<BookModel> ebook);
     // Cancels and drains every pagination queue, so no run calls back into a screen that is
     // gone.
     ~ReadBookViewController() override;
@@ -65,6 +94,96 @@ public:
     std::weak_ptr<ChapterPagesInfoCalculationDelegate> calculationDelegate() const {
         return delegateRef_;
     }
+
+    // ---- Life cycle ----
+
+    const QPointer<QObject>& delegateObject() const { return delegateObject_; }
+    OpenBookDelegate* delegate() const;
+    // The shelf (held weakly); it must be a QObject as well.
+    void setDelegate(OpenBookDelegate* delegate);
+    const QString& epubUnzippedPath() const { return epubUnzippedPath_; }
+    bool isLoadingEpub() const { return isLoadingEpub_; }
+    void setIsLoadingEpub(bool loading) { isLoadingEpub_ = loading; }
+    // Parses the book once on a background queue; calls while loading or loaded do nothing.
+    void startToLoad() override;
+    // The first render, once; from any thread.
+    void startToRender() override;
+    void onEpubDidLoaded(EPub& epub) override;
+    void onEpubDidFailToLoad(EPub& epub, const QString& error) override;
+    // The first render proper: main thread, only with a loaded book.
+    void didLoadEpub();
+    // Opens at the saved place (the first chapter without one) and starts a session there.
+    void naviToSavedProgress();
+    // Stores the book's progress record for the reader; nothing before the book has loaded.
+    void saveLocalProgress();
+    // The progress record follows the shown position.
+    void updateProgressFromPosition();
+    // Stops pending pagination and hides the page numbers.
+    void cancelPageCalculations();
+    void backToShelf() override;
+    // How many times the book was parsed and rendered (one each per screen).
+    int parseCount() const { return parseCount_; }
+    int renderCount() const { return renderCount_; }
+
+    // ---- Reading sessions (category readstatis) ----
+
+    std::shared_ptr<Chapter> curChapter() const;
+    void startToLogStatis();
+    void startToLogStatisOffsetInChapter(const std::shared_ptr<Chapter>& chapter,
+                                         qint64 offsetInChapter);
+    void saveReadStatisticToDB();
+
+    // ---- Page container (category ScrewU) ----
+
+    // Page views 0 (before), 1 (shown) and 2 (after); empty before setupTextContentViews.
+    RXAttribtedTextView* pageView(int index) const;
+    EpubContentViewContainer* contentContainer() const { return contentContainer_; }
+    platform::View* containerView() const { return containerView_; }
+    qint64 curPageIdxInChapter() const { return curPageIdxInChapter_; }
+    bool isDisplayingCoverPage() const { return isDisplayingCoverPage_; }
+    bool isDisplayingEndPage() const { return isDisplayingEndPage_; }
+    platform::ImageView* bookCoverImgView() const { return bookCoverImgView_; }
+    platform::View* endView() const { return endView_; }
+
+    // Page views, container and observers; once, by the first render.
+    void setupTextContentViews();
+    // Builds the container of the hub's turn mode; with `modeChanged`, shows the same place.
+    void setupContentContainer(bool modeChanged);
+    QRectF cvm_contentViewFrame();
+    void scrollToCoverPage();
+    void scrollToReadEndPage();
+    void didGoToNextPage() override;
+    void didGoToPreviousPage() override;
+    platform::View* currentContentView() override;
+    // Fills the neighbour on side +1 or -1.
+    void renderPage(int side);
+    platform::View* preLoadPageView(int side);
+    // The neighbour on that side holds the shown page or one before it (after).
+    bool neighbourIsStale(int side) const;
+    // Fills both neighbours again (after pagination has made more pages known).
+    void refillNeighbours();
+    void loadContentsAndMarksOfTextView(RXAttribtedTextView* view,
+                                        const std::shared_ptr<Chapter>& chapter, qint64 pageIdx,
+                                        int pageOffset);
+    void removeReadEndView();
+    void removeBookCoverPageView();
+    void renderErrPage(RXAttribtedTextView* view);
+    void tapPressedAtLeft(bool animated);
+    // Returns whether the last page was shown before the move.
+    bool tapPressedAtRight(bool animated);
+    void handleContentTapGesture(platform::TapGestureRecognizer* recognizer);
+    void handleContentSwipeGesture(platform::SwipeGestureRecognizer* recognizer);
+    // Shows or hides the bars (the top bar comes with the base screen).
+    virtual void didPressedMiddle();
+    // Called each time a new page has become the displayed page.
+    virtual void didChangedPage();
+    bool isAtBeginOfContent() const;
+    bool isAtBeginOfAllKindPageViews() const;
+    bool isLastPageOfBook() const;
+    void updateTextViewsTheme();
+    void relayoutBookContentViews();
+    void resetBookName(const QString& name);
+    void setHighlightWord(const QString& word);
 
     // ---- Screen state the scheduling reads ----
 
@@ -140,6 +259,38 @@ public:
     void onTapClearCacheButton(QObject* sender);
 
 private:
+    // The paragraph index of an offset, as sessions and progress record it.
+    static qint64 paraIdxOf(const std::shared_ptr<Chapter>& chapter, qint64 offset);
+
+    // The page of a chapter whose first character is at the offset (else the one holding it).
+    static qint64 pageIdxStartingAt(const std::shared_ptr<Chapter>& chapter, qint64 offset);
+    // Places a view with every slot lowered by one while nothing can precede the shown page.
+    void loadIntoSlot(platform::View* view, int side);
+    void updatePositionFromShownView();
+
+    std::array<QPointer<RXAttribtedTextView>, 3> pageViews_;
+    EpubContentViewContainer* contentContainer_ = nullptr;
+    // The container as the QObject that owns it (a view, or a view controller).
+    QPointer<QObject> containerObject_;
+    QPointer<platform::View> containerView_;
+    QPointer<platform::TapGestureRecognizer> tapGesture_;
+    QPointer<platform::SwipeGestureRecognizer> leftSwipeGesture_;
+    QPointer<platform::SwipeGestureRecognizer> rightSwipeGesture_;
+    QPointer<platform::ImageView> bookCoverImgView_;
+    QPointer<platform::View> endView_;
+    std::atomic<qint64> curPageIdxInChapter_{0};
+    bool isDisplayingCoverPage_ = false;
+    bool isDisplayingEndPage_ = false;
+
+    QPointer<QObject> delegateObject_;
+    OpenBookDelegate* delegate_ = nullptr;
+    QString epubUnzippedPath_;
+    std::atomic<bool> isLoadingEpub_{false};
+    std::atomic<int> parseCount_{0};
+    std::atomic<int> renderCount_{0};
+    // Parses the book; drained with the pagination queues.
+    QueueRef loadQueue_;
+
     // Runs fn on the main thread later, unless the screen is gone by then.
     void onMainQueue(std::function<void()> fn);
     // Keeps a replaced background queue until it has emptied, so that no queue is ever

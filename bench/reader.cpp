@@ -1,0 +1,180 @@
+// The reading screen's first page: from startToLoad to the first page painted, the book
+// unpacked and the fonts warm (another book was opened before), at the first chapter and at a
+// saved place in the middle of a chapter in the middle of the book, with the book's chapter
+// list cached (opened before) and not (a fresh import). Target: under 150 ms.
+//
+//   bench_reader [BOOK.epub ...] [--device phone|tablet] [benchmark options]
+//
+// Without books it reads ../shared/corpus/epub/moby-dick.epub (ZOZURU_CORPUS names another
+// corpus folder) when present.
+
+#include "app/EpubFileOpener.h"
+#include "controller/bookshelf/read/RXAttribtedTextView.h"
+#include "data/BookModel.h"
+#include "data/Document.h"
+#include "data/EBookReadProgress.h"
+#include "epub/Chapter.h"
+#include "platform/core/DeviceProfile.h"
+#include "platform/core/Paths.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+struct Stage {
+    platform::Window window;
+    platform::ViewController root;
+    EpubFileOpener opener;
+    Stage() {
+        window.makeKeyAndVisible();
+        window.setRootViewController(&root);
+        root.view()->setFrame(window.bounds());
+        window.addSubview(root.view());
+    }
+};
+
+Stage& stage() {
+    static Stage shared;
+    return shared;
+}
+
+// Opens the book, waits for the first page and paints it; the screen.
+ReadBookViewController* openAndPaint(const std::shared_ptr<BookModel>& book) {
+    ReadBookViewController* screen = stage().opener.presentBook(book, &stage().root);
+    while (!screen->hasFinishedSetup()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    RXAttribtedTextView* page = screen->pageView(1);
+    const QSizeF size = page->bounds().size();
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    page->render(painter);
+    return screen;
+}
+
+void close(ReadBookViewController* screen) {
+    screen->cancelPageCalculations();
+    screen->backToShelf();
+    while (stage().root.presentedViewController()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+}
+
+std::shared_ptr<BookModel> import(const QString& path) {
+    QString error;
+    return EpubFileOpener::importEpubFile(path, &error);
+}
+
+// Moves the book's saved place to the middle of its middle chapter.
+void saveMidBookPlace(const std::shared_ptr<BookModel>& book) {
+    ReadBookViewController* screen = openAndPaint(book);
+    const auto chapters = screen->epub()->chapterAry();
+    const auto& chapter = chapters[chapters.size() / 2];
+    screen->scrollToPosition(chapter->chapterIndex(), chapter->length() / 2, true);
+    close(screen);
+}
+
+void firstPage(benchmark::State& state, const QString& path, bool midChapter, bool cached) {
+    // Fonts warm: another book opened before.
+    static bool warm = false;
+    if (!warm) {
+        close(openAndPaint(import(path)));
+        warm = true;
+    }
+    std::shared_ptr<BookModel> book = cached ? import(path) : nullptr;
+    if (cached && midChapter) {
+        saveMidBookPlace(book);
+    } else if (cached) {
+        close(openAndPaint(book));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!cached) {
+            book = import(path);
+            if (midChapter) {
+                // The place is kept, the cached chapter list is dropped with a fresh import.
+                saveMidBookPlace(book);
+                auto fresh = import(path);
+                fresh->setProgress(book->progress());
+                fresh->progress()->setDocumentID(fresh->doc()->documentID());
+                book = fresh;
+            }
+        }
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        ReadBookViewController* screen = openAndPaint(book);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        close(screen);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QTemporaryDir home;
+    qputenv("ZOZURU_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QString device = QStringLiteral("phone");
+    QStringList books;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("--device") && i + 1 < argc) {
+            device = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            books << argument;
+        }
+    }
+    platform::DeviceProfile::setCurrent(device);
+    if (books.isEmpty()) {
+        const QString corpus =
+            qEnvironmentVariable("ZOZURU_CORPUS", QStringLiteral("../shared/corpus"));
+        const QString moby = corpus + QStringLiteral("/epub/moby-dick.epub");
+        if (QFileInfo::exists(moby)) {
+            books << moby;
+        }
+    }
+    if (books.isEmpty()) {
+        fprintf(stderr, "bench_reader: no book (give one, or set ZOZURU_CORPUS)\n");
+        return 2;
+    }
+    for (const QString& path : books) {
+        const QString name = QFileInfo(path).completeBaseName() + QLatin1Char('/') + device;
+        for (const bool mid : {false, true}) {
+            for (const bool cached : {true, false}) {
+                const QString label =
+                    name +
+                    (mid ? QStringLiteral("/saved-mid-chapter")
+                         : QStringLiteral("/first-chapter")) +
+                    (cached ? QStringLiteral("/list-cached") : QStringLiteral("/list-not-cached"));
+                benchmark::RegisterBenchmark(label.toStdString().c_str(),
+                                             [path, mid, cached](benchmark::State& state) {
+                                                 firstPage(state, path, mid, cached);
+                                             })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(5);
+            }
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Opens an EPUB file given on the command line in the reading screen, until the shelf does:
+// the file is stored as an imported document, unpacked like every document, and its reading
+// screen is presented over the root controller, the opener playing the shelf's part (the
+// cover animation has ended). Closing the screen returns to the root. Main thread.
+
+#include "controller/bookshelf/read/OpenBookDelegate.h"
+#include "controller/bookshelf/read/ReadBookViewController.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <memory>
+
+class BookModel;
+
+namespace platform {
+class ViewController;
+}
+
+class EpubFileOpener : public QObject, public OpenBookDelegate {
+    Q_OBJECT
+
+public:
+    explicit EpubFileOpener(QObject* parent = nullptr);
+    ~EpubFileOpener() override;
+
+    // Copies the file into Documents (a free name), registers it and unpacks it. The book of
+    // the document, or null with `error` set.
+    static std::shared_ptr<BookModel> importEpubFile(const QString& path, QString* error);
+    // Presents the book's reading screen over `root` and starts loading it.
+    ReadBookViewController* presentBook(const std::shared_ptr<BookModel>& book,
+                                        platform::ViewController* root);
+
+    ReadBookViewController* screen() const { return screen_; }
+    int animationStep() const override { return kStepReading; }
+    void onWillCloseCurrentReading(const std::shared_ptr<BookModel>& book) override;
+
+    // How many screens have closed.
+    int closedCount() const { return closedCount_; }
+
+private:
+    int closedCount_ = 0;
+    QPointer<ReadBookViewController> screen_;
+};

@@ -1,0 +1,182 @@
+// reader: the reading screen in a window for one EPUB file.
+//   reader BOOK.epub [--device phone|tablet] [--theme N] [--turn-mode 0-3] [--font-level L]
+//          [--font FILE] [--turns N --out FILE.png]
+// The settings are stored through the reader settings hub first (--font adds the file as a
+// user font and reads with it). The book is imported into the app home as a document, as
+// `zozuru BOOK.epub` does. Left/Right, Page Up/Down and Space turn pages. With --out the
+// screen is drawn after N forward turns into a PNG and the tool ends.
+
+#include "app/EpubFileOpener.h"
+#include "controller/bookshelf/read/ReaderManager.h"
+#include "data/BookModel.h"
+#include "data/RXDBManager.h"
+#include "data/ReaderFont.h"
+#include "platform/core/DeviceProfile.h"
+#include "platform/views/Screen.h"
+#include "platform/views/View.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTextStream>
+#include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
+
+namespace {
+
+// Turns pages on the keys a reader expects.
+class TurnKeys : public QObject {
+public:
+    explicit TurnKeys(EpubFileOpener& opener)
+        : opener_(opener) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        ReadBookViewController* screen = opener_.screen();
+        if (event->type() != QEvent::KeyPress || !screen) {
+            return QObject::eventFilter(watched, event);
+        }
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_PageUp:
+            screen->tapPressedAtLeft(true);
+            return true;
+        case Qt::Key_Right:
+        case Qt::Key_PageDown:
+        case Qt::Key_Space:
+            screen->tapPressedAtRight(true);
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    EpubFileOpener& opener_;
+};
+
+// Stores the file as a user font and makes it the reader's font; false when it is not stored.
+bool useFontFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        return false;
+    }
+    ReaderFont font;
+    font.setPath(file.absoluteFilePath());
+    font.setName(file.completeBaseName());
+    RXDBManager& db = RXDBManager::sharedInstance();
+    if (!db.saveFont(font)) {
+        return false;
+    }
+    const auto fonts = db.allUserUploadedFonts();
+    if (fonts.empty()) {
+        return false;
+    }
+    ReaderManager::sharedManager().setFont(*fonts.back());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool drawing = [&] {
+        for (int i = 1; i < argc; ++i) {
+            if (QByteArray(argv[i]) == "--out") {
+                return true;
+            }
+        }
+        return false;
+    }();
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The reading screen for one EPUB file."));
+    parser.addHelpOption();
+    const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("phone or tablet."),
+                                    QStringLiteral("profile"), QStringLiteral("phone"));
+    const QCommandLineOption theme(QStringLiteral("theme"), QStringLiteral("Reader theme."),
+                                   QStringLiteral("N"));
+    const QCommandLineOption turnMode(QStringLiteral("turn-mode"),
+                                      QStringLiteral("0 scroll, 1 slide, 2 curl, 3 none."),
+                                      QStringLiteral("M"));
+    const QCommandLineOption fontLevel(QStringLiteral("font-level"),
+                                       QStringLiteral("Font size level."), QStringLiteral("L"));
+    const QCommandLineOption font(QStringLiteral("font"), QStringLiteral("A font file to read in."),
+                                  QStringLiteral("FILE"));
+    const QCommandLineOption turns(QStringLiteral("turns"),
+                                   QStringLiteral("Pages to turn before drawing."),
+                                   QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("PNG file to draw into."),
+                                 QStringLiteral("FILE"));
+    parser.addOptions({device, theme, turnMode, fontLevel, font, turns, out});
+    parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB file."));
+    parser.process(app);
+    QTextStream err(stderr);
+    if (parser.positionalArguments().size() != 1) {
+        parser.showHelp(2);
+    }
+    if (!platform::DeviceProfile::setCurrent(parser.value(device))) {
+        err << "reader: unknown device " << parser.value(device) << '\n';
+        return 2;
+    }
+
+    ReaderManager& hub = ReaderManager::sharedManager();
+    if (parser.isSet(theme)) {
+        hub.setReaderTheme(parser.value(theme).toLongLong());
+    }
+    if (parser.isSet(turnMode)) {
+        hub.setTpAnimationType(parser.value(turnMode).toLongLong());
+    }
+    if (parser.isSet(fontLevel)) {
+        hub.setFontSizeType(parser.value(fontLevel).toLongLong());
+    }
+    if (parser.isSet(font) && !useFontFile(parser.value(font))) {
+        err << "reader: cannot use the font " << parser.value(font) << '\n';
+        return 1;
+    }
+
+    QString error;
+    const std::shared_ptr<BookModel> book =
+        EpubFileOpener::importEpubFile(parser.positionalArguments().first(), &error);
+    if (!book) {
+        err << "reader: " << error << '\n';
+        return 1;
+    }
+    platform::Screen& screen = platform::Screen::mainScreen();
+    platform::Window window;
+    platform::ViewController root;
+    window.makeKeyAndVisible();
+    window.setRootViewController(&root);
+    root.view()->setFrame(window.bounds());
+    window.addSubview(root.view());
+    screen.show();
+
+    EpubFileOpener opener;
+    TurnKeys keys(opener);
+    screen.view()->installEventFilter(&keys);
+    ReadBookViewController* reader = opener.presentBook(book, &root);
+    if (!parser.isSet(out)) {
+        return QApplication::exec();
+    }
+    while (!reader->hasFinishedSetup()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    platform::View::setAnimationsEnabled(false);
+    for (int n = parser.value(turns).toInt(); n > 0; --n) {
+        reader->tapPressedAtRight(false);
+        QCoreApplication::processEvents();
+    }
+    window.layoutIfNeeded();
+    QCoreApplication::processEvents();
+    const QImage image = screen.snapshot();
+    if (image.isNull() || !image.save(parser.value(out), "PNG")) {
+        err << "reader: could not draw " << parser.value(out) << '\n';
+        return 1;
+    }
+    return 0;
+}
