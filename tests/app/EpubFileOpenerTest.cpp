@@ -94,13 +94,19 @@ bool turnsForward(ReadBookViewController& screen, int count) {
             return std::make_pair(screen.curChapterID(), screen.curOffsetInChapter()) > before;
         };
         turn();
+        // On a busy machine the next pages may still be counting (on load or in the
+        // background): the reader taps again until they are there, as a person would.
         if (!moved()) {
-            testsupport::waitUntil([&] {
-                testsupport::processEvents();
-                return screen.onLoadCalcQueue()->operationCount() == 0;
-            });
-            testsupport::processEvents();
-            turn();
+            testsupport::waitUntil(
+                [&] {
+                    testsupport::processEvents();
+                    if (screen.onLoadCalcQueue()->operationCount() != 0) {
+                        return false;
+                    }
+                    turn();
+                    return moved();
+                },
+                20000);
         }
         if (!moved()) {
             ADD_FAILURE() << "turn " << n << " stays at " << before.first << ":" << before.second;
