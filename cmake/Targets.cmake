@@ -45,5 +45,8 @@ function(zozuru_test name dir)
     PROPERTIES ENVIRONMENT "${environment}"
                TIMEOUT 120)
   add_test(NAME ${name}.whole COMMAND ${name})
-  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
+  # The whole programs run one at a time (beside the single cases): several of them drive the
+  # web engine for minutes, and side by side they starve each other's page scripts.
+  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900
+                                               RESOURCE_LOCK zozuru_whole_programs)
 endfunction()
