@@ -136,7 +136,8 @@ TEST(EpubFileOpener, ImportsOpensTurnsAndClosesBackToTheRoot) {
     EpubFileOpener opener;
     ReadBookViewController* screen = openAndWait(opener, book, shown.root);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(shown.root.presentedViewController(), screen);
+    EXPECT_EQ(shown.root.presentedViewController(), opener.container());
+    EXPECT_EQ(opener.container()->rootViewController(), screen);
     EXPECT_FALSE(screen->isDisplayingErr());
     EXPECT_TRUE(turnsForward(*screen, 8));
     EXPECT_GT(screen->curOffsetInChapter() + screen->curChapterID(), 0);

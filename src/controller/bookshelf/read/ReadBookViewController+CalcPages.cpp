@@ -304,11 +304,16 @@ void ReadBookViewController::onLoadOperationFinished(
         if (operation->isCancelled()) {
             return;
         }
+        // Showing the position again is no jump: a turn that waited for this count runs now.
+        const PendingTurn waiting = takePendingTurn();
         cp_relayoutScrollView();
         refillNeighbours();
         const std::shared_ptr<EPub> book = epub();
         if (book && !book->hasUncalculatedChapters(operation->pagesInfo()->type())) {
             didAllChaptersHavePageCount(nullptr);
+        }
+        if (waiting.side != 0) {
+            turnPage(waiting.side, waiting.animated, waiting.waits);
         }
     });
 }
@@ -553,6 +558,7 @@ void ReadBookViewController::didAllChaptersHavePageCount(QObject* /*sender*/) {
     refillNeighbours();
     updateCurrentDisplayPageIdxInProgressView();
     setCalcProgressViewShow(false);
+    performPendingTurn();
 }
 
 void ReadBookViewController::setCalcProgressViewShow(bool show) {
