@@ -208,8 +208,10 @@ void BaseReadBookVC::handleTwoFingerPanGesture(platform::PanGestureRecognizer* g
     const QPointF translation = gesture->translationInView(in);
     switch (gesture->state()) {
     case platform::GestureRecognizer::State::Began:
-        tmpPanPositionY_ = translation.y();
-        break;
+        // The fingers have moved a little before the drag is recognised: that stretch counts
+        // as the first step, so a drag brightens by its whole share of the height.
+        tmpPanPositionY_ = 0;
+        [[fallthrough]];
     case platform::GestureRecognizer::State::Changed:
         if (std::abs(translation.x()) < std::abs(translation.y()) && in &&
             in->bounds().height() > 0) {
