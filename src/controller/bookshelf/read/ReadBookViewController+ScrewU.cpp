@@ -494,6 +494,7 @@ void ReadBookViewController::didChangedPage() {
     }
     updateProgressFromPosition();
     updateCurrentDisplayPageIdxInProgressView();
+    afterPageChange();
 }
 
 // ---- Fan-outs to the three page views ----

@@ -198,6 +198,10 @@ public:
     virtual void didPressedMiddle();
     // Called each time a new page has become the displayed page.
     virtual void didChangedPage();
+    // What a page change does beside the position: the container back in place on a phone,
+    // the paging animation gone once the cover has left, and the styled text of the next two
+    // chapters built ahead on a background queue.
+    void afterPageChange();
     bool isAtBeginOfContent() const;
     bool isAtBeginOfAllKindPageViews() const;
     bool isLastPageOfBook() const;
