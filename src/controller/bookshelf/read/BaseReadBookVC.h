@@ -154,6 +154,9 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
+    // The settings, the book as the one read now, the position (uploaded when asked) and the
+    // reading session.
+    void saveReading(bool upload);
     void onServerIDReply(const std::shared_ptr<Document>& document, const QString& reply);
 
     std::shared_ptr<BookModel> currentEbook_;
