@@ -39,13 +39,16 @@ double ParagraphStyle::nextTabStop(double x) const {
 }
 
 TextTab ParagraphStyle::tabStopAfter(double x) const {
+    // A pen that a right-aligned tab brought to its stop may end a rounding error short of
+    // it; that stop is reached, or the next tab would stop there again and add nothing.
+    const double reached = x + kReachedTabTolerance;
     for (const TextTab& tab : tabStops) {
-        if (tab.location > x) {
+        if (tab.location > reached) {
             return tab;
         }
     }
     const double interval = defaultTabInterval > 0 ? defaultTabInterval : kFallbackTabInterval;
-    return TextTab{ParagraphAlignment::Left, (std::floor(x / interval) + 1) * interval};
+    return TextTab{ParagraphAlignment::Left, (std::floor(reached / interval) + 1) * interval};
 }
 
 double ParagraphStyle::tabAdvance(double x, double following) const {

@@ -46,6 +46,8 @@ struct TextTab {
 struct ParagraphStyle {
     // Tab stops every this many points when neither stops nor an interval are set.
     static constexpr double kFallbackTabInterval = 28;
+    // A pen this close before a stop has reached it (points).
+    static constexpr double kReachedTabTolerance = 1e-3;
 
     ParagraphAlignment alignment = ParagraphAlignment::Natural;
     ParagraphLineBreakMode lineBreakMode = ParagraphLineBreakMode::WordWrapping;

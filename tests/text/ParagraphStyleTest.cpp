@@ -27,7 +27,8 @@ TEST(ParagraphStyle, TabStopsAfterAPositionKeepTheirAlignment) {
     };
     const Case cases[] = {
         {0, {ParagraphAlignment::Right, 22}}, {21.9, {ParagraphAlignment::Right, 22}},
-        {22, {ParagraphAlignment::Left, 27}}, {27, {ParagraphAlignment::Left, 36}},
+        {22, {ParagraphAlignment::Left, 27}}, {22 - 1e-9, {ParagraphAlignment::Left, 27}},
+        {27, {ParagraphAlignment::Left, 36}}, {36 - 1e-9, {ParagraphAlignment::Left, 72}},
         {40, {ParagraphAlignment::Left, 72}},
     };
     for (const Case& c : cases) {
@@ -46,11 +47,12 @@ TEST(ParagraphStyle, TabAdvancesEndRightAlignedTextAtItsStop) {
         double advance;
     };
     const Case cases[] = {
-        {0, 5.6, 16.4}, // a bullet ends at 22
-        {0, 16, 6},     // so does a full-width one
-        {0, 30, 0},     // a marker wider than the room starts at the pen
-        {22, 200, 5},   // the item text starts at the left stop whatever its width
-        {30, 8, 6},     // past the stops: the next default interval, left-aligned
+        {0, 5.6, 16.4},             // a bullet ends at 22
+        {0, 16, 6},                 // so does a full-width one
+        {0, 30, 0},                 // a marker wider than the room starts at the pen
+        {22, 200, 5},               // the item text starts at the left stop whatever its width
+        {22 - 1e-9, 200, 5 + 1e-9}, // also when the marker ended a rounding error short
+        {30, 8, 6},                 // past the stops: the next default interval, left-aligned
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " + " << c.following);

@@ -55,6 +55,8 @@ const QString kIdSelectorFormat = QStringLiteral("#%1");
 const QString kParentTagClassKeyFormat = QStringLiteral("%1.%2 %3");
 const QString kParentClassKeyFormat = QStringLiteral(".%1 %2");
 const QString kParentTagKeyFormat = QStringLiteral("%1 %2");
+const QString kParentTagIdKeyFormat = QStringLiteral("%1#%2 %3");
+const QString kParentIdKeyFormat = QStringLiteral("#%1 %2");
 
 // The HTML rules every conversion starts from.
 const QString kDefaultStyleSheetCss = QStringLiteral(R"css(
@@ -469,6 +471,16 @@ std::optional<QVariantMap> KXCSSStylesheet::findParentRule(const KXCSSStyledElem
         }
         return found.value();
     };
+    // A parent's id is the most specific way to name it ("#toc li", "ol#toc li").
+    const QString parentId = parent->attributeForKey(kIdAttribute);
+    if (!parentId.isEmpty()) {
+        if (auto found = lookUp(kParentTagIdKeyFormat.arg(parentTag, parentId, key))) {
+            return found;
+        }
+        if (auto found = lookUp(kParentIdKeyFormat.arg(parentId, key))) {
+            return found;
+        }
+    }
     if (!parentClass.isNull()) {
         // The whole attribute first (as rules were always looked up), then each of its
         // classes.

@@ -3,6 +3,7 @@
 #include "epub/layout/KXCoreTextLayoutFrame.h"
 
 #include "epub/layout/KXCoreTextLayoutFrameState.h"
+#include "epub/layout/KXTableColumnMeasures.h"
 #include "epub/layout/KXTextBlock.h"
 
 #include <algorithm>
@@ -80,6 +81,17 @@ std::vector<double> KXCoreTextLayoutFrame::gridWidths(const std::vector<TableCel
         }
     }
     if (given < kNoWidths) {
+        // No widths given: the columns share the frame by what their text asks.
+        if (const auto* value = attributedStringFragment_.attribute(
+                kKXTableColumnMeasuresAttribute, cellsInRow.front().range.location);
+            value != nullptr && value->objects() != nullptr && !value->objects()->empty()) {
+            if (const auto measures = value->objects()->front().as<KXTableColumnMeasures>()) {
+                std::vector<double> widths = measures->widths(count, frameWidth, kMinimumCellInset);
+                if (!widths.empty()) {
+                    return widths;
+                }
+            }
+        }
         std::fill(grid.begin(), grid.end(), frameWidth / double(count));
         return grid;
     }

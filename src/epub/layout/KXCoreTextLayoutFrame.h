@@ -52,6 +52,9 @@ inline const QString kKXTableCellColumnSpanAttribute =
     QStringLiteral("_KXTableCellColumnSpanAttribute");
 // A number over a whole table: its column count (the widest row, spans included).
 inline const QString kKXTableColumnCountAttribute = QStringLiteral("_KXTableColumnCountAttribute");
+// A list of one KXTableColumnMeasures over a whole table: what its columns' text asks.
+inline const QString kKXTableColumnMeasuresAttribute =
+    QStringLiteral("_KXTableColumnMeasuresAttribute");
 
 class KXCoreTextLayoutFrame {
 public:

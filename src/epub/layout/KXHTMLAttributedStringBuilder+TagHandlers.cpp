@@ -9,6 +9,7 @@
 #include "epub/layout/KXHTMLAttributedStringBuilder.h"
 #include "epub/layout/KXHTMLAttributedStringBuilderBoxSizes.h"
 #include "epub/layout/KXHTMLElement.h"
+#include "epub/layout/KXTableColumnMeasures.h"
 #include "epub/layout/KXTextAttachment.h"
 #include "epub/layout/KXTextBlock.h"
 #include "epub/layout/NSMutableAttributedStringHTML.h"
@@ -256,6 +257,7 @@ void KXHTMLAttributedStringBuilder::startTable() {
     TableLevel level;
     level.tableElementBits = kTableSeenBit;
     level.startLocations.insert(kTable, output_->length());
+    level.measures = std::make_shared<KXTableColumnMeasures>();
     tableLevels_.append(level);
 }
 
@@ -527,6 +529,11 @@ void KXHTMLAttributedStringBuilder::endTable() {
         if (level.columnCount > 0 && output_->length() > start) {
             output_->addAttribute(kKXTableColumnCountAttribute, qint64(level.columnCount),
                                   {start, output_->length() - start});
+            output_->addAttribute(
+                kKXTableColumnMeasuresAttribute,
+                platform::SharedObjectList{platform::SharedObjectRef(
+                    std::shared_ptr<const KXTableColumnMeasures>(level.measures))},
+                {start, output_->length() - start});
         }
         tableLevels_.removeLast();
     }
@@ -559,6 +566,12 @@ void KXHTMLAttributedStringBuilder::endTableCell() {
         if (level.cellColumnSpan > 1) {
             output_->addAttribute(kKXTableCellColumnSpanAttribute, qint64(level.cellColumnSpan),
                                   {start, length - start});
+        } else if (level.measures) {
+            const platform::AttributeValue* font =
+                output_->attribute(platform::TextAttributeName::font, start);
+            level.measures->addCell(int(level.cellPosition.y()),
+                                    QStringView(output_->string()).mid(start, length - start),
+                                    font != nullptr ? font->font() : nullptr);
         }
         if (output_->string().back() != QLatin1Char('\n')) {
             appendString(QStringLiteral("\n"));

@@ -26,6 +26,8 @@
 class KXCSSStylesheet;
 class KXCoreTextFontDescriptor;
 class KXCoreTextParagraphStyle;
+class KXTableColumnMeasures;
+
 class KXHTMLAttributedStringBuilderBoxSizes;
 class KXHTMLElement;
 class KXTextBlock;
@@ -120,6 +122,8 @@ private:
         QHash<int, int> rowsTakenUntil;
         int cellColumnSpan = 1;
         int columnCount = 0;
+        // What each column's text asks of its width.
+        std::shared_ptr<KXTableColumnMeasures> measures;
     };
 
     // Steps of the conversion, in order.

@@ -287,6 +287,33 @@ TEST(KXCSSStylesheet, ConditionRulesLookAtTheDirectParentOnly) {
     EXPECT_FALSE(sheet.tryToFindConditionStyleDictionaryWithElement(p, QStringLiteral("li")));
 }
 
+TEST(KXCSSStylesheet, ConditionRulesNameTheParentById) {
+    KXCSSStylesheet sheet(
+        QStringLiteral("ol li { who: ol li } .toc li { who: .toc li } "
+                       "#toc li { who: #toc li } ol#toc > li { who: ol#toc > li } "
+                       "ol#toc li { who: ol#toc li }"));
+    const struct {
+        QString tag;
+        QString id;
+        QString winner;
+    } cases[] = {
+        {QStringLiteral("ol"), QStringLiteral("toc"), QStringLiteral("ol#toc > li")},
+        {QStringLiteral("ul"), QStringLiteral("toc"), QStringLiteral("#toc li")},
+        {QStringLiteral("ol"), QStringLiteral("other"), QStringLiteral(".toc li")},
+        {QStringLiteral("ol"), QString(), QStringLiteral(".toc li")},
+    };
+    for (const auto& c : cases) {
+        QHash<QString, QString> attributes{{kClass, QStringLiteral("toc")}};
+        if (!c.id.isNull()) {
+            attributes.insert(kId, c.id);
+        }
+        TestElement list(c.tag, attributes);
+        TestElement item(QStringLiteral("li"), {}, &list);
+        EXPECT_EQ(who(sheet.mergedStyleDictionaryForElement(item)), c.winner)
+            << c.tag.toStdString() << "#" << c.id.toStdString();
+    }
+}
+
 TEST(KXCSSStylesheet, ClassConditionRules) {
     KXCSSStylesheet sheet(QStringLiteral("div .x { who: div .x } div p.x { who: div p.x }"));
     TestElement div(QStringLiteral("div"));

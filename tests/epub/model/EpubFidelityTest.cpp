@@ -754,6 +754,28 @@ TEST(EpubFidelity, TableColumnsKeepWordsThatFitWhole) {
     EXPECT_LT(xOf(*laid.frame, indexOf(text, QStringLiteral("c\n"))), kPage.width());
 }
 
+TEST(EpubFidelity, TableColumnsWithoutWidthsFollowTheirTextAndLineUpFromRowToRow) {
+    const AttributedString text = chapterText(QStringLiteral(
+        "<table><tr><td>No.</td><td>Name</td><td>Description</td></tr>"
+        "<tr><td>1</td><td>Apple</td><td>A round fruit that grows on trees in temperate "
+        "climates and is eaten raw or cooked, or pressed for its juice.</td></tr>"
+        "<tr><td>2</td><td>Fig</td><td>Sweet.</td></tr></table>"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const auto x = [&](const char* word) {
+        return xOf(*laid.frame, indexOf(text, QString::fromLatin1(word)));
+    };
+    EXPECT_NEAR(x("Name"), x("Apple"), 0.5);
+    EXPECT_NEAR(x("Apple"), x("Fig"), 0.5);
+    EXPECT_NEAR(x("Description"), x("A round"), 0.5);
+    EXPECT_NEAR(x("A round"), x("Sweet"), 0.5);
+    const double numbers = x("Name") - x("No.");
+    const double names = x("Description") - x("Name");
+    const double descriptions = kPage.width() - x("Description");
+    EXPECT_LT(numbers, descriptions / 3) << "a column of short numbers stays narrow";
+    EXPECT_LT(names, descriptions / 3);
+}
+
 TEST(EpubFidelity, TableRowsMoveToTheNextPageWholeAndOnlyRowsTallerThanAPageAreCut) {
     QString before;
     for (int i = 0; i < 8; ++i) {
