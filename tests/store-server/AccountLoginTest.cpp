@@ -8,7 +8,10 @@
 
 #include "platform/crypto/Digest.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+
+#include <httplib.h>
 
 namespace storeservertest {
 namespace {
@@ -312,6 +315,31 @@ TEST_F(AccountLoginTest, SyncLoginInfoSignsInTheHolderOfALiveTicket) {
                   .status(),
               0);
     EXPECT_EQ(gateway("SyncLoginInfo", uuid, {}, wskey).code(), QStringLiteral("3"));
+}
+
+TEST_F(AccountLoginTest, LoginCookieIsSecureOverHttpsOnly) {
+    const LoginAnswer answer =
+        service().login(QStringLiteral("plainuser"), QStringLiteral("plain-1234"));
+    ASSERT_EQ(answer.status(), 0);
+    const std::string wskey =
+        "wskey=" + answer.field(0xa)
+                       ->toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+                       .toStdString();
+    const std::string form = encodeForm(deviceFields(device())).toStdString();
+    const QUrl https = server().httpsUrl();
+    httplib::SSLClient tls(https.host().toStdString(), https.port());
+    tls.enable_server_certificate_verification(true);
+    tls.set_ca_cert_path(QFile::encodeName(server().caCertificatePath()).constData());
+    const auto secure = tls.Post("/client.action?functionId=SyncLoginInfo", {{"Cookie", wskey}},
+                                 form, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(secure);
+    const std::string secureCookie = secure->get_header_value("Set-Cookie");
+    EXPECT_EQ(secureCookie.rfind("_applogin_=", 0), 0u) << secureCookie;
+    EXPECT_NE(secureCookie.find("; Secure"), std::string::npos) << secureCookie;
+
+    const Answer plain = gateway("SyncLoginInfo", device(), {}, QByteArray::fromStdString(wskey));
+    ASSERT_EQ(plain.setCookies.size(), 1);
+    EXPECT_FALSE(plain.setCookies.front().contains("Secure"));
 }
 
 TEST_F(AccountLoginTest, UserBasicInfoNeedsTheUsersOwnSession) {
