@@ -212,7 +212,7 @@ TEST_F(AccountLoginTest, SendSmsMsgRules) {
     const auto send = [&](const QString& phone) {
         return gateway("sendSmsMsg", uuid, QStringLiteral("{\"phoneNum\":\"%1\"}").arg(phone));
     };
-    const QString phone = QStringLiteral("13900139000");
+    const QString phone = QStringLiteral("13911112222");
     const Answer first = send(phone);
     EXPECT_EQ(first.code(), QStringLiteral("0"));
     EXPECT_EQ(first.json.value(QStringLiteral("expireTime")).toInt(), 300);
@@ -376,12 +376,12 @@ TEST_F(AccountLoginTest, CheckPhoneNumberTellsWhetherAnAccountHasIt) {
         const char* code;
         int exists;
     } cases[] = {
-        {"13900139000", "0", 1},
+        {"13911112222", "0", 1},
         {"13800138000", "0", 1},
         {"13100000002", "0", 0},
         {"139001390", "1", 0},
         {"", "1", 0},
-        {"+8613900139000", "1", 0},
+        {"+8613911112222", "1", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.phone);

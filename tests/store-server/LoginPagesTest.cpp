@@ -170,13 +170,13 @@ TEST_F(LoginPagesTest, BindingPageBindsTheAccountOfAPhone) {
     const Fields base{{"appid", "7"},
                       {"token", QString::fromLatin1(*unbound.field(0x11))},
                       {"succcb", kCallback},
-                      {"phone", "13900139000"}};
+                      {"phone", "13911112222"}};
     ASSERT_EQ(get("/login/bind?" + encodeForm(base)).status, 200);
     ASSERT_TRUE(page(post("/login/bind", encodeForm(base + Fields{{"action", "send"}})))
                     .contains(QStringLiteral("验证码已发送")));
     const Answer bound =
         post("/login/bind",
-             encodeForm(base + Fields{{"action", "check"}, {"code", smsCode("13900139000")}}));
+             encodeForm(base + Fields{{"action", "check"}, {"code", smsCode("13911112222")}}));
     const auto query = callbackQuery(bound);
     ASSERT_TRUE(query) << bound.body.toStdString();
     EXPECT_EQ(query->queryItemValue(QStringLiteral("status")), QStringLiteral("true"));
