@@ -15,6 +15,13 @@ void registerAreas(ApiRegistry& registry) {
     registerLoginServiceApi(registry);
     registerLoginServiceHooks(registry);
     registerTestHooksApi(registry);
+    registerAccountApi(registry);
+    registerAccountSeed(registry);
+    registerAccountHooks(registry);
+    registerAccountProfileApi(registry);
+    registerAccountCardsApi(registry);
+    registerAccountWalletApi(registry);
+    registerLoginPages(registry);
 }
 
 } // namespace storeserver
