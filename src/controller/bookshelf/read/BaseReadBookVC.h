@@ -4,7 +4,12 @@
 // hooks (load, render, progress); the base holds what their closing and cloud steps need.
 // Main thread unless a member says otherwise.
 
+#include "notes/BookmarkBtn.h"
+#include "reader-tools/ReaderNavigationBar.h"
+#include "reader-tools/ReaderThemeChangeableProtocol.h"
 #include "src/net/WithRXRequestViewController.h"
+
+#include <QtCore/QPointer>
 
 #include <QtCore/QString>
 
@@ -13,9 +18,10 @@
 
 class BookModel;
 class Document;
+class OpenBookDelegate;
 struct ReadStatistics;
 
-class BaseReadBookVC : public WithRXRequestViewController {
+class BaseReadBookVC : public WithRXRequestViewController, public ReaderThemeChangeableProtocol {
     Q_OBJECT
 
 public:
@@ -48,6 +54,8 @@ public:
     void setIsBarsHidden(bool hidden) { isBarsHidden_ = hidden; }
 
     // ---- The shelf's interface ----
+    // The shelf (held weakly); none here.
+    virtual OpenBookDelegate* delegate() const { return nullptr; }
     virtual void startToLoad() {}
     // The base's part of the first render: nothing yet (a trial book's check comes with the
     // gift message page).
@@ -69,6 +77,52 @@ public:
     // The positive "document_id" of a reply text; 0 for anything else.
     static qint64 documentIDFromReply(const QString& reply);
 
+    // ---- Bars ----
+    // How long the bars take to come and go, in seconds.
+    static constexpr double kBarsAnimationDuration = 0.25;
+    // The top bar's height: 44 on a tablet; on a phone 64 in portrait and 52 in landscape,
+    // the status bar's strip included.
+    static qreal topBarHeight();
+    ReaderNavigationBar* topNaviBar() const { return topNaviBar_; }
+    // The top bar's bookmark button, once the bar is set up.
+    BookmarkBtn* bookmarkBtn() const { return bookmarkBtn_; }
+    // Makes the top bar (once): back, bookmark and, for a book read without being owned, buy;
+    // their theme bindings. The bar is hidden unless the first render shows the paging HUD.
+    virtual void setupTopNaviBarItems();
+    // Animated.
+    void showBars();
+    void hideBars();
+    // The flag changes when the bars have arrived, so a second call during the animation runs
+    // the transition again; a call that would not change the state does nothing.
+    void setBarsHidden(bool hidden, bool animated);
+    // Shows hidden bars and hides shown ones (a tap in the middle of the page).
+    virtual void didPressedMiddle();
+    // Set before a page change that must leave the bars as they are (a reading-style change,
+    // a jump from the slider); the change clears it.
+    bool dontAutoHideBars() const { return dontAutoHideBars_; }
+    void setDontAutoHideBars(bool dont) { dontAutoHideBars_ = dont; }
+    // A page change hides the bars unless told not to or a screen is presented over this one.
+    void hideBarsOnPageChange();
+    // Frames the bars for their state again (status bar, rotation); only what differs.
+    void resetBarsframe();
+    // The top bar's frame in the view, shown or hidden above it.
+    QRectF topBarFrame(bool hidden);
+    // A marked button removes the page's bookmark, an unmarked one adds one.
+    void onTapBookMarkBtn(BookmarkBtn* button);
+    // Asks the shelf to put the book into the cart.
+    void onTapBuyBookBtn();
+    // The base only marks or unmarks the bookmark button.
+    virtual void addBookmarkToCurrentPage();
+    virtual void removeBookmarkFromCurrentPage();
+
+    // ---- Theme bindings (the screen's own, applied by the screen) ----
+    qint64 curTheme() const override { return curTheme_; }
+    void setCurTheme(qint64 theme) override { curTheme_ = theme; }
+    VNThemeObjList* changeableObjs() override { return &changeableObjs_; }
+    // Applies every binding when the theme change crosses between day and night (or on the
+    // first application) and records the current theme. Main thread.
+    void applyChangeableObjs();
+
 protected:
     void setCurrentEbook(std::shared_ptr<BookModel> ebook) { currentEbook_ = std::move(ebook); }
 
@@ -83,4 +137,9 @@ private:
     std::atomic<bool> hasFinishedSetup_{false};
     std::atomic<bool> showWithHUD_{false};
     std::atomic<bool> isBarsHidden_{false};
+    bool dontAutoHideBars_ = false;
+    QPointer<ReaderNavigationBar> topNaviBar_;
+    QPointer<BookmarkBtn> bookmarkBtn_;
+    VNThemeObjList changeableObjs_;
+    std::atomic<qint64> curTheme_{0};
 };

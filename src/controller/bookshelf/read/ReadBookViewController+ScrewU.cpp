@@ -89,6 +89,8 @@ void ReadBookViewController::setupTextContentViews() {
     platform::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(ReaderManager::kTurnPageAnimationStyleChangedNotification), nullptr,
         [this](const platform::Notification&) { setupContentContainer(true); }, this);
+    // The bar is made once, normally when the view loads; it stays above the container.
+    setupTopNaviBarItems();
 }
 
 void ReadBookViewController::setupContentContainer(bool modeChanged) {
@@ -531,16 +533,13 @@ void ReadBookViewController::handleContentSwipeGesture(
     }
 }
 
-void ReadBookViewController::didPressedMiddle() {
-    setIsBarsHidden(!isBarsHidden());
-}
-
 void ReadBookViewController::didChangedPage() {
     if (OpenBookDelegate* shelf = delegate();
         shelf && shelf->animationStep() == OpenBookDelegate::kStepPresented) {
         shelf->slideCoverToHide();
     }
     updateProgressFromPosition();
+    hideBarsOnPageChange();
     updateCurrentDisplayPageIdxInProgressView();
 }
 

@@ -117,7 +117,7 @@ void ReadBookViewController::onEpubDidFailToLoad(EPub& /*epub*/, const QString& 
             return;
         }
         RXExtention::showErrorWithStatusDuration(loadFailedText(), kLoadFailedSeconds);
-        self->setIsBarsHidden(false);
+        self->showBars();
         const OpenBookDelegate* shelf = self->delegate();
         if (!shelf || shelf->animationStep() == OpenBookDelegate::kStepPresented ||
             shelf->animationStep() == OpenBookDelegate::kStepReading) {

@@ -98,7 +98,7 @@ public:
     // ---- Life cycle ----
 
     const QPointer<QObject>& delegateObject() const { return delegateObject_; }
-    OpenBookDelegate* delegate() const;
+    OpenBookDelegate* delegate() const override;
     // The shelf (held weakly); it must be a QObject as well.
     void setDelegate(OpenBookDelegate* delegate);
     const QString& epubUnzippedPath() const { return epubUnzippedPath_; }
@@ -173,8 +173,6 @@ public:
     bool tapPressedAtRight(bool animated);
     void handleContentTapGesture(platform::TapGestureRecognizer* recognizer);
     void handleContentSwipeGesture(platform::SwipeGestureRecognizer* recognizer);
-    // Shows or hides the bars (the top bar comes with the base screen).
-    virtual void didPressedMiddle();
     // Called each time a new page has become the displayed page.
     virtual void didChangedPage();
     bool isAtBeginOfContent() const;

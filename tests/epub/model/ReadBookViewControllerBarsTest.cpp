@@ -1,0 +1,229 @@
+// The reading screen's top bar: made with the screen's first render, hidden by the first page
+// change, brought back and sent away by a tap in the middle of the page, following the reader
+// theme, and its back, bookmark and buy buttons.
+
+#include "controller/bookshelf/read/ReadBookViewController.h"
+
+#include "controller/bookshelf/read/ReaderManager.h"
+#include "data/BookModel.h"
+#include "platform/core/DeviceProfile.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/views/Application.h"
+#include "reader-tools/ReaderNavigationBar.h"
+#include "tests/epub/model/PaginationTestBook.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/ReaderThemeSupport.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QObject>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using paginationtest::paragraphsHtml;
+using paginationtest::writeBookFolder;
+using Key = ReaderManager::ReaderColorKey;
+
+// Longer than the bars take to come or go.
+constexpr qint64 kPastTheAnimationMs = 300;
+
+class Shelf : public QObject, public OpenBookDelegate {
+public:
+    explicit Shelf(int step = kStepReading)
+        : step_(step) {}
+    int animationStep() const override { return step_; }
+    void onWillCloseCurrentReading(const std::shared_ptr<BookModel>&) override { ++closed; }
+    void onNeedAddBookToBookCart(const std::shared_ptr<BookModel>& book) override { toCart = book; }
+    int closed = 0;
+    std::shared_ptr<BookModel> toCart;
+
+private:
+    int step_;
+};
+
+// A rendered screen over a two-chapter book held as `source`, opened for `shelf`.
+class ReaderBarsTest : public readertheme::ReaderThemeTest {
+protected:
+    void open(qint32 source = BookModel::SourceBought, int step = OpenBookDelegate::kStepReading,
+              QSizeF size = QSizeF(375, 667)) {
+        shelf = std::make_unique<Shelf>(step);
+        auto book = std::make_shared<BookModel>();
+        book->setBookID(71);
+        book->setBookSource(source);
+        const QFileInfo file(book->fileFullPath());
+        writeBookFolder(file.dir().filePath(file.completeBaseName()),
+                        {paragraphsHtml(20), paragraphsHtml(20)});
+        screen = std::make_unique<ReadBookViewController>(book);
+        screen->setDelegate(shelf.get());
+        screen->view()->setFrame(QRectF(QPointF(0, 0), size));
+        screen->startToLoad();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return screen->hasFinishedSetup(); }));
+        testsupport::processEvents();
+        ASSERT_NE(screen->topNaviBar(), nullptr);
+    }
+
+    void TearDown() override {
+        screen.reset();
+        platform::Application::shared().setStatusBarHidden(false);
+        readertheme::ReaderThemeTest::TearDown();
+    }
+
+    static void settle() { testsupport::testClock().advance(kPastTheAnimationMs); }
+    ReaderNavigationBar* bar() const { return screen->topNaviBar(); }
+
+    std::unique_ptr<Shelf> shelf;
+    std::unique_ptr<ReadBookViewController> screen;
+};
+
+TEST_F(ReaderBarsTest, TheBarComesAndGoesWithATapInTheMiddle) {
+    open();
+    const auto views = screen->view()->subviews();
+    EXPECT_GT(std::find(views.begin(), views.end(), bar()),
+              std::find(views.begin(), views.end(), screen->containerView()))
+        << "above the pages";
+    EXPECT_TRUE(bar()->isHidden()) << "no paging HUD: the bar waits hidden";
+    // The first page shown sends the bars away.
+    settle();
+    ASSERT_TRUE(screen->isBarsHidden());
+    EXPECT_EQ(bar()->frame(), QRectF(0, -64, 375, 64));
+    EXPECT_TRUE(platform::Application::shared().isStatusBarHidden());
+
+    screen->didPressedMiddle();
+    EXPECT_FALSE(bar()->isHidden());
+    EXPECT_FALSE(platform::Application::shared().isStatusBarHidden());
+    EXPECT_TRUE(screen->isBarsHidden()) << "the flag changes when the bar has arrived";
+    settle();
+    EXPECT_FALSE(screen->isBarsHidden());
+    EXPECT_EQ(bar()->frame(), QRectF(0, 0, 375, 64));
+
+    screen->didPressedMiddle();
+    settle();
+    EXPECT_TRUE(screen->isBarsHidden());
+    EXPECT_EQ(bar()->frame(), QRectF(0, -64, 375, 64));
+}
+
+TEST_F(ReaderBarsTest, ShowingShownOrHidingHiddenBarsDoesNothing) {
+    open();
+    settle();
+    screen->hideBars();
+    settle();
+    EXPECT_TRUE(screen->isBarsHidden());
+    screen->setBarsHidden(false, false);
+    EXPECT_FALSE(screen->isBarsHidden()) << "without animation at once";
+    EXPECT_EQ(bar()->frame().top(), 0);
+    bar()->setFrame(QRectF(0, 5, 375, 64));
+    screen->showBars();
+    settle();
+    EXPECT_EQ(bar()->frame().top(), 5) << "no transition was run";
+    screen->resetBarsframe();
+    EXPECT_EQ(bar()->frame(), QRectF(0, 0, 375, 64));
+}
+
+TEST_F(ReaderBarsTest, APageChangeLeavesTheBarsWhenToldOnce) {
+    open();
+    settle();
+    screen->showBars();
+    settle();
+    screen->setDontAutoHideBars(true);
+    screen->tapPressedAtRight(false);
+    testsupport::processEvents();
+    settle();
+    EXPECT_FALSE(screen->isBarsHidden());
+    EXPECT_FALSE(screen->dontAutoHideBars());
+    screen->tapPressedAtRight(false);
+    testsupport::processEvents();
+    settle();
+    EXPECT_TRUE(screen->isBarsHidden());
+}
+
+TEST_F(ReaderBarsTest, TheStatusBarGoesWithTheBarsOnlyOnAPhoneAfterTheCover) {
+    const struct {
+        const char* device;
+        int step;
+        bool statusBarHidden;
+    } cases[] = {
+        {"phone", OpenBookDelegate::kStepReading, true},
+        {"phone", OpenBookDelegate::kStepCoverLeaving, true},
+        {"phone", OpenBookDelegate::kStepPresented, false},
+        {"tablet", OpenBookDelegate::kStepReading, false},
+    };
+    for (const auto& c : cases) {
+        const platform::DeviceProfile::Override device(QString::fromLatin1(c.device));
+        open(BookModel::SourceBought, c.step,
+             platform::DeviceProfile::current().screenBounds().size());
+        settle();
+        ASSERT_TRUE(screen->isBarsHidden()) << c.device << c.step;
+        EXPECT_EQ(platform::Application::shared().isStatusBarHidden(), c.statusBarHidden)
+            << c.device << " step " << c.step;
+        EXPECT_EQ(bar()->frame().height(), platform::DeviceProfile::current().isPad() ? 44 : 64);
+        TearDown();
+    }
+}
+
+TEST_F(ReaderBarsTest, TheBarFollowsTheReaderTheme) {
+    ReaderManager& reader = ReaderManager::sharedManager();
+    open();
+    ASSERT_TRUE(reader.isReadingEpub());
+    VNSimpleBtn* back = bar()->existingBackBtn();
+    EXPECT_EQ(readertheme::inkOf(back->imgView()->image()), QColor(0x33, 0x33, 0x33));
+    EXPECT_EQ(readertheme::inkOf(bar()->backgroundImage()), QColor(0xF2, 0xF2, 0xF2));
+
+    reader.setReaderTheme(2);
+    screen->applyChangeableObjs();
+    EXPECT_EQ(screen->curTheme(), 2);
+    back->setTintColor(Qt::red);
+    reader.setReaderTheme(3);
+    screen->applyChangeableObjs();
+    EXPECT_EQ(readertheme::inkOf(back->imgView()->image()), QColor(Qt::red))
+        << "day to day applies nothing";
+
+    reader.setReaderTheme(ReaderManager::kNightTheme);
+    screen->applyChangeableObjs();
+    EXPECT_EQ(readertheme::inkOf(back->imgView()->image()), QColor(0x69, 0x69, 0x69));
+    EXPECT_EQ(readertheme::inkOf(bar()->backgroundImage()), QColor(0, 0, 0));
+    EXPECT_EQ(readertheme::inkOf(screen->bookmarkBtn()->imgView()->image()),
+              QColor(0x69, 0x69, 0x69));
+}
+
+TEST_F(ReaderBarsTest, OnlyABookReadWithoutOwningItHasABuyButton) {
+    const struct {
+        qint32 source;
+        bool buy;
+    } cases[] = {
+        {BookModel::SourceBought, false},     {BookModel::SourceGift, false},
+        {BookModel::SourceDocument, false},   {BookModel::SourceSubscription, true},
+        {BookModel::SourceStoreBorrow, true}, {BookModel::SourceTrial, true},
+        {BookModel::SourceBuyBorrow, true},
+    };
+    for (const auto& c : cases) {
+        open(c.source);
+        EXPECT_EQ(bar()->existingBuyBtn() != nullptr, c.buy) << c.source;
+        if (c.buy) {
+            bar()->existingBuyBtn()->sendActionsForControlEvents(platform::Control::TouchUpInside);
+            EXPECT_EQ(shelf->toCart, screen->currentEbook()) << c.source;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(ReaderBarsTest, TheBookmarkButtonTogglesAndBackCloses) {
+    open();
+    BookmarkBtn* bookmark = screen->bookmarkBtn();
+    ASSERT_EQ(bookmark, bar()->existingBookMarkBtn());
+    platform::AnalyticsClient::eventsAndPages().clearRecords();
+    bookmark->sendActionsForControlEvents(platform::Control::TouchUpInside);
+    EXPECT_TRUE(bookmark->isMarked());
+    bookmark->sendActionsForControlEvents(platform::Control::TouchUpInside);
+    EXPECT_FALSE(bookmark->isMarked());
+    const auto records = platform::AnalyticsClient::eventsAndPages().records();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records.back().label, QStringLiteral("图书阅读_书签_PV"));
+
+    bar()->existingBackBtn()->sendActionsForControlEvents(platform::Control::TouchUpInside);
+    EXPECT_EQ(shelf->closed, 1);
+}
+
+} // namespace
