@@ -4,9 +4,13 @@
 
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
+#include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
+#include "data/RXDBManager.h"
+#include "epub/Chapter.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/views/Application.h"
 #include "reader-tools/ReaderNavigationBar.h"
@@ -72,6 +76,10 @@ protected:
     }
 
     static void settle() { testsupport::testClock().advance(kPastTheAnimationMs); }
+    quint64 liveBookmarks() const {
+        return RXDBManager::sharedInstance().bookmarkCountWithEbook(screen->ebookID(),
+                                                                    screen->userPin());
+    }
     ReaderNavigationBar* bar() const { return screen->topNaviBar(); }
 
     std::unique_ptr<Shelf> shelf;
@@ -209,19 +217,57 @@ TEST_F(ReaderBarsTest, OnlyABookReadWithoutOwningItHasABuyButton) {
     }
 }
 
-TEST_F(ReaderBarsTest, TheBookmarkButtonTogglesAndBackCloses) {
+TEST_F(ReaderBarsTest, TheBookmarkButtonAddsAndRemovesThePagesBookmark) {
     open();
     BookmarkBtn* bookmark = screen->bookmarkBtn();
     ASSERT_EQ(bookmark, bar()->existingBookMarkBtn());
+    EXPECT_FALSE(bookmark->isMarked());
+    int notices = 0;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        QString::fromUtf8(Chapter::kChapterBookmarksDidChangeNotification), nullptr,
+        [&](const platform::Notification&) { ++notices; });
     platform::AnalyticsClient::eventsAndPages().clearRecords();
+
     bookmark->sendActionsForControlEvents(platform::Control::TouchUpInside);
     EXPECT_TRUE(bookmark->isMarked());
+    EXPECT_NE(screen->pageView(1)->fillBookmarkView(), nullptr);
+    EXPECT_EQ(liveBookmarks(), 1);
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(screen->currentPageHasBookmark());
+
+    // The next page has none; coming back shows the ribbon and the marked button again.
+    screen->tapPressedAtRight(false);
+    testsupport::processEvents();
+    EXPECT_FALSE(bookmark->isMarked());
+    EXPECT_EQ(screen->pageView(1)->fillBookmarkView(), nullptr);
+    screen->tapPressedAtLeft(false);
+    testsupport::processEvents();
+    EXPECT_TRUE(bookmark->isMarked());
+    EXPECT_NE(screen->pageView(1)->fillBookmarkView(), nullptr);
+
     bookmark->sendActionsForControlEvents(platform::Control::TouchUpInside);
     EXPECT_FALSE(bookmark->isMarked());
+    EXPECT_EQ(screen->pageView(1)->fillBookmarkView(), nullptr);
+    EXPECT_EQ(liveBookmarks(), 0);
+    EXPECT_EQ(notices, 2);
+
     const auto records = platform::AnalyticsClient::eventsAndPages().records();
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records.back().label, QStringLiteral("图书阅读_书签_PV"));
+}
 
+TEST_F(ReaderBarsTest, ABookmarkStoredBeforeOpeningShowsOnItsPage) {
+    open();
+    screen->bookmarkBtn()->sendActionsForControlEvents(platform::Control::TouchUpInside);
+    TearDown();
+    open();
+    EXPECT_TRUE(screen->bookmarkBtn()->isMarked());
+    EXPECT_NE(screen->pageView(1)->fillBookmarkView(), nullptr);
+    EXPECT_EQ(screen->pageView(2)->fillBookmarkView(), nullptr);
+}
+
+TEST_F(ReaderBarsTest, TheBackButtonCloses) {
+    open();
     bar()->existingBackBtn()->sendActionsForControlEvents(platform::Control::TouchUpInside);
     EXPECT_EQ(shelf->closed, 1);
 }

@@ -339,6 +339,12 @@ void ReadBookViewController::loadContentsAndMarksOfTextView(RXAttribtedTextView*
         chapter->chapterIndex(), quint64(range.location),
         std::make_shared<const platform::AttributedString>(chapter->getRenderAttrStr(range)),
         displayedPageInBook() + pageOffset + 1);
+    loadChapterBookmarks(chapter);
+    if (chapter->bookmarksInRange(range).empty()) {
+        view->removeBookmarkView();
+    } else {
+        view->addBookmarkView();
+    }
 }
 
 void ReadBookViewController::removeReadEndView() {
@@ -365,6 +371,7 @@ void ReadBookViewController::removeBookCoverPageView() {
 
 void ReadBookViewController::renderErrPage(RXAttribtedTextView* view) {
     setIsDisplayingErr(true);
+    view->removeBookmarkView();
     view->renderErrorView();
 }
 
@@ -541,6 +548,9 @@ void ReadBookViewController::didChangedPage() {
     updateProgressFromPosition();
     hideBarsOnPageChange();
     updateCurrentDisplayPageIdxInProgressView();
+    if (bookmarkBtn()) {
+        bookmarkBtn()->setMarked(currentPageHasBookmark());
+    }
 }
 
 // ---- Fan-outs to the three page views ----

@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 class Chapter;
@@ -183,6 +184,19 @@ public:
     void resetBookName(const QString& name);
     void setHighlightWord(const QString& word);
 
+    // ---- Page bookmarks (category Bookmarks) ----
+
+    // Reads the chapter's bookmarks of this book and reader from the database, once.
+    void loadChapterBookmarks(const std::shared_ptr<Chapter>& chapter);
+    // Whether a bookmark of the current chapter lies on the page shown.
+    bool currentPageHasBookmark();
+    // Stores a bookmark at the start of the page shown and hangs the ribbon on the page.
+    void addBookmarkToCurrentPage() override;
+    // Drops the page's bookmarks and its ribbon; the button is unmarked in every case.
+    void removeBookmarkFromCurrentPage() override;
+    // Gives each loaded page view the ribbon exactly when its range holds a bookmark.
+    void refreshPageViewsBookmark();
+
     // ---- Screen state the scheduling reads ----
 
     std::shared_ptr<EPub> epub() const;
@@ -311,6 +325,8 @@ private:
     qint64 totalPageCount_ = 0;
     bool pageLblsHidden_ = false;
     QPointer<PagesinfoCaculateProgressView> calcuProgress_;
+    // The chapters (by index) whose bookmark lists have been read from the database.
+    std::set<qint64> bookmarksLoaded_;
 
     QueueRef onLoadCalcQueue_;
     // Builds the background batches off the main thread; drained with the other queues.
