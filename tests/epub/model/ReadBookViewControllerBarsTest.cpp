@@ -4,6 +4,7 @@
 
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
+#include "app/ShellManagers.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
@@ -264,6 +265,53 @@ TEST_F(ReaderBarsTest, ABookmarkStoredBeforeOpeningShowsOnItsPage) {
     EXPECT_TRUE(screen->bookmarkBtn()->isMarked());
     EXPECT_NE(screen->pageView(1)->fillBookmarkView(), nullptr);
     EXPECT_EQ(screen->pageView(2)->fillBookmarkView(), nullptr);
+}
+
+// The read-aloud manager as the screen sees it: how many tracks, what it was asked.
+class ReadAloud : public ShellManagers {
+public:
+    explicit ReadAloud(int tracks)
+        : tracks_(tracks) {}
+    int audioTrackCount() const override { return tracks_; }
+    void openAudioStyle() override { ++opened; }
+    void setReadAloudScrollView(QObject* screen) override { view = screen; }
+    int opened = 0;
+    QObject* view = nullptr;
+
+private:
+    int tracks_;
+};
+
+TEST_F(ReaderBarsTest, WithoutTracksOfItsOwnTheAudioButtonReadsTheBookAloud) {
+    auto readAloud = std::make_shared<ReadAloud>(0);
+    ShellManagers::install(readAloud);
+    open();
+    ReaderAudioBtn* audio = bar()->existingAudioBtn();
+    ReaderSearchBtn* search = bar()->existingSearchBtn();
+    ASSERT_NE(audio, nullptr);
+    ASSERT_NE(search, nullptr);
+    bar()->layoutIfNeeded();
+    EXPECT_EQ(audio->frame().left(), 287);
+    EXPECT_EQ(search->frame().left(), 247);
+    EXPECT_EQ(audio->btnImage().qimage(),
+              platform::Image::named(QStringLiteral("Reader_Btn_Read")).qimage());
+    EXPECT_TRUE(audio->btnImage().isTemplate());
+    audio->sendActionsForControlEvents(platform::Control::TouchUpInside);
+    EXPECT_EQ(readAloud->opened, 1);
+    EXPECT_EQ(readAloud->view, screen.get());
+
+    ReaderManager::sharedManager().setReaderTheme(ReaderManager::kNightTheme);
+    screen->applyChangeableObjs();
+    EXPECT_EQ(audio->tintColor(), QColor(0x69, 0x69, 0x69));
+    EXPECT_EQ(search->tintColor(), QColor(0x69, 0x69, 0x69));
+    TearDown();
+
+    ShellManagers::install(std::make_shared<ReadAloud>(2));
+    open();
+    EXPECT_EQ(bar()->existingAudioBtn()->btnImage().qimage(),
+              platform::Image::named(QStringLiteral("Reader_Btn_Audio")).qimage())
+        << "the book's own tracks keep the audio button";
+    ShellManagers::install(nullptr);
 }
 
 TEST_F(ReaderBarsTest, TheBackButtonCloses) {

@@ -158,6 +158,7 @@ void ReadBookViewController::didLoadEpub() {
     naviToSavedProgress();
     continueWithRemainChapter();
     setHasFinishedSetup(true);
+    setupReadAloudButton();
 }
 
 void ReadBookViewController::cancelPageCalculations() {

@@ -184,6 +184,15 @@ public:
     void resetBookName(const QString& name);
     void setHighlightWord(const QString& word);
 
+    // ---- The EPUB screen's part of the top bar ----
+
+    // The base's bar plus the search and audio buttons.
+    void setupTopNaviBarItems() override;
+    // Without audio tracks of its own, the audio button reads the book aloud (first render).
+    void setupReadAloudButton();
+    // The search screen comes with the book search; nothing yet.
+    virtual void onTapSearchBtn() {}
+
     // ---- Page bookmarks (category Bookmarks) ----
 
     // Reads the chapter's bookmarks of this book and reader from the database, once.
@@ -271,6 +280,8 @@ public:
     void onTapClearCacheButton(QObject* sender);
 
 private:
+    // Tells the read-aloud manager that the theme changed (a theme binding).
+    void onReadAloudThemeChanged();
     // The paragraph index of an offset, as sessions and progress record it.
     static qint64 paraIdxOf(const std::shared_ptr<Chapter>& chapter, qint64 offset);
 
