@@ -119,6 +119,7 @@ public:
     qint64 curTheme() const override { return curTheme_; }
     void setCurTheme(qint64 theme) override { curTheme_ = theme; }
     VNThemeObjList* changeableObjs() override { return &changeableObjs_; }
+    void setChangeableObjs(VNThemeObjList objs) override { changeableObjs_ = std::move(objs); }
     // Applies every binding when the theme change crosses between day and night (or on the
     // first application) and records the current theme. Main thread.
     void applyChangeableObjs();
