@@ -1,5 +1,6 @@
 #include "app/EpubFileOpener.h"
 
+#include "controller/bookshelf/read/ReadBookVCContainer.h"
 #include "controller/bookshelf/read/ReadBookViewController.h"
 #include "data/BookModel.h"
 #include "data/Document.h"
@@ -73,13 +74,16 @@ ReadBookViewController* EpubFileOpener::presentBook(const std::shared_ptr<BookMo
                                                     platform::ViewController* root) {
     auto screen = ReadBookViewController::initWithEbook(book);
     screen->setDelegate(this);
-    // The opener keeps its screens; a closed one is dropped when the next opens.
-    screen->setParent(this);
-    if (screen_) {
-        screen_->deleteLater();
-    }
+    // The container holds the screen; the opener keeps its containers, and a closed one is
+    // dropped when the next opens.
+    auto* container = new ReadBookVCContainer(screen.get(), this);
+    container->setNeedAutoRotation(true);
     screen_ = screen.release();
-    root->presentViewController(screen_, false);
+    if (container_) {
+        container_->deleteLater();
+    }
+    container_ = container;
+    root->presentViewController(container, false);
     screen_->startToLoad();
     return screen_;
 }

@@ -79,35 +79,22 @@ ReadBookViewController* openAndWait(EpubFileOpener& opener, const std::shared_pt
     return screen;
 }
 
-// Turns `count` pages forward; false as soon as one does not move the position on. At a
-// chapter's end the next chapter may still be paginating: the reader taps again once it is.
+// Turns `count` pages forward, one tap each; false as soon as one does not move the position
+// on. A tap whose page is still being counted turns once the count is in.
 bool turnsForward(ReadBookViewController& screen, int count) {
-    const auto turn = [&] {
-        screen.tapPressedAtRight(false);
-        testsupport::processEvents();
-        testsupport::testClock().advance(1000);
-        testsupport::processEvents();
-    };
     for (int n = 0; n < count && !screen.isLastPageOfBook(); ++n) {
         const auto before = std::make_pair(screen.curChapterID(), screen.curOffsetInChapter());
         const auto moved = [&] {
             return std::make_pair(screen.curChapterID(), screen.curOffsetInChapter()) > before;
         };
-        turn();
-        // On a busy machine the next pages may still be counting (on load or in the
-        // background): the reader taps again until they are there, as a person would.
-        if (!moved()) {
-            testsupport::waitUntil(
-                [&] {
-                    testsupport::processEvents();
-                    if (screen.onLoadCalcQueue()->operationCount() != 0) {
-                        return false;
-                    }
-                    turn();
-                    return moved();
-                },
-                20000);
-        }
+        screen.tapPressedAtRight(false);
+        testsupport::waitUntil(
+            [&] {
+                testsupport::processEvents();
+                testsupport::testClock().advance(100);
+                return moved() && screen.pendingTurn() == 0;
+            },
+            20000);
         if (!moved()) {
             ADD_FAILURE() << "turn " << n << " stays at " << before.first << ":" << before.second;
             return false;
@@ -136,7 +123,8 @@ TEST(EpubFileOpener, ImportsOpensTurnsAndClosesBackToTheRoot) {
     EpubFileOpener opener;
     ReadBookViewController* screen = openAndWait(opener, book, shown.root);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(shown.root.presentedViewController(), screen);
+    EXPECT_EQ(shown.root.presentedViewController(), opener.container());
+    EXPECT_EQ(opener.container()->rootViewController(), screen);
     EXPECT_FALSE(screen->isDisplayingErr());
     EXPECT_TRUE(turnsForward(*screen, 8));
     EXPECT_GT(screen->curOffsetInChapter() + screen->curChapterID(), 0);

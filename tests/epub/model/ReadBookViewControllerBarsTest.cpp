@@ -53,14 +53,14 @@ private:
 class ReaderBarsTest : public readertheme::ReaderThemeTest {
 protected:
     void open(qint32 source = BookModel::SourceBought, int step = OpenBookDelegate::kStepReading,
-              QSizeF size = QSizeF(375, 667)) {
+              QSizeF size = QSizeF(375, 667), int chapters = 2) {
         shelf = std::make_unique<Shelf>(step);
         auto book = std::make_shared<BookModel>();
         book->setBookID(71);
         book->setBookSource(source);
         const QFileInfo file(book->fileFullPath());
         writeBookFolder(file.dir().filePath(file.completeBaseName()),
-                        {paragraphsHtml(20), paragraphsHtml(20)});
+                        QStringList(QList<QString>(chapters, paragraphsHtml(20))));
         screen = std::make_unique<ReadBookViewController>(book);
         screen->setDelegate(shelf.get());
         screen->view()->setFrame(QRectF(QPointF(0, 0), size));
@@ -146,6 +146,26 @@ TEST_F(ReaderBarsTest, APageChangeLeavesTheBarsWhenToldOnce) {
     testsupport::processEvents();
     settle();
     EXPECT_TRUE(screen->isBarsHidden());
+}
+
+TEST_F(ReaderBarsTest, NewPageNumbersForTheSamePlaceLeaveTheBarsAlone) {
+    // A long book whose count is stopped at once stays incomplete.
+    open(BookModel::SourceBought, OpenBookDelegate::kStepReading, QSizeF(375, 667), 60);
+    screen->cancelPageCalculations();
+    settle();
+    screen->showBars();
+    settle();
+    ASSERT_FALSE(screen->epub()->hasCompletePagesInfoCalculation());
+    const qint64 offset = screen->curOffsetInChapter();
+    screen->cp_relayoutScrollView();
+    settle();
+    EXPECT_EQ(screen->curOffsetInChapter(), offset);
+    EXPECT_FALSE(screen->isBarsHidden());
+    EXPECT_FALSE(screen->dontAutoHideBars());
+    // A style change's request to keep the bars waits for its own page change.
+    screen->setDontAutoHideBars(true);
+    screen->cp_relayoutScrollView();
+    EXPECT_TRUE(screen->dontAutoHideBars());
 }
 
 TEST_F(ReaderBarsTest, TheStatusBarGoesWithTheBarsOnlyOnAPhoneAfterTheCover) {

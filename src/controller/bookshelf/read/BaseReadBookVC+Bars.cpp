@@ -133,12 +133,7 @@ void BaseReadBookVC::setBarsHidden(bool hidden, bool animated) {
     const auto statusBarAnimation = animated ? platform::Application::StatusBarAnimation::Slide
                                              : platform::Application::StatusBarAnimation::None;
     if (hidden) {
-        // On a phone the status bar goes with the bars once the opening cover has gone; on a
-        // tablet it stays.
-        const OpenBookDelegate* shelf = delegate();
-        const int step = shelf ? shelf->animationStep() : OpenBookDelegate::kStepReading;
-        if (!isPad() && (step == OpenBookDelegate::kStepCoverLeaving ||
-                         step == OpenBookDelegate::kStepReading)) {
+        if (statusBarHidesWithBars()) {
             app.setStatusBarHidden(true, statusBarAnimation);
         }
     } else {

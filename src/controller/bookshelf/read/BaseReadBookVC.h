@@ -4,6 +4,7 @@
 // hooks (load, render, progress); the base holds what their closing and cloud steps need.
 // Main thread unless a member says otherwise.
 
+#include "controller/bookshelf/read/ReaderManager.h"
 #include "notes/BookmarkBtn.h"
 #include "reader-tools/ReaderNavigationBar.h"
 #include "reader-tools/ReaderThemeChangeableProtocol.h"
@@ -20,6 +21,10 @@ class BookModel;
 class Document;
 class OpenBookDelegate;
 struct ReadStatistics;
+
+namespace platform {
+class PanGestureRecognizer;
+}
 
 class BaseReadBookVC : public WithRXRequestViewController, public ReaderThemeChangeableProtocol {
     Q_OBJECT
@@ -68,8 +73,9 @@ public:
     void setStatis(std::shared_ptr<ReadStatistics> statis) { statis_ = std::move(statis); }
 
     // ---- Cloud progress ----
-    // Brings the cloud progress in; filled by the progress sync.
-    virtual void pullReadProgress() {}
+    // Brings the cloud progress in (a logged-in reader, an imported document only once it has
+    // a server id).
+    virtual void pullReadProgress();
     // Asks the server for the id of an imported document that has none (logged-in reader,
     // content digest known) and stores it. A reply without a positive "document_id" counts
     // as failed: nothing is stored.
@@ -124,8 +130,73 @@ public:
     // first application) and records the current theme. Main thread.
     void applyChangeableObjs();
 
+    // Pushes the book's progress to the cloud (a logged-in reader, an imported document only
+    // once it has a server id).
+    virtual void pushProgress();
+    // Stores the position locally; true when something was stored. Nothing here.
+    virtual bool saveLocalProgress() { return false; }
+    // saveLocalProgress, and pushProgress when it stored something.
+    void saveLocalProgressAndUpload();
+
+    // ---- Reading sessions (filled by the EPUB screen) ----
+    virtual void startToLogStatis() {}
+    virtual void saveReadStatisticToDB() {}
+
+    // ---- Appearing, disappearing and the application's life cycle ----
+    // The shelf's animation step; reading when there is no shelf.
+    virtual int shelfAnimationStep() const;
+    // The status bar goes with the bars on a phone once the cover has begun to leave (steps 6
+    // and 7); before that, and always on a tablet, it stays.
+    bool statusBarHidesWithBars() const;
+    bool prefersStatusBarHidden() const override;
+    void willResignActive();
+    void onDidAppEnterForeground();
+    void onDidAppEnterBackground();
+    void onWillAppTerminated();
+    void onDidChangeStatusBarFrame();
+
+    // ---- Brightness ----
+    // The screen's brightness now is the outside one to come back to; then the reader's.
+    void saveOutSideBrightnessThenChangeToReaders();
+    // Adds `delta` to the screen's brightness (a drag's step) or, from a slider, sets `value`;
+    // the reader stops following the system and the result is stored in the settings.
+    void updateBrightness(double delta);
+    void updateBrightnessTo(double value);
+    // Two fingers: a vertical drag changes the brightness (up brightens) by the drag's share
+    // of the view's height; a horizontal drag longer than 80 points in all opens the
+    // catalogue (to the right) or the notes (to the left).
+    void handleTwoFingerPanGesture(platform::PanGestureRecognizer* gesture);
+    // What the two-finger drag ends in, by its translation: +1 the catalogue, -1 the notes, 0
+    // nothing.
+    static int twoFingerDragPanel(const QPointF& translation);
+    virtual void onTapCatalogBtn() {}
+    virtual void onTapNotesButton() {}
+
+    // ---- Reading time that earns points ----
+    // Starts the count while the view is in a window (asking the points manager for the
+    // minutes needed when it does not know them yet).
+    void startReadTimeScoreTimer();
+    // Adds the running stretch to the total and stops the count.
+    void endReadTimeScoreTimer();
+    // On closing: stops the count and, when the total exceeds the points manager's
+    // needReadTime minutes, claims the points 3 s later if the reader is still logged in.
+    void getReadTimeScore();
+    // Seconds counted so far, and the start of the running stretch (-1 stopped, 0 never run).
+    double readTimeTotal() const { return readTimeTotal_; }
+    double readTimeStart() const { return readTimeStart_; }
+    // The id the points are claimed for: an imported document's server id (else its local
+    // id), a store book's id.
+    qint64 readTimeBookID() const;
+
+    static constexpr double kTwoFingerPanelDistance = 80;
+    static constexpr qint64 kReadTimeClaimDelayMs = 3000;
+
 protected:
     void setCurrentEbook(std::shared_ptr<BookModel> ebook) { currentEbook_ = std::move(ebook); }
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     void onServerIDReply(const std::shared_ptr<Document>& document, const QString& reply);
@@ -143,4 +214,7 @@ private:
     QPointer<BookmarkBtn> bookmarkBtn_;
     VNThemeObjList changeableObjs_;
     std::atomic<qint64> curTheme_{0};
+    double readTimeTotal_ = 0;
+    double readTimeStart_ = 0;
+    double tmpPanPositionY_ = 0;
 };

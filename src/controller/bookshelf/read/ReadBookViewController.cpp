@@ -1,5 +1,6 @@
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
+#include "app/ShellManagers.h"
 #include "controller/bookshelf/read/PagesinfoCaculateProgressView.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
@@ -8,8 +9,14 @@
 #include "data/EBookReadProgress.h"
 #include "data/RXDBManager.h"
 #include "data/UserPinProvider.h"
+#include "platform/components/SidePanelController.h"
+#include "platform/core/DelayedCalls.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/views/Application.h"
+#include "platform/views/KeyCommand.h"
 #include "platform/views/Label.h"
+#include "platform/views/Screen.h"
 #include "platform/views/View.h"
 #include "ui/RXExtention.h"
 
@@ -167,16 +174,31 @@ void ReadBookViewController::cancelPageCalculations() {
 }
 
 void ReadBookViewController::backToShelf() {
+    platform::DelayedCalls::cancelAll(this);
     cancelSerialBackgroundQueue();
+    pendingTurn_ = {};
+    platform::Application::shared().setStatusBarHidden(false);
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    platform::KeyCommands::shared().removeCommands(this);
     ReaderManager::sharedManager().setIsReadingEpub(false);
     if (!failedToLoadBook()) {
-        saveLocalProgress();
+        saveLocalProgressAndUpload();
         saveReadStatisticToDB();
+        if (const std::shared_ptr<BookModel> book = currentEbook()) {
+            ShellManagers::shared().syncEbookNotes(*book, false);
+        }
     }
+    if (auto* panels = platform::SidePanelController::revealSideViewController(this)) {
+        panels->unloadViewControllerForSide(platform::SidePanelController::Side::Left);
+        panels->unloadViewControllerForSide(platform::SidePanelController::Side::Right);
+    }
+    ShellManagers::shared().unloadAudioPlayer();
     BaseReadBookVC::backToShelf();
     if (OpenBookDelegate* shelf = delegate()) {
         shelf->onWillCloseCurrentReading(currentEbook());
     }
+    platform::Screen::mainScreen().setWantsSoftwareDimming(false);
+    ShellManagers::shared().uploadSettingsStatistic();
 }
 
 ReadBookViewController::~ReadBookViewController() {
