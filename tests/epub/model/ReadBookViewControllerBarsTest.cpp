@@ -209,8 +209,10 @@ TEST_F(ReaderBarsTest, TheBarFollowsTheReaderTheme) {
     EXPECT_EQ(readertheme::inkOf(back->imgView()->image()), QColor(Qt::red))
         << "day to day applies nothing";
 
+    // The screen answers the theme notification on the main queue.
     reader.setReaderTheme(ReaderManager::kNightTheme);
-    screen->applyChangeableObjs();
+    testsupport::processEvents();
+    EXPECT_EQ(screen->curTheme(), ReaderManager::kNightTheme);
     EXPECT_EQ(readertheme::inkOf(back->imgView()->image()), QColor(0x69, 0x69, 0x69));
     EXPECT_EQ(readertheme::inkOf(bar()->backgroundImage()), QColor(0, 0, 0));
     EXPECT_EQ(readertheme::inkOf(screen->bookmarkBtn()->imgView()->image()),
