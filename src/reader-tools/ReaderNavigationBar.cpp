@@ -57,12 +57,16 @@ qreal ReaderNavigationBar::buttonRowHeight() {
     return isStatusBarPortrait() ? 44 : 32;
 }
 
+void ReaderNavigationBar::adopt(platform::View* button) {
+    addSubview(button);
+    setNeedsLayout();
+}
+
 VNSimpleBtn* ReaderNavigationBar::backBtn() {
     if (!backBtn_) {
         backBtn_ = new VNSimpleBtn(QRectF(sideInset(), 0, buttonWidth(), kButtonHeight),
                                    platform::Image::named(QString::fromLatin1(kBackImageName)));
-        addSubview(backBtn_);
-        setNeedsLayout();
+        adopt(backBtn_);
     }
     return backBtn_;
 }
@@ -78,8 +82,7 @@ RoundCornerButton* ReaderNavigationBar::buyBtn() {
             buyBtn_, [](RoundCornerButton* button) {
                 button->setTintColor(QEBConstants::themeMainColor());
             });
-        addSubview(buyBtn_);
-        setNeedsLayout();
+        adopt(buyBtn_);
     }
     return buyBtn_;
 }
@@ -87,8 +90,7 @@ RoundCornerButton* ReaderNavigationBar::buyBtn() {
 BookmarkBtn* ReaderNavigationBar::bookMarkBtn() {
     if (!bookMarkBtn_) {
         bookMarkBtn_ = new BookmarkBtn(QRectF(0, 0, buttonWidth(), kButtonHeight));
-        addSubview(bookMarkBtn_);
-        setNeedsLayout();
+        adopt(bookMarkBtn_);
     }
     return bookMarkBtn_;
 }
@@ -98,8 +100,7 @@ ReaderAudioBtn* ReaderNavigationBar::audioBtn() {
         audioBtn_ = ReaderAudioBtn::buttonWithType(platform::Button::Type::System).release();
         audioBtn_->setFrame(QRectF(0, 0, buttonWidth(), kButtonHeight));
         audioBtn_->updateTintColor();
-        addSubview(audioBtn_);
-        setNeedsLayout();
+        adopt(audioBtn_);
     }
     return audioBtn_;
 }
@@ -108,8 +109,7 @@ ReaderSearchBtn* ReaderNavigationBar::searchBtn() {
     if (!searchBtn_) {
         searchBtn_ = new ReaderSearchBtn(QRectF(0, 0, buttonWidth(), kButtonHeight));
         searchBtn_->updateTintColor();
-        addSubview(searchBtn_);
-        setNeedsLayout();
+        adopt(searchBtn_);
     }
     return searchBtn_;
 }

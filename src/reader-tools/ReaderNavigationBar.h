@@ -54,6 +54,9 @@ protected:
     void layoutSubviews() override;
 
 private:
+    // Adds a button just made and asks for a layout.
+    void adopt(platform::View* button);
+
     QPointer<VNSimpleBtn> backBtn_;
     QPointer<RoundCornerButton> buyBtn_;
     QPointer<BookmarkBtn> bookMarkBtn_;
