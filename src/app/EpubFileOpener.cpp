@@ -61,6 +61,9 @@ std::shared_ptr<BookModel> EpubFileOpener::importEpubFile(const QString& path, Q
         *error = QStringLiteral("cannot unpack %1").arg(path);
         return nullptr;
     }
+    // The document belongs to the reader as the shelf's listing makes it: without that its
+    // server id and reading progress have no place to be stored.
+    db.allLocalDocumentsWithUserPin(UserPinProvider::current());
     const std::shared_ptr<Document> document =
         db.documentWithDocID(documentID, UserPinProvider::current());
     if (!document) {

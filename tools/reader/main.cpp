@@ -136,6 +136,10 @@ int main(int argc, char** argv) {
     for (int n = parser.value(turns).toInt(); n > 0; --n) {
         reader->tapPressedAtRight(false);
         QCoreApplication::processEvents();
+        // A turn whose page is still being counted turns once the count is in.
+        while (reader->pendingTurn() != 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
     }
     window.layoutIfNeeded();
     QCoreApplication::processEvents();

@@ -127,22 +127,26 @@ void BaseReadBookVC::onDidAppEnterForeground() {
     startToLogStatis();
 }
 
-void BaseReadBookVC::onDidAppEnterBackground() {
+void BaseReadBookVC::saveReading(bool upload) {
     ReaderManager::sharedManager().saveSettings();
     if (const std::shared_ptr<BookModel> book = currentEbook()) {
         RXDBManager::sharedInstance().saveCurrentReading(*book);
     }
-    saveLocalProgressAndUpload();
+    if (upload) {
+        saveLocalProgressAndUpload();
+    } else {
+        saveLocalProgress();
+    }
     saveReadStatisticToDB();
 }
 
+void BaseReadBookVC::onDidAppEnterBackground() {
+    saveReading(true);
+}
+
 void BaseReadBookVC::onWillAppTerminated() {
-    ReaderManager::sharedManager().saveSettings();
-    if (const std::shared_ptr<BookModel> book = currentEbook()) {
-        RXDBManager::sharedInstance().saveCurrentReading(*book);
-    }
-    saveLocalProgress();
-    saveReadStatisticToDB();
+    // No time is left for the cloud.
+    saveReading(false);
 }
 
 void BaseReadBookVC::onDidChangeStatusBarFrame() {

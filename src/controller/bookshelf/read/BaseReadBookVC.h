@@ -1,8 +1,10 @@
 #pragma once
 // The base both reading screens share: the book being read, its load and render state, the
-// running reading session, and the server id of an imported document. Subclasses fill the
-// hooks (load, render, progress); the base holds what their closing and cloud steps need.
-// Main thread unless a member says otherwise.
+// running reading session, the server id of an imported document and the cloud progress, and
+// (category LifeCycle) the answers to appearing and to the application's life cycle, the
+// reader brightness and its two-finger drag, and the reading time that earns points.
+// Subclasses fill the hooks (load, render, progress); the base holds what their closing and
+// cloud steps need. Main thread unless a member says otherwise.
 
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "notes/BookmarkBtn.h"
@@ -199,6 +201,9 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
+    // The settings, the book as the one read now, the position (uploaded when asked) and the
+    // reading session.
+    void saveReading(bool upload);
     void onServerIDReply(const std::shared_ptr<Document>& document, const QString& reply);
 
     std::shared_ptr<BookModel> currentEbook_;

@@ -7,17 +7,59 @@
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/Chapter.h"
+#include "epub/ChapterPagesInfo.h"
 #include "epub/layout/KXCoreTextFontDescriptor.h"
+#include "platform/components/ProgressHud.h"
 #include "platform/components/SidePanelController.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/KeyCommand.h"
 #include "platform/views/Screen.h"
 #include "platform/views/View.h"
+#include "ui/RXExtention.h"
 
 int ReadBookViewController::shelfAnimationStep() const {
     const OpenBookDelegate* shelf = delegate();
     return shelf ? shelf->animationStep() : OpenBookDelegate::kStepReading;
+}
+
+void ReadBookViewController::afterPageChange() {
+    if (!platform::DeviceProfile::current().isPad()) {
+        if (auto* panels = platform::SidePanelController::revealSideViewController(this);
+            panels && panels->isViewLoaded() && panels->view()->frame().y() != 0) {
+            const QRectF frame = panels->view()->frame();
+            panels->view()->setFrame(QRectF(QPointF(0, 0), frame.size()));
+        }
+    }
+    const int step = shelfAnimationStep();
+    if (platform::ProgressHud::isVisible() &&
+        (step == OpenBookDelegate::kStepCoverLeaving || step == OpenBookDelegate::kStepReading)) {
+        RXExtention::dismissPagingAnimation();
+    }
+    const std::shared_ptr<EPub> book = epub();
+    if (!book) {
+        return;
+    }
+    std::vector<std::shared_ptr<ChapterPagesInfo>> ahead;
+    const qint64 current = curChapterID();
+    for (const std::shared_ptr<Chapter>& chapter : book->chapterAry()) {
+        const qint64 distance = chapter->chapterIndex() - current;
+        if (distance == 1 || distance == 2) {
+            ahead.push_back(chapter->pagesInfo());
+        }
+    }
+    if (ahead.empty()) {
+        return;
+    }
+    platform::DispatchQueue::global(platform::DispatchQueue::Priority::High)->async([ahead] {
+        for (const std::shared_ptr<ChapterPagesInfo>& pages : ahead) {
+            // A text being built already is left to its builder.
+            if (pages && !pages->isGeneratingStrings()) {
+                pages->attriStr();
+            }
+        }
+    });
 }
 
 void ReadBookViewController::viewDidLoad() {

@@ -501,6 +501,7 @@ void ReadBookViewController::didChangedPage() {
     if (bookmarkBtn()) {
         bookmarkBtn()->setMarked(currentPageHasBookmark());
     }
+    afterPageChange();
 }
 
 // ---- Fan-outs to the three page views ----

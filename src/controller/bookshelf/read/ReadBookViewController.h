@@ -3,7 +3,9 @@
 // cycle), the pagination scheduling (category CalcPages: the on-load queue and one background
 // queue per reading style, the page labels and the pagination progress bar; the screen is the
 // delegate of every pagination run), the page container's tap zones and page frame (category
-// ScrewU) and the reading sessions (category readstatis).
+// ScrewU), turns that wait for their page to be counted (category Turns), the answers to
+// appearing, rotation, style, theme and memory and the key commands (category LifeCycle), and
+// the reading sessions (category readstatis).
 
 #include "controller/bookshelf/read/BaseReadBookVC.h"
 #include "controller/bookshelf/read/EpubContentViewManager.h"
@@ -197,6 +199,10 @@ public:
     void handleContentSwipeGesture(platform::SwipeGestureRecognizer* recognizer);
     // Called each time a new page has become the displayed page.
     virtual void didChangedPage();
+    // What a page change does beside the position: the container back in place on a phone,
+    // the paging animation gone once the cover has left, and the styled text of the next two
+    // chapters built ahead on a background queue.
+    void afterPageChange();
     bool isAtBeginOfContent() const;
     bool isAtBeginOfAllKindPageViews() const;
     bool isLastPageOfBook() const;

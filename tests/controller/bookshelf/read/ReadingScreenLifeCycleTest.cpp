@@ -11,6 +11,8 @@
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
+#include "data/EBookReadProgress.h"
+#include "data/RXDBManager.h"
 #include "data/UserPinProvider.h"
 #include "epub/Chapter.h"
 #include "epub/ChapterPagesInfo.h"
@@ -633,4 +635,36 @@ TEST(ReadingScreenLifeCycle, AJumpDropsATurnThatWaits) {
     testsupport::processEvents();
     EXPECT_EQ(screen.curChapterID(), 0);
     EXPECT_EQ(screen.curPageIdxInChapter(), 0);
+}
+
+// ---- The application's life cycle ----
+
+TEST(ReadingScreenLifeCycle, GoingToTheBackgroundKeepsThePlaceAndResigningShowsTheBars) {
+    platform::EventInjector::becomeActive();
+    const std::shared_ptr<BookModel> book = storeBook(85, chapters({30}));
+    Presented shown(book);
+    ASSERT_TRUE(shown.open());
+    CountingScreen& screen = *shown.screen;
+    screen.tapPressedAtRight(false);
+    Presented::settle();
+    ASSERT_GT(screen.curOffsetInChapter(), 0);
+    testsupport::testClock().advance(10'000);
+
+    platform::EventInjector::enterBackground();
+    const std::shared_ptr<EBookReadProgress> stored =
+        RXDBManager::sharedInstance().progressInfoWithEbookID(book->ebookIDForDB(),
+                                                              screen.userPin());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->paraIdx(), book->progress()->paraIdx());
+    EXPECT_GT(stored->paraIdx(), 0);
+    EXPECT_FALSE(RXDBManager::sharedInstance().currentReadingDict().isEmpty());
+    EXPECT_EQ(screen.readTimeStart(), -1) << "the reading clock stops in the background";
+
+    platform::EventInjector::enterForeground();
+    EXPECT_GT(screen.readTimeStart(), 0);
+    screen.setIsBarsHidden(true);
+    platform::EventInjector::resignActive();
+    // The bars come back animated; the flag follows when they have arrived.
+    testsupport::testClock().advance(300);
+    EXPECT_FALSE(screen.isBarsHidden()) << "a phone shows the bars when the app resigns";
 }
