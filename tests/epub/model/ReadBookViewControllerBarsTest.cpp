@@ -6,6 +6,7 @@
 
 #include "app/ShellManagers.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
+#include "controller/bookshelf/read/ReadBookVCContainer.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
 #include "data/RXDBManager.h"
@@ -14,6 +15,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/views/Application.h"
+#include "platform/views/Window.h"
 #include "reader-tools/ReaderNavigationBar.h"
 #include "tests/epub/model/PaginationTestBook.h"
 #include "tests/support/TestEnvironment.h"
@@ -190,6 +192,47 @@ TEST_F(ReaderBarsTest, TheStatusBarGoesWithTheBarsOnlyOnAPhoneAfterTheCover) {
         EXPECT_EQ(bar()->frame().height(), platform::DeviceProfile::current().isPad() ? 44 : 64);
         TearDown();
     }
+}
+
+TEST_F(ReaderBarsTest, InItsContainerTheStatusBarSettlesWithTheBars) {
+    platform::Window window;
+    platform::ViewController root;
+    window.makeKeyAndVisible();
+    window.setRootViewController(&root);
+    root.view()->setFrame(window.bounds());
+    window.addSubview(root.view());
+    auto book = std::make_shared<BookModel>();
+    book->setBookID(72);
+    const QFileInfo file(book->fileFullPath());
+    writeBookFolder(file.dir().filePath(file.completeBaseName()), {paragraphsHtml(20)});
+    QPointer<ReadBookViewController> reader = new ReadBookViewController(book);
+    root.presentViewController(new ReadBookVCContainer(reader, &root), false);
+    testsupport::processEvents();
+    reader->startToLoad();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return reader->hasFinishedSetup(); }));
+    testsupport::processEvents();
+    settle();
+    platform::Application& app = platform::Application::shared();
+    ASSERT_TRUE(reader->isBarsHidden());
+    EXPECT_TRUE(app.isStatusBarHidden());
+
+    // Another screen comes and goes over the reader while the bars are still coming: the
+    // status bar ends as the bars do.
+    reader->didPressedMiddle();
+    root.presentedViewController()->presentViewController(new platform::ViewController, false);
+    testsupport::processEvents();
+    root.presentedViewController()->dismissViewControllerAnimated(false);
+    testsupport::processEvents();
+    settle();
+    EXPECT_FALSE(reader->isBarsHidden());
+    EXPECT_FALSE(app.isStatusBarHidden());
+
+    reader->didPressedMiddle();
+    settle();
+    EXPECT_TRUE(app.isStatusBarHidden());
+    root.dismissViewControllerAnimated(false);
+    testsupport::processEvents();
+    window.setRootViewController(nullptr);
 }
 
 TEST_F(ReaderBarsTest, TheBarFollowsTheReaderTheme) {

@@ -151,6 +151,8 @@ void BaseReadBookVC::setBarsHidden(bool hidden, bool animated) {
     const auto arrived = [self, hidden](bool) {
         if (self) {
             self->setIsBarsHidden(hidden);
+            // The status bar the screen asks for follows the settled state.
+            self->setNeedsStatusBarAppearanceUpdate();
         }
     };
     if (animated) {
