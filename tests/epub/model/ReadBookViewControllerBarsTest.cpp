@@ -75,6 +75,8 @@ protected:
     void TearDown() override {
         screen.reset();
         platform::Application::shared().setStatusBarHidden(false);
+        platform::Application::shared().setStatusBarOrientation(
+            platform::Application::Orientation::Portrait);
         readertheme::ReaderThemeTest::TearDown();
     }
 
@@ -233,6 +235,27 @@ TEST_F(ReaderBarsTest, InItsContainerTheStatusBarSettlesWithTheBars) {
     root.dismissViewControllerAnimated(false);
     testsupport::processEvents();
     window.setRootViewController(nullptr);
+}
+
+TEST_F(ReaderBarsTest, TurningAPhoneReframesTheBarForItsOrientation) {
+    open();
+    settle();
+    screen->showBars();
+    settle();
+    platform::Application& app = platform::Application::shared();
+    app.setStatusBarOrientation(platform::Application::Orientation::LandscapeLeft);
+    screen->view()->setFrame(QRectF(0, 0, 667, 375));
+    screen->resetBarsframe();
+    bar()->layoutIfNeeded();
+    EXPECT_EQ(bar()->frame(), QRectF(0, 0, 667, 52));
+    EXPECT_EQ(bar()->existingBackBtn()->frame().top(), 21);
+    screen->hideBars();
+    settle();
+    EXPECT_EQ(bar()->frame(), QRectF(0, -52, 667, 52));
+    app.setStatusBarOrientation(platform::Application::Orientation::Portrait);
+    screen->view()->setFrame(QRectF(0, 0, 375, 667));
+    screen->resetBarsframe();
+    EXPECT_EQ(bar()->frame(), QRectF(0, -64, 375, 64));
 }
 
 TEST_F(ReaderBarsTest, TheBarFollowsTheReaderTheme) {
