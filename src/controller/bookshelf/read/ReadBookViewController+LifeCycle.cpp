@@ -6,6 +6,8 @@
 #include "app/ShellManagers.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
+#include "data/BookModel.h"
+#include "data/Document.h"
 #include "epub/Chapter.h"
 #include "epub/ChapterPagesInfo.h"
 #include "epub/layout/KXCoreTextFontDescriptor.h"
@@ -14,6 +16,7 @@
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/views/Image.h"
 #include "platform/views/KeyCommand.h"
 #include "platform/views/Screen.h"
 #include "platform/views/View.h"
@@ -60,6 +63,18 @@ void ReadBookViewController::afterPageChange() {
             }
         }
     });
+}
+
+QString ReadBookViewController::bookCoverKey() const {
+    if (const std::shared_ptr<Document> document = doc()) {
+        return document->coverURL().toString(QUrl::FullyEncoded);
+    }
+    return currentEbook() ? currentEbook()->coverURL() : QString();
+}
+
+void ReadBookViewController::loadBookCover() {
+    ShellManagers& managers = ShellManagers::shared();
+    managers.setEpubCoverImg(managers.cachedBookCover(bookCoverKey()));
 }
 
 void ReadBookViewController::viewDidLoad() {

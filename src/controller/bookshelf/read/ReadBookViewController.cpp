@@ -19,6 +19,7 @@
 #include "platform/views/Screen.h"
 #include "platform/views/View.h"
 #include "ui/RXExtention.h"
+#include "util/NetworkUtil.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -154,7 +155,7 @@ void ReadBookViewController::didLoadEpub() {
     ++renderCount_;
     RXExtention::dismissPagingAnimation();
     setupTextContentViews();
-    if (UserPinProvider::loggedIn()) {
+    if (UserPinProvider::loggedIn() && NetworkUtil::IsEnableNetwork()) {
         if (const std::shared_ptr<Document> document = doc();
             document && document->serverID() < 1) {
             generateServerID(document);
@@ -165,6 +166,7 @@ void ReadBookViewController::didLoadEpub() {
     naviToSavedProgress();
     continueWithRemainChapter();
     setHasFinishedSetup(true);
+    loadBookCover();
     setupReadAloudButton();
 }
 
@@ -231,6 +233,8 @@ ReadBookViewController::~ReadBookViewController() {
         }
     }
     delegateRef_.reset();
+    ShellManagers::shared().setReadAloudScrollView(nullptr);
+    ShellManagers::shared().setReadAloudVoiceType(0);
 }
 
 void ReadBookViewController::setCurrentContentView(platform::View* view) {

@@ -138,6 +138,11 @@ public:
     void didChangeReadBackgroundColor();
     // Left and Right, Page Up and Page Down, and Space turn pages while the screen shows.
     void installKeyCommands();
+    // Hands the book's cover from the shelf's cover cache (none when it has none) to the
+    // audio-track player's now-playing display.
+    void loadBookCover();
+    // The key of the book's cover in the shelf's cover cache: its cover address as text.
+    QString bookCoverKey() const;
     void willRotateToInterfaceOrientation(platform::Application::Orientation orientation,
                                           double duration) override;
     void didRotateFromInterfaceOrientation(platform::Application::Orientation from) override;

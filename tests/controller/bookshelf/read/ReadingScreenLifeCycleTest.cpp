@@ -19,6 +19,7 @@
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Application.h"
 #include "platform/views/EventInjector.h"
+#include "platform/views/Image.h"
 #include "platform/views/KeyCommand.h"
 #include "platform/views/Screen.h"
 #include "platform/views/View.h"
@@ -29,6 +30,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QObject>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -667,4 +669,34 @@ TEST(ReadingScreenLifeCycle, GoingToTheBackgroundKeepsThePlaceAndResigningShowsT
     // The bars come back animated; the flag follows when they have arrived.
     testsupport::testClock().advance(300);
     EXPECT_FALSE(screen.isBarsHidden()) << "a phone shows the bars when the app resigns";
+}
+
+namespace {
+
+// The shelf's cover cache holding one picture, and the audio player's now-playing cover.
+class CoverManagers : public ShellManagers {
+public:
+    platform::Image cachedBookCover(const QString& key) const override {
+        return key == u"https://covers.example/86.jpg" ? cover : platform::Image();
+    }
+    void setEpubCoverImg(const platform::Image& image) override { handed.push_back(image); }
+    platform::Image cover = platform::Image(QImage(4, 6, QImage::Format_RGB32));
+    std::vector<platform::Image> handed;
+};
+
+} // namespace
+
+TEST(ReadingScreenLifeCycle, TheFirstRenderHandsTheCachedCoverToTheAudioPlayer) {
+    const auto managers = std::make_shared<CoverManagers>();
+    ShellManagers::install(managers);
+    const std::shared_ptr<BookModel> book = storeBook(86, chapters({3}));
+    book->setCoverURL(QStringLiteral("https://covers.example/86.jpg"));
+    ReadBookViewController screen(book);
+    screen.view()->setFrame(QRectF(0, 0, 375, 667));
+    screen.startToLoad();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen.hasFinishedSetup(); }, 20000));
+    testsupport::processEvents();
+    ASSERT_EQ(managers->handed.size(), 1u);
+    EXPECT_EQ(managers->handed.front().size(), managers->cover.size());
+    ShellManagers::install(nullptr);
 }
