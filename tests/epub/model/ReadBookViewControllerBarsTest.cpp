@@ -11,6 +11,7 @@
 #include "data/BookModel.h"
 #include "data/RXDBManager.h"
 #include "epub/Chapter.h"
+#include "notes/ReadBookmark.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
@@ -343,6 +344,27 @@ TEST_F(ReaderBarsTest, TheBookmarkButtonAddsAndRemovesThePagesBookmark) {
     const auto records = platform::AnalyticsClient::eventsAndPages().records();
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records.back().label, QStringLiteral("图书阅读_书签_PV"));
+}
+
+TEST_F(ReaderBarsTest, BookmarksDeletedInTheListLeaveThePage) {
+    open();
+    screen->bookmarkBtn()->sendActionsForControlEvents(platform::Control::TouchUpInside);
+    ASSERT_TRUE(screen->bookmarkBtn()->isMarked());
+    const Chapter::Bookmarks stored = screen->curChapter()->bookmarks();
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_TRUE(RXDBManager::sharedInstance().deleteBookmarkWithID(stored.front()->bookmarkID()));
+
+    const QString changed = QString::fromUtf8(Chapter::kChapterBookmarksDidChangeNotification);
+    platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+    // Only a negative number as the object says the list deleted bookmarks.
+    center.post(changed);
+    center.post(changed, platform::NotificationObject::fromValue(0));
+    EXPECT_TRUE(screen->bookmarkBtn()->isMarked());
+    EXPECT_NE(screen->pageView(1)->fillBookmarkView(), nullptr);
+    center.post(changed, platform::NotificationObject::fromValue(-1));
+    EXPECT_FALSE(screen->bookmarkBtn()->isMarked());
+    EXPECT_EQ(screen->pageView(1)->fillBookmarkView(), nullptr);
+    EXPECT_TRUE(screen->curChapter()->bookmarks().empty());
 }
 
 TEST_F(ReaderBarsTest, ABookmarkStoredBeforeOpeningShowsOnItsPage) {

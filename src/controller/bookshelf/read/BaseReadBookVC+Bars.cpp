@@ -9,6 +9,7 @@
 #include "data/BookModel.h"
 #include "notes/BookmarkBtn.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/core/Notification.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/views/Application.h"
 #include "reader-tools/ReaderNavigationBar.h"
@@ -193,6 +194,14 @@ void BaseReadBookVC::addBookmarkToCurrentPage() {
 void BaseReadBookVC::removeBookmarkFromCurrentPage() {
     if (bookmarkBtn_) {
         bookmarkBtn_->setMarked(false);
+    }
+}
+
+void BaseReadBookVC::onBookmarkDeletion(const platform::Notification& notification) {
+    bool isNumber = false;
+    const double number = notification.object.value().toDouble(&isNumber);
+    if (isNumber && number < 0) {
+        onBookmarksDeleted();
     }
 }
 

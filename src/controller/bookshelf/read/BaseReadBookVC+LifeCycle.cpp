@@ -11,6 +11,7 @@
 #include "data/Document.h"
 #include "data/RXDBManager.h"
 #include "data/UserPinProvider.h"
+#include "epub/Chapter.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
@@ -56,6 +57,10 @@ void BaseReadBookVC::viewDidLoad() {
     observe(App::kWillTerminateNotification, &BaseReadBookVC::onWillAppTerminated);
     observe(App::kDidChangeStatusBarFrameNotification, &BaseReadBookVC::onDidChangeStatusBarFrame);
     observe(App::kWillResignActiveNotification, &BaseReadBookVC::willResignActive);
+    center.addObserver(
+        QString::fromUtf8(Chapter::kChapterBookmarksDidChangeNotification), nullptr,
+        [this](const platform::Notification& notification) { onBookmarkDeletion(notification); },
+        this);
     setupTopNaviBarItems();
     changeableObjs()->push_back(VNThemeObj::target(view(), &platform::View::setBackgroundColor,
                                                    ReaderManager::ReaderColorKeyBackground));

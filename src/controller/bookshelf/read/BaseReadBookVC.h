@@ -26,7 +26,8 @@ struct ReadStatistics;
 
 namespace platform {
 class PanGestureRecognizer;
-}
+struct Notification;
+} // namespace platform
 
 class BaseReadBookVC : public WithRXRequestViewController, public ReaderThemeChangeableProtocol {
     Q_OBJECT
@@ -122,6 +123,10 @@ public:
     // The base only marks or unmarks the bookmark button.
     virtual void addBookmarkToCurrentPage();
     virtual void removeBookmarkFromCurrentPage();
+    // A bookmark change whose object is a negative number comes from the bookmark list, which
+    // deleted bookmarks: onBookmarksDeleted.
+    void onBookmarkDeletion(const platform::Notification& notification);
+    virtual void onBookmarksDeleted() {}
 
     // ---- Theme bindings (the screen's own, applied by the screen) ----
     qint64 curTheme() const override { return curTheme_; }

@@ -115,3 +115,12 @@ void ReadBookViewController::refreshPageViewsBookmark() {
         }
     }
 }
+
+void ReadBookViewController::onBookmarksDeleted() {
+    // The list may have deleted bookmarks of any chapter, also of a neighbour page's.
+    bookmarksLoaded_.clear();
+    refreshPageViewsBookmark();
+    if (bookmarkBtn()) {
+        bookmarkBtn()->setMarked(currentPageHasBookmark());
+    }
+}

@@ -237,6 +237,9 @@ public:
     void removeBookmarkFromCurrentPage() override;
     // Gives each loaded page view the ribbon exactly when its range holds a bookmark.
     void refreshPageViewsBookmark();
+    // The bookmark list deleted bookmarks: every list is read again, and the ribbons and the
+    // button follow.
+    void onBookmarksDeleted() override;
 
     // ---- Screen state the scheduling reads ----
 
