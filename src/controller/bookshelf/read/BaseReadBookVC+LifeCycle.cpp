@@ -11,6 +11,7 @@
 #include "data/Document.h"
 #include "data/RXDBManager.h"
 #include "data/UserPinProvider.h"
+#include "epub/Chapter.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
@@ -18,6 +19,7 @@
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/Screen.h"
 #include "platform/views/View.h"
+#include "reader-tools/VNThemeObj.h"
 
 #include <QtCore/QPointer>
 
@@ -55,6 +57,13 @@ void BaseReadBookVC::viewDidLoad() {
     observe(App::kWillTerminateNotification, &BaseReadBookVC::onWillAppTerminated);
     observe(App::kDidChangeStatusBarFrameNotification, &BaseReadBookVC::onDidChangeStatusBarFrame);
     observe(App::kWillResignActiveNotification, &BaseReadBookVC::willResignActive);
+    center.addObserver(
+        QString::fromUtf8(Chapter::kChapterBookmarksDidChangeNotification), nullptr,
+        [this](const platform::Notification& notification) { onBookmarkDeletion(notification); },
+        this);
+    setupTopNaviBarItems();
+    changeableObjs()->push_back(VNThemeObj::target(view(), &platform::View::setBackgroundColor,
+                                                   ReaderManager::ReaderColorKeyBackground));
 }
 
 void BaseReadBookVC::viewWillAppear(bool animated) {

@@ -7,7 +7,12 @@
 // cloud steps need. Main thread unless a member says otherwise.
 
 #include "controller/bookshelf/read/ReaderManager.h"
+#include "notes/BookmarkBtn.h"
+#include "reader-tools/ReaderNavigationBar.h"
+#include "reader-tools/ReaderThemeChangeableProtocol.h"
 #include "src/net/WithRXRequestViewController.h"
+
+#include <QtCore/QPointer>
 
 #include <QtCore/QString>
 
@@ -16,13 +21,15 @@
 
 class BookModel;
 class Document;
+class OpenBookDelegate;
 struct ReadStatistics;
 
 namespace platform {
 class PanGestureRecognizer;
-}
+struct Notification;
+} // namespace platform
 
-class BaseReadBookVC : public WithRXRequestViewController {
+class BaseReadBookVC : public WithRXRequestViewController, public ReaderThemeChangeableProtocol {
     Q_OBJECT
 
 public:
@@ -55,6 +62,8 @@ public:
     void setIsBarsHidden(bool hidden) { isBarsHidden_ = hidden; }
 
     // ---- The shelf's interface ----
+    // The shelf (held weakly); none here.
+    virtual OpenBookDelegate* delegate() const { return nullptr; }
     virtual void startToLoad() {}
     // The base's part of the first render: nothing yet (a trial book's check comes with the
     // gift message page).
@@ -76,6 +85,57 @@ public:
     void generateServerID(const std::shared_ptr<Document>& document);
     // The positive "document_id" of a reply text; 0 for anything else.
     static qint64 documentIDFromReply(const QString& reply);
+
+    // ---- Bars ----
+    // How long the bars take to come and go, in seconds.
+    static constexpr double kBarsAnimationDuration = 0.25;
+    // The top bar's height: 44 on a tablet; on a phone 64 in portrait and 52 in landscape,
+    // the status bar's strip included.
+    static qreal topBarHeight();
+    ReaderNavigationBar* topNaviBar() const { return topNaviBar_; }
+    // The top bar's bookmark button, once the bar is set up.
+    BookmarkBtn* bookmarkBtn() const { return bookmarkBtn_; }
+    // Makes the top bar (once): back, bookmark and, for a book read without being owned, buy;
+    // their theme bindings. The bar is hidden unless the first render shows the paging HUD.
+    virtual void setupTopNaviBarItems();
+    // Animated.
+    void showBars();
+    void hideBars();
+    // The flag changes when the bars have arrived, so a second call during the animation runs
+    // the transition again; a call that would not change the state does nothing.
+    void setBarsHidden(bool hidden, bool animated);
+    // Shows hidden bars and hides shown ones (a tap in the middle of the page).
+    virtual void didPressedMiddle();
+    // Set before a page change that must leave the bars as they are (a reading-style change,
+    // a jump from the slider); the change clears it.
+    bool dontAutoHideBars() const { return dontAutoHideBars_; }
+    void setDontAutoHideBars(bool dont) { dontAutoHideBars_ = dont; }
+    // A page change hides the bars unless told not to or a screen is presented over this one.
+    void hideBarsOnPageChange();
+    // Frames the bars for their state again (status bar, rotation); only what differs.
+    void resetBarsframe();
+    // The top bar's frame in the view, shown or hidden above it.
+    QRectF topBarFrame(bool hidden);
+    // A marked button removes the page's bookmark, an unmarked one adds one.
+    void onTapBookMarkBtn(BookmarkBtn* button);
+    // Asks the shelf to put the book into the cart.
+    void onTapBuyBookBtn();
+    // The base only marks or unmarks the bookmark button.
+    virtual void addBookmarkToCurrentPage();
+    virtual void removeBookmarkFromCurrentPage();
+    // A bookmark change whose object is a negative number comes from the bookmark list, which
+    // deleted bookmarks: onBookmarksDeleted.
+    void onBookmarkDeletion(const platform::Notification& notification);
+    virtual void onBookmarksDeleted() {}
+
+    // ---- Theme bindings (the screen's own, applied by the screen) ----
+    qint64 curTheme() const override { return curTheme_; }
+    void setCurTheme(qint64 theme) override { curTheme_ = theme; }
+    VNThemeObjList* changeableObjs() override { return &changeableObjs_; }
+    void setChangeableObjs(VNThemeObjList objs) override { changeableObjs_ = std::move(objs); }
+    // Applies every binding when the theme change crosses between day and night (or on the
+    // first application) and records the current theme. Main thread.
+    void applyChangeableObjs();
 
     // Pushes the book's progress to the cloud (a logged-in reader, an imported document only
     // once it has a server id).
@@ -135,16 +195,6 @@ public:
     // id), a store book's id.
     qint64 readTimeBookID() const;
 
-    // ---- Until the top bar comes: its bars' state, and the theme last applied ----
-    void showBars() { setIsBarsHidden(false); }
-    void resetBarsframe() {}
-    bool dontAutoHideBars() const { return dontAutoHideBars_; }
-    void setDontAutoHideBars(bool dont) { dontAutoHideBars_ = dont; }
-    qint64 curTheme() const { return curTheme_; }
-    void setCurTheme(qint64 theme) { curTheme_ = theme; }
-    // Records the theme applied now (the theme bindings come with the top bar).
-    void applyChangeableObjs() { curTheme_ = ReaderManager::sharedManager().readerTheme(); }
-
     static constexpr double kTwoFingerPanelDistance = 80;
     static constexpr qint64 kReadTimeClaimDelayMs = 3000;
 
@@ -170,6 +220,9 @@ private:
     std::atomic<bool> showWithHUD_{false};
     std::atomic<bool> isBarsHidden_{false};
     bool dontAutoHideBars_ = false;
+    QPointer<ReaderNavigationBar> topNaviBar_;
+    QPointer<BookmarkBtn> bookmarkBtn_;
+    VNThemeObjList changeableObjs_;
     std::atomic<qint64> curTheme_{0};
     double readTimeTotal_ = 0;
     double readTimeStart_ = 0;

@@ -325,7 +325,12 @@ void ReadBookViewController::cp_relayoutScrollView() {
     }
     calculatePageOffsetFromChapterIdx(curChapterID(), ReaderManager::sharedManager().readStyle());
     if (curChapterID() >= 0 && curOffsetInChapter() != kNotFound) {
+        // The same place shown again with new page numbers is no turn of the reader's: the
+        // bars stay as they are, and a pending request to keep them is left for its turn.
+        const bool keepBars = dontAutoHideBars();
+        setDontAutoHideBars(true);
         scrollToPosition(curChapterID(), curOffsetInChapter(), false);
+        setDontAutoHideBars(keepBars);
     }
 }
 

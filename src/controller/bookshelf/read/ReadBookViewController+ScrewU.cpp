@@ -324,6 +324,12 @@ void ReadBookViewController::loadContentsAndMarksOfTextView(RXAttribtedTextView*
         chapter->chapterIndex(), quint64(range.location),
         std::make_shared<const platform::AttributedString>(chapter->getRenderAttrStr(range)),
         displayedPageInBook() + pageOffset + 1);
+    loadChapterBookmarks(chapter);
+    if (chapter->bookmarksInRange(range).empty()) {
+        view->removeBookmarkView();
+    } else {
+        view->addBookmarkView();
+    }
 }
 
 void ReadBookViewController::removeReadEndView() {
@@ -350,6 +356,7 @@ void ReadBookViewController::removeBookCoverPageView() {
 
 void ReadBookViewController::renderErrPage(RXAttribtedTextView* view) {
     setIsDisplayingErr(true);
+    view->removeBookmarkView();
     view->renderErrorView();
 }
 
@@ -483,17 +490,17 @@ void ReadBookViewController::handleContentSwipeGesture(
     }
 }
 
-void ReadBookViewController::didPressedMiddle() {
-    setIsBarsHidden(!isBarsHidden());
-}
-
 void ReadBookViewController::didChangedPage() {
     if (OpenBookDelegate* shelf = delegate();
         shelf && shelf->animationStep() == OpenBookDelegate::kStepPresented) {
         shelf->slideCoverToHide();
     }
     updateProgressFromPosition();
+    hideBarsOnPageChange();
     updateCurrentDisplayPageIdxInProgressView();
+    if (bookmarkBtn()) {
+        bookmarkBtn()->setMarked(currentPageHasBookmark());
+    }
     afterPageChange();
 }
 

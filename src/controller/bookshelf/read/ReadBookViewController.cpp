@@ -125,7 +125,7 @@ void ReadBookViewController::onEpubDidFailToLoad(EPub& /*epub*/, const QString& 
             return;
         }
         RXExtention::showErrorWithStatusDuration(loadFailedText(), kLoadFailedSeconds);
-        self->setIsBarsHidden(false);
+        self->showBars();
         const OpenBookDelegate* shelf = self->delegate();
         if (!shelf || shelf->animationStep() == OpenBookDelegate::kStepPresented ||
             shelf->animationStep() == OpenBookDelegate::kStepReading) {
@@ -167,6 +167,7 @@ void ReadBookViewController::didLoadEpub() {
     continueWithRemainChapter();
     setHasFinishedSetup(true);
     loadBookCover();
+    setupReadAloudButton();
 }
 
 void ReadBookViewController::cancelPageCalculations() {

@@ -29,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 class Chapter;
@@ -100,7 +101,7 @@ public:
     // ---- Life cycle ----
 
     const QPointer<QObject>& delegateObject() const { return delegateObject_; }
-    OpenBookDelegate* delegate() const;
+    OpenBookDelegate* delegate() const override;
     // The shelf (held weakly); it must be a QObject as well.
     void setDelegate(OpenBookDelegate* delegate);
     const QString& epubUnzippedPath() const { return epubUnzippedPath_; }
@@ -201,8 +202,6 @@ public:
     int pendingTurn() const { return pendingTurn_.side; }
     void handleContentTapGesture(platform::TapGestureRecognizer* recognizer);
     void handleContentSwipeGesture(platform::SwipeGestureRecognizer* recognizer);
-    // Shows or hides the bars (the top bar comes with the base screen).
-    virtual void didPressedMiddle();
     // Called each time a new page has become the displayed page.
     virtual void didChangedPage();
     // What a page change does beside the position: the container back in place on a phone,
@@ -216,6 +215,31 @@ public:
     void relayoutBookContentViews();
     void resetBookName(const QString& name);
     void setHighlightWord(const QString& word);
+
+    // ---- The EPUB screen's part of the top bar ----
+
+    // The base's bar plus the search and audio buttons.
+    void setupTopNaviBarItems() override;
+    // Without audio tracks of its own, the audio button reads the book aloud (first render).
+    void setupReadAloudButton();
+    // The search screen comes with the book search; nothing yet.
+    virtual void onTapSearchBtn() {}
+
+    // ---- Page bookmarks (category Bookmarks) ----
+
+    // Reads the chapter's bookmarks of this book and reader from the database, once.
+    void loadChapterBookmarks(const std::shared_ptr<Chapter>& chapter);
+    // Whether a bookmark of the current chapter lies on the page shown.
+    bool currentPageHasBookmark();
+    // Stores a bookmark at the start of the page shown and hangs the ribbon on the page.
+    void addBookmarkToCurrentPage() override;
+    // Drops the page's bookmarks and its ribbon; the button is unmarked in every case.
+    void removeBookmarkFromCurrentPage() override;
+    // Gives each loaded page view the ribbon exactly when its range holds a bookmark.
+    void refreshPageViewsBookmark();
+    // The bookmark list deleted bookmarks: every list is read again, and the ribbons and the
+    // button follow.
+    void onBookmarksDeleted() override;
 
     // ---- Screen state the scheduling reads ----
 
@@ -297,6 +321,8 @@ protected:
     void didReceiveMemoryWarning() override;
 
 private:
+    // Tells the read-aloud manager that the theme changed (a theme binding).
+    void onReadAloudThemeChanged();
     // A page to fill a neighbour with: a chapter and a page index in it.
     struct NeighbourPage {
         std::shared_ptr<Chapter> chapter;
@@ -380,6 +406,8 @@ private:
     qint64 totalPageCount_ = 0;
     bool pageLblsHidden_ = false;
     QPointer<PagesinfoCaculateProgressView> calcuProgress_;
+    // The chapters (by index) whose bookmark lists have been read from the database.
+    std::set<qint64> bookmarksLoaded_;
 
     QueueRef onLoadCalcQueue_;
     // Builds the background batches off the main thread; drained with the other queues.

@@ -229,6 +229,9 @@ TEST(ReadingScreenLifeCycle, ComingBackAtAnotherSizePaginatesAgainAtTheSamePlace
     const qint64 chapter = screen.curChapterID();
     const qint64 offset = screen.curOffsetInChapter();
     const qint64 portraitStyle = ReaderManager::sharedManager().readStyle();
+    screen.showBars();
+    testsupport::testClock().advance(300);
+    ASSERT_FALSE(screen.isBarsHidden());
 
     shown.container->presentViewController(new platform::ViewController, false);
     testsupport::processEvents();
@@ -256,7 +259,11 @@ TEST(ReadingScreenLifeCycle, ComingBackAtAnotherSizePaginatesAgainAtTheSamePlace
     EXPECT_EQ(qint64(page->offsetInChapter()), qint64(range.location));
     EXPECT_LE(qint64(range.location), offset);
     EXPECT_GT(qint64(range.location + range.length), offset);
-    EXPECT_TRUE(screen.dontAutoHideBars()) << "the style change leaves the bars as they are";
+    // The page change that followed the style change left the bars as they were and used the
+    // flag up; the next one hides them again.
+    testsupport::testClock().advance(300);
+    EXPECT_FALSE(screen.isBarsHidden()) << "the style change leaves the bars as they are";
+    EXPECT_FALSE(screen.dontAutoHideBars());
     platform::Application::shared().setStatusBarOrientation(
         platform::Application::Orientation::Portrait);
 }
@@ -659,6 +666,8 @@ TEST(ReadingScreenLifeCycle, GoingToTheBackgroundKeepsThePlaceAndResigningShowsT
     EXPECT_GT(screen.readTimeStart(), 0);
     screen.setIsBarsHidden(true);
     platform::EventInjector::resignActive();
+    // The bars come back animated; the flag follows when they have arrived.
+    testsupport::testClock().advance(300);
     EXPECT_FALSE(screen.isBarsHidden()) << "a phone shows the bars when the app resigns";
 }
 
