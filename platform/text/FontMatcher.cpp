@@ -73,6 +73,14 @@ public:
         if (FcPatternGetBool(pattern, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline) {
             return nullptr;
         }
+        // Only OpenType faces (TrueType or CFF outlines) can be shaped; Type 1 and other
+        // formats that a system may have installed (ghostscript's fonts) are left out.
+        FcChar8* format = nullptr;
+        if (FcPatternGetString(pattern, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+            qstrcmp(reinterpret_cast<const char*>(format), "TrueType") != 0 &&
+            qstrcmp(reinterpret_cast<const char*>(format), "CFF") != 0) {
+            return nullptr;
+        }
         auto record = std::shared_ptr<FaceRecord>(new FaceRecord);
         record->path_ = QFile::decodeName(reinterpret_cast<const char*>(file));
         record->index_ = index;
@@ -306,9 +314,10 @@ private:
             return;
         }
         FcPattern* all = FcPatternCreate();
-        FcObjectSet* objects = FcObjectSetBuild(
-            FC_FILE, FC_INDEX, FC_FAMILY, FC_FAMILYLANG, FC_STYLE, FC_FULLNAME, FC_POSTSCRIPT_NAME,
-            FC_WEIGHT, FC_SLANT, FC_SPACING, FC_WIDTH, FC_OUTLINE, FC_CHARSET, nullptr);
+        FcObjectSet* objects =
+            FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_FAMILYLANG, FC_STYLE, FC_FULLNAME,
+                             FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, FC_SPACING, FC_WIDTH,
+                             FC_OUTLINE, FC_CHARSET, FC_FONTFORMAT, nullptr);
         FcFontSet* set = FcFontList(fc, all, objects);
         FcObjectSetDestroy(objects);
         FcPatternDestroy(all);
