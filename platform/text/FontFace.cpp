@@ -523,7 +523,6 @@ std::shared_ptr<const FontFace> FontFace::fromFile(const QString& path, int inde
     }
     auto& cache = FileFaceCache::shared();
     std::lock_guard lock(cache.mutex);
-    cache.forgetIfChanged(canonical);
     const auto key = qMakePair(canonical, index);
     if (auto found = cache.faces.constFind(key); found != cache.faces.constEnd()) {
         return found.value();
@@ -543,6 +542,16 @@ std::shared_ptr<const FontFace> FontFace::fromFile(const QString& path, int inde
     std::shared_ptr<const FontFace> face(new FontFace(std::move(data)));
     cache.faces.insert(key, face);
     return face;
+}
+
+void FontFace::forgetFileIfChanged(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty()) {
+        return;
+    }
+    auto& cache = FileFaceCache::shared();
+    std::lock_guard lock(cache.mutex);
+    cache.forgetIfChanged(canonical);
 }
 
 std::shared_ptr<const FontFace> FontFace::fromData(const QByteArray& bytes, int index) {
