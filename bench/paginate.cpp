@@ -11,7 +11,9 @@
 //                  [--first-pages]
 //
 // With --first-pages the first page of every chapter is then timed on its own, warm, one chapter
-// at a time (the wait of a reader opening a chapter).
+// at a time (the wait of a reader opening a chapter): until the page laid out from the first
+// part of a long chapter when there is one, else until the run's end. A second line times the
+// whole runs, counts the early pages and those that differ from the run's own first page.
 //
 // The engine's warm-up (the installed fonts' list, the default faces, the hyphenation
 // dictionary) starts with the process and the settings hub and the app's style sheet are made
