@@ -11,7 +11,9 @@
 //                  [--first-pages]
 //
 // With --first-pages the first page of every chapter is then timed on its own, warm, one chapter
-// at a time (the wait of a reader opening a chapter).
+// at a time (the wait of a reader opening a chapter): until the page laid out from the first
+// part of a long chapter when there is one, else until the run's end. A second line times the
+// whole runs, counts the early pages and those that differ from the run's own first page.
 //
 // The engine's warm-up (the installed fonts' list, the default faces, the hyphenation
 // dictionary) starts with the process and the settings hub and the app's style sheet are made
@@ -308,16 +310,37 @@ void timeFirstPage(QStringList& parts, const bookpagination::OpenedBook& book,
     first->unloadAllPagesInfo();
 }
 
+// The runs of the first-page timing: notes when a long chapter's first page arrives from the
+// first part of its text, and which page that was.
+class FirstPageRuns : public bookpagination::Runs {
+public:
+    FirstPageRuns()
+        : Runs(false) {}
+    void onFirstPageReady(const std::shared_ptr<ChapterPagesInfoCalculation>&,
+                          const std::shared_ptr<const platform::AttributedString>&,
+                          platform::TextRange page) override {
+        readyNanos = platform::Clock::current().monotonicNanos();
+        earlyPage = page;
+    }
+    std::optional<qint64> readyNanos;
+    std::optional<platform::TextRange> earlyPage;
+};
+
 // Times the first page of every chapter, one at a time in spine order, as the reader asks for a
-// chapter it opens at: the styled text of the chapter and its first page. Prints the median,
-// the slowest and how many took 50 ms or more.
+// chapter it opens at: the styled text of the chapter and its first page, or the first page
+// laid out from the first part of a long chapter when that comes first. Prints the median,
+// the slowest and how many took 50 ms or more, then the same for the whole runs, how many
+// first pages came early and how many of those differ from the run's own first page.
 void printFirstPages(QTextStream& out, const EPub::Chapters& chapters) {
     constexpr double kFirstPageTargetMs = 50;
-    const auto runs = std::make_shared<bookpagination::Runs>(false);
     std::vector<std::pair<double, qint64>> times;
+    std::vector<std::pair<double, qint64>> wholeTimes;
+    int early = 0;
+    int differing = 0;
     for (const auto& chapter : chapters) {
         chapter->unloadAllPagesInfo();
         chapter->unloadHtml();
+        const auto runs = std::make_shared<FirstPageRuns>();
         auto pages = ChapterPagesInfo::initWithType(ReaderManager::sharedManager().readStyle());
         pages->setBelongedChapter(chapter);
         const auto operation = ChapterPagesInfoCalculation::initWithDelegate(runs, pages);
@@ -327,19 +350,37 @@ void printFirstPages(QTextStream& out, const EPub::Chapters& chapters) {
             platform::OperationQueue queue(QStringLiteral("first page"));
             queue.addOperations({operation}, true);
         }
-        times.emplace_back(msSince(started), chapter->chapterIndex());
+        const double whole = msSince(started);
+        wholeTimes.emplace_back(whole, chapter->chapterIndex());
+        if (runs->readyNanos) {
+            ++early;
+            times.emplace_back(double(*runs->readyNanos - started) / 1e6, chapter->chapterIndex());
+            const auto ranges = operation->pagesInfo()->pagesRanges();
+            if (ranges.empty() || ranges.front().location != runs->earlyPage->location ||
+                ranges.front().length != runs->earlyPage->length) {
+                ++differing;
+            }
+        } else {
+            times.emplace_back(whole, chapter->chapterIndex());
+        }
         chapter->unloadAllPagesInfo();
     }
     if (times.empty()) {
         return;
     }
-    std::sort(times.begin(), times.end());
-    const auto over = std::count_if(times.begin(), times.end(), [](const auto& time) {
-        return time.first >= kFirstPageTargetMs;
-    });
-    out << "first_page_ms median=" << QString::number(times[times.size() / 2].first, 'f', 1)
-        << " max=" << QString::number(times.back().first, 'f', 1) << " (chapter "
-        << times.back().second << ") at_or_over_50=" << over << "/" << times.size() << "\n";
+    const auto summary = [](std::vector<std::pair<double, qint64>>& list) {
+        std::sort(list.begin(), list.end());
+        const auto over = std::count_if(list.begin(), list.end(), [](const auto& time) {
+            return time.first >= kFirstPageTargetMs;
+        });
+        return QStringLiteral("median=%1 max=%2 (chapter %3) at_or_over_50=%4/%5")
+            .arg(QString::number(list[list.size() / 2].first, 'f', 1),
+                 QString::number(list.back().first, 'f', 1), QString::number(list.back().second),
+                 QString::number(over), QString::number(list.size()));
+    };
+    out << "first_page_ms " << summary(times) << "\n";
+    out << "first_page_whole_run_ms " << summary(wholeTimes) << " early=" << early
+        << " early_differing=" << differing << "\n";
 }
 
 // Times each stage of the fixed cost of a book in this fresh process, in the order the first

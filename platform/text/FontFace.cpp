@@ -15,11 +15,14 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -442,6 +445,39 @@ struct FileFaceCache {
     // collection share most of their tables, so separate mappings would each bring the same
     // pages into memory again.
     QHash<QString, hb_blob_t*> files;
+    // What each mapped file was when it was mapped: a file replaced since (a book unpacked
+    // again into the same place) is mapped and read anew rather than answered from the old one.
+    struct Stamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        std::int64_t modifiedNanos = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    QHash<QString, Stamp> stamps;
+
+    static std::optional<Stamp> stampOf(const QString& canonical) {
+        struct stat info {};
+        if (stat(QFile::encodeName(canonical).constData(), &info) != 0) {
+            return std::nullopt;
+        }
+        return Stamp{info.st_dev, info.st_ino, info.st_size,
+                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    }
+
+    // Forgets the faces and the mapping of a file that changed since it was mapped (faces in use
+    // keep their own reference to the old mapping). Call with the mutex held.
+    void forgetIfChanged(const QString& canonical) {
+        const auto stamp = stamps.constFind(canonical);
+        if (stamp == stamps.constEnd() || stampOf(canonical) == *stamp) {
+            return;
+        }
+        stamps.erase(stamp);
+        faces.removeIf([&](const auto& entry) { return entry.key().first == canonical; });
+        if (hb_blob_t* blob = files.take(canonical)) {
+            hb_blob_destroy(blob);
+        }
+    }
 
     ~FileFaceCache() {
         for (hb_blob_t* blob : std::as_const(files)) {
@@ -454,11 +490,15 @@ struct FileFaceCache {
     hb_blob_t* fileBlob(const QString& canonical) {
         hb_blob_t* blob = files.value(canonical);
         if (!blob) {
+            const auto stamp = stampOf(canonical);
             blob = hb_blob_create_from_file_or_fail(QFile::encodeName(canonical).constData());
             if (!blob) {
                 return nullptr;
             }
             files.insert(canonical, blob);
+            if (stamp) {
+                stamps.insert(canonical, *stamp);
+            }
         }
         return hb_blob_reference(blob);
     }
@@ -502,6 +542,16 @@ std::shared_ptr<const FontFace> FontFace::fromFile(const QString& path, int inde
     std::shared_ptr<const FontFace> face(new FontFace(std::move(data)));
     cache.faces.insert(key, face);
     return face;
+}
+
+void FontFace::forgetFileIfChanged(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty()) {
+        return;
+    }
+    auto& cache = FileFaceCache::shared();
+    std::lock_guard lock(cache.mutex);
+    cache.forgetIfChanged(canonical);
 }
 
 std::shared_ptr<const FontFace> FontFace::fromData(const QByteArray& bytes, int index) {

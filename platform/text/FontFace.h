@@ -27,6 +27,10 @@ public:
     // Loads face `index` of a font file. Installed files are loaded once per process and the
     // same face is answered again; nothing when the file is unreadable or holds no such face.
     static std::shared_ptr<const FontFace> fromFile(const QString& path, int index = 0);
+    // Makes the next fromFile() of `path` read the file anew when it was replaced or rewritten
+    // since it was loaded (a book unpacked again into the same place); faces in use keep the
+    // old file's data.
+    static void forgetFileIfChanged(const QString& path);
     // A face made from font bytes (a book's embedded font); a fresh face every call; nothing
     // when the bytes are no font FreeType can read.
     static std::shared_ptr<const FontFace> fromData(const QByteArray& data, int index = 0);

@@ -234,12 +234,12 @@ private:
 
 using Records = std::vector<std::shared_ptr<const FaceRecord>>;
 
-// The fallback order of one base face and the answers found so far, per script: a face found
-// for one letter of a script is tried first for the next.
+// The fallback order of one base face, the faces of its entries loaded so far and the answers
+// found so far.
 struct FallbackChain {
     FcFontSet* sorted = nullptr;
+    std::unordered_map<int, QList<std::shared_ptr<const FontFace>>> facesAt;
     std::unordered_map<char32_t, std::shared_ptr<const FontFace>> answers;
-    std::unordered_map<int, std::shared_ptr<const FontFace>> byScript;
 };
 
 // Process-wide state: the private fontconfig configuration, the installed faces listed from it
@@ -734,24 +734,27 @@ std::shared_ptr<const FontFace> sharedFallbackFace(const std::shared_ptr<const F
     const auto usable = [&](const std::shared_ptr<const FontFace>& face) {
         return face && face != base && face->covers(codePoint);
     };
-    // The face found for an earlier letter of the same script usually covers this one too.
-    const int script = int(QChar::script(codePoint));
+    // The first face of the fallback order that covers it, whatever was asked before: the
+    // answer is the same in every chapter and every order the chapters are laid out in.
     std::shared_ptr<const FontFace> answer;
-    if (auto known = chain.byScript.find(script); known != chain.byScript.end()) {
-        if (usable(known->second)) {
-            answer = known->second;
-        }
-    }
     for (int i = 0; !answer && chain.sorted && i < chain.sorted->nfont; ++i) {
         FcCharSet* charset = nullptr;
         if (FcPatternGetCharSet(chain.sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch ||
             !FcCharSetHasChar(charset, FcChar32(codePoint))) {
             continue;
         }
-        FcFontSet single{1, 1, &chain.sorted->fonts[i]};
-        for (const auto& [path, index] : MatcherState::filesOf(&single)) {
-            if (auto face = FontFace::fromFile(path, index); usable(face)) {
-                answer = std::move(face);
+        auto loaded = chain.facesAt.find(i);
+        if (loaded == chain.facesAt.end()) {
+            QList<std::shared_ptr<const FontFace>> faces;
+            FcFontSet single{1, 1, &chain.sorted->fonts[i]};
+            for (const auto& [path, index] : MatcherState::filesOf(&single)) {
+                faces.append(FontFace::fromFile(path, index));
+            }
+            loaded = chain.facesAt.emplace(i, std::move(faces)).first;
+        }
+        for (const auto& face : loaded->second) {
+            if (usable(face)) {
+                answer = face;
             }
         }
     }
@@ -762,9 +765,6 @@ std::shared_ptr<const FontFace> sharedFallbackFace(const std::shared_ptr<const F
                 answer = std::move(face);
             }
         }
-    }
-    if (answer) {
-        chain.byScript[script] = answer;
     }
     chain.answers.emplace(codePoint, answer);
     return answer;

@@ -65,8 +65,8 @@ public:
     // A face that covers `codePoint` for text set in `base`: `base` itself when it covers it,
     // else the closest installed face by fontconfig's order for `base`'s family and style
     // (Chinese preferred for Han), else any installed face that covers it, else nothing. Only
-    // installed faces serve as fallbacks, not registered ones. Answers are cached per base face,
-    // and the face found for a script is tried first for its other letters.
+    // installed faces serve as fallbacks, not registered ones. Answers are cached per base face;
+    // they never depend on what was asked before.
     static std::shared_ptr<const FontFace> fallbackFace(const std::shared_ptr<const FontFace>& base,
                                                         char32_t codePoint);
     // The same as a font of `base`'s size, shear and features.

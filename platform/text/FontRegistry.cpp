@@ -63,6 +63,7 @@ FontRegistry::Result FontRegistry::registerFile(const QString& path) {
     if (count <= 0) {
         return {Error::NotAFont, {}};
     }
+    FontFace::forgetFileIfChanged(path);
     QList<std::shared_ptr<const FontFace>> faces;
     for (int index = 0; index < count; ++index) {
         auto face = FontFace::fromFile(path, index);

@@ -64,8 +64,11 @@ QVariantMap chapterConversionOptions(const Chapter& chapter) {
     return options;
 }
 
-// The chapter's styled text, or the error text when there is nothing to show.
-platform::AttributedString convertChapter(const std::shared_ptr<Chapter>& chapter) {
+// The chapter's styled text, or the error text when there is nothing to show; nothing when the
+// part callback stopped the conversion.
+std::optional<platform::AttributedString> convertChapter(const std::shared_ptr<Chapter>& chapter,
+                                                         const ChapterPagesInfo::PartCallback& part,
+                                                         qint64 partLength) {
     if (!chapter) {
         return ChapterPagesInfo::attriStrForErr();
     }
@@ -77,12 +80,26 @@ platform::AttributedString convertChapter(const std::shared_ptr<Chapter>& chapte
     if (const qsizetype start = markup.indexOf(kHtmlStartTag); start > 0) {
         markup = markup.mid(start);
     }
+    QVariantMap options = chapterConversionOptions(*chapter);
+    bool stopped = false;
+    if (part) {
+        options.insert(KXHTMLAttributedStringBuilder::kPartCallbackOption,
+                       QVariant::fromValue(KXHTMLAttributedStringBuilder::PartCallback(
+                           [&part, &stopped](const platform::AttributedString& text) {
+                               stopped = !part(text);
+                               return !stopped;
+                           })));
+        options.insert(KXHTMLAttributedStringBuilder::kPartLengthOption, partLength);
+    }
     std::optional<platform::AttributedString> text =
-        NSAttributedStringHTML::initWithHTMLData(markup, chapterConversionOptions(*chapter));
+        NSAttributedStringHTML::initWithHTMLData(markup, options);
+    if (stopped) {
+        return std::nullopt;
+    }
     if (!text || text->length() == 0) {
         return ChapterPagesInfo::attriStrForErr();
     }
-    return std::move(*text);
+    return text;
 }
 
 } // namespace
@@ -153,13 +170,18 @@ void ChapterPagesInfo::generate_anchorPositionsDict() {
 }
 
 ChapterPagesInfo::TextRef ChapterPagesInfo::attriStr() {
+    return attriStr(nullptr, 0);
+}
+
+ChapterPagesInfo::TextRef ChapterPagesInfo::attriStr(const PartCallback& part, qint64 partLength) {
     if (TextRef held = heldAttriStr()) {
         return held;
     }
-    return buildAttriStr();
+    return buildAttriStr(part, partLength);
 }
 
-ChapterPagesInfo::TextRef ChapterPagesInfo::buildAttriStr() {
+ChapterPagesInfo::TextRef ChapterPagesInfo::buildAttriStr(const PartCallback& part,
+                                                          qint64 partLength) {
     generatingStrings_.store(true);
     TextRef text;
     {
@@ -167,10 +189,11 @@ ChapterPagesInfo::TextRef ChapterPagesInfo::buildAttriStr() {
         // A caller that waited while another thread built the text takes that text.
         text = heldAttriStr();
         if (!text) {
-            text = std::make_shared<const platform::AttributedString>(
-                convertChapter(belongedChapter()));
-            const std::lock_guard lock(fieldsMutex_);
-            attriStr_ = text;
+            if (auto converted = convertChapter(belongedChapter(), part, partLength)) {
+                text = std::make_shared<const platform::AttributedString>(std::move(*converted));
+                const std::lock_guard lock(fieldsMutex_);
+                attriStr_ = text;
+            }
         }
     }
     generatingStrings_.store(false);

@@ -10,6 +10,7 @@
 #include <QtCore/QVariantMap>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,8 @@ class ChapterPagesInfo {
 public:
     using PageRanges = std::vector<platform::TextRange>;
     using TextRef = std::shared_ptr<const platform::AttributedString>;
+    // Receives the first part of the styled text while the rest converts; false stops it.
+    using PartCallback = std::function<bool(const platform::AttributedString&)>;
 
     // Not found, as the chapter's index queries answer it.
     static constexpr qint64 kNotFound = platform::TextRange::kNotFound;
@@ -57,6 +60,11 @@ public:
     // settings current at that moment; the error text when the chapter or its markup is
     // missing or converts to nothing. Never null.
     TextRef attriStr();
+    // The same, and when the text is built now, `part` is called once with its first part of at
+    // least `partLength` characters that the rest does not change (not at all when the chapter
+    // is shorter or has no such place). Null when `part` stopped the building; nothing is held
+    // then.
+    TextRef attriStr(const PartCallback& part, qint64 partLength);
     // The text held now, without building one; null when none was built or handed over.
     TextRef heldAttriStr() const;
     void setAttriStr(TextRef text);
@@ -75,7 +83,7 @@ public:
     qint64 uncalculatedOffset();
 
 private:
-    TextRef buildAttriStr();
+    TextRef buildAttriStr(const PartCallback& part, qint64 partLength);
 
     const qint64 type_;
     std::atomic<bool> generatingStrings_{false};

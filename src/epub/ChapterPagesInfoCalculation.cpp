@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -46,6 +48,47 @@ qint64 forcedPageEnd(const platform::AttributedString& text, qint64 start, qint6
     }
     return text.length();
 }
+
+// Where the page that starts at `start` of `text` ends, laid out in `content` from at most
+// `maxLength` characters; nothing when `cancelled` answers true once the frame is made.
+std::optional<qint64> pageEndAt(const platform::AttributedString& text,
+                                const std::shared_ptr<const platform::Typesetter>& typesetter,
+                                qint64 start, qint64 maxLength, const QRectF& content,
+                                KXLineMarginScale scale, const std::function<bool()>& cancelled) {
+    const qint64 frameLength = std::clamp<qint64>(maxLength, 1, text.length() - start);
+    // Inside a paragraph: not the first character after a line break (the chapter's
+    // paragraphs are its text split after each "\n").
+    const bool startsInParagraph = start > 0 && text.string().at(start - 1) != u'\n';
+    platform::TextRange visible;
+    if (const auto frame = KXCoreTextLayoutFrame::initWithFrame(content, typesetter,
+                                                                {start, frameLength}, scale)) {
+        frame->setIgnorePageStartOffset(startsInParagraph);
+        frame->setShouldClearTextBlocksFrame(true);
+        if (cancelled()) {
+            return std::nullopt;
+        }
+        visible = frame->visibleStringRange();
+    }
+    if (visible.length > 0) {
+        return start + visible.length;
+    }
+    platform::TextRange run;
+    const platform::AttributeValue* attachment =
+        text.attribute(platform::TextAttributeName::attachment, start, &run);
+    if (attachment && attachment->attachment()) {
+        // A picture larger than the page gets a page of its own.
+        return std::max(run.end(), start + 1);
+    }
+    return forcedPageEnd(text, start, frameLength, content, scale, startsInParagraph);
+}
+
+// Chapters whose markup is at least this long have their first page laid out from the first
+// part of their text while the rest converts, when a run asks for pages from their start;
+// shorter ones convert in a few milliseconds.
+constexpr qint64 kFirstPageEarlySourceSize = 48 * 1024;
+// The first part holds the characters of two pages' frames: the first page's frame and what
+// its last paragraph may need past it.
+constexpr qint64 kFirstPagePartFrames = 2;
 
 // Chapters of at least this many characters have their paragraphs shaped ahead when cores are
 // free; from the larger length always, on one thread at least.
@@ -206,17 +249,6 @@ void ChapterPagesInfoCalculation::main() {
             room = budget->reserve(chapter ? chapter->sourceSize() : 0);
         }
     }
-    qint64 m = pages->uncalculatedOffset();
-    const ChapterPagesInfo::TextRef text = pages->attriStr();
-    if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
-        chapter && chapter->hasLoadPagesInfoInMemory(pages->type())) {
-        // The chapter's own pagination in memory takes the text, so it is built once for both.
-        // One not in memory is not read from the database for it: the chapter keeps a copy of
-        // this pagination, text and all, when the run ends.
-        chapter->chapterPagesInfoWithType(pages->type())->setAttriStr(text);
-    }
-    const qint64 length = text->length();
-
     const auto delegate = this->delegate();
     if (!delegate) {
         return;
@@ -227,6 +259,45 @@ void ChapterPagesInfoCalculation::main() {
                          page.width() - (insets.left + insets.right),
                          page.height() - (insets.top + insets.bottom));
     const KXLineMarginScale scale{hub.lineHeightScale(), hub.paraMarginScale()};
+    const qint64 maxLength = qint64(maxLoadLengthWithFrame(content.size()));
+    const auto cancelled = [this, &pages] { return isCancelled() || !pages->belongedChapter(); };
+
+    qint64 m = pages->uncalculatedOffset();
+    // A reader waiting for a long chapter's first page gets it from the first part of the
+    // text: the page ends where the whole text's first page ends, since nothing converted
+    // after the part changes it.
+    ChapterPagesInfo::PartCallback firstPageEarly;
+    if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
+        chapter && m == 0 && fittingPageCount() > 0 && minOffset() == 0 &&
+        chapter->sourceSize() >= kFirstPageEarlySourceSize) {
+        firstPageEarly = [&](const platform::AttributedString& part) {
+            if (cancelled()) {
+                return false;
+            }
+            const auto shared = std::make_shared<const platform::AttributedString>(part);
+            const auto partTypesetter = std::make_shared<const platform::Typesetter>(*shared);
+            const std::optional<qint64> pageEnd =
+                pageEndAt(*shared, partTypesetter, 0, maxLength, content, scale, cancelled);
+            if (!pageEnd) {
+                return false;
+            }
+            delegate->onFirstPageReady(self, shared, {0, *pageEnd});
+            return !cancelled();
+        };
+    }
+    const ChapterPagesInfo::TextRef text =
+        pages->attriStr(firstPageEarly, maxLength * kFirstPagePartFrames);
+    if (!text) {
+        return;
+    }
+    if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
+        chapter && chapter->hasLoadPagesInfoInMemory(pages->type())) {
+        // The chapter's own pagination in memory takes the text, so it is built once for both.
+        // One not in memory is not read from the database for it: the chapter keeps a copy of
+        // this pagination, text and all, when the run ends.
+        chapter->chapterPagesInfoWithType(pages->type())->setAttriStr(text);
+    }
+    const qint64 length = text->length();
 
     // One typesetter for the whole chapter: pages are ranges of it, so every paragraph is shaped
     // once however many pages it crosses, and the shaping of text already paged is let go.
@@ -246,49 +317,21 @@ void ChapterPagesInfoCalculation::main() {
             if (pages->type() != hub.readStyle() || !chapter || isCancelled()) {
                 return;
             }
-            const qint64 remaining = length - m;
-            if (remaining == 0) {
+            if (m == length) {
                 end = m;
                 break;
             }
-            const qint64 maxLength = qint64(maxLoadLengthWithFrame(content.size()));
-            if (isCancelled()) {
-                return;
-            }
-            const qint64 frameLength = std::clamp<qint64>(maxLength, 1, remaining);
-            // Inside a paragraph: not the first character after a line break (the chapter's
-            // paragraphs are its text split after each "\n").
-            const bool startsInParagraph = m > 0 && text->string().at(m - 1) != u'\n';
-            platform::TextRange visible;
             typesetter->releaseParagraphsBefore(m);
             if (ahead) {
                 ahead->reached(m);
             }
-            if (const auto frame = KXCoreTextLayoutFrame::initWithFrame(content, typesetter,
-                                                                        {m, frameLength}, scale)) {
-                frame->setIgnorePageStartOffset(startsInParagraph);
-                frame->setShouldClearTextBlocksFrame(true);
-                if (isCancelled() || !pages->belongedChapter()) {
-                    return;
-                }
-                visible = frame->visibleStringRange();
+            const std::optional<qint64> pageEnd =
+                pageEndAt(*text, typesetter, m, maxLength, content, scale, cancelled);
+            if (!pageEnd) {
+                return;
             }
-
             const qint64 pageStart = m;
-            qint64 next = 0;
-            if (visible.length > 0) {
-                next = m + visible.length;
-            } else {
-                platform::TextRange run;
-                const platform::AttributeValue* attachment =
-                    text->attribute(platform::TextAttributeName::attachment, m, &run);
-                if (attachment && attachment->attachment()) {
-                    // A picture larger than the page gets a page of its own.
-                    next = std::max(run.end(), m + 1);
-                } else {
-                    next = forcedPageEnd(*text, m, frameLength, content, scale, startsInParagraph);
-                }
-            }
+            const qint64 next = *pageEnd;
             ranges.push_back({m, next - m});
 
             if (fittingPageCount() > 0) {

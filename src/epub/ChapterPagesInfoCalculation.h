@@ -5,6 +5,8 @@
 // unfinished one stays in memory, and the next run continues where its ranges end.
 
 #include "platform/core/Operation.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/TextRange.h"
 
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
@@ -31,6 +33,14 @@ public:
     onLoadOperationFinished(const std::shared_ptr<ChapterPagesInfoCalculation>& operation) = 0;
     // The budget the runs share while they convert chapters; none by default.
     virtual ChapterConversionBudget* conversionBudget() { return nullptr; }
+    // The first page of a long chapter, laid out from the first part of its text while the
+    // rest still converts (runs for a number of pages from the chapter's start only): `part`
+    // is that text and `page` the page's range in it, the same range as the run's first page.
+    virtual void onFirstPageReady(const std::shared_ptr<ChapterPagesInfoCalculation>& operation,
+                                  const std::shared_ptr<const platform::AttributedString>& part,
+                                  platform::TextRange page) {
+        (void)operation, (void)part, (void)page;
+    }
 };
 
 class ChapterPagesInfoCalculation : public platform::Operation {

@@ -4,6 +4,7 @@
 #include "platform/text/FontRegistry.h"
 #include "tests/text/FontTestFixtures.h"
 
+#include <QtCore/QFile>
 #include <gtest/gtest.h>
 
 using platform::FontDescriptor;
@@ -221,6 +222,48 @@ TEST(FontMatcher, FallbackReachesAnyInstalledFaceOfTheScript) {
     // The face found for a script serves its other letters.
     const auto ka = FontMatcher::fallbackFace(base, U'\u0915');
     EXPECT_EQ(FontMatcher::fallbackFace(base, U'\u0916'), ka);
+}
+
+TEST(FontMatcher, FallbackDoesNotDependOnWhatWasAskedBefore) {
+    // Chapters laid out side by side ask in any order: the face a code point falls back to must
+    // be the same whichever letters of its script were asked for first. Two copies of one face
+    // have the same fallback order but chains of their own.
+    struct Case {
+        const char* base;
+        char32_t askedFirst;
+        char32_t then;
+    };
+    const Case cases[] = {
+        {"serif", 0x1D400, 0x2267},             // mathematical bold A, then greater-than over equal
+        {"serif", 0x1F600, 0x2267},             // a face, then the same sign
+        {"sans-serif", 0x1D400, 0x2713},        // then a check mark
+        {"Noto Serif CJK JP", 0x1D400, 0x22C5}, // then a dot operator
+        {"Noto Serif CJK JP", 0x1D400, 0x2252},
+        {"serif", 0x0915, 0x0916}, // Devanagari ka, then kha
+        {"serif", 0x4E2D, 0x3042}, // a Han letter, then hiragana
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " " + std::to_string(c.askedFirst) + " " +
+                     std::to_string(c.then));
+        const auto installed = FontMatcher::substituteFace(QString::fromUtf8(c.base));
+        ASSERT_TRUE(installed);
+        QFile file(installed->filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const auto first = platform::FontFace::fromData(bytes, installed->faceIndex());
+        const auto fresh = platform::FontFace::fromData(bytes, installed->faceIndex());
+        ASSERT_TRUE(first && fresh);
+        ASSERT_NE(first->id(), fresh->id());
+        FontMatcher::fallbackFace(first, c.askedFirst);
+        const auto afterOther = FontMatcher::fallbackFace(first, c.then);
+        const auto alone = FontMatcher::fallbackFace(fresh, c.then);
+        ASSERT_EQ(bool(afterOther), bool(alone));
+        if (alone) {
+            EXPECT_EQ(afterOther->postScriptName().toStdString(),
+                      alone->postScriptName().toStdString());
+            EXPECT_EQ(afterOther->filePath().toStdString(), alone->filePath().toStdString());
+        }
+    }
 }
 
 TEST(FontMatcher, SubstitutesFacesOfTheSameKindForMissingFamilies) {

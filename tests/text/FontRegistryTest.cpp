@@ -68,7 +68,8 @@ TEST(FontRegistry, RegisteredFileIsFoundAndUnregisteredFileIsGone) {
     fonttest::FixtureFont fixture;
     fixture.family = QStringLiteral("Zozuru File Sans");
     fixture.postScriptName = QStringLiteral("ZozuruFileSans");
-    const QString path = writeFile(QStringLiteral("fixture.ttf"), fonttest::fixtureFontData(fixture));
+    const QString path =
+        writeFile(QStringLiteral("fixture.ttf"), fonttest::fixtureFontData(fixture));
 
     auto& registry = FontRegistry::shared();
     const auto result = registry.registerFile(path);
@@ -81,6 +82,41 @@ TEST(FontRegistry, RegisteredFileIsFoundAndUnregisteredFileIsGone) {
     EXPECT_EQ(registry.unregisterFile(path), FontRegistry::Error::None);
     EXPECT_FALSE(found(fixture.postScriptName));
     EXPECT_EQ(registry.unregisterFile(path), FontRegistry::Error::NotRegistered);
+}
+
+TEST(FontRegistry, AFileReplacedSinceItWasRegisteredIsReadAnew) {
+    // A book unpacked again puts other fonts where the first unpacking had its own.
+    struct Case {
+        const char* name;
+        bool removeFirst;
+    };
+    for (const Case& c : {Case{"replaced", true}, Case{"rewritten in place", false}}) {
+        fonttest::FixtureFont first;
+        first.family = QStringLiteral("Zozuru First");
+        first.postScriptName = QStringLiteral("ZozuruFirst");
+        const QString path =
+            writeFile(QStringLiteral("book-face.ttf"), fonttest::fixtureFontData(first));
+        auto& registry = FontRegistry::shared();
+        auto result = registry.registerFile(path);
+        ASSERT_TRUE(result.ok()) << c.name;
+        EXPECT_EQ(result.faces.first()->postScriptName(), first.postScriptName);
+        EXPECT_EQ(registry.unregisterFile(path), FontRegistry::Error::None);
+
+        fonttest::FixtureFont second;
+        second.family = QStringLiteral("Zozuru Second Family");
+        second.postScriptName = QStringLiteral("ZozuruSecondFamily");
+        if (c.removeFirst) {
+            QFile::remove(path);
+        }
+        writeFile(QStringLiteral("book-face.ttf"), fonttest::fixtureFontData(second));
+        // Whatever the clock's grain, the file differs in size or time from the first.
+        result = registry.registerFile(path);
+        ASSERT_TRUE(result.ok()) << c.name;
+        EXPECT_EQ(result.faces.first()->postScriptName(), second.postScriptName) << c.name;
+        EXPECT_TRUE(found(second.postScriptName)) << c.name;
+        EXPECT_FALSE(found(first.postScriptName)) << c.name;
+        EXPECT_EQ(registry.unregisterFile(path), FontRegistry::Error::None);
+    }
 }
 
 TEST(FontRegistry, RegisteringACollectionRegistersEveryFace) {

@@ -66,6 +66,21 @@ QString firstSourcePath(const QString& source) {
     return path;
 }
 
+// Registers one font file. A TrueType or OpenType file is mapped, and only the tables its names
+// and metrics come from are read now: the rest is paged in when a run is shaped with the face,
+// so opening a book with large faces costs little until its text uses them. A web font is
+// unpacked from its bytes.
+platform::FontRegistry::Result registerFontFile(const QString& path, const QString& suffix) {
+    if (suffix == kFontSuffixes[0] || suffix == kFontSuffixes[1]) {
+        return platform::FontRegistry::shared().registerFile(path);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {platform::FontRegistry::Error::Unreadable, {}};
+    }
+    return platform::FontRegistry::shared().registerData(file.readAll());
+}
+
 // The family names of a "font-family" list, in order, without quotes and blanks.
 QStringList familyListEntries(const QString& value) {
     QStringList entries;
@@ -177,11 +192,7 @@ void KXCoreTextFontCollection::loadLocalFonts(const QVariantList& fontFaceBlocks
         if (!resolved.isLocalFile()) {
             continue;
         }
-        QFile file(resolved.toLocalFile());
-        if (!file.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const auto registered = platform::FontRegistry::shared().registerData(file.readAll());
+        const auto registered = registerFontFile(resolved.toLocalFile(), suffix);
         if (!registered.ok() || registered.faces.isEmpty()) {
             continue;
         }

@@ -47,6 +47,8 @@ const QString KXHTMLAttributedStringBuilder::kDefaultHeadIndentOption =
     QStringLiteral("KXDefaultHeadIndent");
 const QString KXHTMLAttributedStringBuilder::kDefaultListIndentOption =
     QStringLiteral("KXDefaultListIndent");
+const QString KXHTMLAttributedStringBuilder::kPartCallbackOption = QStringLiteral("KXPartCallback");
+const QString KXHTMLAttributedStringBuilder::kPartLengthOption = QStringLiteral("KXPartLength");
 const QString KXHTMLAttributedStringBuilder::kWillFlushBlockCallBackOption =
     QStringLiteral("KXWillFlushBlockCallBack");
 const QString KXHTMLAttributedStringBuilder::kRXFootnoteClassNameOption =
@@ -71,6 +73,8 @@ namespace {
 const QString kLinkColorRule = QStringLiteral("a {color:#%1;}");
 const QString kNoLinkDecorationRule = QStringLiteral("a {text-decoration:none;}");
 const QString kStyleTag = QStringLiteral("style");
+const QString kBodyElement = QStringLiteral("body");
+const QString kHtmlElement = QStringLiteral("html");
 const QString kDirAttribute = QStringLiteral("dir");
 const QString kLeftToRight = QStringLiteral("ltr");
 const QString kRightToLeft = QStringLiteral("rtl");
@@ -351,6 +355,9 @@ void KXHTMLAttributedStringBuilder::setUpConversion() {
         willFlushCallback_ =
             options_.value(kWillFlushBlockCallBackOption).value<WillFlushCallback>();
     }
+    partCallback_ = options_.value(kPartCallbackOption).value<PartCallback>();
+    partLength_ = options_.value(kPartLengthOption).toLongLong();
+    stoppedAfterPart_ = false;
     boxSizes_ = std::make_unique<KXHTMLAttributedStringBuilderBoxSizes>(options_);
 
     currentElement_ = root;
@@ -370,8 +377,36 @@ void KXHTMLAttributedStringBuilder::parserDidStartElement(
     startElement(elementName, attributes.value_or(QVariantMap()));
 }
 
-void KXHTMLAttributedStringBuilder::parserDidEndElement(KXHTMLParser&, const QString& elementName) {
+void KXHTMLAttributedStringBuilder::parserDidEndElement(KXHTMLParser& parser,
+                                                        const QString& elementName) {
     endElement(elementName);
+    // At the body's end the whole is as good as done.
+    if (partCallback_ && elementName != kBodyElement && elementName != kHtmlElement) {
+        offerConvertedPart(parser);
+    }
+}
+
+void KXHTMLAttributedStringBuilder::offerConvertedPart(KXHTMLParser& parser) {
+    // Only where nothing converted later goes back over the text: after a block's last line
+    // (its newline written or pending), with no text held back, outside tables (whose column
+    // measures cover the whole table) and outside a page break range (set when it closes).
+    const bool atBlockEnd = needsNewlineBefore_ || outputHasNewline_;
+    if (output_->length() < partLength_ || !atBlockEnd || hasPendingText_ ||
+        tableLevels_.size() > 1 || pageBreakRangeOpen_) {
+        return;
+    }
+    const PartCallback callback = std::move(partCallback_);
+    partCallback_ = nullptr;
+    // The part gets what the end of the conversion adds to the whole.
+    platform::AttributedString part = *output_;
+    useProportionalQuotesInLatinText(part);
+    if (!part.isEmpty() && !anchorOffsets_.isEmpty()) {
+        part.addAttribute(kAnchorOffsetKey, anchorOffsets_, {0, 1});
+    }
+    if (!callback(part)) {
+        stoppedAfterPart_ = true;
+        parser.abortParsing();
+    }
 }
 
 void KXHTMLAttributedStringBuilder::parserFoundCharacters(KXHTMLParser&, const QString& string) {

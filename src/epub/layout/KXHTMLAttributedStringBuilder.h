@@ -36,6 +36,10 @@ class KXHTMLAttributedStringBuilder final : public KXHTMLParserDelegate {
 public:
     // Called with an element just before its content is appended.
     using WillFlushCallback = std::function<void(const std::shared_ptr<KXHTMLElement>&)>;
+    // Called once with the text converted so far, as soon as it holds at least the length given
+    // under kPartLengthOption and ends at the end of a block outside any table and any page
+    // break range, so that nothing after it changes it. Answering false stops the conversion.
+    using PartCallback = std::function<bool(const platform::AttributedString&)>;
 
     // Conversion option keys. Values: an IANA name (QString); a number; a
     // std::shared_ptr<KXCSSStylesheet>; a QString; a QColor or colour text (two keys); a bool;
@@ -59,6 +63,8 @@ public:
     static const QString kRXFootnoteClassNameOption;
     static const QString kForceElementSpacingValueOption;
     static const QString kForceRemoveBlankParagraphOption;
+    static const QString kPartCallbackOption; // PartCallback
+    static const QString kPartLengthOption;   // qint64, characters
 
     // Attribute keys the builder writes itself (the page-break and table-cell keys are the
     // layout frame's).
@@ -81,6 +87,8 @@ public:
     const std::optional<platform::AttributedString>& generatedAttributedString();
     // Whether the parser reported success (false also before the conversion ran).
     bool parseSucceeded() const { return parseSucceeded_; }
+    // Whether the part callback stopped the conversion: the output is then a part only.
+    bool stoppedAfterPart() const { return stoppedAfterPart_; }
 
     const WillFlushCallback& willFlushCallback() const { return willFlushCallback_; }
     void setWillFlushCallback(WillFlushCallback callback) {
@@ -134,6 +142,8 @@ private:
     void dropPendingText();
     void parseStyleBlock(const QByteArray& block);
     void closeOpenElements();
+    // Hands the text so far to the part callback once it is long enough and final.
+    void offerConvertedPart(KXHTMLParser& parser);
 
     void registerStartHandlers();
     void registerEndHandlers();
@@ -187,6 +197,9 @@ private:
     bool forceElementSpacing_ = false;
     bool forceRemoveBlankParagraph_ = false;
     WillFlushCallback willFlushCallback_;
+    PartCallback partCallback_;
+    qint64 partLength_ = 0;
+    bool stoppedAfterPart_ = false;
 
     // Output and assembly state.
     std::optional<platform::AttributedString> output_;

@@ -26,6 +26,12 @@ public:
         file.write(fileName.endsWith(QStringLiteral(".woff")) ? fonttest::woffFromSfnt(data)
                                                               : data);
     }
+    // A file with a font's name that holds no font, or only the start of one.
+    void addBrokenFont(const QString& fileName, const QByteArray& bytes) {
+        QFile file(QDir(dir_.path()).filePath(QStringLiteral("fonts/") + fileName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
     QUrl styleSheetUrl() const {
         return QUrl::fromLocalFile(QDir(dir_.path()).filePath(QStringLiteral("css/book.css")));
     }
@@ -212,6 +218,47 @@ TEST(KXCoreTextFontCollection, LoadsNothingWithoutABaseOrFromElsewhere) {
     collection.loadLocalFonts(blocks, book.styleSheetUrl());
     EXPECT_EQ(collection.loadedFonts().size(), 1);
     collection.unloadLocalFonts();
+}
+
+TEST(KXCoreTextFontCollection, BrokenFaceFilesAreIgnoredAndTheTextFallsBack) {
+    BookFonts book;
+    book.addFont(QStringLiteral("good.ttf"),
+                 fixture(QStringLiteral("Zozuru Book Good"), QStringLiteral("ZozuruBook-Good")));
+    const QByteArray whole = fonttest::fixtureFontData(
+        fixture(QStringLiteral("Zozuru Book Cut"), QStringLiteral("ZozuruBook-Cut")));
+    book.addBrokenFont(QStringLiteral("cut.otf"), whole.left(40));
+    book.addBrokenFont(QStringLiteral("text.ttf"), QByteArrayLiteral("not a font at all"));
+    book.addBrokenFont(QStringLiteral("empty.ttf"), QByteArray());
+    book.addBrokenFont(QStringLiteral("web.woff"), QByteArrayLiteral("wOFF broken"));
+    const QVariantList blocks = fontFaces(QStringLiteral(R"(
+        @font-face { font-family: Cut; src: url(../fonts/cut.otf); }
+        @font-face { font-family: Text; font-style: italic; src: url(../fonts/text.ttf); }
+        @font-face { font-family: Empty; src: url(../fonts/empty.ttf); }
+        @font-face { font-family: Web; src: url(../fonts/web.woff); }
+        @font-face { font-family: Good; src: url(../fonts/good.ttf); }
+    )"));
+    auto& collection = KXCoreTextFontCollection::availableFontsCollection();
+    collection.loadLocalFonts(blocks, book.styleSheetUrl());
+    // The broken files are passed over; the good face after them is used once registered.
+    ASSERT_EQ(collection.loadedFonts().size(), 1);
+    EXPECT_EQ(collection.loadedFonts().front()->cgFont()->postScriptName(),
+              QStringLiteral("ZozuruBook-Good"));
+    KXCoreTextFontDescriptor good;
+    good.setFontFamily(QStringLiteral("Good"));
+    const auto goodFont = good.newMatchingFont();
+    ASSERT_TRUE(goodFont);
+    EXPECT_EQ(goodFont->postScriptName(), QStringLiteral("ZozuruBook-Good"));
+    // A broken face's family comes to an installed face, as an unknown family does.
+    for (const QString& family : {QStringLiteral("Cut"), QStringLiteral("Text")}) {
+        KXCoreTextFontDescriptor broken;
+        broken.setFontFamily(family);
+        const auto font = broken.newMatchingFont();
+        ASSERT_TRUE(font) << family.toStdString();
+        EXPECT_FALSE(font->postScriptName().startsWith(QStringLiteral("ZozuruBook")))
+            << family.toStdString();
+    }
+    collection.unloadLocalFonts();
+    EXPECT_TRUE(platform::FontRegistry::shared().faces().isEmpty());
 }
 
 } // namespace

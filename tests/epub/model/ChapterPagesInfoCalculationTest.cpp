@@ -320,3 +320,143 @@ TEST(ChapterPagesInfoCalculation, WithoutDelegateOrPaginationNothingRuns) {
 }
 
 } // namespace
+
+namespace {
+
+// Records the first page laid out from the first part of a chapter, and can cancel the run
+// there.
+class EarlyPageDelegate : public RecordingDelegate {
+public:
+    std::atomic<int> earlyPages{0};
+    std::shared_ptr<const platform::AttributedString> part;
+    platform::TextRange page;
+    bool cancelThere = false;
+
+    void onFirstPageReady(const std::shared_ptr<ChapterPagesInfoCalculation>& operation,
+                          const std::shared_ptr<const platform::AttributedString>& text,
+                          platform::TextRange range) override {
+        ++earlyPages;
+        part = text;
+        page = range;
+        if (cancelThere) {
+            operation->cancel();
+        }
+    }
+};
+
+// A run for the first page of a fresh pagination of `chapter`.
+std::shared_ptr<ChapterPagesInfoCalculation>
+firstPageRun(const std::shared_ptr<ChapterPagesInfoCalculationDelegate>& delegate,
+             const std::shared_ptr<Chapter>& chapter) {
+    auto pages = ChapterPagesInfo::initWithType(currentStyle());
+    pages->setBelongedChapter(chapter);
+    auto operation = ChapterPagesInfoCalculation::initWithDelegate(delegate, pages);
+    operation->setFittingPageCount(1);
+    return operation;
+}
+
+TEST(ChapterPagesInfoCalculation, LongChapterGetsItsFirstPageFromItsFirstPart) {
+    struct Case {
+        const char* name;
+        QString body;
+    };
+    const QString heading = QStringLiteral("<h1>Heading</h1><blockquote><p>Quoted “text”.</p>"
+                                           "</blockquote><ul><li>one</li><li>two</li></ul>");
+    const Case cases[] = {
+        {"paragraphs", paginationtest::paragraphsHtml(400)},
+        {"lists and quotes first", heading + paginationtest::paragraphsHtml(400)},
+        {"a short table first", QStringLiteral("<table><tr><td>a</td><td>b b b</td></tr></table>") +
+                                    paginationtest::paragraphsHtml(400)},
+    };
+    qint64 bookID = 700;
+    for (const Case& c : cases) {
+        const auto book = paginationtest::makeBook(++bookID, {c.body});
+        const auto chapter = book->chapterAry().front();
+        ASSERT_GE(chapter->sourceSize(), 48 * 1024) << c.name;
+        auto delegate = std::make_shared<EarlyPageDelegate>();
+        const auto operation = firstPageRun(delegate, chapter);
+        run(operation);
+
+        ASSERT_EQ(delegate->earlyPages, 1) << c.name;
+        const auto text = operation->pagesInfo()->heldAttriStr();
+        ASSERT_NE(text, nullptr) << c.name;
+        ASSERT_NE(delegate->part, nullptr);
+        EXPECT_LT(delegate->part->length(), text->length()) << c.name;
+        const Ranges ranges = operation->pagesInfo()->pagesRanges();
+        ASSERT_EQ(ranges.size(), 1u) << c.name;
+        EXPECT_EQ(delegate->page, ranges.front()) << c.name;
+        EXPECT_EQ(delegate->part->string().left(delegate->page.end()),
+                  text->string().left(ranges.front().end()))
+            << c.name;
+        EXPECT_EQ(delegate->loadFinished, 1) << c.name;
+
+        // The whole chapter's pagination starts with the same page.
+        auto whole = ChapterPagesInfo::initWithType(currentStyle());
+        whole->setBelongedChapter(chapter);
+        const auto wholeRun = ChapterPagesInfoCalculation::initWithDelegate(delegate, whole);
+        run(wholeRun);
+        ASSERT_GT(wholeRun->pagesInfo()->pagesRanges().size(), 2u) << c.name;
+        EXPECT_EQ(wholeRun->pagesInfo()->pagesRanges().front(), delegate->page) << c.name;
+        EXPECT_EQ(delegate->earlyPages, 1) << "whole-chapter runs lay out no early page";
+    }
+}
+
+TEST(ChapterPagesInfoCalculation, NoEarlyPageForShortChaptersNorFromInsideATable) {
+    QString rows;
+    for (int i = 0; i < 900; ++i) {
+        rows += QStringLiteral("<tr><td>row %1</td><td>some words in a cell of row %1</td></tr>")
+                    .arg(i);
+    }
+    const QStringList bodies = {
+        QStringLiteral("<p>A chapter shorter than one page.</p>"),
+        QStringLiteral("<table>") + rows + QStringLiteral("</table>"),
+    };
+    const auto book = paginationtest::makeBook(720, bodies);
+    ASSERT_GE(book->chapterAry().back()->sourceSize(), 48 * 1024) << "long enough for one";
+    for (const auto& chapter : book->chapterAry()) {
+        auto delegate = std::make_shared<EarlyPageDelegate>();
+        const auto operation = firstPageRun(delegate, chapter);
+        run(operation);
+        const auto text = operation->pagesInfo()->heldAttriStr();
+        ASSERT_NE(text, nullptr);
+        // A table's columns are measured over all its rows: its first rows make no page.
+        if (delegate->earlyPages > 0) {
+            EXPECT_EQ(delegate->part->length(), text->length()) << chapter->chapterIndex();
+        }
+        const Ranges ranges = operation->pagesInfo()->pagesRanges();
+        ASSERT_EQ(ranges.size(), 1u);
+        EXPECT_EQ(ranges.front().location, 0);
+        EXPECT_EQ(delegate->loadFinished, 1);
+        if (chapter->chapterIndex() == 0) {
+            EXPECT_EQ(delegate->earlyPages, 0);
+            EXPECT_EQ(ranges.front().end(), text->length()) << "one page holds the chapter";
+            EXPECT_EQ(delegate->serialFinished, 1);
+        }
+    }
+}
+
+TEST(ChapterPagesInfoCalculation, CancellingAtTheEarlyPageStopsTheConversion) {
+    const auto book = paginationtest::makeBook(730, {paginationtest::paragraphsHtml(400)});
+    const auto chapter = book->chapterAry().front();
+    auto delegate = std::make_shared<EarlyPageDelegate>();
+    delegate->cancelThere = true;
+    const auto operation = firstPageRun(delegate, chapter);
+    run(operation);
+
+    EXPECT_EQ(delegate->earlyPages, 1);
+    EXPECT_EQ(operation->pagesInfo()->heldAttriStr(), nullptr) << "no part kept as the chapter";
+    EXPECT_EQ(operation->pagesInfo()->pageCount(), -1);
+    EXPECT_EQ(delegate->loadFinished, 0);
+    EXPECT_EQ(delegate->serialFinished, 0);
+    EXPECT_FALSE(chapter->hasLoadPagesInfoInMemory(currentStyle()));
+
+    // A new run converts the whole chapter.
+    auto again = std::make_shared<EarlyPageDelegate>();
+    const auto next = firstPageRun(again, chapter);
+    run(next);
+    ASSERT_NE(next->pagesInfo()->heldAttriStr(), nullptr);
+    EXPECT_GT(next->pagesInfo()->heldAttriStr()->length(), again->part->length());
+    EXPECT_EQ(next->pagesInfo()->pagesRanges().front(), again->page);
+}
+
+} // namespace
