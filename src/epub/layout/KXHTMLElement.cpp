@@ -11,8 +11,6 @@
 #include "platform/text/SharedObjectList.h"
 #include "platform/text/TextAttributeNames.h"
 
-#include <QtCore/QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -56,7 +54,7 @@ const QString kRootPath = QStringLiteral("root");
 const QString kInherit = QStringLiteral("inherit");
 const QString kAuto = QStringLiteral("auto");
 // Chinese enumeration commas, full stops and commas are drawn a little tighter.
-const QString kPunctuationPattern = QStringLiteral("[、。，]+");
+const QString kKernedPunctuation = QStringLiteral("、。，");
 constexpr double kPunctuationKern = -1;
 constexpr double kDefaultPointSize = 12;
 
@@ -81,10 +79,9 @@ platform::SharedObjectList objectListOf(const QList<std::shared_ptr<T>>& objects
 }
 
 // A pattern that cannot be built leaves the text without the punctuation kerning.
-const QRegularExpression& punctuationExpression() {
-    static const QRegularExpression expression(kPunctuationPattern,
-                                               QRegularExpression::CaseInsensitiveOption);
-    return expression;
+// The full-width punctuation whose runs are set closer.
+bool isKernedPunctuation(QChar unit) {
+    return kKernedPunctuation.contains(unit);
 }
 
 KXHTMLElement::SmallCapsSynthesizer& smallCapsSynthesizer() {
@@ -470,15 +467,19 @@ platform::AttributedString KXHTMLElement::attributedString() {
 
     platform::AttributedString result(text_.isNull() ? QString() : text_, attributes);
     bool kerned = false;
-    const QRegularExpression& punctuation = punctuationExpression();
-    if (punctuation.isValid()) {
-        auto matches = punctuation.globalMatch(text_);
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch match = matches.next();
-            result.addAttribute(platform::TextAttributeName::kern, kPunctuationKern,
-                                {match.capturedStart(), match.capturedLength()});
-            kerned = true;
+    for (qsizetype start = 0; start < text_.size();) {
+        if (!isKernedPunctuation(text_.at(start))) {
+            ++start;
+            continue;
         }
+        qsizetype end = start + 1;
+        while (end < text_.size() && isKernedPunctuation(text_.at(end))) {
+            ++end;
+        }
+        result.addAttribute(platform::TextAttributeName::kern, kPunctuationKern,
+                            {start, end - start});
+        kerned = true;
+        start = end;
     }
     if (kerned || fontVariant() != SmallCaps) {
         return result;
