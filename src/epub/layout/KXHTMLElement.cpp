@@ -54,7 +54,7 @@ const QString kRootPath = QStringLiteral("root");
 const QString kInherit = QStringLiteral("inherit");
 const QString kAuto = QStringLiteral("auto");
 // Chinese enumeration commas, full stops and commas are drawn a little tighter.
-const QString kKernedPunctuation = QStringLiteral("、。，");
+constexpr std::array<char16_t, 3> kKernedPunctuation{u'、', u'。', u'，'};
 constexpr double kPunctuationKern = -1;
 constexpr double kDefaultPointSize = 12;
 
@@ -81,7 +81,8 @@ platform::SharedObjectList objectListOf(const QList<std::shared_ptr<T>>& objects
 // A pattern that cannot be built leaves the text without the punctuation kerning.
 // The full-width punctuation whose runs are set closer.
 bool isKernedPunctuation(QChar unit) {
-    return kKernedPunctuation.contains(unit);
+    return std::find(kKernedPunctuation.begin(), kKernedPunctuation.end(), unit.unicode()) !=
+           kKernedPunctuation.end();
 }
 
 KXHTMLElement::SmallCapsSynthesizer& smallCapsSynthesizer() {
