@@ -459,16 +459,19 @@ platform::AttributeMap KXHTMLElement::attributesDictionary() {
 }
 
 platform::AttributedString KXHTMLElement::attributedString() {
-    const platform::AttributeMap attributes = attributesDictionary();
+    platform::AttributeMap attributes = attributesDictionary();
     if (textAttachment_) {
         if (inlineMarginRightPXValue_ > 0) {
             textAttachment_->setInlineMarginRight(inlineMarginRightPXValue_);
             inlineMarginRightPXValue_ = 0;
         }
-        return platform::AttributedString(QString(QChar(0xFFFC)), attributes);
+        return platform::AttributedString(QString(QChar(0xFFFC)), std::move(attributes));
     }
 
-    platform::AttributedString result(text_.isNull() ? QString() : text_, attributes);
+    // Only small capitals read the attributes again; other text takes them over.
+    const bool smallCaps = fontVariant() == SmallCaps;
+    platform::AttributedString result(text_.isNull() ? QString() : text_,
+                                      smallCaps ? attributes : std::move(attributes));
     bool kerned = false;
     for (qsizetype start = 0; start < text_.size();) {
         if (!isKernedPunctuation(text_.at(start))) {
@@ -484,7 +487,7 @@ platform::AttributedString KXHTMLElement::attributedString() {
         kerned = true;
         start = end;
     }
-    if (kerned || fontVariant() != SmallCaps) {
+    if (kerned || !smallCaps) {
         return result;
     }
     if (fontDescriptor_ && fontDescriptor_->supportsNativeSmallCaps()) {
