@@ -328,9 +328,7 @@ void KXHTMLElement::setTextColor(std::optional<QColor> color) {
 
 std::shared_ptr<const platform::Font>
 KXHTMLElement::matchFont(KXCoreTextFontDescriptor& descriptor) {
-    // The descriptor's hash keeps whole points only; the exact size is mixed in so that
-    // 12.5 and 12.9 points are not answered with one font.
-    const std::uint64_t key = qHashMulti(0, descriptor.hash(), descriptor.pointSize() + 0.0);
+    const std::uint64_t key = descriptor.hash();
     FontCache& cache = *fontCache();
     if (const auto found = cache.constFind(key); found != cache.constEnd()) {
         return *found;
