@@ -12,6 +12,7 @@
 #include "platform/text/TextAttributeNames.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -78,7 +79,6 @@ platform::SharedObjectList objectListOf(const QList<std::shared_ptr<T>>& objects
     return list;
 }
 
-// A pattern that cannot be built leaves the text without the punctuation kerning.
 // The full-width punctuation whose runs are set closer.
 bool isKernedPunctuation(QChar unit) {
     return std::find(kKernedPunctuation.begin(), kKernedPunctuation.end(), unit.unicode()) !=
