@@ -41,6 +41,14 @@ AttributedString::AttributedString(const QString& text, const AttributeMap& attr
     }
 }
 
+AttributedString::AttributedString(const QString& text, AttributeMap&& attributes)
+    : text_(text)
+    , runs_(std::make_shared<RunList>()) {
+    if (!text_.isEmpty()) {
+        runs_->push_back(Run{0, std::make_shared<const AttributeMap>(std::move(attributes))});
+    }
+}
+
 qsizetype AttributedString::runCount() const {
     return qsizetype(runs_->size());
 }

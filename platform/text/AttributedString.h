@@ -20,6 +20,8 @@ class AttributedString {
 public:
     AttributedString();
     explicit AttributedString(const QString& text, const AttributeMap& attributes = {});
+    // The same, taking the attributes over rather than copying them.
+    AttributedString(const QString& text, AttributeMap&& attributes);
 
     const QString& string() const { return text_; }
     qsizetype length() const { return text_.size(); }

@@ -49,9 +49,6 @@ const QString kClassAttribute = QStringLiteral("class");
 const QString kIdAttribute = QStringLiteral("id");
 const QString kStyleAttribute = QStringLiteral("style");
 const QString kPseudoKeyFormat = QStringLiteral("%1:%2");
-const QString kClassSelectorFormat = QStringLiteral(".%1");
-const QString kTagClassSelectorFormat = QStringLiteral("%1.%2");
-const QString kIdSelectorFormat = QStringLiteral("#%1");
 const QString kParentTagClassKeyFormat = QStringLiteral("%1.%2 %3");
 const QString kParentClassKeyFormat = QStringLiteral(".%1 %2");
 const QString kParentTagKeyFormat = QStringLiteral("%1 %2");
@@ -148,6 +145,11 @@ QStringList splitAtWhitespace(const QString& text) {
 }
 
 void addOver(QVariantMap& target, const QVariantMap& source) {
+    // The first declarations an element gets are shared rather than copied one by one.
+    if (target.isEmpty()) {
+        target = source;
+        return;
+    }
     for (auto it = source.constBegin(); it != source.constEnd(); ++it) {
         target.insert(it.key(), it.value());
     }
@@ -387,8 +389,8 @@ KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& eleme
     }
     const QString classes = element.attributeForKey(kClassAttribute);
     for (const QString& className : classes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString classSelector = kClassSelectorFormat.arg(className);
-        const QString tagClassSelector = kTagClassSelectorFormat.arg(tag, className);
+        const QString classSelector = QLatin1Char('.') + className;
+        const QString tagClassSelector = tag + classSelector;
         addStyle(classSelector);
         addStyle(tagClassSelector);
         if (lastConditionSelectors_.contains(tagClassSelector)) {
@@ -404,7 +406,7 @@ KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& eleme
     }
     const QString id = element.attributeForKey(kIdAttribute);
     if (!id.isNull()) {
-        addStyle(kIdSelectorFormat.arg(id));
+        addStyle(QLatin1Char('#') + id);
     }
     const QString inlineStyle = element.attributeForKey(kStyleAttribute);
     if (!inlineStyle.isEmpty()) {

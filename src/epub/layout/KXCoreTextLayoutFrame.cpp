@@ -453,11 +453,15 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             }
             state.pageBreakAfter =
                 string.attribute(KXHTMLElement::kPageBreakAfterKey, lineStart) != nullptr;
+            const auto* breakBefore = string.attribute(kKXPageBreakBefore, lineStart);
+            const bool hasBreakBefore = breakBefore != nullptr && breakBefore->toBool();
+            // The extent of the break's run is wanted only where there is a break: measuring
+            // the run without one would walk every run to the chapter's end, once a paragraph.
             TextRange breakRun;
-            const auto* breakBefore =
+            if (hasBreakBefore) {
                 string.attribute(kKXPageBreakBefore, lineStart, &breakRun,
                                  TextRange{lineStart, textLength - lineStart});
-            const bool hasBreakBefore = breakBefore != nullptr && breakBefore->toBool();
+            }
             if (hasBreakBefore && !state.paragraphHasPageBreakBefore) {
                 state.pageBreakBeforeStart = paragraph.location - windowStart_;
             } else if (!hasBreakBefore) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -25,9 +26,37 @@ double throughFloat(double value) {
     return double(narrowed);
 }
 
+// Hashes the exact settings, with -0 and +0 alike as the style's == has them.
+std::size_t exactHash(const platform::ParagraphStyle& style) {
+    const auto bits = [](double value) { return qHash(value + 0.0); };
+    std::size_t seed = qHashMulti(0, int(style.alignment), int(style.lineBreakMode),
+                                  int(style.baseWritingDirection));
+    for (const double value :
+         {style.firstLineHeadIndent, style.headIndent, style.tailIndent, style.lineHeightMultiple,
+          style.minimumLineHeight, style.maximumLineHeight, style.lineSpacing,
+          style.paragraphSpacing, style.paragraphSpacingBefore, style.defaultTabInterval}) {
+        seed = qHashMulti(seed, bits(value));
+    }
+    for (const platform::TextTab& tab : style.tabStops) {
+        seed = qHashMulti(seed, int(tab.alignment), bits(tab.location));
+    }
+    return seed;
+}
+
+struct ExactStyleHash {
+    std::size_t operator()(const platform::ParagraphStyle& style) const { return exactHash(style); }
+};
+
 struct EditableStyleCache {
     std::mutex mutex;
+    // Keyed by the style's description, which rounds its lengths: styles that read the same
+    // share one entry.
     QHash<QString, std::shared_ptr<const KXCoreTextParagraphStyle>> styles;
+    // The entry each exact setting found there, so that a style seen before is answered
+    // without writing its description again.
+    std::unordered_map<platform::ParagraphStyle, std::shared_ptr<const KXCoreTextParagraphStyle>,
+                       ExactStyleHash>
+        exact;
 
     static EditableStyleCache& shared() {
         static EditableStyleCache instance;
@@ -69,11 +98,22 @@ std::shared_ptr<const KXCoreTextParagraphStyle>
 KXCoreTextParagraphStyle::paragraphStyleWithCTParagraphStyle(
     const platform::ParagraphStyle& style) {
     auto& cache = EditableStyleCache::shared();
+    // A style with a NaN never equals itself and would fill the exact map with copies.
+    const bool comparable = style == style;
+    if (comparable) {
+        std::lock_guard lock(cache.mutex);
+        if (const auto found = cache.exact.find(style); found != cache.exact.end()) {
+            return found->second;
+        }
+    }
     const QString key = niceKeyFromParagraghStyle(style);
     std::lock_guard lock(cache.mutex);
     auto& entry = cache.styles[key];
     if (!entry) {
         entry = std::make_shared<const KXCoreTextParagraphStyle>(style);
+    }
+    if (comparable) {
+        cache.exact.emplace(style, entry);
     }
     return entry;
 }

@@ -347,6 +347,9 @@ void KXHTMLAttributedStringBuilder::setUpConversion() {
     root->setParagraphStyle(defaultParagraphStyle_);
     root->setTextScale(textScale_);
     root->setTextColor(colorOption(options_.value(kDefaultTextColorOption)));
+    // Made before any element copies the root, so that the whole chapter shares one memo of
+    // matched fonts rather than each top-level element starting its own.
+    root->fontCache();
 
     forceElementSpacing_ = options_.value(kForceElementSpacingValueOption).toBool();
     forceRemoveBlankParagraph_ = options_.value(kForceRemoveBlankParagraphOption).toBool();

@@ -6,6 +6,7 @@
 #include "epub/layout/KXCoreTextParagraphStyle.h"
 #include "epub/layout/KXHTMLElement.h"
 #include "epub/layout/KXNumberParsing.h"
+#include "epub/layout/KXStyleDeclarations.h"
 #include "epub/layout/KXTextBlock.h"
 #include "epub/layout/NSStringCSS.h"
 #include "epub/layout/NSStringHTML.h"
@@ -165,23 +166,25 @@ struct KXHTMLElement::StyleState {
 
 namespace {
 
-QString valueOf(const QVariantMap& styles, const QString& key) {
+QString valueOf(const KXStyleDeclarations& styles, const QString& key) {
     return styles.value(key).toString();
 }
 
-bool declares(const QVariantMap& styles, const QString& key) {
+bool declares(const KXStyleDeclarations& styles, const QString& key) {
     return styles.contains(key);
 }
 
 } // namespace
 
-void KXHTMLElement::applyStyleDictionary(const QVariantMap& styles, bool forceAdjustParaSpacing) {
+void KXHTMLElement::applyStyleDictionary(const QVariantMap& declarations,
+                                         bool forceAdjustParaSpacing) {
     // A cell is made a cell (display and box) by its tag, with or without rules of its own.
     const bool isCell = tagName_ == QLatin1String("td") || tagName_ == QLatin1String("th");
-    if (styles.isEmpty() && !isCell) {
+    if (declarations.isEmpty() && !isCell) {
         return;
     }
-    styles_ = styles;
+    styles_ = declarations;
+    const KXStyleDeclarations styles(declarations);
     if (!paragraphStyle_) {
         paragraphStyle_ = KXCoreTextParagraphStyle::defaultParagraphStyle();
     }
@@ -205,7 +208,7 @@ void KXHTMLElement::applyStyleDictionary(const QVariantMap& styles, bool forceAd
 }
 
 // Steps 3 to 10: font size, colours, float and clear, family, style and weight.
-void KXHTMLElement::applyFontProperties(const QVariantMap& styles, StyleState& state) {
+void KXHTMLElement::applyFontProperties(const KXStyleDeclarations& styles, StyleState& state) {
     KXCoreTextFontDescriptor& font = mutableFontDescriptor();
     if (declares(styles, QStringLiteral("font-size"))) {
         QString value = valueOf(styles, QStringLiteral("font-size"));
@@ -295,7 +298,7 @@ void KXHTMLElement::applyFontProperties(const QVariantMap& styles, StyleState& s
 }
 
 // Steps 11 to 15: decoration, alignment, sub- and superscript, shadows, line height.
-void KXHTMLElement::applyTextProperties(const QVariantMap& styles, StyleState& state) {
+void KXHTMLElement::applyTextProperties(const KXStyleDeclarations& styles, StyleState& state) {
     const QString decoration = valueOf(styles, QStringLiteral("text-decoration")).toLower();
     if (decoration == QLatin1String("underline")) {
         underlineStyle_ = 1;
@@ -353,7 +356,7 @@ void KXHTMLElement::applyTextProperties(const QVariantMap& styles, StyleState& s
 }
 
 // Steps 16 to 18: vertical margins, forced spacing, first-line indent.
-void KXHTMLElement::applyParagraphSpacing(const QVariantMap& styles, StyleState& state,
+void KXHTMLElement::applyParagraphSpacing(const KXStyleDeclarations& styles, StyleState& state,
                                           bool force) {
     const QString shorthand = valueOf(styles, QStringLiteral("margin"));
     if (!shorthand.isEmpty()) {
@@ -411,7 +414,7 @@ void KXHTMLElement::applyParagraphSpacing(const QVariantMap& styles, StyleState&
 }
 
 // Steps 19 to 28: small caps, sizes, white space, display, page breaks, list indent.
-void KXHTMLElement::applyLayoutProperties(const QVariantMap& styles, StyleState& state) {
+void KXHTMLElement::applyLayoutProperties(const KXStyleDeclarations& styles, StyleState& state) {
     if (declares(styles, QStringLiteral("font-variant"))) {
         const QString variant = valueOf(styles, QStringLiteral("font-variant")).toLower();
         fontVariant_ = variant == QLatin1String("small-caps") ? SmallCaps
@@ -510,7 +513,7 @@ void KXHTMLElement::applyLayoutProperties(const QVariantMap& styles, StyleState&
 }
 
 // Steps 29 to 33: padding, borders, horizontal margins, floats.
-void KXHTMLElement::applyBoxProperties(const QVariantMap& styles, StyleState& state) {
+void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleState& state) {
     if (declares(styles, QStringLiteral("padding"))) {
         const QString padding = valueOf(styles, QStringLiteral("padding"));
         QList<double> lengths;
@@ -604,8 +607,8 @@ void KXHTMLElement::applyBoxProperties(const QVariantMap& styles, StyleState& st
             state.borderStyles = spreadSides(codes).value_or(std::array<double, 4>{});
             state.needsBox = true;
         }
-    } else if (const auto firstBorderKey = styles.lowerBound(QStringLiteral("border"));
-               firstBorderKey != styles.cend() &&
+    } else if (const auto firstBorderKey = styles.map().lowerBound(QStringLiteral("border"));
+               firstBorderKey != styles.map().cend() &&
                firstBorderKey.key().startsWith(QLatin1String("border"))) {
         // Sides are read only when some border is declared: most elements declare none.
         const std::array<std::pair<QLatin1String, int>, 4> sides = {{
@@ -671,7 +674,7 @@ void KXHTMLElement::applyBoxProperties(const QVariantMap& styles, StyleState& st
 }
 
 // Step 34: the "rx-" page properties of a block element.
-void KXHTMLElement::applyPageProperties(const QVariantMap& styles) {
+void KXHTMLElement::applyPageProperties(const KXStyleDeclarations& styles) {
     if (valueOf(styles, QStringLiteral("rx-page-show-pageno")) == QLatin1String("hidden")) {
         hidePageNo_ = true;
     }

@@ -11,9 +11,8 @@
 #include "platform/text/SharedObjectList.h"
 #include "platform/text/TextAttributeNames.h"
 
-#include <QtCore/QRegularExpression>
-
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -56,7 +55,7 @@ const QString kRootPath = QStringLiteral("root");
 const QString kInherit = QStringLiteral("inherit");
 const QString kAuto = QStringLiteral("auto");
 // Chinese enumeration commas, full stops and commas are drawn a little tighter.
-const QString kPunctuationPattern = QStringLiteral("[、。，]+");
+constexpr std::array<char16_t, 3> kKernedPunctuation{u'、', u'。', u'，'};
 constexpr double kPunctuationKern = -1;
 constexpr double kDefaultPointSize = 12;
 
@@ -80,11 +79,10 @@ platform::SharedObjectList objectListOf(const QList<std::shared_ptr<T>>& objects
     return list;
 }
 
-// A pattern that cannot be built leaves the text without the punctuation kerning.
-const QRegularExpression& punctuationExpression() {
-    static const QRegularExpression expression(kPunctuationPattern,
-                                               QRegularExpression::CaseInsensitiveOption);
-    return expression;
+// The full-width punctuation whose runs are set closer.
+bool isKernedPunctuation(QChar unit) {
+    return std::find(kKernedPunctuation.begin(), kKernedPunctuation.end(), unit.unicode()) !=
+           kKernedPunctuation.end();
 }
 
 KXHTMLElement::SmallCapsSynthesizer& smallCapsSynthesizer() {
@@ -459,28 +457,35 @@ platform::AttributeMap KXHTMLElement::attributesDictionary() {
 }
 
 platform::AttributedString KXHTMLElement::attributedString() {
-    const platform::AttributeMap attributes = attributesDictionary();
+    platform::AttributeMap attributes = attributesDictionary();
     if (textAttachment_) {
         if (inlineMarginRightPXValue_ > 0) {
             textAttachment_->setInlineMarginRight(inlineMarginRightPXValue_);
             inlineMarginRightPXValue_ = 0;
         }
-        return platform::AttributedString(QString(QChar(0xFFFC)), attributes);
+        return platform::AttributedString(QString(QChar(0xFFFC)), std::move(attributes));
     }
 
-    platform::AttributedString result(text_.isNull() ? QString() : text_, attributes);
+    // Only small capitals read the attributes again; other text takes them over.
+    const bool smallCaps = fontVariant() == SmallCaps;
+    platform::AttributedString result(text_.isNull() ? QString() : text_,
+                                      smallCaps ? attributes : std::move(attributes));
     bool kerned = false;
-    const QRegularExpression& punctuation = punctuationExpression();
-    if (punctuation.isValid()) {
-        auto matches = punctuation.globalMatch(text_);
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch match = matches.next();
-            result.addAttribute(platform::TextAttributeName::kern, kPunctuationKern,
-                                {match.capturedStart(), match.capturedLength()});
-            kerned = true;
+    for (qsizetype start = 0; start < text_.size();) {
+        if (!isKernedPunctuation(text_.at(start))) {
+            ++start;
+            continue;
         }
+        qsizetype end = start + 1;
+        while (end < text_.size() && isKernedPunctuation(text_.at(end))) {
+            ++end;
+        }
+        result.addAttribute(platform::TextAttributeName::kern, kPunctuationKern,
+                            {start, end - start});
+        kerned = true;
+        start = end;
     }
-    if (kerned || fontVariant() != SmallCaps) {
+    if (kerned || !smallCaps) {
         return result;
     }
     if (fontDescriptor_ && fontDescriptor_->supportsNativeSmallCaps()) {

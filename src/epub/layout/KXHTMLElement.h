@@ -30,6 +30,7 @@
 #include <optional>
 
 class KXCoreTextParagraphStyle;
+class KXStyleDeclarations;
 class KXTextAttachment;
 class KXTextBlock;
 
@@ -261,12 +262,12 @@ private:
     double resolveLength(const QString& value) const;
     double currentPointSize() const;
     // The steps of applyStyleDictionary, in order.
-    void applyFontProperties(const QVariantMap& styles, StyleState& state);
-    void applyTextProperties(const QVariantMap& styles, StyleState& state);
-    void applyParagraphSpacing(const QVariantMap& styles, StyleState& state, bool force);
-    void applyLayoutProperties(const QVariantMap& styles, StyleState& state);
-    void applyBoxProperties(const QVariantMap& styles, StyleState& state);
-    void applyPageProperties(const QVariantMap& styles);
+    void applyFontProperties(const KXStyleDeclarations& styles, StyleState& state);
+    void applyTextProperties(const KXStyleDeclarations& styles, StyleState& state);
+    void applyParagraphSpacing(const KXStyleDeclarations& styles, StyleState& state, bool force);
+    void applyLayoutProperties(const KXStyleDeclarations& styles, StyleState& state);
+    void applyBoxProperties(const KXStyleDeclarations& styles, StyleState& state);
+    void applyPageProperties(const KXStyleDeclarations& styles);
     void buildTextBlock(StyleState& state);
     std::shared_ptr<const platform::Font> matchFont(KXCoreTextFontDescriptor& descriptor);
 

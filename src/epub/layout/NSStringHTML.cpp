@@ -205,20 +205,23 @@ QString NSStringHTML::stringByAddingHTMLEntities(const QString& text) {
 
 QString NSStringHTML::stringByNormalizingWhitespace(const QString& text) {
     const auto& blanks = KXCharacterSet::blanks();
-    QString out;
-    out.reserve(text.size());
+    // Written in place: the result is never longer than the text.
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* const start = out.data();
+    QChar* end = start;
     bool inRun = false;
     for (const QChar unit : text) {
         if (blanks.contains(unit)) {
             if (!inRun) {
-                out += QLatin1Char(' ');
+                *end++ = QLatin1Char(' ');
             }
             inRun = true;
         } else {
-            out += unit;
+            *end++ = unit;
             inRun = false;
         }
     }
+    out.truncate(end - start);
     return out;
 }
 

@@ -118,6 +118,16 @@ TEST(KXHTMLElement, ChinesePunctuationIsKernedAndNeverSmallCaps) {
     EXPECT_EQ(valueAt(text, platform::TextAttributeName::kern, 2)->toDouble(), -1);
     EXPECT_EQ(valueAt(text, platform::TextAttributeName::kern, 5)->toDouble(), -1);
 
+    // A run of punctuation is kerned as one range; the text around it is not.
+    p->setText(QStringLiteral("甲，。乙、"));
+    const platform::AttributedString run = p->attributedString();
+    platform::TextRange kerned;
+    ASSERT_TRUE(run.attribute(platform::TextAttributeName::kern, 1, &kerned));
+    EXPECT_EQ(kerned.location, 1);
+    EXPECT_EQ(kerned.length, 2);
+    EXPECT_FALSE(run.attribute(platform::TextAttributeName::kern, 3));
+    EXPECT_TRUE(run.attribute(platform::TextAttributeName::kern, 4));
+
     p->setText(QStringLiteral("latin"));
     p->attributedString();
     KXCoreTextFontDescriptor font = *p->fontDescriptor();
