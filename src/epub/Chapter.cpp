@@ -193,12 +193,15 @@ QString Chapter::html() {
     const auto source = epubDataSource();
     const std::optional<QString> text = source ? source->fileContentAtPath(*path) : std::nullopt;
     const qsizetype start = text ? text->indexOf(kHtmlTag) : -1;
-    html_ = start >= 0 ? text->mid(start) : QString::fromUtf8(kBrokenFileHTML);
-    if (start >= 0) {
-        const ChapterMarkupCost cost = ChapterMarkupCost::of(*html_);
-        if (conversionEstimate(bytes, cost) > conversionCeiling_) {
-            html_ = tooLargeHTML(*path, bytes, cost);
-        }
+    if (start < 0) {
+        html_ = QString::fromUtf8(kBrokenFileHTML);
+    } else if (const ChapterMarkupCost cost =
+                   ChapterMarkupCost::of(QStringView(*text).sliced(start));
+               conversionEstimate(bytes, cost) > conversionCeiling_) {
+        // Refused before the markup is copied.
+        html_ = tooLargeHTML(*path, bytes, cost);
+    } else {
+        html_ = text->mid(start);
     }
     ++numOfHTMLInit_;
     return *html_;
