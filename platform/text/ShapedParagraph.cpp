@@ -697,20 +697,26 @@ void ShapedParagraph::settleMemory() {
     const Work& work = *work_;
     const size_t bytes = bytesOf(work.glyphs) + bytesOf(work.prefix) + bytesOf(work.breaks) +
                          bytesOf(work.tabs) + bytesOf(work.mandatory) + bytesOf(work.flags);
-    storage_ = ShapingArena::shared().allocate(bytes);
-    size_t offset = 0;
-    std::byte* block = storage_.data();
-    moveInto(work.glyphs, block, offset, glyphs_);
-    moveInto(work.prefix, block, offset, prefix_);
-    moveInto(work.breaks, block, offset, breaks_);
-    moveInto(work.tabs, block, offset, tabs_);
-    moveInto(work.mandatory, block, offset, mandatory_);
-    moveInto(work.flags, block, offset, flags_);
-    work_.reset();
+    // A very long paragraph keeps the arrays it was built in: a copy would take twice their
+    // memory at once, and arrays this large are mappings of their own, which leave no holes
+    // in the heap when they go.
+    constexpr size_t kKeptWorkBytes = 4 * 1024 * 1024;
+    if (bytes < kKeptWorkBytes) {
+        storage_ = ShapingArena::shared().allocate(bytes);
+        size_t offset = 0;
+        std::byte* block = storage_.data();
+        moveInto(work.glyphs, block, offset, glyphs_);
+        moveInto(work.prefix, block, offset, prefix_);
+        moveInto(work.breaks, block, offset, breaks_);
+        moveInto(work.tabs, block, offset, tabs_);
+        moveInto(work.mandatory, block, offset, mandatory_);
+        moveInto(work.flags, block, offset, flags_);
+        work_.reset();
+    }
     items_.shrink_to_fit();
     // The paragraph, its shared pointer's count, its text, runs and items are on the heap.
     constexpr qsizetype kHeapAllocations = 5;
-    memoryCost_ = qsizetype(sizeof(*this)) + qsizetype(storage_.size()) +
+    memoryCost_ = qsizetype(sizeof(*this)) + qsizetype(work_ ? bytes : storage_.size()) +
                   input_.text.capacity() * qsizetype(sizeof(QChar)) +
                   qsizetype(input_.runs.capacity() * sizeof(StyleRun)) +
                   qsizetype(items_.capacity() * sizeof(Item)) +
