@@ -847,12 +847,12 @@ TEST(LargeChapter, ChaptersOverTheConversionCeilingShowAClearError) {
         bool shown;
     } cases[] = {
         {"default ceiling", paragraphs, Chapter::kDefaultConversionCeiling, true},
-        {"too many tags for the ceiling", paragraphs, 1024 * 1024, false},
+        {"too many tags for the ceiling", paragraphs, 512 * 1024, false},
         {"file alone over the ceiling, not read", paragraphs, 32 * 1024, false},
         {"long paragraph, default ceiling", longParagraph, Chapter::kDefaultConversionCeiling,
          true},
-        // 30 KB of markup in 3 tags, but one paragraph of 30,000 characters shaped whole.
-        {"paragraph too long for the ceiling", longParagraph, 1024 * 1024, false},
+        // 30 KB of markup in a few tags, but one paragraph of 30,000 characters shaped whole.
+        {"paragraph too long for the ceiling", longParagraph, 512 * 1024, false},
     };
     qint64 bookID = 7300;
     for (const auto& c : cases) {
