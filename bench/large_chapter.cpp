@@ -15,7 +15,8 @@
 // --table runs every chapter shape (see chapterXhtml) at each size in megabytes, each in a
 // process of its own, and prints size, time, time per megabyte and peak memory, one run a line.
 //
-// The figures of record: 1,000,000 paragraphs in 8 MB, and 50 MB of ordinary paragraphs.
+// The figures of record: the --table run from 0.5 to 13 MB, 1,000,000 paragraphs in 8 MB, and
+// 50 MB of ordinary paragraphs.
 
 #include "tools/render-page/BookPagination.h"
 
