@@ -7,15 +7,23 @@
 // with the wall time of the stage and the peak memory of the process. A chapter the engine refuses
 // shows the chapter error text on one page, and a last line says so.
 //
-//   bench_large_chapter [--paragraphs P] [--bytes B] [--device phone|tablet] [--convert-only]
+//   bench_large_chapter [--paragraphs P] [--bytes B] [--shape S] [--device phone|tablet]
+//                       [--convert-only] [--ceiling BYTES]
+//   bench_large_chapter --table 0.5,1,2,4,8 [--device phone|tablet] [--convert-only]
+//                       [--ceiling BYTES]
 //
-// The figures of record: 1,000,000 paragraphs in 8 MB, and 50 MB of ordinary paragraphs.
+// --table runs every chapter shape (see chapterXhtml) at each size in megabytes, each in a
+// process of its own, and prints size, time, time per megabyte and peak memory, one run a line.
+//
+// The figures of record: the --table run from 0.5 to 13 MB, 1,000,000 paragraphs in 8 MB, and
+// 50 MB of ordinary paragraphs.
 
 #include "tools/render-page/BookPagination.h"
 
 #include "platform/core/Clock.h"
 
 #include <QtCore/QCommandLineParser>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
 #include <QtWidgets/QApplication>
@@ -39,31 +47,83 @@ bool addEntry(zipFile zip, const QString& name, const QByteArray& data) {
            zipCloseFileInZip(zip) == ZIP_OK;
 }
 
-// The chapter: `paragraphs` paragraphs of words filling about `bytes` bytes.
-QByteArray chapterXhtml(qint64 paragraphs, qint64 bytes) {
+const QByteArray& proseWords() {
     static const QByteArray words =
         "the whale rose slowly from the quiet sea while the crew watched from the deck and the "
         "captain spoke of harbours far to the south where the morning light falls on white "
         "houses and the river runs down to meet the tide ";
+    return words;
+}
+
+// Appends `count` bytes of prose, carrying on from `offset` in the word list.
+void appendProse(QByteArray& chapter, qint64 count, qint64& offset) {
+    const QByteArray& words = proseWords();
+    for (qint64 left = count; left > 0;) {
+        const qint64 take = std::min<qint64>(left, words.size() - offset);
+        chapter.append(words.constData() + offset, take);
+        offset = (offset + take) % words.size();
+        left -= take;
+    }
+}
+
+// The chapter shapes of the size table:
+//   paragraphs  `paragraphs` paragraphs of prose
+//   tiny        one-word paragraphs, about 20 bytes each
+//   long        one paragraph of prose
+//   nested      paragraphs of prose inside divs nested eight deep, in sections of 4 KB
+//   table       a table of three columns, rows of prose cells
+QByteArray chapterXhtml(const QString& shape, qint64 paragraphs, qint64 bytes) {
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html "
                             "xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Large</title>"
                             "</head><body>\n";
     const QByteArray tail = "</body></html>\n";
-    const qint64 perParagraph = std::max<qint64>(
-        1, (bytes - head.size() - tail.size()) / std::max<qint64>(1, paragraphs) - 8);
+    const qint64 body = std::max<qint64>(1, bytes - head.size() - tail.size());
     QByteArray chapter;
-    chapter.reserve(bytes + 64);
+    chapter.reserve(bytes + 4096);
     chapter += head;
     qint64 offset = 0;
-    for (qint64 i = 0; i < paragraphs; ++i) {
-        chapter += "<p>";
-        for (qint64 left = perParagraph; left > 0;) {
-            const qint64 take = std::min<qint64>(left, words.size() - offset);
-            chapter.append(words.constData() + offset, take);
-            offset = (offset + take) % words.size();
-            left -= take;
+    if (shape == QLatin1String("tiny")) {
+        for (qint64 i = 0; chapter.size() < bytes - tail.size(); ++i) {
+            chapter += "<p>w" + QByteArray::number(i % 100000) + "</p>\n";
         }
+    } else if (shape == QLatin1String("long")) {
+        chapter += "<p>";
+        appendProse(chapter, body - 8, offset);
         chapter += "</p>\n";
+    } else if (shape == QLatin1String("nested")) {
+        while (chapter.size() < bytes - tail.size()) {
+            for (int depth = 0; depth < 8; ++depth) {
+                chapter += "<div class=\"d\">";
+            }
+            for (int i = 0; i < 8; ++i) {
+                chapter += "<p>";
+                appendProse(chapter, 480, offset);
+                chapter += "</p>\n";
+            }
+            for (int depth = 0; depth < 8; ++depth) {
+                chapter += "</div>";
+            }
+            chapter += "\n";
+        }
+    } else if (shape == QLatin1String("table")) {
+        chapter += "<table>\n";
+        while (chapter.size() < bytes - tail.size() - 16) {
+            chapter += "<tr>";
+            for (int cell = 0; cell < 3; ++cell) {
+                chapter += "<td>";
+                appendProse(chapter, 60, offset);
+                chapter += "</td>";
+            }
+            chapter += "</tr>\n";
+        }
+        chapter += "</table>\n";
+    } else {
+        const qint64 perParagraph = std::max<qint64>(1, body / std::max<qint64>(1, paragraphs) - 8);
+        for (qint64 i = 0; i < paragraphs; ++i) {
+            chapter += "<p>";
+            appendProse(chapter, perParagraph, offset);
+            chapter += "</p>\n";
+        }
     }
     chapter += tail;
     return chapter;
@@ -93,6 +153,70 @@ bool writeBook(const QString& path, const QByteArray& chapter) {
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
+// The value of `key=` in a line of the form "a=1 b=2".
+QString field(const QString& line, const QString& key) {
+    for (const QString& part : line.split(u' ')) {
+        if (part.startsWith(key + u'=')) {
+            return part.mid(key.size() + 1);
+        }
+    }
+    return {};
+}
+
+// One process per shape and size, so each run's peak memory is its own.
+int printSizeTable(const QStringList& sizes, const QString& device, bool convertOnly,
+                   const QString& ceiling) {
+    QTextStream out(stdout);
+    const QStringList shapes = {QStringLiteral("paragraphs"), QStringLiteral("tiny"),
+                                QStringLiteral("long"), QStringLiteral("nested"),
+                                QStringLiteral("table")};
+    out << "shape       MB      ms   ms/MB  rss_mb  pages  result\n";
+    for (const QString& shape : shapes) {
+        for (const QString& size : sizes) {
+            const double megabytes = size.toDouble();
+            const qint64 bytes = qint64(megabytes * 1000 * 1000);
+            // Ordinary paragraphs of about 800 bytes.
+            const qint64 paragraphs = std::max<qint64>(1, bytes / 800);
+            QStringList arguments = {QStringLiteral("--shape"),      shape,
+                                     QStringLiteral("--bytes"),      QString::number(bytes),
+                                     QStringLiteral("--paragraphs"), QString::number(paragraphs),
+                                     QStringLiteral("--device"),     device};
+            if (convertOnly) {
+                arguments << QStringLiteral("--convert-only");
+            }
+            if (!ceiling.isEmpty()) {
+                arguments << QStringLiteral("--ceiling") << ceiling;
+            }
+            QProcess run;
+            run.start(QCoreApplication::applicationFilePath(), arguments);
+            run.waitForFinished(-1);
+            const QStringList lines =
+                QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+            QString stage;
+            for (const QString& line : lines) {
+                if (line.startsWith(QLatin1String("paginate ")) ||
+                    line.startsWith(QLatin1String("convert "))) {
+                    stage = line;
+                }
+            }
+            const bool refused = lines.join(u'\n').contains(QLatin1String("refused"));
+            const double ms = field(stage, QStringLiteral("ms")).toDouble();
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6  %7\n")
+                       .arg(shape, -10)
+                       .arg(megabytes, 5, 'f', 1)
+                       .arg(qint64(ms), 7)
+                       .arg(megabytes > 0 ? ms / megabytes : 0.0, 7, 'f', 0)
+                       .arg(field(stage, QStringLiteral("rss_kb")).toLongLong() / 1024, 7)
+                       .arg(field(stage, QStringLiteral("pages")), 6)
+                       .arg(stage.isEmpty() ? QStringLiteral("failed")
+                            : refused       ? QStringLiteral("refused")
+                                            : QStringLiteral("ok"));
+            out.flush();
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,8 +239,26 @@ int main(int argc, char** argv) {
                                           QStringLiteral("profile"), QStringLiteral("phone"));
     const QCommandLineOption convertOption(QStringLiteral("convert-only"),
                                            QStringLiteral("Only build the styled text."));
-    parser.addOptions({paragraphsOption, bytesOption, deviceOption, convertOption});
+    const QCommandLineOption shapeOption(
+        QStringLiteral("shape"),
+        QStringLiteral("Chapter shape: paragraphs, tiny, long, nested or table."),
+        QStringLiteral("shape"), QStringLiteral("paragraphs"));
+    const QCommandLineOption tableOption(
+        QStringLiteral("table"),
+        QStringLiteral("Runs each shape at each size (MB, comma-separated) in a process of its own "
+                       "and prints one line per run."),
+        QStringLiteral("sizes"));
+    const QCommandLineOption ceilingOption(
+        QStringLiteral("ceiling"),
+        QStringLiteral("Conversion ceiling in bytes (to measure what the ceiling would refuse)."),
+        QStringLiteral("bytes"));
+    parser.addOptions({paragraphsOption, bytesOption, deviceOption, convertOption, shapeOption,
+                       tableOption, ceilingOption});
     parser.process(app);
+    if (parser.isSet(tableOption)) {
+        return printSizeTable(parser.value(tableOption).split(u','), parser.value(deviceOption),
+                              parser.isSet(convertOption), parser.value(ceilingOption));
+    }
 
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -130,7 +272,7 @@ int main(int argc, char** argv) {
     QTemporaryDir scratch;
     const QString bookPath = scratch.path() + QStringLiteral("/large.epub");
     {
-        const QByteArray chapter = chapterXhtml(paragraphs, bytes);
+        const QByteArray chapter = chapterXhtml(parser.value(shapeOption), paragraphs, bytes);
         if (!writeBook(bookPath, chapter)) {
             err << "cannot write the book\n";
             return 1;
@@ -147,6 +289,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto chapter = book->epub->chapterAry().front();
+    if (parser.isSet(ceilingOption)) {
+        chapter->setConversionCeiling(parser.value(ceilingOption).toLongLong());
+    }
     const auto& clock = platform::Clock::current();
 
     const qint64 started = clock.monotonicNanos();

@@ -81,11 +81,29 @@ struct BufferDeleter {
     void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
 };
 
-hb_buffer_t* threadBuffer() {
+std::unique_ptr<hb_buffer_t, BufferDeleter>& threadBufferHolder() {
     thread_local std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
-    hb_buffer_clear_contents(buffer.get());
-    return buffer.get();
+    return buffer;
 }
+
+hb_buffer_t* threadBuffer() {
+    hb_buffer_t* buffer = threadBufferHolder().get();
+    hb_buffer_clear_contents(buffer);
+    return buffer;
+}
+
+// Lets go of the thread's buffer after a long shaping: a buffer keeps the room of the longest
+// text it has held, tens of bytes per character, for as long as its thread lives.
+void releaseLongThreadBuffer(unsigned glyphs) {
+    constexpr unsigned kLongBuffer = 16 * 1024;
+    if (glyphs > kLongBuffer) {
+        threadBufferHolder().reset(hb_buffer_create());
+    }
+}
+
+// Long stretches are shaped in pieces of about this many code units, cut after a space, so
+// that HarfBuzz's buffers stay small however long a paragraph is.
+constexpr qint32 kShapingPiece = 4096;
 
 struct BreakIterators {
     std::unique_ptr<icu::BreakIterator> line;
@@ -528,27 +546,14 @@ void ShapedParagraph::shapeRange(const Item& item, qint32 start, qint32 end,
         }
         return;
     }
-    hb_buffer_t* buffer = threadBuffer();
-    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(input_.text.utf16()),
-                        int(input_.text.size()), unsigned(start), int(end - start));
-    hb_buffer_set_direction(buffer, item.isRightToLeft() ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer, hb_script_t(item.script));
-    hb_buffer_set_language(buffer, hb_language_get_default());
-    const auto& features = item.font.features();
-    hb_shape(item.font.shapingFont(), buffer, features.data(), unsigned(features.size()));
-    unsigned count = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-    const double scale = item.font.scale();
-    const std::uint32_t spaceGlyph = item.font.glyphForCodePoint(U' ');
-    glyphs.reserve(first + count);
-    for (unsigned i = 0; i < count; ++i) {
-        Glyph glyph{infos[i].codepoint, qint32(infos[i].cluster), positions[i].x_advance * scale,
-                    positions[i].x_offset * scale, -positions[i].y_offset * scale};
-        if (has(glyph.cluster, Control)) {
-            glyph = Glyph{spaceGlyph, glyph.cluster, 0, 0, 0};
+    if (item.isRightToLeft()) {
+        appendShaped(item, start, end, glyphs);
+    } else {
+        for (qint32 from = start; from < end;) {
+            const qint32 to = pieceEnd(from, end);
+            appendShaped(item, from, to, glyphs);
+            from = to;
         }
-        glyphs.push_back(glyph);
     }
     if (run.kern != 0) {
         // The extra advance goes once per cluster, after its logically last glyph.
@@ -564,6 +569,53 @@ void ShapedParagraph::shapeRange(const Item& item, qint32 start, qint32 end,
             }
         }
     }
+}
+
+qint32 ShapedParagraph::pieceEnd(qint32 from, qint32 end) const {
+    if (end - from <= kShapingPiece) {
+        return end;
+    }
+    // After a space, before a character that starts a cluster of its own and is no space:
+    // HarfBuzz sets the words on either side as it would in one piece.
+    const QString& text = input_.text;
+    for (qint32 at = from + kShapingPiece; at < end; ++at) {
+        const QChar c = text.at(at);
+        if (text.at(at - 1) == u' ' && c != u' ' && has(at, ClusterStart) && c.isLetterOrNumber() &&
+            c.unicode() < 0x80) {
+            return at;
+        }
+    }
+    return end;
+}
+
+void ShapedParagraph::appendShaped(const Item& item, qint32 start, qint32 end,
+                                   std::vector<Glyph>& glyphs) const {
+    hb_buffer_t* buffer = threadBuffer();
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(input_.text.utf16()),
+                        int(input_.text.size()), unsigned(start), int(end - start));
+    hb_buffer_set_direction(buffer, item.isRightToLeft() ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, hb_script_t(item.script));
+    hb_buffer_set_language(buffer, hb_language_get_default());
+    const auto& features = item.font.features();
+    hb_shape(item.font.shapingFont(), buffer, features.data(), unsigned(features.size()));
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    const double scale = item.font.scale();
+    const std::uint32_t spaceGlyph = item.font.glyphForCodePoint(U' ');
+    // Room grows by doubling, also when a stretch comes in many pieces.
+    if (const size_t needed = glyphs.size() + count; needed > glyphs.capacity()) {
+        glyphs.reserve(std::max(needed, glyphs.capacity() * 2));
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        Glyph glyph{infos[i].codepoint, qint32(infos[i].cluster), positions[i].x_advance * scale,
+                    positions[i].x_offset * scale, -positions[i].y_offset * scale};
+        if (has(glyph.cluster, Control)) {
+            glyph = Glyph{spaceGlyph, glyph.cluster, 0, 0, 0};
+        }
+        glyphs.push_back(glyph);
+    }
+    releaseLongThreadBuffer(count);
 }
 
 std::vector<ShapedParagraph::Glyph> ShapedParagraph::reshape(const Item& item, qint32 start,
@@ -645,20 +697,26 @@ void ShapedParagraph::settleMemory() {
     const Work& work = *work_;
     const size_t bytes = bytesOf(work.glyphs) + bytesOf(work.prefix) + bytesOf(work.breaks) +
                          bytesOf(work.tabs) + bytesOf(work.mandatory) + bytesOf(work.flags);
-    storage_ = ShapingArena::shared().allocate(bytes);
-    size_t offset = 0;
-    std::byte* block = storage_.data();
-    moveInto(work.glyphs, block, offset, glyphs_);
-    moveInto(work.prefix, block, offset, prefix_);
-    moveInto(work.breaks, block, offset, breaks_);
-    moveInto(work.tabs, block, offset, tabs_);
-    moveInto(work.mandatory, block, offset, mandatory_);
-    moveInto(work.flags, block, offset, flags_);
-    work_.reset();
+    // A very long paragraph keeps the arrays it was built in: a copy would take twice their
+    // memory at once, and arrays this large are mappings of their own, which leave no holes
+    // in the heap when they go.
+    constexpr size_t kKeptWorkBytes = 4 * 1024 * 1024;
+    if (bytes < kKeptWorkBytes) {
+        storage_ = ShapingArena::shared().allocate(bytes);
+        size_t offset = 0;
+        std::byte* block = storage_.data();
+        moveInto(work.glyphs, block, offset, glyphs_);
+        moveInto(work.prefix, block, offset, prefix_);
+        moveInto(work.breaks, block, offset, breaks_);
+        moveInto(work.tabs, block, offset, tabs_);
+        moveInto(work.mandatory, block, offset, mandatory_);
+        moveInto(work.flags, block, offset, flags_);
+        work_.reset();
+    }
     items_.shrink_to_fit();
     // The paragraph, its shared pointer's count, its text, runs and items are on the heap.
     constexpr qsizetype kHeapAllocations = 5;
-    memoryCost_ = qsizetype(sizeof(*this)) + qsizetype(storage_.size()) +
+    memoryCost_ = qsizetype(sizeof(*this)) + qsizetype(work_ ? bytes : storage_.size()) +
                   input_.text.capacity() * qsizetype(sizeof(QChar)) +
                   qsizetype(input_.runs.capacity() * sizeof(StyleRun)) +
                   qsizetype(items_.capacity() * sizeof(Item)) +

@@ -148,6 +148,10 @@ private:
     void shapeItem(Item& item);
     // Appends the glyphs of [start, end) of an item.
     void shapeRange(const Item& item, qint32 start, qint32 end, std::vector<Glyph>& glyphs) const;
+    // Appends the glyphs of [start, end) of an item shaped in one piece.
+    void appendShaped(const Item& item, qint32 start, qint32 end, std::vector<Glyph>& glyphs) const;
+    // Where the piece of a left-to-right stretch starting at `from` ends (at most `end`).
+    qint32 pieceEnd(qint32 from, qint32 end) const;
     void sumAdvances();
     // Points the views at the arrays being built.
     void viewWork();

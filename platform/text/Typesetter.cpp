@@ -112,25 +112,38 @@ const Typesetter::Paragraph& Typesetter::paragraph(qsizetype index) const {
 void Typesetter::shape(size_t at, bool evenReleased) const {
     Paragraph prepared;
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        // A paragraph another thread is shaping is waited for, never shaped twice at once: a
+        // long paragraph's shaping takes many times its text in memory.
+        shapingEnded_.wait(lock, [&] { return !paragraphs_[at].shaping; });
         prepared = paragraphs_[at];
         if (prepared.shaped || (!evenReleased && at < released_)) {
             return;
         }
+        paragraphs_[at].shaping = true;
     }
+    // Whatever happens below, the paragraph is no longer being shaped when this returns.
+    const auto ended = [this, at, evenReleased](Paragraph* prepared) {
+        {
+            const std::lock_guard lock(mutex_);
+            Paragraph& paragraph = paragraphs_[at];
+            paragraph.shaping = false;
+            // The first shaping stays: a caller may hold it already. A paragraph released while
+            // it was shaped ahead is let go.
+            if (prepared->shaped && !paragraph.shaped && (evenReleased || at >= released_)) {
+                paragraph.style = std::move(prepared->style);
+                paragraph.shaped = std::move(prepared->shaped);
+            }
+        }
+        shapingEnded_.notify_all();
+    };
+    const std::unique_ptr<Paragraph, decltype(ended)> finish(&prepared, ended);
     // Shaped outside the lock, so that threads shaping other paragraphs of the string go on.
     if (const AttributeValue* style =
             string_.attribute(TextAttributeName::paragraphStyle, prepared.start)) {
         prepared.style = style->paragraphStyle();
     }
     prepared.shaped = ShapingCache::shared().paragraph(shapingInput(prepared));
-    const std::lock_guard lock(mutex_);
-    Paragraph& paragraph = paragraphs_[at];
-    // The first shaping stays: a caller may hold it already.
-    if (!paragraph.shaped && (evenReleased || at >= released_)) {
-        paragraph.style = std::move(prepared.style);
-        paragraph.shaped = std::move(prepared.shaped);
-    }
 }
 
 double Typesetter::measure(const Paragraph& paragraph, qint32 start, qint32 end,

@@ -9,6 +9,7 @@
 #include "platform/text/TextLine.h"
 #include "platform/text/TextRange.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -64,6 +65,8 @@ private:
         qsizetype end = 0;
         std::shared_ptr<const ShapedParagraph> shaped;
         std::shared_ptr<const ParagraphStyle> style;
+        // A thread is shaping it now.
+        bool shaping = false;
     };
 
     qsizetype paragraphIndexAt(qsizetype index) const;
@@ -80,6 +83,8 @@ private:
     AttributedString string_;
     std::vector<qsizetype> starts_;
     mutable std::mutex mutex_;
+    // Signalled when a paragraph's shaping ends.
+    mutable std::condition_variable shapingEnded_;
     mutable std::vector<Paragraph> paragraphs_;
     // Paragraphs before this one have been released.
     mutable size_t released_ = 0;

@@ -3,6 +3,7 @@
 #include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/ChapterRecord.h"
 #include "src/data/RXDBManager.h"
+#include "src/epub/ChapterMarkupCost.h"
 #include "src/epub/ChapterPagesInfo.h"
 #include "src/epub/EPubXml.h"
 #include "src/epub/NSMutableAttributedStringCopyWithLayoutObject.h"
@@ -55,10 +56,12 @@ bool isPictureFile(const QString& path) {
 }
 
 // The error page of a chapter too large to convert, said once in the log with its figures.
-QString tooLargeHTML(const QString& path, qint64 bytes, qint64 tags) {
-    if (tags > 0) {
+QString tooLargeHTML(const QString& path, qint64 bytes,
+                     const std::optional<ChapterMarkupCost>& cost) {
+    if (cost) {
         qWarning().noquote() << "chapter" << path << "is too large to show:" << bytes << "bytes,"
-                             << tags << "tags";
+                             << cost->tags << "tags," << cost->tableCells
+                             << "table cells, longest paragraph" << cost->longestParagraph;
     } else {
         qWarning().noquote() << "chapter" << path << "is too large to show:" << bytes
                              << "bytes, not read";
@@ -157,6 +160,12 @@ std::optional<QString> Chapter::chapterFilePath() const {
     return found;
 }
 
+qint64 Chapter::conversionEstimate(qint64 bytes, const ChapterMarkupCost& cost) {
+    return bytes * kConversionBytesPerSourceByte + cost.tags * kConversionBytesPerTag +
+           cost.tableCells * kConversionBytesPerTableCell +
+           cost.longestParagraph * kConversionBytesPerParagraphUnit;
+}
+
 QString Chapter::html() {
     const std::scoped_lock guard(lock_);
     if (html_) {
@@ -177,20 +186,22 @@ QString Chapter::html() {
     }
     const qint64 bytes = QFileInfo(*path).size();
     if (bytes * kConversionBytesPerSourceByte > conversionCeiling_) {
-        html_ = tooLargeHTML(*path, bytes, 0);
+        html_ = tooLargeHTML(*path, bytes, std::nullopt);
         ++numOfHTMLInit_;
         return *html_;
     }
     const auto source = epubDataSource();
     const std::optional<QString> text = source ? source->fileContentAtPath(*path) : std::nullopt;
     const qsizetype start = text ? text->indexOf(kHtmlTag) : -1;
-    html_ = start >= 0 ? text->mid(start) : QString::fromUtf8(kBrokenFileHTML);
-    if (start >= 0) {
-        const qint64 tags = html_->count(u'<');
-        if (bytes * kConversionBytesPerSourceByte + tags * kConversionBytesPerTag >
-            conversionCeiling_) {
-            html_ = tooLargeHTML(*path, bytes, tags);
-        }
+    if (start < 0) {
+        html_ = QString::fromUtf8(kBrokenFileHTML);
+    } else if (const ChapterMarkupCost cost =
+                   ChapterMarkupCost::of(QStringView(*text).sliced(start));
+               conversionEstimate(bytes, cost) > conversionCeiling_) {
+        // Refused before the markup is copied.
+        html_ = tooLargeHTML(*path, bytes, cost);
+    } else {
+        html_ = text->mid(start);
     }
     ++numOfHTMLInit_;
     return *html_;
@@ -215,10 +226,8 @@ QByteArray Chapter::htmlData() {
             const qsizetype start = bytes.indexOf(kHtmlTagBytes);
             const QByteArrayView body =
                 start >= 0 ? QByteArrayView(bytes).sliced(start) : QByteArrayView();
-            const qint64 tags = std::count(body.begin(), body.end(), '<');
             if (start >= 0 && body.isValidUtf8() &&
-                size * kConversionBytesPerSourceByte + tags * kConversionBytesPerTag <=
-                    conversionCeiling_) {
+                conversionEstimate(size, ChapterMarkupCost::of(body)) <= conversionCeiling_) {
                 const std::scoped_lock guard(lock_);
                 ++numOfHTMLInit_;
                 return bytes.mid(start);

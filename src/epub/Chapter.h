@@ -19,6 +19,7 @@
 #include <vector>
 
 class BookNoteItem;
+struct ChapterMarkupCost;
 class ChapterPagesInfo;
 class KXCSSStylesheet;
 class ReadBookmark;
@@ -54,12 +55,18 @@ public:
     // conversion ceiling below.
     static constexpr char kTooLargeFileHTML[] = "<h2>章节文件过大，无法显示，请继续阅读。</h2>";
     // The memory a chapter's conversion may take. Converting takes up to 6 bytes per byte of
-    // markup and up to 180 bytes per tag (each element's style, attributes and runs), so a
-    // chapter estimated above the ceiling shows kTooLargeFileHTML instead of taking the
-    // process past its memory target; one larger than the ceiling is not even read.
+    // markup, up to 120 bytes per tag (each element's style, attributes and runs) and 1,600
+    // per table cell (a text block laid out apart), and the paragraph being laid out is shaped
+    // whole, up to 55 bytes per code unit of it; a chapter
+    // estimated above the ceiling shows kTooLargeFileHTML instead of taking the process past its
+    // memory target, and one larger than the ceiling on its size alone is not even read.
     static constexpr qint64 kDefaultConversionCeiling = 80 * 1024 * 1024;
     static constexpr qint64 kConversionBytesPerSourceByte = 6;
-    static constexpr qint64 kConversionBytesPerTag = 180;
+    static constexpr qint64 kConversionBytesPerTag = 120;
+    static constexpr qint64 kConversionBytesPerTableCell = 1600;
+    static constexpr qint64 kConversionBytesPerParagraphUnit = 55;
+    // The estimate above for `bytes` of markup of the given cost.
+    static qint64 conversionEstimate(qint64 bytes, const ChapterMarkupCost& cost);
     // Posted on the caller's thread with no object and the keys below.
     static constexpr char kChapterBookmarksDidChangeNotification[] =
         "Chapter bookmarks did change notification";

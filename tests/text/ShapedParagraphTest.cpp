@@ -130,3 +130,25 @@ TEST(ShapedParagraph, ShapingFontShapesAsTheFaceFont) {
         EXPECT_EQ(font.face()->covers(c), mapped && glyph != 0);
     }
 }
+
+// A long stretch is shaped in pieces cut after spaces: every word keeps the glyphs and advances
+// it has in a short paragraph, and the pieces join without a gap or a repeat.
+TEST(ShapedParagraph, LongStretchesShapeAsTheirWordsDo) {
+    const QString sentence = QStringLiteral("Wave, AVATAR To ffi office Yes. ");
+    const auto shortOne = shaped(sentence);
+    const auto longOne = shaped(sentence.repeated(1000));
+    ASSERT_EQ(longOne->length(), sentence.size() * 1000);
+    for (qint32 copy : {0, 127, 128, 500, 999}) {
+        const qint32 offset = copy * qint32(sentence.size());
+        for (qint32 i = 0; i < shortOne->length(); ++i) {
+            ASSERT_DOUBLE_EQ(longOne->advanceAt(offset + i), shortOne->advanceAt(i))
+                << "copy " << copy << " character " << i;
+        }
+    }
+    // One glyph per cluster of each copy, in order.
+    const auto glyphs = longOne->glyphs();
+    ASSERT_EQ(glyphs.size(), shortOne->glyphs().size() * 1000);
+    for (size_t i = 1; i < glyphs.size(); ++i) {
+        ASSERT_LT(glyphs[i - 1].cluster, glyphs[i].cluster) << i;
+    }
+}

@@ -272,6 +272,21 @@ TEST(Typesetter, ParagraphsShapedAheadOnAnotherThreadBreakAsTheirOwn) {
     released.releaseParagraphsBefore(text.size());
     released.shapeParagraphAt(0);
     EXPECT_EQ(ShapingCache::shared().shapeCount(), 0u);
+
+    // Threads asking for one paragraph at once wait for one shaping of it: a long paragraph's
+    // shaping takes many times its text.
+    ShapingCache::shared().clear();
+    const Typesetter together(
+        styled(QStringLiteral("many words in one paragraph ").repeated(2000), latin()));
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 4; ++i) {
+        askers.emplace_back([&together] { together.shapeParagraphAt(0); });
+    }
+    EXPECT_GT(together.suggestLineBreak(0, 200), 0);
+    for (std::thread& asker : askers) {
+        asker.join();
+    }
+    EXPECT_EQ(ShapingCache::shared().shapeCount(), 1u);
 }
 
 TEST(Typesetter, TabsAdvanceToTheNextStop) {

@@ -6,7 +6,9 @@
 
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/Chapter.h"
+#include "epub/ChapterMarkupCost.h"
 #include "epub/ChapterPagesInfo.h"
+#include "epub/ChapterPagesInfoCalculation.h"
 #include "epub/EPub.h"
 #include "epub/layout/KXAttributedTextContentView.h"
 #include "epub/layout/KXCoreTextLayoutFrame.h"
@@ -14,10 +16,12 @@
 #include "epub/layout/KXHTMLElement.h"
 #include "epub/layout/KXTextAttachment.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/core/Paths.h"
 #include "platform/text/TextAttributeNames.h"
 #include "platform/views/View.h"
 #include "tests/epub/model/EPubFixture.h"
+#include "tests/epub/model/PaginationTestBook.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>
@@ -808,6 +812,15 @@ TEST(EpubFidelity, TableRowsMoveToTheNextPageWholeAndOnlyRowsTallerThanAPageAreC
 
 namespace {
 
+// A chapter of one paragraph of `words` words.
+QByteArray oneLongParagraph(int words) {
+    QString body = QStringLiteral("<p>");
+    for (int i = 0; i < words; ++i) {
+        body += QStringLiteral("word%1 ").arg(i);
+    }
+    return xhtml(body + QStringLiteral("</p>")).toUtf8();
+}
+
 // A chapter of `count` one-word paragraphs.
 QByteArray manyParagraphs(int count) {
     QString body;
@@ -822,30 +835,38 @@ QByteArray manyParagraphs(int count) {
 // A chapter whose styled text would take more memory than the conversion ceiling shows a clear
 // error page instead; below the ceiling it converts as ever. The tests use small ceilings.
 TEST(LargeChapter, ChaptersOverTheConversionCeilingShowAClearError) {
-    const QByteArray chapter = manyParagraphs(3000);
+    const QByteArray paragraphs = manyParagraphs(3000);
+    const QByteArray longParagraph = oneLongParagraph(3000);
     const QString tooLarge = QString::fromUtf8(Chapter::kTooLargeFileHTML)
                                  .remove(QStringLiteral("<h2>"))
                                  .remove(QStringLiteral("</h2>"));
     const struct {
         const char* label;
+        const QByteArray& chapter;
         qint64 ceiling;
         bool shown;
     } cases[] = {
-        {"default ceiling", Chapter::kDefaultConversionCeiling, true},
-        {"too many tags for the ceiling", 1024 * 1024, false},
-        {"file alone over the ceiling, not read", 32 * 1024, false},
+        {"default ceiling", paragraphs, Chapter::kDefaultConversionCeiling, true},
+        {"too many tags for the ceiling", paragraphs, 512 * 1024, false},
+        {"file alone over the ceiling, not read", paragraphs, 32 * 1024, false},
+        {"long paragraph, default ceiling", longParagraph, Chapter::kDefaultConversionCeiling,
+         true},
+        // 30 KB of markup in a few tags, but one paragraph of 30,000 characters shaped whole.
+        {"paragraph too long for the ceiling", longParagraph, 512 * 1024, false},
     };
     qint64 bookID = 7300;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const auto book = writeBook(QStringLiteral("large%1").arg(bookID), bookID,
-                                    {{QStringLiteral("Text/c.xhtml"), chapter}});
+                                    {{QStringLiteral("Text/c.xhtml"), c.chapter}});
         ++bookID;
         const auto first = book->chapterWithChapterID(0);
         ASSERT_NE(first, nullptr);
         first->setConversionCeiling(c.ceiling);
         const auto text = first->pagesInfo()->attriStr();
-        EXPECT_EQ(text->string().contains(QStringLiteral("w2999")), c.shown);
+        EXPECT_EQ(text->string().contains(QStringLiteral("w2999")) ||
+                      text->string().contains(QStringLiteral("word2999")),
+                  c.shown);
         EXPECT_EQ(text->string().contains(tooLarge), !c.shown)
             << text->string().left(80).toStdString();
         if (!c.shown) {
@@ -855,4 +876,80 @@ TEST(LargeChapter, ChaptersOverTheConversionCeilingShowAClearError) {
     // The figures the ceiling is made of: a 50 MB chapter is refused without being read.
     EXPECT_GT(qint64(50) * 1000 * 1000 * Chapter::kConversionBytesPerSourceByte,
               Chapter::kDefaultConversionCeiling);
+}
+
+// Chapters of a few megabytes, or with one long paragraph, convert and paginate under the
+// default ceiling: every character lands on a page, pages in order.
+TEST(LargeChapter, ChaptersOfAFewMegabytesConvertAndPaginate) {
+    const QString words = QStringLiteral("the whale rose slowly from the quiet sea while the crew "
+                                         "watched from the deck and the captain spoke ");
+    QString paragraphs;
+    for (int i = 0; i < 3000; ++i) {
+        paragraphs +=
+            QStringLiteral("<p>") + words.repeated(10) + QStringLiteral("p%1</p>\n").arg(i);
+    }
+    const QString longParagraph =
+        QStringLiteral("<p>") + words.repeated(3500) + QStringLiteral("p2999</p>");
+    const struct {
+        const char* label;
+        QString body;
+    } cases[] = {{"3 MB of paragraphs", paragraphs}, {"one paragraph of 300 KB", longParagraph}};
+    qint64 bookID = 7400;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto book = writeBook(QStringLiteral("few%1").arg(bookID), bookID,
+                                    {{QStringLiteral("Text/c.xhtml"), xhtml(c.body).toUtf8()}});
+        ++bookID;
+        const auto chapter = book->chapterWithChapterID(0);
+        ASSERT_NE(chapter, nullptr);
+        const auto text = chapter->pagesInfo()->attriStr();
+        ASSERT_TRUE(text->string().contains(QStringLiteral("p2999"))) << "not refused";
+
+        const auto delegate = std::make_shared<paginationtest::RecordingDelegate>();
+        const auto operation =
+            ChapterPagesInfoCalculation::initWithDelegate(delegate, chapter->pagesInfo());
+        platform::OperationQueue queue;
+        queue.addOperations({operation}, true);
+        const ChapterPagesInfo::PageRanges ranges = operation->pagesInfo()->pagesRanges();
+        ASSERT_GT(ranges.size(), 100u);
+        qint64 next = 0;
+        for (const TextRange& range : ranges) {
+            ASSERT_EQ(range.location, next);
+            ASSERT_GT(range.length, 0);
+            next = range.end();
+        }
+        EXPECT_EQ(next, text->length());
+    }
+}
+
+// What a chapter's markup costs: every tag counts, and a paragraph runs from one block tag to
+// the next, inline tags and line breaks inside it.
+TEST(LargeChapter, MarkupCostCountsTagsAndTheLongestParagraph) {
+    const struct {
+        const char* markup;
+        qint64 tags;
+        qint64 tableCells;
+        qint64 longestParagraph;
+    } cases[] = {
+        {"", 0, 0, 0},
+        {"plain text", 0, 0, 10},
+        {"<p>ab</p><p>abcdef</p>", 4, 0, 9},
+        {"<p>ab<b>cd</b><br/>ef<SPAN>g</SPAN></p><div>x</div>", 9, 0, 35},
+        {"<p>ab</p><!-- a comment --><p>c</p>", 5, 0, 22},
+        {"<h1>title</h1><table><tr><td>cell</td></tr></table>", 8, 1, 9},
+        {"<table><tr><th>a</th><TD>b</TD><td/></tr></table>", 9, 3, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        const QByteArray bytes(c.markup);
+        const ChapterMarkupCost fromBytes = ChapterMarkupCost::of(QByteArrayView(bytes));
+        EXPECT_EQ(fromBytes.tags, c.tags);
+        EXPECT_EQ(fromBytes.tableCells, c.tableCells);
+        EXPECT_EQ(fromBytes.longestParagraph, c.longestParagraph);
+        const QString text = QString::fromUtf8(bytes);
+        const ChapterMarkupCost fromText = ChapterMarkupCost::of(QStringView(text));
+        EXPECT_EQ(fromText.tags, c.tags);
+        EXPECT_EQ(fromText.tableCells, c.tableCells);
+        EXPECT_EQ(fromText.longestParagraph, c.longestParagraph);
+    }
 }
