@@ -856,3 +856,45 @@ TEST(LargeChapter, ChaptersOverTheConversionCeilingShowAClearError) {
     EXPECT_GT(qint64(50) * 1000 * 1000 * Chapter::kConversionBytesPerSourceByte,
               Chapter::kDefaultConversionCeiling);
 }
+
+// Poem line numbers as a book floats them: right floats of a smaller size after the text of
+// their line, in lines 1.5 em apart, also in an indented line followed by another. Each stands
+// on the baseline of its line; the next line goes on below.
+TEST(EpubFidelity, PoemLineNumbersStandOnTheBaselineOfTheirLines) {
+    const QString css = QStringLiteral(
+        "body { line-height: 1.5em } .indent { padding-left: 3em } "
+        "span.lnum { float: right; color: gray; font-size: 90% } .group { margin-top: 1.6em }");
+    const struct {
+        const char* label;
+        QString body;
+        QString line;
+        QString number;
+        QString next;
+    } cases[] = {
+        {"plain line",
+         QStringLiteral("<div class=\"group\"><div>Here is Belladonna, the Lady</div>"
+                        "<div>The lady of situations.<span class=\"lnum\">50</span>\n</div>"
+                        "<div>Here is the man with three staves</div></div>"),
+         QStringLiteral("The lady"), QStringLiteral("50"), QStringLiteral("Here is the man")},
+        {"indented line of an indented group, followed by another",
+         QStringLiteral("<div class=\"group indent\"><div>White towers</div>"
+                        "<div class=\"indent\">Weialala leia<span class=\"lnum\">290</span>\n"
+                        "</div><div class=\"indent\">Wallala leialala</div></div>"),
+         QStringLiteral("Weialala"), QStringLiteral("290"), QStringLiteral("Wallala")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const AttributedString text = chapterText(c.body, css);
+        Laid laid = layOut(text);
+        ASSERT_NE(laid.frame, nullptr);
+        const auto line = lineAt(*laid.frame, indexOf(text, c.line));
+        const auto number = lineAt(*laid.frame, indexOf(text, c.number));
+        const auto next = lineAt(*laid.frame, indexOf(text, c.next));
+        ASSERT_TRUE(line && number && next);
+        EXPECT_NEAR(number->baselineOrigin().y(), line->baselineOrigin().y(), 1.5)
+            << "on the baseline of its line";
+        EXPECT_GT(xOf(*laid.frame, indexOf(text, c.number)), kPage.width() / 2);
+        EXPECT_GT(next->baselineOrigin().y(), line->baselineOrigin().y() + 20)
+            << "the next line goes on below";
+    }
+}
