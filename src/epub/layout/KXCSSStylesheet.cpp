@@ -447,7 +447,7 @@ bool KXCSSStylesheet::AttributeRule::matches(const KXCSSStyledElement& element) 
 std::optional<QVariantMap>
 KXCSSStylesheet::tryToFindConditionStyleDictionaryWithElement(const KXCSSStyledElement& element,
                                                               const QString& key) const {
-    return findParentRule(element, key);
+    return findParentRule(element, key, true);
 }
 
 std::optional<QVariantMap>
@@ -457,11 +457,20 @@ KXCSSStylesheet::tryToFindChildStyleDictionaryWithElement(const KXCSSStyledEleme
 }
 
 std::optional<QVariantMap> KXCSSStylesheet::findParentRule(const KXCSSStyledElement& element,
-                                                           const QString& key) const {
-    const KXCSSStyledElement* parent = element.styledParent();
-    if (!parent) {
-        return std::nullopt;
+                                                           const QString& key,
+                                                           bool ancestors) const {
+    for (const KXCSSStyledElement* parent = element.styledParent(); parent;
+         parent = ancestors ? parent->styledParent() : nullptr) {
+        if (auto found = findRuleUnder(*parent, key)) {
+            return found;
+        }
     }
+    return std::nullopt;
+}
+
+std::optional<QVariantMap> KXCSSStylesheet::findRuleUnder(const KXCSSStyledElement& parentElement,
+                                                          const QString& key) const {
+    const KXCSSStyledElement* parent = &parentElement;
     const QString parentTag = parent->tagName();
     const QString parentClass = parent->attributeForKey(kClassAttribute);
     auto lookUp = [this](const QString& selector) -> std::optional<QVariantMap> {

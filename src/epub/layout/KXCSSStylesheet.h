@@ -89,9 +89,13 @@ public:
     static void uncompressShorthands(QVariantMap& declarations);
 
 private:
-    // The condition rule "P.C key", ".C key" or "P key" of the element's parent.
-    std::optional<QVariantMap> findParentRule(const KXCSSStyledElement& element,
-                                              const QString& key) const;
+    // The rule for `key` under the element's parent; with `ancestors`, under the nearest
+    // ancestor that has one (a descendant rule: "table.note td.label").
+    std::optional<QVariantMap> findParentRule(const KXCSSStyledElement& element, const QString& key,
+                                              bool ancestors = false) const;
+    // The rule for `key` under this one parent: by its id, its classes, then its tag.
+    std::optional<QVariantMap> findRuleUnder(const KXCSSStyledElement& parent,
+                                             const QString& key) const;
 
     QHash<QString, QVariantMap> styles_;
     QHash<QString, QVariantMap> conditionStyles_;

@@ -197,8 +197,11 @@ TEST(EpubFidelity, ChildAndSiblingSelectorsApplyLikeDescendantRules) {
     EXPECT_NE(colorAt(text, indexOf(text, QStringLiteral("Grandchild"))), QColor(255, 0, 0))
         << "a child rule applies to children only";
     EXPECT_GT(pointSizeAt(text, indexOf(text, QStringLiteral("Child"))),
-              pointSizeAt(text, indexOf(text, QStringLiteral("Grandchild"))))
+              pointSizeAt(text, indexOf(text, QStringLiteral("Plain"))) * 1.5)
         << "the descendant rule of the same element still applies";
+    EXPECT_EQ(pointSizeAt(text, indexOf(text, QStringLiteral("Child"))),
+              pointSizeAt(text, indexOf(text, QStringLiteral("Grandchild"))))
+        << "a descendant rule applies below any ancestor, not only the parent";
     EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Spanned"))), QColor(0, 255, 0));
     EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Adjacent"))), QColor(0, 0, 255));
     EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Later"))), QColor(255, 0, 255));
@@ -752,6 +755,38 @@ TEST(EpubFidelity, TableColumnsKeepWordsThatFitWhole) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, lineAt(*laid.frame, word + 20)) << "the word is not split";
     EXPECT_LT(xOf(*laid.frame, indexOf(text, QStringLiteral("c\n"))), kPage.width());
+}
+
+// A cell whose text is kept on one line (white-space: nowrap, or the old nowrap attribute),
+// beside a long paragraph: its column is as wide as its line, where an ideograph's width
+// would split the note's label one character per line.
+TEST(EpubFidelity, TableCellsThatKeepTheirLinesWholeAreNeverWrapped) {
+    const QString note = QStringLiteral(
+        "和文文字と同じように正常な向きで，1字1字配置する場合に使用する英数字は，活字組版時代か"
+        "ら固有の字幅を持つ欧文組版用の文字ではなく，全角でデザインされたモノスペースの欧字や数"
+        "字を用いていた．");
+    const struct {
+        const char* label;
+        QString cell;
+    } cases[] = {
+        {"style", QStringLiteral("<td class=\"ft\"><p>注1）</p></td>")},
+        {"attribute", QStringLiteral("<td nowrap=\"nowrap\"><p>注1）</p></td>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const AttributedString text = chapterText(
+            QStringLiteral("<table class=\"t_note\"><tr>%1<td><p>%2</p></td></tr></table>")
+                .arg(c.cell, note),
+            QStringLiteral("table.t_note td.ft { white-space: nowrap; padding-right: 0.5em }"));
+        Laid laid = layOut(text);
+        ASSERT_NE(laid.frame, nullptr);
+        const qsizetype label = indexOf(text, QStringLiteral("注1）"));
+        const auto first = lineAt(*laid.frame, label);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first, lineAt(*laid.frame, label + 2)) << "the label stays on one line";
+        EXPECT_LT(xOf(*laid.frame, indexOf(text, QStringLiteral("和文"))), kPage.width() / 3)
+            << "the paragraph keeps the rest of the width";
+    }
 }
 
 TEST(EpubFidelity, TableColumnsWithoutWidthsFollowTheirTextAndLineUpFromRowToRow) {
