@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 namespace names = platform::TextAttributeName;
@@ -755,6 +757,49 @@ TEST(EpubFidelity, TableColumnsKeepWordsThatFitWhole) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, lineAt(*laid.frame, word + 20)) << "the word is not split";
     EXPECT_LT(xOf(*laid.frame, indexOf(text, QStringLiteral("c\n"))), kPage.width());
+}
+
+// Bordered cells of a row are as tall as the row: the boxes the reader draws for the short
+// cells reach down as far as the tall cell's, not only under their own line.
+TEST(EpubFidelity, BorderedCellsReachTheBottomOfTheirRow) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<table class=\"grid\"><thead><tr><th>Glyph</th><th>Name</th><th>Note</th>"
+                       "</tr></thead><tbody><tr><td>!</td><td>Short</td><td>Text of the third "
+                       "cell runs on over several lines of its column, much longer than the "
+                       "other cells' single words, so that its row is tall.</td></tr><tr><td>?"
+                       "</td><td>Next</td><td>Row</td></tr></tbody></table>"),
+        QStringLiteral("table.grid { border-collapse: collapse } "
+                       "table.grid th, table.grid td { border: solid thin gray; padding: 0.2em }"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    // The boxes of the blocks as the page draws them.
+    std::vector<QRectF> boxes;
+    laid.frame->setTextBlockHandler([&](const std::shared_ptr<KXTextBlock>&, const QRectF& frame,
+                                        QPainter*, bool*) { boxes.push_back(frame); });
+    QImage image(kPage.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    laid.frame->drawInContext(&painter, false);
+    const auto boxHolding = [&](const QString& part) -> std::optional<QRectF> {
+        const auto line = lineAt(*laid.frame, indexOf(text, part));
+        if (!line) {
+            return std::nullopt;
+        }
+        const QPointF at = line->frame().center();
+        std::optional<QRectF> found;
+        for (const QRectF& box : boxes) {
+            if (box.contains(QPointF(xOf(*laid.frame, indexOf(text, part)) + 1, at.y())) &&
+                (!found || box.width() * box.height() < found->width() * found->height())) {
+                found = box;
+            }
+        }
+        return found;
+    };
+    const auto shortBox = boxHolding(QStringLiteral("Short"));
+    const auto tallBox = boxHolding(QStringLiteral("Text of"));
+    ASSERT_TRUE(shortBox && tallBox);
+    ASSERT_GT(tallBox->height(), 40);
+    EXPECT_NEAR(shortBox->bottom(), tallBox->bottom(), 1) << "the short cell's box";
+    EXPECT_NEAR(boxHolding(QStringLiteral("!"))->bottom(), tallBox->bottom(), 1);
 }
 
 // A cell whose text is kept on one line (white-space: nowrap, or the old nowrap attribute),
