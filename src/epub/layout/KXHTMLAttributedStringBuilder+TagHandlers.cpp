@@ -407,9 +407,10 @@ void KXHTMLAttributedStringBuilder::startList() {
         const KXCSSStylesheet& defaults = KXCSSStylesheet::defaultStyleSheet();
         const bool builtIn = rule && (defaults.styles().value(key) == *rule ||
                                       defaults.conditionStyles().value(key) == *rule);
+        // What the built-in sheet alone gives the list, its nesting rules included.
         const bool bookChose =
             element.styles().value(kListStyleTypeProperty) !=
-            defaults.styles().value(element.tagName()).value(kListStyleTypeProperty);
+            defaults.mergedStyleDictionaryForElement(element).value(kListStyleTypeProperty);
         if (rule && !(builtIn && bookChose)) {
             list->updateFromStyleDictionary(*rule);
         }
