@@ -214,6 +214,19 @@ TEST(EpubFidelity, ChildAndSiblingSelectorsApplyLikeDescendantRules) {
 }
 
 // A navigation document's style sheet hides its page list and landmarks by their epub:type.
+// Declarations marked important keep their value: an epigraph's source set right.
+TEST(EpubFidelity, ImportantDeclarationsKeepTheirValues) {
+    const AttributedString text =
+        chapterText(QStringLiteral("<p class=\"source\">Cowper</p><p>Plain</p>"),
+                    QStringLiteral(".source { text-align: right !important; font-size: 2em "
+                                   "!important }"));
+    const auto style = styleAt(text, indexOf(text, QStringLiteral("Cowper")));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->alignment, platform::ParagraphAlignment::Right);
+    EXPECT_GT(pointSizeAt(text, indexOf(text, QStringLiteral("Cowper"))),
+              1.5 * pointSizeAt(text, indexOf(text, QStringLiteral("Plain"))));
+}
+
 TEST(EpubFidelity, AttributeSelectorsHideANavigationDocumentsPageList) {
     const AttributedString text = chapterText(
         QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"a.xhtml\">Chapter one</a></li>"
