@@ -419,6 +419,15 @@ void KXHTMLElement::applyLayoutProperties(const QVariantMap& styles, StyleState&
                                                               : FontVariantNormal;
     }
 
+    if (declares(styles, QStringLiteral("text-transform"))) {
+        const QString transform = valueOf(styles, QStringLiteral("text-transform")).toLower();
+        textTransform_ = transform == QLatin1String("uppercase")    ? TextTransformUppercase
+                         : transform == QLatin1String("lowercase")  ? TextTransformLowercase
+                         : transform == QLatin1String("capitalize") ? TextTransformCapitalize
+                         : transform == QLatin1String("none")       ? TextTransformNone
+                                                                    : TextTransformInherit;
+    }
+
     setSizeInfo(styles.value(QStringLiteral("width")).toString(), widthInfo_);
     if (declares(styles, QStringLiteral("max-width"))) {
         if (!maxWidthInfo_) {

@@ -227,6 +227,26 @@ TEST(EpubFidelity, ImportantDeclarationsKeepTheirValues) {
               1.5 * pointSizeAt(text, indexOf(text, QStringLiteral("Plain"))));
 }
 
+// Headings and sources shown in the case their style asks for (text-transform), inherited by
+// inline elements, which may set it back.
+TEST(EpubFidelity, TextIsShownInTheCaseItsTransformAsks) {
+    const AttributedString text = chapterText(
+        QStringLiteral(
+            "<h2>Chapter 3. The Spouter-Inn. <em>Sic</em> <span class=\"plain\">As "
+            "Written</span></h2><p class=\"source\">\u2014COWPER, ON THE QUEEN\u2019S "
+            "VISIT</p><p class=\"title\">the old man's o'clock sea-story \u00e9t\u00e9</p>"),
+        QStringLiteral("h2 { text-transform: uppercase } span.plain { text-transform: none } "
+                       ".source { text-transform: lowercase !important } "
+                       ".title { text-transform: capitalize }"));
+    const QString shown = text.string();
+    EXPECT_TRUE(shown.contains(QStringLiteral("CHAPTER 3. THE SPOUTER-INN. SIC As Written")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\u2014cowper, on the queen\u2019s visit")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("The Old Man's O'clock Sea-Story \u00c9t\u00e9")))
+        << shown.toStdString();
+}
+
 TEST(EpubFidelity, AttributeSelectorsHideANavigationDocumentsPageList) {
     const AttributedString text = chapterText(
         QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"a.xhtml\">Chapter one</a></li>"
