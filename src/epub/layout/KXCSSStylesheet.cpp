@@ -179,6 +179,9 @@ std::shared_ptr<KXCSSStylesheet> KXCSSStylesheet::copy() const {
     sheet->styles_ = styles_;
     sheet->conditionStyles_ = conditionStyles_;
     sheet->lastConditionSelectors_ = lastConditionSelectors_;
+    sheet->ancestorTags_ = ancestorTags_;
+    sheet->ancestorClasses_ = ancestorClasses_;
+    sheet->ancestorIds_ = ancestorIds_;
     sheet->siblingStyles_ = siblingStyles_;
     sheet->attributeStyles_ = attributeStyles_;
     return sheet;
@@ -251,6 +254,7 @@ void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& s
         if (pieces.size() == 2) {
             addOver(conditionStyles_[pieces.join(QLatin1Char(' '))], dictionary);
             lastConditionSelectors_.insert(pieces[1]);
+            noteAncestorNames(pieces[0]);
             continue;
         }
         if (pieces.size() == 3 && pieces[1] == kChildCombinator) {
@@ -350,6 +354,9 @@ void KXCSSStylesheet::mergeStylesheet(const KXCSSStylesheet& other) {
         conditionStyles_.insert(it.key(), it.value());
     }
     lastConditionSelectors_.unite(other.lastConditionSelectors_);
+    ancestorTags_.unite(other.ancestorTags_);
+    ancestorClasses_.unite(other.ancestorClasses_);
+    ancestorIds_.unite(other.ancestorIds_);
     attributeStyles_.append(other.attributeStyles_);
     for (auto it = other.siblingStyles_.constBegin(); it != other.siblingStyles_.constEnd(); ++it) {
         siblingStyles_[it.key()].append(it.value());
@@ -449,7 +456,7 @@ bool KXCSSStylesheet::AttributeRule::matches(const KXCSSStyledElement& element) 
 std::optional<QVariantMap>
 KXCSSStylesheet::tryToFindConditionStyleDictionaryWithElement(const KXCSSStyledElement& element,
                                                               const QString& key) const {
-    return findParentRule(element, key);
+    return findParentRule(element, key, true);
 }
 
 std::optional<QVariantMap>
@@ -459,11 +466,79 @@ KXCSSStylesheet::tryToFindChildStyleDictionaryWithElement(const KXCSSStyledEleme
 }
 
 std::optional<QVariantMap> KXCSSStylesheet::findParentRule(const KXCSSStyledElement& element,
-                                                           const QString& key) const {
+                                                           const QString& key,
+                                                           bool ancestors) const {
     const KXCSSStyledElement* parent = element.styledParent();
     if (!parent) {
         return std::nullopt;
     }
+    if (auto found = findRuleUnder(*parent, key); found || !ancestors) {
+        return found;
+    }
+    for (parent = parent->styledParent(); parent; parent = parent->styledParent()) {
+        if (!mayNameAncestor(*parent)) {
+            continue;
+        }
+        if (auto found = findRuleUnder(*parent, key)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+void KXCSSStylesheet::noteAncestorNames(const QString& part) {
+    // "tag", ".class", "#id", "tag.class.other", "tag#id".
+    qsizetype start = 0;
+    QChar kind;
+    for (qsizetype at = 0; at <= part.size(); ++at) {
+        const bool ends =
+            at == part.size() || part.at(at) == QLatin1Char('.') || part.at(at) == QLatin1Char('#');
+        if (!ends) {
+            continue;
+        }
+        const QString name = part.mid(start, at - start);
+        if (!name.isEmpty()) {
+            if (kind == QLatin1Char('.')) {
+                ancestorClasses_.insert(name);
+            } else if (kind == QLatin1Char('#')) {
+                ancestorIds_.insert(name);
+            } else {
+                ancestorTags_.insert(name);
+            }
+        }
+        if (at < part.size()) {
+            kind = part.at(at);
+        }
+        start = at + 1;
+    }
+}
+
+bool KXCSSStylesheet::mayNameAncestor(const KXCSSStyledElement& element) const {
+    if (ancestorTags_.contains(element.tagName())) {
+        return true;
+    }
+    if (!ancestorIds_.isEmpty()) {
+        const QString id = element.attributeForKey(kIdAttribute);
+        if (!id.isEmpty() && ancestorIds_.contains(id)) {
+            return true;
+        }
+    }
+    if (!ancestorClasses_.isEmpty()) {
+        const QString classes = element.attributeForKey(kClassAttribute);
+        if (!classes.isEmpty()) {
+            for (const QString& name : classes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (ancestorClasses_.contains(name)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+std::optional<QVariantMap> KXCSSStylesheet::findRuleUnder(const KXCSSStyledElement& parentElement,
+                                                          const QString& key) const {
+    const KXCSSStyledElement* parent = &parentElement;
     const QString parentTag = parent->tagName();
     const QString parentClass = parent->attributeForKey(kClassAttribute);
     auto lookUp = [this](const QString& selector) -> std::optional<QVariantMap> {

@@ -89,13 +89,26 @@ public:
     static void uncompressShorthands(QVariantMap& declarations);
 
 private:
-    // The condition rule "P.C key", ".C key" or "P key" of the element's parent.
-    std::optional<QVariantMap> findParentRule(const KXCSSStyledElement& element,
-                                              const QString& key) const;
+    // The rule for `key` under the element's parent; with `ancestors`, under the nearest
+    // ancestor that has one (a descendant rule: "table.note td.label").
+    std::optional<QVariantMap> findParentRule(const KXCSSStyledElement& element, const QString& key,
+                                              bool ancestors = false) const;
+    // Notes the tag, classes and id that a descendant rule's first part names.
+    void noteAncestorNames(const QString& part);
+    // Whether a descendant rule may name the element as its first part.
+    bool mayNameAncestor(const KXCSSStyledElement& element) const;
+    // The rule for `key` under this one parent: by its id, its classes, then its tag.
+    std::optional<QVariantMap> findRuleUnder(const KXCSSStyledElement& parent,
+                                             const QString& key) const;
 
     QHash<QString, QVariantMap> styles_;
     QHash<QString, QVariantMap> conditionStyles_;
     QSet<QString> lastConditionSelectors_;
+    // The tags, classes and ids that the first parts of descendant rules name: an ancestor
+    // above the parent naming none of them holds no rule, and is passed over quickly.
+    QSet<QString> ancestorTags_;
+    QSet<QString> ancestorClasses_;
+    QSet<QString> ancestorIds_;
     QHash<QString, QList<SiblingRule>> siblingStyles_;
     QList<AttributeRule> attributeStyles_;
     std::optional<QVariantList> localFontInfos_;

@@ -405,6 +405,14 @@ std::shared_ptr<const platform::Font> KXCoreTextFontDescriptor::findOrMakeMatchi
     if (!font) {
         return nullptr;
     }
+    // A face found by its name comes without features: small capitals are asked of it still.
+    if (smallCapsFeature_ && font->features().empty()) {
+        platform::FontDescriptor withFeature = font->descriptor();
+        withFeature.setFeatures({kSmallCapsFeatureTag});
+        if (auto featured = platform::Font::withDescriptor(withFeature, pointSize_)) {
+            font = std::move(featured);
+        }
+    }
     if (italicTrait() && !fontIsOblique(*font)) {
         font = font->withSyntheticOblique();
     }
@@ -452,6 +460,8 @@ std::uint64_t KXCoreTextFontDescriptor::hash() const {
     value = value * kHashFactor + symbolicTraits();
     value = value * kHashFactor + name;
     value = value * kHashFactor + family;
+    // The small-capitals face is another font than the plain one of the same description.
+    value = value * kHashFactor + (smallCapsFeature_ ? 1 : 0);
     return value;
 }
 

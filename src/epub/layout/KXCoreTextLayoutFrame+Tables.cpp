@@ -271,6 +271,8 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
     const qsizetype rowStart = cellsInRow.front().range.location;
 
     // 4. Cells.
+    size_t placedCells = 0;
+    double rowBottom = rowTop;
     for (size_t i = 0; i < cellsInRow.size(); ++i) {
         const TableCell& cell = cellsInRow[i];
         if (cell.range.location > requestedEnd) {
@@ -324,6 +326,16 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
         cell.block->addSubFrame(
             QRectF(x + inset / 2, rowTop + firstLeading, lineWidth, cellHeight));
         rowHeight = std::max(rowHeight, cellHeight);
+        rowBottom = std::max(rowBottom, rowTop + firstLeading + cellHeight);
+        ++placedCells;
+    }
+    // The cells of a row are as tall as the row: their borders and backgrounds reach its
+    // bottom, whatever their own text's height.
+    for (size_t i = 0; i < placedCells; ++i) {
+        KXTextBlock& block = *cellsInRow[i].block;
+        block.setRemainHeight(
+            std::max(block.remainHeight(),
+                     rowBottom - block.origin().y() - block.padding().top - block.border().top));
     }
 
     // 5. Below the row.

@@ -362,6 +362,7 @@ void KXCoreTextLayoutFrame::placeLineBesideBlocksAndFloats(LayoutState& state,
 void KXCoreTextLayoutFrame::recordPlacedLine(LayoutState& state, const QRectF& lineRect) {
     state.lastLineTop = lineRect.top();
     state.lastLineRight = lineRect.right();
+    state.lastLineBaseline = lineRect.bottom();
     if (TextBlockRef child = state.currentBlock) {
         child->addSubFrame(lineRect);
         while (TextBlockRef parent = child->parentBlock()) {

@@ -730,6 +730,11 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             }
             const double target = natural > height ? 1.1 * natural : height;
             y += natural + mScale_.lineHeightScale * (target - natural);
+            // A float moved up beside the line before it (a poem's line number) sets its first
+            // line on that line's baseline, not higher up for its smaller type.
+            if (block && block == state.besideFloat && !block->hasAnySubFrame()) {
+                y = std::max(y, state.lastLineBaseline);
+            }
 
             // 8. Alignment and fit.
             double x = state.lineOrigin.x() - hang;

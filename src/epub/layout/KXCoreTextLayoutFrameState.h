@@ -33,9 +33,10 @@ struct KXCoreTextLayoutFrame::LayoutState {
     bool floatEnded = false;
     // Bottom of the last placed line and the padding below its innermost block.
     double lastLineBottom = 0;
-    // Top and right end of the last placed line.
+    // Top, right end and baseline of the last placed line.
     double lastLineTop = 0;
     double lastLineRight = 0;
+    double lastLineBaseline = 0;
     // A float moved up beside the line before it, and where the text after it goes on.
     TextBlockRef besideFloat;
     double besideFloatResumeY = 0;

@@ -407,9 +407,10 @@ void KXHTMLAttributedStringBuilder::startList() {
         const KXCSSStylesheet& defaults = KXCSSStylesheet::defaultStyleSheet();
         const bool builtIn = rule && (defaults.styles().value(key) == *rule ||
                                       defaults.conditionStyles().value(key) == *rule);
+        // What the built-in sheet alone gives the list, its nesting rules included.
         const bool bookChose =
             element.styles().value(kListStyleTypeProperty) !=
-            defaults.styles().value(element.tagName()).value(kListStyleTypeProperty);
+            defaults.mergedStyleDictionaryForElement(element).value(kListStyleTypeProperty);
         if (rule && !(builtIn && bookChose)) {
             list->updateFromStyleDictionary(*rule);
         }
@@ -569,9 +570,22 @@ void KXHTMLAttributedStringBuilder::endTableCell() {
         } else if (level.measures) {
             const platform::AttributeValue* font =
                 output_->attribute(platform::TextAttributeName::font, start);
+            // A cell that keeps its lines whole (a note's label "注1）") never wraps them.
+            const bool keepsLines =
+                currentElement_->styles()
+                        .value(QStringLiteral("white-space"))
+                        .toString()
+                        .trimmed()
+                        .compare(QLatin1String("nowrap"), Qt::CaseInsensitive) == 0 ||
+                currentElement_->attributes().contains(QStringLiteral("nowrap"));
+            double edges = 0;
+            if (block) {
+                edges = block->padding().left + block->padding().right + block->border().left +
+                        block->border().right;
+            }
             level.measures->addCell(int(level.cellPosition.y()),
                                     QStringView(output_->string()).mid(start, length - start),
-                                    font != nullptr ? font->font() : nullptr);
+                                    font != nullptr ? font->font() : nullptr, keepsLines, edges);
         }
         if (output_->string().back() != QLatin1Char('\n')) {
             appendString(QStringLiteral("\n"));

@@ -422,6 +422,15 @@ void KXHTMLElement::applyLayoutProperties(const KXStyleDeclarations& styles, Sty
                                                               : FontVariantNormal;
     }
 
+    if (declares(styles, QStringLiteral("text-transform"))) {
+        const QString transform = valueOf(styles, QStringLiteral("text-transform")).toLower();
+        textTransform_ = transform == QLatin1String("uppercase")    ? TextTransformUppercase
+                         : transform == QLatin1String("lowercase")  ? TextTransformLowercase
+                         : transform == QLatin1String("capitalize") ? TextTransformCapitalize
+                         : transform == QLatin1String("none")       ? TextTransformNone
+                                                                    : TextTransformInherit;
+    }
+
     setSizeInfo(styles.value(QStringLiteral("width")).toString(), widthInfo_);
     if (declares(styles, QStringLiteral("max-width"))) {
         if (!maxWidthInfo_) {
@@ -809,9 +818,11 @@ void KXHTMLElement::buildTextBlock(StyleState& state) {
         paragraphStyle_->setParagraphSpacingBefore(0);
     }
 
-    // Outside tables boxes nest at most two deep; a third one is dropped.
+    // Outside tables boxes nest at most two deep; a third one is dropped, unless it floats:
+    // without its box a float (a poem's line number in an indented line) is no float at all.
     QList<std::shared_ptr<KXTextBlock>> blocks = paragraphStyle_->textBlocks();
-    if (blocks.size() < 2 || tagName_ == QLatin1String("img") || insideTable_) {
+    const bool floating = floatStyle_ == FloatLeft || floatStyle_ == FloatRight;
+    if (blocks.size() < 2 || tagName_ == QLatin1String("img") || insideTable_ || floating) {
         blocks.append(block);
         paragraphStyle_->setTextBlocks(blocks);
         isNeedTextBlock_ = true;

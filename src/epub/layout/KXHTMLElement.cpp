@@ -125,6 +125,7 @@ std::shared_ptr<KXHTMLElement> KXHTMLElement::copy() const {
         element->setParagraphStyle(paragraphStyle_);
     }
     element->fontVariant_ = fontVariant();
+    element->textTransform_ = textTransform();
     element->underlineStyle_ = underlineStyle_;
     element->tagContentInvisible_ = tagContentInvisible_;
     element->setTextColor(textColor_);
@@ -308,6 +309,13 @@ qint32 KXHTMLElement::fontVariant() const {
     return parent_ ? parent_->fontVariant() : qint32(FontVariantNormal);
 }
 
+qint32 KXHTMLElement::textTransform() const {
+    if (textTransform_ != TextTransformInherit) {
+        return textTransform_;
+    }
+    return parent_ ? parent_->textTransform() : qint32(TextTransformNone);
+}
+
 void KXHTMLElement::setFontDescriptor(const std::optional<KXCoreTextFontDescriptor>& descriptor) {
     fontDescriptor_ = descriptor ? std::optional(descriptor->copy()) : std::nullopt;
 }
@@ -456,6 +464,38 @@ platform::AttributeMap KXHTMLElement::attributesDictionary() {
     return attributes;
 }
 
+QString KXHTMLElement::transformedText() const {
+    if (text_.isNull()) {
+        return {};
+    }
+    switch (textTransform()) {
+    case TextTransformUppercase:
+        return text_.toUpper();
+    case TextTransformLowercase:
+        return text_.toLower();
+    case TextTransformCapitalize: {
+        // The first letter of each word; a word starts after anything but a letter, a mark,
+        // a digit or an apostrophe.
+        QString text = text_;
+        bool inWord = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.isLetter()) {
+                if (!inWord && c.isLower() && !c.isSurrogate()) {
+                    text[i] = c.toTitleCase();
+                }
+                inWord = true;
+            } else {
+                inWord = c.isMark() || c.isDigit() || c == QLatin1Char('\'') || c == QChar(0x2019);
+            }
+        }
+        return text;
+    }
+    default:
+        return text_;
+    }
+}
+
 platform::AttributedString KXHTMLElement::attributedString() {
     platform::AttributeMap attributes = attributesDictionary();
     if (textAttachment_) {
@@ -468,16 +508,16 @@ platform::AttributedString KXHTMLElement::attributedString() {
 
     // Only small capitals read the attributes again; other text takes them over.
     const bool smallCaps = fontVariant() == SmallCaps;
-    platform::AttributedString result(text_.isNull() ? QString() : text_,
-                                      smallCaps ? attributes : std::move(attributes));
+    const QString shown = transformedText();
+    platform::AttributedString result(shown, smallCaps ? attributes : std::move(attributes));
     bool kerned = false;
-    for (qsizetype start = 0; start < text_.size();) {
-        if (!isKernedPunctuation(text_.at(start))) {
+    for (qsizetype start = 0; start < shown.size();) {
+        if (!isKernedPunctuation(shown.at(start))) {
             ++start;
             continue;
         }
         qsizetype end = start + 1;
-        while (end < text_.size() && isKernedPunctuation(text_.at(end))) {
+        while (end < shown.size() && isKernedPunctuation(shown.at(end))) {
             ++end;
         }
         result.addAttribute(platform::TextAttributeName::kern, kPunctuationKern,
@@ -495,10 +535,10 @@ platform::AttributedString KXHTMLElement::attributedString() {
         if (const auto font = smallCaps.newMatchingFont()) {
             smallCapsAttributes[platform::TextAttributeName::font] = *font;
         }
-        return platform::AttributedString(text_, smallCapsAttributes);
+        return platform::AttributedString(shown, smallCapsAttributes);
     }
     if (const SmallCapsSynthesizer& synthesize = smallCapsSynthesizer()) {
-        return synthesize(text_, attributes);
+        return synthesize(shown, attributes);
     }
     return result;
 }

@@ -74,6 +74,14 @@ public:
     enum FloatStyle : qint32 { FloatNone = 0, FloatLeft = 1, FloatRight = 2 };
     enum ClearType : qint32 { ClearLeft = 0x01, ClearRight = 0x10, ClearBoth = 0x11 };
     enum FontVariant : qint32 { FontVariantInherit = 0, FontVariantNormal = 1, SmallCaps = 2 };
+    // CSS text-transform: the letters are shown in this case.
+    enum TextTransform : qint32 {
+        TextTransformInherit = 0,
+        TextTransformNone = 1,
+        TextTransformUppercase = 2,
+        TextTransformLowercase = 3,
+        TextTransformCapitalize = 4
+    };
     enum PageBackgroundRange : qint32 { RangeNone = 0, RangeChapter = 1, RangeElement = 2 };
 
     using FontCache = QHash<std::uint64_t, std::shared_ptr<const platform::Font>>;
@@ -179,6 +187,10 @@ public:
     // The own variant, else the parent's, else normal.
     qint32 fontVariant() const;
     void setFontVariant(qint32 value) { fontVariant_ = value; }
+    // The own transform, else the parent's, else none.
+    qint32 textTransform() const;
+    // The element's text in the case its transform asks for.
+    QString transformedText() const;
     const QVariantMap& styles() const { return styles_; }
     bool pageBreakBefore() const { return pageBreakBefore_; }
     void setPageBreakBefore(bool on) { pageBreakBefore_ = on; }
@@ -293,6 +305,7 @@ private:
     bool isColorInherited_ = false;
     bool preserveNewlines_ = false;
     qint32 fontVariant_ = FontVariantInherit;
+    qint32 textTransform_ = TextTransformInherit;
     std::shared_ptr<QList<std::shared_ptr<KXHTMLElement>>> children_;
     // Tag and class attribute of the child that ended last, and of every child that ended,
     // for the sibling rules of the style sheet.

@@ -21,7 +21,8 @@ bool isWide(char32_t u) {
 
 } // namespace
 
-void KXTableColumnMeasures::addCell(int column, QStringView text, const platform::Font* font) {
+void KXTableColumnMeasures::addCell(int column, QStringView text, const platform::Font* font,
+                                    bool keepsLines, double edges) {
     if (column < 0 || font == nullptr) {
         return;
     }
@@ -65,6 +66,11 @@ void KXTableColumnMeasures::addCell(int column, QStringView text, const platform
     }
     widestWord = std::max(widestWord, word);
     widestLine = std::max(widestLine, line);
+    if (keepsLines) {
+        widestWord = widestLine;
+    }
+    widestWord += std::max(edges, 0.0);
+    widestLine += std::max(edges, 0.0);
     minimum_[size_t(column)] = std::max(minimum_[size_t(column)], widestWord);
     maximum_[size_t(column)] = std::max(maximum_[size_t(column)], widestLine);
 }

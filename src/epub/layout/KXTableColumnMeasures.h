@@ -22,8 +22,11 @@ public:
         , maximum_(std::move(maximum)) {}
 
     // Takes the text of a cell in one column, set in `font` (its advances; characters it
-    // lacks count at an average share of its size); without a font nothing is measured.
-    void addCell(int column, QStringView text, const platform::Font* font);
+    // lacks count at an average share of its size); without a font nothing is measured. A cell
+    // whose lines are kept whole (white-space: nowrap) asks for its widest line as its least;
+    // `edges` (the cell's own padding and borders) come on top of its text.
+    void addCell(int column, QStringView text, const platform::Font* font, bool keepsLines = false,
+                 double edges = 0);
 
     // Column widths that fill `width`, each with `inset` of room around its text: every
     // column its widest paragraph when all fit; else every column its widest word and the

@@ -95,7 +95,16 @@ QVariantMap NSStringCSS::dictionaryOfCSSStyles(const QString& block) {
     QString name;
     QString value;
     while (NSScannerHTML::scanCSSAttribute(scanner, &name, &value)) {
-        styles.insert(name, KXCharacterSet::whitespaceAndNewline().trimming(value));
+        QString trimmed = KXCharacterSet::whitespaceAndNewline().trimming(value);
+        // "right !important" is the value "right": the marker would make every keyword and
+        // length of the declaration unreadable.
+        if (trimmed.endsWith(QLatin1String("important"), Qt::CaseInsensitive)) {
+            const QString head = trimmed.left(trimmed.size() - 9).trimmed();
+            if (head.endsWith(QLatin1Char('!'))) {
+                trimmed = head.left(head.size() - 1).trimmed();
+            }
+        }
+        styles.insert(name, trimmed);
     }
     return styles;
 }

@@ -260,7 +260,9 @@ TEST(KXCSSStylesheet, MergeOrderForAnElement) {
     }
 }
 
-TEST(KXCSSStylesheet, ConditionRulesLookAtTheDirectParentOnly) {
+// Descendant rules look at the parent first, then further up: the nearest ancestor with a
+// rule for the element gives it.
+TEST(KXCSSStylesheet, ConditionRulesTakeTheNearestAncestorsRule) {
     KXCSSStylesheet sheet(QStringLiteral(
         "div p { who: div p } .note p { who: .note p } div.note p { who: div.note p }"));
     TestElement plainDiv(QStringLiteral("div"));
@@ -268,6 +270,8 @@ TEST(KXCSSStylesheet, ConditionRulesLookAtTheDirectParentOnly) {
     TestElement noteSection(QStringLiteral("section"), {{kClass, QStringLiteral("note")}});
     TestElement otherDiv(QStringLiteral("div"), {{kClass, QStringLiteral("other")}});
     TestElement span(QStringLiteral("span"), {}, &plainDiv);
+    TestElement spanInNote(QStringLiteral("span"), {}, &noteDiv);
+    TestElement bare(QStringLiteral("span"));
     const struct {
         const TestElement* parent;
         QString winner;
@@ -276,7 +280,9 @@ TEST(KXCSSStylesheet, ConditionRulesLookAtTheDirectParentOnly) {
         {&noteDiv, QStringLiteral("div.note p")},
         {&noteSection, QStringLiteral(".note p")},
         {&otherDiv, QStringLiteral("div p")},
-        {&span, QString()},
+        {&span, QStringLiteral("div p")},
+        {&spanInNote, QStringLiteral("div.note p")},
+        {&bare, QString()},
         {nullptr, QString()},
     };
     for (const auto& c : cases) {

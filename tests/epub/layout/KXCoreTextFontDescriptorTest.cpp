@@ -3,6 +3,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/text/Font.h"
 #include "platform/text/FontMatcher.h"
 
 #include <QtCore/QDir>
@@ -341,3 +342,19 @@ TEST(KXCoreTextFontDescriptor, DescriptorsOfFonts) {
 }
 
 } // namespace
+
+// The small-capitals variant of a description is a font of its own: asked for after the plain
+// one, it still comes with the small-capitals feature (the memo of matched fonts keys it apart).
+TEST(KXCoreTextFontDescriptor, SmallCapitalsAreMatchedApartFromThePlainFont) {
+    KXCoreTextFontDescriptor plain = withFamily(QStringLiteral("serif"), 15);
+    const auto plainFont = plain.newMatchingFont();
+    ASSERT_NE(plainFont, nullptr);
+    EXPECT_TRUE(plainFont->features().empty());
+    KXCoreTextFontDescriptor smallCaps = plain;
+    smallCaps.setSmallCapsFeature(true);
+    EXPECT_NE(smallCaps.hash(), plain.hash());
+    const auto smallCapsFont = smallCaps.newMatchingFont();
+    ASSERT_NE(smallCapsFont, nullptr);
+    ASSERT_EQ(smallCapsFont->features().size(), 1u);
+    EXPECT_EQ(smallCapsFont->features().front().tag, HB_TAG('s', 'm', 'c', 'p'));
+}

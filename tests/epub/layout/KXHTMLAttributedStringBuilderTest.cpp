@@ -193,6 +193,8 @@ TEST(KXHTMLAttributedStringBuilder, ListsNumberNestAndTakeTheirMarkers) {
         {"<ol style=\"list-style-type:upper-alpha\"><li>x</li><li>y</li></ol>",
          QStringLiteral("\tA.\tx¶\tB.\ty¶")},
         {"<ul style=\"list-style-type:none\"><li>bare</li></ul>", QStringLiteral("bare¶")},
+        {"<ul><li>a</li><ul><li>b</li><ul><li>c</li></ul></ul></ul>",
+         QStringLiteral("\t•\ta¶\t◦\tb¶\t▪\tc¶")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(visible(convert(c.html)), c.text) << c.html;

@@ -27,6 +27,11 @@ TEST(NSStringCSS, DeclarationBlocks) {
         {QStringLiteral("Color: red; color: blue; color: green"),
          {{QStringLiteral("Color"), QStringLiteral("red")},
           {QStringLiteral("color"), QStringLiteral("green")}}},
+        {QStringLiteral("text-align: right !important; font-size: 1.1em ! IMPORTANT"),
+         {{QStringLiteral("text-align"), QStringLiteral("right")},
+          {QStringLiteral("font-size"), QStringLiteral("1.1em")}}},
+        {QStringLiteral("content: \"important\""),
+         {{QStringLiteral("content"), QStringLiteral("important")}}},
         {QStringLiteral("  "), {}},
         {QString(), {}},
     };

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 namespace names = platform::TextAttributeName;
@@ -201,8 +203,11 @@ TEST(EpubFidelity, ChildAndSiblingSelectorsApplyLikeDescendantRules) {
     EXPECT_NE(colorAt(text, indexOf(text, QStringLiteral("Grandchild"))), QColor(255, 0, 0))
         << "a child rule applies to children only";
     EXPECT_GT(pointSizeAt(text, indexOf(text, QStringLiteral("Child"))),
-              pointSizeAt(text, indexOf(text, QStringLiteral("Grandchild"))))
+              pointSizeAt(text, indexOf(text, QStringLiteral("Plain"))) * 1.5)
         << "the descendant rule of the same element still applies";
+    EXPECT_EQ(pointSizeAt(text, indexOf(text, QStringLiteral("Child"))),
+              pointSizeAt(text, indexOf(text, QStringLiteral("Grandchild"))))
+        << "a descendant rule applies below any ancestor, not only the parent";
     EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Spanned"))), QColor(0, 255, 0));
     EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Adjacent"))), QColor(0, 0, 255));
     EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Later"))), QColor(255, 0, 255));
@@ -213,6 +218,39 @@ TEST(EpubFidelity, ChildAndSiblingSelectorsApplyLikeDescendantRules) {
 }
 
 // A navigation document's style sheet hides its page list and landmarks by their epub:type.
+// Declarations marked important keep their value: an epigraph's source set right.
+TEST(EpubFidelity, ImportantDeclarationsKeepTheirValues) {
+    const AttributedString text =
+        chapterText(QStringLiteral("<p class=\"source\">Cowper</p><p>Plain</p>"),
+                    QStringLiteral(".source { text-align: right !important; font-size: 2em "
+                                   "!important }"));
+    const auto style = styleAt(text, indexOf(text, QStringLiteral("Cowper")));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->alignment, platform::ParagraphAlignment::Right);
+    EXPECT_GT(pointSizeAt(text, indexOf(text, QStringLiteral("Cowper"))),
+              1.5 * pointSizeAt(text, indexOf(text, QStringLiteral("Plain"))));
+}
+
+// Headings and sources shown in the case their style asks for (text-transform), inherited by
+// inline elements, which may set it back.
+TEST(EpubFidelity, TextIsShownInTheCaseItsTransformAsks) {
+    const AttributedString text = chapterText(
+        QStringLiteral(
+            "<h2>Chapter 3. The Spouter-Inn. <em>Sic</em> <span class=\"plain\">As "
+            "Written</span></h2><p class=\"source\">\u2014COWPER, ON THE QUEEN\u2019S "
+            "VISIT</p><p class=\"title\">the old man's o'clock sea-story \u00e9t\u00e9</p>"),
+        QStringLiteral("h2 { text-transform: uppercase } span.plain { text-transform: none } "
+                       ".source { text-transform: lowercase !important } "
+                       ".title { text-transform: capitalize }"));
+    const QString shown = text.string();
+    EXPECT_TRUE(shown.contains(QStringLiteral("CHAPTER 3. THE SPOUTER-INN. SIC As Written")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\u2014cowper, on the queen\u2019s visit")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("The Old Man's O'clock Sea-Story \u00c9t\u00e9")))
+        << shown.toStdString();
+}
+
 TEST(EpubFidelity, AttributeSelectorsHideANavigationDocumentsPageList) {
     const AttributedString text = chapterText(
         QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"a.xhtml\">Chapter one</a></li>"
@@ -758,6 +796,81 @@ TEST(EpubFidelity, TableColumnsKeepWordsThatFitWhole) {
     EXPECT_LT(xOf(*laid.frame, indexOf(text, QStringLiteral("c\n"))), kPage.width());
 }
 
+// Bordered cells of a row are as tall as the row: the boxes the reader draws for the short
+// cells reach down as far as the tall cell's, not only under their own line.
+TEST(EpubFidelity, BorderedCellsReachTheBottomOfTheirRow) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<table class=\"grid\"><thead><tr><th>Glyph</th><th>Name</th><th>Note</th>"
+                       "</tr></thead><tbody><tr><td>!</td><td>Short</td><td>Text of the third "
+                       "cell runs on over several lines of its column, much longer than the "
+                       "other cells' single words, so that its row is tall.</td></tr><tr><td>?"
+                       "</td><td>Next</td><td>Row</td></tr></tbody></table>"),
+        QStringLiteral("table.grid { border-collapse: collapse } "
+                       "table.grid th, table.grid td { border: solid thin gray; padding: 0.2em }"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    // The boxes of the blocks as the page draws them.
+    std::vector<QRectF> boxes;
+    laid.frame->setTextBlockHandler([&](const std::shared_ptr<KXTextBlock>&, const QRectF& frame,
+                                        QPainter*, bool*) { boxes.push_back(frame); });
+    QImage image(kPage.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    laid.frame->drawInContext(&painter, false);
+    const auto boxHolding = [&](const QString& part) -> std::optional<QRectF> {
+        const auto line = lineAt(*laid.frame, indexOf(text, part));
+        if (!line) {
+            return std::nullopt;
+        }
+        const QPointF at = line->frame().center();
+        std::optional<QRectF> found;
+        for (const QRectF& box : boxes) {
+            if (box.contains(QPointF(xOf(*laid.frame, indexOf(text, part)) + 1, at.y())) &&
+                (!found || box.width() * box.height() < found->width() * found->height())) {
+                found = box;
+            }
+        }
+        return found;
+    };
+    const auto shortBox = boxHolding(QStringLiteral("Short"));
+    const auto tallBox = boxHolding(QStringLiteral("Text of"));
+    ASSERT_TRUE(shortBox && tallBox);
+    ASSERT_GT(tallBox->height(), 40);
+    EXPECT_NEAR(shortBox->bottom(), tallBox->bottom(), 1) << "the short cell's box";
+    EXPECT_NEAR(boxHolding(QStringLiteral("!"))->bottom(), tallBox->bottom(), 1);
+}
+
+// A cell whose text is kept on one line (white-space: nowrap, or the old nowrap attribute),
+// beside a long paragraph: its column is as wide as its line, where an ideograph's width
+// would split the note's label one character per line.
+TEST(EpubFidelity, TableCellsThatKeepTheirLinesWholeAreNeverWrapped) {
+    const QString note = QStringLiteral(
+        "和文文字と同じように正常な向きで，1字1字配置する場合に使用する英数字は，活字組版時代か"
+        "ら固有の字幅を持つ欧文組版用の文字ではなく，全角でデザインされたモノスペースの欧字や数"
+        "字を用いていた．");
+    const struct {
+        const char* label;
+        QString cell;
+    } cases[] = {
+        {"style", QStringLiteral("<td class=\"ft\"><p>注1）</p></td>")},
+        {"attribute", QStringLiteral("<td nowrap=\"nowrap\"><p>注1）</p></td>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const AttributedString text = chapterText(
+            QStringLiteral("<table class=\"t_note\"><tr>%1<td><p>%2</p></td></tr></table>")
+                .arg(c.cell, note),
+            QStringLiteral("table.t_note td.ft { white-space: nowrap; padding-right: 0.5em }"));
+        Laid laid = layOut(text);
+        ASSERT_NE(laid.frame, nullptr);
+        const qsizetype label = indexOf(text, QStringLiteral("注1）"));
+        const auto first = lineAt(*laid.frame, label);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first, lineAt(*laid.frame, label + 2)) << "the label stays on one line";
+        EXPECT_LT(xOf(*laid.frame, indexOf(text, QStringLiteral("和文"))), kPage.width() / 3)
+            << "the paragraph keeps the rest of the width";
+    }
+}
+
 TEST(EpubFidelity, TableColumnsWithoutWidthsFollowTheirTextAndLineUpFromRowToRow) {
     const AttributedString text = chapterText(QStringLiteral(
         "<table><tr><td>No.</td><td>Name</td><td>Description</td></tr>"
@@ -951,5 +1064,47 @@ TEST(LargeChapter, MarkupCostCountsTagsAndTheLongestParagraph) {
         EXPECT_EQ(fromText.tags, c.tags);
         EXPECT_EQ(fromText.tableCells, c.tableCells);
         EXPECT_EQ(fromText.longestParagraph, c.longestParagraph);
+    }
+}
+
+// Poem line numbers as a book floats them: right floats of a smaller size after the text of
+// their line, in lines 1.5 em apart, also in an indented line followed by another. Each stands
+// on the baseline of its line; the next line goes on below.
+TEST(EpubFidelity, PoemLineNumbersStandOnTheBaselineOfTheirLines) {
+    const QString css = QStringLiteral(
+        "body { line-height: 1.5em } .indent { padding-left: 3em } "
+        "span.lnum { float: right; color: gray; font-size: 90% } .group { margin-top: 1.6em }");
+    const struct {
+        const char* label;
+        QString body;
+        QString line;
+        QString number;
+        QString next;
+    } cases[] = {
+        {"plain line",
+         QStringLiteral("<div class=\"group\"><div>Here is Belladonna, the Lady</div>"
+                        "<div>The lady of situations.<span class=\"lnum\">50</span>\n</div>"
+                        "<div>Here is the man with three staves</div></div>"),
+         QStringLiteral("The lady"), QStringLiteral("50"), QStringLiteral("Here is the man")},
+        {"indented line of an indented group, followed by another",
+         QStringLiteral("<div class=\"group indent\"><div>White towers</div>"
+                        "<div class=\"indent\">Weialala leia<span class=\"lnum\">290</span>\n"
+                        "</div><div class=\"indent\">Wallala leialala</div></div>"),
+         QStringLiteral("Weialala"), QStringLiteral("290"), QStringLiteral("Wallala")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const AttributedString text = chapterText(c.body, css);
+        Laid laid = layOut(text);
+        ASSERT_NE(laid.frame, nullptr);
+        const auto line = lineAt(*laid.frame, indexOf(text, c.line));
+        const auto number = lineAt(*laid.frame, indexOf(text, c.number));
+        const auto next = lineAt(*laid.frame, indexOf(text, c.next));
+        ASSERT_TRUE(line && number && next);
+        EXPECT_NEAR(number->baselineOrigin().y(), line->baselineOrigin().y(), 1.5)
+            << "on the baseline of its line";
+        EXPECT_GT(xOf(*laid.frame, indexOf(text, c.number)), kPage.width() / 2);
+        EXPECT_GT(next->baselineOrigin().y(), line->baselineOrigin().y() + 20)
+            << "the next line goes on below";
     }
 }
