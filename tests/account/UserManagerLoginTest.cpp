@@ -9,6 +9,7 @@
 #include "src/util/ZODOdevUtils.h"
 
 #include "platform/core/UserDefaults.h"
+#include "platform/views/Window.h"
 
 using namespace accounttest;
 using Fields = testsupport::StoreServer::Fields;
@@ -110,9 +111,10 @@ TEST_F(Login, ValidateCodeTable) {
         const int before = events_.outcomes();
         manager().loginWithUser(user);
         ASSERT_TRUE(waitForOutcomes(before + 1));
+        // The last one: a first call may have renewed the session key.
         const QList<QVariantMap> sent = logged(QStringLiteral("unionLoginNew"));
-        ASSERT_EQ(sent.size(), 1);
-        const QVariantMap body = sent.front().value(QStringLiteral("body")).toMap();
+        ASSERT_FALSE(sent.isEmpty());
+        const QVariantMap body = sent.back().value(QStringLiteral("body")).toMap();
         if (c.sent) {
             EXPECT_EQ(body.value(QStringLiteral("validateCode")).toString(), text(c.sent));
         } else {
@@ -193,17 +195,30 @@ TEST_F(Login, AWrongPasswordDropsTheSavedOneARiskAnswerKeepsIt) {
 }
 
 TEST_F(Login, TheLoginServiceForgetsThePasswordOnARefusalOnly) {
+    platform::Window window;
+    window.makeKeyAndVisible();
     savePassword(kPlainUser, kPlainPassword);
-    // A dropped connection is no answer about the password.
+    // A broken exchange is no answer about the password.
     ASSERT_TRUE(server_.queueFault({{QStringLiteral("path"), QStringLiteral("/applogin_v2")},
-                                    {QStringLiteral("kind"), QStringLiteral("drop")}}));
+                                    {QStringLiteral("kind"), QStringLiteral("status")},
+                                    {QStringLiteral("status"), QStringLiteral("503")}}));
     manager().jointLoginWithUser(account(kPlainUser, kPlainPassword));
     ASSERT_TRUE(waitForOutcomes(1));
     EXPECT_EQ(events_.events.back().name, text(QVMsgUserLoginFailed));
     EXPECT_EQ(savedPassword(kPlainUser), text(kPlainPassword));
+    EXPECT_FALSE(platform::ProgressHud::isVisible()) << "the first outcome shows no message";
+    EXPECT_TRUE(manager().autoLoginFailed());
 
+    // After the first-outcome window the refusal's message shows, and the mark stays.
+    passFirstOutcomeWindow();
+    manager().setAutoLoginFailed(false);
     manager().jointLoginWithUser(account(kPlainUser, "not-the-password"));
     ASSERT_TRUE(waitForOutcomes(2));
+    ASSERT_TRUE(platform::ProgressHud::isVisible());
+    EXPECT_EQ(platform::ProgressHud::sharedView()->mode(), platform::ProgressHud::Mode::Error);
+    EXPECT_FALSE(platform::ProgressHud::sharedView()->status().isEmpty());
+    EXPECT_FALSE(manager().autoLoginFailed());
+
     EXPECT_EQ(events_.events.back().name, text(QVMsgUserLoginFailed));
     EXPECT_TRUE(savedPassword(kPlainUser).isEmpty());
     EXPECT_FALSE(manager().tempUser());
@@ -322,41 +337,53 @@ TEST_F(Login, AutomaticLoginRenewsATicketDueForRefresh) {
 
 TEST_F(Login, ABlankSavedPasswordStopsAutomaticLoginUntilALostCookieReArmsIt) {
     useJointLogin(false);
-    QVConfigManager& config = QVConfigManager::sharedManager();
-    QVariantMap configs = config.configs().value_or(QVariantMap());
-    configs.insert(QStringLiteral("userName"), text(kPlainUser));
-    config.setConfigs(configs);
-    savePassword(kPlainUser, " \t ");
+    logIn(kPlainUser, kPlainPassword);
+    passFirstOutcomeWindow();
+    platform::Keychain::shared().update(text(UserManager::kKeychainService), text(kPlainUser),
+                                        QByteArray(" \t "));
     server_.clearRequestLog();
 
     EXPECT_FALSE(manager().autoLoginSavedUser());
     EXPECT_TRUE(manager().autoLoginFailed());
+    // A password typed since changes nothing while the mark is set.
+    platform::Keychain::shared().update(text(UserManager::kKeychainService), text(kPlainUser),
+                                        QByteArray(kPlainPassword));
     EXPECT_FALSE(manager().autoLoginSavedUser());
     EXPECT_FALSE(manager().checkAndHandleLocalCookieError()) << "no cookie was lost";
     testsupport::processEvents();
-    EXPECT_TRUE(requests().isEmpty());
-    EXPECT_EQ(events_.outcomes(), 0);
+    EXPECT_FALSE(requests().contains(u"unionLoginNew"));
+    EXPECT_EQ(events_.outcomes(), 1);
 
-    // A login by hand after the first-outcome window leaves the mark as it is...
-    platform::Keychain::shared().remove(text(UserManager::kKeychainService), text(kPlainUser));
-    manager().loginWithUser(account(kPlainUser, kPlainPassword));
-    ASSERT_TRUE(waitForOutcomes(1));
-    passFirstOutcomeWindow();
-    manager().logout();
-    logIn(kPlainUser, kPlainPassword);
-    EXPECT_TRUE(manager().isLoggedIn());
-    server_.clearRequestLog();
-    EXPECT_FALSE(manager().autoLoginSavedUser());
-
-    // ...until the login cookie is lost, which re-arms the automatic login.
+    // A lost login cookie re-arms the automatic login.
     UserManager::clearnCookieByCookiesForURL(UserManager::loginCookieURL(),
                                              text(UserManager::kAppLoginCookie));
     EXPECT_FALSE(manager().isLoggedIn());
     EXPECT_TRUE(manager().checkAndHandleLocalCookieError());
     EXPECT_FALSE(manager().autoLoginFailed());
-    ASSERT_TRUE(waitForOutcomes(3));
+    EXPECT_FALSE(manager().cookieErrorHappened());
+    ASSERT_TRUE(waitForOutcomes(2));
     EXPECT_EQ(events_.events.back().name, text(QVMsgUserLoginSuccess));
-    EXPECT_EQ(logged(QStringLiteral("unionLoginNew")).size(), 1);
+    EXPECT_TRUE(manager().isLoggedIn());
+}
+
+TEST_F(Login, ABlankSavedAccountStartsNothing) {
+    for (const bool joint : {true, false}) {
+        SCOPED_TRACE(joint ? "joint" : "gateway");
+        UserManager::resetSharedUserManager();
+        AppManager::sharedManager().setISOpenJointLogin(joint);
+        QVConfigManager& config = QVConfigManager::sharedManager();
+        QVariantMap configs = config.configs().value_or(QVariantMap());
+        configs.insert(QStringLiteral("userName"), text(kPlainUser));
+        config.setConfigs(configs);
+        savePassword(kPlainUser, " ");
+        server_.clearRequestLog();
+        EXPECT_FALSE(manager().autoLoginSavedUser());
+        EXPECT_TRUE(manager().autoLoginFailed());
+        EXPECT_FALSE(manager().tempUser());
+        testsupport::processEvents();
+        EXPECT_TRUE(requests().isEmpty());
+        EXPECT_EQ(events_.outcomes(), 0) << "no notification";
+    }
 }
 
 TEST_F(Login, AProfileOfAnotherAccountIsIgnored) {
