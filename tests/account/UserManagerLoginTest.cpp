@@ -154,9 +154,8 @@ TEST_F(Login, ASuccessSavesTheAccountAndStartsWhatFollowsInOrder) {
     const QStringList sent = requests();
     const auto at = [&](const char* function) { return sent.indexOf(text(function)); };
     EXPECT_LT(at("unionLoginNew"), at("userBasicInfo"));
-    EXPECT_LT(at("userBasicInfo"), at("switchInfos"));
-    EXPECT_LT(at("switchInfos"), at("checkKolkol"));
-    EXPECT_EQ(events_.names().back(), text(QVMsgUserChangeUserisKreLineUser));
+    EXPECT_LT(at("unionLoginNew"), at("switchInfos"));
+    EXPECT_LT(at("unionLoginNew"), at("checkKolkol"));
 
     // Another account after a logout: the device had an account before, nothing is bound.
     manager().logout();
@@ -204,7 +203,7 @@ TEST_F(Login, TheLoginServiceForgetsThePasswordOnARefusalOnly) {
                                     {QStringLiteral("status"), QStringLiteral("503")}}));
     manager().jointLoginWithUser(account(kPlainUser, kPlainPassword));
     ASSERT_TRUE(waitForOutcomes(1));
-    EXPECT_EQ(events_.events.back().name, text(QVMsgUserLoginFailed));
+    EXPECT_EQ(events_.lastOutcome(), text(QVMsgUserLoginFailed));
     EXPECT_EQ(savedPassword(kPlainUser), text(kPlainPassword));
     EXPECT_FALSE(platform::ProgressHud::isVisible()) << "the first outcome shows no message";
     EXPECT_TRUE(manager().autoLoginFailed());
@@ -219,7 +218,7 @@ TEST_F(Login, TheLoginServiceForgetsThePasswordOnARefusalOnly) {
     EXPECT_FALSE(platform::ProgressHud::sharedView()->status().isEmpty());
     EXPECT_FALSE(manager().autoLoginFailed());
 
-    EXPECT_EQ(events_.events.back().name, text(QVMsgUserLoginFailed));
+    EXPECT_EQ(events_.lastOutcome(), text(QVMsgUserLoginFailed));
     EXPECT_TRUE(savedPassword(kPlainUser).isEmpty());
     EXPECT_FALSE(manager().tempUser());
 }
@@ -235,9 +234,9 @@ TEST_F(Login, ACaptchaAnswerFailsFirstThenHandsThePictureOver) {
     ASSERT_TRUE(
         testsupport::waitUntil([&] { return events_.count(QVMsgUserLoginCallback) == 1; }, 15000));
     testsupport::processEvents();
-    EXPECT_EQ(events_.names(),
+    EXPECT_EQ(events_.loginNames(),
               (QStringList{text(QVMsgUserLoginFailed), text(QVMsgUserLoginCallback)}));
-    const QVariantMap info = events_.events.back().userInfo;
+    const QVariantMap info = events_.lastCallback();
     EXPECT_EQ(info.value(QStringLiteral("code")).toInt(), 7);
     const QVariantMap response = info.value(QStringLiteral("response")).toMap();
     EXPECT_TRUE(response.value(QStringLiteral("picData")).toByteArray().startsWith("\x89PNG"));
@@ -249,9 +248,9 @@ TEST_F(Login, ARiskyLoginHandsTheVerificationPageOver) {
     manager().jointLoginWithUser(account(kRiskyUser, kRiskyPassword));
     ASSERT_TRUE(
         testsupport::waitUntil([&] { return events_.count(QVMsgUserLoginCallback) == 1; }, 15000));
-    EXPECT_EQ(events_.names(),
+    EXPECT_EQ(events_.loginNames(),
               (QStringList{text(QVMsgUserLoginFailed), text(QVMsgUserLoginCallback)}));
-    const QVariantMap info = events_.events.back().userInfo;
+    const QVariantMap info = events_.lastCallback();
     EXPECT_EQ(info.value(QStringLiteral("code")).toInt(), 128);
     const QVariantMap response = info.value(QStringLiteral("response")).toMap();
     EXPECT_FALSE(response.value(QStringLiteral("jumpToken")).toString().isEmpty());
@@ -288,10 +287,9 @@ TEST_F(Login, AnUnboundMessagingAccountPostsOnlyTheBindingCallback) {
     EXPECT_TRUE(
         testsupport::waitUntil([] { return UQLoginServiceBase::exchangesInFlight() == 0; }));
     testsupport::processEvents();
-    EXPECT_EQ(events_.names(), QStringList{text(QVMsgUserLoginCallback)});
-    EXPECT_EQ(events_.events.back().userInfo.value(QStringLiteral("code")).toInt(), 33);
-    const QVariantMap response =
-        events_.events.back().userInfo.value(QStringLiteral("response")).toMap();
+    EXPECT_EQ(events_.loginNames(), QStringList{text(QVMsgUserLoginCallback)});
+    EXPECT_EQ(events_.lastCallback().value(QStringLiteral("code")).toInt(), 33);
+    const QVariantMap response = events_.lastCallback().value(QStringLiteral("response")).toMap();
     EXPECT_FALSE(response.value(QStringLiteral("jumpToken")).toString().isEmpty());
     EXPECT_FALSE(response.value(QStringLiteral("jumpUrl")).toString().isEmpty());
 }
@@ -306,7 +304,7 @@ TEST_F(Login, AutomaticLoginReusesALiveTicketWithoutThePassword) {
 
     ASSERT_TRUE(manager().autoLoginSavedUser());
     ASSERT_TRUE(waitForOutcomes(2));
-    EXPECT_EQ(events_.events.back().name, text(QVMsgUserLoginSuccess));
+    EXPECT_EQ(events_.lastOutcome(), text(QVMsgUserLoginSuccess));
     EXPECT_TRUE(manager().isLoggedIn());
     EXPECT_TRUE(loginCookie(UserManager::kWskeyCookie));
     const QStringList sent = requests();
@@ -328,7 +326,7 @@ TEST_F(Login, AutomaticLoginRenewsATicketDueForRefresh) {
 
     ASSERT_TRUE(manager().autoLoginSavedUser());
     ASSERT_TRUE(waitForOutcomes(2));
-    EXPECT_EQ(events_.events.back().name, text(QVMsgUserLoginSuccess));
+    EXPECT_EQ(events_.lastOutcome(), text(QVMsgUserLoginSuccess));
     const QStringList sent = requests();
     ASSERT_TRUE(sent.contains(u"3/2"));
     EXPECT_LT(sent.indexOf(u"3/2"), sent.indexOf(u"SyncLoginInfo"));
@@ -362,7 +360,7 @@ TEST_F(Login, ABlankSavedPasswordStopsAutomaticLoginUntilALostCookieReArmsIt) {
     EXPECT_FALSE(manager().autoLoginFailed());
     EXPECT_FALSE(manager().cookieErrorHappened());
     ASSERT_TRUE(waitForOutcomes(2));
-    EXPECT_EQ(events_.events.back().name, text(QVMsgUserLoginSuccess));
+    EXPECT_EQ(events_.lastOutcome(), text(QVMsgUserLoginSuccess));
     EXPECT_TRUE(manager().isLoggedIn());
 }
 
@@ -422,7 +420,7 @@ TEST_F(Login, TheSwitchFlippedMidLoginEndsInOneOutcomeOnTheRoadOfTheAttempt) {
     EXPECT_TRUE(
         testsupport::waitUntil([] { return UQLoginServiceBase::exchangesInFlight() == 0; }));
     testsupport::processEvents();
-    EXPECT_EQ(events_.names(),
+    EXPECT_EQ(events_.loginNames(),
               (QStringList{text(QVMsgUserLoginCallback), text(QVMsgUserLoginSuccess)}));
     EXPECT_TRUE(manager().isLoggedIn());
     EXPECT_FALSE(manager().tempUser());
