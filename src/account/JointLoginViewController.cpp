@@ -3,10 +3,10 @@
 #include "src/account/AccountNotifications.h"
 #include "src/account/AccountScreenFactory.h"
 #include "src/account/LoginScreenNotifications.h"
+#include "src/account/StoreHosts.h"
 #include "src/account/ThirdPartyLoginBtn.h"
 #include "src/account/UserManager.h"
 #include "src/login-protocol/UQLoginClientService.h"
-#include "src/net/ServerAddresses.h"
 #include "src/ui/CustomSeperatorLineCell.h"
 #include "src/ui/QVBaseToastView.h"
 #include "src/ui/QVOptionalToastView.h"
@@ -22,7 +22,6 @@
 #include "platform/views/TableView.h"
 
 #include <QtCore/QUrl>
-#include <QtCore/QUrlQuery>
 
 namespace {
 
@@ -131,7 +130,7 @@ platform::TableViewCell* JointLoginViewController::extraCell(int, const QString&
     const qreal height = isPad() ? 48 : 44;
     const qreal x = rightEdge() - (isPad() ? (isPushOut() ? 126 : 90) : 86);
     authCodeButton_->setFrame(QRectF(x, 1, kAuthCodeButtonWidth, height - 2));
-    cell->contentView()->addSubview(authCodeButton_);
+    cell->addSubview(authCodeButton_);
     return cell;
 }
 
@@ -236,23 +235,16 @@ void JointLoginViewController::loginCallBack(const platform::Notification& notif
 QString JointLoginViewController::checkUserAddress(const QString& jumpUrl, const QString& jumpToken,
                                                    bool bind) {
     // Tokens go only to the login service's own pages.
-    QUrl page(jumpUrl, QUrl::StrictMode);
-    const QUrl service(ServerAddresses::login());
-    const bool web = page.scheme() == u"https" || page.scheme() == u"http";
-    if (!page.isValid() || !web || page.host().isEmpty() ||
-        page.host().compare(service.host(), Qt::CaseInsensitive) != 0) {
+    const QUrl page(jumpUrl, QUrl::StrictMode);
+    if (!page.isValid() || !StoreHosts::isLoginServiceAddress(page)) {
         return QString();
     }
     const qint16 appID = UserManager::sharedUserManager().customInfo().appID();
-    QUrlQuery query(page);
-    const auto add = [&query](const char* key, const QString& value) {
-        query.addQueryItem(QLatin1String(key), QString::fromLatin1(QUrl::toPercentEncoding(value)));
-    };
-    add(kAppIdKey, QString::number(appID));
-    add(kTokenKey, jumpToken);
-    add(bind ? kBindReturnKey : kRiskReturnKey, QLatin1String(kLoginCallbackAddress));
-    page.setQuery(query);
-    return page.toString(QUrl::FullyEncoded);
+    return StoreHosts::appendingQuery(page, {{QLatin1String(kAppIdKey), QString::number(appID)},
+                                             {QLatin1String(kTokenKey), jumpToken},
+                                             {QLatin1String(bind ? kBindReturnKey : kRiskReturnKey),
+                                              QLatin1String(kLoginCallbackAddress)}})
+        .toString(QUrl::FullyEncoded);
 }
 
 void JointLoginViewController::offerCheckUser(const QVariantMap& response, bool bind) {

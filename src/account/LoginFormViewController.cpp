@@ -264,8 +264,8 @@ platform::TableViewCell* LoginFormViewController::cellForRow(platform::TableView
                                platform::Control::TouchUpInside);
         eyesImageView_->setFrame(QRectF(iconX, (height - kIconSide) / 2, kIconSide, kIconSide));
         eyesButton_->setFrame(QRectF(iconX - kEyeButtonLead, 0, kEyeButtonWidth, height));
-        cell->contentView()->addSubview(eyesImageView_);
-        cell->contentView()->addSubview(eyesButton_);
+        cell->addSubview(eyesImageView_);
+        cell->addSubview(eyesButton_);
     } else {
         cell = extraCell(row, identifier);
     }
