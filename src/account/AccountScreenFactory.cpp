@@ -1,6 +1,9 @@
 #include "src/account/AccountScreenFactory.h"
 
+#include "src/account/JointLoginViewController.h"
+#include "src/account/LoginViewController.h"
 #include "src/account/QVUserModel.h"
+#include "src/account/RegisterVerifyPhoneViewController.h"
 
 #include "platform/views/ViewController.h"
 
@@ -34,27 +37,28 @@ std::unique_ptr<platform::ViewController> AccountScreenFactory::makeUserProfileV
 }
 
 std::unique_ptr<platform::ViewController> AccountScreenFactory::makeLoginViewController() {
-    return ScreenFactory::makeLoginViewController();
+    return LoginFormViewController::makeWithLastAccount<LoginViewController>(false);
 }
 
 std::unique_ptr<platform::ViewController> AccountScreenFactory::makeJointLoginViewController() {
-    return ScreenFactory::makeJointLoginViewController();
+    return LoginFormViewController::makeWithLastAccount<JointLoginViewController>(false);
 }
 
 bool AccountScreenFactory::isLoginViewController(const platform::ViewController& controller) const {
-    return ScreenFactory::isLoginViewController(controller);
+    return qobject_cast<const LoginViewController*>(&controller) != nullptr;
 }
 
 bool AccountScreenFactory::isJointLoginViewController(
     const platform::ViewController& controller) const {
-    return ScreenFactory::isJointLoginViewController(controller);
+    return qobject_cast<const JointLoginViewController*>(&controller) != nullptr;
 }
 
 // ---- Places of the account's own screens ----
 
 std::unique_ptr<platform::ViewController>
-AccountScreenFactory::makePushedOutLoginViewController(bool /*joint*/) {
-    return nullptr;
+AccountScreenFactory::makePushedOutLoginViewController(bool joint) {
+    return joint ? LoginFormViewController::makeWithLastAccount<JointLoginViewController>(true)
+                 : LoginFormViewController::makeWithLastAccount<LoginViewController>(true);
 }
 
 std::unique_ptr<platform::ViewController>
@@ -74,5 +78,5 @@ std::unique_ptr<platform::ViewController> AccountScreenFactory::makeResetPwdView
 
 std::unique_ptr<platform::ViewController>
 AccountScreenFactory::makeRegisterVerifyPhoneViewController() {
-    return nullptr;
+    return std::make_unique<RegisterVerifyPhoneViewController>();
 }
