@@ -4,10 +4,8 @@
 
 #include "src/community/people/UserHeadView.h"
 
-namespace platform {
-class Button;
-class Label;
-} // namespace platform
+#include "platform/views/Button.h"
+#include "platform/views/Label.h"
 
 class DetailedUserHeadView : public UserHeadView {
     Q_OBJECT

@@ -2,11 +2,10 @@
 // The round user avatar: a web-image button whose picture is clipped to a circle under a thin
 // border, with a role badge in the lower right corner.
 
+#include "src/community/people/RoundCornerMask.h"
 #include "src/ui/WebImageButton.h"
 
 #include <QtCore/QPointer>
-
-class RoundCornerMask;
 
 class UserAvatarBtn : public WebImageButton {
     Q_OBJECT

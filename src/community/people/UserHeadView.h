@@ -3,22 +3,20 @@
 // and fans counters either side of it, a new-fans marker and a bottom hairline. For the
 // logged-in user's own header it loads the counters from the community server.
 
+#include "src/community/people/ButtonWithComment.h"
+#include "src/community/people/UserAvatarBtn.h"
+#include "src/ui/MsgCountIndicator.h"
+
+#include "platform/views/ImageView.h"
 #include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 
 #include <memory>
 
-class ButtonWithComment;
-class MsgCountIndicator;
 class RXRequest;
 class RXUser;
-class UserAvatarBtn;
 class UserHeadViewDelegate;
-
-namespace platform {
-class ImageView;
-}
 
 class UserHeadView : public platform::View {
     Q_OBJECT
