@@ -15,6 +15,9 @@ void registerAreas(ApiRegistry& registry) {
     registerLoginServiceApi(registry);
     registerLoginServiceHooks(registry);
     registerTestHooksApi(registry);
+    registerAccountApi(registry);
+    registerAccountSeed(registry);
+    registerAccountHooks(registry);
 }
 
 } // namespace storeserver
