@@ -165,6 +165,13 @@ void EditProfileViewController::configureUI() {
         navigationItem()->setLeftBarButtonItem(NaviBarItem::backItemWithTarget(
             this, [this](platform::Control*, platform::Event*) { onTapBackItem(); }));
     }
+    // The rows' editors exist before the table asks for its first rows.
+    nickNameTextField_ = new platform::TextField();
+    nickNameTextField_->setReturnKeyType(platform::TextField::ReturnKeyType::Done);
+    nickNameTextField_->setDelegate(this);
+    summaryTextView_ = new platform::TextView();
+    summaryTextView_->setFont(platform::fontWithSize(QFont(QStringLiteral("HelveticaNeue")), 16));
+    summaryTextView_->setDelegate(this);
     tableView_->setDataSource(this);
     tableView_->setDelegate(this);
     tableView_->setSeparatorStyle(platform::TableViewCell::SeparatorStyle::None);
@@ -181,13 +188,6 @@ void EditProfileViewController::configureUI() {
     changeAvatarBtn_->addAction(pressed, platform::Control::TouchUpInside);
     headerView_->editBtn()->addAction(pressed, platform::Control::TouchUpInside);
     tableView_->setTableHeaderView(headerView_);
-
-    nickNameTextField_ = new platform::TextField();
-    nickNameTextField_->setReturnKeyType(platform::TextField::ReturnKeyType::Done);
-    nickNameTextField_->setDelegate(this);
-    summaryTextView_ = new platform::TextView();
-    summaryTextView_->setFont(platform::fontWithSize(QFont(QStringLiteral("HelveticaNeue")), 16));
-    summaryTextView_->setDelegate(this);
 
     platform::ProgressHud::show(platform::ProgressHud::MaskType::None);
     rxUserDao_->requestWithUserPin(UserManager::currentUserPin());
