@@ -370,7 +370,13 @@ void UserProfileViewController::viewDidDisappear(bool animated) {
 }
 
 void UserProfileViewController::setTitleFromUser() {
-    setTitle(user_ && !user_->nickName().isNull() ? user_->nickName() : text(kNoNickName));
+    setNavigationTitle(user_ && !user_->nickName().isNull() ? user_->nickName()
+                                                            : text(kNoNickName));
+}
+
+void UserProfileViewController::setNavigationTitle(const QString& title) {
+    // Only the bar's title: the tab keeps its own ("我" or "我的").
+    navigationItem()->setTitle(title);
 }
 
 void UserProfileViewController::removeLeftBarItem() {
@@ -415,7 +421,7 @@ void UserProfileViewController::setupTopBarItems() {
 
 void UserProfileViewController::loadPersonCenterData() {
     if (!loggedIn()) {
-        setTitle(text(kNoNickName));
+        setNavigationTitle(text(kNoNickName));
         removeLeftBarItem();
         return;
     }
@@ -604,7 +610,7 @@ void UserProfileViewController::onUserInfoUpdate() {
         headView_->updateHeadImage();
     }
     if (user_) {
-        setTitle(user_->nickName());
+        setNavigationTitle(user_->nickName());
     }
     reloadTable();
 }
@@ -621,7 +627,7 @@ void UserProfileViewController::profileDidChanged(const QString&, const platform
         headView_->updateHeadImage();
     }
     if (user_) {
-        setTitle(user_->nickName());
+        setNavigationTitle(user_->nickName());
     }
 }
 

@@ -131,6 +131,7 @@ private:
     // The one-shot page requests of the points manager (tablet).
     void takeGoSeeRequest();
     void setTitleFromUser();
+    void setNavigationTitle(const QString& title);
     void removeLeftBarItem();
     void showNoticeItem();
     void reloadTable();

@@ -3,7 +3,7 @@
 // empty pages, a recording split container, a navigation window, row lookup by tag, the shown
 // HUD text and counters of app-wide events.
 
-#include "src/account/AccountServices.h"
+#include "src/account/AccountRequestServices.h"
 #include "src/app/QVSplitViewControllerDelegate.h"
 
 #include "platform/components/ProgressHud.h"
@@ -40,8 +40,9 @@ inline std::unique_ptr<platform::ViewController> page(const char* name) {
     return made;
 }
 
-// Makes every screen the tab opens as a named page; flags and counts are settable.
-class PageServices : public AccountServices {
+// The real login requests; every screen the tab opens made as a named page; flags and counts
+// settable.
+class PageServices : public AccountRequestServices {
 public:
     int followers = 0;
     int atMe = 0;
@@ -151,8 +152,14 @@ inline std::vector<int> rowTags(platform::TableView* table) {
     return tags;
 }
 
+// The row's cell, scrolled into view first.
 inline platform::TableViewCell* cellOf(platform::TableView* table, int tag) {
-    return table->cellForRow(platform::IndexPath(tag / 10 - 20, tag % 10));
+    const platform::IndexPath path(tag / 10 - 20, tag % 10);
+    if (!table->cellForRow(path)) {
+        table->scrollToRow(path, platform::TableView::ScrollPosition::None, false);
+        table->layoutIfNeeded();
+    }
+    return table->cellForRow(path);
 }
 
 // Counts posts of one notification.

@@ -72,7 +72,7 @@ TEST_F(MeLoggedOut, APhoneShowsTheLoginAndWalletRowsAndAsksForALogin) {
     NavigationWindow shown(screen);
     platform::TableView* table = screen->tableView();
     EXPECT_EQ(rowTags(table), (std::vector<int>{260, 261}));
-    EXPECT_EQ(screen->title(), text("用户昵称"));
+    EXPECT_EQ(screen->navigationItem()->title(), text("用户昵称"));
     EXPECT_EQ(screen->navigationItem()->leftBarButtonItem(), nullptr);
     EXPECT_NE(screen->navigationItem()->rightBarButtonItem(), nullptr);
     EXPECT_EQ(cellOf(table, 260)->textLabel()->text(), text("登录或注册"));
