@@ -295,7 +295,17 @@ platform::View* EditProfileViewController::viewForFooter(platform::TableView* ta
 platform::TableViewCell*
 EditProfileViewController::cellForRow(platform::TableView* tableView,
                                       const platform::IndexPath& indexPath) {
-    auto* cell = new platform::TableViewCell(platform::TableViewCell::CellStyle::Value1);
+    // One cell per row, kept by the table: the row's editors stay in their own cell.
+    const QString identifier =
+        QStringLiteral("EditProfileRow%1-%2").arg(indexPath.section()).arg(indexPath.row());
+    if (platform::TableViewCell* kept = tableView->dequeueReusableCell(identifier)) {
+        if (indexPath.section() == 1) {
+            applySexRowColors(kept, indexPath.row());
+        }
+        return kept;
+    }
+    auto* cell =
+        new platform::TableViewCell(platform::TableViewCell::CellStyle::Value1, identifier);
     cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
     const qreal width = tableView->bounds().width();
     const qreal side = QEBConstants::singleCellHorizontalMargin();
@@ -310,12 +320,10 @@ EditProfileViewController::cellForRow(platform::TableView* tableView,
             pin->setTextColor(kHintGrey);
             cell->contentView()->addSubview(pin);
         } else {
+            // The field keeps what was typed across reloads (choosing a sex reloads the
+            // table); refreshProfileView fills it from the stored profile.
             nickNameTextField_->removeFromSuperview();
             nickNameTextField_->setFrame(fieldFrame);
-            const auto profile = storedProfile();
-            nickNameTextField_->setText(!nickName_.isEmpty() ? nickName_
-                                        : profile            ? profile->nickName()
-                                                             : QString());
             cell->contentView()->addSubview(nickNameTextField_);
         }
     } else if (indexPath.section() == 1) {

@@ -142,3 +142,20 @@ TEST_F(EditProfileChecks, TheNickNameReturnKeyChecksItsLength) {
         EXPECT_EQ(hudText(), text(c.message)) << c.nick;
     }
 }
+
+TEST_F(EditProfileChecks, AChosenSexIsLockedAndAnUnchosenOneCanBePicked) {
+    platform::TableView* table = editor_->tableView();
+    EXPECT_EQ(editor_->sexType(), 2);
+    editor_->didSelectRow(table, platform::IndexPath(1, 1));
+    EXPECT_EQ(editor_->sexType(), 1);
+    editor_->didSelectRow(table, platform::IndexPath(1, 0)); // not chosen before: still free
+    EXPECT_EQ(editor_->sexType(), 0);
+    UserManager::sharedUserManager().rxUserInfo()->setSex(1);
+    editor_->refreshProfileView();
+    EXPECT_TRUE(editor_->isChanged());
+    editor_->didSelectRow(table, platform::IndexPath(1, 0));
+    EXPECT_EQ(editor_->sexType(), 1);
+    EXPECT_EQ(cellOf(table, 211)->textLabel()->textColor(), QColor(217, 65, 78));
+    EXPECT_NE(cellOf(table, 211)->accessoryView(), nullptr);
+    EXPECT_EQ(cellOf(table, 210)->accessoryView(), nullptr);
+}
