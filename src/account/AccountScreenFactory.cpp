@@ -4,6 +4,7 @@
 #include "src/account/LoginViewController.h"
 #include "src/account/QVUserModel.h"
 #include "src/account/RegisterVerifyPhoneViewController.h"
+#include "src/account/UserProfileViewController.h"
 
 #include "platform/views/ViewController.h"
 
@@ -33,7 +34,7 @@ void AccountScreenFactory::install(std::shared_ptr<AccountScreenFactory> factory
 // ---- The shell's places ----
 
 std::unique_ptr<platform::ViewController> AccountScreenFactory::makeUserProfileViewController() {
-    return ScreenFactory::makeUserProfileViewController();
+    return std::make_unique<UserProfileViewController>();
 }
 
 std::unique_ptr<platform::ViewController> AccountScreenFactory::makeLoginViewController() {

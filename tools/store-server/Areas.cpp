@@ -18,6 +18,9 @@ void registerAreas(ApiRegistry& registry) {
     registerAccountApi(registry);
     registerAccountSeed(registry);
     registerAccountHooks(registry);
+    registerAccountProfileApi(registry);
+    registerAccountCardsApi(registry);
+    registerAccountWalletApi(registry);
 }
 
 } // namespace storeserver

@@ -20,12 +20,14 @@ int hexValue(char c) {
     return -1;
 }
 
-std::optional<QString> decodeComponent(QByteArrayView part) {
+} // namespace
+
+std::optional<QString> FormFields::percentDecoded(QByteArrayView part, bool plusIsBlank) {
     QByteArray bytes;
     bytes.reserve(part.size());
     for (qsizetype i = 0; i < part.size(); ++i) {
         const char c = part[i];
-        if (c == '+') {
+        if (c == '+' && plusIsBlank) {
             bytes.append(' ');
         } else if (c == '%') {
             if (i + 2 >= part.size()) {
@@ -50,9 +52,11 @@ std::optional<QString> decodeComponent(QByteArrayView part) {
     return text;
 }
 
-} // namespace
-
 namespace {
+
+std::optional<QString> decodeComponent(QByteArrayView part) {
+    return FormFields::percentDecoded(part, true);
+}
 
 // Whether `key` may be set to `value` in `fields`.
 bool admits(const QVariantMap& fields, const QString& key, const QVariant& value,

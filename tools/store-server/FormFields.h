@@ -19,6 +19,9 @@ public:
     // Adds `more` to `into`; false when a key is in both (with `equalRepeats`: with another
     // value).
     static bool merge(QVariantMap& into, const QVariantMap& more, bool equalRepeats = false);
+    // Percent escapes made bytes, read as UTF-8 ("+" stays "+" unless `plusIsBlank`); nothing
+    // for a broken escape or bytes that are not UTF-8.
+    static std::optional<QString> percentDecoded(QByteArrayView text, bool plusIsBlank = false);
 };
 
 } // namespace storeserver
