@@ -14,7 +14,8 @@
 
 namespace {
 
-const bool registered = testsupport::addProcessReset([] { QVEMLoginManager::resetSharedManager(); });
+const bool registered =
+    testsupport::addProcessReset([] { QVEMLoginManager::resetSharedManager(); });
 
 struct Answer {
     QString url;
@@ -101,8 +102,10 @@ TEST_F(LoginBridge, RepliesGiveTheAddressToLoad) {
          page + QStringLiteral("?tokenKey=tk3"), true},
         {"token escaped whole", page, QStringLiteral(R"({"code":"0","tokenKey":"a&b=c"})"),
          page + QStringLiteral("?tokenKey=a%26b%3Dc"), true},
-        {"url on a foreign host", page,
-         QStringLiteral(R"({"code":"0","url":"https://example.com/x","tokenKey":"tk"})"), {},
+        {"url on a foreign host",
+         page,
+         QStringLiteral(R"({"code":"0","url":"https://example.com/x","tokenKey":"tk"})"),
+         {},
          false},
         {"neither url nor token", page, QStringLiteral(R"({"code":"0"})"), {}, false},
         {"no code", page, QStringLiteral(R"({"url":"%1"})").arg(loggedIn), {}, false},
@@ -166,10 +169,14 @@ TEST_F(LoginBridge, ASecondRequestForTheSameAddressCancelsTheFirst) {
                                     {QStringLiteral("kind"), QStringLiteral("hold")}}));
     std::vector<Answer> first;
     QVEMLoginManager::sharedManager().requestTokenForUrl(
-        page, [&first](const QString& url, bool success) { first.push_back({url, success}); });
+        page, [&first](const QString& url, bool success) {
+            first.push_back({url, success});
+        });
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
-            return server_.hook("GET", QStringLiteral("/held")).json.value(QStringLiteral("held")).toInt() > 0;
+            return server_.hook("GET", QStringLiteral("/held"))
+                       .json.value(QStringLiteral("held"))
+                       .toInt() > 0;
         },
         20000));
     queueReply(QStringLiteral(R"({"code":"0","tokenKey":"second"})"));
