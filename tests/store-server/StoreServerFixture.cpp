@@ -19,6 +19,10 @@ Answer answerOf(const httplib::Result& result) {
     answer.contentType = QByteArray::fromStdString(result->get_header_value("Content-Type"));
     answer.location = QByteArray::fromStdString(result->get_header_value("Location"));
     answer.body = QByteArray::fromStdString(result->body);
+    const auto [first, last] = result->headers.equal_range("Set-Cookie");
+    for (auto it = first; it != last; ++it) {
+        answer.setCookies.append(QByteArray::fromStdString(it->second));
+    }
     const auto object = platform::Json::parseObject(answer.body);
     answer.isJson = object.ok();
     answer.json = object.value;
@@ -120,6 +124,16 @@ Answer StoreServerTest::getCommunity(const QString& path, const Fields& fields,
 
 QByteArray StoreServerTest::signIn(const QString& userName) {
     return server().signIn(userName);
+}
+
+QByteArray StoreServerTest::cookieNamed(const Answer& answer, const QByteArray& name) {
+    for (const QByteArray& header : answer.setCookies) {
+        const QByteArray pair = header.split(';').front().trimmed();
+        if (pair.startsWith(QByteArray(name + '='))) {
+            return pair;
+        }
+    }
+    return {};
 }
 
 } // namespace storeservertest

@@ -5,6 +5,7 @@
 #include "tests/support/StoreServer.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
@@ -23,6 +24,7 @@ struct Answer {
     QByteArray body;
     QVariantMap json; // empty when the body is not a JSON object
     bool isJson = false;
+    QList<QByteArray> setCookies; // every "Set-Cookie" header
 
     QString code() const { return json.value(QStringLiteral("code")).toString(); }
 };
@@ -33,11 +35,8 @@ Fields deviceFields(const QString& uuid = QStringLiteral("device-1"));
 QByteArray encodeForm(const Fields& fields);
 
 class StoreServerTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
+public:
     static testsupport::StoreServer& server();
-    void SetUp() override;
 
     // Requests over plain HTTP; `cookie` is sent as the "Cookie" header when not empty.
     static Answer get(const QByteArray& pathAndQuery, const QByteArray& cookie = {});
@@ -58,6 +57,13 @@ protected:
 
     // Signs a user in through the test hook; answers the cookie ("name=value").
     static QByteArray signIn(const QString& userName);
+    // The "name=value" part of a "Set-Cookie" header of the answer with that name, or empty.
+    static QByteArray cookieNamed(const Answer& answer, const QByteArray& name);
+
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
 
 private:
     static std::unique_ptr<testsupport::StoreServer>& instance();

@@ -28,8 +28,21 @@ void ApiRegistry::addSecureFunction(const QString& service, const QString& funct
     functions_[{service, functionId}] = GatewayFunction{true, std::move(handler)};
 }
 
-void ApiRegistry::addRoute(const QString& method, const QString& path, Handler handler) {
-    routes_[{method, path}] = std::move(handler);
+void ApiRegistry::addRoute(const QString& method, const QString& path, Handler handler,
+                           RouteOptions options) {
+    routes_[{method, path}] = CommunityRoute{std::move(handler), options};
+}
+
+void ApiRegistry::addPage(const QString& method, const QString& path, Handler handler) {
+    pages_[{method, path}] = std::move(handler);
+}
+
+void ApiRegistry::setContentLimit(const QString& service, const QString& functionId,
+                                  qsizetype limit) {
+    const auto it = functions_.find({service, functionId});
+    if (it != functions_.end()) {
+        it->second.maxContent = limit;
+    }
 }
 
 void ApiRegistry::addTestHook(const QString& method, const QString& path, Handler handler) {
@@ -45,8 +58,20 @@ const GatewayFunction* ApiRegistry::function(const QString& service,
     return find(functions_, service, functionId);
 }
 
-const Handler* ApiRegistry::route(const QString& method, const QString& path) const {
+const CommunityRoute* ApiRegistry::route(const QString& method, const QString& path) const {
     return find(routes_, method, path);
+}
+
+const Handler* ApiRegistry::page(const QString& method, const QString& path) const {
+    return find(pages_, method, path);
+}
+
+std::vector<std::pair<QString, QString>> ApiRegistry::pagePaths() const {
+    std::vector<std::pair<QString, QString>> paths;
+    for (const auto& [key, handler] : pages_) {
+        paths.push_back(key);
+    }
+    return paths;
 }
 
 const Handler* ApiRegistry::testHook(const QString& method, const QString& path) const {

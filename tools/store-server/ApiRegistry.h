@@ -1,7 +1,7 @@
 #pragma once
 // Every endpoint of the server, as the API areas register them: gateway functions by service
-// and function id, community routes by method and path, test hooks by method and path, and
-// the tables and seed rows each area needs.
+// and function id, community routes, web pages and test hooks by method and path, and the
+// tables and seed rows each area needs.
 
 #include "tools/store-server/ApiReply.h"
 #include "tools/store-server/ApiRequest.h"
@@ -45,6 +45,23 @@ struct GatewayFunction {
     // Body and result enciphered with the device's session key.
     bool secure = false;
     Handler handler;
+    // The largest request body taken; 0: the gateway's usual limit.
+    qsizetype maxContent = 0;
+};
+
+// How a community route reads what the client sends.
+struct RouteOptions {
+    // A key given twice is taken when both values are equal (clients that add the user field
+    // and the device parameters both in the request and again as parameters).
+    bool repeatedKeys = false;
+    // A "qv_user_name" without a session is ignored when a "device_id" comes along: the call
+    // is answered for the device as a visitor, never for the named user.
+    bool visitorByDevice = false;
+};
+
+struct CommunityRoute {
+    Handler handler;
+    RouteOptions options;
 };
 
 class ApiRegistry {
@@ -59,13 +76,22 @@ public:
 
     void addFunction(const QString& service, const QString& functionId, Handler handler);
     void addSecureFunction(const QString& service, const QString& functionId, Handler handler);
-    void addRoute(const QString& method, const QString& path, Handler handler);
+    void addRoute(const QString& method, const QString& path, Handler handler,
+                  RouteOptions options = {});
+    // A web page at a path of its own (GET, or POST of a form): no device parameters, no
+    // envelope; the handler answers `ApiReply::raw` with the page or a redirect.
+    void addPage(const QString& method, const QString& path, Handler handler);
+    // Lets a gateway function take a request body of up to `limit` bytes (an upload).
+    void setContentLimit(const QString& service, const QString& functionId, qsizetype limit);
     void addTestHook(const QString& method, const QString& path, Handler handler);
     // A POST at a path of its own, outside the gateway and the community.
     void addRawRoute(const QString& path, RawHandler handler);
 
     const GatewayFunction* function(const QString& service, const QString& functionId) const;
-    const Handler* route(const QString& method, const QString& path) const;
+    const CommunityRoute* route(const QString& method, const QString& path) const;
+    const Handler* page(const QString& method, const QString& path) const;
+    // Every page's method and path, for the listening servers to route.
+    std::vector<std::pair<QString, QString>> pagePaths() const;
     const Handler* testHook(const QString& method, const QString& path) const;
 
     const std::map<QString, RawHandler>& rawRoutes() const { return rawRoutes_; }
@@ -81,7 +107,8 @@ private:
     std::vector<Seed> seeds_;
     std::vector<Seed> startTasks_;
     std::map<Key, GatewayFunction> functions_;
-    std::map<Key, Handler> routes_;
+    std::map<Key, CommunityRoute> routes_;
+    std::map<Key, Handler> pages_;
     std::map<Key, Handler> testHooks_;
     std::map<QString, RawHandler> rawRoutes_;
 };

@@ -38,6 +38,14 @@ ApiReply ApiReply::failure(const QString& code, const QString& message) {
     return reply;
 }
 
+ApiReply ApiReply::raw(QByteArray content, QByteArray contentType, int httpStatus) {
+    ApiReply reply;
+    reply.rawContent = std::move(content);
+    reply.rawContentType = std::move(contentType);
+    reply.httpStatus = httpStatus;
+    return reply;
+}
+
 QVariantMap ApiReply::envelope() const {
     QVariantMap object = fields;
     object.insert(QString::fromLatin1(kCodeKey), code);

@@ -19,6 +19,10 @@ struct ApiReply {
     int httpStatus = 200;
     // Extra HTTP header fields, such as the "Set-Cookie" of a new session.
     QList<QPair<QByteArray, QByteArray>> headers;
+    // A reply that is not the JSON envelope (a picture, a page): sent as these bytes with
+    // this content type when the type is set.
+    QByteArray rawContent;
+    QByteArray rawContentType;
 
     static ApiReply ok(QVariantMap fields = {});
     // A failure with the code's own message unless one is given.
@@ -27,6 +31,10 @@ struct ApiReply {
         return failure(QString::fromLatin1(replycode::kParameterError));
     }
     static ApiReply needLogin() { return failure(QString::fromLatin1(replycode::kNeedLogin)); }
+    // Bytes outside the envelope, e.g. a PNG picture or an HTML page.
+    static ApiReply raw(QByteArray content, QByteArray contentType, int httpStatus = 200);
+
+    bool isRaw() const { return !rawContentType.isEmpty(); }
 
     bool isSuccess() const { return code == QLatin1String(replycode::kSuccess); }
     // The reply object: the fields with "code" and "message" over them.

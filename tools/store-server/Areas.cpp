@@ -15,6 +15,12 @@ void registerAreas(ApiRegistry& registry) {
     registerLoginServiceApi(registry);
     registerLoginServiceHooks(registry);
     registerTestHooksApi(registry);
+    registerAccountApi(registry);
+    registerAccountSeed(registry);
+    registerAccountHooks(registry);
+    registerAccountProfileApi(registry);
+    registerAccountCardsApi(registry);
+    registerAccountWalletApi(registry);
 }
 
 } // namespace storeserver

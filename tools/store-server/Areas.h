@@ -18,6 +18,12 @@ void registerCatalogueApi(ApiRegistry& registry);
 void registerLoginServiceApi(ApiRegistry& registry);
 void registerLoginServiceHooks(ApiRegistry& registry);
 void registerTestHooksApi(ApiRegistry& registry);
+void registerAccountApi(ApiRegistry& registry);
+void registerAccountSeed(ApiRegistry& registry);
+void registerAccountHooks(ApiRegistry& registry);
+void registerAccountProfileApi(ApiRegistry& registry);
+void registerAccountCardsApi(ApiRegistry& registry);
+void registerAccountWalletApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

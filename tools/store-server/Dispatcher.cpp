@@ -84,6 +84,7 @@ struct Dispatcher::Incoming {
     int localPort = -1;
     int remotePort = -1;
     const GatewayFunction* function = nullptr;
+    const CommunityRoute* route = nullptr;
     const Handler* handler = nullptr;
     QVariantMap loggedFields;
     std::optional<Fault> fault;
@@ -109,24 +110,25 @@ void Dispatcher::install(httplib::Server& server, const char* scheme) {
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); }; // owned by the server
     // An idle kept-alive connection also holds up the server's stop, for at most this long.
     server.set_keep_alive_timeout(kKeepAliveSeconds);
-    const auto plain = [this](Kind kind, bool byService) {
-        return
-            [this, kind, byService](const httplib::Request& request, httplib::Response& response) {
-                const QString matched = QString::fromStdString(request.matches[1].str());
-                serve(request, response, kind, byService ? matched : QString(),
-                      byService ? QString() : matched, {}, false);
-            };
-    };
-    const auto withBody = [this](Kind kind, bool byService) {
-        return [this, kind, byService](const httplib::Request& request, httplib::Response& response,
-                                       const httplib::ContentReader& reader) {
-            QByteArray content;
-            const qsizetype limit =
-                kind == Kind::TestHook ? qsizetype(kMaxUploadContent) : kMaxApiContent;
-            const bool tooLarge = readContent(reader, limit, content);
+    const auto plain = [this, scheme](Kind kind, bool byService) {
+        return [this, kind, byService, scheme](const httplib::Request& request,
+                                               httplib::Response& response) {
             const QString matched = QString::fromStdString(request.matches[1].str());
-            serve(request, response, kind, byService ? matched : QString(),
-                  byService ? QString() : matched, content, tooLarge);
+            serve(request, response, kind, scheme, byService ? matched : QString(),
+                  byService ? QString() : matched, {}, false);
+        };
+    };
+    const auto withBody = [this, scheme](Kind kind, bool byService) {
+        return [this, kind, byService, scheme](const httplib::Request& request,
+                                               httplib::Response& response,
+                                               const httplib::ContentReader& reader) {
+            const QString matched = QString::fromStdString(request.matches[1].str());
+            const QString service = byService ? matched : QString();
+            QByteArray content;
+            const bool tooLarge =
+                readContent(reader, contentLimit(request, kind, service), content);
+            serve(request, response, kind, scheme, service, byService ? QString() : matched,
+                  content, tooLarge);
         };
     };
     const char* const gateway = R"((/client\.action))";
@@ -141,6 +143,14 @@ void Dispatcher::install(httplib::Server& server, const char* scheme) {
     server.Get(community, plain(Kind::Community, false));
     server.Post(community, withBody(Kind::Community, false));
     server.Delete(community, withBody(Kind::Community, false));
+    for (const auto& [method, path] : registry_.pagePaths()) {
+        const std::string pattern = "(" + QRegularExpression::escape(path).toStdString() + ")";
+        if (method == QLatin1String("GET")) {
+            server.Get(pattern, plain(Kind::Page, false));
+        } else {
+            server.Post(pattern, withBody(Kind::Page, false));
+        }
+    }
     for (const auto& [path, handler] : registry_.rawRoutes()) {
         const QString routePath = path;
         const RawHandler* rawHandler = &handler;
@@ -182,15 +192,32 @@ void Dispatcher::install(httplib::Server& server, const char* scheme) {
         });
 }
 
+qsizetype Dispatcher::contentLimit(const httplib::Request& request, Kind kind,
+                                   const QString& service) const {
+    if (kind == Kind::TestHook) {
+        return qsizetype(kMaxUploadContent);
+    }
+    if (kind == Kind::Gateway) {
+        const GatewayFunction* function = registry_.function(
+            service, QString::fromStdString(request.get_param_value(kFunctionIdKey)));
+        if (function && function->maxContent > 0) {
+            return function->maxContent;
+        }
+    }
+    return kMaxApiContent;
+}
+
 void Dispatcher::serve(const httplib::Request& request, httplib::Response& response, Kind kind,
-                       const QString& service, const QString& path, const QByteArray& content,
-                       bool tooLarge) {
+                       const char* scheme, const QString& service, const QString& path,
+                       const QByteArray& content, bool tooLarge) {
     Incoming incoming;
     incoming.kind = kind;
     incoming.request.method = QString::fromStdString(request.method);
     incoming.request.service = service;
     incoming.request.path = kind == Kind::Gateway ? QString::fromStdString(request.path) : path;
     incoming.request.content = content;
+    incoming.request.scheme = QString::fromLatin1(scheme);
+    incoming.request.host = QByteArray::fromStdString(request.get_header_value("Host"));
     incoming.target = QByteArray::fromStdString(request.target);
     incoming.contentType = QByteArray::fromStdString(request.get_header_value("Content-Type"));
     for (size_t i = 0; i < request.get_header_value_count("Cookie"); ++i) {
@@ -199,6 +226,7 @@ void Dispatcher::serve(const httplib::Request& request, httplib::Response& respo
         }
         incoming.cookieHeader += QByteArray::fromStdString(request.get_header_value("Cookie", i));
     }
+    incoming.request.cookieHeader = incoming.cookieHeader;
     incoming.userAgent = QString::fromStdString(request.get_header_value("User-Agent"));
     incoming.tooLarge = tooLarge;
     incoming.localPort = request.local_port;
@@ -219,6 +247,11 @@ std::optional<ApiReply> Dispatcher::answer(Incoming& incoming) {
 
     if (incoming.kind == Kind::TestHook) {
         const std::lock_guard lock(handlerMutex_);
+        return (*incoming.handler)(request, context_);
+    }
+    if (incoming.kind == Kind::Page) {
+        const std::lock_guard lock(handlerMutex_);
+        request.user = Sessions::userForCookieHeader(context_.store, incoming.cookieHeader);
         return (*incoming.handler)(request, context_);
     }
 
@@ -279,7 +312,7 @@ std::optional<ApiReply> Dispatcher::answer(Incoming& incoming) {
         return failure;
     }
     return incoming.kind == Kind::Gateway ? incoming.function->handler(request, context_)
-                                          : (*incoming.handler)(request, context_);
+                                          : incoming.route->handler(request, context_);
 }
 
 std::optional<ApiReply> Dispatcher::parse(Incoming& incoming) {
@@ -287,9 +320,14 @@ std::optional<ApiReply> Dispatcher::parse(Incoming& incoming) {
     if (incoming.tooLarge) {
         return ApiReply::parameterError();
     }
+    if (incoming.kind == Kind::Community) {
+        incoming.route = registry_.route(request.method, request.path);
+    }
+    const bool equalRepeats = incoming.route && incoming.route->options.repeatedKeys;
     const qsizetype question = incoming.target.indexOf('?');
     const auto query = FormFields::decode(
-        question < 0 ? QByteArrayView() : QByteArrayView(incoming.target).sliced(question + 1));
+        question < 0 ? QByteArrayView() : QByteArrayView(incoming.target).sliced(question + 1),
+        equalRepeats);
     if (!query) {
         return ApiReply::parameterError();
     }
@@ -297,8 +335,8 @@ std::optional<ApiReply> Dispatcher::parse(Incoming& incoming) {
     const bool isForm = incoming.contentType.startsWith(kFormType) ||
                         (incoming.contentType.isEmpty() && incoming.kind != Kind::TestHook);
     if (!request.content.isEmpty() && isForm) {
-        const auto form = FormFields::decode(request.content);
-        if (!form || !FormFields::merge(request.fields, *form)) {
+        const auto form = FormFields::decode(request.content, equalRepeats);
+        if (!form || !FormFields::merge(request.fields, *form, equalRepeats)) {
             return ApiReply::parameterError();
         }
         request.content.clear();
@@ -324,7 +362,9 @@ std::optional<ApiReply> Dispatcher::parse(Incoming& incoming) {
         return incoming.function ? std::nullopt : std::optional<ApiReply>(notFound());
     }
     case Kind::Community:
-        incoming.handler = registry_.route(request.method, request.path);
+        return incoming.route ? std::nullopt : std::optional<ApiReply>(notFound());
+    case Kind::Page:
+        incoming.handler = registry_.page(request.method, request.path);
         break;
     case Kind::TestHook:
         incoming.handler = registry_.testHook(request.method, request.path);
@@ -368,8 +408,12 @@ std::optional<ApiReply> Dispatcher::readBody(Incoming& incoming, const GatewayFu
     return std::nullopt;
 }
 
-std::optional<ApiReply> Dispatcher::checkNames(const Incoming& incoming) const {
-    const ApiRequest& request = incoming.request;
+std::optional<ApiReply> Dispatcher::checkNames(Incoming& incoming) const {
+    ApiRequest& request = incoming.request;
+    if (!request.user && incoming.route && incoming.route->options.visitorByDevice &&
+        request.fields.contains(key(kDeviceIdKey))) {
+        request.fields.remove(key(kUserNameKey));
+    }
     const QVariant names[] = {request.fields.value(key(kUserNameKey)),
                               request.fields.value(key(kListPinKey)),
                               request.body.value(key(kListPinKey))};
@@ -475,6 +519,11 @@ void Dispatcher::write(const Incoming& incoming, const ApiReply& reply,
     }
     if (incoming.fault && incoming.fault->kind == FaultKind::Body) {
         response.set_content(incoming.fault->body.toStdString(), kJsonType);
+        log(incoming, reply, reply.httpStatus);
+        return;
+    }
+    if (reply.isRaw()) {
+        response.set_content(reply.rawContent.toStdString(), reply.rawContentType.toStdString());
         log(incoming, reply, reply.httpStatus);
         return;
     }

@@ -39,17 +39,20 @@ public:
     void install(httplib::Server& server, const char* scheme);
 
 private:
-    enum class Kind { Gateway, Community, TestHook };
+    enum class Kind { Gateway, Community, Page, TestHook };
     struct Incoming;
 
     void serve(const httplib::Request& request, httplib::Response& response, Kind kind,
-               const QString& service, const QString& path, const QByteArray& content,
-               bool tooLarge);
+               const char* scheme, const QString& service, const QString& path,
+               const QByteArray& content, bool tooLarge);
+    // The body limit of a request to the gateway, a page, the community or a hook.
+    qsizetype contentLimit(const httplib::Request& request, Kind kind,
+                           const QString& service) const;
     // The reply for a request, or nothing when the connection was dropped.
     std::optional<ApiReply> answer(Incoming& incoming);
     std::optional<ApiReply> parse(Incoming& incoming);
     std::optional<ApiReply> readBody(Incoming& incoming, const GatewayFunction& function);
-    std::optional<ApiReply> checkNames(const Incoming& incoming) const;
+    std::optional<ApiReply> checkNames(Incoming& incoming) const;
     void serveRaw(const httplib::Request& request, httplib::Response& response, const QString& path,
                   const RawHandler& handler, const char* scheme, const QByteArray& content,
                   bool tooLarge);

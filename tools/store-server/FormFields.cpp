@@ -20,12 +20,14 @@ int hexValue(char c) {
     return -1;
 }
 
-std::optional<QString> decodeComponent(QByteArrayView part) {
+} // namespace
+
+std::optional<QString> FormFields::percentDecoded(QByteArrayView part, bool plusIsBlank) {
     QByteArray bytes;
     bytes.reserve(part.size());
     for (qsizetype i = 0; i < part.size(); ++i) {
         const char c = part[i];
-        if (c == '+') {
+        if (c == '+' && plusIsBlank) {
             bytes.append(' ');
         } else if (c == '%') {
             if (i + 2 >= part.size()) {
@@ -50,9 +52,22 @@ std::optional<QString> decodeComponent(QByteArrayView part) {
     return text;
 }
 
+namespace {
+
+std::optional<QString> decodeComponent(QByteArrayView part) {
+    return FormFields::percentDecoded(part, true);
+}
+
+// Whether `key` may be set to `value` in `fields`.
+bool admits(const QVariantMap& fields, const QString& key, const QVariant& value,
+            bool equalRepeats) {
+    const auto it = fields.find(key);
+    return it == fields.end() || (equalRepeats && *it == value);
+}
+
 } // namespace
 
-std::optional<QVariantMap> FormFields::decode(QByteArrayView text) {
+std::optional<QVariantMap> FormFields::decode(QByteArrayView text, bool equalRepeats) {
     QVariantMap fields;
     qsizetype start = 0;
     while (start <= text.size()) {
@@ -68,7 +83,7 @@ std::optional<QVariantMap> FormFields::decode(QByteArrayView text) {
         const qsizetype equals = pair.indexOf('=');
         const auto key = decodeComponent(equals < 0 ? pair : pair.first(equals));
         const auto value = decodeComponent(equals < 0 ? QByteArrayView() : pair.sliced(equals + 1));
-        if (!key || !value || key->isEmpty() || fields.contains(*key)) {
+        if (!key || !value || key->isEmpty() || !admits(fields, *key, *value, equalRepeats)) {
             return std::nullopt;
         }
         fields.insert(*key, *value);
@@ -76,9 +91,9 @@ std::optional<QVariantMap> FormFields::decode(QByteArrayView text) {
     return fields;
 }
 
-bool FormFields::merge(QVariantMap& into, const QVariantMap& more) {
+bool FormFields::merge(QVariantMap& into, const QVariantMap& more, bool equalRepeats) {
     for (auto it = more.begin(); it != more.end(); ++it) {
-        if (into.contains(it.key())) {
+        if (!admits(into, it.key(), it.value(), equalRepeats)) {
             return false;
         }
         into.insert(it.key(), it.value());

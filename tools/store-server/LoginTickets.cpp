@@ -62,19 +62,27 @@ std::optional<LoginTicket> LoginTickets::issue(Store& store, qint64 accountId) {
 
 std::optional<LoginTicket> LoginTickets::find(Store& store, const QByteArray& a2,
                                               qint64 accountId) {
+    const auto ticket = findAny(store, a2);
+    if (!ticket || ticket->accountId != accountId) {
+        return std::nullopt;
+    }
+    return ticket;
+}
+
+std::optional<LoginTicket> LoginTickets::findAny(Store& store, const QByteArray& a2) {
     if (a2.isEmpty()) {
         return std::nullopt;
     }
     const auto rows = store.query(
-        QStringLiteral("SELECT account_id, refresh_interval, expired_interval FROM login_tickets"
-                       " WHERE hash = ? AND account_id = ? AND revoked = 0"
-                       " AND issued_ms + expired_interval * 1000 > ?"),
-        {platform::Digest::sha256(a2), accountId, nowMs()});
+        QStringLiteral(
+            "SELECT account_id, refresh_interval, expired_interval FROM login_tickets"
+            " WHERE hash = ? AND revoked = 0 AND issued_ms + expired_interval * 1000 > ?"),
+        {platform::Digest::sha256(a2), nowMs()});
     if (!rows || rows->empty()) {
         return std::nullopt;
     }
     LoginTicket ticket;
-    ticket.accountId = accountId;
+    ticket.accountId = rows->front().value(QStringLiteral("account_id")).toLongLong();
     ticket.refreshInterval = rows->front().value(QStringLiteral("refresh_interval")).toInt();
     ticket.expiredInterval = rows->front().value(QStringLiteral("expired_interval")).toInt();
     return ticket;

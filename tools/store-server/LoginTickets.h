@@ -32,6 +32,8 @@ public:
     static std::optional<LoginTicket> issue(Store& store, qint64 accountId);
     // The ticket when it is known, not revoked and not expired, and belongs to the account.
     static std::optional<LoginTicket> find(Store& store, const QByteArray& a2, qint64 accountId);
+    // The live ticket, whichever account it belongs to (a web cookie names no account).
+    static std::optional<LoginTicket> findAny(Store& store, const QByteArray& a2);
     // Revokes the ticket; false when it was not a live ticket of the account.
     static bool revoke(Store& store, const QByteArray& a2, qint64 accountId);
 

@@ -47,17 +47,42 @@ std::optional<QString> LoginTokens::issue(Store& store, LoginTokenKind kind, qin
 }
 
 std::optional<qint64> LoginTokens::take(Store& store, LoginTokenKind kind, const QString& token) {
+    const auto taken = takeWithSubject(store, kind, token);
+    return taken ? std::optional<qint64>(taken->accountId) : std::nullopt;
+}
+
+namespace {
+
+// The live token's row; `useUp` deletes it.
+std::optional<TakenLoginToken> liveToken(Store& store, bool useUp, LoginTokenKind kind,
+                                         const QString& token) {
     if (token.isEmpty()) {
         return std::nullopt;
     }
+    const QString where =
+        QStringLiteral(" login_tokens WHERE hash = ? AND kind = ? AND issued_ms > ?");
+    const QString sql = useUp ? QString(QStringLiteral("DELETE FROM") + where +
+                                        QStringLiteral(" RETURNING account_id, subject"))
+                              : QString(QStringLiteral("SELECT account_id, subject FROM") + where);
     const auto rows = store.query(
-        QStringLiteral("DELETE FROM login_tokens WHERE hash = ? AND kind = ? AND issued_ms > ?"
-                       " RETURNING account_id"),
-        {hashOf(token), int(kind), QDateTime::currentMSecsSinceEpoch() - kLifetimeMs});
+        sql, {hashOf(token), int(kind), QDateTime::currentMSecsSinceEpoch() - kLifetimeMs});
     if (!rows || rows->empty()) {
         return std::nullopt;
     }
-    return rows->front().value(QStringLiteral("account_id")).toLongLong();
+    return TakenLoginToken{rows->front().value(QStringLiteral("account_id")).toLongLong(),
+                           rows->front().value(QStringLiteral("subject")).toString()};
+}
+
+} // namespace
+
+std::optional<TakenLoginToken> LoginTokens::takeWithSubject(Store& store, LoginTokenKind kind,
+                                                            const QString& token) {
+    return liveToken(store, true, kind, token);
+}
+
+std::optional<TakenLoginToken> LoginTokens::peek(Store& store, LoginTokenKind kind,
+                                                 const QString& token) {
+    return liveToken(store, false, kind, token);
 }
 
 } // namespace storeserver

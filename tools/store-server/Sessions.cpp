@@ -8,6 +8,9 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
 
+#include <algorithm>
+#include <iterator>
+
 namespace storeserver {
 
 namespace {
@@ -26,24 +29,39 @@ void Sessions::registerTables(ApiRegistry& registry) {
                                      " created REAL NOT NULL)"));
 }
 
-std::optional<SignedInUser> Sessions::userForCookieHeader(Store& store,
-                                                          const QByteArray& cookieHeader) {
-    const QByteArray prefix = QByteArray(kCookieName) + '=';
+std::optional<QByteArray> Sessions::cookieValue(const QByteArray& cookieHeader,
+                                                const QByteArray& name) {
+    const QByteArray prefix = name + '=';
     for (const QByteArray& part : cookieHeader.split(';')) {
         const QByteArray cookie = part.trimmed();
-        if (!cookie.startsWith(prefix)) {
+        if (cookie.startsWith(prefix)) {
+            return cookie.mid(prefix.size());
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SignedInUser> Sessions::userForCookieHeader(Store& store,
+                                                          const QByteArray& cookieHeader) {
+    const QByteArray prefixes[] = {QByteArray(kCookieName) + '=',
+                                   QByteArray(kLoginCookieName) + '='};
+    for (const QByteArray& part : cookieHeader.split(';')) {
+        const QByteArray cookie = part.trimmed();
+        const auto prefix = std::find_if(std::begin(prefixes), std::end(prefixes),
+                                         [&](const QByteArray& p) { return cookie.startsWith(p); });
+        if (prefix == std::end(prefixes)) {
             continue;
         }
-        const QByteArray token = cookie.mid(prefix.size());
+        const QByteArray token = cookie.mid(prefix->size());
         if (token.isEmpty() || token.size() > kMaxTokenLength) {
-            return std::nullopt;
+            continue;
         }
         const auto rows = store.query(
             QStringLiteral("SELECT users.id AS id, users.pin AS pin FROM sessions"
                            " JOIN users ON users.id = sessions.user_id WHERE sessions.token = ?"),
             {QString::fromLatin1(token)});
         if (!rows || rows->empty()) {
-            return std::nullopt;
+            continue;
         }
         return SignedInUser{rows->front().value(QStringLiteral("id")).toLongLong(),
                             rows->front().value(QStringLiteral("pin")).toString()};
@@ -61,7 +79,8 @@ std::optional<SignedInUser> Sessions::findOrAddUser(Store& store, const QString&
     return SignedInUser{id, pin};
 }
 
-std::optional<QByteArray> Sessions::startSession(Store& store, const SignedInUser& user) {
+std::optional<QByteArray> Sessions::startSession(Store& store, const SignedInUser& user,
+                                                 const char* cookieName, bool secure) {
     const auto random = platform::SecureRandom::bytes(kTokenBytes);
     if (!random) {
         return std::nullopt;
@@ -73,7 +92,7 @@ std::optional<QByteArray> Sessions::startSession(Store& store, const SignedInUse
             {QString::fromLatin1(token), user.id, now})) {
         return std::nullopt;
     }
-    return QByteArray(kCookieName) + '=' + token + "; Path=/; HttpOnly";
+    return QByteArray(cookieName) + '=' + token + "; Path=/; HttpOnly" + (secure ? "; Secure" : "");
 }
 
 } // namespace storeserver
