@@ -723,44 +723,68 @@ void UserManager::loginServiceSucceeded() {
     syncJointLoginSuccessInfo();
 }
 
-void UserManager::loginServiceFailed(const QString& text, SavedPassword password) {
+void UserManager::loginServiceFailed(const QString& message, SavedPassword password) {
     handleLoginFailureResponse(LoginRoad::LoginService,
-                               QVariantMap{{QString::fromLatin1(kErrorMessageKey), text}},
-                               NetError(), password);
+                               QVariantMap{{text(kErrorMessageKey), message}}, NetError(),
+                               password);
 }
 
 void UserManager::onVerificationSuccess() {
     loginServiceSucceeded();
 }
 
+void UserManager::accountLoginFailed(const QString& message, SavedPassword password) {
+    const std::optional<Captcha> captcha = std::exchange(pendingCaptcha_, std::nullopt);
+    loginServiceFailed(message, password);
+    if (captcha) {
+        postLoginCallback(captcha->code,
+                          {{text(kLoginCallbackPicDataKey), captcha->picData},
+                           {text(kLoginCallbackEncryptKeyKey), captcha->encryptKey}});
+    }
+}
+
+void UserManager::finishPendingCaptcha() {
+    const std::optional<Captcha> captcha = std::exchange(pendingCaptcha_, std::nullopt);
+    if (!captcha) {
+        return;
+    }
+    handleLoginFailureResponse(LoginRoad::LoginService, std::nullopt, NetError(),
+                               SavedPassword::Keep);
+    postLoginCallback(captcha->code, {{text(kLoginCallbackPicDataKey), captcha->picData},
+                                      {text(kLoginCallbackEncryptKeyKey), captcha->encryptKey}});
+}
+
 void UserManager::onVerificationFailed(qint32, const QString& errorMessage) {
-    loginServiceFailed(orFallback(errorMessage), SavedPassword::Forget);
+    accountLoginFailed(orFallback(errorMessage), SavedPassword::Forget);
 }
 
 void UserManager::onVerificationError(const NetError& error) {
-    loginServiceFailed(orFallback(error.localizedDescription),
+    accountLoginFailed(orFallback(error.localizedDescription),
                        isClientFailure(error) ? SavedPassword::Keep : SavedPassword::Forget);
 }
 
 void UserManager::showVerificationPicData(const QByteArray& picData, const QString& encryptKey,
                                           qint32 errorCode) {
-    handleLoginFailureResponse(LoginRoad::LoginService, std::nullopt, NetError(),
-                               SavedPassword::Keep);
-    postLoginCallback(errorCode, {{text(kLoginCallbackPicDataKey), picData},
-                                  {text(kLoginCallbackEncryptKeyKey), encryptKey}});
+    // The same answer may go on with its refusal (a wrong password, a locked account): the
+    // attempt ends once, with that refusal, when it does.
+    pendingCaptcha_ = Captcha{picData, encryptKey, errorCode};
+    QMetaObject::invokeMethod(
+        receiver_.get(), [this] { finishPendingCaptcha(); }, Qt::QueuedConnection);
 }
 
 void UserManager::verificaitonRequestAuthCodeTooFast(const QString& errorMessage) {
-    loginServiceFailed(orFallback(errorMessage), SavedPassword::Keep);
+    accountLoginFailed(orFallback(errorMessage), SavedPassword::Keep);
 }
 
 void UserManager::verificationLimitTime(qint32, const QString& errorMessage) {
-    loginServiceFailed(orFallback(errorMessage), SavedPassword::Keep);
+    accountLoginFailed(orFallback(errorMessage), SavedPassword::Keep);
 }
 
 void UserManager::verificationRiskWithBindedPhone(const QString& bindedPhone,
                                                   const QString& jumpUrl, const QString&,
                                                   quint64 errorNumber) {
+    // The risk page replaces any picture of the same answer.
+    pendingCaptcha_.reset();
     handleLoginFailureResponse(LoginRoad::LoginService, std::nullopt, NetError(),
                                SavedPassword::Keep);
     postLoginCallback(static_cast<qint64>(errorNumber),
@@ -770,7 +794,7 @@ void UserManager::verificationRiskWithBindedPhone(const QString& bindedPhone,
 
 void UserManager::verificationAccountLockedFindbackPwd(const QString&,
                                                        const QString& errorMessage) {
-    loginServiceFailed(orFallback(errorMessage), SavedPassword::Forget);
+    accountLoginFailed(orFallback(errorMessage), SavedPassword::Forget);
 }
 
 void UserManager::onRefreshTGTSuccess() {

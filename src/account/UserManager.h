@@ -201,14 +201,25 @@ private:
     void beginAttempt(const QVUserModel& user, LoginRoad road);
     // A login-service success: published when the client holds a pin and a ticket.
     void loginServiceSucceeded();
-    // A login-service failure with `text` (or the fallback when empty).
-    void loginServiceFailed(const QString& text, SavedPassword password);
+    // A login-service failure with `message` as its "errorMessage".
+    void loginServiceFailed(const QString& message, SavedPassword password);
     void handleLoginSuccessResponse(LoginRoad road, const std::optional<QVariantMap>& reply);
     void handleLoginFailureResponse(LoginRoad road, const std::optional<QVariantMap>& reply,
                                     const NetError& error, SavedPassword password);
     void startPostLoginRequests(bool firstLoginOnDevice);
     void markFirstOutcome(bool success);
     void postLoginCallback(qint64 code, const QVariantMap& response);
+    // An account login's failure: its outcome, then the captcha the same answer carried.
+    void accountLoginFailed(const QString& message, SavedPassword password);
+    void finishPendingCaptcha();
+
+    // A captcha picture of the account login's answer, until the answer's other callback
+    // (its refusal) or the next turn of the main loop ends the attempt.
+    struct Captcha {
+        QByteArray picData;
+        QString encryptKey;
+        qint32 code = 0;
+    };
 
     mutable std::mutex userMutex_;
     std::shared_ptr<QVUserModel> currentLoginUser_;
@@ -223,6 +234,7 @@ private:
     bool firstOutcomeSeen_ = false;
     bool autoLoginFailed_ = false;
     QString authorizationState_;
+    std::optional<Captcha> pendingCaptcha_;
     // Receives the cookie store's signal and owns the delayed calls.
     std::unique_ptr<QObject> receiver_;
 };
