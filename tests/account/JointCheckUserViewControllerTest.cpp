@@ -157,17 +157,34 @@ TEST_F(JointCheckUser, TrueCallbacksHandOneTokenBackAndTheLoginClosesThePage) {
     }
 }
 
-TEST_F(JointCheckUser, AnEncodedTokenIsHandedBackAsItStands) {
+TEST(JointCheckUserCallback, TheQueryIsReadAsThePageWroteIt) {
+    struct Case {
+        const char* url;
+        QVariantMap parameters;
+    };
+    const Case cases[] = {
+        {"http://vazeviv_izadidov?status=true&token=a%2Bb%3D",
+         {{"status", "true"}, {"token", "a%2Bb%3D"}}},
+        {"http://vazeviv_izadidov/?status=TRUE&token=x=y&token=z",
+         {{"status", "TRUE"}, {"token", "z"}}},
+        {"http://vazeviv_izadidov?status&safe_token=s#frag", {{"safe_token", "s"}}},
+        {"http://vazeviv_izadidov", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JointCheckUserViewController::callbackParameters(QString::fromLatin1(c.url)),
+                  c.parameters)
+            << c.url;
+    }
+}
+
+TEST_F(JointCheckUser, ARefusedHandBackLeavesThePageOpen) {
     accountweb::Stage stage;
     JointCheckUserViewController* screen = open(stage);
     const QString token = handBackToken();
     ASSERT_FALSE(token.isEmpty());
-    // The same token with its first character percent-encoded: decoded it would log in.
-    const QString encoded =
-        QStringLiteral("%%1").arg(int(token.at(0).unicode()), 2, 16, QLatin1Char('0')) +
-        token.mid(1);
     ASSERT_TRUE(server_.clearRequestLog());
-    navigate(screen, QStringLiteral("http://vazeviv_izadidov?status=true&token=") + encoded);
+    // Handed back as it stands ("%2B" and all), the token is none the service issued.
+    navigate(screen, QStringLiteral("http://vazeviv_izadidov?status=true&token=%1%2B").arg(token));
     ASSERT_TRUE(testsupport::waitUntil([&] { return failed_ > 0; }, accountweb::kLoadWaitMs));
     EXPECT_EQ(handBacks(), QStringList{kAppHandBack});
     EXPECT_FALSE(callbackCodes_.contains(0));
