@@ -1,9 +1,12 @@
 #include "src/account/AccountScreenFactory.h"
 
+#include "src/account/CheckUserViewController.h"
+#include "src/account/JointCheckUserViewController.h"
 #include "src/account/JointLoginViewController.h"
 #include "src/account/LoginViewController.h"
 #include "src/account/QVUserModel.h"
 #include "src/account/RegisterVerifyPhoneViewController.h"
+#include "src/account/ResetPwdViewController.h"
 #include "src/account/UserProfileViewController.h"
 
 #include "platform/views/ViewController.h"
@@ -63,18 +66,19 @@ AccountScreenFactory::makePushedOutLoginViewController(bool joint) {
 }
 
 std::unique_ptr<platform::ViewController>
-AccountScreenFactory::makeCheckUserViewController(const QVUserModel& /*user*/, int /*checkType*/) {
-    return nullptr;
+AccountScreenFactory::makeCheckUserViewController(const QVUserModel& user, int checkType) {
+    return std::make_unique<CheckUserViewController>(user, checkType);
 }
 
 std::unique_ptr<platform::ViewController>
-AccountScreenFactory::makeJointCheckUserViewController(const QVUserModel& /*user*/,
-                                                       const QString& /*baseLoadUrl*/) {
-    return nullptr;
+AccountScreenFactory::makeJointCheckUserViewController(const QVUserModel& user,
+                                                       const QString& baseLoadUrl) {
+    return std::make_unique<JointCheckUserViewController>(platform::TableView::Style::Plain, user,
+                                                          baseLoadUrl);
 }
 
 std::unique_ptr<platform::ViewController> AccountScreenFactory::makeResetPwdViewController() {
-    return nullptr;
+    return std::make_unique<ResetPwdViewController>();
 }
 
 std::unique_ptr<platform::ViewController>

@@ -3,10 +3,9 @@
 // happens inside the page. Pushed by both login screens. Main thread.
 
 #include "net/WithRXRequestViewController.h"
+#include "ui/RXWebView.h"
 
 #include <QtCore/QPointer>
-
-class RXWebView;
 
 class ResetPwdViewController : public WithRXRequestViewController {
     Q_OBJECT

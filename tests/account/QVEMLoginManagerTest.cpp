@@ -2,10 +2,18 @@
 // for each kind of reply, and the requests that never answer.
 
 #include "src/account/QVEMLoginManager.h"
+#include "src/net/QVHttpRequest.h"
+#include "src/net/QVRequestSetupModel.h"
 
+#include "tests/account/AccountWebTestSupport.h"
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestIsolation.h"
+
+#include "platform/net/CookieStore.h"
+
+#include <QtCore/QUrlQuery>
+#include <QtNetwork/QNetworkCookie>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +22,8 @@
 
 namespace {
 
-const bool registered = testsupport::addProcessReset([] { QVEMLoginManager::resetSharedManager(); });
+const bool registered =
+    testsupport::addProcessReset([] { QVEMLoginManager::resetSharedManager(); });
 
 struct Answer {
     QString url;
@@ -58,20 +67,19 @@ protected:
         testsupport::waitUntil([] { return false; }, 300);
     }
 
-    // The "urlKey" the server saw in each bridge call.
-    QStringList sentUrlKeys() const {
-        QStringList keys;
+    // The reply code of each bridge call the server saw.
+    QStringList replyCodes() const {
+        QStringList codes;
         for (const QVariant& entry : server_.requestLog()) {
             const QVariantMap call = entry.toMap();
             if (call.value(QStringLiteral("functionId")).toString() == u"loginBridge") {
-                const QVariantMap body = call.value(QStringLiteral("body")).toMap();
-                keys << body.value(QStringLiteral("urlKey")).toString();
+                codes << call.value(QStringLiteral("code")).toString();
             }
         }
-        return keys;
+        return codes;
     }
 
-    int bridgeCalls() const { return int(sentUrlKeys().size()); }
+    int bridgeCalls() const { return int(replyCodes().size()); }
 
     testsupport::StoreServer server_;
     std::vector<Answer> answers_;
@@ -101,8 +109,10 @@ TEST_F(LoginBridge, RepliesGiveTheAddressToLoad) {
          page + QStringLiteral("?tokenKey=tk3"), true},
         {"token escaped whole", page, QStringLiteral(R"({"code":"0","tokenKey":"a&b=c"})"),
          page + QStringLiteral("?tokenKey=a%26b%3Dc"), true},
-        {"url on a foreign host", page,
-         QStringLiteral(R"({"code":"0","url":"https://example.com/x","tokenKey":"tk"})"), {},
+        {"url on a foreign host",
+         page,
+         QStringLiteral(R"({"code":"0","url":"https://example.com/x","tokenKey":"tk"})"),
+         {},
          false},
         {"neither url nor token", page, QStringLiteral(R"({"code":"0"})"), {}, false},
         {"no code", page, QStringLiteral(R"({"url":"%1"})").arg(loggedIn), {}, false},
@@ -123,14 +133,38 @@ TEST_F(LoginBridge, RepliesGiveTheAddressToLoad) {
 
 TEST_F(LoginBridge, TheTypeGoesAsUrlKeyWithEbookMForNone) {
     const QString page = storePage(QStringLiteral("/gift/send.html"));
+    const auto sentType = [&] {
+        const auto& request = QVEMLoginManager::sharedManager().requestInfo().at(page);
+        return request->requestModel()->params().toMap().value(QStringLiteral("urlKey")).toString();
+    };
     ASSERT_TRUE(server_.clearRequestLog());
-    queueReply(QStringLiteral(R"({"code":"0","tokenKey":"t"})"));
     request(page, QString());
+    EXPECT_EQ(sentType(), QStringLiteral("ebook-m"));
     ASSERT_TRUE(waitForAnswers(1));
-    queueReply(QStringLiteral(R"({"code":"0","tokenKey":"t"})"));
     request(page, QStringLiteral("lottery"));
+    EXPECT_EQ(sentType(), QStringLiteral("lottery"));
     ASSERT_TRUE(waitForAnswers(2));
-    EXPECT_EQ(sentUrlKeys(), (QStringList{QStringLiteral("ebook-m"), QStringLiteral("lottery")}));
+    // Both taken by the server, and a visitor has nothing to bridge: the page opens as it is.
+    EXPECT_EQ(replyCodes(), (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
+    EXPECT_EQ(answers_[0].url, page);
+    EXPECT_FALSE(answers_[0].success);
+}
+
+TEST_F(LoginBridge, ASignedInUserGetsTheTokenTheServerIssued) {
+    const QByteArray session = server_.signIn(QStringLiteral("reader"));
+    ASSERT_FALSE(session.isEmpty());
+    const QList<QNetworkCookie> cookies = QNetworkCookie::parseCookies(session);
+    ASSERT_FALSE(cookies.isEmpty());
+    platform::CookieStore::shared().setCookie(cookies.first(), server_.httpsUrl());
+    const QString page = storePage(QStringLiteral("/activity/draw.html?id=7"));
+    request(page);
+    ASSERT_TRUE(waitForAnswers(1));
+    platform::CookieStore::shared().deleteAllCookies();
+    EXPECT_TRUE(answers_[0].success);
+    const QUrlQuery query(QUrl(answers_[0].url).query());
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("id")), QStringLiteral("7"));
+    EXPECT_FALSE(query.queryItemValue(QStringLiteral("tokenKey")).isEmpty());
+    EXPECT_TRUE(answers_[0].url.startsWith(page + QStringLiteral("&tokenKey=")));
 }
 
 TEST_F(LoginBridge, NothingStartsWithoutAnAddressOrACallback) {
@@ -166,10 +200,14 @@ TEST_F(LoginBridge, ASecondRequestForTheSameAddressCancelsTheFirst) {
                                     {QStringLiteral("kind"), QStringLiteral("hold")}}));
     std::vector<Answer> first;
     QVEMLoginManager::sharedManager().requestTokenForUrl(
-        page, [&first](const QString& url, bool success) { first.push_back({url, success}); });
+        page, [&first](const QString& url, bool success) {
+            first.push_back({url, success});
+        });
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
-            return server_.hook("GET", QStringLiteral("/held")).json.value(QStringLiteral("held")).toInt() > 0;
+            return server_.hook("GET", QStringLiteral("/held"))
+                       .json.value(QStringLiteral("held"))
+                       .toInt() > 0;
         },
         20000));
     queueReply(QStringLiteral(R"({"code":"0","tokenKey":"second"})"));
