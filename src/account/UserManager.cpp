@@ -102,7 +102,7 @@ platform::NotificationCenter& center() {
 }
 
 std::optional<QVariantMap> mapOf(const QVariant& reply) {
-    if (reply.canConvert<QVariantMap>() && reply.metaType().id() == QMetaType::QVariantMap) {
+    if (reply.metaType().id() == QMetaType::QVariantMap) {
         return reply.toMap();
     }
     return std::nullopt;
@@ -148,6 +148,10 @@ void UserManager::resetSharedUserManager() {
 
 UserManager::UserManager()
     : receiver_(std::make_unique<QObject>()) {
+    // The cookie watcher and the delayed steps run on the main thread, whoever asked first.
+    if (const QCoreApplication* app = QCoreApplication::instance()) {
+        receiver_->moveToThread(app->thread());
+    }
     initCustomInfo();
     loginService_ = std::make_shared<UQLoginClientService>(customInfo_);
     QObject::connect(&platform::CookieStore::shared(), &platform::CookieStore::cookiesChanged,
