@@ -4,8 +4,8 @@
 
 #include "src/account/AccountRequestServices.h"
 #include "src/account/AccountScreenFactory.h"
+#include "src/account/AccountShellManagers.h"
 #include "src/account/UserManager.h"
-#include "src/app/ShellManagers.h"
 #include "src/data/UserPinProvider.h"
 
 namespace {
@@ -14,16 +14,6 @@ class AccountPinProvider : public UserPinProvider {
 public:
     QString currentUserPin() const override { return UserManager::currentUserPin(); }
     bool isLoggedIn() const override { return UserManager::sharedUserManager().isLoggedIn(); }
-    qint64 currentUserID() const override { return UserManager::currentUserID(); }
-};
-
-class AccountShellManagers : public ShellManagers {
-public:
-    void createUserManager() override { UserManager::sharedUserManager(); }
-    bool checkAndHandleLocalCookieError() override {
-        return UserManager::sharedUserManager().checkAndHandleLocalCookieError();
-    }
-    void autoLoginSavedUser() override { UserManager::sharedUserManager().autoLoginSavedUser(); }
     qint64 currentUserID() const override { return UserManager::currentUserID(); }
 };
 
