@@ -150,7 +150,10 @@ TEST_F(Login, ASuccessSavesTheAccountAndStartsWhatFollowsInOrder) {
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return events_.count(QVMsgUserChangeUserisKreLineUser) == 1; }, 10000));
     EXPECT_TRUE(manager().currentLoginUser()->isCollegeKrelineUser());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return requests().contains(u"checkKolkol"); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const QStringList sent = requests();
+        return sent.contains(u"checkKolkol") && sent.contains(u"switchInfos");
+    }));
     const QStringList sent = requests();
     const auto at = [&](const char* function) { return sent.indexOf(text(function)); };
     EXPECT_LT(at("unionLoginNew"), at("userBasicInfo"));
