@@ -108,9 +108,12 @@ public:
     // A login was published in this process and not invalidated since. Any thread.
     bool isLoggedIn() const { return isLoggedIn_.load(); }
     // The current account; rebuilt from the user defaults when none is in memory; null when
-    // nobody ever logged in. The returned object is the manager's own (changes stick).
+    // nobody ever logged in. Read it, do not change it: other threads read its pin, so the
+    // manager replaces the whole account (changeCurrentLoginUser) instead.
     std::shared_ptr<QVUserModel> currentLoginUser();
     void setCurrentLoginUser(std::shared_ptr<QVUserModel> user);
+    // Replaces the current account by a copy with `change` applied; nothing without one.
+    void changeCurrentLoginUser(const std::function<void(QVUserModel&)>& change);
     // The current account's community profile; rebuilt from "rxuser_json" when none is in
     // memory.
     std::shared_ptr<RXUser> rxUserInfo();
@@ -132,7 +135,7 @@ public:
     // The cookie watcher, on every change of the shared cookie store.
     void onSharedCookiesChanged();
     // Ends the session: logged out, the current account forgotten in memory (the saved pin
-    // stays), its saved password and the login cookies deleted.
+    // stays), its saved password, the login cookies and the HTTP session's cookies deleted.
     void logout();
 
     // ---- Logging in ----
