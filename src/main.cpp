@@ -7,6 +7,7 @@
 // start-up benchmark times it). A book given is imported as a document and opened in the
 // reading screen over the root controller once the root is on screen.
 
+#include "account/UserManager.h"
 #include "app/AppDelegate.h"
 #include "app/EpubFileOpener.h"
 #include "app/MainTabBarVCForiPhone.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     // The fonts and the hyphenation dictionary every book needs get ready while the app starts.
     EngineWarmUp::start();
     platform::Application::install(std::make_unique<QVApplication>());
+    UserManager::installIntoApp();
     platform::Application& application = platform::Application::shared();
     application.setDelegate(std::make_shared<AppDelegate>());
 

@@ -2,6 +2,9 @@
 
 #include "tests/support/TestIsolation.h"
 
+#include "src/account/AccountScreenFactory.h"
+#include "src/account/AccountServices.h"
+#include "src/account/UserManager.h"
 #include "src/app/AppManager.h"
 #include "src/app/QEBConstants.h"
 #include "src/app/QVConfigManager.h"
@@ -25,6 +28,9 @@
 namespace {
 
 const bool registered = testsupport::addProcessReset([] {
+    UserManager::resetSharedUserManager();
+    AccountServices::install(nullptr);
+    AccountScreenFactory::install(nullptr);
     AppManager::resetSharedManager();
     QEBConstants::forgetDeviceType();
     QVConfigManager::resetSharedManager();

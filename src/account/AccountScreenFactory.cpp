@@ -1,0 +1,87 @@
+#include "src/account/AccountScreenFactory.h"
+
+#include "src/account/CheckUserViewController.h"
+#include "src/account/JointCheckUserViewController.h"
+#include "src/account/JointLoginViewController.h"
+#include "src/account/LoginViewController.h"
+#include "src/account/QVUserModel.h"
+#include "src/account/RegisterVerifyPhoneViewController.h"
+#include "src/account/ResetPwdViewController.h"
+#include "src/account/UserProfileViewController.h"
+
+#include "platform/views/ViewController.h"
+
+#include <utility>
+
+namespace {
+
+std::shared_ptr<AccountScreenFactory>& installed() {
+    static std::shared_ptr<AccountScreenFactory> factory;
+    return factory;
+}
+
+} // namespace
+
+AccountScreenFactory& AccountScreenFactory::account() {
+    auto& factory = installed();
+    if (!factory) {
+        factory = std::make_shared<AccountScreenFactory>();
+    }
+    return *factory;
+}
+
+void AccountScreenFactory::install(std::shared_ptr<AccountScreenFactory> factory) {
+    installed() = std::move(factory);
+}
+
+// ---- The shell's places ----
+
+std::unique_ptr<platform::ViewController> AccountScreenFactory::makeUserProfileViewController() {
+    return std::make_unique<UserProfileViewController>();
+}
+
+std::unique_ptr<platform::ViewController> AccountScreenFactory::makeLoginViewController() {
+    return LoginFormViewController::makeWithLastAccount<LoginViewController>(false);
+}
+
+std::unique_ptr<platform::ViewController> AccountScreenFactory::makeJointLoginViewController() {
+    return LoginFormViewController::makeWithLastAccount<JointLoginViewController>(false);
+}
+
+bool AccountScreenFactory::isLoginViewController(const platform::ViewController& controller) const {
+    return qobject_cast<const LoginViewController*>(&controller) != nullptr;
+}
+
+bool AccountScreenFactory::isJointLoginViewController(
+    const platform::ViewController& controller) const {
+    return qobject_cast<const JointLoginViewController*>(&controller) != nullptr;
+}
+
+// ---- Places of the account's own screens ----
+
+std::unique_ptr<platform::ViewController>
+AccountScreenFactory::makePushedOutLoginViewController(bool joint) {
+    return joint ? LoginFormViewController::makeWithLastAccount<JointLoginViewController>(true)
+                 : LoginFormViewController::makeWithLastAccount<LoginViewController>(true);
+}
+
+std::unique_ptr<platform::ViewController>
+AccountScreenFactory::makeCheckUserViewController(const QVUserModel& user, int checkType) {
+    return std::make_unique<CheckUserViewController>(user, checkType);
+}
+
+std::unique_ptr<platform::ViewController>
+AccountScreenFactory::makeJointCheckUserViewController(const QVUserModel& user,
+                                                       const QString& baseLoadUrl) {
+    return std::make_unique<JointCheckUserViewController>(platform::TableView::Style::Plain, user,
+                                                          baseLoadUrl);
+}
+
+std::unique_ptr<platform::ViewController> AccountScreenFactory::makeResetPwdViewController() {
+    return std::make_unique<ResetPwdViewController>();
+}
+
+std::unique_ptr<platform::ViewController>
+AccountScreenFactory::makeRegisterVerifyPhoneViewController() {
+    return std::make_unique<RegisterVerifyPhoneViewController>();
+}

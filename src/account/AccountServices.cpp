@@ -1,0 +1,137 @@
+#include "src/account/AccountServices.h"
+
+#include "src/app/RemoteNotificationsManager.h"
+#include "src/app/ScreenFactory.h"
+#include "src/app/ShellManagers.h"
+
+#include "platform/views/ViewController.h"
+
+#include <utility>
+
+namespace {
+
+std::shared_ptr<AccountServices>& installed() {
+    static std::shared_ptr<AccountServices> services;
+    return services;
+}
+
+} // namespace
+
+AccountServices& AccountServices::shared() {
+    auto& services = installed();
+    if (!services) {
+        services = std::make_shared<AccountServices>();
+    }
+    return *services;
+}
+
+void AccountServices::install(std::shared_ptr<AccountServices> services) {
+    installed() = std::move(services);
+}
+
+int AccountServices::followerNotifCount() const {
+    return ShellManagers::shared().followerNotifCount();
+}
+
+int AccountServices::atMeNotifCount() const {
+    return ShellManagers::shared().atMeNotifCount();
+}
+
+int AccountServices::commentNotifCount() const {
+    return ShellManagers::shared().commentNotifCount();
+}
+
+int AccountServices::msgNotifCount() const {
+    return ShellManagers::shared().msgNotifCount();
+}
+
+int AccountServices::generalNotifCount() const {
+    return ShellManagers::shared().generalNotifCount();
+}
+
+bool AccountServices::hasScoreUnreadMessage() const {
+    return ShellManagers::shared().hasScoreUnreadMessage();
+}
+
+bool AccountServices::hasReadCardUnreadMessage() const {
+    return ShellManagers::shared().hasReadCardUnreadMessage();
+}
+
+bool AccountServices::hasUserBuyBorrowUnreadMessage() const {
+    return ShellManagers::shared().hasUserBuyBorrowUnreadMessage();
+}
+
+bool AccountServices::hasSendBookUnreadMessage() const {
+    return ShellManagers::shared().hasSendBookUnreadMessage();
+}
+
+int AccountServices::notReadRemoteCount() const {
+    return RemoteNotificationsManager::sharedInstance().notReadRemoteCount();
+}
+
+std::unique_ptr<platform::ViewController>
+AccountServices::makeRXFollowingUsersListVC(bool /*isMyFollowing*/) {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> AccountServices::makeRXFansUserListVC(bool /*isMyFans*/) {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> AccountServices::makeReadExperienceVC() {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> AccountServices::makeAcountScoreVC() {
+    // The shell already knows where the points screen comes from.
+    return ScreenFactory::shared().makeAcountScoreVC();
+}
+
+std::unique_ptr<platform::ViewController>
+AccountServices::makeUserProfileSlideVC(const std::shared_ptr<RXUser>& user) {
+    return ScreenFactory::shared().makeUserProfileSlideVC(user);
+}
+
+std::unique_ptr<platform::ViewController> AccountServices::makeBoughtEbooksVC() {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> AccountServices::makeZestReadBooksVC() {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> AccountServices::makeReadCardVCV2() {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> AccountServices::makeOrderVC() {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> AccountServices::makeOrderVCForIpad() {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> AccountServices::makeWalletVC() {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> AccountServices::makeTweetDraftsVC() {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> AccountServices::makeKKOdersViewController() {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> AccountServices::makeFeedBackVC() {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> AccountServices::makeSettingVC() {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> AccountServices::makeMessageCenterVC() {
+    return nullptr;
+}
