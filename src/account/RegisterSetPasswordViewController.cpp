@@ -162,13 +162,10 @@ void RegisterSetPasswordViewController::viewDidLoad() {
         [this](const platform::Notification&) { onTextDidChange(); }, this);
 }
 
-void RegisterSetPasswordViewController::viewWillAppear(bool animated) {
-    RegisterBaseViewController::viewWillAppear(animated);
-    processToTargetVC();
-}
-
 void RegisterSetPasswordViewController::viewDidAppear(bool animated) {
     RegisterBaseViewController::viewDidAppear(animated);
+    // Once the push has ended: the stack may not change under a running transition.
+    processToTargetVC();
     platform::AnalyticsClient::pageViews().beginLogPageView(QString::fromUtf8(kPageName));
 }
 
