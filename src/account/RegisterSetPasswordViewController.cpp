@@ -86,6 +86,8 @@ void RegisterSetPasswordViewController::viewDidLoad() {
     passwdTextField_->setReturnKeyType(platform::TextField::ReturnKeyType::Done);
     passwdTextField_->setSecureTextEntry(true);
     passwdTextField_->setDelegate(this);
+    // The box draws the border; the field must not paint over it.
+    passwdTextField_->setBackgroundColor(Qt::transparent);
     passwdView_->addSubview(passwdTextField_);
 
     eyesButton_ = new platform::Button(platform::Button::Type::Custom);
