@@ -38,6 +38,17 @@ struct Presented {
     QPointer<platform::ViewController> root;
     QPointer<platform::NavigationController> navigation;
 
+    Presented() = default;
+    Presented(Presented&&) = default;
+    Presented& operator=(Presented&&) = default;
+    // Closes what is still presented before the window goes, as the app would.
+    ~Presented() {
+        if (window && root && root->presentedViewController()) {
+            root->dismissViewControllerAnimated(false);
+            settle();
+        }
+    }
+
     // True once the root no longer presents anything.
     bool dismissed() const { return root && !root->presentedViewController(); }
 };
