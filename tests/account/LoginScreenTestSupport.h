@@ -42,11 +42,18 @@ struct Presented {
     Presented(Presented&&) = default;
     Presented& operator=(Presented&&) = default;
     // Closes what is still presented before the window goes, as the app would.
+    // The window does not own its root: it goes here too, with what it presents.
     ~Presented() {
-        if (window && root && root->presentedViewController()) {
+        if (!window) {
+            return;
+        }
+        if (root && root->presentedViewController()) {
             root->dismissViewControllerAnimated(false);
             settle();
         }
+        window.reset();
+        delete root.data();
+        testsupport::processEvents();
     }
 
     // True once the root no longer presents anything.

@@ -10,6 +10,9 @@
 #include "src/account/JointLoginViewController.h"
 #include "src/account/LoginViewController.h"
 #include "src/account/StoreHosts.h"
+#include "src/net/QVSecurityManager.h"
+
+#include "tests/support/TestIsolation.h"
 
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
 #include "platform/views/NavigationController.h"
@@ -21,6 +24,10 @@ using Fields = testsupport::StoreServer::Fields;
 using logintest::settle;
 
 namespace {
+
+// Every case has a server of its own, which knows no key an earlier one gave.
+const bool registered =
+    testsupport::addProcessReset([] { QVSecurityManager::sharedManager().forgetSessionKey(); });
 
 class LoginScreensServer : public AccountServerTest {
 protected:
