@@ -63,6 +63,44 @@ TEST_F(LoginScreensServer, TheRiskyGatewayAccountIsOfferedTheSmsCheck) {
     EXPECT_EQ(screen->loginUser().phone(), u"13812345678");
 }
 
+TEST_F(LoginScreensServer, GoodLoginsCloseTheScreenOnBothRoads) {
+    struct Case {
+        bool joint;
+        const char* name;
+        const char* password;
+    };
+    for (const Case c :
+         {Case{false, "plainuser", "plain-1234"}, Case{true, "zozuru", "zozuru-1234"}}) {
+        SCOPED_TRACE(c.name);
+        useJointLogin(c.joint);
+        auto* screen = c.joint ? static_cast<LoginFormViewController*>(new JointLoginViewController)
+                               : new LoginViewController;
+        auto shown = logintest::present(screen);
+        logInOn(screen, shown, c.name, c.password);
+        EXPECT_EQ(events_.lastOutcome(), text(QVMsgUserLoginSuccess));
+        testsupport::waitUntil(
+            [&] {
+                settle(100);
+                return shown.dismissed();
+            },
+            10000);
+        EXPECT_TRUE(shown.dismissed());
+        EXPECT_EQ(logintest::hudText(),
+                  QString::fromUtf8(LoginFormViewController::kSuccessMessage));
+        manager().logout();
+    }
+}
+
+// The check kind follows the gateway's code: a picture code for the seeded picture account.
+TEST_F(LoginScreensServer, ThePictureAccountIsOfferedThePictureCheck) {
+    useJointLogin(false);
+    auto* screen = new LoginViewController;
+    auto shown = logintest::present(screen);
+    logInOn(screen, shown, "pictureuser", "picture-1234");
+    ASSERT_NE(logintest::dialog(shown.window.get()), nullptr);
+    EXPECT_EQ(screen->checkType(), 1);
+}
+
 TEST_F(LoginScreensServer, AWrongPasswordSaysWhyOnTheGateway) {
     useJointLogin(false);
     auto* screen = new LoginViewController;
