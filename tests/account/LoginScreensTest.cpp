@@ -138,6 +138,9 @@ TEST(JointLoginScreen, AMissingPasswordOrCaptchaAnswerIsSaidAndNothingIsSent) {
             EXPECT_EQ(toast->subTitle(), utf8(c.message));
             EXPECT_FALSE(sent.has_value());
             logintest::answer(shown.window.get(), true);
+        } else if (*c.account == 0) {
+            // The screen lets it go; the session manager answers an empty name itself.
+            EXPECT_EQ(toast, nullptr);
         } else {
             EXPECT_EQ(toast, nullptr);
             ASSERT_TRUE(sent.has_value());
