@@ -128,19 +128,22 @@ TEST(JointLoginScreen, AMissingPasswordOrCaptchaAnswerIsSaidAndNothingIsSent) {
         }
         logintest::type(screen->tf_account(), utf8(c.account));
         logintest::type(screen->tf_pwd(), utf8(c.password));
+        Caught failed(QVMsgUserLoginFailed);
         screen->loginAccount();
+        // Without a login service the manager may end the attempt at once: it was handed
+        // over when it is running or has failed.
+        const std::optional<QVUserModel> running = UserManager::sharedUserManager().tempUser();
+        const bool handedOver = running.has_value() || !failed.posts.empty();
         settle(600);
         QVOptionalToastView* toast = logintest::dialog(shown.window.get());
-        const std::optional<QVUserModel> sent = UserManager::sharedUserManager().tempUser();
+        const std::optional<QVUserModel> sent =
+            handedOver ? std::optional<QVUserModel>(screen->loginUser()) : std::nullopt;
         if (c.message) {
             ASSERT_NE(toast, nullptr);
             EXPECT_EQ(toast->title(), utf8(LoginFormViewController::kMessageTitle));
             EXPECT_EQ(toast->subTitle(), utf8(c.message));
             EXPECT_FALSE(sent.has_value());
             logintest::answer(shown.window.get(), true);
-        } else if (*c.account == 0) {
-            // The screen lets it go; the session manager answers an empty name itself.
-            EXPECT_EQ(toast, nullptr);
         } else {
             EXPECT_EQ(toast, nullptr);
             ASSERT_TRUE(sent.has_value());
