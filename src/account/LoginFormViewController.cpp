@@ -164,6 +164,17 @@ void LoginFormViewController::buildFooter() {
 
 void LoginFormViewController::buildFooterExtras(platform::View&) {}
 
+void LoginFormViewController::viewDidLayoutSubviews() {
+    ModalVC::viewDidLayoutSubviews();
+    platform::View* footer = tableView_ ? tableView_->tableFooterView() : nullptr;
+    if (!footer || footer->frame().width() == tableView_->bounds().width()) {
+        return;
+    }
+    footer->setFrame(QRectF(0, 0, tableView_->bounds().width(), kFooterHeight));
+    tableView_->setTableFooterView(footer);
+    footer->layoutIfNeeded();
+}
+
 void LoginFormViewController::viewWillAppear(bool animated) {
     ModalVC::viewWillAppear(animated);
     if (isPushOut_) {

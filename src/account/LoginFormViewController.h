@@ -111,6 +111,8 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    // The footer keeps the table's width.
+    void viewDidLayoutSubviews() override;
 
     // Whether the captcha row follows the password row.
     virtual bool hasCaptchaRow() const { return false; }

@@ -223,6 +223,19 @@ void RegisterBaseViewController::viewWillAppear(bool animated) {
     disableSwipeBack();
 }
 
+void RegisterBaseViewController::viewDidLayoutSubviews() {
+    ModalVC::viewDidLayoutSubviews();
+    if (!tableView_ || !headView_) {
+        return;
+    }
+    const QRectF form(QPointF(0, 0), tableView_->bounds().size());
+    if (headView_->frame() != form) {
+        headView_->setFrame(form);
+        tableView_->setTableHeaderView(headView_);
+        headView_->layoutIfNeeded();
+    }
+}
+
 void RegisterBaseViewController::disableSwipeBack() {
     platform::NavigationController* navigation = navigationController();
     if (!navigation || !navigation->interactivePopGestureRecognizer()) {

@@ -89,6 +89,8 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The form keeps the table's size, so every control in it takes touches.
+    void viewDidLayoutSubviews() override;
 
     // The left bar item: a close item (dismiss) as the first screen of its stack, else a back
     // item running `back`.

@@ -86,6 +86,8 @@ void RegisterSetPasswordViewController::viewDidLoad() {
     passwdTextField_->setReturnKeyType(platform::TextField::ReturnKeyType::Done);
     passwdTextField_->setSecureTextEntry(true);
     passwdTextField_->setDelegate(this);
+    // The box draws the border; the field must not paint over it.
+    passwdTextField_->setBackgroundColor(Qt::transparent);
     passwdView_->addSubview(passwdTextField_);
 
     eyesButton_ = new platform::Button(platform::Button::Type::Custom);
@@ -162,13 +164,10 @@ void RegisterSetPasswordViewController::viewDidLoad() {
         [this](const platform::Notification&) { onTextDidChange(); }, this);
 }
 
-void RegisterSetPasswordViewController::viewWillAppear(bool animated) {
-    RegisterBaseViewController::viewWillAppear(animated);
-    processToTargetVC();
-}
-
 void RegisterSetPasswordViewController::viewDidAppear(bool animated) {
     RegisterBaseViewController::viewDidAppear(animated);
+    // Once the push has ended: the stack may not change under a running transition.
+    processToTargetVC();
     platform::AnalyticsClient::pageViews().beginLogPageView(QString::fromUtf8(kPageName));
 }
 

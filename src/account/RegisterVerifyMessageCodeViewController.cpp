@@ -143,13 +143,10 @@ void RegisterVerifyMessageCodeViewController::viewDidLoad() {
         [this](const platform::Notification& n) { onTextDidChange(n); }, this);
 }
 
-void RegisterVerifyMessageCodeViewController::viewWillAppear(bool animated) {
-    RegisterBaseViewController::viewWillAppear(animated);
-    processToTargetVC();
-}
-
 void RegisterVerifyMessageCodeViewController::viewDidAppear(bool animated) {
     RegisterBaseViewController::viewDidAppear(animated);
+    // Once the push has ended: the stack may not change under a running transition.
+    processToTargetVC();
     platform::AnalyticsClient::pageViews().beginLogPageView(QString::fromUtf8(kPageName));
 }
 

@@ -101,6 +101,8 @@ void RegisterVerifyPhoneViewController::setupHeadView() {
     authCodeTextField_->setKeyboardType(platform::TextField::KeyboardType::ASCIICapable);
     authCodeTextField_->setReturnKeyType(platform::TextField::ReturnKeyType::Done);
     authCodeTextField_->setDelegate(this);
+    // The box draws the border; the field must not paint over it.
+    authCodeTextField_->setBackgroundColor(Qt::transparent);
     authCodeView_->addSubview(authCodeTextField_);
 
     separatorView_ = new platform::View;

@@ -144,6 +144,14 @@ QString QVSecurityManager::sessionKey() const {
     return sessionKey_;
 }
 
+void QVSecurityManager::forgetSessionKey() {
+    const std::lock_guard lock(mutex_);
+    if (!isGettingSessionKey_) {
+        sessionKey_.clear();
+        envelopKey_.clear();
+    }
+}
+
 QString QVSecurityManager::envelopKey() const {
     const std::lock_guard lock(mutex_);
     return envelopKey_;

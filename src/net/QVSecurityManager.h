@@ -48,6 +48,9 @@ public:
     // The current key; "" while none is held (also during a negotiation).
     QString sessionKey() const;
     QString envelopKey() const;
+    // Drops the keys held (a negotiation running goes on), so the next secure call negotiates
+    // afresh: for a change of server, which does not know keys another one gave.
+    void forgetSessionKey();
     bool isGettingSessionKey() const;
 
     std::shared_ptr<QVSecurityManagerDelegate> delegate() const;

@@ -3,6 +3,9 @@
 // with a navigation to push screens on, waits on the real web engine, the login service's
 // request log and QString printing.
 
+#include "src/account/QVUserModel.h"
+#include "src/account/UserManager.h"
+
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -44,6 +47,16 @@ inline QStringList loginCommands(const testsupport::StoreServer& server) {
         }
     }
     return commands;
+}
+
+// Logs the account in through the login service; true once the session manager says so.
+inline bool jointLogin(const QString& name, const QString& password) {
+    QVUserModel user;
+    user.setUserName(name);
+    user.setPassword(password);
+    UserManager::sharedUserManager().jointLoginWithUser(user);
+    return testsupport::waitUntil([] { return UserManager::sharedUserManager().isLoggedIn(); },
+                                  kLoadWaitMs);
 }
 
 // Pumps for a short, bounded while to show that something does NOT happen.

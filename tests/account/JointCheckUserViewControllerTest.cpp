@@ -8,6 +8,7 @@
 #include "src/account/UserManager.h"
 #include "src/app/RXRightSlide.h"
 #include "src/app/RXRightSlideChild.h"
+#include "src/net/ServerAddresses.h"
 
 #include "tests/account/AccountWebTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -191,6 +192,100 @@ TEST_F(JointCheckUser, ARefusedHandBackLeavesThePageOpen) {
     EXPECT_FALSE(UserManager::sharedUserManager().isLoggedIn());
     EXPECT_EQ(stage.top(), screen);
     EXPECT_EQ(screen->webView()->title(), QStringLiteral("verify"));
+}
+
+TEST_F(JointCheckUser, ARiskyLoginIsProvedOnTheLoginServicesOwnPage) {
+    QVariantMap response;
+    int code = -1;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(QVMsgUserLoginCallback), nullptr, [&](const platform::Notification& n) {
+            if (code < 0) {
+                code = n.userInfo.value(QStringLiteral("code")).toInt();
+                response = n.userInfo.value(QStringLiteral("response")).toMap();
+            }
+        });
+    QVUserModel risky;
+    risky.setUserName(QStringLiteral("riskyuser"));
+    risky.setPassword(QStringLiteral("risky-1234"));
+    UserManager::sharedUserManager().jointLoginWithUser(risky);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return code >= 0; }, accountweb::kLoadWaitMs));
+    ASSERT_GE(code, kLoginCallbackFirstRiskCode);
+    ASSERT_LE(code, kLoginCallbackLastRiskCode);
+    const QString address = JointCheckUserViewController::pageAddress(
+        response.value(QStringLiteral("jumpUrl")).toString(), UserManager::kLoginServiceAppID,
+        response.value(QStringLiteral("jumpToken")).toString(),
+        JointCheckUserViewController::PageKind::Risk);
+    ASSERT_FALSE(address.isEmpty());
+
+    accountweb::Stage stage;
+    QPointer<JointCheckUserViewController> screen =
+        new JointCheckUserViewController(platform::TableView::Style::Plain, risky, address);
+    stage.push(screen);
+    const auto idleAt = [&](const char* path) {
+        return testsupport::waitUntil(
+            [&] {
+                return !screen->webView()->isLoading() &&
+                       screen->webView()->requestURL().path() == QLatin1String(path) &&
+                       !screen->webView()
+                            ->stringByEvaluatingJavaScriptFromString(QStringLiteral(
+                                "document.querySelector('input[name=code]') ? 'y' : ''"))
+                            .isEmpty();
+            },
+            accountweb::kLoadWaitMs);
+    };
+    ASSERT_TRUE(idleAt("/login/verify"));
+    screen->webView()->evaluateJavaScript(
+        QStringLiteral("document.querySelector('button[value=send]').click();"));
+    QString smsCode;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            smsCode = server_
+                          .hook("GET", QStringLiteral("/account/sms"),
+                                {{QStringLiteral("phone"), QStringLiteral("13812345678")}})
+                          .json.value(QStringLiteral("smsCode"))
+                          .toString();
+            return !smsCode.isEmpty();
+        },
+        accountweb::kLoadWaitMs));
+    ASSERT_TRUE(idleAt("/login/verify"));
+    ASSERT_TRUE(server_.clearRequestLog());
+    callbackCodes_.clear();
+    screen->webView()->evaluateJavaScript(
+        QStringLiteral("document.querySelector('input[name=code]').value = '%1';"
+                       "document.querySelector('button[value=check]').click();")
+            .arg(smsCode));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return callbackCodes_.contains(0); },
+                                       accountweb::kLoadWaitMs));
+    EXPECT_EQ(handBacks(), QStringList{kAppHandBack});
+    EXPECT_TRUE(UserManager::sharedUserManager().isLoggedIn());
+    EXPECT_NE(stage.top(), screen.data());
+}
+
+TEST_F(JointCheckUser, ThePageAddressIsBuiltOnlyOnTheLoginServicesHost) {
+    ASSERT_FALSE(ServerAddresses::login().isEmpty());
+    const QUrl login(ServerAddresses::login());
+    const QString jump = login.toString() + QStringLiteral("/login/verify");
+    const QString risk = JointCheckUserViewController::pageAddress(
+        jump, 601, QStringLiteral("a+b&c=d"), JointCheckUserViewController::PageKind::Risk);
+    EXPECT_EQ(risk, jump + QStringLiteral("?appid=601&token=a%2Bb%26c%3Dd&returnurl=http%3A%2F%2F"
+                                          "vazeviv_izadidov"));
+    const QString binding = JointCheckUserViewController::pageAddress(
+        jump + QStringLiteral("?lang=zh"), 601, QStringLiteral("t"),
+        JointCheckUserViewController::PageKind::Binding);
+    EXPECT_EQ(binding, jump + QStringLiteral("?lang=zh&appid=601&token=t&succcb=http%3A%2F%2F"
+                                             "vazeviv_izadidov"));
+    const QString refused[] = {QStringLiteral("https://foreign.invalid/login/verify"),
+                               QStringLiteral("javascript:alert(1)"),
+                               QStringLiteral("/login/verify"), QString()};
+    for (const QString& url : refused) {
+        EXPECT_TRUE(JointCheckUserViewController::pageAddress(
+                        url, 601, QStringLiteral("t"), JointCheckUserViewController::PageKind::Risk)
+                        .isEmpty())
+            << url.toStdString();
+    }
+    EXPECT_TRUE(JointCheckUserViewController::pageAddress(
+                    jump, 601, QString(), JointCheckUserViewController::PageKind::Risk)
+                    .isEmpty());
 }
 
 TEST_F(JointCheckUser, ThePagesErrorTextShows) {

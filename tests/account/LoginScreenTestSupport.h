@@ -38,6 +38,24 @@ struct Presented {
     QPointer<platform::ViewController> root;
     QPointer<platform::NavigationController> navigation;
 
+    Presented() = default;
+    Presented(Presented&&) = default;
+    Presented& operator=(Presented&&) = default;
+    // Closes what is still presented before the window goes, as the app would.
+    // The window does not own its root: it goes here too, with what it presents.
+    ~Presented() {
+        if (!window) {
+            return;
+        }
+        if (root && root->presentedViewController()) {
+            root->dismissViewControllerAnimated(false);
+            settle();
+        }
+        window.reset();
+        delete root.data();
+        testsupport::processEvents();
+    }
+
     // True once the root no longer presents anything.
     bool dismissed() const { return root && !root->presentedViewController(); }
 };

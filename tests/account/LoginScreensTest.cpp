@@ -128,10 +128,16 @@ TEST(JointLoginScreen, AMissingPasswordOrCaptchaAnswerIsSaidAndNothingIsSent) {
         }
         logintest::type(screen->tf_account(), utf8(c.account));
         logintest::type(screen->tf_pwd(), utf8(c.password));
+        Caught failed(QVMsgUserLoginFailed);
         screen->loginAccount();
+        // Without a login service the manager may end the attempt at once: it was handed
+        // over when it is running or has failed.
+        const std::optional<QVUserModel> running = UserManager::sharedUserManager().tempUser();
+        const bool handedOver = running.has_value() || !failed.posts.empty();
         settle(600);
         QVOptionalToastView* toast = logintest::dialog(shown.window.get());
-        const std::optional<QVUserModel> sent = UserManager::sharedUserManager().tempUser();
+        const std::optional<QVUserModel> sent =
+            handedOver ? std::optional<QVUserModel>(screen->loginUser()) : std::nullopt;
         if (c.message) {
             ASSERT_NE(toast, nullptr);
             EXPECT_EQ(toast->title(), utf8(LoginFormViewController::kMessageTitle));
@@ -422,6 +428,49 @@ TEST(LoginScreen, HasThreeRowsWithThePasswordLastOfTheGroup) {
     EXPECT_FALSE(screen->tf_pwd()->isSecureTextEntry());
     logintest::tap(shown.window.get(), screen->eyesButton());
     EXPECT_TRUE(screen->tf_pwd()->isSecureTextEntry());
+}
+
+} // namespace
+
+namespace {
+
+TEST(LoginScreensOnATablet, CancelTellsThePadsRootAndMovesTheHudOffTheDetailColumn) {
+    const platform::DeviceProfile::Override tablet(QStringLiteral("tablet"));
+    auto* screen = new LoginViewController;
+    auto shown = present(screen);
+    Caught pad(QVMSGCANCELLOGINFORIPAD);
+    Caught phone(QVMSGCANCELLOGINFORiPhone);
+    screen->dismiss();
+    settle();
+    EXPECT_EQ(pad.posts.size(), 1u);
+    EXPECT_TRUE(phone.posts.empty());
+    const QPointF offset = platform::ProgressHud::defaultStyle().offsetFromCenter;
+    EXPECT_NEAR(offset.x(), (768 - 64) * 0.6 * 0.41, 0.01);
+    EXPECT_LT(offset.y(), 0);
+    platform::ProgressHud::resetDefaultOffsetFromCenter();
+}
+
+TEST(LoginScreensOnATablet, PushedOutRowsAreOneCardWhoseLastRowFollowsTheCaptcha) {
+    const platform::DeviceProfile::Override tablet(QStringLiteral("tablet"));
+    auto* screen = new JointLoginViewController;
+    screen->setIsPushOut(true);
+    auto shown = present(screen);
+    const auto position = [&](int row) {
+        auto* cell = qobject_cast<CustomSeperatorLineCell*>(
+            screen->tableView()->cellForRow(platform::IndexPath(0, row)));
+        return cell && cell->csStyle() ? cell->cellPosition() : -1;
+    };
+    EXPECT_EQ(position(0), 0);
+    EXPECT_EQ(position(1), 1);
+    EXPECT_EQ(position(2), 4);
+    postOutcome(7, captchaResponse(QStringLiteral("k")));
+    EXPECT_EQ(position(2), 2);
+    EXPECT_EQ(position(3), 4);
+    // Row accessories sit further in on a pushed-out tablet pane.
+    const qreal right = screen->view()->frame().right();
+    EXPECT_EQ(screen->eyesImageView()->frame().left(), right - 80);
+    EXPECT_EQ(screen->authCodeButton()->frame().left(), right - 126);
+    EXPECT_EQ(screen->tableView()->numberOfRows(0), 4);
 }
 
 } // namespace
