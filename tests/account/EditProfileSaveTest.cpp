@@ -14,6 +14,7 @@
 
 #include "tests/account/AccountTestSupport.h"
 #include "tests/account/MeTestSupport.h"
+#include "tests/account/SessionKeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ protected:
     void TearDown() override {
         shown_.reset();
         AccountServerTest::TearDown();
+        accounttest::forgetSessionKey();
         AccountServices::install(nullptr);
     }
 

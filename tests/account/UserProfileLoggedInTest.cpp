@@ -20,6 +20,7 @@
 
 #include "tests/account/AccountTestSupport.h"
 #include "tests/account/MeTestSupport.h"
+#include "tests/account/SessionKeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@ protected:
     }
     void TearDown() override {
         AccountServerTest::TearDown();
+        accounttest::forgetSessionKey();
         AccountServices::install(nullptr);
         AppManager::sharedManager().setISOpenCustomerService(true);
         AppManager::sharedManager().setTeamInfo(nullptr);
