@@ -1,6 +1,12 @@
 #include "src/account/AccountScreenFactory.h"
 
+#include "src/account/CheckUserViewController.h"
+#include "src/account/JointCheckUserViewController.h"
+#include "src/account/JointLoginViewController.h"
+#include "src/account/LoginViewController.h"
 #include "src/account/QVUserModel.h"
+#include "src/account/RegisterVerifyPhoneViewController.h"
+#include "src/account/ResetPwdViewController.h"
 #include "src/account/UserProfileViewController.h"
 
 #include "platform/views/ViewController.h"
@@ -35,45 +41,47 @@ std::unique_ptr<platform::ViewController> AccountScreenFactory::makeUserProfileV
 }
 
 std::unique_ptr<platform::ViewController> AccountScreenFactory::makeLoginViewController() {
-    return ScreenFactory::makeLoginViewController();
+    return LoginFormViewController::makeWithLastAccount<LoginViewController>(false);
 }
 
 std::unique_ptr<platform::ViewController> AccountScreenFactory::makeJointLoginViewController() {
-    return ScreenFactory::makeJointLoginViewController();
+    return LoginFormViewController::makeWithLastAccount<JointLoginViewController>(false);
 }
 
 bool AccountScreenFactory::isLoginViewController(const platform::ViewController& controller) const {
-    return ScreenFactory::isLoginViewController(controller);
+    return qobject_cast<const LoginViewController*>(&controller) != nullptr;
 }
 
 bool AccountScreenFactory::isJointLoginViewController(
     const platform::ViewController& controller) const {
-    return ScreenFactory::isJointLoginViewController(controller);
+    return qobject_cast<const JointLoginViewController*>(&controller) != nullptr;
 }
 
 // ---- Places of the account's own screens ----
 
 std::unique_ptr<platform::ViewController>
-AccountScreenFactory::makePushedOutLoginViewController(bool /*joint*/) {
-    return nullptr;
+AccountScreenFactory::makePushedOutLoginViewController(bool joint) {
+    return joint ? LoginFormViewController::makeWithLastAccount<JointLoginViewController>(true)
+                 : LoginFormViewController::makeWithLastAccount<LoginViewController>(true);
 }
 
 std::unique_ptr<platform::ViewController>
-AccountScreenFactory::makeCheckUserViewController(const QVUserModel& /*user*/, int /*checkType*/) {
-    return nullptr;
+AccountScreenFactory::makeCheckUserViewController(const QVUserModel& user, int checkType) {
+    return std::make_unique<CheckUserViewController>(user, checkType);
 }
 
 std::unique_ptr<platform::ViewController>
-AccountScreenFactory::makeJointCheckUserViewController(const QVUserModel& /*user*/,
-                                                       const QString& /*baseLoadUrl*/) {
-    return nullptr;
+AccountScreenFactory::makeJointCheckUserViewController(const QVUserModel& user,
+                                                       const QString& baseLoadUrl) {
+    return std::make_unique<JointCheckUserViewController>(platform::TableView::Style::Plain, user,
+                                                          baseLoadUrl);
 }
 
 std::unique_ptr<platform::ViewController> AccountScreenFactory::makeResetPwdViewController() {
-    return nullptr;
+    return std::make_unique<ResetPwdViewController>();
 }
 
 std::unique_ptr<platform::ViewController>
 AccountScreenFactory::makeRegisterVerifyPhoneViewController() {
-    return nullptr;
+    return std::make_unique<RegisterVerifyPhoneViewController>();
 }

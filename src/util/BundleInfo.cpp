@@ -4,12 +4,14 @@
 #include "platform/core/PropertyList.h"
 
 #include <QtCore/QVariantMap>
+#include <QtGui/QGuiApplication>
 
 namespace {
 
 constexpr char kInfoFile[] = "Info.plist";
 constexpr char kShortVersionKey[] = "CFBundleShortVersionString";
 constexpr char kBuildVersionKey[] = "CFBundleVersion";
+constexpr char kDisplayNameKey[] = "CFBundleDisplayName";
 
 QString infoValue(const char* key) {
     const QString path = platform::Paths::bundleResource(QString::fromLatin1(kInfoFile));
@@ -31,4 +33,9 @@ QString BundleInfo::shortVersion() {
 
 QString BundleInfo::buildVersion() {
     return infoValue(kBuildVersionKey);
+}
+
+QString BundleInfo::displayName() {
+    const QString name = infoValue(kDisplayNameKey);
+    return name.isEmpty() ? QGuiApplication::applicationDisplayName() : name;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The app package's information dictionary ("Info.plist" of the package): the short version
-// and the build number, read at each call.
+// The app package's information dictionary ("Info.plist" of the package): the short version,
+// the build number and the display name, read at each call.
 
 #include <QtCore/QString>
 
@@ -13,4 +13,6 @@ public:
     static QString shortVersion();
     // "CFBundleVersion"; empty when the package does not say.
     static QString buildVersion();
+    // "CFBundleDisplayName", else the application's display name.
+    static QString displayName();
 };

@@ -8,7 +8,10 @@
 
 #include "platform/crypto/Digest.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+
+#include <httplib.h>
 
 namespace storeservertest {
 namespace {
@@ -209,7 +212,7 @@ TEST_F(AccountLoginTest, SendSmsMsgRules) {
     const auto send = [&](const QString& phone) {
         return gateway("sendSmsMsg", uuid, QStringLiteral("{\"phoneNum\":\"%1\"}").arg(phone));
     };
-    const QString phone = QStringLiteral("13900139000");
+    const QString phone = QStringLiteral("13911112222");
     const Answer first = send(phone);
     EXPECT_EQ(first.code(), QStringLiteral("0"));
     EXPECT_EQ(first.json.value(QStringLiteral("expireTime")).toInt(), 300);
@@ -314,6 +317,31 @@ TEST_F(AccountLoginTest, SyncLoginInfoSignsInTheHolderOfALiveTicket) {
     EXPECT_EQ(gateway("SyncLoginInfo", uuid, {}, wskey).code(), QStringLiteral("3"));
 }
 
+TEST_F(AccountLoginTest, LoginCookieIsSecureOverHttpsOnly) {
+    const LoginAnswer answer =
+        service().login(QStringLiteral("plainuser"), QStringLiteral("plain-1234"));
+    ASSERT_EQ(answer.status(), 0);
+    const std::string wskey =
+        "wskey=" + answer.field(0xa)
+                       ->toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+                       .toStdString();
+    const std::string form = encodeForm(deviceFields(device())).toStdString();
+    const QUrl https = server().httpsUrl();
+    httplib::SSLClient tls(https.host().toStdString(), https.port());
+    tls.enable_server_certificate_verification(true);
+    tls.set_ca_cert_path(QFile::encodeName(server().caCertificatePath()).constData());
+    const auto secure = tls.Post("/client.action?functionId=SyncLoginInfo", {{"Cookie", wskey}},
+                                 form, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(secure);
+    const std::string secureCookie = secure->get_header_value("Set-Cookie");
+    EXPECT_EQ(secureCookie.rfind("_applogin_=", 0), 0u) << secureCookie;
+    EXPECT_NE(secureCookie.find("; Secure"), std::string::npos) << secureCookie;
+
+    const Answer plain = gateway("SyncLoginInfo", device(), {}, QByteArray::fromStdString(wskey));
+    ASSERT_EQ(plain.setCookies.size(), 1);
+    EXPECT_FALSE(plain.setCookies.front().contains("Secure"));
+}
+
 TEST_F(AccountLoginTest, UserBasicInfoNeedsTheUsersOwnSession) {
     const QString uuid = device();
     const QByteArray plain = signIn(QStringLiteral("plainuser"));
@@ -348,12 +376,12 @@ TEST_F(AccountLoginTest, CheckPhoneNumberTellsWhetherAnAccountHasIt) {
         const char* code;
         int exists;
     } cases[] = {
-        {"13900139000", "0", 1},
+        {"13911112222", "0", 1},
         {"13800138000", "0", 1},
         {"13100000002", "0", 0},
         {"139001390", "1", 0},
         {"", "1", 0},
-        {"+8613900139000", "1", 0},
+        {"+8613911112222", "1", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.phone);

@@ -205,6 +205,15 @@ TEST_F(AccountProfileTest, AvatarIsAJpegOfUpToTwoMegabytes) {
                   QString::fromLatin1(c.code));
     }
     EXPECT_EQ(get("/account/avatar?user=999999").status, 404);
+
+    // Avatars may come in bodies of up to 4 MiB; other functions keep the usual 256 KiB.
+    const QString huge = wrappedBase64(picture + QByteArray(3 * 1024 * 1024 + 1, '\0'));
+    EXPECT_EQ(gateway("headPhotoUpdate", {{QStringLiteral("imgStr"), huge}}, cookie).code(),
+              QStringLiteral("1"));
+    EXPECT_EQ(updateInfo(QStringLiteral("长长的昵称"), QStringLiteral("0"),
+                         QString(300 * 1024, u'x'), cookie)
+                  .code(),
+              QStringLiteral("1"));
 }
 
 TEST_F(AccountProfileTest, PublicUserByIdNameOrNickName) {

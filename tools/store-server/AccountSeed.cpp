@@ -6,8 +6,8 @@
 //   riskyuser    risky-1234    13812345678  gateway login answers 31 (SMS code to the phone);
 //                                           login-service login answers risk status 128
 //   pictureuser  picture-1234  -            gateway login answers 32 (picture code)
-//   lockeduser   locked-1234   13700137000  locked: gateway 30, login service 103
-//   phoneuser    phone-1234    13900139000  bound phone, sex and summary set, school credit
+//   lockeduser   locked-1234   13722223333  locked: gateway 30, login service 103
+//   phoneuser    phone-1234    13911112222  bound phone, sex and summary set, school credit
 //   zozuru       zozuru-1234   13800138000  (made by the login service) gets a profile here
 
 #include "tools/store-server/AccountChecks.h"
@@ -42,9 +42,9 @@ constexpr SeedAccount kAccounts[] = {
      false, "风险读者", 0, "需要验证登录的读者", false},
     {"pictureuser", "picture-1234", "", AccountChecks::kPictureCode, 0, false, "图片验证读者", 1,
      "用图片验证码登录", false},
-    {"lockeduser", "locked-1234", "13700137000", AccountChecks::kNone, 0, true, "锁定读者", 0,
+    {"lockeduser", "locked-1234", "13722223333", AccountChecks::kNone, 0, true, "锁定读者", 0,
      "账号已锁定", false},
-    {"phoneuser", "phone-1234", "13900139000", AccountChecks::kNone, 0, false, "手机读者", 1,
+    {"phoneuser", "phone-1234", "13911112222", AccountChecks::kNone, 0, false, "手机读者", 1,
      "绑定了手机的读者", true},
     {"zozuru", nullptr, "", AccountChecks::kNone, 0, false, "Zozuru读者", 0, "爱读书的人", false},
 };

@@ -21,6 +21,7 @@ void registerAreas(ApiRegistry& registry) {
     registerAccountProfileApi(registry);
     registerAccountCardsApi(registry);
     registerAccountWalletApi(registry);
+    registerLoginPages(registry);
 }
 
 } // namespace storeserver

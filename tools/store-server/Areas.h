@@ -24,6 +24,7 @@ void registerAccountHooks(ApiRegistry& registry);
 void registerAccountProfileApi(ApiRegistry& registry);
 void registerAccountCardsApi(ApiRegistry& registry);
 void registerAccountWalletApi(ApiRegistry& registry);
+void registerLoginPages(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
