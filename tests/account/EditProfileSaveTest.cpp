@@ -39,6 +39,7 @@ class EditProfileSave : public accounttest::AccountServerTest {
 protected:
     void SetUp() override {
         AccountServerTest::SetUp();
+        UserManager::installIntoApp(); // the app sees the session through its pin provider
         AccountServices::install(std::make_shared<PageServices>());
         useJointLogin(false);
         manager().loginWithUser(account(accounttest::kPlainUser, accounttest::kPlainPassword));

@@ -35,6 +35,7 @@ class MeLoggedIn : public accounttest::AccountServerTest {
 protected:
     void SetUp() override {
         AccountServerTest::SetUp();
+        UserManager::installIntoApp(); // the app sees the session through its pin provider
         pages_ = std::make_shared<PageServices>();
         AccountServices::install(pages_);
         platform::AnalyticsClient::eventsAndPages().clearRecords();
