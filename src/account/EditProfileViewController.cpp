@@ -122,6 +122,7 @@ EditProfileViewController::EditProfileViewController()
     saveProfileDAO_->setDelegate(this);
     rxUserDao_->setDelegate(this);
     setHidesBottomBarWhenPushed(true);
+    setEdgesForExtendedLayout(EdgeBottom);
     setExtendedLayoutIncludesOpaqueBars(true);
 }
 
