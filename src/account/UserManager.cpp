@@ -22,6 +22,7 @@
 #include "platform/crypto/Keychain.h"
 #include "platform/crypto/SecureRandom.h"
 #include "platform/net/CookieStore.h"
+#include "platform/sdk/messaging/MessagingPlatformClient.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QObject>
@@ -64,7 +65,8 @@ constexpr double kCardSyncHudSeconds = 3;
 constexpr qint64 kFirstOutcomeWindowMs = 2000;
 constexpr char kFirstOutcomeCall[] = "firstOutcome";
 
-// The random state of a messaging-platform authorisation, in bytes.
+// The messaging-platform authorisation: its scope and the bytes of its random state.
+constexpr char kAuthorizationScope[] = "snsapi_userinfo";
 constexpr int kAuthorizationStateBytes = 16;
 
 QString text(const char* latin) {
@@ -126,6 +128,7 @@ std::shared_ptr<UserManager> UserManager::sharedUserManagerPtr() {
     if (!state.manager) {
         state.manager = std::make_shared<UserManager>();
         state.manager->registerOnLoginService();
+        state.manager->listenToMessagingPlatform();
     }
     return state.manager;
 }
@@ -174,6 +177,16 @@ void UserManager::registerOnLoginService() {
     loginService_->setQvwxLoginDelegate(std::static_pointer_cast<UQLoginQVWXLoginProtocol>(self));
     loginService_->setBackToAppDelegate(std::static_pointer_cast<UQLoginBackToAppProtocol>(self));
     loginService_->setIsDevelop(false);
+}
+
+void UserManager::listenToMessagingPlatform() {
+    const std::weak_ptr<UserManager> weak = weak_from_this();
+    platform::MessagingPlatformClient::shared().setAuthResponseHandler(
+        [weak](const platform::MessagingPlatformClient::AuthResponse& response) {
+            if (const auto self = weak.lock()) {
+                self->onMessagingAuthorization(response.errCode, response.code, response.state);
+            }
+        });
 }
 
 void UserManager::setLoginService(std::shared_ptr<UQLoginClientService> service) {
@@ -398,6 +411,11 @@ void UserManager::weiXinLogin() {
     const std::optional<QByteArray> state = platform::SecureRandom::bytes(kAuthorizationStateBytes);
     // Without randomness there is no state to trust an answer by: nothing is asked.
     authorizationState_ = state ? QString::fromLatin1(state->toHex()) : QString();
+    if (authorizationState_.isEmpty() ||
+        !platform::MessagingPlatformClient::shared().sendAuthRequest(
+            {text(kAuthorizationScope), authorizationState_})) {
+        authorizationState_.clear();
+    }
 }
 
 bool UserManager::onMessagingAuthorization(int errorCode, const QString& code,

@@ -208,12 +208,15 @@ protected:
         return found;
     }
 
-    // The logged requests of gateway function `function`.
+    // The logged requests of gateway function `function`, but for those refused for want of
+    // a session key (the client negotiates one and sends them again).
     QList<QVariantMap> logged(const QString& function) {
         QList<QVariantMap> found;
         for (const QVariant& entry : server_.requestLog()) {
-            if (entry.toMap().value(QStringLiteral("functionId")).toString() == function) {
-                found.append(entry.toMap());
+            const QVariantMap map = entry.toMap();
+            if (map.value(QStringLiteral("functionId")).toString() == function &&
+                map.value(QStringLiteral("code")).toString() != u"8") {
+                found.append(map);
             }
         }
         return found;

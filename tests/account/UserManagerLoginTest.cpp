@@ -9,6 +9,7 @@
 #include "src/util/ZODOdevUtils.h"
 
 #include "platform/core/UserDefaults.h"
+#include "platform/sdk/messaging/MessagingPlatformClient.h"
 #include "platform/views/Window.h"
 
 using namespace accounttest;
@@ -111,10 +112,9 @@ TEST_F(Login, ValidateCodeTable) {
         const int before = events_.outcomes();
         manager().loginWithUser(user);
         ASSERT_TRUE(waitForOutcomes(before + 1));
-        // The last one: a first call may have renewed the session key.
         const QList<QVariantMap> sent = logged(QStringLiteral("unionLoginNew"));
-        ASSERT_FALSE(sent.isEmpty());
-        const QVariantMap body = sent.back().value(QStringLiteral("body")).toMap();
+        ASSERT_EQ(sent.size(), 1);
+        const QVariantMap body = sent.front().value(QStringLiteral("body")).toMap();
         if (c.sent) {
             EXPECT_EQ(body.value(QStringLiteral("validateCode")).toString(), text(c.sent));
         } else {
@@ -259,12 +259,21 @@ TEST_F(Login, ARiskyLoginHandsTheVerificationPageOver) {
 }
 
 TEST_F(Login, AnUnboundMessagingAccountPostsOnlyTheBindingCallback) {
+    platform::MessagingPlatformClient& platformApp = platform::MessagingPlatformClient::shared();
+    ASSERT_TRUE(platformApp.registerApp(QStringLiteral("wx-zozuru")));
+    manager().weiXinLogin();
+    EXPECT_TRUE(manager().pendingAuthorizationState().isEmpty()) << "no platform app, no request";
+
+    platformApp.setAppPresence(true, true);
     manager().weiXinLogin();
     const QString state = manager().pendingAuthorizationState();
     ASSERT_EQ(state.size(), 32);
+    ASSERT_TRUE(platformApp.pendingAuthRequest());
+    EXPECT_EQ(platformApp.pendingAuthRequest()->scope, QStringLiteral("snsapi_userinfo"));
+    EXPECT_EQ(platformApp.pendingAuthRequest()->state, state);
     manager().weiXinLogin();
-    EXPECT_NE(manager().pendingAuthorizationState(), state) << "a fresh state per request";
     const QString live = manager().pendingAuthorizationState();
+    EXPECT_NE(live, state) << "a fresh state per request";
 
     ASSERT_TRUE(server_
                     .hook("POST", QStringLiteral("/login/platform-code"),
@@ -275,12 +284,13 @@ TEST_F(Login, AnUnboundMessagingAccountPostsOnlyTheBindingCallback) {
     EXPECT_FALSE(manager().onMessagingAuthorization(0, QStringLiteral("wx-code-1"), state))
         << "an old state";
     EXPECT_FALSE(manager().onMessagingAuthorization(0, QStringLiteral("wx-code-1"),
-                                                    text(kLoginCallbackAddress).mid(7)))
+                                                    QStringLiteral("vazeviv_izadidov")))
         << "the old fixed state";
     EXPECT_FALSE(manager().onMessagingAuthorization(-2, QStringLiteral("wx-code-1"), live));
-    ASSERT_TRUE(manager().onMessagingAuthorization(0, QStringLiteral("wx-code-1"), live));
-    EXPECT_FALSE(manager().onMessagingAuthorization(0, QStringLiteral("wx-code-1"), live))
-        << "a state answers once";
+    // The platform app's answer reaches the manager through the platform client.
+    ASSERT_TRUE(platformApp.injectAuthResponse({0, QStringLiteral("wx-code-1"), live}));
+    EXPECT_TRUE(manager().pendingAuthorizationState().isEmpty()) << "a state answers once";
+    EXPECT_FALSE(manager().onMessagingAuthorization(0, QStringLiteral("wx-code-1"), live));
 
     ASSERT_TRUE(
         testsupport::waitUntil([&] { return events_.count(QVMsgUserLoginCallback) == 1; }, 15000));
