@@ -11,6 +11,7 @@
 #include "src/community/people/RXUserPublicDao.h"
 #include "src/community/people/UserAvatarBtn.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/UserPinProvider.h"
 #include "src/ui/NaviBarItem.h"
 #include "src/ui/QEBThemeColor.h"
 #include "src/ui/RXExtention.h"
@@ -121,6 +122,7 @@ EditProfileViewController::EditProfileViewController()
     saveProfileDAO_->setDelegate(this);
     rxUserDao_->setDelegate(this);
     setHidesBottomBarWhenPushed(true);
+    setEdgesForExtendedLayout(EdgeBottom);
     setExtendedLayoutIncludesOpaqueBars(true);
 }
 
@@ -131,7 +133,7 @@ EditProfileViewController::~EditProfileViewController() {
 }
 
 QString EditProfileViewController::userPin() const {
-    return UserManager::currentUserPin();
+    return UserPinProvider::current();
 }
 
 void EditProfileViewController::setChangedAvatarImg(const platform::Image& image) {
@@ -190,7 +192,7 @@ void EditProfileViewController::configureUI() {
     tableView_->setTableHeaderView(headerView_);
 
     platform::ProgressHud::show(platform::ProgressHud::MaskType::None);
-    rxUserDao_->requestWithUserPin(UserManager::currentUserPin());
+    rxUserDao_->requestWithUserPin(UserPinProvider::current());
 }
 
 void EditProfileViewController::viewWillAppear(bool animated) {
@@ -315,7 +317,7 @@ EditProfileViewController::cellForRow(platform::TableView* tableView,
         const QRectF fieldFrame(width / 3, 0, width * 2 / 3 - side, height);
         if (indexPath.row() == 0) {
             auto* pin = new platform::TextField(fieldFrame);
-            pin->setText(UserManager::currentUserPin());
+            pin->setText(UserPinProvider::current());
             pin->setEnabled(false);
             pin->setTextColor(kHintGrey);
             cell->contentView()->addSubview(pin);
@@ -545,7 +547,7 @@ void EditProfileViewController::didFinishDAO(QVBaseDAO& dao,
         // The server takes a moment before the new profile reads back.
         platform::DelayedCalls::perform(
             this, QStringLiteral("reloadProfile"), kReloadDelayMs,
-            [this] { rxUserDao_->requestWithUserPin(UserManager::currentUserPin()); });
+            [this] { rxUserDao_->requestWithUserPin(UserPinProvider::current()); });
         return;
     }
     if (&dao != rxUserDao_.get()) {

@@ -18,6 +18,7 @@
 #include "src/community/people/DetailedUserHeadView.h"
 #include "src/community/people/UserHeadView.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/UserPinProvider.h"
 #include "src/enterprise/QVTeamInfoModel.h"
 #include "src/net/RXRequest.h"
 #include "src/settings/SwitchAccountCell.h"
@@ -128,8 +129,9 @@ bool isPad() {
     return platform::DeviceProfile::current().isPad();
 }
 
+// The session as the app sees it: the account manager installs itself as the provider.
 bool loggedIn() {
-    return UserManager::sharedUserManager().isLoggedIn();
+    return UserPinProvider::loggedIn();
 }
 
 bool customerServiceOn() {
@@ -254,7 +256,7 @@ UserProfileViewController::~UserProfileViewController() {
 }
 
 QString UserProfileViewController::userPin() const {
-    return UserManager::currentUserPin();
+    return UserPinProvider::current();
 }
 
 // ---- Start-up and appearance ----
@@ -447,7 +449,7 @@ void UserProfileViewController::updateWallet() {
         RXRequest::initWithMethod(RXRequest::GET, QString::fromLatin1(kPayRulesResource));
     setRequest(payRules);
     QVariantMap params{{QStringLiteral("rule_type"), 2}};
-    const QString pin = UserManager::currentUserPin();
+    const QString pin = UserPinProvider::current();
     if (pin.isEmpty()) {
         params.insert(QStringLiteral("device_id"), ZODOdevUtils::uuid());
     } else {
@@ -481,7 +483,7 @@ void UserProfileViewController::updateWallet() {
 }
 
 void UserProfileViewController::requestFollowsCount() {
-    if (!user_ || user_->userPin() != UserManager::currentUserPin() || !loggedIn()) {
+    if (!user_ || user_->userPin() != UserPinProvider::current() || !loggedIn()) {
         return;
     }
     if (requestFollowCount_ &&
@@ -744,7 +746,7 @@ void UserProfileViewController::onTapFollowingView() {
         return;
     }
     auto list = AccountServices::shared().makeRXFollowingUsersListVC(
-        user_ && user_->userPin() == UserManager::currentUserPin());
+        user_ && user_->userPin() == UserPinProvider::current());
     if (list && navigationController()) {
         list->setTitle(text(kFollowingTitle));
         navigationController()->pushViewController(list.release(), true);
@@ -757,7 +759,7 @@ void UserProfileViewController::onTapFollowerView() {
         return;
     }
     auto list = AccountServices::shared().makeRXFansUserListVC(
-        user_ && user_->userPin() == UserManager::currentUserPin());
+        user_ && user_->userPin() == UserPinProvider::current());
     if (list && navigationController()) {
         list->setTitle(text(kFansTitle));
         navigationController()->pushViewController(list.release(), true);
@@ -1073,7 +1075,7 @@ void UserProfileViewController::didSelectRowAtIndexPath(const platform::IndexPat
     } else if (isFeedbackTag(tag)) {
         target = services.makeFeedBackVC();
     } else {
-        const bool own = user_ && user_->userPin() == UserManager::currentUserPin();
+        const bool own = user_ && user_->userPin() == UserPinProvider::current();
         switch (tag) {
         case TagFollowing:
             target = services.makeRXFollowingUsersListVC(own);

@@ -14,6 +14,7 @@
 
 #include "tests/account/AccountTestSupport.h"
 #include "tests/account/MeTestSupport.h"
+#include "tests/account/SessionKeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ class EditProfileSave : public accounttest::AccountServerTest {
 protected:
     void SetUp() override {
         AccountServerTest::SetUp();
+        UserManager::installIntoApp(); // the app sees the session through its pin provider
         AccountServices::install(std::make_shared<PageServices>());
         useJointLogin(false);
         manager().loginWithUser(account(accounttest::kPlainUser, accounttest::kPlainPassword));
@@ -58,6 +60,7 @@ protected:
     void TearDown() override {
         shown_.reset();
         AccountServerTest::TearDown();
+        accounttest::forgetSessionKey();
         AccountServices::install(nullptr);
     }
 
@@ -125,5 +128,45 @@ TEST_F(EditProfileSave, AFailedSaveShowsTheFailureAndResetsTheForm) {
     EXPECT_EQ(editor_->sexType(), 2);
     EXPECT_EQ(editor_->summary(), QString());
     EXPECT_EQ(editor_->summaryTextView()->text(), text("输入个人简介..."));
+    EXPECT_EQ(owner_->changes, 0);
+}
+
+TEST_F(EditProfileSave, ANewAvatarGoesAsWrappedBase64AndComesBackWithTheProfile) {
+    QImage picture(120, 120, QImage::Format_RGB32);
+    picture.fill(QColor(30, 120, 200));
+    editor_->setChangedAvatarImg(platform::Image(picture));
+    fill("普通读者", 1, "头像换了");
+    editor_->save();
+    const QString sent =
+        editor_->saveProfileDAO().params().value(QStringLiteral("imgStr")).toString();
+    ASSERT_FALSE(sent.isEmpty());
+    const QStringList lines = sent.split(QStringLiteral("\r\n"));
+    EXPECT_GT(lines.size(), 1);
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].size(), 64);
+    }
+    const QByteArray jpeg = QByteArray::fromBase64(sent.toLatin1().replace("\r\n", ""));
+    EXPECT_TRUE(jpeg.startsWith("\xff\xd8\xff"));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return editor_->updatePhotoSucceed() && editor_->updateInfoSucceed(); }, 15000));
+    advance(2000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return owner_->changes == 1; }, 15000));
+    EXPECT_FALSE(UserManager::sharedUserManager().rxUserInfo()->avatarURL().isEmpty());
+}
+
+TEST_F(EditProfileSave, ARefusedAvatarSaysSo) {
+    ASSERT_TRUE(server_.queueFault({{QStringLiteral("function"), QStringLiteral("headPhotoUpdate")},
+                                    {QStringLiteral("kind"), QStringLiteral("code")},
+                                    {QStringLiteral("code"), QStringLiteral("-1")}}));
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    editor_->setChangedAvatarImg(platform::Image(picture));
+    fill("普通读者", 1, "一句话");
+    editor_->save();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return hudText() == text("头像修改失败") || hudText() == text("修改个人信息失败"); },
+        15000));
+    EXPECT_FALSE(editor_->updatePhotoSucceed());
+    EXPECT_FALSE(editor_->isChanged());
     EXPECT_EQ(owner_->changes, 0);
 }

@@ -20,6 +20,7 @@
 
 #include "tests/account/AccountTestSupport.h"
 #include "tests/account/MeTestSupport.h"
+#include "tests/account/SessionKeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ class MeLoggedIn : public accounttest::AccountServerTest {
 protected:
     void SetUp() override {
         AccountServerTest::SetUp();
+        UserManager::installIntoApp(); // the app sees the session through its pin provider
         pages_ = std::make_shared<PageServices>();
         AccountServices::install(pages_);
         platform::AnalyticsClient::eventsAndPages().clearRecords();
@@ -41,6 +43,7 @@ protected:
     }
     void TearDown() override {
         AccountServerTest::TearDown();
+        accounttest::forgetSessionKey();
         AccountServices::install(nullptr);
         AppManager::sharedManager().setISOpenCustomerService(true);
         AppManager::sharedManager().setTeamInfo(nullptr);
@@ -222,6 +225,14 @@ TEST_F(MeLoggedIn, ATabletSelectsTheHomePageAfterTheLoginAndTheAskedPageLater) {
     EXPECT_EQ(screen->selectedView()->superview(), cellOf(table, 222));
     EXPECT_EQ(screen->selectedView()->textLabel()->text(), text("个人主页"));
     EXPECT_EQ(screen->needSelectCellTag(), 222);
+    // The follow counts come from the community server for the own profile.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return !screen->user() ? false
+                               : screen->user()->followingCount() == 0 &&
+                                     !cellOf(table, 210)->detailTextLabel()->text().isEmpty();
+    }));
+    EXPECT_EQ(cellOf(table, 210)->detailTextLabel()->text(), QStringLiteral("0"));
+    EXPECT_EQ(cellOf(table, 211)->detailTextLabel()->text(), QStringLiteral("0"));
 
     // Another screen asks for the order list: the next appearance selects it once.
     pages_->goSeeOrder = true;

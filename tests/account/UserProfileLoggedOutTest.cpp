@@ -6,6 +6,7 @@
 #include "src/account/UserProfileViewController.h"
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/app/QEBConstants.h"
+#include "src/app/RemoteNotificationsManager.h"
 #include "src/subscription/PersonZestCardDAO.h"
 #include "src/subscription/ZestReadCardModel.h"
 
@@ -175,4 +176,25 @@ TEST_F(MeLoggedOut, TheCardDaysCountFromTheServerDateOrFromToday) {
                          QVariantMap{{QStringLiteral("cards"), QVariantList()},
                                      {QStringLiteral("currentTime"), QString()}});
     EXPECT_EQ(screen->days(), 0);
+}
+
+TEST_F(MeLoggedOut, TheMessageDotShowsForAnyUnreadCountAndTheFansMarkerForNewFans) {
+    QPointer<UserProfileViewController> screen = new UserProfileViewController();
+    NavigationWindow shown(screen);
+    ASSERT_NE(screen->noticeIndicator(), nullptr);
+    EXPECT_TRUE(screen->noticeIndicator()->isHidden());
+    services_->remote = 1; // a single unread push notification
+    platform::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(RemoteNotificationsManager::kDidUpdateTimelineNotification));
+    EXPECT_FALSE(screen->noticeIndicator()->isHidden());
+    services_->remote = 0;
+    services_->atMe = 2;
+    screen->noticeRefresh();
+    EXPECT_FALSE(screen->noticeIndicator()->isHidden());
+    services_->atMe = 0;
+    services_->followers = 3;
+    screen->noticeRefresh();
+    EXPECT_TRUE(screen->noticeIndicator()->isHidden());
+    EXPECT_EQ(screen->headView()->notificationCount(), 3);
+    EXPECT_FALSE(screen->headView()->indicator()->isHidden());
 }

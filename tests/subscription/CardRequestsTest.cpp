@@ -7,6 +7,7 @@
 #include "src/util/ZODOdevUtils.h"
 
 #include "tests/account/AccountTestSupport.h"
+#include "tests/account/SessionKeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,11 @@ struct Outcomes : DAODelegate {
 
 class CardRequests : public accounttest::AccountServerTest {
 protected:
+    void TearDown() override {
+        AccountServerTest::TearDown();
+        accounttest::forgetSessionKey();
+    }
+
     void logInPlain() {
         useJointLogin(false);
         manager().loginWithUser(account(accounttest::kPlainUser, accounttest::kPlainPassword));
