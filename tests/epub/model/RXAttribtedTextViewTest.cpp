@@ -400,3 +400,15 @@ TEST(RXAttribtedTextView, TextureThemeTilesItsPictureUnderTheMask) {
     EXPECT_EQ(tiles(), nullptr);
     EXPECT_EQ(page.viewWithTag(RXAttribtedTextView::kBgMaskTag), nullptr);
 }
+
+TEST(RXAttribtedTextView, APageFilledOutsideTheWindowTakesThePageColours) {
+    ReaderManager& hub = ReaderManager::sharedManager();
+    hub.setReaderTheme(2);
+    RXAttribtedTextView page(kPage, kInsets);
+    ASSERT_EQ(page.window(), nullptr);
+    page.resetContent(0, 0, shared(AttributedString(QStringLiteral("next"))), 2);
+    EXPECT_TRUE(sameRgb(page.backgroundColor(),
+                        hub.colorWithKey(ReaderManager::ReaderColorKeyBackground, 2)));
+    EXPECT_TRUE(sameRgb(page.pageLbl()->textColor(),
+                        hub.colorWithKey(ReaderManager::ReaderColorKeySecondaryText, 2)));
+}

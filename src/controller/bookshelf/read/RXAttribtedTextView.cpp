@@ -205,6 +205,9 @@ void RXAttribtedTextView::resetContent(
         }
     }
     extraViews_.clear();
+    // A neighbour is filled before it enters the window; it takes the page colours now, so a
+    // picture taken of it first (the curl's page under) shows the theme.
+    changeSubviews();
     originalAttributedString_ = std::move(fragAttrStr);
     getAttributedStringThemed();
     refreshPageLbl(pageIdxToShow);
