@@ -5,8 +5,10 @@
 //
 //   bench_reader [BOOK.epub ...] [--device phone|tablet] [benchmark options]
 //
-// Without books it reads ../shared/corpus/epub/moby-dick.epub (ZOZURU_CORPUS names another
-// corpus folder) when present.
+// Without books it reads the pagination benchmark's generated books (English and Chinese) and
+// ../shared/corpus/epub/moby-dick.epub (ZOZURU_CORPUS names another corpus folder) when
+// present. Without --device it runs itself once for the phone and once for the tablet, each in
+// a process of its own, since the reading style follows the device the process starts with.
 
 #include "app/EpubFileOpener.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
@@ -18,9 +20,12 @@
 #include "platform/core/Paths.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
+#include "tools/render-page/GeneratedBook.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -44,9 +49,18 @@ struct Stage {
     }
 };
 
-Stage& stage() {
-    static Stage shared;
+// Made on first use; gone before the application, so the last screen's pagination ends while
+// there is still an application to tell.
+std::unique_ptr<Stage>& sharedStage() {
+    static std::unique_ptr<Stage> shared;
     return shared;
+}
+
+Stage& stage() {
+    if (!sharedStage()) {
+        sharedStage() = std::make_unique<Stage>();
+    }
+    return *sharedStage();
 }
 
 // Opens the book, waits for the first page and paints it; the screen.
@@ -86,11 +100,12 @@ void saveMidBookPlace(const std::shared_ptr<BookModel>& book) {
 }
 
 void firstPage(benchmark::State& state, const QString& path, bool midChapter, bool cached) {
-    // Fonts warm: another book opened before.
-    static bool warm = false;
-    if (!warm) {
+    // Fonts warm: the book opened before as another document, once per book (its script
+    // needs its own faces).
+    static QSet<QString> warm;
+    if (!warm.contains(path)) {
         close(openAndPaint(import(path)));
-        warm = true;
+        warm.insert(path);
     }
     std::shared_ptr<BookModel> book = cached ? import(path) : nullptr;
     if (cached && midChapter) {
@@ -122,6 +137,42 @@ void firstPage(benchmark::State& state, const QString& path, bool midChapter, bo
     }
 }
 
+// Runs this program once per device with the same arguments and passes its output on.
+int runPerDevice(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    int status = 0;
+    for (const QString& device : {QStringLiteral("phone"), QStringLiteral("tablet")}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    QStringList{QStringLiteral("--device"), device} + arguments);
+        child.waitForFinished(-1);
+        status = std::max(status, child.exitCode());
+    }
+    return status;
+}
+
+// Writes the generated books into `folder`; their paths.
+QStringList generatedBooks(const QString& folder) {
+    QStringList paths;
+    for (const bool chinese : {false, true}) {
+        generatedbook::Options options;
+        options.chinese = chinese;
+        const QString path = folder + (chinese ? QStringLiteral("/generated-zh.epub")
+                                               : QStringLiteral("/generated-en.epub"));
+        qint64 chars = 0;
+        if (generatedbook::writeGeneratedBook(path, options, &chars)) {
+            paths << path;
+        } else {
+            fprintf(stderr, "bench_reader: cannot write %s\n", qPrintable(path));
+        }
+    }
+    return paths;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +182,13 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    bool deviceGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        deviceGiven = deviceGiven || QByteArray(argv[i]) == "--device";
+    }
+    if (!deviceGiven) {
+        return runPerDevice(argc, argv);
+    }
     benchmark::Initialize(&argc, argv);
     QString device = QStringLiteral("phone");
     QStringList books;
@@ -142,8 +200,13 @@ int main(int argc, char** argv) {
             books << argument;
         }
     }
-    platform::DeviceProfile::setCurrent(device);
+    if (!platform::DeviceProfile::setCurrent(device)) {
+        fprintf(stderr, "bench_reader: unknown device %s\n", qPrintable(device));
+        return 2;
+    }
+    QTemporaryDir scratch;
     if (books.isEmpty()) {
+        books = generatedBooks(scratch.path());
         const QString corpus =
             qEnvironmentVariable("ZOZURU_CORPUS", QStringLiteral("../shared/corpus"));
         const QString moby = corpus + QStringLiteral("/epub/moby-dick.epub");
@@ -152,7 +215,7 @@ int main(int argc, char** argv) {
         }
     }
     if (books.isEmpty()) {
-        fprintf(stderr, "bench_reader: no book (give one, or set ZOZURU_CORPUS)\n");
+        fprintf(stderr, "bench_reader: no book\n");
         return 2;
     }
     for (const QString& path : books) {
@@ -176,5 +239,6 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sharedStage().reset();
     return 0;
 }

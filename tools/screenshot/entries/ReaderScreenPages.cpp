@@ -30,21 +30,21 @@ QByteArray png(const QImage& image) {
 
 // A cover of the book's own: a dark field, a band and the title.
 QByteArray coverPng() {
-    QImage image(600, 900, QImage::Format_RGB32);
+    QImage image(1200, 1800, QImage::Format_RGB32);
     image.fill(QColor(38, 52, 84));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(QRectF(0, 520, 600, 120), QColor(214, 170, 84));
+    painter.fillRect(QRectF(0, 1040, 1200, 240), QColor(214, 170, 84));
     painter.setPen(QColor(245, 240, 228));
     QFont font = painter.font();
-    font.setPixelSize(72);
+    font.setPixelSize(144);
     font.setBold(true);
     painter.setFont(font);
-    painter.drawText(QRectF(0, 180, 600, 200), Qt::AlignCenter, QStringLiteral("Generated"));
-    font.setPixelSize(30);
+    painter.drawText(QRectF(0, 360, 1200, 400), Qt::AlignCenter, QStringLiteral("Generated"));
+    font.setPixelSize(60);
     font.setBold(false);
     painter.setFont(font);
-    painter.drawText(QRectF(0, 520, 600, 120), Qt::AlignCenter,
+    painter.drawText(QRectF(0, 1040, 1200, 240), Qt::AlignCenter,
                      QStringLiteral("three hundred chapters"));
     painter.end();
     return png(image);
