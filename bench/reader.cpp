@@ -10,21 +10,16 @@
 // present. Without --device it runs itself once for the phone and once for the tablet, each in
 // a process of its own, since the reading style follows the device the process starts with.
 
-#include "app/EpubFileOpener.h"
+#include "bench/reader_stage.h"
+
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "data/BookModel.h"
 #include "data/Document.h"
 #include "data/EBookReadProgress.h"
 #include "epub/Chapter.h"
 #include "platform/core/DeviceProfile.h"
-#include "platform/core/Paths.h"
-#include "platform/views/ViewController.h"
-#include "platform/views/Window.h"
-#include "tools/render-page/GeneratedBook.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -37,57 +32,18 @@
 
 namespace {
 
-struct Stage {
-    platform::Window window;
-    platform::ViewController root;
-    EpubFileOpener opener;
-    Stage() {
-        window.makeKeyAndVisible();
-        window.setRootViewController(&root);
-        root.view()->setFrame(window.bounds());
-        window.addSubview(root.view());
-    }
-};
-
-// Made on first use; gone before the application, so the last screen's pagination ends while
-// there is still an application to tell.
-std::unique_ptr<Stage>& sharedStage() {
-    static std::unique_ptr<Stage> shared;
-    return shared;
-}
-
-Stage& stage() {
-    if (!sharedStage()) {
-        sharedStage() = std::make_unique<Stage>();
-    }
-    return *sharedStage();
-}
+using readerbench::close;
+using readerbench::import;
 
 // Opens the book, waits for the first page and paints it; the screen.
 ReadBookViewController* openAndPaint(const std::shared_ptr<BookModel>& book) {
-    ReadBookViewController* screen = stage().opener.presentBook(book, &stage().root);
-    while (!screen->hasFinishedSetup()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
+    ReadBookViewController* screen = readerbench::open(book);
     RXAttribtedTextView* page = screen->pageView(1);
     const QSizeF size = page->bounds().size();
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     page->render(painter);
     return screen;
-}
-
-void close(ReadBookViewController* screen) {
-    screen->cancelPageCalculations();
-    screen->backToShelf();
-    while (stage().root.presentedViewController()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-}
-
-std::shared_ptr<BookModel> import(const QString& path) {
-    QString error;
-    return EpubFileOpener::importEpubFile(path, &error);
 }
 
 // Moves the book's saved place to the middle of its middle chapter.
@@ -137,42 +93,6 @@ void firstPage(benchmark::State& state, const QString& path, bool midChapter, bo
     }
 }
 
-// Runs this program once per device with the same arguments and passes its output on.
-int runPerDevice(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
-    int status = 0;
-    for (const QString& device : {QStringLiteral("phone"), QStringLiteral("tablet")}) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    QStringList{QStringLiteral("--device"), device} + arguments);
-        child.waitForFinished(-1);
-        status = std::max(status, child.exitCode());
-    }
-    return status;
-}
-
-// Writes the generated books into `folder`; their paths.
-QStringList generatedBooks(const QString& folder) {
-    QStringList paths;
-    for (const bool chinese : {false, true}) {
-        generatedbook::Options options;
-        options.chinese = chinese;
-        const QString path = folder + (chinese ? QStringLiteral("/generated-zh.epub")
-                                               : QStringLiteral("/generated-en.epub"));
-        qint64 chars = 0;
-        if (generatedbook::writeGeneratedBook(path, options, &chars)) {
-            paths << path;
-        } else {
-            fprintf(stderr, "bench_reader: cannot write %s\n", qPrintable(path));
-        }
-    }
-    return paths;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -182,12 +102,8 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
-    bool deviceGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        deviceGiven = deviceGiven || QByteArray(argv[i]) == "--device";
-    }
-    if (!deviceGiven) {
-        return runPerDevice(argc, argv);
+    if (readerbench::deviceArgument(argc, argv).isEmpty()) {
+        return readerbench::runPerDevice(argc, argv);
     }
     benchmark::Initialize(&argc, argv);
     QString device = QStringLiteral("phone");
@@ -206,13 +122,7 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir scratch;
     if (books.isEmpty()) {
-        books = generatedBooks(scratch.path());
-        const QString corpus =
-            qEnvironmentVariable("ZOZURU_CORPUS", QStringLiteral("../shared/corpus"));
-        const QString moby = corpus + QStringLiteral("/epub/moby-dick.epub");
-        if (QFileInfo::exists(moby)) {
-            books << moby;
-        }
+        books = readerbench::defaultBooks(scratch.path());
     }
     if (books.isEmpty()) {
         fprintf(stderr, "bench_reader: no book\n");
@@ -239,6 +149,6 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    sharedStage().reset();
+    readerbench::sharedStage().reset();
     return 0;
 }
