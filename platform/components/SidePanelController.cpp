@@ -145,9 +145,12 @@ void SidePanelController::setOptions(unsigned options) {
 }
 
 void SidePanelController::loadView() {
-    auto* container = new View(Screen::mainScreen().bounds());
+    // The controller's own kind of view, which tells it around each layout pass: that is
+    // where the root is placed (and where subclasses lay out beside it).
+    ViewController::loadView();
+    View* container = view();
+    container->setAutoresizingMask(View::AutoresizingNone);
     container->setBackgroundColor(QColor(0, 0, 0));
-    setView(container);
     for (ViewController* panel : {controllerForSide(Side::Left), controllerForSide(Side::Right)}) {
         if (panel) {
             View* panelView = panel->view();

@@ -1,5 +1,6 @@
 #include "app/EpubFileOpener.h"
 
+#include "controller/bookshelf/read/ReadBookVCContainer.h"
 #include "controller/bookshelf/read/ReadBookViewController.h"
 #include "data/BookModel.h"
 #include "data/Document.h"
@@ -60,6 +61,9 @@ std::shared_ptr<BookModel> EpubFileOpener::importEpubFile(const QString& path, Q
         *error = QStringLiteral("cannot unpack %1").arg(path);
         return nullptr;
     }
+    // The document belongs to the reader as the shelf's listing makes it: without that its
+    // server id and reading progress have no place to be stored.
+    db.allLocalDocumentsWithUserPin(UserPinProvider::current());
     const std::shared_ptr<Document> document =
         db.documentWithDocID(documentID, UserPinProvider::current());
     if (!document) {
@@ -73,13 +77,16 @@ ReadBookViewController* EpubFileOpener::presentBook(const std::shared_ptr<BookMo
                                                     platform::ViewController* root) {
     auto screen = ReadBookViewController::initWithEbook(book);
     screen->setDelegate(this);
-    // The opener keeps its screens; a closed one is dropped when the next opens.
-    screen->setParent(this);
-    if (screen_) {
-        screen_->deleteLater();
-    }
+    // The container holds the screen; the opener keeps its containers, and a closed one is
+    // dropped when the next opens.
+    auto* container = new ReadBookVCContainer(screen.get(), this);
+    container->setNeedAutoRotation(true);
     screen_ = screen.release();
-    root->presentViewController(screen_, false);
+    if (container_) {
+        container_->deleteLater();
+    }
+    container_ = container;
+    root->presentViewController(container, false);
     screen_->startToLoad();
     return screen_;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Opens an EPUB file given on the command line in the reading screen, until the shelf does:
 // the file is stored as an imported document, unpacked like every document, and its reading
-// screen is presented over the root controller, the opener playing the shelf's part (the
-// cover animation has ended). Closing the screen returns to the root. Main thread.
+// screen is presented in its container over the root controller, the opener playing the
+// shelf's part (the cover animation has ended). Closing the screen returns to the root. Main
+// thread.
 
 #include "controller/bookshelf/read/OpenBookDelegate.h"
+#include "controller/bookshelf/read/ReadBookVCContainer.h"
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
 #include <QtCore/QObject>
@@ -29,11 +31,12 @@ public:
     // Copies the file into Documents (a free name), registers it and unpacks it. The book of
     // the document, or null with `error` set.
     static std::shared_ptr<BookModel> importEpubFile(const QString& path, QString* error);
-    // Presents the book's reading screen over `root` and starts loading it.
+    // Presents the book's reading screen, in its container, over `root` and starts loading it.
     ReadBookViewController* presentBook(const std::shared_ptr<BookModel>& book,
                                         platform::ViewController* root);
 
     ReadBookViewController* screen() const { return screen_; }
+    ReadBookVCContainer* container() const { return container_; }
     int animationStep() const override { return kStepReading; }
     void onWillCloseCurrentReading(const std::shared_ptr<BookModel>& book) override;
 
@@ -43,4 +46,5 @@ public:
 private:
     int closedCount_ = 0;
     QPointer<ReadBookViewController> screen_;
+    QPointer<ReadBookVCContainer> container_;
 };

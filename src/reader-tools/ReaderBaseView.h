@@ -20,7 +20,7 @@ public:
     void setDrawLineOption(qint32 option);
     // The bindings; subclasses append theirs in their constructors.
     VNThemeObjList* changeableObjs() override { return &changeableObjs_; }
-    void setChangeableObjs(VNThemeObjList objs) { changeableObjs_ = std::move(objs); }
+    void setChangeableObjs(VNThemeObjList objs) override { changeableObjs_ = std::move(objs); }
     qint64 curTheme() const override { return curTheme_; }
     void setCurTheme(qint64 theme) override { curTheme_ = theme; }
 

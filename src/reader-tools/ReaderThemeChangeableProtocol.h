@@ -13,4 +13,6 @@ public:
     virtual void setCurTheme(qint64 theme) = 0;
     // nullptr when the conformer keeps no bindings.
     virtual VNThemeObjList* changeableObjs() { return nullptr; }
+    // Replaces the bindings; a conformer that keeps none ignores them.
+    virtual void setChangeableObjs(VNThemeObjList /*objs*/) {}
 };

@@ -48,6 +48,7 @@ public:
     // The binding never keeps its target alive: a target that is gone is null here.
     QObject* target() const { return target_; }
     void setTarget(QObject* target) { target_ = target; }
+    const Action& action() const { return action_; }
     void setAction(Action action) { action_ = std::move(action); }
     qint64 colorKey() const { return colorKey_; }
     void setColorKey(qint64 key) { colorKey_ = key; }

@@ -4,32 +4,51 @@
 
 #include "app/EpubFileOpener.h"
 
+#include "app/ShellManagers.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
 #include "data/Document.h"
 #include "data/RXDBManager.h"
+#include "data/UserPinProvider.h"
 #include "tests/download/ZipFixture.h"
+#include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "platform/core/Paths.h"
+#include "platform/net/HttpClient.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// An EPUB archive of `chapters` chapters of numbered paragraphs.
-QString writeBookArchive(const QString& name, int chapters) {
+// An EPUB archive of `chapters` chapters of numbered paragraphs, with a cover picture when
+// asked.
+QString writeBookArchive(const QString& name, int chapters, bool cover = false) {
     QByteArray manifest;
     QByteArray spine;
+    QByteArray coverMeta;
     std::vector<ziptest::Entry> entries = {
         {"mimetype", "application/epub+zip"},
         {"META-INF/container.xml", ziptest::containerXml("OEBPS/content.opf")},
     };
+    if (cover) {
+        QImage picture(60, 90, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        entries.push_back({"OEBPS/cover.png", png});
+        manifest += "<item id=\"cover-img\" href=\"cover.png\" media-type=\"image/png\"/>";
+        coverMeta = "<meta name=\"cover\" content=\"cover-img\"/>";
+    }
     for (int c = 0; c < chapters; ++c) {
         const QByteArray id = "ch" + QByteArray::number(c);
         manifest += "<item id=\"" + id + "\" href=\"" + id +
@@ -49,8 +68,9 @@ QString writeBookArchive(const QString& name, int chapters) {
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><package "
          "xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\"><metadata "
          "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Made Here</dc:title>"
-         "<dc:language>en</dc:language></metadata><manifest>" +
-             manifest + "</manifest><spine>" + spine + "</spine></package>"});
+         "<dc:language>en</dc:language>" +
+             coverMeta + "</metadata><manifest>" + manifest + "</manifest><spine>" + spine +
+             "</spine></package>"});
     const QString path = QDir(platform::Paths::temporary()).filePath(name);
     EXPECT_TRUE(ziptest::writeZip(path, entries));
     return path;
@@ -79,35 +99,22 @@ ReadBookViewController* openAndWait(EpubFileOpener& opener, const std::shared_pt
     return screen;
 }
 
-// Turns `count` pages forward; false as soon as one does not move the position on. At a
-// chapter's end the next chapter may still be paginating: the reader taps again once it is.
+// Turns `count` pages forward, one tap each; false as soon as one does not move the position
+// on. A tap whose page is still being counted turns once the count is in.
 bool turnsForward(ReadBookViewController& screen, int count) {
-    const auto turn = [&] {
-        screen.tapPressedAtRight(false);
-        testsupport::processEvents();
-        testsupport::testClock().advance(1000);
-        testsupport::processEvents();
-    };
     for (int n = 0; n < count && !screen.isLastPageOfBook(); ++n) {
         const auto before = std::make_pair(screen.curChapterID(), screen.curOffsetInChapter());
         const auto moved = [&] {
             return std::make_pair(screen.curChapterID(), screen.curOffsetInChapter()) > before;
         };
-        turn();
-        // On a busy machine the next pages may still be counting (on load or in the
-        // background): the reader taps again until they are there, as a person would.
-        if (!moved()) {
-            testsupport::waitUntil(
-                [&] {
-                    testsupport::processEvents();
-                    if (screen.onLoadCalcQueue()->operationCount() != 0) {
-                        return false;
-                    }
-                    turn();
-                    return moved();
-                },
-                20000);
-        }
+        screen.tapPressedAtRight(false);
+        testsupport::waitUntil(
+            [&] {
+                testsupport::processEvents();
+                testsupport::testClock().advance(100);
+                return moved() && screen.pendingTurn() == 0;
+            },
+            20000);
         if (!moved()) {
             ADD_FAILURE() << "turn " << n << " stays at " << before.first << ":" << before.second;
             return false;
@@ -136,7 +143,8 @@ TEST(EpubFileOpener, ImportsOpensTurnsAndClosesBackToTheRoot) {
     EpubFileOpener opener;
     ReadBookViewController* screen = openAndWait(opener, book, shown.root);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(shown.root.presentedViewController(), screen);
+    EXPECT_EQ(shown.root.presentedViewController(), opener.container());
+    EXPECT_EQ(opener.container()->rootViewController(), screen);
     EXPECT_FALSE(screen->isDisplayingErr());
     EXPECT_TRUE(turnsForward(*screen, 8));
     EXPECT_GT(screen->curOffsetInChapter() + screen->curChapterID(), 0);
@@ -154,6 +162,49 @@ TEST(EpubFileOpener, ImportsOpensTurnsAndClosesBackToTheRoot) {
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->curChapterID(), chapter);
     EXPECT_EQ(reopened->curOffsetInChapter(), offset);
+}
+
+TEST(EpubFileOpener, TheCoverPageComesAndGoesWithoutRotatingThePageViews) {
+    QString error;
+    const std::shared_ptr<BookModel> book = EpubFileOpener::importEpubFile(
+        writeBookArchive(QStringLiteral("covered.epub"), 2, true), &error);
+    ASSERT_NE(book, nullptr) << error.toStdString();
+    Shown shown;
+    EpubFileOpener opener;
+    ReadBookViewController* screen = openAndWait(opener, book, shown.root);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(screen->epub()->coverImgURL().isEmpty());
+    ASSERT_TRUE(screen->isAtBeginOfContent());
+    RXAttribtedTextView* first = screen->pageView(1);
+    const auto settle = [] {
+        testsupport::processEvents();
+        testsupport::testClock().advance(1000);
+        testsupport::processEvents();
+    };
+
+    screen->tapPressedAtLeft(false);
+    settle();
+    EXPECT_TRUE(screen->isDisplayingCoverPage());
+    ASSERT_NE(screen->bookCoverImgView(), nullptr);
+    EXPECT_FALSE(screen->bookCoverImgView()->image().isNull());
+    EXPECT_EQ(screen->pageView(1), first);
+    // Nothing lies before the cover: a left tap there toggles the bars.
+    const bool hidden = screen->isBarsHidden();
+    screen->tapPressedAtLeft(false);
+    settle();
+    EXPECT_NE(screen->isBarsHidden(), hidden);
+    EXPECT_TRUE(screen->isDisplayingCoverPage());
+
+    screen->tapPressedAtRight(false);
+    settle();
+    EXPECT_FALSE(screen->isDisplayingCoverPage());
+    EXPECT_EQ(screen->pageView(1), first);
+    EXPECT_EQ(screen->curChapterID(), 0);
+    EXPECT_EQ(screen->curOffsetInChapter(), 0);
+    screen->tapPressedAtRight(false);
+    settle();
+    EXPECT_NE(screen->pageView(1), first) << "past the first page the views turn again";
+    EXPECT_GT(screen->curOffsetInChapter(), 0);
 }
 
 TEST(EpubFileOpener, RefusesWhatItCannotReadOrUnpack) {
@@ -195,4 +246,67 @@ TEST(EpubFileOpener, CorpusBooksOpenAndTurnInEveryMode) {
             }));
         }
     }
+}
+
+namespace {
+
+struct Reader : UserPinProvider {
+    QString currentUserPin() const override { return QStringLiteral("reader"); }
+    bool isLoggedIn() const override { return true; }
+};
+
+// The progress and note synchronisations the screen asks for.
+struct Syncs : ShellManagers {
+    void startSyncWithSyneType(int syncType, const BookModel&) override {
+        types.push_back(syncType);
+    }
+    void syncEbookNotes(const BookModel&, bool fetchFirst) override { notes.push_back(fetchFirst); }
+    std::vector<int> types;
+    std::vector<bool> notes;
+};
+
+} // namespace
+
+TEST(EpubFileOpener, AnOpenedDocumentGetsItsServerIdFromTheStoreServer) {
+    testsupport::StoreServer server;
+    ASSERT_TRUE(server.isRunning()) << server.startError().toStdString();
+    UserPinProvider::install(std::make_shared<Reader>());
+    const auto syncs = std::make_shared<Syncs>();
+    ShellManagers::install(syncs);
+    platform::HttpRequest signIn(
+        QUrl(server.httpsUrl().toString() + QStringLiteral("/__test/sign-in")),
+        platform::HttpMethod::Post);
+    signIn.addFormField(QStringLiteral("user_name"), QStringLiteral("reader"));
+    ASSERT_EQ(platform::HttpClient::shared().sendAndWait(std::move(signIn)).statusCode, 200);
+
+    QString error;
+    const std::shared_ptr<BookModel> book =
+        EpubFileOpener::importEpubFile(writeBookArchive(QStringLiteral("with-id.epub"), 2), &error);
+    ASSERT_NE(book, nullptr) << error.toStdString();
+    const std::shared_ptr<Document> document = book->doc();
+    ASSERT_EQ(document->serverID(), 0);
+    document->setOpfMD5(QStringLiteral("digest-of-with-id"));
+
+    Shown shown;
+    EpubFileOpener opener;
+    ASSERT_NE(openAndWait(opener, book, shown.root), nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return document->serverID() > 0; }, 20000));
+    EXPECT_EQ(RXDBManager::sharedInstance().docServerIDByDocID(document->documentID(),
+                                                               QStringLiteral("reader")),
+              document->serverID());
+    // With an id, the progress is pulled at once.
+    EXPECT_EQ(syncs->types, std::vector<int>{3});
+    bool asked = false;
+    for (const QVariant& entry : server.requestLog()) {
+        const QVariantMap request = entry.toMap();
+        if (request.value(QStringLiteral("path")).toString().endsWith(u"/documents.json")) {
+            asked = request.value(QStringLiteral("fields"))
+                        .toMap()
+                        .value(QStringLiteral("sign"))
+                        .toString() == u"digest-of-with-id";
+        }
+    }
+    EXPECT_TRUE(asked);
+    ShellManagers::install(nullptr);
+    UserPinProvider::install(nullptr);
 }

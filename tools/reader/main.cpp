@@ -3,8 +3,8 @@
 //          [--font FILE] [--turns N --out FILE.png]
 // The settings are stored through the reader settings hub first (--font adds the file as a
 // user font and reads with it). The book is imported into the app home as a document, as
-// `zozuru BOOK.epub` does. Left/Right, Page Up/Down and Space turn pages. With --out the
-// screen is drawn after N forward turns into a PNG and the tool ends.
+// `zozuru BOOK.epub` does. The screen's keys turn pages (Left/Right, Page Up/Down and Space).
+// With --out the screen is drawn after N forward turns into a PNG and the tool ends.
 
 #include "app/EpubFileOpener.h"
 #include "controller/bookshelf/read/ReaderManager.h"
@@ -21,42 +21,10 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextStream>
 #include <QtGui/QImage>
-#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 
 namespace {
-
-// Turns pages on the keys a reader expects.
-class TurnKeys : public QObject {
-public:
-    explicit TurnKeys(EpubFileOpener& opener)
-        : opener_(opener) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        ReadBookViewController* screen = opener_.screen();
-        if (event->type() != QEvent::KeyPress || !screen) {
-            return QObject::eventFilter(watched, event);
-        }
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_PageUp:
-            screen->tapPressedAtLeft(true);
-            return true;
-        case Qt::Key_Right:
-        case Qt::Key_PageDown:
-        case Qt::Key_Space:
-            screen->tapPressedAtRight(true);
-            return true;
-        default:
-            return QObject::eventFilter(watched, event);
-        }
-    }
-
-private:
-    EpubFileOpener& opener_;
-};
 
 // Stores the file as a user font and makes it the reader's font; false when it is not stored.
 bool useFontFile(const QString& path) {
@@ -157,8 +125,6 @@ int main(int argc, char** argv) {
     screen.show();
 
     EpubFileOpener opener;
-    TurnKeys keys(opener);
-    screen.view()->installEventFilter(&keys);
     ReadBookViewController* reader = opener.presentBook(book, &root);
     if (!parser.isSet(out)) {
         return QApplication::exec();
@@ -170,6 +136,10 @@ int main(int argc, char** argv) {
     for (int n = parser.value(turns).toInt(); n > 0; --n) {
         reader->tapPressedAtRight(false);
         QCoreApplication::processEvents();
+        // A turn whose page is still being counted turns once the count is in.
+        while (reader->pendingTurn() != 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
     }
     window.layoutIfNeeded();
     QCoreApplication::processEvents();

@@ -250,9 +250,12 @@ TEST_F(PageContainerTest, OpensAtTheFirstPageAndTurnsByRotatingTheViews) {
     screen->tapPressedAtLeft(false);
     testsupport::processEvents();
     EXPECT_EQ(screen->curPageIdxInChapter(), 0);
-    // At the first page of a book without cover a left tap toggles the bars instead.
+    // At the first page of a book without cover a left tap toggles the bars instead (the
+    // flag changes once the bars have arrived).
+    testsupport::testClock().advance(300);
     const bool hidden = screen->isBarsHidden();
     screen->tapPressedAtLeft(false);
+    testsupport::testClock().advance(300);
     EXPECT_EQ(screen->isBarsHidden(), !hidden);
     EXPECT_EQ(screen->curPageIdxInChapter(), 0);
 }

@@ -1,10 +1,13 @@
 #include "controller/bookshelf/read/BaseReadBookVC.h"
 
+#include "app/ShellManagers.h"
 #include "data/BookModel.h"
 #include "data/Document.h"
 #include "data/RXDBManager.h"
 #include "data/ReadStatistics.h"
 #include "data/UserPinProvider.h"
+#include "platform/views/Application.h"
+#include "ui/RXExtention.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
@@ -26,7 +29,12 @@ BaseReadBookVC::BaseReadBookVC(std::shared_ptr<BookModel> ebook, QObject* parent
     : WithRXRequestViewController(parent)
     , currentEbook_(std::move(ebook)) {}
 
-BaseReadBookVC::~BaseReadBookVC() = default;
+BaseReadBookVC::~BaseReadBookVC() {
+    ReaderManager& hub = ReaderManager::sharedManager();
+    hub.restoreOutsideBrightness(false);
+    hub.setIsReading(false);
+    platform::Application::shared().setIdleTimerDisabled(false);
+}
 
 std::shared_ptr<Document> BaseReadBookVC::doc() const {
     return currentEbook_ ? currentEbook_->doc() : nullptr;
@@ -37,12 +45,20 @@ QString BaseReadBookVC::userPin() const {
 }
 
 void BaseReadBookVC::backToShelf() {
+    RXExtention::dismissPagingAnimation();
+    getReadTimeScore();
     if (failedToLoadBook() && currentEbook_) {
         currentEbook_->syncOpenErrorCode(kOpenErrorFailedToLoad);
     }
+    ReaderManager& hub = ReaderManager::sharedManager();
+    hub.restoreOutsideBrightness(true);
+    hub.setIsReading(false);
+    platform::Application::shared().setIdleTimerDisabled(false);
+    hub.saveSettings();
     if (presentingViewController()) {
         presentingViewController()->dismissViewControllerAnimated(true);
     }
+    ShellManagers::shared().fetchAllUnreadMessages();
 }
 
 qint64 BaseReadBookVC::documentIDFromReply(const QString& reply) {

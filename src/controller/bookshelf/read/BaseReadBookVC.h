@@ -1,10 +1,18 @@
 #pragma once
 // The base both reading screens share: the book being read, its load and render state, the
-// running reading session, and the server id of an imported document. Subclasses fill the
-// hooks (load, render, progress); the base holds what their closing and cloud steps need.
-// Main thread unless a member says otherwise.
+// running reading session, the server id of an imported document and the cloud progress, and
+// (category LifeCycle) the answers to appearing and to the application's life cycle, the
+// reader brightness and its two-finger drag, and the reading time that earns points.
+// Subclasses fill the hooks (load, render, progress); the base holds what their closing and
+// cloud steps need. Main thread unless a member says otherwise.
 
+#include "controller/bookshelf/read/ReaderManager.h"
+#include "notes/BookmarkBtn.h"
+#include "reader-tools/ReaderNavigationBar.h"
+#include "reader-tools/ReaderThemeChangeableProtocol.h"
 #include "src/net/WithRXRequestViewController.h"
+
+#include <QtCore/QPointer>
 
 #include <QtCore/QString>
 
@@ -13,9 +21,15 @@
 
 class BookModel;
 class Document;
+class OpenBookDelegate;
 struct ReadStatistics;
 
-class BaseReadBookVC : public WithRXRequestViewController {
+namespace platform {
+class PanGestureRecognizer;
+struct Notification;
+} // namespace platform
+
+class BaseReadBookVC : public WithRXRequestViewController, public ReaderThemeChangeableProtocol {
     Q_OBJECT
 
 public:
@@ -48,6 +62,8 @@ public:
     void setIsBarsHidden(bool hidden) { isBarsHidden_ = hidden; }
 
     // ---- The shelf's interface ----
+    // The shelf (held weakly); none here.
+    virtual OpenBookDelegate* delegate() const { return nullptr; }
     virtual void startToLoad() {}
     // The base's part of the first render: nothing yet (a trial book's check comes with the
     // gift message page).
@@ -60,8 +76,9 @@ public:
     void setStatis(std::shared_ptr<ReadStatistics> statis) { statis_ = std::move(statis); }
 
     // ---- Cloud progress ----
-    // Brings the cloud progress in; filled by the progress sync.
-    virtual void pullReadProgress() {}
+    // Brings the cloud progress in (a logged-in reader, an imported document only once it has
+    // a server id).
+    virtual void pullReadProgress();
     // Asks the server for the id of an imported document that has none (logged-in reader,
     // content digest known) and stores it. A reply without a positive "document_id" counts
     // as failed: nothing is stored.
@@ -69,10 +86,129 @@ public:
     // The positive "document_id" of a reply text; 0 for anything else.
     static qint64 documentIDFromReply(const QString& reply);
 
+    // ---- Bars ----
+    // How long the bars take to come and go, in seconds.
+    static constexpr double kBarsAnimationDuration = 0.25;
+    // The top bar's height: 44 on a tablet; on a phone 64 in portrait and 52 in landscape,
+    // the status bar's strip included.
+    static qreal topBarHeight();
+    ReaderNavigationBar* topNaviBar() const { return topNaviBar_; }
+    // The top bar's bookmark button, once the bar is set up.
+    BookmarkBtn* bookmarkBtn() const { return bookmarkBtn_; }
+    // Makes the top bar (once): back, bookmark and, for a book read without being owned, buy;
+    // their theme bindings. The bar is hidden unless the first render shows the paging HUD.
+    virtual void setupTopNaviBarItems();
+    // Animated.
+    void showBars();
+    void hideBars();
+    // The flag changes when the bars have arrived, so a second call during the animation runs
+    // the transition again; a call that would not change the state does nothing.
+    void setBarsHidden(bool hidden, bool animated);
+    // Shows hidden bars and hides shown ones (a tap in the middle of the page).
+    virtual void didPressedMiddle();
+    // Set before a page change that must leave the bars as they are (a reading-style change,
+    // a jump from the slider); the change clears it.
+    bool dontAutoHideBars() const { return dontAutoHideBars_; }
+    void setDontAutoHideBars(bool dont) { dontAutoHideBars_ = dont; }
+    // A page change hides the bars unless told not to or a screen is presented over this one.
+    void hideBarsOnPageChange();
+    // Frames the bars for their state again (status bar, rotation); only what differs.
+    void resetBarsframe();
+    // The top bar's frame in the view, shown or hidden above it.
+    QRectF topBarFrame(bool hidden);
+    // A marked button removes the page's bookmark, an unmarked one adds one.
+    void onTapBookMarkBtn(BookmarkBtn* button);
+    // Asks the shelf to put the book into the cart.
+    void onTapBuyBookBtn();
+    // The base only marks or unmarks the bookmark button.
+    virtual void addBookmarkToCurrentPage();
+    virtual void removeBookmarkFromCurrentPage();
+    // A bookmark change whose object is a negative number comes from the bookmark list, which
+    // deleted bookmarks: onBookmarksDeleted.
+    void onBookmarkDeletion(const platform::Notification& notification);
+    virtual void onBookmarksDeleted() {}
+
+    // ---- Theme bindings (the screen's own, applied by the screen) ----
+    qint64 curTheme() const override { return curTheme_; }
+    void setCurTheme(qint64 theme) override { curTheme_ = theme; }
+    VNThemeObjList* changeableObjs() override { return &changeableObjs_; }
+    void setChangeableObjs(VNThemeObjList objs) override { changeableObjs_ = std::move(objs); }
+    // Applies every binding when the theme change crosses between day and night (or on the
+    // first application) and records the current theme. Main thread.
+    void applyChangeableObjs();
+
+    // Pushes the book's progress to the cloud (a logged-in reader, an imported document only
+    // once it has a server id).
+    virtual void pushProgress();
+    // Stores the position locally; true when something was stored. Nothing here.
+    virtual bool saveLocalProgress() { return false; }
+    // saveLocalProgress, and pushProgress when it stored something.
+    void saveLocalProgressAndUpload();
+
+    // ---- Reading sessions (filled by the EPUB screen) ----
+    virtual void startToLogStatis() {}
+    virtual void saveReadStatisticToDB() {}
+
+    // ---- Appearing, disappearing and the application's life cycle ----
+    // The shelf's animation step; reading when there is no shelf.
+    virtual int shelfAnimationStep() const;
+    // The status bar goes with the bars on a phone once the cover has begun to leave (steps 6
+    // and 7); before that, and always on a tablet, it stays.
+    bool statusBarHidesWithBars() const;
+    bool prefersStatusBarHidden() const override;
+    void willResignActive();
+    void onDidAppEnterForeground();
+    void onDidAppEnterBackground();
+    void onWillAppTerminated();
+    void onDidChangeStatusBarFrame();
+
+    // ---- Brightness ----
+    // The screen's brightness now is the outside one to come back to; then the reader's.
+    void saveOutSideBrightnessThenChangeToReaders();
+    // Adds `delta` to the screen's brightness (a drag's step) or, from a slider, sets `value`;
+    // the reader stops following the system and the result is stored in the settings.
+    void updateBrightness(double delta);
+    void updateBrightnessTo(double value);
+    // Two fingers: a vertical drag changes the brightness (up brightens) by the drag's share
+    // of the view's height; a horizontal drag longer than 80 points in all opens the
+    // catalogue (to the right) or the notes (to the left).
+    void handleTwoFingerPanGesture(platform::PanGestureRecognizer* gesture);
+    // What the two-finger drag ends in, by its translation: +1 the catalogue, -1 the notes, 0
+    // nothing.
+    static int twoFingerDragPanel(const QPointF& translation);
+    virtual void onTapCatalogBtn() {}
+    virtual void onTapNotesButton() {}
+
+    // ---- Reading time that earns points ----
+    // Starts the count while the view is in a window (asking the points manager for the
+    // minutes needed when it does not know them yet).
+    void startReadTimeScoreTimer();
+    // Adds the running stretch to the total and stops the count.
+    void endReadTimeScoreTimer();
+    // On closing: stops the count and, when the total exceeds the points manager's
+    // needReadTime minutes, claims the points 3 s later if the reader is still logged in.
+    void getReadTimeScore();
+    // Seconds counted so far, and the start of the running stretch (-1 stopped, 0 never run).
+    double readTimeTotal() const { return readTimeTotal_; }
+    double readTimeStart() const { return readTimeStart_; }
+    // The id the points are claimed for: an imported document's server id (else its local
+    // id), a store book's id.
+    qint64 readTimeBookID() const;
+
+    static constexpr double kTwoFingerPanelDistance = 80;
+    static constexpr qint64 kReadTimeClaimDelayMs = 3000;
+
 protected:
     void setCurrentEbook(std::shared_ptr<BookModel> ebook) { currentEbook_ = std::move(ebook); }
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
+    // The settings, the book as the one read now, the position (uploaded when asked) and the
+    // reading session.
+    void saveReading(bool upload);
     void onServerIDReply(const std::shared_ptr<Document>& document, const QString& reply);
 
     std::shared_ptr<BookModel> currentEbook_;
@@ -83,4 +219,12 @@ private:
     std::atomic<bool> hasFinishedSetup_{false};
     std::atomic<bool> showWithHUD_{false};
     std::atomic<bool> isBarsHidden_{false};
+    bool dontAutoHideBars_ = false;
+    QPointer<ReaderNavigationBar> topNaviBar_;
+    QPointer<BookmarkBtn> bookmarkBtn_;
+    VNThemeObjList changeableObjs_;
+    std::atomic<qint64> curTheme_{0};
+    double readTimeTotal_ = 0;
+    double readTimeStart_ = 0;
+    double tmpPanPositionY_ = 0;
 };

@@ -151,6 +151,13 @@ RXAttribtedTextView::RXAttribtedTextView(const QRectF& frame,
     }
     pageLbl_->setBackgroundColor(Qt::transparent);
     insertSubviewBelow(pageLbl_, contentView_);
+    if (isPhone()) {
+        batteryAndTime_ = new ReadBatteryAndTime(batteryFrame());
+        insertSubviewBelow(batteryAndTime_, contentView_);
+        changeableObjs()->push_back(
+            ReaderThemeObj::target(batteryAndTime_.data(), &ReadBatteryAndTime::setTintColor,
+                                   ReaderManager::ReaderColorKeySecondaryText));
+    }
 
     changeableObjs()->push_back(ReaderThemeObj::target(
         this, &RXAttribtedTextView::setBackgroundColor, ReaderManager::ReaderColorKeyBackground));
@@ -229,6 +236,38 @@ void RXAttribtedTextView::refreshBatteryAndTime() {
     sysTime_ = QLocale::system().toString(platform::Clock::current().now().toLocalTime().time(),
                                           QString::fromLatin1(kClockFormat));
     readBatteryLevel_ = platform::Battery::level();
+    if (batteryAndTime_) {
+        batteryAndTime_->setSysTime(sysTime_);
+        batteryAndTime_->setReadBatteryLevel(readBatteryLevel_);
+    }
+}
+
+QRectF RXAttribtedTextView::batteryFrame() const {
+    const platform::EdgeInsets insets = contentView_->edgeInsets();
+    const QRectF textFrame = contentView_->frame();
+    return QRectF(insets.right, bounds().height() - insets.bottom + 9,
+                  textFrame.width() - pageLbl_->frame().width(), kBatteryHeight);
+}
+
+void RXAttribtedTextView::addBookmarkView() {
+    if (fillBookmarkView_) {
+        return;
+    }
+    fillBookmarkView_ = new BookMarkImageView();
+    addSubview(fillBookmarkView_);
+    changeableObjs()->push_back(ReaderThemeObj::target(fillBookmarkView_.data(),
+                                                       &BookMarkImageView::updateBookMarkImg,
+                                                       ReaderManager::ReaderColorKeyAccent));
+    setNeedsLayout();
+}
+
+void RXAttribtedTextView::removeBookmarkView() {
+    if (!fillBookmarkView_) {
+        return;
+    }
+    VNThemeObj::removeThemeObjWithTarget(*changeableObjs(), fillBookmarkView_);
+    fillBookmarkView_->removeFromSuperview();
+    fillBookmarkView_ = nullptr;
 }
 
 void RXAttribtedTextView::willMoveToSuperview(platform::View* newSuperview) {
@@ -538,11 +577,19 @@ void RXAttribtedTextView::layoutSubviews() {
     if (phone) {
         pageLbl_->setFrame(QRectF(insets.left, height - insets.bottom + 9,
                                   width - insets.left - insets.right, 15));
+        if (batteryAndTime_) {
+            batteryAndTime_->setFrame(batteryFrame());
+        }
     } else {
         const double lh = platform::fontLineHeight(pageLbl_->font());
         pageLbl_->setFrame(QRectF(insets.left, height - insets.bottom + 15,
                                   width - insets.left - insets.right, lh));
         updateBgMask();
+    }
+    if (fillBookmarkView_) {
+        const QSizeF ribbon = fillBookmarkView_->image().size();
+        fillBookmarkView_->setFrame(
+            QRectF(width - (phone ? 16 : 24) - ribbon.width(), 0, ribbon.width(), ribbon.height()));
     }
 }
 

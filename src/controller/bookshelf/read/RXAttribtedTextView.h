@@ -15,6 +15,7 @@
 #include "controller/bookshelf/read/PageMarkLayer.h"
 #include "controller/bookshelf/read/RXAttribtedTextViewDelegate.h"
 #include "epub/layout/KXAttributedTextContentView.h"
+#include "notes/BookMarkImageView.h"
 #include "platform/core/EdgeInsets.h"
 #include "platform/core/Timer.h"
 #include "platform/text/AttributedString.h"
@@ -23,6 +24,7 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/WeakDelegate.h"
+#include "reader-tools/ReadBatteryAndTime.h"
 #include "reader-tools/ReaderBaseView.h"
 
 #include <QtCore/QPointer>
@@ -141,10 +143,21 @@ public:
     // the page stays in a superview.
     static constexpr char kClockFormat[] = "HH:mm";
     static constexpr qint64 kBatteryRefreshMs = 10000;
+    static constexpr qreal kBatteryHeight = 15;
     void refreshBatteryAndTime();
     QString sysTime() const { return sysTime_; }
     double readBatteryLevel() const { return readBatteryLevel_; }
     bool hasBatteryTimer() const { return timer_ != nullptr; }
+    // The gauge at the foot of the page; phones only (nullptr on a tablet).
+    ReadBatteryAndTime* batteryAndTime() const { return batteryAndTime_; }
+
+    // ---- Bookmark ribbon ----
+
+    // Hangs the ribbon from the top edge (once); it follows the reader theme.
+    void addBookmarkView();
+    // Takes the ribbon and its binding away.
+    void removeBookmarkView();
+    BookMarkImageView* fillBookmarkView() const { return fillBookmarkView_; }
 
     void addExtraView(platform::View* view);
     const std::vector<QPointer<platform::View>>& extraViews() const { return extraViews_; }
@@ -258,6 +271,8 @@ private:
     bool isVisiblePage() const;
     void applyThemed(const platform::AttributedString& themed);
     void updateBgMask();
+    // The gauge's frame: in the bottom inset from the right inset's width in.
+    QRectF batteryFrame() const;
     void loadPageBackgroundImage(const QString& file, const platform::AttributedString& string);
     // The line holding a character, with its index in the frame's lines (-1 when none).
     qint64 lineIndexForCharacter(qint64 index);
@@ -276,6 +291,8 @@ private:
     QPointer<platform::Label> chapterLbl_;
     QPointer<platform::Label> bookLbl_;
     QPointer<platform::ImageView> bgImgView_;
+    QPointer<ReadBatteryAndTime> batteryAndTime_;
+    QPointer<BookMarkImageView> fillBookmarkView_;
     std::vector<QPointer<platform::View>> extraViews_;
     QString bookFolder_;
 

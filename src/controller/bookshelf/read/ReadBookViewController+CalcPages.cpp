@@ -304,11 +304,16 @@ void ReadBookViewController::onLoadOperationFinished(
         if (operation->isCancelled()) {
             return;
         }
+        // Showing the position again is no jump: a turn that waited for this count runs now.
+        const PendingTurn waiting = takePendingTurn();
         cp_relayoutScrollView();
         refillNeighbours();
         const std::shared_ptr<EPub> book = epub();
         if (book && !book->hasUncalculatedChapters(operation->pagesInfo()->type())) {
             didAllChaptersHavePageCount(nullptr);
+        }
+        if (waiting.side != 0) {
+            turnPage(waiting.side, waiting.animated, waiting.waits);
         }
     });
 }
@@ -320,7 +325,12 @@ void ReadBookViewController::cp_relayoutScrollView() {
     }
     calculatePageOffsetFromChapterIdx(curChapterID(), ReaderManager::sharedManager().readStyle());
     if (curChapterID() >= 0 && curOffsetInChapter() != kNotFound) {
+        // The same place shown again with new page numbers is no turn of the reader's: the
+        // bars stay as they are, and a pending request to keep them is left for its turn.
+        const bool keepBars = dontAutoHideBars();
+        setDontAutoHideBars(true);
         scrollToPosition(curChapterID(), curOffsetInChapter(), false);
+        setDontAutoHideBars(keepBars);
     }
 }
 
@@ -557,6 +567,7 @@ void ReadBookViewController::didAllChaptersHavePageCount(QObject* /*sender*/) {
     }
     updateCurrentDisplayPageIdxInProgressView();
     setCalcProgressViewShow(false);
+    performPendingTurn();
 }
 
 void ReadBookViewController::setCalcProgressViewShow(bool show) {

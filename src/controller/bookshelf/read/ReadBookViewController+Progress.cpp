@@ -25,13 +25,13 @@ void ReadBookViewController::updateProgressFromPosition() {
     progress.setUpdateTime(platform::Clock::current().now());
 }
 
-void ReadBookViewController::saveLocalProgress() {
+bool ReadBookViewController::saveLocalProgress() {
     const std::shared_ptr<BookModel> book = currentEbook();
     if (!book || !book->progress() || !bookLoaded()) {
-        return;
+        return false;
     }
     book->progress()->setUserPin(userPin());
-    RXDBManager::sharedInstance().saveReadProgressToDatabase(*book->progress());
+    return RXDBManager::sharedInstance().saveReadProgressToDatabase(*book->progress());
 }
 
 void ReadBookViewController::naviToSavedProgress() {

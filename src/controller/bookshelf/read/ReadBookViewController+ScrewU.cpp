@@ -124,6 +124,9 @@ void ReadBookViewController::setupContentContainer(bool modeChanged) {
     tapGesture_ = new platform::TapGestureRecognizer(containerView_);
     tapGesture_->addTarget(this, &ReadBookViewController::handleContentTapGesture);
     containerView_->addGestureRecognizer(tapGesture_);
+    contentContainer_->dfPanGesture()->addTarget(this, [this](platform::GestureRecognizer* pan) {
+        handleTwoFingerPanGesture(static_cast<platform::PanGestureRecognizer*>(pan));
+    });
     if (mode == 3) {
         leftSwipeGesture_ = new platform::SwipeGestureRecognizer(containerView_);
         leftSwipeGesture_->setDirection(platform::SwipeGestureRecognizer::Right);
@@ -174,6 +177,8 @@ void ReadBookViewController::loadIntoSlot(platform::View* view, int side) {
 
 void ReadBookViewController::scrollToPosition(qint64 chapterID, qint64 offsetInChapter,
                                               bool waitAllViewsReady) {
+    // A jump goes elsewhere: a turn waiting for a count is dropped.
+    pendingTurn_ = {};
     removeReadEndView();
     removeBookCoverPageView();
     const std::shared_ptr<EPub> book = epub();
@@ -238,38 +243,20 @@ void ReadBookViewController::renderPage(int side) {
     }
     const std::shared_ptr<EPub> book = epub();
     if (auto* page = qobject_cast<RXAttribtedTextView*>(view); page && book) {
-        const std::shared_ptr<Chapter> current = curChapter();
         // The chapter's pages may have been counted anew since the shown page was placed
         // (a partial count replaced by the whole one): its index is taken from its offset now.
-        if (current) {
-            if (const qint64 shown = pageIdxStartingAt(current, curOffsetInChapter()); shown >= 0) {
+        if (const std::shared_ptr<Chapter> current = curChapter()) {
+            if (const qint64 shown = shownPageIdx(current); shown >= 0) {
                 curPageIdxInChapter_ = shown;
             }
         }
-        const EPub::Chapters chapters = book->chapterAry();
-        const qint64 p = book->playorderIdxWithChapterID(curChapterID());
-        const qint64 t = curPageIdxInChapter() + side;
-        std::shared_ptr<Chapter> chapter;
-        qint64 pageIdx = 0;
-        if (side > 0) {
-            if (current && t <= qint64(current->pagesInfo()->pageCount()) - 1) {
-                chapter = current;
-                pageIdx = t;
-            } else if (p >= 0 && p + 1 < qint64(chapters.size()) &&
-                       chapters[size_t(p + 1)]->pageCount() >= 1) {
-                chapter = chapters[size_t(p + 1)];
-            }
-        } else if (t >= 0 && current) {
-            chapter = current;
-            pageIdx = t;
-        } else if (p >= 1 && p <= qint64(chapters.size()) &&
-                   chapters[size_t(p - 1)]->pageCount() >= 1) {
-            chapter = chapters[size_t(p - 1)];
-            pageIdx = chapter->pageCount() - 1;
-        }
-        if (chapter) {
-            loadContentsAndMarksOfTextView(page, chapter, pageIdx, side);
+        if (const std::optional<NeighbourPage> next = neighbourPage(side)) {
+            loadContentsAndMarksOfTextView(page, next->chapter, next->pageIdx, side);
             loadIntoSlot(page, side);
+        } else if (contentContainer_) {
+            // The slot stays unfilled until the page is counted: what the view held before
+            // is no page to turn to.
+            contentContainer_->removePageView(page);
         }
     } else if (view == bookCoverImgView_) {
         if (bookCoverImgView_->image().isNull() && book) {
@@ -337,6 +324,12 @@ void ReadBookViewController::loadContentsAndMarksOfTextView(RXAttribtedTextView*
         chapter->chapterIndex(), quint64(range.location),
         std::make_shared<const platform::AttributedString>(chapter->getRenderAttrStr(range)),
         displayedPageInBook() + pageOffset + 1);
+    loadChapterBookmarks(chapter);
+    if (chapter->bookmarksInRange(range).empty()) {
+        view->removeBookmarkView();
+    } else {
+        view->addBookmarkView();
+    }
 }
 
 void ReadBookViewController::removeReadEndView() {
@@ -363,6 +356,7 @@ void ReadBookViewController::removeBookCoverPageView() {
 
 void ReadBookViewController::renderErrPage(RXAttribtedTextView* view) {
     setIsDisplayingErr(true);
+    view->removeBookmarkView();
     view->renderErrorView();
 }
 
@@ -466,41 +460,6 @@ void ReadBookViewController::didGoToPreviousPage() {
 
 // ---- Taps ----
 
-void ReadBookViewController::tapPressedAtLeft(bool animated) {
-    if (isAtBeginOfAllKindPageViews()) {
-        didPressedMiddle();
-        return;
-    }
-    if (neighbourIsStale(-1)) {
-        renderPage(-1);
-    }
-    if (contentContainer_) {
-        contentContainer_->moveBackwardAnimated(animated);
-    }
-}
-
-bool ReadBookViewController::neighbourIsStale(int side) const {
-    const RXAttribtedTextView* shown = pageViews_[1];
-    const RXAttribtedTextView* neighbour = pageView(side + 1);
-    if (!shown || !neighbour || neighbour->chapterIdx() != shown->chapterIdx()) {
-        return false;
-    }
-    // A neighbour filled from a page count that has changed since may hold the shown page.
-    return side > 0 ? neighbour->offsetInChapter() <= shown->offsetInChapter()
-                    : neighbour->offsetInChapter() >= shown->offsetInChapter();
-}
-
-bool ReadBookViewController::tapPressedAtRight(bool animated) {
-    const bool wasLast = isLastPageOfBook();
-    if (neighbourIsStale(+1)) {
-        renderPage(+1);
-    }
-    if (contentContainer_) {
-        contentContainer_->moveForwardAnimated(animated);
-    }
-    return wasLast;
-}
-
 void ReadBookViewController::handleContentTapGesture(platform::TapGestureRecognizer* recognizer) {
     if (recognizer->state() != platform::GestureRecognizer::Recognized || !containerView_) {
         return;
@@ -531,17 +490,18 @@ void ReadBookViewController::handleContentSwipeGesture(
     }
 }
 
-void ReadBookViewController::didPressedMiddle() {
-    setIsBarsHidden(!isBarsHidden());
-}
-
 void ReadBookViewController::didChangedPage() {
     if (OpenBookDelegate* shelf = delegate();
         shelf && shelf->animationStep() == OpenBookDelegate::kStepPresented) {
         shelf->slideCoverToHide();
     }
     updateProgressFromPosition();
+    hideBarsOnPageChange();
     updateCurrentDisplayPageIdxInProgressView();
+    if (bookmarkBtn()) {
+        bookmarkBtn()->setMarked(currentPageHasBookmark());
+    }
+    afterPageChange();
 }
 
 // ---- Fan-outs to the three page views ----

@@ -1,5 +1,6 @@
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
+#include "app/ShellManagers.h"
 #include "controller/bookshelf/read/PagesinfoCaculateProgressView.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
@@ -8,10 +9,17 @@
 #include "data/EBookReadProgress.h"
 #include "data/RXDBManager.h"
 #include "data/UserPinProvider.h"
+#include "platform/components/SidePanelController.h"
+#include "platform/core/DelayedCalls.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/views/Application.h"
+#include "platform/views/KeyCommand.h"
 #include "platform/views/Label.h"
+#include "platform/views/Screen.h"
 #include "platform/views/View.h"
 #include "ui/RXExtention.h"
+#include "util/NetworkUtil.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -117,7 +125,7 @@ void ReadBookViewController::onEpubDidFailToLoad(EPub& /*epub*/, const QString& 
             return;
         }
         RXExtention::showErrorWithStatusDuration(loadFailedText(), kLoadFailedSeconds);
-        self->setIsBarsHidden(false);
+        self->showBars();
         const OpenBookDelegate* shelf = self->delegate();
         if (!shelf || shelf->animationStep() == OpenBookDelegate::kStepPresented ||
             shelf->animationStep() == OpenBookDelegate::kStepReading) {
@@ -147,7 +155,7 @@ void ReadBookViewController::didLoadEpub() {
     ++renderCount_;
     RXExtention::dismissPagingAnimation();
     setupTextContentViews();
-    if (UserPinProvider::loggedIn()) {
+    if (UserPinProvider::loggedIn() && NetworkUtil::IsEnableNetwork()) {
         if (const std::shared_ptr<Document> document = doc();
             document && document->serverID() < 1) {
             generateServerID(document);
@@ -158,6 +166,8 @@ void ReadBookViewController::didLoadEpub() {
     naviToSavedProgress();
     continueWithRemainChapter();
     setHasFinishedSetup(true);
+    loadBookCover();
+    setupReadAloudButton();
 }
 
 void ReadBookViewController::cancelPageCalculations() {
@@ -166,16 +176,31 @@ void ReadBookViewController::cancelPageCalculations() {
 }
 
 void ReadBookViewController::backToShelf() {
+    platform::DelayedCalls::cancelAll(this);
     cancelSerialBackgroundQueue();
+    pendingTurn_ = {};
+    platform::Application::shared().setStatusBarHidden(false);
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    platform::KeyCommands::shared().removeCommands(this);
     ReaderManager::sharedManager().setIsReadingEpub(false);
     if (!failedToLoadBook()) {
-        saveLocalProgress();
+        saveLocalProgressAndUpload();
         saveReadStatisticToDB();
+        if (const std::shared_ptr<BookModel> book = currentEbook()) {
+            ShellManagers::shared().syncEbookNotes(*book, false);
+        }
     }
+    if (auto* panels = platform::SidePanelController::revealSideViewController(this)) {
+        panels->unloadViewControllerForSide(platform::SidePanelController::Side::Left);
+        panels->unloadViewControllerForSide(platform::SidePanelController::Side::Right);
+    }
+    ShellManagers::shared().unloadAudioPlayer();
     BaseReadBookVC::backToShelf();
     if (OpenBookDelegate* shelf = delegate()) {
         shelf->onWillCloseCurrentReading(currentEbook());
     }
+    platform::Screen::mainScreen().setWantsSoftwareDimming(false);
+    ShellManagers::shared().uploadSettingsStatistic();
 }
 
 ReadBookViewController::~ReadBookViewController() {
@@ -208,6 +233,8 @@ ReadBookViewController::~ReadBookViewController() {
         }
     }
     delegateRef_.reset();
+    ShellManagers::shared().setReadAloudScrollView(nullptr);
+    ShellManagers::shared().setReadAloudVoiceType(0);
 }
 
 void ReadBookViewController::setCurrentContentView(platform::View* view) {

@@ -3,7 +3,9 @@
 // cycle), the pagination scheduling (category CalcPages: the on-load queue and one background
 // queue per reading style, the page labels and the pagination progress bar; the screen is the
 // delegate of every pagination run), the page container's tap zones and page frame (category
-// ScrewU) and the reading sessions (category readstatis).
+// ScrewU), turns that wait for their page to be counted (category Turns), the answers to
+// appearing, rotation, style, theme and memory and the key commands (category LifeCycle), and
+// the reading sessions (category readstatis).
 
 #include "controller/bookshelf/read/BaseReadBookVC.h"
 #include "controller/bookshelf/read/EpubContentViewManager.h"
@@ -27,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 class Chapter;
@@ -98,7 +101,7 @@ public:
     // ---- Life cycle ----
 
     const QPointer<QObject>& delegateObject() const { return delegateObject_; }
-    OpenBookDelegate* delegate() const;
+    OpenBookDelegate* delegate() const override;
     // The shelf (held weakly); it must be a QObject as well.
     void setDelegate(OpenBookDelegate* delegate);
     const QString& epubUnzippedPath() const { return epubUnzippedPath_; }
@@ -115,12 +118,35 @@ public:
     // Opens at the saved place (the first chapter without one) and starts a session there.
     void naviToSavedProgress();
     // Stores the book's progress record for the reader; nothing before the book has loaded.
-    void saveLocalProgress();
+    bool saveLocalProgress() override;
     // The progress record follows the shown position.
     void updateProgressFromPosition();
     // Stops pending pagination and hides the page numbers.
     void cancelPageCalculations();
     void backToShelf() override;
+    int shelfAnimationStep() const override;
+
+    // ---- Answers to appearing, rotation, style, theme and memory (category LifeCycle) ----
+
+    // The view's bounds when it last disappeared; empty until then.
+    const QRectF& contentRect() const { return contentRect_; }
+    // Lays the pages out again for the reading style now and shows the same place; from any
+    // thread (the work is done on the main thread). Nothing before the book has loaded.
+    void onReadStyleTypeChanged();
+    // Applies the reader theme: status bar, dimming, the theme bindings on a change between
+    // day and night, the page views always. From any thread.
+    void didChangeReadBackgroundColor();
+    // Left and Right, Page Up and Page Down, and Space turn pages while the screen shows.
+    void installKeyCommands();
+    // Hands the book's cover from the shelf's cover cache (none when it has none) to the
+    // audio-track player's now-playing display.
+    void loadBookCover();
+    // The key of the book's cover in the shelf's cover cache: its cover address as text.
+    QString bookCoverKey() const;
+    void willRotateToInterfaceOrientation(platform::Application::Orientation orientation,
+                                          double duration) override;
+    void didRotateFromInterfaceOrientation(platform::Application::Orientation from) override;
+
     // How many times the book was parsed and rendered (one each per screen).
     int parseCount() const { return parseCount_; }
     int renderCount() const { return renderCount_; }
@@ -128,10 +154,10 @@ public:
     // ---- Reading sessions (category readstatis) ----
 
     std::shared_ptr<Chapter> curChapter() const;
-    void startToLogStatis();
+    void startToLogStatis() override;
     void startToLogStatisOffsetInChapter(const std::shared_ptr<Chapter>& chapter,
                                          qint64 offsetInChapter);
-    void saveReadStatisticToDB();
+    void saveReadStatisticToDB() override;
 
     // ---- Page container (category ScrewU) ----
 
@@ -158,7 +184,7 @@ public:
     // Fills the neighbour on side +1 or -1.
     void renderPage(int side);
     platform::View* preLoadPageView(int side);
-    // The neighbour on that side holds the shown page or one before it (after).
+    // The neighbour on that side does not hold the page that comes next that way.
     bool neighbourIsStale(int side) const;
     // Fills both neighbours again (after pagination has made more pages known).
     void refillNeighbours();
@@ -171,12 +197,17 @@ public:
     void tapPressedAtLeft(bool animated);
     // Returns whether the last page was shown before the move.
     bool tapPressedAtRight(bool animated);
+    // A turn whose page is still being counted waits for the count (one turn at most; a
+    // later one replaces it, a jump drops it). 0 when none waits, else its side.
+    int pendingTurn() const { return pendingTurn_.side; }
     void handleContentTapGesture(platform::TapGestureRecognizer* recognizer);
     void handleContentSwipeGesture(platform::SwipeGestureRecognizer* recognizer);
-    // Shows or hides the bars (the top bar comes with the base screen).
-    virtual void didPressedMiddle();
     // Called each time a new page has become the displayed page.
     virtual void didChangedPage();
+    // What a page change does beside the position: the container back in place on a phone,
+    // the paging animation gone once the cover has left, and the styled text of the next two
+    // chapters built ahead on a background queue.
+    void afterPageChange();
     bool isAtBeginOfContent() const;
     bool isAtBeginOfAllKindPageViews() const;
     bool isLastPageOfBook() const;
@@ -184,6 +215,31 @@ public:
     void relayoutBookContentViews();
     void resetBookName(const QString& name);
     void setHighlightWord(const QString& word);
+
+    // ---- The EPUB screen's part of the top bar ----
+
+    // The base's bar plus the search and audio buttons.
+    void setupTopNaviBarItems() override;
+    // Without audio tracks of its own, the audio button reads the book aloud (first render).
+    void setupReadAloudButton();
+    // The search screen comes with the book search; nothing yet.
+    virtual void onTapSearchBtn() {}
+
+    // ---- Page bookmarks (category Bookmarks) ----
+
+    // Reads the chapter's bookmarks of this book and reader from the database, once.
+    void loadChapterBookmarks(const std::shared_ptr<Chapter>& chapter);
+    // Whether a bookmark of the current chapter lies on the page shown.
+    bool currentPageHasBookmark();
+    // Stores a bookmark at the start of the page shown and hangs the ribbon on the page.
+    void addBookmarkToCurrentPage() override;
+    // Drops the page's bookmarks and its ribbon; the button is unmarked in every case.
+    void removeBookmarkFromCurrentPage() override;
+    // Gives each loaded page view the ribbon exactly when its range holds a bookmark.
+    void refreshPageViewsBookmark();
+    // The bookmark list deleted bookmarks: every list is read again, and the ribbons and the
+    // button follow.
+    void onBookmarksDeleted() override;
 
     // ---- Screen state the scheduling reads ----
 
@@ -258,7 +314,42 @@ public:
     void cp_relayoutScrollView();
     void onTapClearCacheButton(QObject* sender);
 
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void didReceiveMemoryWarning() override;
+
 private:
+    // Tells the read-aloud manager that the theme changed (a theme binding).
+    void onReadAloudThemeChanged();
+    // A page to fill a neighbour with: a chapter and a page index in it.
+    struct NeighbourPage {
+        std::shared_ptr<Chapter> chapter;
+        qint64 pageIdx = 0;
+    };
+    // The page that comes next on that side of the shown one, when its chapter's count knows
+    // it. Past the last page counted of a chapter whose count is not complete there is none
+    // yet: the next chapter's first page would skip the pages between.
+    std::optional<NeighbourPage> neighbourPage(int side) const;
+    // The index of the shown page, from its offset in the chapter's count now.
+    qint64 shownPageIdx(const std::shared_ptr<Chapter>& chapter) const;
+    // Whether a turn to that side has its page: known, or an end, cover or error page.
+    bool turnHasItsPage(int side) const;
+    // Whether a count that may bring that page is queued or running (it queues the pages
+    // around the position when nothing is).
+    bool pageCountIsComing();
+    // Turns to that side now, or waits for the count when the page is not known yet.
+    void turnPage(int side, bool animated, int waits = 0);
+    // Runs the turn that waited for a count that has come in.
+    void performPendingTurn();
+    struct PendingTurn {
+        int side = 0;
+        bool animated = false;
+        int waits = 0;
+    };
+    PendingTurn takePendingTurn();
+
     // The paragraph index of an offset, as sessions and progress record it.
     static qint64 paraIdxOf(const std::shared_ptr<Chapter>& chapter, qint64 offset);
 
@@ -281,6 +372,8 @@ private:
     std::atomic<qint64> curPageIdxInChapter_{0};
     bool isDisplayingCoverPage_ = false;
     bool isDisplayingEndPage_ = false;
+    PendingTurn pendingTurn_;
+    QRectF contentRect_;
 
     QPointer<QObject> delegateObject_;
     OpenBookDelegate* delegate_ = nullptr;
@@ -313,6 +406,8 @@ private:
     qint64 totalPageCount_ = 0;
     bool pageLblsHidden_ = false;
     QPointer<PagesinfoCaculateProgressView> calcuProgress_;
+    // The chapters (by index) whose bookmark lists have been read from the database.
+    std::set<qint64> bookmarksLoaded_;
 
     QueueRef onLoadCalcQueue_;
     // Builds the background batches off the main thread; drained with the other queues.

@@ -1,0 +1,213 @@
+// The reading screens' bars: the top bar with its back, bookmark and buy buttons, their theme
+// bindings, and the bars coming and going.
+
+#include "controller/bookshelf/read/BaseReadBookVC.h"
+
+#include "app/QVGuideViewManager.h"
+#include "controller/bookshelf/read/OpenBookDelegate.h"
+#include "controller/bookshelf/read/ReaderManager.h"
+#include "data/BookModel.h"
+#include "notes/BookmarkBtn.h"
+#include "platform/core/DeviceProfile.h"
+#include "platform/core/Notification.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
+#include "platform/views/Application.h"
+#include "reader-tools/ReaderNavigationBar.h"
+#include "reader-tools/VNSimpleBtn.h"
+#include "reader-tools/VNThemeObj.h"
+#include "ui/PopupNavigationBar.h"
+#include "ui/RoundCornerButton.h"
+
+namespace {
+
+// The usage event of a tap on the bookmark button.
+constexpr char kReadBookEvent[] = "阅读图书";
+constexpr char kBookmarkTapLabel[] = "图书阅读_书签_PV";
+
+bool isPad() {
+    return platform::DeviceProfile::current().isPad();
+}
+
+// Books read without being owned: they get a buy button.
+bool isReadWithoutOwning(const BookModel* book) {
+    if (!book) {
+        return false;
+    }
+    switch (book->bookSource()) {
+    case BookModel::SourceSubscription:
+    case BookModel::SourceStoreBorrow:
+    case BookModel::SourceTrial:
+    case BookModel::SourceBuyBorrow:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+qreal BaseReadBookVC::topBarHeight() {
+    if (isPad()) {
+        return 44;
+    }
+    return ReaderNavigationBar::isStatusBarPortrait() ? 64 : 52;
+}
+
+QRectF BaseReadBookVC::topBarFrame(bool hidden) {
+    const qreal width = isViewLoaded() ? view()->bounds().width() : 0;
+    const qreal height = topNaviBar_ ? topNaviBar_->frame().height() : topBarHeight();
+    return QRectF(0, hidden ? -height : 0, width, height);
+}
+
+void BaseReadBookVC::setupTopNaviBarItems() {
+    if (topNaviBar_) {
+        return;
+    }
+    auto* bar = new ReaderNavigationBar(QRectF(0, 0, view()->bounds().width(), topBarHeight()));
+    bar->setAutoresizingMask(platform::View::FlexibleWidth);
+    view()->addSubview(bar);
+    topNaviBar_ = bar;
+
+    VNSimpleBtn* back = bar->backBtn();
+    BookmarkBtn* bookmark = bar->bookMarkBtn();
+    changeableObjs_.push_back(
+        VNThemeObj::target(static_cast<PopupNavigationBar*>(bar), &PopupNavigationBar::setBGImage,
+                           ReaderManager::ReaderColorKeyBackground,
+                           QString::fromLatin1(PopupNavigationBar::kBackgroundImage)));
+    changeableObjs_.push_back(
+        VNThemeObj::target(back, &VNSimpleBtn::setTintColor, ReaderManager::ReaderColorKeyText));
+    changeableObjs_.push_back(VNThemeObj::target(bookmark, &VNSimpleBtn::setTintColor,
+                                                 ReaderManager::ReaderColorKeyText));
+
+    back->addTarget(this, &BaseReadBookVC::backToShelf, platform::Control::TouchUpInside);
+    bookmark->addTarget(this, &BaseReadBookVC::onTapBookMarkBtn, platform::Control::TouchUpInside);
+    bookmarkBtn_ = bookmark;
+    if (isReadWithoutOwning(currentEbook().get())) {
+        bar->buyBtn()->addTarget(this, &BaseReadBookVC::onTapBuyBookBtn,
+                                 platform::Control::TouchUpInside);
+    }
+    bar->setHidden(!showWithHUD());
+    applyChangeableObjs();
+}
+
+void BaseReadBookVC::applyChangeableObjs() {
+    ReaderManager& reader = ReaderManager::sharedManager();
+    if (reader.needUpdateUIWithOldTheme(curTheme_)) {
+        // A copy: a setter may add or remove bindings while they are applied.
+        const VNThemeObjList bindings = changeableObjs_;
+        for (const auto& binding : bindings) {
+            if (binding) {
+                binding->applyChanges();
+            }
+        }
+    }
+    curTheme_ = reader.readerTheme();
+}
+
+void BaseReadBookVC::showBars() {
+    setBarsHidden(false, true);
+}
+
+void BaseReadBookVC::hideBars() {
+    setBarsHidden(true, true);
+}
+
+void BaseReadBookVC::hideBarsOnPageChange() {
+    if (dontAutoHideBars_) {
+        dontAutoHideBars_ = false;
+        return;
+    }
+    if (!presentedViewController()) {
+        hideBars();
+    }
+}
+
+void BaseReadBookVC::didPressedMiddle() {
+    setBarsHidden(!isBarsHidden(), true);
+}
+
+void BaseReadBookVC::setBarsHidden(bool hidden, bool animated) {
+    if (hidden == isBarsHidden()) {
+        return;
+    }
+    platform::Application& app = platform::Application::shared();
+    const auto statusBarAnimation = animated ? platform::Application::StatusBarAnimation::Slide
+                                             : platform::Application::StatusBarAnimation::None;
+    if (hidden) {
+        if (statusBarHidesWithBars()) {
+            app.setStatusBarHidden(true, statusBarAnimation);
+        }
+    } else {
+        if (topNaviBar_) {
+            topNaviBar_->setHidden(false);
+        }
+        app.setStatusBarHidden(false, statusBarAnimation);
+    }
+    const QPointer<BaseReadBookVC> self(this);
+    const auto move = [self, hidden] {
+        if (self && self->topNaviBar_) {
+            self->topNaviBar_->setFrame(self->topBarFrame(hidden));
+        }
+    };
+    const auto arrived = [self, hidden](bool) {
+        if (self) {
+            self->setIsBarsHidden(hidden);
+            // The status bar the screen asks for follows the settled state.
+            self->setNeedsStatusBarAppearanceUpdate();
+        }
+    };
+    if (animated) {
+        platform::View::animate(kBarsAnimationDuration, move, arrived);
+    } else {
+        move();
+        arrived(true);
+    }
+}
+
+void BaseReadBookVC::resetBarsframe() {
+    if (!topNaviBar_) {
+        return;
+    }
+    const qreal height = topBarHeight();
+    const QRectF frame(0, isBarsHidden() ? -height : 0, view()->bounds().width(), height);
+    if (frame != topNaviBar_->frame()) {
+        topNaviBar_->setFrame(frame);
+    }
+}
+
+void BaseReadBookVC::onTapBookMarkBtn(BookmarkBtn* button) {
+    if (button && button->isMarked()) {
+        removeBookmarkFromCurrentPage();
+    } else {
+        addBookmarkToCurrentPage();
+    }
+    platform::AnalyticsClient::eventsAndPages().event(QString::fromUtf8(kReadBookEvent),
+                                                      QString::fromUtf8(kBookmarkTapLabel));
+}
+
+void BaseReadBookVC::addBookmarkToCurrentPage() {
+    if (bookmarkBtn_) {
+        bookmarkBtn_->setMarked(true);
+    }
+}
+
+void BaseReadBookVC::removeBookmarkFromCurrentPage() {
+    if (bookmarkBtn_) {
+        bookmarkBtn_->setMarked(false);
+    }
+}
+
+void BaseReadBookVC::onBookmarkDeletion(const platform::Notification& notification) {
+    bool isNumber = false;
+    const double number = notification.object.value().toDouble(&isNumber);
+    if (isNumber && number < 0) {
+        onBookmarksDeleted();
+    }
+}
+
+void BaseReadBookVC::onTapBuyBookBtn() {
+    QVGuideViewManager::sharedInstance().dismissGuideView();
+    if (OpenBookDelegate* shelf = delegate()) {
+        shelf->onNeedAddBookToBookCart(currentEbook());
+    }
+}

@@ -1,0 +1,702 @@
+// The reading screen in its container, as a person meets it: keys that turn pages, coming back
+// to the screen at the same or another size, theme changes between day themes and into the
+// night, memory warnings, the status bar beside hidden bars, two-finger drags, the reading time
+// that earns points, and turns that wait for the page they need to be counted.
+
+#include "controller/bookshelf/read/ReadBookVCContainer.h"
+#include "controller/bookshelf/read/ReadBookViewController.h"
+
+#include "app/ShellManagers.h"
+#include "controller/bookshelf/read/EpubContentViewContainer.h"
+#include "controller/bookshelf/read/RXAttribtedTextView.h"
+#include "controller/bookshelf/read/ReaderManager.h"
+#include "data/BookModel.h"
+#include "data/EBookReadProgress.h"
+#include "data/RXDBManager.h"
+#include "data/UserPinProvider.h"
+#include "epub/Chapter.h"
+#include "epub/ChapterPagesInfo.h"
+#include "platform/core/DeviceProfile.h"
+#include "platform/views/Application.h"
+#include "platform/views/EventInjector.h"
+#include "platform/views/Image.h"
+#include "platform/views/KeyCommand.h"
+#include "platform/views/Screen.h"
+#include "platform/views/View.h"
+#include "platform/views/ViewController.h"
+#include "platform/views/Window.h"
+#include "tests/epub/model/PaginationTestBook.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QObject>
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using paginationtest::paragraphsHtml;
+using paginationtest::writeBookFolder;
+
+// The shelf at a fixed step of its cover animation.
+class Shelf : public QObject, public OpenBookDelegate {
+public:
+    explicit Shelf(int step)
+        : step_(step) {}
+    int animationStep() const override { return step_; }
+
+private:
+    int step_;
+};
+
+// A screen whose catalogue and notes panels are only counted.
+class CountingScreen : public ReadBookViewController {
+public:
+    using ReadBookViewController::ReadBookViewController;
+    void onTapCatalogBtn() override { ++catalogue; }
+    void onTapNotesButton() override { ++notes; }
+    int catalogue = 0;
+    int notes = 0;
+};
+
+// A store book of the given chapters, unpacked where the screen looks for it.
+std::shared_ptr<BookModel> storeBook(qint64 bookID, const QStringList& bodies) {
+    auto book = std::make_shared<BookModel>();
+    book->setBookID(bookID);
+    const QFileInfo file(book->fileFullPath());
+    writeBookFolder(file.dir().filePath(file.completeBaseName()), bodies);
+    return book;
+}
+
+// A window whose root presents the screen in its container.
+struct Presented {
+    explicit Presented(const std::shared_ptr<BookModel>& book, OpenBookDelegate* shelf = nullptr) {
+        window.makeKeyAndVisible();
+        window.setRootViewController(&root);
+        root.view()->setFrame(window.bounds());
+        window.addSubview(root.view());
+        screen = new CountingScreen(book);
+        screen->setDelegate(shelf);
+        container = new ReadBookVCContainer(screen, &root);
+        root.presentViewController(container, false);
+        testsupport::processEvents();
+    }
+    ~Presented() {
+        root.dismissViewControllerAnimated(false);
+        testsupport::processEvents();
+        window.setRootViewController(nullptr);
+    }
+    // Loads and renders the book; false when it did not come up.
+    bool open() {
+        screen->startToLoad();
+        if (!testsupport::waitUntil([&] { return screen->hasFinishedSetup(); }, 20000)) {
+            return false;
+        }
+        testsupport::processEvents();
+        return screen->pageView(1) != nullptr;
+    }
+    // Lets a turn's animation run out.
+    static void settle() {
+        testsupport::processEvents();
+        testsupport::testClock().advance(1000);
+        testsupport::processEvents();
+    }
+    platform::Window window;
+    platform::ViewController root;
+    QPointer<CountingScreen> screen;
+    QPointer<ReadBookVCContainer> container;
+};
+
+QStringList chapters(std::initializer_list<int> paragraphs) {
+    QStringList bodies;
+    for (const int count : paragraphs) {
+        bodies << paragraphsHtml(count);
+    }
+    return bodies;
+}
+
+} // namespace
+
+// ---- The container ----
+
+TEST(ReadBookVCContainer, TurnsOnlyWhenAskedAndAsTheRotationLockSays) {
+    ReadBookVCContainer container;
+    using VC = platform::ViewController;
+    EXPECT_FALSE(container.shouldAutorotate());
+    EXPECT_EQ(container.supportedInterfaceOrientations(), unsigned(VC::MaskPortrait));
+    container.setNeedAutoRotation(true);
+    EXPECT_TRUE(container.shouldAutorotate());
+    EXPECT_EQ(container.supportedInterfaceOrientations(), unsigned(VC::MaskAllButUpsideDown));
+    ReaderManager::setLockedDirection(VC::MaskLandscapeLeft);
+    ReaderManager::setDirectionLocked(true);
+    EXPECT_EQ(container.supportedInterfaceOrientations(), unsigned(VC::MaskLandscapeLeft));
+    ReaderManager::setDirectionLocked(false);
+}
+
+TEST(ReadBookVCContainer, APhoneFillsItAndATabletKeepsTheStatusBarStrip) {
+    const struct {
+        const char* device;
+        QRectF bounds;
+        QColor background;
+        QRectF screenFrame;
+        bool rounded;
+    } cases[] = {
+        {"phone", {0, 0, 375, 667}, QColor(252, 252, 252), {0, 0, 375, 667}, false},
+        {"tablet", {0, 0, 768, 1024}, QColor(Qt::black), {0, 20, 768, 1004}, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(platform::DeviceProfile::setCurrent(QString::fromLatin1(c.device)));
+        auto* screen = new platform::ViewController; // the container takes it
+        ReadBookVCContainer container(screen);
+        container.view()->setFrame(c.bounds);
+        container.view()->setNeedsLayout();
+        container.view()->layoutIfNeeded();
+        EXPECT_EQ(container.view()->backgroundColor(), c.background) << c.device;
+        EXPECT_EQ(screen->view()->frame(), c.screenFrame) << c.device;
+        EXPECT_EQ(screen->view()->maskView() != nullptr, c.rounded) << c.device;
+        EXPECT_EQ(container.childViewControllerForStatusBarStyle(), screen);
+    }
+    platform::DeviceProfile::resetCurrent();
+}
+
+// ---- Keys ----
+
+TEST(ReadingScreenLifeCycle, ArrowPageAndSpaceKeysTurnPagesWhileTheScreenShows) {
+    Presented shown(storeBook(71, chapters({30, 20})));
+    ASSERT_TRUE(shown.open());
+    CountingScreen& screen = *shown.screen;
+    platform::KeyCommands& keys = platform::KeyCommands::shared();
+    const struct {
+        int key;
+        qint64 page;
+    } presses[] = {
+        {Qt::Key_Right, 1}, {Qt::Key_Space, 2},  {Qt::Key_PageDown, 3},
+        {Qt::Key_Left, 2},  {Qt::Key_PageUp, 1},
+    };
+    for (const auto& press : presses) {
+        EXPECT_TRUE(keys.handleKey(press.key, Qt::NoModifier)) << press.key;
+        Presented::settle();
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            Presented::settle();
+            return screen.curPageIdxInChapter() == press.page;
+        })) << press.key;
+    }
+    // A screen over the reader takes the keys with it.
+    shown.container->presentViewController(new platform::ViewController, false);
+    testsupport::processEvents();
+    EXPECT_FALSE(keys.handleKey(Qt::Key_Right, Qt::NoModifier));
+    shown.container->dismissViewControllerAnimated(false);
+    testsupport::processEvents();
+    EXPECT_TRUE(keys.handleKey(Qt::Key_Right, Qt::NoModifier));
+}
+
+// ---- Coming back ----
+
+TEST(ReadingScreenLifeCycle, ComingBackAtTheSameSizeKeepsThePagination) {
+    Presented shown(storeBook(72, chapters({30, 20, 10})));
+    ASSERT_TRUE(shown.open());
+    CountingScreen& screen = *shown.screen;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen.totalPageCount() > 0; }, 20000));
+    screen.tapPressedAtRight(false);
+    Presented::settle();
+    const qint64 chapter = screen.curChapterID();
+    const qint64 offset = screen.curOffsetInChapter();
+    const std::shared_ptr<ChapterPagesInfo> pages = screen.curChapter()->pagesInfo();
+    const qint64 total = screen.totalPageCount();
+
+    shown.container->presentViewController(new platform::ViewController, false);
+    testsupport::processEvents();
+    EXPECT_EQ(screen.contentRect(), screen.view()->bounds());
+    shown.container->dismissViewControllerAnimated(false);
+    testsupport::processEvents();
+
+    EXPECT_EQ(screen.curChapterID(), chapter);
+    EXPECT_EQ(screen.curOffsetInChapter(), offset);
+    EXPECT_EQ(screen.curChapter()->pagesInfo(), pages) << "nothing is paginated again";
+    EXPECT_EQ(screen.onLoadCalcQueue()->operationCount(), 0);
+    EXPECT_EQ(screen.totalPageCount(), total);
+}
+
+TEST(ReadingScreenLifeCycle, ComingBackAtAnotherSizePaginatesAgainAtTheSamePlace) {
+    Presented shown(storeBook(73, chapters({30, 20})));
+    ASSERT_TRUE(shown.open());
+    CountingScreen& screen = *shown.screen;
+    screen.tapPressedAtRight(false);
+    Presented::settle();
+    screen.tapPressedAtRight(false);
+    Presented::settle();
+    const qint64 chapter = screen.curChapterID();
+    const qint64 offset = screen.curOffsetInChapter();
+    const qint64 portraitStyle = ReaderManager::sharedManager().readStyle();
+    screen.showBars();
+    testsupport::testClock().advance(300);
+    ASSERT_FALSE(screen.isBarsHidden());
+
+    shown.container->presentViewController(new platform::ViewController, false);
+    testsupport::processEvents();
+    // Turned while another screen showed.
+    platform::Application::shared().setStatusBarOrientation(
+        platform::Application::Orientation::LandscapeLeft);
+    shown.container->view()->setFrame(QRectF(0, 0, 667, 375));
+    shown.container->view()->layoutIfNeeded();
+    shown.container->dismissViewControllerAnimated(false);
+    testsupport::processEvents();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return screen.curChapter()->pagesInfo()->type() != portraitStyle &&
+               screen.onLoadCalcQueue()->operationCount() == 0;
+    }));
+    testsupport::processEvents();
+
+    EXPECT_NE(ReaderManager::sharedManager().readStyle(), portraitStyle);
+    EXPECT_EQ(screen.curChapterID(), chapter);
+    EXPECT_EQ(screen.curOffsetInChapter(), offset);
+    RXAttribtedTextView* page = screen.pageView(1);
+    EXPECT_EQ(page->platform::View::frame().size(), screen.view()->bounds().size());
+    // The shown page holds the place.
+    const platform::TextRange range =
+        screen.curChapter()->getRangeWithPageIdx(screen.curPageIdxInChapter());
+    EXPECT_EQ(qint64(page->offsetInChapter()), qint64(range.location));
+    EXPECT_LE(qint64(range.location), offset);
+    EXPECT_GT(qint64(range.location + range.length), offset);
+    // The page change that followed the style change left the bars as they were and used the
+    // flag up; the next one hides them again.
+    testsupport::testClock().advance(300);
+    EXPECT_FALSE(screen.isBarsHidden()) << "the style change leaves the bars as they are";
+    EXPECT_FALSE(screen.dontAutoHideBars());
+    platform::Application::shared().setStatusBarOrientation(
+        platform::Application::Orientation::Portrait);
+}
+
+// ---- Theme ----
+
+TEST(ReadingScreenLifeCycle, DayToDayThemesThePagesOnlyAndTheNightRebuildsThePanels) {
+    ReaderManager& hub = ReaderManager::sharedManager();
+    hub.setReaderTheme(1);
+    Presented shown(storeBook(74, chapters({10})));
+    ASSERT_TRUE(shown.open());
+    CountingScreen& screen = *shown.screen;
+    testsupport::processEvents();
+    EXPECT_EQ(screen.curTheme(), 1);
+    const auto preloadPanels = [&] {
+        shown.container->preloadViewController(new platform::ViewController(shown.container),
+                                               platform::SidePanelController::Side::Left);
+        shown.container->preloadViewController(new platform::ViewController(shown.container),
+                                               platform::SidePanelController::Side::Right);
+    };
+    const auto panels = [&] {
+        return int(shown.container->controllerForSide(platform::SidePanelController::Side::Left) !=
+                   nullptr) +
+               int(shown.container->controllerForSide(platform::SidePanelController::Side::Right) !=
+                   nullptr);
+    };
+    preloadPanels();
+    const struct {
+        qint64 theme;
+        int panelsLeft;
+        bool dimming;
+        platform::Application::StatusBarStyle statusBar;
+    } steps[] = {
+        {2, 2, false, platform::Application::StatusBarStyle::Default},
+        {3, 2, false, platform::Application::StatusBarStyle::Default},
+        {ReaderManager::kNightTheme, 0, true, platform::Application::StatusBarStyle::LightContent},
+        {1, 0, false, platform::Application::StatusBarStyle::Default},
+    };
+    for (const auto& step : steps) {
+        hub.setReaderTheme(step.theme);
+        testsupport::processEvents();
+        EXPECT_EQ(screen.curTheme(), step.theme);
+        EXPECT_EQ(panels(), step.panelsLeft) << step.theme;
+        EXPECT_EQ(platform::Screen::mainScreen().wantsSoftwareDimming(), step.dimming);
+        EXPECT_EQ(platform::Application::shared().statusBarStyle(), step.statusBar);
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_EQ(screen.pageView(n)->backgroundOption(), step.theme) << step.theme;
+        }
+        if (panels() == 0) {
+            preloadPanels();
+        }
+    }
+}
+
+// ---- Memory ----
+
+TEST(ReadingScreenLifeCycle, AMemoryWarningKeepsOnlyTheChaptersNextToThePage) {
+    Presented shown(storeBook(75, chapters({8, 8, 8, 8, 8})));
+    ASSERT_TRUE(shown.open());
+    CountingScreen& screen = *shown.screen;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen.totalPageCount() > 0; }, 20000));
+    screen.scrollToPosition(4, 0, true);
+    screen.scrollToPosition(1, 0, true);
+    testsupport::processEvents();
+    const qint64 style = ReaderManager::sharedManager().readStyle();
+    const EPub::Chapters all = screen.epub()->chapterAry();
+    ASSERT_TRUE(all[4]->hasLoadPagesInfoInMemory(style));
+    shown.root.receiveMemoryWarning();
+    testsupport::processEvents();
+    for (size_t c = 0; c < all.size(); ++c) {
+        EXPECT_EQ(all[c]->hasLoadPagesInfoInMemory(style), c <= 2) << c;
+    }
+    EXPECT_EQ(screen.curChapterID(), 1);
+}
+
+// ---- Status bar ----
+
+TEST(ReadingScreenLifeCycle, HiddenBarsTakeTheStatusBarOnlyOnAPhoneOnceTheCoverLeaves) {
+    const struct {
+        const char* device;
+        int step;
+        bool statusBarHidden;
+    } cases[] = {
+        {"phone", OpenBookDelegate::kStepPresented, false},
+        {"phone", OpenBookDelegate::kStepCoverLeaving, true},
+        {"phone", OpenBookDelegate::kStepReading, true},
+        {"tablet", OpenBookDelegate::kStepReading, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(platform::DeviceProfile::setCurrent(QString::fromLatin1(c.device)));
+        platform::Application::shared().setStatusBarHidden(false);
+        Shelf shelf(c.step);
+        auto book = storeBook(76, chapters({4}));
+        platform::Window window;
+        window.makeKeyAndVisible();
+        platform::ViewController root;
+        window.setRootViewController(&root);
+        auto* screen = new CountingScreen(book);
+        screen->setDelegate(&shelf);
+        screen->setIsBarsHidden(true);
+        auto* container = new ReadBookVCContainer(screen, &root);
+        root.presentViewController(container, false);
+        testsupport::processEvents();
+        EXPECT_EQ(screen->prefersStatusBarHidden(), c.statusBarHidden) << c.device << c.step;
+        EXPECT_EQ(platform::Application::shared().isStatusBarHidden(), c.statusBarHidden)
+            << c.device << " step " << c.step;
+        root.dismissViewControllerAnimated(false);
+        testsupport::processEvents();
+        window.setRootViewController(nullptr);
+    }
+    platform::DeviceProfile::resetCurrent();
+    platform::Application::shared().setStatusBarHidden(false);
+}
+
+// ---- Two fingers ----
+
+TEST(ReadingScreenLifeCycle, TwoFingerDragsOpenAPanelOnlyWhenLongAndSideways) {
+    const struct {
+        QPointF translation;
+        int panel;
+    } cases[] = {
+        {{50, 40}, 1}, {{40, 30}, 0},  {{-50, 40}, -1}, {{50, -40}, 1},
+        {{40, 50}, 0}, {{-81, 0}, -1}, {{80, 0}, 0},    {{45, 45}, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BaseReadBookVC::twoFingerDragPanel(c.translation), c.panel)
+            << c.translation.x() << "," << c.translation.y();
+    }
+}
+
+TEST(ReadingScreenLifeCycle, TwoFingersOnThePageOpenTheCatalogueAndChangeTheBrightness) {
+    ReaderManager::sharedManager().setTpAnimationType(3); // no pan of its own
+    Presented shown(storeBook(77, chapters({10})));
+    ASSERT_TRUE(shown.open());
+    CountingScreen& screen = *shown.screen;
+    platform::EventInjector fingers(&shown.window);
+    const QPointF centre(187, 333);
+
+    fingers.drag(centre, centre + QPointF(50, 40), 300, 10, 2);
+    Presented::settle();
+    EXPECT_EQ(screen.catalogue, 1);
+    fingers.drag(centre, centre + QPointF(40, 30), 300, 10, 2);
+    Presented::settle();
+    EXPECT_EQ(screen.catalogue, 1);
+    EXPECT_EQ(screen.notes, 0);
+    fingers.drag(centre, centre + QPointF(-60, 40), 300, 10, 2);
+    Presented::settle();
+    EXPECT_EQ(screen.notes, 1);
+
+    // Up by a quarter of the height: a quarter brighter, step by step, and stored.
+    platform::EventInjector::setBrightness(0.5);
+    const qreal height = screen.containerView()->bounds().height();
+    fingers.drag(centre, centre - QPointF(0, height / 4), 300, 20, 2);
+    Presented::settle();
+    EXPECT_NEAR(platform::Screen::mainScreen().brightness(), 0.75, 1e-6);
+    EXPECT_FALSE(ReaderManager::sharedManager().useSystemBrightness());
+    EXPECT_NEAR(ReaderManager::currentBrightness(), platform::Screen::mainScreen().brightness(),
+                1e-9);
+    EXPECT_EQ(screen.catalogue + screen.notes, 2) << "a vertical drag opens nothing";
+}
+
+// ---- Reading time ----
+
+namespace {
+
+class PointsManagers : public ShellManagers {
+public:
+    qint64 needReadTime() const override { return need; }
+    void getReadTimeForScore() override { ++asked; }
+    void readTimeGetScoreWith(qint64 bookId, qint64 minutes) override {
+        claims.emplace_back(bookId, minutes);
+    }
+    qint64 need = 1;
+    int asked = 0;
+    std::vector<std::pair<qint64, qint64>> claims;
+};
+
+class LoggedIn : public UserPinProvider {
+public:
+    QString currentUserPin() const override { return QStringLiteral("reader"); }
+    bool isLoggedIn() const override { return loggedIn; }
+    bool loggedIn = true;
+};
+
+} // namespace
+
+TEST(ReadingScreenLifeCycle, OnlyMoreThanTheNeededReadingTimeClaimsPoints) {
+    const struct {
+        qint64 need;
+        qint64 readMs;
+        bool stillLoggedIn;
+        bool claimed;
+    } cases[] = {
+        {1, 60'000, true, false},                             // exactly the minute: nothing
+        {1, 61'000, true, true},   {1, 61'000, false, false}, // logged out during the wait
+        {0, 600'000, true, false}, // not known yet: asked for, nothing claimed
+        {2, 119'000, true, false},
+    };
+    for (const auto& c : cases) {
+        const auto managers = std::make_shared<PointsManagers>();
+        managers->need = c.need;
+        ShellManagers::install(managers);
+        const auto user = std::make_shared<LoggedIn>();
+        UserPinProvider::install(user);
+        platform::Window window;
+        ReadBookViewController screen(storeBook(78, chapters({2})));
+        window.addSubview(screen.view());
+        screen.startReadTimeScoreTimer();
+        EXPECT_EQ(managers->asked, c.need <= 0 ? 1 : 0);
+        testsupport::testClock().advance(c.readMs);
+        screen.getReadTimeScore();
+        EXPECT_EQ(screen.readTimeTotal(), double(c.readMs) / 1000);
+        user->loggedIn = c.stillLoggedIn;
+        testsupport::testClock().advance(BaseReadBookVC::kReadTimeClaimDelayMs - 1);
+        EXPECT_TRUE(managers->claims.empty());
+        testsupport::testClock().advance(1);
+        if (c.claimed) {
+            ASSERT_EQ(managers->claims.size(), 1u) << c.readMs;
+            EXPECT_EQ(managers->claims.front(), std::make_pair(qint64(78), c.need));
+        } else {
+            EXPECT_TRUE(managers->claims.empty()) << c.need << " " << c.readMs;
+        }
+        screen.view()->removeFromSuperview();
+    }
+    ShellManagers::install(nullptr);
+    UserPinProvider::install(nullptr);
+}
+
+TEST(ReadingScreenLifeCycle, TheReadingClockRunsOnlyWhileTheScreenShows) {
+    platform::EventInjector::becomeActive();
+    Presented shown(storeBook(79, chapters({2})));
+    CountingScreen& screen = *shown.screen;
+    EXPECT_GT(screen.readTimeStart(), 0);
+    testsupport::testClock().advance(5'000);
+    shown.container->presentViewController(new platform::ViewController, false);
+    testsupport::processEvents();
+    EXPECT_EQ(screen.readTimeStart(), -1);
+    testsupport::testClock().advance(60'000); // not counted
+    shown.container->dismissViewControllerAnimated(false);
+    testsupport::processEvents();
+    testsupport::testClock().advance(2'000);
+    platform::EventInjector::resignActive();
+    EXPECT_EQ(screen.readTimeTotal(), 7);
+}
+
+// ---- Turns while pages are counted ----
+
+namespace {
+
+// A screen over a parsed book, laid out and at its first page, with no background count: only
+// the on-load count runs, so the test says when the pages it queues come in.
+struct OnLoadOnly {
+    OnLoadOnly(qint64 bookID, const QStringList& bodies)
+        : book(paginationtest::makeBook(bookID, bodies))
+        , screen(book) {
+        ReaderManager::sharedManager().setTpAnimationType(1);
+        screen.view()->setFrame(QRectF(0, 0, 375, 667));
+        screen.setupTextContentViews();
+        screen.scrollToPosition(book->firstChapterID(), 0, true);
+        testsupport::processEvents();
+    }
+    void turnForward() {
+        screen.tapPressedAtRight(false);
+        testsupport::processEvents();
+    }
+    std::shared_ptr<EPub> book;
+    ReadBookViewController screen;
+};
+
+} // namespace
+
+TEST(ReadingScreenLifeCycle, AnUnpaginatedNextChapterIsFilledOnceTheOnLoadCountEnds) {
+    OnLoadOnly open(81, chapters({10, 20}));
+    ReadBookViewController& screen = open.screen;
+    const EPub::Chapters all = open.book->chapterAry();
+    ASSERT_TRUE(all[0]->pagesInfo()->hasCompletedPageBreak());
+    ASSERT_LT(all[1]->pageCount(), 1) << "the next chapter is not counted yet";
+    const auto queue = screen.onLoadCalcQueue();
+    queue->setSuspended(true);
+    const qint64 last = all[0]->pageCount() - 1;
+    while (screen.curPageIdxInChapter() < last) {
+        const qint64 before = screen.curPageIdxInChapter();
+        open.turnForward();
+        ASSERT_EQ(screen.curPageIdxInChapter(), before + 1);
+    }
+    ASSERT_GT(queue->operationCount(), 0) << "the last page asks for the next chapter";
+    // The next slot stays unfilled: nothing there to turn to.
+    EXPECT_NE(screen.pageView(2)->chapterIdx(), 1);
+    EXPECT_EQ(screen.pageView(2)->superview(), nullptr);
+
+    queue->setSuspended(false);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        testsupport::processEvents();
+        return queue->operationCount() == 0 && screen.pageView(2)->chapterIdx() == 1;
+    }));
+    EXPECT_EQ(screen.pageView(2)->offsetInChapter(), 0u);
+    EXPECT_EQ(screen.curChapterID(), 0);
+    EXPECT_EQ(screen.curPageIdxInChapter(), last);
+    open.turnForward();
+    EXPECT_EQ(screen.curChapterID(), 1);
+    EXPECT_EQ(screen.curOffsetInChapter(), 0);
+}
+
+TEST(ReadingScreenLifeCycle, ATurnWaitsForThePageItNeedsToBeCounted) {
+    const struct {
+        const char* where;
+        QStringList bodies;
+        qint64 nextChapter;
+    } cases[] = {
+        // Past the pages counted so far of a long chapter: more of the same chapter, never
+        // the next chapter's first page.
+        {"inside a chapter", chapters({60, 4}), 0},
+        // At a chapter's end before the next is counted.
+        {"at a chapter's end", chapters({10, 20}), 1},
+    };
+    qint64 id = 82;
+    for (const auto& c : cases) {
+        OnLoadOnly open(id++, c.bodies);
+        ReadBookViewController& screen = open.screen;
+        const std::shared_ptr<Chapter> first = screen.curChapter();
+        const auto queue = screen.onLoadCalcQueue();
+        queue->setSuspended(true);
+        const qint64 known = first->pageCount();
+        while (screen.curPageIdxInChapter() < known - 1) {
+            open.turnForward();
+        }
+        const qint64 shownOffset = screen.curOffsetInChapter();
+        RXAttribtedTextView* shown = screen.pageView(1);
+        ASSERT_GT(queue->operationCount(), 0) << c.where;
+
+        open.turnForward();
+        EXPECT_EQ(screen.pendingTurn(), 1) << c.where;
+        EXPECT_EQ(screen.pageView(1), shown) << c.where << ": the page stays until its next comes";
+        EXPECT_EQ(screen.curOffsetInChapter(), shownOffset) << c.where;
+
+        queue->setSuspended(false);
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            testsupport::processEvents();
+            return screen.pendingTurn() == 0 && queue->operationCount() == 0;
+        })) << c.where;
+        testsupport::processEvents();
+        EXPECT_EQ(screen.curChapterID(), c.nextChapter) << c.where;
+        if (c.nextChapter == 0) {
+            EXPECT_EQ(screen.curPageIdxInChapter(), known) << c.where;
+            EXPECT_GT(screen.curOffsetInChapter(), shownOffset) << c.where;
+        } else {
+            EXPECT_EQ(screen.curOffsetInChapter(), 0) << c.where;
+        }
+        EXPECT_NE(screen.pageView(1), shown) << c.where;
+    }
+}
+
+TEST(ReadingScreenLifeCycle, AJumpDropsATurnThatWaits) {
+    OnLoadOnly open(84, chapters({10, 20}));
+    ReadBookViewController& screen = open.screen;
+    const auto queue = screen.onLoadCalcQueue();
+    queue->setSuspended(true);
+    while (screen.curPageIdxInChapter() < screen.curChapter()->pageCount() - 1) {
+        open.turnForward();
+    }
+    open.turnForward();
+    ASSERT_EQ(screen.pendingTurn(), 1);
+    queue->cancelAllOperations();
+    queue->setSuspended(false);
+    screen.scrollToPosition(0, 0, true);
+    EXPECT_EQ(screen.pendingTurn(), 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        testsupport::processEvents();
+        return queue->operationCount() == 0;
+    }));
+    testsupport::processEvents();
+    EXPECT_EQ(screen.curChapterID(), 0);
+    EXPECT_EQ(screen.curPageIdxInChapter(), 0);
+}
+
+// ---- The application's life cycle ----
+
+TEST(ReadingScreenLifeCycle, GoingToTheBackgroundKeepsThePlaceAndResigningShowsTheBars) {
+    platform::EventInjector::becomeActive();
+    const std::shared_ptr<BookModel> book = storeBook(85, chapters({30}));
+    Presented shown(book);
+    ASSERT_TRUE(shown.open());
+    CountingScreen& screen = *shown.screen;
+    screen.tapPressedAtRight(false);
+    Presented::settle();
+    ASSERT_GT(screen.curOffsetInChapter(), 0);
+    testsupport::testClock().advance(10'000);
+
+    platform::EventInjector::enterBackground();
+    const std::shared_ptr<EBookReadProgress> stored =
+        RXDBManager::sharedInstance().progressInfoWithEbookID(book->ebookIDForDB(),
+                                                              screen.userPin());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->paraIdx(), book->progress()->paraIdx());
+    EXPECT_GT(stored->paraIdx(), 0);
+    EXPECT_FALSE(RXDBManager::sharedInstance().currentReadingDict().isEmpty());
+    EXPECT_EQ(screen.readTimeStart(), -1) << "the reading clock stops in the background";
+
+    platform::EventInjector::enterForeground();
+    EXPECT_GT(screen.readTimeStart(), 0);
+    screen.setIsBarsHidden(true);
+    platform::EventInjector::resignActive();
+    // The bars come back animated; the flag follows when they have arrived.
+    testsupport::testClock().advance(300);
+    EXPECT_FALSE(screen.isBarsHidden()) << "a phone shows the bars when the app resigns";
+}
+
+namespace {
+
+// The shelf's cover cache holding one picture, and the audio player's now-playing cover.
+class CoverManagers : public ShellManagers {
+public:
+    platform::Image cachedBookCover(const QString& key) const override {
+        return key == u"https://covers.example/86.jpg" ? cover : platform::Image();
+    }
+    void setEpubCoverImg(const platform::Image& image) override { handed.push_back(image); }
+    platform::Image cover = platform::Image(QImage(4, 6, QImage::Format_RGB32));
+    std::vector<platform::Image> handed;
+};
+
+} // namespace
+
+TEST(ReadingScreenLifeCycle, TheFirstRenderHandsTheCachedCoverToTheAudioPlayer) {
+    const auto managers = std::make_shared<CoverManagers>();
+    ShellManagers::install(managers);
+    const std::shared_ptr<BookModel> book = storeBook(86, chapters({3}));
+    book->setCoverURL(QStringLiteral("https://covers.example/86.jpg"));
+    ReadBookViewController screen(book);
+    screen.view()->setFrame(QRectF(0, 0, 375, 667));
+    screen.startToLoad();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen.hasFinishedSetup(); }, 20000));
+    testsupport::processEvents();
+    ASSERT_EQ(managers->handed.size(), 1u);
+    EXPECT_EQ(managers->handed.front().size(), managers->cover.size());
+    ShellManagers::install(nullptr);
+}
