@@ -14,6 +14,7 @@
 #include "tools/screenshot/StillFrame.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/DeviceProfile.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/ViewController.h"
@@ -51,12 +52,18 @@ inline bool settleUntil(const std::function<bool()>& done, qint64 timeoutMs = 20
 
 class ReaderScreenStage {
 public:
+    static constexpr qreal kBatteryLevel = 0.76;
+
     ReaderScreenStage()
         : clock_(std::make_shared<platform::ManualClock>(
               QDateTime(QDate(2026, 12, 14), QTime(9, 41), QTimeZone::systemTimeZone()))) {
         // Turns and fades run on a clock moved by hand, so a finger's drag has a real speed and
         // a picture is taken where the screen comes to rest.
         platform::Clock::install(clock_);
+        // The page's gauge shows a battery of its own, not the machine's.
+        platform::DeviceProfile profile = platform::DeviceProfile::current();
+        profile.setBatteryLevel(kBatteryLevel);
+        platform::DeviceProfile::setCurrent(profile);
         window_.makeKeyAndVisible();
         window_.setRootViewController(&root_);
         root_.view()->setFrame(window_.bounds());
