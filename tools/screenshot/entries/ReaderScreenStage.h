@@ -120,8 +120,9 @@ public:
             const RXAttribtedTextView* shown = screen->pageView(1);
             return shown && (shown->isContentReady() || screen->isDisplayingErr());
         });
-        // Off-screen theming hands its copies back on later turns of the event loop.
-        for (int i = 0; i < 10; ++i) {
+        // Off-screen theming hands its copies back on later turns of the event loop, and what
+        // moves (bars, status bar) comes to rest within a second.
+        for (int i = 0; i < 60; ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             clock_->advance(16);
         }
