@@ -5,22 +5,22 @@
 //
 //   bench_reader [BOOK.epub ...] [--device phone|tablet] [benchmark options]
 //
-// Without books it reads ../shared/corpus/epub/moby-dick.epub (ZOZURU_CORPUS names another
-// corpus folder) when present.
+// Without books it reads the pagination benchmark's generated books (English and Chinese) and
+// ../shared/corpus/epub/moby-dick.epub (ZOZURU_CORPUS names another corpus folder) when
+// present. Without --device it runs itself once for the phone and once for the tablet, each in
+// a process of its own, since the reading style follows the device the process starts with.
 
-#include "app/EpubFileOpener.h"
+#include "bench/reader_stage.h"
+
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "data/BookModel.h"
 #include "data/Document.h"
 #include "data/EBookReadProgress.h"
 #include "epub/Chapter.h"
 #include "platform/core/DeviceProfile.h"
-#include "platform/core/Paths.h"
-#include "platform/views/ViewController.h"
-#include "platform/views/Window.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -32,48 +32,18 @@
 
 namespace {
 
-struct Stage {
-    platform::Window window;
-    platform::ViewController root;
-    EpubFileOpener opener;
-    Stage() {
-        window.makeKeyAndVisible();
-        window.setRootViewController(&root);
-        root.view()->setFrame(window.bounds());
-        window.addSubview(root.view());
-    }
-};
-
-Stage& stage() {
-    static Stage shared;
-    return shared;
-}
+using readerbench::close;
+using readerbench::import;
 
 // Opens the book, waits for the first page and paints it; the screen.
 ReadBookViewController* openAndPaint(const std::shared_ptr<BookModel>& book) {
-    ReadBookViewController* screen = stage().opener.presentBook(book, &stage().root);
-    while (!screen->hasFinishedSetup()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
+    ReadBookViewController* screen = readerbench::open(book);
     RXAttribtedTextView* page = screen->pageView(1);
     const QSizeF size = page->bounds().size();
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     page->render(painter);
     return screen;
-}
-
-void close(ReadBookViewController* screen) {
-    screen->cancelPageCalculations();
-    screen->backToShelf();
-    while (stage().root.presentedViewController()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-}
-
-std::shared_ptr<BookModel> import(const QString& path) {
-    QString error;
-    return EpubFileOpener::importEpubFile(path, &error);
 }
 
 // Moves the book's saved place to the middle of its middle chapter.
@@ -86,11 +56,12 @@ void saveMidBookPlace(const std::shared_ptr<BookModel>& book) {
 }
 
 void firstPage(benchmark::State& state, const QString& path, bool midChapter, bool cached) {
-    // Fonts warm: another book opened before.
-    static bool warm = false;
-    if (!warm) {
+    // Fonts warm: the book opened before as another document, once per book (its script
+    // needs its own faces).
+    static QSet<QString> warm;
+    if (!warm.contains(path)) {
         close(openAndPaint(import(path)));
-        warm = true;
+        warm.insert(path);
     }
     std::shared_ptr<BookModel> book = cached ? import(path) : nullptr;
     if (cached && midChapter) {
@@ -131,6 +102,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    if (readerbench::deviceArgument(argc, argv).isEmpty()) {
+        return readerbench::runPerDevice(argc, argv);
+    }
     benchmark::Initialize(&argc, argv);
     QString device = QStringLiteral("phone");
     QStringList books;
@@ -142,17 +116,16 @@ int main(int argc, char** argv) {
             books << argument;
         }
     }
-    platform::DeviceProfile::setCurrent(device);
+    if (!platform::DeviceProfile::setCurrent(device)) {
+        fprintf(stderr, "bench_reader: unknown device %s\n", qPrintable(device));
+        return 2;
+    }
+    QTemporaryDir scratch;
     if (books.isEmpty()) {
-        const QString corpus =
-            qEnvironmentVariable("ZOZURU_CORPUS", QStringLiteral("../shared/corpus"));
-        const QString moby = corpus + QStringLiteral("/epub/moby-dick.epub");
-        if (QFileInfo::exists(moby)) {
-            books << moby;
-        }
+        books = readerbench::defaultBooks(scratch.path());
     }
     if (books.isEmpty()) {
-        fprintf(stderr, "bench_reader: no book (give one, or set ZOZURU_CORPUS)\n");
+        fprintf(stderr, "bench_reader: no book\n");
         return 2;
     }
     for (const QString& path : books) {
@@ -176,5 +149,6 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    readerbench::sharedStage().reset();
     return 0;
 }

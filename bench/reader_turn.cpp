@@ -1,14 +1,28 @@
 // Page turns of the reading screen, frame by frame, on the phone (375 x 667 points at 2x) and
-// the tablet (768 x 1024 at 2x): three pages of laid-out text in the slide container (mode 1)
-// and in the curl container (mode 2), turned forward in code again and again.
+// the tablet (768 x 1024 at 2x), turned forward in code again and again, the slide (mode 1) and
+// the curl (mode 2):
 //
-// TurnFrame/<device>/<mode>: one frame of a turn: the clock moves one frame (16 ms) and the
-//   whole screen is painted into a picture at the device's scale. A turn's first frame also
-//   starts the turn (the curl takes the pictures of its pages then). Target: median under
-//   8 ms; the counters give the median and the 95th percentile of the frames, the frames a
-//   turn takes, and "fill_ms", the median time to fill the page that becomes the new
-//   neighbour after each turn (its text set and typeset), which is left out of the frames.
+// TurnFrame/<device>/<mode>: three pages of laid-out text in the bare container.
+// ScreenTurnFrame/<book>/<device>/<mode>: the real reading screen on a book (the pagination
+//   benchmark's generated books, and the corpus's Moby-Dick when present), opened as
+//   `zozuru BOOK.epub` opens it and counted whole before the turns start.
+//
+// One frame: the clock moves one frame (16 ms) and the whole screen is painted into a picture
+// at the device's scale. A turn's first frame also starts the turn (the curl takes the pictures
+// of its pages then). Target: median under 8 ms; the counters give the median and the 95th
+// percentile of the frames, the frames a turn takes, and "fill_ms", the median time to fill the
+// page that becomes the new neighbour after each turn (its text set, themed and typeset), which
+// is left out of the frames.
+//
+//   bench_reader_turn [BOOK.epub ...] [--device phone|tablet] [benchmark options]
+//
+// Without --device it runs itself once for the phone and once for the tablet, each in a process
+// of its own, since the reading style follows the device the process starts with.
 
+#include "bench/reader_stage.h"
+
+#include "controller/bookshelf/read/EpubContentViewContainer.h"
+#include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/layout/KXAttributedTextContentView.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"
@@ -25,6 +39,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -39,6 +54,8 @@
 namespace {
 
 constexpr qint64 kFrameMs = 16;
+// Long enough for any turn to end.
+constexpr qint64 kSettleMs = 2000;
 // Enough pages that the turns never reach the end.
 constexpr int kPages = 1000000;
 
@@ -76,9 +93,37 @@ double percentile(std::vector<double> values, double share) {
 
 enum class Mode { Slide = 1, Curl = 2 };
 
-void turnFrames(benchmark::State& state, const char* device, Mode mode) {
-    const platform::DeviceProfile previous = platform::DeviceProfile::current();
-    platform::DeviceProfile::setCurrent(QString::fromLatin1(device));
+const char* modeName(Mode mode) {
+    return mode == Mode::Slide ? "slide" : "curl";
+}
+
+// The whole window painted into `picture` at `scale`.
+void paintWindow(QImage& picture, platform::Window& window, qreal scale) {
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    window.render(painter);
+}
+
+void reportFrames(benchmark::State& state, const std::vector<double>& frames,
+                  const std::vector<double>& fills, int turns) {
+    state.counters["median_ms"] = percentile(frames, 0.5);
+    state.counters["p95_ms"] = percentile(frames, 0.95);
+    state.counters["frames_per_turn"] = turns ? double(frames.size()) / turns : 0;
+    state.counters["fill_ms"] = percentile(fills, 0.5);
+}
+
+// Ends a turn still running, a frame at a time, so the next benchmark starts at rest.
+void settle() {
+    for (qint64 ms = 0; ms < kSettleMs; ms += kFrameMs) {
+        platform::EventInjector::advance(kFrameMs);
+        QCoreApplication::processEvents();
+    }
+}
+
+void turnFrames(benchmark::State& state, Mode mode) {
     const qreal scale = platform::DeviceProfile::current().scale();
     std::vector<double> fills;
     {
@@ -116,14 +161,7 @@ void turnFrames(benchmark::State& state, const char* device, Mode mode) {
         fills.clear();
 
         QImage picture((bounds.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-        auto paint = [&] {
-            QPainter painter(&picture);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setRenderHint(QPainter::TextAntialiasing);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.scale(scale, scale);
-            window->render(painter);
-        };
+        const auto paint = [&] { paintWindow(picture, *window, scale); };
         // The page at rest, as the screen shows it before the first turn.
         paint();
 
@@ -149,35 +187,71 @@ void turnFrames(benchmark::State& state, const char* device, Mode mode) {
             state.SetIterationTime(ms / 1e3);
             benchmark::DoNotOptimize(picture.constBits());
         }
-        state.counters["median_ms"] = percentile(frames, 0.5);
-        state.counters["p95_ms"] = percentile(frames, 0.95);
-        state.counters["frames_per_turn"] = turns ? double(frames.size()) / turns : 0;
-        state.counters["fill_ms"] = percentile(fills, 0.5);
+        reportFrames(state, frames, fills, turns);
+        settle();
         window.reset();
     }
-    platform::DeviceProfile::setCurrent(previous);
 }
 
-void TurnFrame(benchmark::State& state, const char* device, Mode mode) {
-    turnFrames(state, device, mode);
-}
+// A turn that has not ended after this many frames is given up (the next page was not there).
+constexpr int kMaxFramesPerTurn = 240;
 
-BENCHMARK_CAPTURE(TurnFrame, phone / slide, "phone", Mode::Slide)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
-BENCHMARK_CAPTURE(TurnFrame, phone / curl, "phone", Mode::Curl)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
-BENCHMARK_CAPTURE(TurnFrame, tablet / slide, "tablet", Mode::Slide)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
-BENCHMARK_CAPTURE(TurnFrame, tablet / curl, "tablet", Mode::Curl)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+void screenTurnFrames(benchmark::State& state, const QString& path, Mode mode) {
+    ReaderManager::sharedManager().setTpAnimationType(qint64(mode));
+    const std::shared_ptr<BookModel> book = readerbench::import(path);
+    if (!book) {
+        state.SkipWithError("cannot import the book");
+        return;
+    }
+    ReadBookViewController* screen = readerbench::open(book);
+    // The whole book counted in the background first, so no pagination runs beside the frames.
+    while (screen->arePageLblsHidden()) {
+        readerbench::pump();
+    }
+    QCoreApplication::processEvents();
+    const qreal scale = platform::DeviceProfile::current().scale();
+    platform::Window& window = readerbench::stage().window;
+    QImage picture((window.bounds().size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> frames;
+    std::vector<double> fills;
+    int turns = 0;
+    {
+        const auto place = [screen] {
+            return std::make_pair(screen->curChapterID(), screen->curOffsetInChapter());
+        };
+        paintWindow(picture, window, scale);
+        bool turning = false;
+        int framesInTurn = 0;
+        auto before = place();
+        QElapsedTimer timer;
+        for (auto _ : state) {
+            timer.start();
+            if (!turning) {
+                turning = true;
+                framesInTurn = 0;
+                before = place();
+                ++turns;
+                screen->tapPressedAtRight(true);
+            }
+            platform::EventInjector::advance(kFrameMs);
+            paintWindow(picture, window, scale);
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            frames.push_back(ms);
+            state.SetIterationTime(ms / 1e3);
+            benchmark::DoNotOptimize(picture.constBits());
+            if (place() != before || ++framesInTurn >= kMaxFramesPerTurn) {
+                turning = false;
+                // The screen fills the new neighbour on a later turn of the event loop.
+                timer.start();
+                QCoreApplication::processEvents();
+                fills.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+        }
+    }
+    reportFrames(state, frames, fills, turns);
+    settle();
+    readerbench::close(screen);
+}
 
 } // namespace
 
@@ -191,10 +265,52 @@ int main(int argc, char** argv) {
     }
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
-    // Frames advance on a clock of their own, one frame at a time.
+    const QString device = readerbench::deviceArgument(argc, argv);
+    if (device.isEmpty()) {
+        return readerbench::runPerDevice(argc, argv);
+    }
+    // Frames advance on a clock of their own, one frame at a time; the screens open and close
+    // on it too.
     platform::Clock::install(std::make_shared<platform::ManualClock>());
     benchmark::Initialize(&argc, argv);
+    if (!platform::DeviceProfile::setCurrent(device)) {
+        std::fprintf(stderr, "bench_reader_turn: unknown device %s\n", qPrintable(device));
+        return 2;
+    }
+    QStringList books;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("--device")) {
+            ++i;
+        } else {
+            books << argument;
+        }
+    }
+    QTemporaryDir scratch;
+    if (books.isEmpty()) {
+        books = readerbench::defaultBooks(scratch.path());
+    }
+    const auto withTimes = [](benchmark::internal::Benchmark* benchmark) {
+        benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    };
+    for (const Mode mode : {Mode::Slide, Mode::Curl}) {
+        const QString label = QStringLiteral("TurnFrame/%1/%2").arg(device, modeName(mode));
+        withTimes(benchmark::RegisterBenchmark(
+            label.toStdString().c_str(),
+            [mode](benchmark::State& state) { turnFrames(state, mode); }));
+    }
+    for (const QString& path : books) {
+        for (const Mode mode : {Mode::Slide, Mode::Curl}) {
+            const QString label =
+                QStringLiteral("ScreenTurnFrame/%1/%2/%3")
+                    .arg(QFileInfo(path).completeBaseName(), device, modeName(mode));
+            withTimes(benchmark::RegisterBenchmark(
+                label.toStdString().c_str(),
+                [path, mode](benchmark::State& state) { screenTurnFrames(state, path, mode); }));
+        }
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    readerbench::sharedStage().reset();
     return 0;
 }

@@ -271,10 +271,20 @@ void Image::draw(QPainter& painter, const QRectF& rect, qreal alpha, const QColo
                           pts.width() * scale_};
     const qreal sys[4] = {0, capInsets_.top * scale_, (pts.height() - capInsets_.bottom) * scale_,
                           pts.height() * scale_};
+    // Caps that meet leave no middle: the pixel line where they meet stretches instead.
+    const auto sourceSpan = [](const qreal(&edges)[4], int i) {
+        if (i == 1 && edges[2] - edges[1] < 1 && edges[3] >= 1) {
+            const qreal from = std::clamp(std::floor(edges[1]) - 1, qreal(0), edges[3] - 1);
+            return std::make_pair(from, from + 1);
+        }
+        return std::make_pair(edges[i], edges[i + 1]);
+    };
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const QRectF target(QPointF(xs[col], ys[row]), QPointF(xs[col + 1], ys[row + 1]));
-            const QRectF source(QPointF(sxs[col], sys[row]), QPointF(sxs[col + 1], sys[row + 1]));
+            const auto [sx0, sx1] = sourceSpan(sxs, col);
+            const auto [sy0, sy1] = sourceSpan(sys, row);
+            const QRectF source(QPointF(sx0, sy0), QPointF(sx1, sy1));
             if (target.width() <= 0 || target.height() <= 0 || source.width() <= 0 ||
                 source.height() <= 0) {
                 continue;

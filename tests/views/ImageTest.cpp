@@ -128,6 +128,20 @@ TEST(Image, StretchableCapsLeaveOnePixelToStretch) {
     EXPECT_EQ(across.capInsets(), EdgeInsets(0, 10, 0, 10));
 }
 
+TEST(Image, CapsThatMeetStretchThePixelWhereTheyMeet) {
+    // Caps of half the picture each, as a level bar of a gauge has them.
+    QImage bar = solid(4, 2, Qt::red);
+    QPainter(&bar).fillRect(2, 0, 2, 2, Qt::blue);
+    for (const Image::ResizingMode mode :
+         {Image::ResizingMode::Stretch, Image::ResizingMode::Tile}) {
+        const Image image = Image(bar, 1).resizableImage(EdgeInsets(1, 2, 1, 2), mode);
+        const QImage drawn = drawInto(image, QSize(20, 2), QRectF(0, 0, 20, 2));
+        EXPECT_EQ(drawn.pixelColor(1, 0), QColor(Qt::red));
+        EXPECT_EQ(drawn.pixelColor(10, 1), QColor(Qt::red)) << int(mode); // no gap
+        EXPECT_EQ(drawn.pixelColor(18, 0), QColor(Qt::blue));
+    }
+}
+
 TEST(Image, TemplatesTakeTheTint) {
     QImage glyph = solid(4, 4, Qt::transparent);
     glyph.setPixelColor(1, 1, QColor(0, 0, 0, 255));

@@ -370,3 +370,45 @@ TEST(RXAttribtedTextView, TextureMaskFollowsTheThemeAndExtraViewsGoWithNewConten
     EXPECT_TRUE(page.extraViews().empty());
     EXPECT_EQ(extra->superview(), nullptr);
 }
+
+TEST(RXAttribtedTextView, TextureThemeTilesItsPictureUnderTheMask) {
+    ReaderManager& hub = ReaderManager::sharedManager();
+    RXAttribtedTextView page(kPage, kInsets);
+    const auto tiles = [&page] {
+        return dynamic_cast<platform::ImageView*>(
+            page.viewWithTag(RXAttribtedTextView::kBgPatternTag));
+    };
+    hub.setReaderTheme(25);
+    page.setBackgroundColor(hub.colorWithKey(ReaderManager::ReaderColorKeyBackground, 25));
+    ASSERT_NE(tiles(), nullptr);
+    EXPECT_FALSE(tiles()->image().isNull());
+    EXPECT_TRUE(tiles()->image().isResizable());
+    EXPECT_EQ(tiles()->image().resizingMode(), platform::Image::ResizingMode::Tile);
+    EXPECT_EQ(tiles()->frame(), page.bounds());
+
+    // Theme 28 keeps its mask above its picture.
+    hub.setReaderTheme(RXAttribtedTextView::kMaskedTextureTheme);
+    page.setBackgroundColor(QColor(Qt::gray));
+    const std::vector<platform::View*> layers = page.subviews();
+    ASSERT_GE(layers.size(), 2u);
+    EXPECT_EQ(layers[0], tiles());
+    EXPECT_EQ(layers[1], page.viewWithTag(RXAttribtedTextView::kBgMaskTag));
+
+    hub.setReaderTheme(2);
+    page.setBackgroundColor(QColor(Qt::white));
+    testsupport::processEvents();
+    EXPECT_EQ(tiles(), nullptr);
+    EXPECT_EQ(page.viewWithTag(RXAttribtedTextView::kBgMaskTag), nullptr);
+}
+
+TEST(RXAttribtedTextView, APageFilledOutsideTheWindowTakesThePageColours) {
+    ReaderManager& hub = ReaderManager::sharedManager();
+    hub.setReaderTheme(2);
+    RXAttribtedTextView page(kPage, kInsets);
+    ASSERT_EQ(page.window(), nullptr);
+    page.resetContent(0, 0, shared(AttributedString(QStringLiteral("next"))), 2);
+    EXPECT_TRUE(sameRgb(page.backgroundColor(),
+                        hub.colorWithKey(ReaderManager::ReaderColorKeyBackground, 2)));
+    EXPECT_TRUE(sameRgb(page.pageLbl()->textColor(),
+                        hub.colorWithKey(ReaderManager::ReaderColorKeySecondaryText, 2)));
+}

@@ -260,6 +260,15 @@ TEST_F(PageContainerTest, OpensAtTheFirstPageAndTurnsByRotatingTheViews) {
     EXPECT_EQ(screen->curPageIdxInChapter(), 0);
 }
 
+TEST_F(PageContainerTest, TheShownPageNumbersItselfOnceTheBookIsCounted) {
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->totalPageCount() > 0; }));
+    testsupport::processEvents();
+    const QString expected = QStringLiteral("%1/%2")
+                                 .arg(screen->displayedPageInBook() + 1)
+                                 .arg(screen->totalPageCount());
+    EXPECT_EQ(screen->pageView(1)->pageLbl()->text(), expected);
+}
+
 TEST_F(PageContainerTest, AJumpPastAChaptersEndShowsItsLastPage) {
     screen->scrollToPosition(1, 1'000'000, true);
     const std::shared_ptr<Chapter> chapter = screen->curChapter();

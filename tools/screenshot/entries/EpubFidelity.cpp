@@ -1,7 +1,7 @@
 // Book pages with the constructs readers easily draw wrong, each from a small EPUB written
 // here and opened, paginated and drawn as the reader does: nested lists with an index, a table
-// with spanning cells, floated pictures, a box and a drop capital, object and video fallbacks with a rule and code, a
-// picture spine item and an SVG spine item.
+// with spanning cells, floated pictures, a box and a drop capital, object and video fallbacks with
+// a rule and code, a picture spine item and an SVG spine item.
 
 #include "tools/render-page/BookPagination.h"
 

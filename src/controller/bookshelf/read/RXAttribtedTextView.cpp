@@ -212,6 +212,9 @@ void RXAttribtedTextView::resetContent(
         }
     }
     extraViews_.clear();
+    // A neighbour is filled before it enters the window; it takes the page colours now, so a
+    // picture taken of it first (the curl's page under) shows the theme.
+    changeSubviews();
     originalAttributedString_ = std::move(fragAttrStr);
     getAttributedStringThemed();
     refreshPageLbl(pageIdxToShow);
@@ -412,23 +415,49 @@ void RXAttribtedTextView::setBackgroundColor(const QColor& color) {
 }
 
 void RXAttribtedTextView::updateBgMask() {
+    const qint64 theme = ReaderManager::sharedManager().readerTheme();
+    // A texture theme tiles its picture over the page colour (the picture's mean colour),
+    // under the mask and under the book's own page background.
+    const platform::Image pattern = ReaderManager::backgroundPatternInTheme(theme);
+    platform::View* tiles = viewWithTag(kBgPatternTag);
+    if (pattern.isNull()) {
+        if (tiles) {
+            tiles->removeFromSuperview();
+        }
+    } else {
+        auto* view = dynamic_cast<platform::ImageView*>(tiles);
+        if (!view) {
+            view = new platform::ImageView(bounds());
+            view->setAutoresizingMask(platform::View::FlexibleWidth |
+                                      platform::View::FlexibleHeight);
+            view->setTag(kBgPatternTag);
+            view->setUserInteractionEnabled(false);
+        }
+        view->setImage(pattern.resizableImage(platform::EdgeInsets{}));
+        insertSubview(view, 0);
+    }
     platform::View* mask = viewWithTag(kBgMaskTag);
-    if (ReaderManager::sharedManager().readerTheme() != kMaskedTextureTheme) {
+    if (theme != kMaskedTextureTheme) {
         if (mask) {
             mask->removeFromSuperview();
+            mask = nullptr;
         }
-        return;
+    } else {
+        if (!mask) {
+            auto* image =
+                new platform::ImageView(platform::Image::named(QString::fromLatin1(kBgMaskImage)));
+            image->setFrame(bounds());
+            image->setAutoresizingMask(platform::View::FlexibleWidth |
+                                       platform::View::FlexibleHeight);
+            image->setTag(kBgMaskTag);
+            image->setUserInteractionEnabled(false);
+            mask = image;
+        }
+        insertSubview(mask, pattern.isNull() ? 0 : 1);
     }
-    if (!mask) {
-        auto* image =
-            new platform::ImageView(platform::Image::named(QString::fromLatin1(kBgMaskImage)));
-        image->setFrame(bounds());
-        image->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
-        image->setTag(kBgMaskTag);
-        image->setUserInteractionEnabled(false);
-        mask = image;
+    if (bgImgView_ && !pattern.isNull()) {
+        insertSubviewAbove(bgImgView_, mask ? mask : viewWithTag(kBgPatternTag));
     }
-    insertSubview(mask, 0);
 }
 
 // ---- Labels ----

@@ -48,6 +48,8 @@ public:
     static constexpr char kPageLabelFormat[] = "%ld/%lu";
     // The tag of the texture theme's mask view, and its picture.
     static constexpr int kBgMaskTag = 1650945387;
+    // The tag of a texture theme's tiled picture under the mask.
+    static constexpr int kBgPatternTag = 1650945388;
     static constexpr char kBgMaskImage[] = "reader_bg_pattern_images.bundle/wl_mask";
     // The texture theme whose pages carry the mask.
     static constexpr qint64 kMaskedTextureTheme = 28;

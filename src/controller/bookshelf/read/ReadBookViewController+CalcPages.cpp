@@ -561,6 +561,10 @@ void ReadBookViewController::didAllChaptersHavePageCount(QObject* /*sender*/) {
     }
     showPageLbls();
     refillNeighbours();
+    // The shown page keeps its content; its number is given again with the new total.
+    if (RXAttribtedTextView* shown = pageView(1); shown && !isDisplayingErr()) {
+        shown->refreshPageLbl(displayed + 1);
+    }
     updateCurrentDisplayPageIdxInProgressView();
     setCalcProgressViewShow(false);
     performPendingTurn();

@@ -157,6 +157,13 @@ void ReadBookViewController::onReadStyleTypeChanged() {
     });
 }
 
+platform::Application::StatusBarStyle ReadBookViewController::preferredStatusBarStyle() const {
+    const bool night = ReaderManager::sharedManager().readerTheme() == ReaderManager::kNightTheme;
+    return platform::DeviceProfile::current().isPad() || night
+               ? platform::Application::StatusBarStyle::LightContent
+               : platform::Application::StatusBarStyle::Default;
+}
+
 void ReadBookViewController::didChangeReadBackgroundColor() {
     QPointer<ReadBookViewController> self(this);
     onMainQueue([self] {
@@ -164,12 +171,8 @@ void ReadBookViewController::didChangeReadBackgroundColor() {
             return;
         }
         ReaderManager& hub = ReaderManager::sharedManager();
-        const qint64 theme = hub.readerTheme();
-        const bool night = theme == ReaderManager::kNightTheme;
-        const bool light = platform::DeviceProfile::current().isPad() || night;
-        platform::Application::shared().setStatusBarStyle(
-            light ? platform::Application::StatusBarStyle::LightContent
-                  : platform::Application::StatusBarStyle::Default);
+        const bool night = hub.readerTheme() == ReaderManager::kNightTheme;
+        platform::Application::shared().setStatusBarStyle(self->preferredStatusBarStyle());
         platform::Screen::mainScreen().setWantsSoftwareDimming(night);
         const bool update = hub.needUpdateUIWithOldTheme(self->curTheme());
         self->applyChangeableObjs();

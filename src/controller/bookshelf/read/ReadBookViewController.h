@@ -15,6 +15,7 @@
 #include "epub/ChapterPagesInfoCalculation.h"
 #include "epub/EPub.h"
 #include "platform/core/OperationQueue.h"
+#include "platform/views/Application.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
@@ -136,6 +137,10 @@ public:
     // Applies the reader theme: status bar, dimming, the theme bindings on a change between
     // day and night, the page views always. From any thread.
     void didChangeReadBackgroundColor();
+    // The style that theme gives the status bar: light content on a tablet (over the black
+    // container) and in the night theme, else the default. Asked again whenever the status
+    // bar's appearance is updated, so an update keeps the theme's style.
+    platform::Application::StatusBarStyle preferredStatusBarStyle() const override;
     // Left and Right, Page Up and Page Down, and Space turn pages while the screen shows.
     void installKeyCommands();
     // Hands the book's cover from the shelf's cover cache (none when it has none) to the
