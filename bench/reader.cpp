@@ -2,6 +2,9 @@
 // unpacked and the fonts warm (another book was opened before), at the first chapter and at a
 // saved place in the middle of a chapter in the middle of the book, with the book's chapter
 // list cached (opened before) and not (a fresh import). Target: under 150 ms.
+// A generated book whose first chapter is long (about 1 MB of markup) reports the first page
+// drawn from the first part of that chapter's text, and in counted_ms the moment the same page
+// is shown from the whole text once the chapter's first pages are counted.
 //
 //   bench_reader [BOOK.epub ...] [--device phone|tablet] [benchmark options]
 //
@@ -21,12 +24,14 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
+#include <minizip/zip.h>
 
 #include <memory>
 
@@ -44,15 +49,31 @@ struct Stage {
     }
 };
 
-Stage& stage() {
-    static Stage shared;
+// Made on first use and let go before the application, whose objects the screens use.
+std::unique_ptr<Stage>& stageHolder() {
+    static std::unique_ptr<Stage> shared;
     return shared;
+}
+
+Stage& stage() {
+    std::unique_ptr<Stage>& shared = stageHolder();
+    if (!shared) {
+        shared = std::make_unique<Stage>();
+    }
+    return *shared;
+}
+
+// Whether the shown page view holds a page of the current chapter.
+bool pageShown(const ReadBookViewController* screen) {
+    const RXAttribtedTextView* page = screen->pageView(1);
+    return page && page->originalAttributedString() && page->chapterIdx() == screen->curChapterID();
 }
 
 // Opens the book, waits for the first page and paints it; the screen.
 ReadBookViewController* openAndPaint(const std::shared_ptr<BookModel>& book) {
     ReadBookViewController* screen = stage().opener.presentBook(book, &stage().root);
-    while (!screen->hasFinishedSetup()) {
+    // A long chapter's first page may come after the set-up, from the first part of its text.
+    while (!screen->hasFinishedSetup() || !pageShown(screen)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     RXAttribtedTextView* page = screen->pageView(1);
@@ -122,6 +143,90 @@ void firstPage(benchmark::State& state, const QString& path, bool midChapter, bo
     }
 }
 
+bool addEntry(zipFile zip, const QString& name, const QByteArray& data) {
+    const zip_fileinfo info{};
+    return zipOpenNewFileInZip64(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0,
+                                 nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
+           zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK &&
+           zipCloseFileInZip(zip) == ZIP_OK;
+}
+
+// A book of two chapters: about 1 MB of paragraphs, then a short one.
+bool writeLongChapterBook(const QString& path) {
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip) {
+        return false;
+    }
+    const auto chapter = [](int paragraphs) {
+        QString body;
+        for (int p = 0; p < paragraphs; ++p) {
+            body += QStringLiteral("<p>");
+            for (int w = 0; w < 40; ++w) {
+                body += QStringLiteral("word%1 ").arg((p * 7 + w) % 97);
+            }
+            body += QStringLiteral("</p>\n");
+        }
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><html "
+                              "xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title>"
+                              "</head><body>%1</body></html>")
+            .arg(body)
+            .toUtf8();
+    };
+    bool ok = addEntry(zip, QStringLiteral("mimetype"), "application/epub+zip") &&
+              addEntry(zip, QStringLiteral("META-INF/container.xml"),
+                       "<?xml version=\"1.0\"?><container version=\"1.0\" "
+                       "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+                       "<rootfile full-path=\"OEBPS/content.opf\" "
+                       "media-type=\"application/oebps-package+xml\"/></rootfiles></container>") &&
+              addEntry(zip, QStringLiteral("OEBPS/c0.xhtml"), chapter(4000)) &&
+              addEntry(zip, QStringLiteral("OEBPS/c1.xhtml"), chapter(20)) &&
+              addEntry(zip, QStringLiteral("OEBPS/content.opf"),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><package "
+                       "xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\" "
+                       "unique-identifier=\"id\"><metadata "
+                       "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Long</dc:title>"
+                       "<dc:language>en-US</dc:language><dc:identifier id=\"id\">long-chapter"
+                       "</dc:identifier></metadata><manifest>"
+                       "<item id=\"c0\" href=\"c0.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                       "<item id=\"c1\" href=\"c1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                       "</manifest><spine><itemref idref=\"c0\"/><itemref idref=\"c1\"/>"
+                       "</spine></package>");
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+// The first page of the long chapter, opened fresh each time (nothing counted or stored):
+// drawn from the first part of its text; counted_ms is when its count had come in.
+void longChapterFirstPage(benchmark::State& state, const QString& path) {
+    // Fonts warm: the book opened once before, untimed.
+    static bool warm = false;
+    if (!warm) {
+        ReadBookViewController* screen = openAndPaint(import(path));
+        while (screen->awaitsFirstPage()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        close(screen);
+        warm = true;
+    }
+    double counted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::shared_ptr<BookModel> book = import(path);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        ReadBookViewController* screen = openAndPaint(book);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        while (screen->awaitsFirstPage()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        counted += double(timer.nsecsElapsed()) / 1e6;
+        close(screen);
+        state.ResumeTiming();
+    }
+    state.counters["counted_ms"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -152,8 +257,8 @@ int main(int argc, char** argv) {
         }
     }
     if (books.isEmpty()) {
-        fprintf(stderr, "bench_reader: no book (give one, or set ZOZURU_CORPUS)\n");
-        return 2;
+        fprintf(stderr, "bench_reader: no corpus book (give one, or set ZOZURU_CORPUS); "
+                        "only the generated long chapter\n");
     }
     for (const QString& path : books) {
         const QString name = QFileInfo(path).completeBaseName() + QLatin1Char('/') + device;
@@ -174,7 +279,22 @@ int main(int argc, char** argv) {
             }
         }
     }
+    const QString longBook = home.path() + QStringLiteral("/long-chapter.epub");
+    if (!writeLongChapterBook(longBook)) {
+        fprintf(stderr, "bench_reader: cannot write the long-chapter book\n");
+        return 2;
+    }
+    benchmark::RegisterBenchmark(
+        QString(QStringLiteral("generated-long-chapter/") + device +
+                QStringLiteral("/first-chapter/early"))
+            .toStdString()
+            .c_str(),
+        [longBook](benchmark::State& state) { longChapterFirstPage(state, longBook); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    stageHolder().reset();
     return 0;
 }
