@@ -29,6 +29,7 @@
 // hundred chapters of headings, paragraphs, lists and pictures) and measures each in a process
 // of its own, so each peak memory figure is that book's alone.
 
+#include "bench/ZipEntry.h"
 #include "tools/render-page/BookPagination.h"
 
 #include "epub/EngineWarmUp.h"
@@ -48,7 +49,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
-#include <minizip/zip.h>
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -207,13 +207,7 @@ QByteArray figurePng() {
     return bytes;
 }
 
-bool addEntry(zipFile zip, const QString& name, const QByteArray& data) {
-    const zip_fileinfo info{};
-    return zipOpenNewFileInZip64(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0,
-                                 nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
-           zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK &&
-           zipCloseFileInZip(zip) == ZIP_OK;
-}
+using benchzip::addEntry;
 
 // Writes the generated book to `path`; the number of text characters in `chars`.
 bool writeGeneratedBook(const QString& path, bool chinese, qint64* chars) {

@@ -12,6 +12,7 @@
 // corpus folder) when present.
 
 #include "app/EpubFileOpener.h"
+#include "bench/ZipEntry.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "data/BookModel.h"
 #include "data/Document.h"
@@ -31,7 +32,6 @@
 #include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
-#include <minizip/zip.h>
 
 #include <memory>
 
@@ -143,13 +143,7 @@ void firstPage(benchmark::State& state, const QString& path, bool midChapter, bo
     }
 }
 
-bool addEntry(zipFile zip, const QString& name, const QByteArray& data) {
-    const zip_fileinfo info{};
-    return zipOpenNewFileInZip64(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0,
-                                 nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
-           zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK &&
-           zipCloseFileInZip(zip) == ZIP_OK;
-}
+using benchzip::addEntry;
 
 // A book of two chapters: about 1 MB of paragraphs, then a short one.
 bool writeLongChapterBook(const QString& path) {

@@ -239,11 +239,7 @@ void ReadBookViewController::showPage(const std::shared_ptr<Chapter>& chapter, q
         return;
     }
     loadContentsAndMarksOfTextView(pageViews_[1], chapter, pageIdx, 0);
-    const int shown = isAtBeginOfAllKindPageViews() ? -1 : 0;
-    if (contentContainer_) {
-        contentContainer_->resetContentPageOffset(shown);
-        contentContainer_->loadPageView(pageViews_[1], shown);
-    }
+    placeShownPage();
     didChangedPage();
     if (waitAllViewsReady) {
         renderPage(+1);
@@ -277,19 +273,25 @@ void ReadBookViewController::onFirstPageReady(
     onMainQueue([this, operation, part, page] { showEarlyFirstPage(operation, part, page); });
 }
 
+bool ReadBookViewController::awaitsFirstPageOf(
+    const std::shared_ptr<ChapterPagesInfoCalculation>& operation) const {
+    // A run for a place the screen has left, of another style, or cancelled since, brings no
+    // page to show.
+    const std::shared_ptr<Chapter> chapter = operation->pagesInfo()->belongedChapter();
+    const qint64 style = ReaderManager::sharedManager().readStyle();
+    return awaitedFirstPage_ && !operation->isCancelled() && chapter &&
+           chapter->chapterIndex() == awaitedFirstPage_->chapterID &&
+           awaitedFirstPage_->chapterID == curChapterID() && curOffsetInChapter() == 0 &&
+           awaitedFirstPage_->readStyle == style && operation->pagesInfo()->type() == style;
+}
+
 void ReadBookViewController::showEarlyFirstPage(
     const std::shared_ptr<ChapterPagesInfoCalculation>& operation,
     const std::shared_ptr<const platform::AttributedString>& part, platform::TextRange page) {
     const std::shared_ptr<Chapter> chapter = operation->pagesInfo()->belongedChapter();
-    const qint64 style = ReaderManager::sharedManager().readStyle();
-    // A page for a place the screen has left, of another style, or of a run cancelled since, is
-    // no page to show; nor is one the whole count has overtaken.
-    if (!awaitedFirstPage_ || operation->isCancelled() || !chapter || !pageViews_[1] ||
-        chapter->chapterIndex() != awaitedFirstPage_->chapterID ||
-        awaitedFirstPage_->chapterID != curChapterID() || curOffsetInChapter() != 0 ||
-        awaitedFirstPage_->readStyle != style || operation->pagesInfo()->type() != style ||
-        chapter->pageCount() >= 1 || page.location != 0 || page.length <= 0 ||
-        page.end() > part->length()) {
+    // Nor is one the whole count has overtaken.
+    if (!awaitsFirstPageOf(operation) || !pageViews_[1] || chapter->pageCount() >= 1 ||
+        page.location != 0 || page.length <= 0 || page.end() > part->length()) {
         return;
     }
     RXAttribtedTextView* shown = pageViews_[1];
@@ -300,17 +302,8 @@ void ReadBookViewController::showEarlyFirstPage(
                             NSMutableAttributedStringCopyWithLayoutObject::copyWithLayoutObject(
                                 part->substring(page))),
                         std::max<qint64>(chapter->currentPageOffsetInBook(), 0) + 1);
-    loadChapterBookmarks(chapter);
-    if (chapter->bookmarksInRange(page).empty()) {
-        shown->removeBookmarkView();
-    } else {
-        shown->addBookmarkView();
-    }
-    const int slot = isAtBeginOfAllKindPageViews() ? -1 : 0;
-    if (contentContainer_) {
-        contentContainer_->resetContentPageOffset(slot);
-        contentContainer_->loadPageView(shown, slot);
-    }
+    markBookmarks(shown, chapter, page);
+    placeShownPage();
     // Neither neighbour is known yet: the slots stay empty until the count fills them.
     if (contentContainer_) {
         for (const int side : {-1, 1}) {
@@ -325,11 +318,7 @@ void ReadBookViewController::showEarlyFirstPage(
 void ReadBookViewController::showAwaitedFirstPage(
     const std::shared_ptr<ChapterPagesInfoCalculation>& operation) {
     const std::shared_ptr<Chapter> chapter = operation->pagesInfo()->belongedChapter();
-    if (!awaitedFirstPage_ || operation->isCancelled() || !chapter ||
-        chapter->chapterIndex() != awaitedFirstPage_->chapterID ||
-        awaitedFirstPage_->chapterID != curChapterID() || curOffsetInChapter() != 0 ||
-        awaitedFirstPage_->readStyle != ReaderManager::sharedManager().readStyle() ||
-        chapter->pageCount() < 1) {
+    if (!awaitsFirstPageOf(operation) || chapter->pageCount() < 1) {
         return;
     }
     awaitedFirstPage_.reset();
@@ -429,11 +418,25 @@ void ReadBookViewController::loadContentsAndMarksOfTextView(RXAttribtedTextView*
         chapter->chapterIndex(), quint64(range.location),
         std::make_shared<const platform::AttributedString>(chapter->getRenderAttrStr(range)),
         displayedPageInBook() + pageOffset + 1);
+    markBookmarks(view, chapter, range);
+}
+
+void ReadBookViewController::markBookmarks(RXAttribtedTextView* view,
+                                           const std::shared_ptr<Chapter>& chapter,
+                                           platform::TextRange range) {
     loadChapterBookmarks(chapter);
     if (chapter->bookmarksInRange(range).empty()) {
         view->removeBookmarkView();
     } else {
         view->addBookmarkView();
+    }
+}
+
+void ReadBookViewController::placeShownPage() {
+    const int shown = isAtBeginOfAllKindPageViews() ? -1 : 0;
+    if (contentContainer_) {
+        contentContainer_->resetContentPageOffset(shown);
+        contentContainer_->loadPageView(pageViews_[1], shown);
     }
 }
 

@@ -363,11 +363,18 @@ private:
 
     // The page of a chapter whose first character is at the offset (else the one holding it).
     static qint64 pageIdxStartingAt(const std::shared_ptr<Chapter>& chapter, qint64 offset);
+    // Hangs the ribbon on the view exactly when a bookmark of the chapter lies in the range.
+    void markBookmarks(RXAttribtedTextView* view, const std::shared_ptr<Chapter>& chapter,
+                       platform::TextRange range);
+    // Puts the middle view in the container's shown slot.
+    void placeShownPage();
     // Shows the chapter's page at the index in the middle view and fills the neighbours.
     void showPage(const std::shared_ptr<Chapter>& chapter, qint64 pageIdx, bool waitAllViewsReady);
     // Whether a jump to this place waits for nothing: the start of a long chapter whose text is
     // not converted yet, whose first page then comes from the first part of the text.
     bool opensWithEarlyFirstPage(const std::shared_ptr<Chapter>& chapter, qint64 offset) const;
+    // Whether the run is the awaited chapter's, for the place shown and the reading style now.
+    bool awaitsFirstPageOf(const std::shared_ptr<ChapterPagesInfoCalculation>& operation) const;
     // Draws the early first page in the middle view, unless the screen has moved on since or
     // the reading style changed.
     void showEarlyFirstPage(const std::shared_ptr<ChapterPagesInfoCalculation>& operation,
