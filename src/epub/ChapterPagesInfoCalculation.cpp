@@ -82,10 +82,6 @@ std::optional<qint64> pageEndAt(const platform::AttributedString& text,
     return forcedPageEnd(text, start, frameLength, content, scale, startsInParagraph);
 }
 
-// Chapters whose markup is at least this long have their first page laid out from the first
-// part of their text while the rest converts, when a run asks for pages from their start;
-// shorter ones convert in a few milliseconds.
-constexpr qint64 kFirstPageEarlySourceSize = 48 * 1024;
 // The first part holds the characters of two pages' frames: the first page's frame and what
 // its last paragraph may need past it.
 constexpr qint64 kFirstPagePartFrames = 2;

@@ -49,6 +49,10 @@ public:
     // holds the pagination's type under kPagesInfoReadTypeKey.
     static const QString kDidFinishCalculationOperationNotification;
     static const QString kPagesInfoReadTypeKey;
+    // Chapters whose markup is at least this long have their first page laid out from the first
+    // part of their text while the rest converts, when a run asks for pages from their start;
+    // shorter ones convert in a few milliseconds.
+    static constexpr qint64 kFirstPageEarlySourceSize = 48 * 1024;
 
     // Holds the delegate weakly and works on a copy of the pagination taken now.
     ChapterPagesInfoCalculation(std::weak_ptr<ChapterPagesInfoCalculationDelegate> delegate,

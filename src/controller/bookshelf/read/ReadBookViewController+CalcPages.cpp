@@ -21,7 +21,16 @@ namespace {
 
 const QString kPageLabelFormat = QStringLiteral("%1/%2");
 
+// The characters a chapter counts for in the on-load budget. A long chapter whose text is not
+// converted yet counts with the size of its markup: converting it here, on the main thread,
+// would hold the screen for the whole conversion its run is about to do anyway, and such a
+// chapter is over any on-load budget either way.
 qint64 chapterLength(const std::shared_ptr<Chapter>& chapter) {
+    if (const qint64 size = chapter->sourceSize();
+        size >= ChapterPagesInfoCalculation::kFirstPageEarlySourceSize &&
+        !chapter->pagesInfo()->heldAttriStr()) {
+        return size;
+    }
     return std::max<qint64>(chapter->length(), 0);
 }
 
@@ -294,6 +303,11 @@ void ReadBookViewController::addOnLoadCaculationsIfNeeded() {
 
 void ReadBookViewController::onLoadOperationFinished(
     const std::shared_ptr<ChapterPagesInfoCalculation>& operation) {
+    if (operation->fittingPageCount() > 0 && operation->minOffset() == 0) {
+        // A chapter whose first page the screen waits for shows it as soon as its own run has
+        // counted it, before the rest of the batch.
+        onMainQueue([this, operation] { showAwaitedFirstPage(operation); });
+    }
     const std::vector<std::shared_ptr<platform::Operation>> running =
         onLoadCalcQueue()->operations();
     // Only the last run of the batch moves the page views on.

@@ -17,7 +17,10 @@ void ReadBookViewController::updateProgressFromPosition() {
         return;
     }
     EBookReadProgress& progress = *book->progress();
-    const platform::TextRange para = chapter->paraPositionWithOffsetInChapter(curOffsetInChapter());
+    // A chapter's start is its first paragraph without converting its text.
+    const qint64 offset = curOffsetInChapter();
+    const platform::TextRange para =
+        offset > 0 ? chapter->paraPositionWithOffsetInChapter(offset) : platform::TextRange{0, 0};
     progress.setChapterIdx(curChapterID());
     progress.setChapterItemRef(chapter->itemRef());
     progress.setParaIdx(qint64(para.location));

@@ -11,6 +11,7 @@
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/Chapter.h"
 #include "epub/ChapterPagesInfo.h"
+#include "epub/NSMutableAttributedStringCopyWithLayoutObject.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/Application.h"
 #include "platform/views/Image.h"
@@ -177,12 +178,29 @@ void ReadBookViewController::loadIntoSlot(platform::View* view, int side) {
 
 void ReadBookViewController::scrollToPosition(qint64 chapterID, qint64 offsetInChapter,
                                               bool waitAllViewsReady) {
-    // A jump goes elsewhere: a turn waiting for a count is dropped.
+    // A jump goes elsewhere: a turn waiting for a count is dropped, and so is the wait for a
+    // long chapter's first page (the jump may start a new one).
     pendingTurn_ = {};
+    awaitedFirstPage_.reset();
     removeReadEndView();
     removeBookCoverPageView();
     const std::shared_ptr<EPub> book = epub();
     const std::shared_ptr<Chapter> chapter = book ? book->chapterWithChapterID(chapterID) : nullptr;
+    if (chapter && pageViews_[1] && opensWithEarlyFirstPage(chapter, offsetInChapter)) {
+        // Nothing is waited for here: the page shows once the first part of the text is laid
+        // out, and from the whole text when the chapter's first pages are counted.
+        setIsDisplayingErr(false);
+        const QueueRef queue = onLoadCalcQueue();
+        queue->cancelAllOperations();
+        const Operations operations = getPagebreakCalOperations(chapterID, 0, 3, 3);
+        awaitedFirstPage_ = AwaitedFirstPage{chapterID, ReaderManager::sharedManager().readStyle()};
+        curPageIdxInChapter_ = 0;
+        setCurChapterID(chapterID);
+        setCurOffsetInChapter(0);
+        queue->setQualityOfService(platform::Operation::QualityOfService::UserInitiated);
+        queue->addOperations({operations.begin(), operations.end()}, false);
+        return;
+    }
     const qint64 length = chapter ? chapter->length() : 0;
     qint64 offset = offsetInChapter;
     if (length > 0 && offset >= length - 1) {
@@ -212,15 +230,16 @@ void ReadBookViewController::scrollToPosition(qint64 chapterID, qint64 offsetInC
     curPageIdxInChapter_ = pageIdx;
     setCurChapterID(chapterID);
     setCurOffsetInChapter(offset);
+    showPage(chapter, pageIdx, waitAllViewsReady);
+}
+
+void ReadBookViewController::showPage(const std::shared_ptr<Chapter>& chapter, qint64 pageIdx,
+                                      bool waitAllViewsReady) {
     if (!pageViews_[1]) {
         return;
     }
     loadContentsAndMarksOfTextView(pageViews_[1], chapter, pageIdx, 0);
-    const int shown = isAtBeginOfAllKindPageViews() ? -1 : 0;
-    if (contentContainer_) {
-        contentContainer_->resetContentPageOffset(shown);
-        contentContainer_->loadPageView(pageViews_[1], shown);
-    }
+    placeShownPage();
     didChangedPage();
     if (waitAllViewsReady) {
         renderPage(+1);
@@ -234,6 +253,81 @@ void ReadBookViewController::scrollToPosition(qint64 chapterID, qint64 offsetInC
             }
         });
     }
+}
+
+bool ReadBookViewController::opensWithEarlyFirstPage(const std::shared_ptr<Chapter>& chapter,
+                                                     qint64 offset) const {
+    // Only a text not converted yet is worth not waiting for; the chapter's length is not asked
+    // for, as that would convert the whole text here.
+    if (offset > 0 || chapter->pageCount() >= 1) {
+        return false;
+    }
+    const std::shared_ptr<ChapterPagesInfo> pages = chapter->pagesInfo();
+    return !pages->heldAttriStr() && !pages->isGeneratingStrings() &&
+           chapter->sourceSize() >= ChapterPagesInfoCalculation::kFirstPageEarlySourceSize;
+}
+
+void ReadBookViewController::onFirstPageReady(
+    const std::shared_ptr<ChapterPagesInfoCalculation>& operation,
+    const std::shared_ptr<const platform::AttributedString>& part, platform::TextRange page) {
+    onMainQueue([this, operation, part, page] { showEarlyFirstPage(operation, part, page); });
+}
+
+bool ReadBookViewController::awaitsFirstPageOf(
+    const std::shared_ptr<ChapterPagesInfoCalculation>& operation) const {
+    // A run for a place the screen has left, of another style, or cancelled since, brings no
+    // page to show.
+    const std::shared_ptr<Chapter> chapter = operation->pagesInfo()->belongedChapter();
+    const qint64 style = ReaderManager::sharedManager().readStyle();
+    return awaitedFirstPage_ && !operation->isCancelled() && chapter &&
+           chapter->chapterIndex() == awaitedFirstPage_->chapterID &&
+           awaitedFirstPage_->chapterID == curChapterID() && curOffsetInChapter() == 0 &&
+           awaitedFirstPage_->readStyle == style && operation->pagesInfo()->type() == style;
+}
+
+void ReadBookViewController::showEarlyFirstPage(
+    const std::shared_ptr<ChapterPagesInfoCalculation>& operation,
+    const std::shared_ptr<const platform::AttributedString>& part, platform::TextRange page) {
+    const std::shared_ptr<Chapter> chapter = operation->pagesInfo()->belongedChapter();
+    // Nor is one the whole count has overtaken.
+    if (!awaitsFirstPageOf(operation) || !pageViews_[1] || chapter->pageCount() >= 1 ||
+        page.location != 0 || page.length <= 0 || page.end() > part->length()) {
+        return;
+    }
+    RXAttribtedTextView* shown = pageViews_[1];
+    const std::shared_ptr<EPub> book = epub();
+    shown->setChapterTitle(book ? book->naviTitleOfChapter(chapter, 0) : QString());
+    shown->resetContent(chapter->chapterIndex(), 0,
+                        std::make_shared<const platform::AttributedString>(
+                            NSMutableAttributedStringCopyWithLayoutObject::copyWithLayoutObject(
+                                part->substring(page))),
+                        std::max<qint64>(chapter->currentPageOffsetInBook(), 0) + 1);
+    markBookmarks(shown, chapter, page);
+    placeShownPage();
+    // Neither neighbour is known yet: the slots stay empty until the count fills them.
+    if (contentContainer_) {
+        for (const int side : {-1, 1}) {
+            if (RXAttribtedTextView* neighbour = pageView(side + 1)) {
+                contentContainer_->removePageView(neighbour);
+            }
+        }
+    }
+    didChangedPage();
+}
+
+void ReadBookViewController::showAwaitedFirstPage(
+    const std::shared_ptr<ChapterPagesInfoCalculation>& operation) {
+    const std::shared_ptr<Chapter> chapter = operation->pagesInfo()->belongedChapter();
+    if (!awaitsFirstPageOf(operation) || chapter->pageCount() < 1) {
+        return;
+    }
+    awaitedFirstPage_.reset();
+    curPageIdxInChapter_ = 0;
+    // The same page again, now from the whole text, with its neighbours.
+    const bool keepBars = dontAutoHideBars();
+    setDontAutoHideBars(true);
+    showPage(chapter, 0, true);
+    setDontAutoHideBars(keepBars);
 }
 
 void ReadBookViewController::renderPage(int side) {
@@ -324,11 +418,25 @@ void ReadBookViewController::loadContentsAndMarksOfTextView(RXAttribtedTextView*
         chapter->chapterIndex(), quint64(range.location),
         std::make_shared<const platform::AttributedString>(chapter->getRenderAttrStr(range)),
         displayedPageInBook() + pageOffset + 1);
+    markBookmarks(view, chapter, range);
+}
+
+void ReadBookViewController::markBookmarks(RXAttribtedTextView* view,
+                                           const std::shared_ptr<Chapter>& chapter,
+                                           platform::TextRange range) {
     loadChapterBookmarks(chapter);
     if (chapter->bookmarksInRange(range).empty()) {
         view->removeBookmarkView();
     } else {
         view->addBookmarkView();
+    }
+}
+
+void ReadBookViewController::placeShownPage() {
+    const int shown = isAtBeginOfAllKindPageViews() ? -1 : 0;
+    if (contentContainer_) {
+        contentContainer_->resetContentPageOffset(shown);
+        contentContainer_->loadPageView(pageViews_[1], shown);
     }
 }
 
@@ -396,6 +504,8 @@ qint64 ReadBookViewController::pageIdxStartingAt(const std::shared_ptr<Chapter>&
 }
 
 void ReadBookViewController::updatePositionFromShownView() {
+    // A turn moves on from a first page still awaited.
+    awaitedFirstPage_.reset();
     RXAttribtedTextView* shown = pageViews_[1];
     setCurrentContentView(shown);
     setCurChapterID(shown->chapterIdx());

@@ -18,7 +18,9 @@ std::shared_ptr<Chapter> ReadBookViewController::curChapter() const {
 }
 
 qint64 ReadBookViewController::paraIdxOf(const std::shared_ptr<Chapter>& chapter, qint64 offset) {
-    return chapter ? qint64(chapter->paraPositionWithOffsetInChapter(offset).location) : 0;
+    // A chapter's start is its first paragraph without converting its text.
+    return chapter && offset > 0 ? qint64(chapter->paraPositionWithOffsetInChapter(offset).location)
+                                 : 0;
 }
 
 void ReadBookViewController::startToLogStatis() {

@@ -312,6 +312,14 @@ public:
     void onSerialCalculationFinished(
         const std::shared_ptr<ChapterPagesInfoCalculation>& operation) override;
     ChapterConversionBudget* conversionBudget() override { return &conversionBudget_; }
+    // A long chapter's first page laid out from the first part of its text (pagination
+    // thread): shown on the main thread while the screen still waits for that very page.
+    void onFirstPageReady(const std::shared_ptr<ChapterPagesInfoCalculation>& operation,
+                          const std::shared_ptr<const platform::AttributedString>& part,
+                          platform::TextRange page) override;
+    // Whether the screen waits for the count of a long chapter's first page, which it opened
+    // or jumped to without waiting (the page may show already, from the first part).
+    bool awaitsFirstPage() const { return awaitedFirstPage_.has_value(); }
     void didAllChaptersHavePageCount(QObject* sender);
     void setCalcProgressViewShow(bool show);
     qint64 calculateEntireBookPageOffset(qint64 readStyle);
@@ -360,6 +368,25 @@ private:
 
     // The page of a chapter whose first character is at the offset (else the one holding it).
     static qint64 pageIdxStartingAt(const std::shared_ptr<Chapter>& chapter, qint64 offset);
+    // Hangs the ribbon on the view exactly when a bookmark of the chapter lies in the range.
+    void markBookmarks(RXAttribtedTextView* view, const std::shared_ptr<Chapter>& chapter,
+                       platform::TextRange range);
+    // Puts the middle view in the container's shown slot.
+    void placeShownPage();
+    // Shows the chapter's page at the index in the middle view and fills the neighbours.
+    void showPage(const std::shared_ptr<Chapter>& chapter, qint64 pageIdx, bool waitAllViewsReady);
+    // Whether a jump to this place waits for nothing: the start of a long chapter whose text is
+    // not converted yet, whose first page then comes from the first part of the text.
+    bool opensWithEarlyFirstPage(const std::shared_ptr<Chapter>& chapter, qint64 offset) const;
+    // Whether the run is the awaited chapter's, for the place shown and the reading style now.
+    bool awaitsFirstPageOf(const std::shared_ptr<ChapterPagesInfoCalculation>& operation) const;
+    // Draws the early first page in the middle view, unless the screen has moved on since or
+    // the reading style changed.
+    void showEarlyFirstPage(const std::shared_ptr<ChapterPagesInfoCalculation>& operation,
+                            const std::shared_ptr<const platform::AttributedString>& part,
+                            platform::TextRange page);
+    // The awaited chapter's count has come in: its first page shows from the whole text.
+    void showAwaitedFirstPage(const std::shared_ptr<ChapterPagesInfoCalculation>& operation);
     // Places a view with every slot lowered by one while nothing can precede the shown page.
     void loadIntoSlot(platform::View* view, int side);
     void updatePositionFromShownView();
@@ -378,6 +405,12 @@ private:
     bool isDisplayingCoverPage_ = false;
     bool isDisplayingEndPage_ = false;
     PendingTurn pendingTurn_;
+    // The long chapter whose first page the screen waits for, in the reading style of the wait.
+    struct AwaitedFirstPage {
+        qint64 chapterID = 0;
+        qint64 readStyle = 0;
+    };
+    std::optional<AwaitedFirstPage> awaitedFirstPage_;
     QRectF contentRect_;
 
     QPointer<QObject> delegateObject_;

@@ -28,11 +28,15 @@
 #include "tests/epub/model/PaginationTestBook.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QObject>
+#include <QtCore/QThread>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -637,6 +641,179 @@ TEST(ReadingScreenLifeCycle, AJumpDropsATurnThatWaits) {
     testsupport::processEvents();
     EXPECT_EQ(screen.curChapterID(), 0);
     EXPECT_EQ(screen.curPageIdxInChapter(), 0);
+}
+
+// ---- A long chapter's first page from the first part of its text ----
+
+namespace {
+
+// A screen that holds the run which laid out a long chapter's early first page right there,
+// until the test lets it go on or the run is cancelled: the chapter's count comes after.
+class HoldingScreen : public ReadBookViewController {
+public:
+    using ReadBookViewController::ReadBookViewController;
+    void onFirstPageReady(const std::shared_ptr<ChapterPagesInfoCalculation>& operation,
+                          const std::shared_ptr<const platform::AttributedString>& part,
+                          platform::TextRange page) override {
+        ReadBookViewController::onFirstPageReady(operation, part, page);
+        earlyText = part->substring(page).string();
+        reached = true;
+        QElapsedTimer held;
+        held.start();
+        while (!released && !operation->isCancelled() && held.elapsed() < 20000) {
+            QThread::msleep(1);
+        }
+    }
+    // Written by the run before `reached`.
+    QString earlyText;
+    std::atomic<bool> reached{false};
+    std::atomic<bool> released{false};
+};
+
+// Waits on the test's thread without running its events: what the screen was told stays queued.
+bool waitWithoutEvents(const std::atomic<bool>& flag) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!flag && waited.elapsed() < 20000) {
+        QThread::msleep(1);
+    }
+    return flag;
+}
+
+// A screen laid out over a book whose first chapter is long (its markup past the size whose
+// first page comes early) and whose second is short, of shorter paragraphs, with no
+// background count.
+struct LongFirstChapter {
+    explicit LongFirstChapter(qint64 bookID)
+        : book(paginationtest::makeBook(bookID, {paragraphsHtml(400), paragraphsHtml(10, 12)}))
+        , screen(book) {
+        ReaderManager::sharedManager().setTpAnimationType(1);
+        screen.view()->setFrame(QRectF(0, 0, 375, 667));
+        screen.setupTextContentViews();
+    }
+    std::shared_ptr<Chapter> chapter(size_t index) const { return book->chapterAry()[index]; }
+    static QString shownText(const RXAttribtedTextView* view) {
+        const auto& text = view->originalAttributedString();
+        return text ? text->string() : QString();
+    }
+    std::shared_ptr<EPub> book;
+    HoldingScreen screen;
+};
+
+} // namespace
+
+TEST(ReadingScreenEarlyFirstPage, ShowsBeforeTheChaptersCountEndsAndStaysAfter) {
+    LongFirstChapter open(91);
+    HoldingScreen& screen = open.screen;
+    ASSERT_GE(open.chapter(0)->sourceSize(),
+              ChapterPagesInfoCalculation::kFirstPageEarlySourceSize);
+    const auto queue = screen.onLoadCalcQueue();
+
+    screen.scrollToPosition(open.book->firstChapterID(), 0, true);
+    EXPECT_TRUE(screen.awaitsFirstPage()) << "the jump does not wait for the whole chapter";
+    ASSERT_TRUE(waitWithoutEvents(screen.reached));
+    testsupport::processEvents();
+    RXAttribtedTextView* shown = screen.pageView(1);
+    EXPECT_LT(open.chapter(0)->pageCount(), 1) << "the chapter's count is held back";
+    EXPECT_GT(queue->operationCount(), 0);
+    EXPECT_EQ(shown->chapterIdx(), 0);
+    EXPECT_EQ(shown->offsetInChapter(), 0u);
+    ASSERT_FALSE(screen.earlyText.isEmpty());
+    EXPECT_EQ(LongFirstChapter::shownText(shown), screen.earlyText);
+    EXPECT_NE(shown->superview(), nullptr) << "the page is in the container";
+    EXPECT_TRUE(screen.awaitsFirstPage());
+
+    // A turn before the count waits for it.
+    screen.tapPressedAtRight(false);
+    testsupport::processEvents();
+    EXPECT_EQ(screen.pendingTurn(), 1);
+    EXPECT_EQ(screen.pageView(1), shown);
+
+    screen.released = true;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            testsupport::processEvents();
+            return !screen.awaitsFirstPage() && queue->operationCount() == 0 &&
+                   screen.pendingTurn() == 0;
+        },
+        20000));
+    testsupport::processEvents();
+    // The same first page, now from the whole text, then the turn that waited.
+    const platform::TextRange first = open.chapter(0)->getRangeWithPageIdx(0);
+    EXPECT_EQ(first.location, 0);
+    EXPECT_EQ(first.length, screen.earlyText.length());
+    EXPECT_EQ(screen.curChapterID(), 0);
+    EXPECT_EQ(screen.curPageIdxInChapter(), 1);
+    EXPECT_EQ(screen.curOffsetInChapter(), open.chapter(0)->getRangeWithPageIdx(1).location);
+    EXPECT_EQ(screen.pageView(0)->offsetInChapter(), 0u);
+    EXPECT_EQ(LongFirstChapter::shownText(screen.pageView(0)), screen.earlyText);
+    screen.tapPressedAtLeft(false);
+    testsupport::processEvents();
+    EXPECT_EQ(screen.curPageIdxInChapter(), 0);
+    EXPECT_EQ(LongFirstChapter::shownText(screen.pageView(1)), screen.earlyText);
+}
+
+TEST(ReadingScreenEarlyFirstPage, TheFirstPageFromTheWholeTextReplacesItWithTheSamePage) {
+    LongFirstChapter open(92);
+    HoldingScreen& screen = open.screen;
+    const auto queue = screen.onLoadCalcQueue();
+    screen.scrollToPosition(open.book->firstChapterID(), 0, true);
+    ASSERT_TRUE(waitWithoutEvents(screen.reached));
+    testsupport::processEvents();
+    RXAttribtedTextView* shown = screen.pageView(1);
+    const QString early = LongFirstChapter::shownText(shown);
+    screen.released = true;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            testsupport::processEvents();
+            return !screen.awaitsFirstPage() && queue->operationCount() == 0;
+        },
+        20000));
+    testsupport::processEvents();
+    EXPECT_EQ(screen.pageView(1), shown) << "no other page took its place";
+    EXPECT_EQ(shown->chapterIdx(), 0);
+    EXPECT_EQ(shown->offsetInChapter(), 0u);
+    EXPECT_EQ(LongFirstChapter::shownText(shown), early);
+    EXPECT_EQ(screen.curPageIdxInChapter(), 0);
+    // The neighbour is filled and turns work.
+    EXPECT_EQ(screen.pageView(2)->chapterIdx(), 0);
+    EXPECT_EQ(qint64(screen.pageView(2)->offsetInChapter()),
+              open.chapter(0)->getRangeWithPageIdx(1).location);
+    screen.tapPressedAtRight(false);
+    testsupport::processEvents();
+    EXPECT_EQ(screen.curPageIdxInChapter(), 1);
+}
+
+TEST(ReadingScreenEarlyFirstPage, AJumpElsewhereDropsTheEarlyPage) {
+    LongFirstChapter open(93);
+    HoldingScreen& screen = open.screen;
+    screen.scrollToPosition(open.book->firstChapterID(), 0, true);
+    ASSERT_TRUE(waitWithoutEvents(screen.reached));
+    // The early page is on its way to the main thread when the reader jumps elsewhere.
+    screen.scrollToPosition(1, 0, true);
+    EXPECT_FALSE(screen.awaitsFirstPage());
+    testsupport::processEvents();
+    EXPECT_EQ(screen.curChapterID(), 1);
+    EXPECT_EQ(screen.pageView(1)->chapterIdx(), 1);
+    EXPECT_EQ(screen.pageView(1)->offsetInChapter(), 0u);
+    EXPECT_NE(LongFirstChapter::shownText(screen.pageView(1)), screen.earlyText);
+}
+
+TEST(ReadingScreenEarlyFirstPage, ShortChaptersAndPlacesInsideAChapterWaitAsBefore) {
+    LongFirstChapter open(94);
+    HoldingScreen& screen = open.screen;
+    // A short chapter is counted before the jump returns.
+    screen.scrollToPosition(1, 0, true);
+    EXPECT_FALSE(screen.awaitsFirstPage());
+    EXPECT_GE(open.chapter(1)->pageCount(), 1);
+    EXPECT_EQ(screen.pageView(1)->chapterIdx(), 1);
+    // A place inside the long chapter too: its page is the one counted there.
+    screen.scrollToPosition(0, 5000, true);
+    EXPECT_FALSE(screen.awaitsFirstPage());
+    EXPECT_FALSE(screen.reached);
+    EXPECT_EQ(screen.pageView(1)->chapterIdx(), 0);
+    EXPECT_EQ(qint64(screen.pageView(1)->offsetInChapter()),
+              open.chapter(0)->getRangeWithPageIdx(screen.curPageIdxInChapter()).location);
 }
 
 // ---- The application's life cycle ----
