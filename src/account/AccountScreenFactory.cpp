@@ -2,8 +2,12 @@
 
 #include "src/account/CheckUserViewController.h"
 #include "src/account/JointCheckUserViewController.h"
+#include "src/account/JointLoginViewController.h"
+#include "src/account/LoginViewController.h"
 #include "src/account/QVUserModel.h"
+#include "src/account/RegisterVerifyPhoneViewController.h"
 #include "src/account/ResetPwdViewController.h"
+#include "src/account/UserProfileViewController.h"
 
 #include "platform/views/ViewController.h"
 
@@ -33,31 +37,32 @@ void AccountScreenFactory::install(std::shared_ptr<AccountScreenFactory> factory
 // ---- The shell's places ----
 
 std::unique_ptr<platform::ViewController> AccountScreenFactory::makeUserProfileViewController() {
-    return ScreenFactory::makeUserProfileViewController();
+    return std::make_unique<UserProfileViewController>();
 }
 
 std::unique_ptr<platform::ViewController> AccountScreenFactory::makeLoginViewController() {
-    return ScreenFactory::makeLoginViewController();
+    return LoginFormViewController::makeWithLastAccount<LoginViewController>(false);
 }
 
 std::unique_ptr<platform::ViewController> AccountScreenFactory::makeJointLoginViewController() {
-    return ScreenFactory::makeJointLoginViewController();
+    return LoginFormViewController::makeWithLastAccount<JointLoginViewController>(false);
 }
 
 bool AccountScreenFactory::isLoginViewController(const platform::ViewController& controller) const {
-    return ScreenFactory::isLoginViewController(controller);
+    return qobject_cast<const LoginViewController*>(&controller) != nullptr;
 }
 
 bool AccountScreenFactory::isJointLoginViewController(
     const platform::ViewController& controller) const {
-    return ScreenFactory::isJointLoginViewController(controller);
+    return qobject_cast<const JointLoginViewController*>(&controller) != nullptr;
 }
 
 // ---- Places of the account's own screens ----
 
 std::unique_ptr<platform::ViewController>
-AccountScreenFactory::makePushedOutLoginViewController(bool /*joint*/) {
-    return nullptr;
+AccountScreenFactory::makePushedOutLoginViewController(bool joint) {
+    return joint ? LoginFormViewController::makeWithLastAccount<JointLoginViewController>(true)
+                 : LoginFormViewController::makeWithLastAccount<LoginViewController>(true);
 }
 
 std::unique_ptr<platform::ViewController>
@@ -78,5 +83,5 @@ std::unique_ptr<platform::ViewController> AccountScreenFactory::makeResetPwdView
 
 std::unique_ptr<platform::ViewController>
 AccountScreenFactory::makeRegisterVerifyPhoneViewController() {
-    return nullptr;
+    return std::make_unique<RegisterVerifyPhoneViewController>();
 }

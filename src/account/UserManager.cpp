@@ -22,6 +22,7 @@
 #include "platform/crypto/Keychain.h"
 #include "platform/crypto/SecureRandom.h"
 #include "platform/net/CookieStore.h"
+#include "platform/sdk/messaging/MessagingPlatformClient.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QObject>
@@ -64,7 +65,8 @@ constexpr double kCardSyncHudSeconds = 3;
 constexpr qint64 kFirstOutcomeWindowMs = 2000;
 constexpr char kFirstOutcomeCall[] = "firstOutcome";
 
-// The random state of a messaging-platform authorisation, in bytes.
+// The messaging-platform authorisation: its scope and the bytes of its random state.
+constexpr char kAuthorizationScope[] = "snsapi_userinfo";
 constexpr int kAuthorizationStateBytes = 16;
 
 QString text(const char* latin) {
@@ -100,7 +102,7 @@ platform::NotificationCenter& center() {
 }
 
 std::optional<QVariantMap> mapOf(const QVariant& reply) {
-    if (reply.canConvert<QVariantMap>() && reply.metaType().id() == QMetaType::QVariantMap) {
+    if (reply.metaType().id() == QMetaType::QVariantMap) {
         return reply.toMap();
     }
     return std::nullopt;
@@ -126,6 +128,7 @@ std::shared_ptr<UserManager> UserManager::sharedUserManagerPtr() {
     if (!state.manager) {
         state.manager = std::make_shared<UserManager>();
         state.manager->registerOnLoginService();
+        state.manager->listenToMessagingPlatform();
     }
     return state.manager;
 }
@@ -145,6 +148,10 @@ void UserManager::resetSharedUserManager() {
 
 UserManager::UserManager()
     : receiver_(std::make_unique<QObject>()) {
+    // The cookie watcher and the delayed steps run on the main thread, whoever asked first.
+    if (const QCoreApplication* app = QCoreApplication::instance()) {
+        receiver_->moveToThread(app->thread());
+    }
     initCustomInfo();
     loginService_ = std::make_shared<UQLoginClientService>(customInfo_);
     QObject::connect(&platform::CookieStore::shared(), &platform::CookieStore::cookiesChanged,
@@ -174,6 +181,16 @@ void UserManager::registerOnLoginService() {
     loginService_->setQvwxLoginDelegate(std::static_pointer_cast<UQLoginQVWXLoginProtocol>(self));
     loginService_->setBackToAppDelegate(std::static_pointer_cast<UQLoginBackToAppProtocol>(self));
     loginService_->setIsDevelop(false);
+}
+
+void UserManager::listenToMessagingPlatform() {
+    const std::weak_ptr<UserManager> weak = weak_from_this();
+    platform::MessagingPlatformClient::shared().setAuthResponseHandler(
+        [weak](const platform::MessagingPlatformClient::AuthResponse& response) {
+            if (const auto self = weak.lock()) {
+                self->onMessagingAuthorization(response.errCode, response.code, response.state);
+            }
+        });
 }
 
 void UserManager::setLoginService(std::shared_ptr<UQLoginClientService> service) {
@@ -235,6 +252,16 @@ std::shared_ptr<QVUserModel> UserManager::currentLoginUser() {
 void UserManager::setCurrentLoginUser(std::shared_ptr<QVUserModel> user) {
     const std::lock_guard lock(userMutex_);
     currentLoginUser_ = std::move(user);
+}
+
+void UserManager::changeCurrentLoginUser(const std::function<void(QVUserModel&)>& change) {
+    const std::shared_ptr<QVUserModel> current = currentLoginUser();
+    if (!current) {
+        return;
+    }
+    auto changed = std::make_shared<QVUserModel>(*current);
+    change(*changed);
+    setCurrentLoginUser(std::move(changed));
 }
 
 std::shared_ptr<RXUser> UserManager::rxUserInfo() {
@@ -337,6 +364,14 @@ void UserManager::logout() {
     const QString url = loginCookieURL();
     clearnCookieByCookiesForURL(url, text(kAppLoginCookie));
     clearnCookieByCookiesForURL(url, text(kWskeyCookie));
+    // The HTTP client's session goes with the account: every session cookie (the client keeps
+    // no other credentials).
+    platform::CookieStore& store = platform::CookieStore::shared();
+    for (const QNetworkCookie& cookie : store.storedCookies()) {
+        if (cookie.isSessionCookie()) {
+            store.deleteCookie(cookie);
+        }
+    }
 }
 
 // ---- Logging in ----
@@ -398,6 +433,11 @@ void UserManager::weiXinLogin() {
     const std::optional<QByteArray> state = platform::SecureRandom::bytes(kAuthorizationStateBytes);
     // Without randomness there is no state to trust an answer by: nothing is asked.
     authorizationState_ = state ? QString::fromLatin1(state->toHex()) : QString();
+    if (authorizationState_.isEmpty() ||
+        !platform::MessagingPlatformClient::shared().sendAuthRequest(
+            {text(kAuthorizationScope), authorizationState_})) {
+        authorizationState_.clear();
+    }
 }
 
 bool UserManager::onMessagingAuthorization(int errorCode, const QString& code,
@@ -488,9 +528,8 @@ void UserManager::getUserBasicInfo() {
         if (!self) {
             return;
         }
-        if (const std::shared_ptr<QVUserModel> user = self->currentLoginUser()) {
-            user->setIsCollegeKrelineUser(isSchoolCredit);
-        }
+        self->changeCurrentLoginUser(
+            [isSchoolCredit](QVUserModel& user) { user.setIsCollegeKrelineUser(isSchoolCredit); });
         center().post(text(QVMsgUserChangeUserisKreLineUser));
     };
     ZODOdevAPIClient::defaultClient().POST(
@@ -510,48 +549,46 @@ void UserManager::handleLoginSuccessResponse(LoginRoad road,
     isLoggedIn_.store(true);
     const QString previousPin = currentUserPin();
     const bool ownAttempt = tempUser_ && tempUserRoad_ == road;
-    if (ownAttempt) {
-        setCurrentLoginUser(std::make_shared<QVUserModel>(*tempUser_));
-    }
-    std::shared_ptr<QVUserModel> user = currentLoginUser();
-    if (!user) {
-        user = std::make_shared<QVUserModel>();
-        setCurrentLoginUser(user);
-    }
+    const std::shared_ptr<QVUserModel> current = currentLoginUser();
+    QVUserModel account = ownAttempt ? *tempUser_ : current ? *current : QVUserModel();
 
-    // 4. Who logged in, as the road says.
+    // 4. Who logged in, as the road says. The account is published whole, as other threads
+    // read its pin.
     if (road == LoginRoad::LoginService) {
         const QString pin = loginService_->a2Info().pin();
-        const QString account = loginService_->account();
-        user->setUserPin(pin);
-        user->setUserName(account.isEmpty() ? pin : account);
-        postLoginCallback(kLoginCallbackSuccessCode, {});
+        const QString name = loginService_->account();
+        account.setUserPin(pin);
+        account.setUserName(name.isEmpty() ? pin : name);
     } else if (reply) {
         const QString pin = reply->value(text(kReplyPinKey)).toString();
-        user->setUserPin(pin);
-        if (user->userName().isEmpty()) {
-            user->setUserName(pin);
+        account.setUserPin(pin);
+        if (account.userName().isEmpty()) {
+            account.setUserName(pin);
         }
     }
+    const QString password = account.password();
+    account.setPassword(QString());
+    setCurrentLoginUser(std::make_shared<QVUserModel>(account));
+    if (road == LoginRoad::LoginService) {
+        postLoginCallback(kLoginCallbackSuccessCode, {});
+    }
 
-    // 5-6. The saved account; the password goes to the keychain only, and leaves memory.
-    if (!user->userName().isEmpty()) {
-        saveUserPin(user->userPin(), user->userName());
+    // 5-6. The saved account; the password goes to the keychain only.
+    if (!account.userName().isEmpty()) {
+        saveUserPin(account.userPin(), account.userName());
         QVConfigManager& config = QVConfigManager::sharedManager();
         QVariantMap configs = config.configs().value_or(QVariantMap());
         configs.insert(text(QVConfigManager::kAutoLoginKey), true);
-        configs.insert(text(QVConfigManager::kUserNameKey), user->userName());
+        configs.insert(text(QVConfigManager::kUserNameKey), account.userName());
         config.setConfigs(configs);
         config.save();
-        if (!user->password().isEmpty()) {
+        if (!password.isEmpty()) {
             platform::Keychain& keychain = platform::Keychain::shared();
-            const QByteArray password = user->password().toUtf8();
-            if (!keychain.update(text(kKeychainService), user->userName(), password)) {
-                keychain.add(text(kKeychainService), user->userName(), password);
+            if (!keychain.update(text(kKeychainService), account.userName(), password.toUtf8())) {
+                keychain.add(text(kKeychainService), account.userName(), password.toUtf8());
             }
         }
     }
-    user->setPassword(QString());
 
     // 7-13. What follows a login.
     startPostLoginRequests(previousPin.isEmpty());
@@ -665,9 +702,7 @@ void UserManager::postLoginCallback(qint64 code, const QVariantMap& response) {
 // ---- Answers of the requests a login starts ----
 
 void UserManager::didLearnRXUserID(qint64 userID) {
-    if (const std::shared_ptr<QVUserModel> user = currentLoginUser()) {
-        user->setUserID(userID);
-    }
+    changeCurrentLoginUser([userID](QVUserModel& user) { user.setUserID(userID); });
     saveUserID(userID);
 }
 

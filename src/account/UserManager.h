@@ -71,8 +71,8 @@ public:
     // (tests).
     static void resetSharedUserManager();
     // Installs the account into the app: the pin provider, the shell's account hooks (the
-    // automatic login after the session key, the re-login after a lost cookie, the user id)
-    // and the account's screen factory.
+    // automatic login after the session key, the re-login after a lost cookie, the user id),
+    // the account services with the requests a login starts, and the account's screens.
     static void installIntoApp();
 
     // ---- The saved account ----
@@ -108,9 +108,12 @@ public:
     // A login was published in this process and not invalidated since. Any thread.
     bool isLoggedIn() const { return isLoggedIn_.load(); }
     // The current account; rebuilt from the user defaults when none is in memory; null when
-    // nobody ever logged in. The returned object is the manager's own (changes stick).
+    // nobody ever logged in. Read it, do not change it: other threads read its pin, so the
+    // manager replaces the whole account (changeCurrentLoginUser) instead.
     std::shared_ptr<QVUserModel> currentLoginUser();
     void setCurrentLoginUser(std::shared_ptr<QVUserModel> user);
+    // Replaces the current account by a copy with `change` applied; nothing without one.
+    void changeCurrentLoginUser(const std::function<void(QVUserModel&)>& change);
     // The current account's community profile; rebuilt from "rxuser_json" when none is in
     // memory.
     std::shared_ptr<RXUser> rxUserInfo();
@@ -132,7 +135,7 @@ public:
     // The cookie watcher, on every change of the shared cookie store.
     void onSharedCookiesChanged();
     // Ends the session: logged out, the current account forgotten in memory (the saved pin
-    // stays), its saved password and the login cookies deleted.
+    // stays), its saved password, the login cookies and the HTTP session's cookies deleted.
     void logout();
 
     // ---- Logging in ----
@@ -142,11 +145,12 @@ public:
     // Account and password through the login service; the outcome arrives as notifications.
     // Dropped when an equal attempt is in flight.
     void jointLoginWithUser(const QVUserModel& user);
-    // Asks the messaging platform for an authorisation with a fresh random state.
+    // Asks the messaging platform for an authorisation ("snsapi_userinfo") with a fresh random
+    // state; nothing is pending when the request could not go out.
     void weiXinLogin();
-    // The messaging platform's answer to weiXinLogin (the app delegate's onResp): logs in with
-    // `code` when `errorCode` is 0 and `state` is the one last asked for. Answers whether it
-    // started a login.
+    // The messaging platform's answer to weiXinLogin (its answer handler, which the shared
+    // instance installs): logs in with `code` when `errorCode` is 0 and `state` is the one
+    // last asked for. Answers whether it started a login.
     bool onMessagingAuthorization(int errorCode, const QString& code, const QString& state);
     // The state of the authorisation in flight; "" when none.
     QString pendingAuthorizationState() const { return authorizationState_; }
@@ -198,6 +202,8 @@ private:
 
     void initCustomInfo();
     void registerOnLoginService();
+    // Takes the messaging platform's authorisation answers.
+    void listenToMessagingPlatform();
     void beginAttempt(const QVUserModel& user, LoginRoad road);
     // A login-service success: published when the client holds a pin and a ticket.
     void loginServiceSucceeded();

@@ -104,6 +104,36 @@ public:
         }
         return found;
     }
+    // The names of the login events alone (outcomes and callbacks), in order.
+    QStringList loginNames() const {
+        QStringList found;
+        for (const LoginEvent& event : events) {
+            if (event.name == text(QVMsgUserLoginSuccess) ||
+                event.name == text(QVMsgUserLoginFailed) ||
+                event.name == text(QVMsgUserLoginCallback)) {
+                found << event.name;
+            }
+        }
+        return found;
+    }
+    // The last outcome (success or failure), "" when none.
+    QString lastOutcome() const {
+        for (auto it = events.rbegin(); it != events.rend(); ++it) {
+            if (it->name == text(QVMsgUserLoginSuccess) || it->name == text(QVMsgUserLoginFailed)) {
+                return it->name;
+            }
+        }
+        return {};
+    }
+    // The details of the last QVMsgUserLoginCallback; empty when none.
+    QVariantMap lastCallback() const {
+        for (auto it = events.rbegin(); it != events.rend(); ++it) {
+            if (it->name == text(QVMsgUserLoginCallback)) {
+                return it->userInfo;
+            }
+        }
+        return {};
+    }
     int count(const char* name) const { return names().count(text(name)); }
     // Outcomes: successes and failures.
     int outcomes() const { return count(QVMsgUserLoginSuccess) + count(QVMsgUserLoginFailed); }
@@ -159,7 +189,7 @@ protected:
             manager().loginWithUser(account(name, password));
         }
         ASSERT_TRUE(waitForOutcomes(before + 1));
-        ASSERT_EQ(events_.events.back().name, text(QVMsgUserLoginSuccess))
+        ASSERT_EQ(events_.lastOutcome(), text(QVMsgUserLoginSuccess))
             << events_.names().join(u',').toStdString();
     }
 
@@ -178,12 +208,15 @@ protected:
         return found;
     }
 
-    // The logged requests of gateway function `function`.
+    // The logged requests of gateway function `function`, but for those refused for want of
+    // a session key (the client negotiates one and sends them again).
     QList<QVariantMap> logged(const QString& function) {
         QList<QVariantMap> found;
         for (const QVariant& entry : server_.requestLog()) {
-            if (entry.toMap().value(QStringLiteral("functionId")).toString() == function) {
-                found.append(entry.toMap());
+            const QVariantMap map = entry.toMap();
+            if (map.value(QStringLiteral("functionId")).toString() == function &&
+                map.value(QStringLiteral("code")).toString() != u"8") {
+                found.append(map);
             }
         }
         return found;

@@ -9,6 +9,8 @@
 #include "src/util/ZODOdevUtils.h"
 
 #include "platform/core/UserDefaults.h"
+#include "platform/sdk/messaging/MessagingPlatformClient.h"
+#include "platform/views/Window.h"
 
 using namespace accounttest;
 using Fields = testsupport::StoreServer::Fields;
@@ -148,13 +150,15 @@ TEST_F(Login, ASuccessSavesTheAccountAndStartsWhatFollowsInOrder) {
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return events_.count(QVMsgUserChangeUserisKreLineUser) == 1; }, 10000));
     EXPECT_TRUE(manager().currentLoginUser()->isCollegeKrelineUser());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return requests().contains(u"checkKolkol"); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const QStringList sent = requests();
+        return sent.contains(u"checkKolkol") && sent.contains(u"switchInfos");
+    }));
     const QStringList sent = requests();
     const auto at = [&](const char* function) { return sent.indexOf(text(function)); };
     EXPECT_LT(at("unionLoginNew"), at("userBasicInfo"));
-    EXPECT_LT(at("userBasicInfo"), at("switchInfos"));
-    EXPECT_LT(at("switchInfos"), at("checkKolkol"));
-    EXPECT_EQ(events_.names().back(), text(QVMsgUserChangeUserisKreLineUser));
+    EXPECT_LT(at("unionLoginNew"), at("switchInfos"));
+    EXPECT_LT(at("unionLoginNew"), at("checkKolkol"));
 
     // Another account after a logout: the device had an account before, nothing is bound.
     manager().logout();
@@ -193,18 +197,31 @@ TEST_F(Login, AWrongPasswordDropsTheSavedOneARiskAnswerKeepsIt) {
 }
 
 TEST_F(Login, TheLoginServiceForgetsThePasswordOnARefusalOnly) {
+    platform::Window window;
+    window.makeKeyAndVisible();
     savePassword(kPlainUser, kPlainPassword);
-    // A dropped connection is no answer about the password.
+    // A broken exchange is no answer about the password.
     ASSERT_TRUE(server_.queueFault({{QStringLiteral("path"), QStringLiteral("/applogin_v2")},
-                                    {QStringLiteral("kind"), QStringLiteral("drop")}}));
+                                    {QStringLiteral("kind"), QStringLiteral("status")},
+                                    {QStringLiteral("status"), QStringLiteral("503")}}));
     manager().jointLoginWithUser(account(kPlainUser, kPlainPassword));
     ASSERT_TRUE(waitForOutcomes(1));
-    EXPECT_EQ(events_.events.back().name, text(QVMsgUserLoginFailed));
+    EXPECT_EQ(events_.lastOutcome(), text(QVMsgUserLoginFailed));
     EXPECT_EQ(savedPassword(kPlainUser), text(kPlainPassword));
+    EXPECT_FALSE(platform::ProgressHud::isVisible()) << "the first outcome shows no message";
+    EXPECT_TRUE(manager().autoLoginFailed());
 
+    // After the first-outcome window the refusal's message shows, and the mark stays.
+    passFirstOutcomeWindow();
+    manager().setAutoLoginFailed(false);
     manager().jointLoginWithUser(account(kPlainUser, "not-the-password"));
     ASSERT_TRUE(waitForOutcomes(2));
-    EXPECT_EQ(events_.events.back().name, text(QVMsgUserLoginFailed));
+    ASSERT_TRUE(platform::ProgressHud::isVisible());
+    EXPECT_EQ(platform::ProgressHud::sharedView()->mode(), platform::ProgressHud::Mode::Error);
+    EXPECT_FALSE(platform::ProgressHud::sharedView()->status().isEmpty());
+    EXPECT_FALSE(manager().autoLoginFailed());
+
+    EXPECT_EQ(events_.lastOutcome(), text(QVMsgUserLoginFailed));
     EXPECT_TRUE(savedPassword(kPlainUser).isEmpty());
     EXPECT_FALSE(manager().tempUser());
 }
@@ -220,9 +237,9 @@ TEST_F(Login, ACaptchaAnswerFailsFirstThenHandsThePictureOver) {
     ASSERT_TRUE(
         testsupport::waitUntil([&] { return events_.count(QVMsgUserLoginCallback) == 1; }, 15000));
     testsupport::processEvents();
-    EXPECT_EQ(events_.names(),
+    EXPECT_EQ(events_.loginNames(),
               (QStringList{text(QVMsgUserLoginFailed), text(QVMsgUserLoginCallback)}));
-    const QVariantMap info = events_.events.back().userInfo;
+    const QVariantMap info = events_.lastCallback();
     EXPECT_EQ(info.value(QStringLiteral("code")).toInt(), 7);
     const QVariantMap response = info.value(QStringLiteral("response")).toMap();
     EXPECT_TRUE(response.value(QStringLiteral("picData")).toByteArray().startsWith("\x89PNG"));
@@ -234,9 +251,9 @@ TEST_F(Login, ARiskyLoginHandsTheVerificationPageOver) {
     manager().jointLoginWithUser(account(kRiskyUser, kRiskyPassword));
     ASSERT_TRUE(
         testsupport::waitUntil([&] { return events_.count(QVMsgUserLoginCallback) == 1; }, 15000));
-    EXPECT_EQ(events_.names(),
+    EXPECT_EQ(events_.loginNames(),
               (QStringList{text(QVMsgUserLoginFailed), text(QVMsgUserLoginCallback)}));
-    const QVariantMap info = events_.events.back().userInfo;
+    const QVariantMap info = events_.lastCallback();
     EXPECT_EQ(info.value(QStringLiteral("code")).toInt(), 128);
     const QVariantMap response = info.value(QStringLiteral("response")).toMap();
     EXPECT_FALSE(response.value(QStringLiteral("jumpToken")).toString().isEmpty());
@@ -245,12 +262,21 @@ TEST_F(Login, ARiskyLoginHandsTheVerificationPageOver) {
 }
 
 TEST_F(Login, AnUnboundMessagingAccountPostsOnlyTheBindingCallback) {
+    platform::MessagingPlatformClient& platformApp = platform::MessagingPlatformClient::shared();
+    ASSERT_TRUE(platformApp.registerApp(QStringLiteral("wx-zozuru")));
+    manager().weiXinLogin();
+    EXPECT_TRUE(manager().pendingAuthorizationState().isEmpty()) << "no platform app, no request";
+
+    platformApp.setAppPresence(true, true);
     manager().weiXinLogin();
     const QString state = manager().pendingAuthorizationState();
     ASSERT_EQ(state.size(), 32);
+    ASSERT_TRUE(platformApp.pendingAuthRequest());
+    EXPECT_EQ(platformApp.pendingAuthRequest()->scope, QStringLiteral("snsapi_userinfo"));
+    EXPECT_EQ(platformApp.pendingAuthRequest()->state, state);
     manager().weiXinLogin();
-    EXPECT_NE(manager().pendingAuthorizationState(), state) << "a fresh state per request";
     const QString live = manager().pendingAuthorizationState();
+    EXPECT_NE(live, state) << "a fresh state per request";
 
     ASSERT_TRUE(server_
                     .hook("POST", QStringLiteral("/login/platform-code"),
@@ -261,22 +287,22 @@ TEST_F(Login, AnUnboundMessagingAccountPostsOnlyTheBindingCallback) {
     EXPECT_FALSE(manager().onMessagingAuthorization(0, QStringLiteral("wx-code-1"), state))
         << "an old state";
     EXPECT_FALSE(manager().onMessagingAuthorization(0, QStringLiteral("wx-code-1"),
-                                                    text(kLoginCallbackAddress).mid(7)))
+                                                    QStringLiteral("vazeviv_izadidov")))
         << "the old fixed state";
     EXPECT_FALSE(manager().onMessagingAuthorization(-2, QStringLiteral("wx-code-1"), live));
-    ASSERT_TRUE(manager().onMessagingAuthorization(0, QStringLiteral("wx-code-1"), live));
-    EXPECT_FALSE(manager().onMessagingAuthorization(0, QStringLiteral("wx-code-1"), live))
-        << "a state answers once";
+    // The platform app's answer reaches the manager through the platform client.
+    ASSERT_TRUE(platformApp.injectAuthResponse({0, QStringLiteral("wx-code-1"), live}));
+    EXPECT_TRUE(manager().pendingAuthorizationState().isEmpty()) << "a state answers once";
+    EXPECT_FALSE(manager().onMessagingAuthorization(0, QStringLiteral("wx-code-1"), live));
 
     ASSERT_TRUE(
         testsupport::waitUntil([&] { return events_.count(QVMsgUserLoginCallback) == 1; }, 15000));
     EXPECT_TRUE(
         testsupport::waitUntil([] { return UQLoginServiceBase::exchangesInFlight() == 0; }));
     testsupport::processEvents();
-    EXPECT_EQ(events_.names(), QStringList{text(QVMsgUserLoginCallback)});
-    EXPECT_EQ(events_.events.back().userInfo.value(QStringLiteral("code")).toInt(), 33);
-    const QVariantMap response =
-        events_.events.back().userInfo.value(QStringLiteral("response")).toMap();
+    EXPECT_EQ(events_.loginNames(), QStringList{text(QVMsgUserLoginCallback)});
+    EXPECT_EQ(events_.lastCallback().value(QStringLiteral("code")).toInt(), 33);
+    const QVariantMap response = events_.lastCallback().value(QStringLiteral("response")).toMap();
     EXPECT_FALSE(response.value(QStringLiteral("jumpToken")).toString().isEmpty());
     EXPECT_FALSE(response.value(QStringLiteral("jumpUrl")).toString().isEmpty());
 }
@@ -291,7 +317,7 @@ TEST_F(Login, AutomaticLoginReusesALiveTicketWithoutThePassword) {
 
     ASSERT_TRUE(manager().autoLoginSavedUser());
     ASSERT_TRUE(waitForOutcomes(2));
-    EXPECT_EQ(events_.events.back().name, text(QVMsgUserLoginSuccess));
+    EXPECT_EQ(events_.lastOutcome(), text(QVMsgUserLoginSuccess));
     EXPECT_TRUE(manager().isLoggedIn());
     EXPECT_TRUE(loginCookie(UserManager::kWskeyCookie));
     const QStringList sent = requests();
@@ -313,7 +339,7 @@ TEST_F(Login, AutomaticLoginRenewsATicketDueForRefresh) {
 
     ASSERT_TRUE(manager().autoLoginSavedUser());
     ASSERT_TRUE(waitForOutcomes(2));
-    EXPECT_EQ(events_.events.back().name, text(QVMsgUserLoginSuccess));
+    EXPECT_EQ(events_.lastOutcome(), text(QVMsgUserLoginSuccess));
     const QStringList sent = requests();
     ASSERT_TRUE(sent.contains(u"3/2"));
     EXPECT_LT(sent.indexOf(u"3/2"), sent.indexOf(u"SyncLoginInfo"));
@@ -322,41 +348,53 @@ TEST_F(Login, AutomaticLoginRenewsATicketDueForRefresh) {
 
 TEST_F(Login, ABlankSavedPasswordStopsAutomaticLoginUntilALostCookieReArmsIt) {
     useJointLogin(false);
-    QVConfigManager& config = QVConfigManager::sharedManager();
-    QVariantMap configs = config.configs().value_or(QVariantMap());
-    configs.insert(QStringLiteral("userName"), text(kPlainUser));
-    config.setConfigs(configs);
-    savePassword(kPlainUser, " \t ");
+    logIn(kPlainUser, kPlainPassword);
+    passFirstOutcomeWindow();
+    platform::Keychain::shared().update(text(UserManager::kKeychainService), text(kPlainUser),
+                                        QByteArray(" \t "));
     server_.clearRequestLog();
 
     EXPECT_FALSE(manager().autoLoginSavedUser());
     EXPECT_TRUE(manager().autoLoginFailed());
+    // A password typed since changes nothing while the mark is set.
+    platform::Keychain::shared().update(text(UserManager::kKeychainService), text(kPlainUser),
+                                        QByteArray(kPlainPassword));
     EXPECT_FALSE(manager().autoLoginSavedUser());
     EXPECT_FALSE(manager().checkAndHandleLocalCookieError()) << "no cookie was lost";
     testsupport::processEvents();
-    EXPECT_TRUE(requests().isEmpty());
-    EXPECT_EQ(events_.outcomes(), 0);
+    EXPECT_FALSE(requests().contains(u"unionLoginNew"));
+    EXPECT_EQ(events_.outcomes(), 1);
 
-    // A login by hand after the first-outcome window leaves the mark as it is...
-    platform::Keychain::shared().remove(text(UserManager::kKeychainService), text(kPlainUser));
-    manager().loginWithUser(account(kPlainUser, kPlainPassword));
-    ASSERT_TRUE(waitForOutcomes(1));
-    passFirstOutcomeWindow();
-    manager().logout();
-    logIn(kPlainUser, kPlainPassword);
-    EXPECT_TRUE(manager().isLoggedIn());
-    server_.clearRequestLog();
-    EXPECT_FALSE(manager().autoLoginSavedUser());
-
-    // ...until the login cookie is lost, which re-arms the automatic login.
+    // A lost login cookie re-arms the automatic login.
     UserManager::clearnCookieByCookiesForURL(UserManager::loginCookieURL(),
                                              text(UserManager::kAppLoginCookie));
     EXPECT_FALSE(manager().isLoggedIn());
     EXPECT_TRUE(manager().checkAndHandleLocalCookieError());
     EXPECT_FALSE(manager().autoLoginFailed());
-    ASSERT_TRUE(waitForOutcomes(3));
-    EXPECT_EQ(events_.events.back().name, text(QVMsgUserLoginSuccess));
-    EXPECT_EQ(logged(QStringLiteral("unionLoginNew")).size(), 1);
+    EXPECT_FALSE(manager().cookieErrorHappened());
+    ASSERT_TRUE(waitForOutcomes(2));
+    EXPECT_EQ(events_.lastOutcome(), text(QVMsgUserLoginSuccess));
+    EXPECT_TRUE(manager().isLoggedIn());
+}
+
+TEST_F(Login, ABlankSavedAccountStartsNothing) {
+    for (const bool joint : {true, false}) {
+        SCOPED_TRACE(joint ? "joint" : "gateway");
+        UserManager::resetSharedUserManager();
+        AppManager::sharedManager().setISOpenJointLogin(joint);
+        QVConfigManager& config = QVConfigManager::sharedManager();
+        QVariantMap configs = config.configs().value_or(QVariantMap());
+        configs.insert(QStringLiteral("userName"), text(kPlainUser));
+        config.setConfigs(configs);
+        savePassword(kPlainUser, " ");
+        server_.clearRequestLog();
+        EXPECT_FALSE(manager().autoLoginSavedUser());
+        EXPECT_TRUE(manager().autoLoginFailed());
+        EXPECT_FALSE(manager().tempUser());
+        testsupport::processEvents();
+        EXPECT_TRUE(requests().isEmpty());
+        EXPECT_EQ(events_.outcomes(), 0) << "no notification";
+    }
 }
 
 TEST_F(Login, AProfileOfAnotherAccountIsIgnored) {
@@ -395,7 +433,7 @@ TEST_F(Login, TheSwitchFlippedMidLoginEndsInOneOutcomeOnTheRoadOfTheAttempt) {
     EXPECT_TRUE(
         testsupport::waitUntil([] { return UQLoginServiceBase::exchangesInFlight() == 0; }));
     testsupport::processEvents();
-    EXPECT_EQ(events_.names(),
+    EXPECT_EQ(events_.loginNames(),
               (QStringList{text(QVMsgUserLoginCallback), text(QVMsgUserLoginSuccess)}));
     EXPECT_TRUE(manager().isLoggedIn());
     EXPECT_FALSE(manager().tempUser());

@@ -33,6 +33,12 @@ TEST_F(Session, LogoutKeepsThePinButForgetsPasswordAndCookies) {
     ASSERT_FALSE(pin.isEmpty());
     ASSERT_EQ(savedPassword(kPlainUser), text(kPlainPassword));
     ASSERT_TRUE(loginCookie(UserManager::kAppLoginCookie));
+    platform::CookieStore& store = platform::CookieStore::shared();
+    const QUrl elsewhere(QStringLiteral("https://books.example.org/"));
+    QNetworkCookie lasting("remembered", "1");
+    lasting.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(30));
+    ASSERT_TRUE(store.setCookie(QNetworkCookie("session", "1"), elsewhere));
+    ASSERT_TRUE(store.setCookie(lasting, elsewhere));
 
     manager().logout();
 
@@ -45,6 +51,11 @@ TEST_F(Session, LogoutKeepsThePinButForgetsPasswordAndCookies) {
     EXPECT_TRUE(savedPassword(kPlainUser).isEmpty());
     EXPECT_FALSE(loginCookie(UserManager::kAppLoginCookie));
     EXPECT_FALSE(loginCookie(UserManager::kWskeyCookie));
+    QList<QByteArray> left;
+    for (const QNetworkCookie& cookie : store.cookies(elsewhere)) {
+        left << cookie.name();
+    }
+    EXPECT_EQ(left, QList<QByteArray>{"remembered"}) << "the HTTP session ends, nothing more";
     EXPECT_EQ(events_.count(QVMsgUserLoginSuccess), 1) << "logout posts nothing";
     EXPECT_EQ(events_.count(QVMsgUserLoginFailed), 0);
 }

@@ -1,0 +1,40 @@
+#pragma once
+// The account services with the requests a login starts made for real: the community id
+// (RXUserIDDao), the community profile (RXUserPublicDao), the binding of a visitor's orders
+// (BindThumbOrdersDao) and of a visitor's read cards (SyncAnonymousZestCardDAO). Each request
+// object is made on first use and kept; an answer is passed on only for the latest call.
+// Everything else keeps the defaults. Main thread.
+
+#include "src/account/AccountServices.h"
+#include "src/net/QVBaseDAO.h"
+
+#include <memory>
+
+class BindThumbOrdersDao;
+class RXUserIDDao;
+class RXUserPublicDao;
+class SyncAnonymousZestCardDAO;
+
+class AccountRequestServices : public AccountServices, private DAODelegate {
+public:
+    AccountRequestServices();
+    ~AccountRequestServices() override;
+
+    void requestRXUserID(UserIDAnswer learned) override;
+    void requestRXUserPublic(const QString& userPin, ProfileAnswer loaded) override;
+    void requestbindThumbOrders() override;
+    void syncZestCard(CardSyncAnswer finished, CardSyncAnswer failed) override;
+
+private:
+    void didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) override;
+    void didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo) override;
+
+    std::unique_ptr<RXUserIDDao> userIDDao_;
+    std::unique_ptr<RXUserPublicDao> userPublicDao_;
+    std::unique_ptr<BindThumbOrdersDao> bindThumbOrdersDao_;
+    std::unique_ptr<SyncAnonymousZestCardDAO> syncZestCardDao_;
+    UserIDAnswer learned_;
+    ProfileAnswer loaded_;
+    CardSyncAnswer cardsSynced_;
+    CardSyncAnswer cardsFailed_;
+};

@@ -1,0 +1,19 @@
+#include "src/account/AccountShellManagers.h"
+
+#include "src/account/UserManager.h"
+
+void AccountShellManagers::createUserManager() {
+    UserManager::sharedUserManager();
+}
+
+bool AccountShellManagers::checkAndHandleLocalCookieError() {
+    return UserManager::sharedUserManager().checkAndHandleLocalCookieError();
+}
+
+void AccountShellManagers::autoLoginSavedUser() {
+    UserManager::sharedUserManager().autoLoginSavedUser();
+}
+
+qint64 AccountShellManagers::currentUserID() const {
+    return UserManager::currentUserID();
+}

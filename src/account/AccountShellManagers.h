@@ -1,0 +1,14 @@
+#pragma once
+// The app shell's managers with the account's part filled in: the session manager made at
+// launch, the automatic login after the session key, the re-login after a lost login cookie
+// and the user id. Later subsystems derive from this to add their parts. Main thread only.
+
+#include "src/app/ShellManagers.h"
+
+class AccountShellManagers : public ShellManagers {
+public:
+    void createUserManager() override;
+    bool checkAndHandleLocalCookieError() override;
+    void autoLoginSavedUser() override;
+    qint64 currentUserID() const override;
+};
