@@ -144,7 +144,8 @@ void Dispatcher::install(httplib::Server& server, const char* scheme) {
     server.Post(community, withBody(Kind::Community, false));
     server.Delete(community, withBody(Kind::Community, false));
     for (const auto& [method, path] : registry_.pagePaths()) {
-        const std::string pattern = "(" + QRegularExpression::escape(path).toStdString() + ")";
+        const std::string pattern =
+            QStringLiteral("(%1)").arg(QRegularExpression::escape(path)).toStdString();
         if (method == QLatin1String("GET")) {
             server.Get(pattern, plain(Kind::Page, false));
         } else {
