@@ -6,8 +6,10 @@
 #include "src/account/AccountNotifications.h"
 #include "src/account/QVUserModel.h"
 #include "src/account/UserManager.h"
+#include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlide.h"
 #include "src/app/RXRightSlideChild.h"
+#include "src/app/RightSlide_Property.h"
 #include "src/net/ServerAddresses.h"
 
 #include "tests/account/AccountWebTestSupport.h"
@@ -15,7 +17,9 @@
 #include "tests/support/TestIsolation.h"
 
 #include "platform/components/ProgressHud.h"
+#include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/views/EventInjector.h"
 #include "platform/views/Label.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +351,32 @@ TEST_F(JointCheckUser, ASuccessfulLoginClosesThePageWhereverItShows) {
         testsupport::testClock().advance(1000);
         testsupport::processEvents();
         EXPECT_EQ(stage.navigation->topViewController()->presentedViewController(), nullptr);
+    }
+    {
+        SCOPED_TRACE("a tablet's slide panel");
+        const platform::DeviceProfile::Override tablet(QStringLiteral("tablet"));
+        QEBConstants::forgetDeviceType();
+        accountweb::Stage stage;
+        auto* host = new platform::ViewController();
+        stage.top()->presentViewController(host, false);
+        testsupport::processEvents();
+        QVUserModel user;
+        auto* screen = new JointCheckUserViewController(platform::TableView::Style::Plain, user,
+                                                        pages_.url("/verify").toString());
+        RXRightSlide::revealSlideVC(*host, screen);
+        for (int round = 0; round < 3; ++round) {
+            platform::EventInjector::advance(1000);
+            testsupport::processEvents();
+        }
+        ASSERT_NE(RightSlide_Property::slideNaviVC(*host), nullptr);
+        ASSERT_EQ(RXRightSlideChild::slideParentVC(*screen), host);
+        post(0);
+        for (int round = 0; round < 3; ++round) {
+            platform::EventInjector::advance(1000);
+            testsupport::processEvents();
+        }
+        EXPECT_EQ(RightSlide_Property::slideNaviVC(*host), nullptr);
+        QEBConstants::forgetDeviceType();
     }
 }
 
