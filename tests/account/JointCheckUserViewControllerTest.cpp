@@ -191,6 +191,16 @@ TEST_F(JointCheckUser, ARefusedHandBackLeavesThePageOpen) {
     // Handed back as it stands ("%2B" and all), the token is none the service issued.
     navigate(screen, QStringLiteral("http://vazeviv_izadidov?status=true&token=%1%2B").arg(token));
     ASSERT_TRUE(testsupport::waitUntil([&] { return failed_ > 0; }, accountweb::kLoadWaitMs));
+    // The client reports the refusal afterwards; a run must not end with that still on its way.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            const QVariantList log = server_.requestLog();
+            return std::any_of(log.begin(), log.end(), [](const QVariant& entry) {
+                return entry.toMap().value(QStringLiteral("path")).toString() == u"/login_report";
+            });
+        },
+        accountweb::kLoadWaitMs));
+    accountweb::settle();
     EXPECT_EQ(handBacks(), QStringList{kAppHandBack});
     EXPECT_FALSE(callbackCodes_.contains(0));
     EXPECT_FALSE(UserManager::sharedUserManager().isLoggedIn());
