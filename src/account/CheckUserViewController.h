@@ -53,7 +53,8 @@ public:
     static constexpr char kSmsFailedText[] = "手机验证码获取失败，请稍后重试哈～";
     static constexpr char kSmsAlreadySentCode[] = "41";
     static constexpr char kSmsFailedCode[] = "2";
-    static constexpr char kEmptyCodeText[] = "请输入验证码";
+    // An empty submit is answered with the field's own prompt.
+    static constexpr const char* kEmptyCodeText = kCodePlaceholder;
     static constexpr char kLoginSucceededText[] = "登录成功";
     static constexpr char kWrongCodeText[] = "输入的验证码不正确，请重新输入。";
     static constexpr char kExpiredCodeText[] = "验证码已失效，请点击重新获取";

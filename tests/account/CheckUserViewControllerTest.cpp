@@ -18,6 +18,8 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 
+#include <QtNetwork/QTcpServer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -268,6 +270,27 @@ TEST_F(CheckUser, AnExpiredCodeEndsTheCountdownAtTheNextTick) {
     EXPECT_EQ(shownDialog()->title(), text("提示"));
     EXPECT_EQ(shownDialog()->subTitle(), text("手机验证码已经发送过，请耐心等待"));
     EXPECT_EQ(button->currentTitle(), text("重新发送(120s)")) << "a failed send counts down";
+}
+
+TEST_F(CheckUser, AFailedConnectionIsReportedAsSuch) {
+    CheckUserViewController* screen = open(CheckUserViewController::kSmsCheck);
+    // A port where nothing listens any more: the connection is refused.
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    const QByteArray serverRoot = qgetenv("ZOZURU_SERVER");
+    qputenv("ZOZURU_SERVER", QByteArrayLiteral("https://127.0.0.1:") + QByteArray::number(port));
+    platform::EventInjector(stage_.window.get()).tapView(screen->rightButton());
+    qputenv("ZOZURU_SERVER", serverRoot);
+    ASSERT_TRUE(waitForHud(text("A connection failure occurred")));
+    EXPECT_EQ(screen->smsMsgDao().resultDic().value(QStringLiteral("errCode")),
+              QStringLiteral("1"));
+    EXPECT_EQ(shownDialog(), nullptr);
+    EXPECT_EQ(screen->rightButton()->currentTitle(), text("重新发送(120s)"))
+        << "a failed send still counts down";
 }
 
 TEST_F(CheckUser, APictureCodeIsShownAndSentAsTheAuthCode) {

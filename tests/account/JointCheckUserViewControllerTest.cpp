@@ -6,8 +6,10 @@
 #include "src/account/AccountNotifications.h"
 #include "src/account/QVUserModel.h"
 #include "src/account/UserManager.h"
+#include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlide.h"
 #include "src/app/RXRightSlideChild.h"
+#include "src/app/RightSlide_Property.h"
 #include "src/net/ServerAddresses.h"
 
 #include "tests/account/AccountWebTestSupport.h"
@@ -15,7 +17,9 @@
 #include "tests/support/TestIsolation.h"
 
 #include "platform/components/ProgressHud.h"
+#include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/views/EventInjector.h"
 #include "platform/views/Label.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +191,16 @@ TEST_F(JointCheckUser, ARefusedHandBackLeavesThePageOpen) {
     // Handed back as it stands ("%2B" and all), the token is none the service issued.
     navigate(screen, QStringLiteral("http://vazeviv_izadidov?status=true&token=%1%2B").arg(token));
     ASSERT_TRUE(testsupport::waitUntil([&] { return failed_ > 0; }, accountweb::kLoadWaitMs));
+    // The client reports the refusal afterwards; a run must not end with that still on its way.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            const QVariantList log = server_.requestLog();
+            return std::any_of(log.begin(), log.end(), [](const QVariant& entry) {
+                return entry.toMap().value(QStringLiteral("path")).toString() == u"/login_report";
+            });
+        },
+        accountweb::kLoadWaitMs));
+    accountweb::settle();
     EXPECT_EQ(handBacks(), QStringList{kAppHandBack});
     EXPECT_FALSE(callbackCodes_.contains(0));
     EXPECT_FALSE(UserManager::sharedUserManager().isLoggedIn());
@@ -347,6 +361,32 @@ TEST_F(JointCheckUser, ASuccessfulLoginClosesThePageWhereverItShows) {
         testsupport::testClock().advance(1000);
         testsupport::processEvents();
         EXPECT_EQ(stage.navigation->topViewController()->presentedViewController(), nullptr);
+    }
+    {
+        SCOPED_TRACE("a tablet's slide panel");
+        const platform::DeviceProfile::Override tablet(QStringLiteral("tablet"));
+        QEBConstants::forgetDeviceType();
+        accountweb::Stage stage;
+        auto* host = new platform::ViewController();
+        stage.top()->presentViewController(host, false);
+        testsupport::processEvents();
+        QVUserModel user;
+        auto* screen = new JointCheckUserViewController(platform::TableView::Style::Plain, user,
+                                                        pages_.url("/verify").toString());
+        RXRightSlide::revealSlideVC(*host, screen);
+        for (int round = 0; round < 3; ++round) {
+            platform::EventInjector::advance(1000);
+            testsupport::processEvents();
+        }
+        ASSERT_NE(RightSlide_Property::slideNaviVC(*host), nullptr);
+        ASSERT_EQ(RXRightSlideChild::slideParentVC(*screen), host);
+        post(0);
+        for (int round = 0; round < 3; ++round) {
+            platform::EventInjector::advance(1000);
+            testsupport::processEvents();
+        }
+        EXPECT_EQ(RightSlide_Property::slideNaviVC(*host), nullptr);
+        QEBConstants::forgetDeviceType();
     }
 }
 

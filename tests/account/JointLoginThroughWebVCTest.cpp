@@ -159,12 +159,13 @@ TEST_F(JumpTokenPage, ATokenWithoutAJumpAddressOnTheLoginServiceLoadsTheTargetWi
             reply.append({QStringLiteral("url"), c.url});
         }
         ASSERT_TRUE(server_.hook("POST", QStringLiteral("/login/queue"), reply).ok());
-        JointLoginThroughWebVC* screen = open(target, QStringLiteral("客服"));
+        accountweb::Stage stage;
+        auto* screen = new JointLoginThroughWebVC(target, QStringLiteral("客服"), nullptr);
+        stage.push(screen);
         ASSERT_TRUE(waitForLoad(screen));
         EXPECT_EQ(screen->webView()->requestURL(), QUrl(target));
         EXPECT_EQ(jumpTokenRequests(), 1);
         ASSERT_TRUE(server_.clearRequestLog());
-        stage_.navigation->popViewControllerAnimated(false);
     }
 }
 
