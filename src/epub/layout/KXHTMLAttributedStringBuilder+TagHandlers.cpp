@@ -528,13 +528,13 @@ void KXHTMLAttributedStringBuilder::endTable() {
         const TableLevel& level = tableLevel();
         const qsizetype start = level.startLocations.value(kTable, output_->length());
         if (level.columnCount > 0 && output_->length() > start) {
-            output_->addAttribute(kKXTableColumnCountAttribute, qint64(level.columnCount),
-                                  {start, output_->length() - start});
-            output_->addAttribute(
-                kKXTableColumnMeasuresAttribute,
-                platform::SharedObjectList{platform::SharedObjectRef(
-                    std::shared_ptr<const KXTableColumnMeasures>(level.measures))},
-                {start, output_->length() - start});
+            // Both in one pass: a long table has a run per cell.
+            const platform::AttributeMap table{
+                {kKXTableColumnCountAttribute, qint64(level.columnCount)},
+                {kKXTableColumnMeasuresAttribute,
+                 platform::SharedObjectList{platform::SharedObjectRef(
+                     std::shared_ptr<const KXTableColumnMeasures>(level.measures))}}};
+            output_->addAttributes(table, {start, output_->length() - start});
         }
         tableLevels_.removeLast();
     }
