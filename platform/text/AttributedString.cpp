@@ -241,6 +241,15 @@ void AttributedString::append(const AttributedString& other) {
     replaceCharacters(TextRange{text_.size(), 0}, other);
 }
 
+void AttributedString::appendContinuingLastRun(const QString& text) {
+    if (text_.isEmpty() || runs_->empty()) {
+        append(text, AttributeMap());
+        return;
+    }
+    // The last run reaches the end of the text, so it covers the new text as it is.
+    text_.append(text);
+}
+
 void AttributedString::insert(qsizetype index, const AttributedString& other) {
     replaceCharacters(TextRange{std::clamp<qsizetype>(index, 0, text_.size()), 0}, other);
 }

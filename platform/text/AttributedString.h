@@ -53,6 +53,9 @@ public:
     // first replaced character (of the character before, when nothing is replaced).
     void append(const QString& text, const AttributeMap& attributes);
     void append(const AttributedString& other);
+    // Appends text that carries the attributes of the last character, sharing its run (an
+    // empty string takes the text with no attributes).
+    void appendContinuingLastRun(const QString& text);
     void replaceCharacters(TextRange range, const QString& text);
     void replaceCharacters(TextRange range, const AttributedString& other);
     void insert(qsizetype index, const AttributedString& other);

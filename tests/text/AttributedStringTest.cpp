@@ -135,6 +135,26 @@ TEST(AttributedString, AppendingAndReplacingKeepTheRuns) {
     EXPECT_EQ(twice.runCount(), 1);
 }
 
+TEST(AttributedString, TextContinuingTheLastRunTakesItsAttributes) {
+    AttributedString string;
+    string.appendContinuingLastRun(QStringLiteral("a"));
+    EXPECT_EQ(string.runCount(), 1);
+    EXPECT_TRUE(string.attributesAt(0).empty());
+    string.append(QStringLiteral("bc"), {{kColor, QStringLiteral("red")}});
+    // A copy made before keeps its own text.
+    const AttributedString before = string.mutableCopy();
+    string.appendContinuingLastRun(QStringLiteral("\n"));
+    EXPECT_EQ(string.string(), QStringLiteral("abc\n"));
+    EXPECT_EQ(before.string(), QStringLiteral("abc"));
+    EXPECT_EQ(string.runCount(), 2);
+    EXPECT_EQ(runsOf(string, kColor),
+              (Runs{{{0, 1}, QStringLiteral("-")}, {{1, 3}, QStringLiteral("red")}}));
+    // The same as appending with the last character's attributes.
+    AttributedString appended = before.mutableCopy();
+    appended.append(QStringLiteral("\n"), appended.attributesAt(appended.length() - 1));
+    EXPECT_EQ(appended, string);
+}
+
 TEST(AttributedString, SubstringsAndCopiesAreIndependent) {
     AttributedString string(QStringLiteral("abcdefgh"), {{kColor, QStringLiteral("red")}});
     string.addAttribute(kSize, 2, TextRange{3, 3});

@@ -49,11 +49,6 @@ const QString kClassAttribute = QStringLiteral("class");
 const QString kIdAttribute = QStringLiteral("id");
 const QString kStyleAttribute = QStringLiteral("style");
 const QString kPseudoKeyFormat = QStringLiteral("%1:%2");
-const QString kParentTagClassKeyFormat = QStringLiteral("%1.%2 %3");
-const QString kParentClassKeyFormat = QStringLiteral(".%1 %2");
-const QString kParentTagKeyFormat = QStringLiteral("%1 %2");
-const QString kParentTagIdKeyFormat = QStringLiteral("%1#%2 %3");
-const QString kParentIdKeyFormat = QStringLiteral("#%1 %2");
 
 // The HTML rules every conversion starts from.
 const QString kDefaultStyleSheetCss = QStringLiteral(R"css(
@@ -551,10 +546,10 @@ std::optional<QVariantMap> KXCSSStylesheet::findRuleUnder(const KXCSSStyledEleme
     // A parent's id is the most specific way to name it ("#toc li", "ol#toc li").
     const QString parentId = parent->attributeForKey(kIdAttribute);
     if (!parentId.isEmpty()) {
-        if (auto found = lookUp(kParentTagIdKeyFormat.arg(parentTag, parentId, key))) {
+        if (auto found = lookUp(parentTag + QLatin1Char('#') + parentId + QLatin1Char(' ') + key)) {
             return found;
         }
-        if (auto found = lookUp(kParentIdKeyFormat.arg(parentId, key))) {
+        if (auto found = lookUp(QLatin1Char('#') + parentId + QLatin1Char(' ') + key)) {
             return found;
         }
     }
@@ -562,22 +557,25 @@ std::optional<QVariantMap> KXCSSStylesheet::findRuleUnder(const KXCSSStyledEleme
         // The whole attribute first (as rules were always looked up), then each of its
         // classes.
         QStringList classes{parentClass};
-        const QStringList each = parentClass.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (each.size() > 1) {
-            classes.append(each);
+        if (parentClass.contains(QLatin1Char(' '))) {
+            const QStringList each = parentClass.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (each.size() > 1) {
+                classes.append(each);
+            }
         }
         for (const QString& className : std::as_const(classes)) {
-            if (auto found = lookUp(kParentTagClassKeyFormat.arg(parentTag, className, key))) {
+            if (auto found =
+                    lookUp(parentTag + QLatin1Char('.') + className + QLatin1Char(' ') + key)) {
                 return found;
             }
         }
         for (const QString& className : std::as_const(classes)) {
-            if (auto found = lookUp(kParentClassKeyFormat.arg(className, key))) {
+            if (auto found = lookUp(QLatin1Char('.') + className + QLatin1Char(' ') + key)) {
                 return found;
             }
         }
     }
-    return lookUp(kParentTagKeyFormat.arg(parentTag, key));
+    return lookUp(parentTag + QLatin1Char(' ') + key);
 }
 
 QString KXCSSStylesheet::description() const {

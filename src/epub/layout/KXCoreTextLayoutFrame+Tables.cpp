@@ -63,10 +63,14 @@ std::vector<double> KXCoreTextLayoutFrame::gridWidths(const std::vector<TableCel
                                                       const std::vector<CellColumns>& columns,
                                                       double frameWidth) const {
     int count = columns.empty() ? 1 : columns.back().first + columns.back().span;
-    if (const auto* value = attributedStringFragment_.attribute(kKXTableColumnCountAttribute,
+    std::shared_ptr<const KXTableColumnMeasures> measures;
+    if (const auto* value = attributedStringFragment_.attribute(kKXTableColumnMeasuresAttribute,
                                                                 cellsInRow.front().range.location);
-        value != nullptr) {
-        count = std::max(count, int(value->toInteger()));
+        value != nullptr && value->objects() != nullptr && !value->objects()->empty()) {
+        measures = value->objects()->front().as<KXTableColumnMeasures>();
+    }
+    if (measures) {
+        count = std::max(count, measures->columnCount());
     }
     // Widths the cells give (a spanning cell gives none to a single column).
     std::vector<double> grid(size_t(count), -1);
@@ -82,14 +86,10 @@ std::vector<double> KXCoreTextLayoutFrame::gridWidths(const std::vector<TableCel
     }
     if (given < kNoWidths) {
         // No widths given: the columns share the frame by what their text asks.
-        if (const auto* value = attributedStringFragment_.attribute(
-                kKXTableColumnMeasuresAttribute, cellsInRow.front().range.location);
-            value != nullptr && value->objects() != nullptr && !value->objects()->empty()) {
-            if (const auto measures = value->objects()->front().as<KXTableColumnMeasures>()) {
-                std::vector<double> widths = measures->widths(count, frameWidth, kMinimumCellInset);
-                if (!widths.empty()) {
-                    return widths;
-                }
+        if (measures) {
+            std::vector<double> widths = measures->widths(count, frameWidth, kMinimumCellInset);
+            if (!widths.empty()) {
+                return widths;
             }
         }
         std::fill(grid.begin(), grid.end(), frameWidth / double(count));

@@ -50,9 +50,8 @@ inline const QString kKXTableCellPositionAttribute =
 // A number: the columns a table cell spans, when more than one.
 inline const QString kKXTableCellColumnSpanAttribute =
     QStringLiteral("_KXTableCellColumnSpanAttribute");
-// A number over a whole table: its column count (the widest row, spans included).
-inline const QString kKXTableColumnCountAttribute = QStringLiteral("_KXTableColumnCountAttribute");
-// A list of one KXTableColumnMeasures over a whole table: what its columns' text asks.
+// A list of one KXTableColumnMeasures over every cell of a table: what its columns' text asks
+// and its column count.
 inline const QString kKXTableColumnMeasuresAttribute =
     QStringLiteral("_KXTableColumnMeasuresAttribute");
 

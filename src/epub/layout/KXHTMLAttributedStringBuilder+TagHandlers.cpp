@@ -527,14 +527,10 @@ void KXHTMLAttributedStringBuilder::endTable() {
         // The frame sets a row's cells on the grid of the whole table.
         const TableLevel& level = tableLevel();
         const qsizetype start = level.startLocations.value(kTable, output_->length());
-        if (level.columnCount > 0 && output_->length() > start) {
-            output_->addAttribute(kKXTableColumnCountAttribute, qint64(level.columnCount),
-                                  {start, output_->length() - start});
-            output_->addAttribute(
-                kKXTableColumnMeasuresAttribute,
-                platform::SharedObjectList{platform::SharedObjectRef(
-                    std::shared_ptr<const KXTableColumnMeasures>(level.measures))},
-                {start, output_->length() - start});
+        // The cells carry the measures already (a long table has a run per cell, and a pass
+        // over all of them here cost as much as building them); the count completes them.
+        if (level.measures && level.columnCount > 0 && output_->length() > start) {
+            level.measures->setColumnCount(level.columnCount);
         }
         tableLevels_.removeLast();
     }
@@ -562,12 +558,18 @@ void KXHTMLAttributedStringBuilder::endTableCell() {
     }
     const qsizetype length = output_->length();
     if (length > start && level.cellPosition.x() >= 0 && level.cellPosition.y() >= 0) {
-        output_->addAttribute(kKXTableCellPositionAttribute, level.cellPosition,
-                              {start, length - start});
+        // The cell's place, its span and the table's measures, in one pass over its runs.
+        platform::AttributeMap cell{{kKXTableCellPositionAttribute, level.cellPosition}};
         if (level.cellColumnSpan > 1) {
-            output_->addAttribute(kKXTableCellColumnSpanAttribute, qint64(level.cellColumnSpan),
-                                  {start, length - start});
-        } else if (level.measures) {
+            cell.emplace(kKXTableCellColumnSpanAttribute, qint64(level.cellColumnSpan));
+        }
+        if (level.measures) {
+            cell.emplace(kKXTableColumnMeasuresAttribute,
+                         platform::SharedObjectList{platform::SharedObjectRef(
+                             std::shared_ptr<const KXTableColumnMeasures>(level.measures))});
+        }
+        output_->addAttributes(cell, {start, length - start});
+        if (level.cellColumnSpan <= 1 && level.measures) {
             const platform::AttributeValue* font =
                 output_->attribute(platform::TextAttributeName::font, start);
             // A cell that keeps its lines whole (a note's label "注1）") never wraps them.

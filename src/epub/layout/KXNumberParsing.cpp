@@ -23,6 +23,21 @@ qsizetype skipWhitespace(QStringView text, qsizetype at) {
     return at;
 }
 
+// The value of a hex digit, or -1.
+int hexDigitValue(QChar unit) {
+    const char16_t code = unit.unicode();
+    if (code >= u'0' && code <= u'9') {
+        return code - u'0';
+    }
+    if (code >= u'a' && code <= u'f') {
+        return code - u'a' + 10;
+    }
+    if (code >= u'A' && code <= u'F') {
+        return code - u'A' + 10;
+    }
+    return -1;
+}
+
 } // namespace
 
 std::optional<float> KXNumberParsing::leadingFloat(QStringView text) {
@@ -110,6 +125,23 @@ qint64 KXNumberParsing::integerValue(QStringView text) {
 }
 
 quint32 KXNumberParsing::hexValue(const QString& text) {
+    // Plain hex digits (a colour's components) are read directly; anything else (spaces, a
+    // sign, a "0x" prefix, trailing text) as strtoul reads it.
+    if (!text.isEmpty() && text.size() <= 7) {
+        quint32 value = 0;
+        bool plain = true;
+        for (const QChar character : text) {
+            const int digit = hexDigitValue(character);
+            if (digit < 0) {
+                plain = false;
+                break;
+            }
+            value = value * 16 + quint32(digit);
+        }
+        if (plain) {
+            return value;
+        }
+    }
     const QByteArray utf8 = text.toUtf8();
     return quint32(std::strtoul(utf8.constData(), nullptr, 16));
 }

@@ -35,10 +35,15 @@ public:
     // columns measured.
     std::vector<double> widths(int count, double width, double inset) const;
 
+    // The table's column count (the widest row, spans included), known once it closes.
+    int columnCount() const { return columnCount_; }
+    void setColumnCount(int count) { columnCount_ = count; }
+
     const std::vector<double>& minimum() const { return minimum_; }
     const std::vector<double>& maximum() const { return maximum_; }
 
 private:
     std::vector<double> minimum_;
     std::vector<double> maximum_;
+    int columnCount_ = 0;
 };

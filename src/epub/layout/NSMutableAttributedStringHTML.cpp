@@ -13,11 +13,14 @@ void NSMutableAttributedStringHTML::appendString(platform::AttributedString& out
         output.append(text, {});
         return;
     }
-    platform::AttributeMap attributes = output.attributesAt(output.length() - 1);
-    if (attributes.count(platform::TextAttributeName::attachment) != 0) {
-        attributes.erase(platform::TextAttributeName::attachment);
-        attributes.erase(platform::TextAttributeName::runDelegate);
+    const platform::AttributeMap& last = output.attributesAt(output.length() - 1);
+    if (last.count(platform::TextAttributeName::attachment) == 0) {
+        output.appendContinuingLastRun(text);
+        return;
     }
+    platform::AttributeMap attributes = last;
+    attributes.erase(platform::TextAttributeName::attachment);
+    attributes.erase(platform::TextAttributeName::runDelegate);
     output.append(text, attributes);
 }
 
