@@ -107,7 +107,7 @@ struct NavPoint {
     QString label;
     QString src;
     int playOrder = 0;
-    std::vector<NavPoint> children;
+    std::vector<NavPoint> children{};
 };
 
 inline QString navPointsText(const std::vector<NavPoint>& points) {
