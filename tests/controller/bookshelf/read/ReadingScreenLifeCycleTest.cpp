@@ -6,6 +6,7 @@
 #include "controller/bookshelf/read/ReadBookVCContainer.h"
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
+#include "app/RXADDCorners.h"
 #include "app/ShellManagers.h"
 #include "controller/bookshelf/read/EpubContentViewContainer.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
@@ -22,6 +23,7 @@
 #include "platform/views/Image.h"
 #include "platform/views/KeyCommand.h"
 #include "platform/views/Screen.h"
+#include "platform/views/ShapeLayer.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
@@ -36,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -158,7 +161,42 @@ TEST(ReadBookVCContainer, APhoneFillsItAndATabletKeepsTheStatusBarStrip) {
         container.view()->layoutIfNeeded();
         EXPECT_EQ(container.view()->backgroundColor(), c.background) << c.device;
         EXPECT_EQ(screen->view()->frame(), c.screenFrame) << c.device;
-        EXPECT_EQ(screen->view()->maskView() != nullptr, c.rounded) << c.device;
+        // No mask (it would redraw the screen off screen every frame): covers round the
+        // tablet's top corners, above the screen, in the background colour.
+        EXPECT_EQ(screen->view()->maskView(), nullptr) << c.device;
+        platform::ShapeLayer* covers[2] = {container.leftCornerCover(),
+                                           container.rightCornerCover()};
+        const qreal r = RXADDCorners::kCornerRadius;
+        const QRectF coverFrames[2] = {{c.screenFrame.left(), c.screenFrame.top(), r, r},
+                                       {c.screenFrame.right() - r, c.screenFrame.top(), r, r}};
+        for (int side = 0; side < 2; ++side) {
+            ASSERT_EQ(covers[side] != nullptr, c.rounded) << c.device;
+            if (!c.rounded) {
+                continue;
+            }
+            EXPECT_EQ(covers[side]->frame(), coverFrames[side]) << side;
+            EXPECT_EQ(covers[side]->fillColor(), c.background) << side;
+            EXPECT_EQ(covers[side]->superview(), container.view()) << side;
+            // The outer corner point is covered, the inner one is the screen's.
+            EXPECT_TRUE(covers[side]->path().contains(side == 0 ? QPointF(0.3, 0.3)
+                                                                : QPointF(r - 0.3, 0.3)));
+            EXPECT_FALSE(covers[side]->path().contains(side == 0 ? QPointF(r - 0.3, r - 0.3)
+                                                                 : QPointF(0.3, r - 0.3)));
+        }
+        if (c.rounded) {
+            const auto subviews = container.view()->subviews();
+            const auto at = [&](platform::View* v) {
+                return std::find(subviews.begin(), subviews.end(), v) - subviews.begin();
+            };
+            EXPECT_GT(at(covers[0]), at(screen->view()));
+            EXPECT_GT(at(covers[1]), at(screen->view()));
+            // Another size (the device turned) takes the covers to the new corners, once.
+            container.view()->setFrame(QRectF(0, 0, c.bounds.height(), c.bounds.width()));
+            container.view()->setNeedsLayout();
+            container.view()->layoutIfNeeded();
+            EXPECT_EQ(covers[1]->frame(), QRectF(c.bounds.height() - r, c.screenFrame.top(), r, r));
+            EXPECT_EQ(container.view()->subviews().size(), subviews.size());
+        }
         EXPECT_EQ(container.childViewControllerForStatusBarStyle(), screen);
     }
     platform::DeviceProfile::resetCurrent();
