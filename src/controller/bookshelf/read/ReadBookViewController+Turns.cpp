@@ -98,6 +98,11 @@ void ReadBookViewController::turnPage(int side, bool animated, int waits) {
         return;
     }
     pendingTurn_ = {};
+    // A turn on its way takes this one's place; filling its neighbour now would take the page
+    // coming in out of the container half way.
+    if (contentContainer_->isTurning()) {
+        return;
+    }
     if (neighbourIsStale(side)) {
         renderPage(side);
     }

@@ -558,10 +558,10 @@ namespace {
 // A screen over a parsed book, laid out and at its first page, with no background count: only
 // the on-load count runs, so the test says when the pages it queues come in.
 struct OnLoadOnly {
-    OnLoadOnly(qint64 bookID, const QStringList& bodies)
+    OnLoadOnly(qint64 bookID, const QStringList& bodies, qint64 turnMode = 1)
         : book(paginationtest::makeBook(bookID, bodies))
         , screen(book) {
-        ReaderManager::sharedManager().setTpAnimationType(1);
+        ReaderManager::sharedManager().setTpAnimationType(turnMode);
         screen.view()->setFrame(QRectF(0, 0, 375, 667));
         screen.setupTextContentViews();
         screen.scrollToPosition(book->firstChapterID(), 0, true);
@@ -655,6 +655,69 @@ TEST(ReadingScreenLifeCycle, ATurnWaitsForThePageItNeedsToBeCounted) {
             EXPECT_EQ(screen.curOffsetInChapter(), 0) << c.where;
         }
         EXPECT_NE(screen.pageView(1), shown) << c.where;
+    }
+}
+
+TEST(ReadingScreenLifeCycle, QuickSlideTurnsWhilePagesAreCountedNeverLoseTheShownPage) {
+    const struct {
+        qint64 mode;
+        bool animated;
+    } cases[] = {{3, false}, {1, false}, {1, true}};
+    qint64 id = 85;
+    for (const auto& c : cases) {
+        OnLoadOnly open(id++, chapters({60, 40, 30}), c.mode);
+        ReadBookViewController& screen = open.screen;
+        const auto queue = screen.onLoadCalcQueue();
+        qint64 lastOffset = -1;
+        qint64 lastChapter = screen.curChapterID();
+        for (int round = 0; round < 40; ++round) {
+            // Two taps before the screen hears of anything: the second comes before the
+            // neighbour of the first is filled.
+            screen.tapPressedAtRight(c.animated);
+            screen.tapPressedAtRight(c.animated);
+            if (round % 3 == 0) {
+                testsupport::processEvents();
+            }
+            if (c.animated && round % 2 == 0) {
+                testsupport::testClock().advance(1000);
+                testsupport::processEvents();
+            }
+            if (screen.isDisplayingEndPage()) {
+                break; // the book's end page shows in place of a page view
+            }
+            const RXAttribtedTextView* shown = screen.pageView(1);
+            ASSERT_TRUE(shown);
+            const std::string where =
+                "mode " + std::to_string(c.mode) + " round " + std::to_string(round);
+            if (!c.animated) {
+                ASSERT_EQ(shown->superview(), screen.containerView()) << where;
+                ASSERT_EQ(shown->platform::View::frame().left(), 0) << where;
+            }
+            ASSERT_EQ(screen.curChapterID(), shown->chapterIdx()) << where;
+            ASSERT_EQ(screen.curOffsetInChapter(), qint64(shown->offsetInChapter())) << where;
+            // Forward only, never back to a page shown before.
+            ASSERT_GE(screen.curChapterID(), lastChapter) << where;
+            if (screen.curChapterID() == lastChapter) {
+                ASSERT_GE(screen.curOffsetInChapter(), lastOffset) << where;
+            }
+            lastChapter = screen.curChapterID();
+            lastOffset = screen.curOffsetInChapter();
+        }
+        Presented::settle();
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            testsupport::processEvents();
+            return queue->operationCount() == 0 && screen.pendingTurn() == 0;
+        }));
+        testsupport::processEvents();
+        if (screen.isDisplayingEndPage()) {
+            screen.tapPressedAtLeft(false);
+            testsupport::processEvents();
+        }
+        const RXAttribtedTextView* shown = screen.pageView(1);
+        EXPECT_EQ(shown->superview(), screen.containerView()) << c.mode;
+        EXPECT_EQ(shown->platform::View::frame().left(), 0) << c.mode;
+        EXPECT_EQ(screen.curOffsetInChapter(), qint64(shown->offsetInChapter())) << c.mode;
+        EXPECT_GT(screen.curOffsetInChapter() + screen.curChapterID(), 0) << c.mode;
     }
 }
 
