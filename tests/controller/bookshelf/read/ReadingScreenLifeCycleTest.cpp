@@ -707,8 +707,9 @@ TEST(ReadingScreenLifeCycle, QuickSlideTurnsWhilePagesAreCountedNeverLoseTheShow
         ASSERT_TRUE(testsupport::waitUntil([&] {
             testsupport::processEvents();
             return queue->operationCount() == 0 && screen.pendingTurn() == 0;
-        }));
-        testsupport::processEvents();
+        })) << "a turn still waits with no count coming";
+        // A turn that waited may have started a slide of its own.
+        Presented::settle();
         if (screen.isDisplayingEndPage()) {
             screen.tapPressedAtLeft(false);
             testsupport::processEvents();
