@@ -2,6 +2,9 @@
 // unpacked and the fonts warm (another book was opened before), at the first chapter and at a
 // saved place in the middle of a chapter in the middle of the book, with the book's chapter
 // list cached (opened before) and not (a fresh import). Target: under 150 ms.
+// A generated book whose first chapter is long (about 1 MB of text) reports the first page
+// drawn from the first part of that chapter's text, and in counted_ms the moment the same page
+// is shown from the whole text once the chapter's first pages are counted.
 //
 //   bench_reader [BOOK.epub ...] [--device phone|tablet] [benchmark options]
 //
@@ -35,9 +38,19 @@ namespace {
 using readerbench::close;
 using readerbench::import;
 
+// Whether the shown page view holds a page of the current chapter.
+bool pageShown(const ReadBookViewController* screen) {
+    const RXAttribtedTextView* page = screen->pageView(1);
+    return page && page->originalAttributedString() && page->chapterIdx() == screen->curChapterID();
+}
+
 // Opens the book, waits for the first page and paints it; the screen.
 ReadBookViewController* openAndPaint(const std::shared_ptr<BookModel>& book) {
     ReadBookViewController* screen = readerbench::open(book);
+    // A long chapter's first page may come after the set-up, from the first part of its text.
+    while (!pageShown(screen)) {
+        readerbench::pump();
+    }
     RXAttribtedTextView* page = screen->pageView(1);
     const QSizeF size = page->bounds().size();
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -91,6 +104,51 @@ void firstPage(benchmark::State& state, const QString& path, bool midChapter, bo
         close(screen);
         state.ResumeTiming();
     }
+}
+
+// A book of two chapters: about 1 MB of text, then a short one.
+bool writeLongChapterBook(const QString& path) {
+    generatedbook::Options options;
+    options.chapterBytes = {1000 * 1000, 3000};
+    qint64 chars = 0;
+    return generatedbook::writeGeneratedBook(path, options, &chars);
+}
+
+// Waits until the long chapter's first page shows from the whole text.
+void waitForCountedFirstPage(const ReadBookViewController* screen) {
+    while (screen->awaitsFirstPage()) {
+        readerbench::pump();
+    }
+}
+
+// The first page of the long chapter, opened fresh each time (nothing counted or stored):
+// drawn from the first part of its text; counted_ms is when the same page shows from the
+// whole text, once the chapter's first pages are counted.
+void longChapterFirstPage(benchmark::State& state, const QString& path) {
+    // Fonts warm: the book opened once before, untimed.
+    static bool warm = false;
+    if (!warm) {
+        ReadBookViewController* screen = openAndPaint(import(path));
+        waitForCountedFirstPage(screen);
+        close(screen);
+        warm = true;
+    }
+    double counted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::shared_ptr<BookModel> book = import(path);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        ReadBookViewController* screen = openAndPaint(book);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        waitForCountedFirstPage(screen);
+        counted += double(timer.nsecsElapsed()) / 1e6;
+        close(screen);
+        state.ResumeTiming();
+    }
+    state.counters["counted_ms"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
 }
 
 } // namespace
@@ -147,6 +205,20 @@ int main(int argc, char** argv) {
             }
         }
     }
+    const QString longBook = scratch.path() + QStringLiteral("/generated-long-chapter.epub");
+    if (!writeLongChapterBook(longBook)) {
+        fprintf(stderr, "bench_reader: cannot write the long-chapter book\n");
+        return 2;
+    }
+    benchmark::RegisterBenchmark(
+        QString(QStringLiteral("generated-long-chapter/") + device +
+                QStringLiteral("/first-chapter/early"))
+            .toStdString()
+            .c_str(),
+        [longBook](benchmark::State& state) { longChapterFirstPage(state, longBook); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     readerbench::sharedStage().reset();

@@ -28,6 +28,8 @@ struct Options {
     QByteArray extraStyle;
     // More files of the package, by their path inside the package folder.
     std::vector<std::pair<QString, QByteArray>> extraFiles;
+    // The text bytes of each chapter, in order; empty: a few hundred chapters of equal size.
+    std::vector<qsizetype> chapterBytes;
 };
 
 namespace detail {
@@ -231,11 +233,14 @@ inline bool writeGeneratedBook(const QString& path, const Options& options, qint
     QString spine;
     QString navPoints;
     QString plain;
-    const qsizetype perChapter = kTargetTextBytes / kChapterCount;
-    for (int i = 0; ok && i < kChapterCount; ++i) {
+    std::vector<qsizetype> sizes = options.chapterBytes;
+    if (sizes.empty()) {
+        sizes.assign(kChapterCount, kTargetTextBytes / kChapterCount);
+    }
+    for (int i = 0; ok && i < int(sizes.size()); ++i) {
         const QString name = QStringLiteral("chapter%1.xhtml").arg(i + 1, 3, 10, QChar(u'0'));
         QString chapterText;
-        const QString html = chapterHtml(chinese, i, perChapter, random, &chapterText);
+        const QString html = chapterHtml(chinese, i, sizes[size_t(i)], random, &chapterText);
         plain += chapterText;
         ok = addEntry(zip, QStringLiteral("OEBPS/") + name, html.toUtf8());
         manifest +=

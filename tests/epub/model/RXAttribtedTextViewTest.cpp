@@ -178,6 +178,26 @@ TEST(RXAttribtedTextView, TraditionalDisplayReThemesEveryPage) {
     EXPECT_EQ(page.attributedString()->string(), QStringLiteral("漢字"));
     EXPECT_EQ(page.originalAttributedString()->string(), QStringLiteral("汉字"));
     hub.setIsSimplifiedMode(true);
+    testsupport::processEvents();
+    EXPECT_EQ(page.attributedString()->string(), QStringLiteral("汉字"));
+}
+
+TEST(RXAttribtedTextView, ChapterTitleFollowsTheTextType) {
+    ReaderManager& hub = ReaderManager::sharedManager();
+    hub.setIsSimplifiedMode(false);
+    RXAttribtedTextView page(kPage, kInsets);
+    // Set while traditional characters show: converted at once.
+    page.setChapterTitle(QStringLiteral("第一章 发展"));
+    ASSERT_TRUE(page.chapterLbl());
+    EXPECT_EQ(page.chapterLbl()->text(), QStringLiteral("第一章 發展"));
+    // Back to simplified: the title as the book gives it, and over again.
+    hub.setIsSimplifiedMode(true);
+    testsupport::processEvents();
+    EXPECT_EQ(page.chapterLbl()->text(), QStringLiteral("第一章 发展"));
+    hub.setIsSimplifiedMode(false);
+    testsupport::processEvents();
+    EXPECT_EQ(page.chapterLbl()->text(), QStringLiteral("第一章 發展"));
+    hub.setIsSimplifiedMode(true);
 }
 
 TEST(RXAttribtedTextView, LateOffScreenThemingIsDropped) {

@@ -45,6 +45,8 @@ public:
     virtual void removePageView(platform::View* view) = 0;
     // The view to put on screen.
     virtual platform::View* view() = 0;
+    // Whether a turn runs now (a move asked meanwhile is dropped).
+    virtual bool isTurning() const { return false; }
 
     EpubContentViewManager* epubDelegate() const { return delegate_.get(); }
     // Held weakly.

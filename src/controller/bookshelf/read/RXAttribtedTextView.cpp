@@ -333,6 +333,7 @@ QColor RXAttribtedTextView::textColorInTheme(qint64 theme) {
 }
 
 void RXAttribtedTextView::getAttributedStringThemed() {
+    showChapterTitle();
     isContentReady_ = false;
     const std::shared_ptr<const platform::AttributedString> source = originalAttributedString_;
     const quint64 generation = ++themingGeneration_;
@@ -497,12 +498,24 @@ void RXAttribtedTextView::setChapterTitle(const QString& title) {
         if (!chapterLbl_) {
             chapterLbl_ = makeTitleLabel(true);
         }
-        chapterLbl_->setText(title);
+        chapterTitle_ = title;
+        showChapterTitle();
     } else if (chapterLbl_) {
         VNThemeObj::removeThemeObjWithTarget(*changeableObjs(), chapterLbl_);
         chapterLbl_->removeFromSuperview();
         chapterLbl_ = nullptr;
     }
+}
+
+void RXAttribtedTextView::showChapterTitle() {
+    if (!chapterLbl_) {
+        return;
+    }
+    QString shown = chapterTitle_;
+    if (!ReaderManager::sharedManager().isSimplifiedMode()) {
+        ChineseConverter::converterToHKChinese(shown);
+    }
+    chapterLbl_->setText(shown);
 }
 
 void RXAttribtedTextView::setShouldShowPageLbl(bool show) {

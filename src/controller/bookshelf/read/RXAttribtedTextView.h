@@ -279,6 +279,8 @@ private:
     platform::Label* makeTitleLabel(bool chapter);
     // The glyph box of a character in one line, or null.
     QRectF characterBoxInLine(const KXCoreTextLayoutLine& line, qint64 index) const;
+    // The chapter title in the label, in traditional characters when the reader shows those.
+    void showChapterTitle();
 
     platform::WeakDelegate<RXAttribtedTextViewDelegate> delegate_;
     std::shared_ptr<const platform::AttributedString> originalAttributedString_;
@@ -295,6 +297,7 @@ private:
     QPointer<BookMarkImageView> fillBookmarkView_;
     std::vector<QPointer<platform::View>> extraViews_;
     QString bookFolder_;
+    QString chapterTitle_;
 
     qint64 chapterIdx_ = 0;
     quint64 offsetInChapter_ = quint64(-1);

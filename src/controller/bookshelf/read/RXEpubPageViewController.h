@@ -35,6 +35,7 @@ public:
     void moveBackwardAnimated(bool animated, MoveCompletion completion = {}) override;
     void resetContentPageOffset(int offset) override;
     void selectingStateChanged(bool selecting) override;
+    bool isTurning() const override { return platform::PageViewController::isTurning(); }
     void loadPageView(platform::View* view, int offset) override;
     void removePageView(platform::View* view) override;
     platform::View* view() override { return ViewController::view(); }

@@ -69,6 +69,14 @@ void RXEpubSlideView::loadPageView(platform::View* pageView, int offset) {
     if (!pageView) {
         return;
     }
+    // A view holds one slot: left in the slot it came from (a turn moves the next page into
+    // the middle), it would be its own neighbour, and the next turn would slide the shown
+    // page away with nothing to show.
+    for (QPointer<platform::View>& slot : contentViews_) {
+        if (slot == pageView) {
+            slot = nullptr;
+        }
+    }
     if (offset == totalOffset_) {
         currentView_ = pageView;
         QRectF frame = pageView->frame();
@@ -218,7 +226,7 @@ void RXEpubSlideView::move(int direction, bool animated, MoveCompletion completi
         return;
     }
     platform::View* const target = neighbour(direction);
-    if (!target) {
+    if (!target || target == currentView_) {
         return;
     }
     const bool shaded = animated && !disableAnimations_;
@@ -259,7 +267,7 @@ void RXEpubSlideView::handlePanGesture(platform::GestureRecognizer* recognizer) 
     }
     const int direction = t > 0 ? -1 : 1;
     platform::View* const target = neighbour(direction);
-    if (!target) {
+    if (!target || target == currentView_) {
         return;
     }
     if (target != viewToDisplay_) {

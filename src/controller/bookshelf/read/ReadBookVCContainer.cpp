@@ -4,7 +4,10 @@
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Application.h"
+#include "platform/views/ShapeLayer.h"
 #include "platform/views/View.h"
+
+#include <QtGui/QPainterPath>
 
 #include <algorithm>
 
@@ -50,7 +53,43 @@ void ReadBookVCContainer::viewDidLayoutSubviews() {
     platform::View* rootView = root->view();
     if (rootView->frame() != frame) {
         rootView->setFrame(frame);
-        RXADDCorners::addMaskTo(*rootView,
-                                platform::View::TopLeftCorner | platform::View::TopRightCorner);
+    }
+    placeCornerCovers();
+}
+
+void ReadBookVCContainer::placeCornerCovers() {
+    platform::ViewController* root = rootViewController();
+    if (!root || !root->isViewLoaded()) {
+        return;
+    }
+    platform::View* rootView = root->view();
+    const qreal radius = RXADDCorners::kCornerRadius;
+    if (!cornerCovers_[0]) {
+        // A square minus the quarter disc of the rounded corner, for either side.
+        const QRectF square(0, 0, radius, radius);
+        for (int side = 0; side < 2; ++side) {
+            QPainterPath corner;
+            corner.addRect(square);
+            QPainterPath disc;
+            disc.addEllipse(QPointF(side == 0 ? radius : 0, radius), radius, radius);
+            auto* cover = new platform::ShapeLayer(square);
+            cover->setPath(corner.subtracted(disc));
+            cover->setBackgroundColor(Qt::transparent);
+            cover->setUserInteractionEnabled(false);
+            cornerCovers_[side] = cover;
+        }
+    }
+    const QRectF frame = rootView->frame();
+    const QColor background = view()->backgroundColor();
+    const QPointF origins[2] = {frame.topLeft(), QPointF(frame.right() - radius, frame.top())};
+    for (int side = 0; side < 2; ++side) {
+        platform::ShapeLayer* cover = cornerCovers_[side];
+        cover->setFillColor(background);
+        cover->setFrame(QRectF(origins[side], QSizeF(radius, radius)));
+        if (cover->superview() != view()) {
+            view()->addSubview(cover);
+        } else {
+            view()->bringSubviewToFront(cover);
+        }
     }
 }

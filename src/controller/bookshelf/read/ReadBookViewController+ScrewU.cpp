@@ -166,7 +166,12 @@ bool ReadBookViewController::isLastPageOfBook() const {
         return false;
     }
     const std::shared_ptr<Chapter> chapter = curChapter();
-    const qint32 count = chapter ? chapter->pageCount() : -1;
+    // The last page counted so far is the book's last only once the count is whole: a count
+    // still running has more pages to come.
+    if (!chapter || !chapter->pagesInfo()->hasCompletedPageBreak()) {
+        return false;
+    }
+    const qint32 count = chapter->pageCount();
     return count >= 1 && curPageIdxInChapter() == count - 1;
 }
 

@@ -8,6 +8,9 @@
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "epub/Chapter.h"
 #include "epub/ChapterPagesInfo.h"
+#include "platform/core/DispatchQueue.h"
+
+#include <QtCore/QPointer>
 
 #include <utility>
 
@@ -95,9 +98,15 @@ void ReadBookViewController::turnPage(int side, bool animated, int waits) {
     }
     if (waits < kMaxTurnWaits && !turnHasItsPage(side) && pageCountIsComing()) {
         pendingTurn_ = {side, animated, waits + 1};
+        resumeTurnAfterCount();
         return;
     }
     pendingTurn_ = {};
+    // A turn on its way takes this one's place; filling its neighbour now would take the page
+    // coming in out of the container half way.
+    if (contentContainer_->isTurning()) {
+        return;
+    }
     if (neighbourIsStale(side)) {
         renderPage(side);
     }
@@ -106,6 +115,23 @@ void ReadBookViewController::turnPage(int side, bool animated, int waits) {
     } else {
         contentContainer_->moveBackwardAnimated(animated);
     }
+}
+
+void ReadBookViewController::resumeTurnAfterCount() {
+    // The batch's last run takes a waiting turn when it ends; a run already ending when the
+    // turn began to wait has told the screen before, so the turn also goes once the queue
+    // is empty, unless the batch's end took it first.
+    const QueueRef queue = onLoadCalcQueue();
+    const QPointer<ReadBookViewController> self(this);
+    platform::DispatchQueue::global(platform::DispatchQueue::Priority::Default)
+        ->async([queue, self] {
+            queue->waitUntilAllOperationsAreFinished();
+            platform::DispatchQueue::main()->async([self, queue] {
+                if (self && self->pendingTurn_.side != 0 && queue->operationCount() == 0) {
+                    self->performPendingTurn();
+                }
+            });
+        });
 }
 
 ReadBookViewController::PendingTurn ReadBookViewController::takePendingTurn() {

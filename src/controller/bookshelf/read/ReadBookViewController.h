@@ -424,6 +424,8 @@ private:
 
     // Runs fn on the main thread later, unless the screen is gone by then.
     void onMainQueue(std::function<void()> fn);
+    // Runs the waiting turn once the page count's queue has emptied.
+    void resumeTurnAfterCount();
     // Keeps a replaced background queue until it has emptied, so that no queue is ever
     // destroyed on one of its own threads or while the main thread would wait for it.
     void retireQueue(QueueRef queue);

@@ -6,6 +6,7 @@
 #include "controller/bookshelf/read/ReadBookVCContainer.h"
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
+#include "app/RXADDCorners.h"
 #include "app/ShellManagers.h"
 #include "controller/bookshelf/read/EpubContentViewContainer.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
@@ -22,6 +23,7 @@
 #include "platform/views/Image.h"
 #include "platform/views/KeyCommand.h"
 #include "platform/views/Screen.h"
+#include "platform/views/ShapeLayer.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
@@ -36,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -158,7 +161,42 @@ TEST(ReadBookVCContainer, APhoneFillsItAndATabletKeepsTheStatusBarStrip) {
         container.view()->layoutIfNeeded();
         EXPECT_EQ(container.view()->backgroundColor(), c.background) << c.device;
         EXPECT_EQ(screen->view()->frame(), c.screenFrame) << c.device;
-        EXPECT_EQ(screen->view()->maskView() != nullptr, c.rounded) << c.device;
+        // No mask (it would redraw the screen off screen every frame): covers round the
+        // tablet's top corners, above the screen, in the background colour.
+        EXPECT_EQ(screen->view()->maskView(), nullptr) << c.device;
+        platform::ShapeLayer* covers[2] = {container.leftCornerCover(),
+                                           container.rightCornerCover()};
+        const qreal r = RXADDCorners::kCornerRadius;
+        const QRectF coverFrames[2] = {{c.screenFrame.left(), c.screenFrame.top(), r, r},
+                                       {c.screenFrame.right() - r, c.screenFrame.top(), r, r}};
+        for (int side = 0; side < 2; ++side) {
+            ASSERT_EQ(covers[side] != nullptr, c.rounded) << c.device;
+            if (!c.rounded) {
+                continue;
+            }
+            EXPECT_EQ(covers[side]->frame(), coverFrames[side]) << side;
+            EXPECT_EQ(covers[side]->fillColor(), c.background) << side;
+            EXPECT_EQ(covers[side]->superview(), container.view()) << side;
+            // The outer corner point is covered, the inner one is the screen's.
+            EXPECT_TRUE(covers[side]->path().contains(side == 0 ? QPointF(0.3, 0.3)
+                                                                : QPointF(r - 0.3, 0.3)));
+            EXPECT_FALSE(covers[side]->path().contains(side == 0 ? QPointF(r - 0.3, r - 0.3)
+                                                                 : QPointF(0.3, r - 0.3)));
+        }
+        if (c.rounded) {
+            const auto subviews = container.view()->subviews();
+            const auto at = [&](platform::View* v) {
+                return std::find(subviews.begin(), subviews.end(), v) - subviews.begin();
+            };
+            EXPECT_GT(at(covers[0]), at(screen->view()));
+            EXPECT_GT(at(covers[1]), at(screen->view()));
+            // Another size (the device turned) takes the covers to the new corners, once.
+            container.view()->setFrame(QRectF(0, 0, c.bounds.height(), c.bounds.width()));
+            container.view()->setNeedsLayout();
+            container.view()->layoutIfNeeded();
+            EXPECT_EQ(covers[1]->frame(), QRectF(c.bounds.height() - r, c.screenFrame.top(), r, r));
+            EXPECT_EQ(container.view()->subviews().size(), subviews.size());
+        }
         EXPECT_EQ(container.childViewControllerForStatusBarStyle(), screen);
     }
     platform::DeviceProfile::resetCurrent();
@@ -520,10 +558,10 @@ namespace {
 // A screen over a parsed book, laid out and at its first page, with no background count: only
 // the on-load count runs, so the test says when the pages it queues come in.
 struct OnLoadOnly {
-    OnLoadOnly(qint64 bookID, const QStringList& bodies)
+    OnLoadOnly(qint64 bookID, const QStringList& bodies, qint64 turnMode = 1)
         : book(paginationtest::makeBook(bookID, bodies))
         , screen(book) {
-        ReaderManager::sharedManager().setTpAnimationType(1);
+        ReaderManager::sharedManager().setTpAnimationType(turnMode);
         screen.view()->setFrame(QRectF(0, 0, 375, 667));
         screen.setupTextContentViews();
         screen.scrollToPosition(book->firstChapterID(), 0, true);
@@ -617,6 +655,70 @@ TEST(ReadingScreenLifeCycle, ATurnWaitsForThePageItNeedsToBeCounted) {
             EXPECT_EQ(screen.curOffsetInChapter(), 0) << c.where;
         }
         EXPECT_NE(screen.pageView(1), shown) << c.where;
+    }
+}
+
+TEST(ReadingScreenLifeCycle, QuickSlideTurnsWhilePagesAreCountedNeverLoseTheShownPage) {
+    const struct {
+        qint64 mode;
+        bool animated;
+    } cases[] = {{3, false}, {1, false}, {1, true}};
+    qint64 id = 85;
+    for (const auto& c : cases) {
+        OnLoadOnly open(id++, chapters({60, 40, 30}), c.mode);
+        ReadBookViewController& screen = open.screen;
+        const auto queue = screen.onLoadCalcQueue();
+        qint64 lastOffset = -1;
+        qint64 lastChapter = screen.curChapterID();
+        for (int round = 0; round < 40; ++round) {
+            // Two taps before the screen hears of anything: the second comes before the
+            // neighbour of the first is filled.
+            screen.tapPressedAtRight(c.animated);
+            screen.tapPressedAtRight(c.animated);
+            if (round % 3 == 0) {
+                testsupport::processEvents();
+            }
+            if (c.animated && round % 2 == 0) {
+                testsupport::testClock().advance(1000);
+                testsupport::processEvents();
+            }
+            if (screen.isDisplayingEndPage()) {
+                break; // the book's end page shows in place of a page view
+            }
+            const RXAttribtedTextView* shown = screen.pageView(1);
+            ASSERT_TRUE(shown);
+            const std::string where =
+                "mode " + std::to_string(c.mode) + " round " + std::to_string(round);
+            if (!c.animated) {
+                ASSERT_EQ(shown->superview(), screen.containerView()) << where;
+                ASSERT_EQ(shown->platform::View::frame().left(), 0) << where;
+            }
+            ASSERT_EQ(screen.curChapterID(), shown->chapterIdx()) << where;
+            ASSERT_EQ(screen.curOffsetInChapter(), qint64(shown->offsetInChapter())) << where;
+            // Forward only, never back to a page shown before.
+            ASSERT_GE(screen.curChapterID(), lastChapter) << where;
+            if (screen.curChapterID() == lastChapter) {
+                ASSERT_GE(screen.curOffsetInChapter(), lastOffset) << where;
+            }
+            lastChapter = screen.curChapterID();
+            lastOffset = screen.curOffsetInChapter();
+        }
+        Presented::settle();
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            testsupport::processEvents();
+            return queue->operationCount() == 0 && screen.pendingTurn() == 0;
+        })) << "a turn still waits with no count coming";
+        // A turn that waited may have started a slide of its own.
+        Presented::settle();
+        if (screen.isDisplayingEndPage()) {
+            screen.tapPressedAtLeft(false);
+            testsupport::processEvents();
+        }
+        const RXAttribtedTextView* shown = screen.pageView(1);
+        EXPECT_EQ(shown->superview(), screen.containerView()) << c.mode;
+        EXPECT_EQ(shown->platform::View::frame().left(), 0) << c.mode;
+        EXPECT_EQ(screen.curOffsetInChapter(), qint64(shown->offsetInChapter())) << c.mode;
+        EXPECT_GT(screen.curOffsetInChapter() + screen.curChapterID(), 0) << c.mode;
     }
 }
 
