@@ -8,6 +8,7 @@
 
 #include "platform/crypto/Digest.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 
@@ -217,6 +218,15 @@ TEST_F(AccountLoginTest, SendSmsMsgRules) {
     EXPECT_EQ(first.code(), QStringLiteral("0"));
     EXPECT_EQ(first.json.value(QStringLiteral("expireTime")).toInt(), 300);
     const QString code = smsCode(phone);
+    // With no telephone network the message lands in the outbox file of the server's folder,
+    // readable by its user only.
+    QFile outbox(QDir(server().dataFolder()).filePath(QStringLiteral("sms-outbox.txt")));
+    ASSERT_TRUE(outbox.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(outbox.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(phone + u' ' + code)) << lines.last().toStdString();
+    EXPECT_EQ(outbox.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
     // Within 60 s: 41, and the live code stays.
     advance(59);
     const Answer again = send(phone);

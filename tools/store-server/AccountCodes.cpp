@@ -2,6 +2,7 @@
 
 #include "tools/store-server/AccountClock.h"
 #include "tools/store-server/ApiRegistry.h"
+#include "tools/store-server/SmsOutbox.h"
 #include "tools/store-server/Store.h"
 
 #include "platform/crypto/SecureRandom.h"
@@ -72,6 +73,9 @@ std::optional<AccountCode> AccountCodes::send(Store& store, AccountCodeKind kind
                                   " VALUES (?, ?, ?, ?)"),
                    {int(kind), target, code.code, now})) {
         return std::nullopt;
+    }
+    if (kind == AccountCodeKind::Sms) {
+        SmsOutbox::deliver(store, target, code.code);
     }
     outcome = Sent::Sent;
     return code;

@@ -1,6 +1,7 @@
 #include "tools/store-server/LoginMessageCodes.h"
 
 #include "tools/store-server/ApiRegistry.h"
+#include "tools/store-server/SmsOutbox.h"
 #include "tools/store-server/Store.h"
 
 #include "platform/crypto/SecureRandom.h"
@@ -67,6 +68,7 @@ std::optional<LoginMessageCode> LoginMessageCodes::send(Store& store, const QStr
                    {phone, code.code, int(purpose), nowMs()})) {
         return std::nullopt;
     }
+    SmsOutbox::deliver(store, phone, code.code);
     return code;
 }
 

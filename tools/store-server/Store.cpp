@@ -2,6 +2,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDebug>
+#include <QtCore/QFileInfo>
 
 #include <sqlite3.h>
 
@@ -94,6 +95,14 @@ std::unique_ptr<Store> Store::open(const QString& path, QString& error) {
 
 Store::Store(sqlite3* db)
     : db_(db) {}
+
+QString Store::folder() const {
+    const char* file = sqlite3_db_filename(db_, "main");
+    if (file == nullptr || *file == '\0') {
+        return {};
+    }
+    return QFileInfo(QString::fromUtf8(file)).absolutePath();
+}
 
 Store::~Store() {
     sqlite3_close(db_);

@@ -36,6 +36,8 @@ public:
     qint64 integer(const QString& sql, const QVariantList& args = {}, qint64 fallback = 0);
 
     const QString& lastError() const { return lastError_; }
+    // The folder of the SQLite file; "" for a database in memory.
+    QString folder() const;
 
 private:
     explicit Store(sqlite3* db);
