@@ -88,6 +88,10 @@ HttpClient& HttpClient::shared() {
     });
 }
 
+bool HttpClient::sharedIsGone() {
+    return detail::singletonGone<HttpClient>().load();
+}
+
 HttpClient::HttpClient()
     : userAgent_(kDefaultUserAgent)
     , waiters_(std::make_shared<Waiters>()) {}

@@ -35,6 +35,9 @@ public:
     // Made on first use (best on the main thread); lives on the main thread and uses
     // CookieStore::shared() and HttpDiskCache::shared().
     static HttpClient& shared();
+    // True once the application object's teardown has begun deleting the shared client: a
+    // worker thread must not reach for shared() then (its sendAndWait could never be answered).
+    static bool sharedIsGone();
 
     HttpClient();
     ~HttpClient() override;
