@@ -333,10 +333,9 @@ TEST_F(CheckUser, APictureCodeIsShownAndSentAsTheAuthCode) {
 namespace {
 
 // A window that goes with an SMS check covered by a picture check (its code field focused)
-// leaves nothing behind that the next window's screens reach. Disabled while the view layer
-// leaves a freed child item of the focused text field reachable: the next push crashes in
-// QGraphicsScene::addItem.
-TEST_F(CheckUser, DISABLED_AWindowGoingWithCoveredChecksLeavesTheNextWindowSound) {
+// leaves nothing behind that the next window's screens reach (the next push once crashed in
+// QGraphicsScene::addItem on a freed text-field item).
+TEST_F(CheckUser, AWindowGoingWithCoveredChecksLeavesTheNextWindowSound) {
     {
         accountweb::Stage stage;
         auto* sms = new CheckUserViewController(riskyUser(QStringLiteral("13812345678")), 0);
