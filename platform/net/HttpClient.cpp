@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -87,10 +88,46 @@ HttpClient& HttpClient::shared() {
     });
 }
 
+bool HttpClient::sharedIsGone() {
+    return detail::singletonGone<HttpClient>().load();
+}
+
 HttpClient::HttpClient()
-    : userAgent_(kDefaultUserAgent) {}
+    : userAgent_(kDefaultUserAgent)
+    , waiters_(std::make_shared<Waiters>()) {}
+
+// A worker thread blocked in sendAndWait: the first answer (the request's or the client's
+// cancel when it goes) wakes it.
+struct HttpClient::Waiter {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<HttpResponse> result;
+
+    void finish(const HttpResponse& response) {
+        const std::lock_guard lock(mutex);
+        if (!result) {
+            result = response;
+            done.notify_all();
+        }
+    }
+};
+
+struct HttpClient::Waiters {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Waiter>> waiting;
+    bool closing = false;
+};
 
 HttpClient::~HttpClient() {
+    {
+        // The main thread is going: no answer will come to a worker still waiting.
+        const std::lock_guard lock(waiters_->mutex);
+        waiters_->closing = true;
+        for (const std::shared_ptr<Waiter>& waiter : waiters_->waiting) {
+            waiter->finish(cancelledResponse(QUrl(), 0));
+        }
+        waiters_->waiting.clear();
+    }
     for (const auto& [id, pending] : requests_) {
         Clock::current().cancel(pending->timer);
         if (pending->reply) {
@@ -473,23 +510,28 @@ HttpResponse HttpClient::sendAndWait(HttpRequest request) {
         }
         return *result;
     }
-    struct Waiter {
-        std::mutex mutex;
-        std::condition_variable done;
-        std::optional<HttpResponse> result;
-    };
     const auto waiter = std::make_shared<Waiter>();
+    // Held here: the client may be gone when the wait ends.
+    const std::shared_ptr<Waiters> waiters = waiters_;
+    {
+        const std::lock_guard lock(waiters->mutex);
+        if (waiters->closing) {
+            return cancelledResponse(request.effectiveUrl(), 0);
+        }
+        waiters->waiting.push_back(waiter);
+    }
     enqueue(
-        std::move(request),
-        [waiter](const HttpResponse& response) {
-            std::lock_guard lock(waiter->mutex);
-            waiter->result = response;
-            waiter->done.notify_all();
-        },
+        std::move(request), [waiter](const HttpResponse& response) { waiter->finish(response); },
         true);
-    std::unique_lock lock(waiter->mutex);
-    waiter->done.wait(lock, [&] { return waiter->result.has_value(); });
-    return *waiter->result;
+    HttpResponse result;
+    {
+        std::unique_lock lock(waiter->mutex);
+        waiter->done.wait(lock, [&] { return waiter->result.has_value(); });
+        result = *waiter->result;
+    }
+    const std::lock_guard lock(waiters->mutex);
+    std::erase(waiters->waiting, waiter);
+    return result;
 }
 
 int HttpClient::runningCount() const {

@@ -35,6 +35,9 @@ public:
     // Made on first use (best on the main thread); lives on the main thread and uses
     // CookieStore::shared() and HttpDiskCache::shared().
     static HttpClient& shared();
+    // True once the application object's teardown has begun deleting the shared client: a
+    // worker thread must not reach for shared() then (its sendAndWait could never be answered).
+    static bool sharedIsGone();
 
     HttpClient();
     ~HttpClient() override;
@@ -62,7 +65,8 @@ public:
     // Sends and blocks until the answer. From a worker thread it waits for the main thread
     // (so the main thread must not be waiting on that worker). On the main thread it runs a
     // local event loop until the answer arrives. A cancelled request answers with a
-    // Cancelled transport error.
+    // Cancelled transport error, and so do the workers still waiting when the client goes
+    // (the app quitting): a worker thread never outwaits the client.
     HttpResponse sendAndWait(HttpRequest request);
 
     // Requests running / waiting (main thread).
@@ -75,6 +79,7 @@ public:
 
 private:
     struct Pending;
+    struct Waiter;
 
     RequestId enqueue(HttpRequest request, Callback callback, bool reportCancel);
     void accept(std::shared_ptr<Pending> pending);
@@ -99,6 +104,10 @@ private:
     std::atomic<int> maxConcurrent_{kDefaultMaxConcurrentRequests};
     mutable std::mutex userAgentMutex_;
     QString userAgent_;
+    // Workers blocked in sendAndWait; the client answers them when it goes. Shared with the
+    // workers, which leave it after the client has gone.
+    struct Waiters;
+    std::shared_ptr<Waiters> waiters_;
 
     // Main thread only.
     std::deque<RequestId> queue_;

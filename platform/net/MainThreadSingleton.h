@@ -5,6 +5,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <atomic>
 #include <memory>
 
 namespace platform::detail {
@@ -13,6 +14,14 @@ template <typename T>
 std::unique_ptr<T>& singletonSlot() {
     static std::unique_ptr<T> slot;
     return slot;
+}
+
+// Set (for good) once the application object's teardown starts deleting the object: a worker
+// thread checks it before reaching for an object that may be gone.
+template <typename T>
+std::atomic<bool>& singletonGone() {
+    static std::atomic<bool> gone{false};
+    return gone;
 }
 
 template <typename T, typename Make>
@@ -24,7 +33,10 @@ T& mainThreadSingleton(Make make) {
             if (slot->thread() != app->thread()) {
                 slot->moveToThread(app->thread());
             }
-            qAddPostRoutine([] { singletonSlot<T>().reset(); });
+            qAddPostRoutine([] {
+                singletonGone<T>() = true;
+                singletonSlot<T>().reset();
+            });
         }
         return true;
     }();

@@ -31,6 +31,11 @@ Window::Window(const QRectF& frame)
 
 Window::~Window() {
     Application::shared().removeWindow(this);
+    // Out of the shared scene before its views go: the scene then unlinks their focus and
+    // tab-focus records while every item is whole, and keeps none of a deleted item.
+    if (QGraphicsScene* shared = scene()) {
+        shared->removeItem(this);
+    }
 }
 
 void Window::attachToScreen() {

@@ -1,5 +1,6 @@
 #include "src/account/AccountScreenFactory.h"
 
+#include "src/account/AgreementViewController.h"
 #include "src/account/CheckUserViewController.h"
 #include "src/account/JointCheckUserViewController.h"
 #include "src/account/JointLoginViewController.h"
@@ -84,4 +85,8 @@ std::unique_ptr<platform::ViewController> AccountScreenFactory::makeResetPwdView
 std::unique_ptr<platform::ViewController>
 AccountScreenFactory::makeRegisterVerifyPhoneViewController() {
     return std::make_unique<RegisterVerifyPhoneViewController>();
+}
+
+std::unique_ptr<platform::ViewController> AccountScreenFactory::makeAgreementViewController() {
+    return std::make_unique<AgreementViewController>();
 }

@@ -44,4 +44,6 @@ public:
     virtual std::unique_ptr<platform::ViewController> makeResetPwdViewController();
     // RegisterVerifyPhoneViewController (registration step 1).
     virtual std::unique_ptr<platform::ViewController> makeRegisterVerifyPhoneViewController();
+    // AgreementViewController (the registration agreement page registration step 1 opens).
+    virtual std::unique_ptr<platform::ViewController> makeAgreementViewController();
 };

@@ -43,9 +43,9 @@ JointCheckUserViewController::~JointCheckUserViewController() {
 
 QString JointCheckUserViewController::pageAddress(const QString& jumpUrl, qint16 appId,
                                                   const QString& jumpToken, PageKind kind) {
-    const QUrl jump(jumpUrl);
+    const QUrl jump(jumpUrl, QUrl::StrictMode);
     // The token logs the page in: it goes to the login service's own host only.
-    if (jumpToken.isEmpty() || !StoreHosts::isLoginServiceAddress(jump)) {
+    if (jumpToken.isEmpty() || !jump.isValid() || !StoreHosts::isLoginServiceAddress(jump)) {
         return {};
     }
     const char* callbackParam =

@@ -2,6 +2,7 @@
 
 #include "src/account/AccountNotifications.h"
 #include "src/account/AccountScreenFactory.h"
+#include "src/account/JointCheckUserViewController.h"
 #include "src/account/LoginScreenNotifications.h"
 #include "src/account/StoreHosts.h"
 #include "src/account/ThirdPartyLoginBtn.h"
@@ -232,32 +233,21 @@ void JointLoginViewController::loginCallBack(const platform::Notification& notif
     }
 }
 
-QString JointLoginViewController::checkUserAddress(const QString& jumpUrl, const QString& jumpToken,
-                                                   bool bind) {
-    // Tokens go only to the login service's own pages.
-    const QUrl page(jumpUrl, QUrl::StrictMode);
-    if (!page.isValid() || !StoreHosts::isLoginServiceAddress(page)) {
-        return QString();
-    }
-    const qint16 appID = UserManager::sharedUserManager().customInfo().appID();
-    return StoreHosts::appendingQuery(page, {{QLatin1String(kAppIdKey), QString::number(appID)},
-                                             {QLatin1String(kTokenKey), jumpToken},
-                                             {QLatin1String(bind ? kBindReturnKey : kRiskReturnKey),
-                                              QLatin1String(kLoginCallbackAddress)}})
-        .toString(QUrl::FullyEncoded);
-}
-
 void JointLoginViewController::offerCheckUser(const QVariantMap& response, bool bind) {
     const QString jumpUrl = response.value(QLatin1String(kLoginCallbackJumpUrlKey)).toString();
     const QString jumpToken = response.value(QLatin1String(kLoginCallbackJumpTokenKey)).toString();
     if (jumpUrl.isEmpty() || jumpToken.isEmpty()) {
         return;
     }
-    const QString address = checkUserAddress(jumpUrl, jumpToken, bind);
+    const QString address = JointCheckUserViewController::pageAddress(
+        jumpUrl, UserManager::sharedUserManager().customInfo().appID(), jumpToken,
+        bind ? JointCheckUserViewController::PageKind::Binding
+             : JointCheckUserViewController::PageKind::Risk);
     if (address.isEmpty()) {
         return;
     }
-    const QString title = QString::fromUtf8(bind ? kBindTitle : kRiskTitle);
+    const QString title = QString::fromUtf8(bind ? JointCheckUserViewController::kBindingTitle
+                                                 : JointCheckUserViewController::kRiskTitle);
     QPointer<JointLoginViewController> self(this);
     QVBaseToastView::toastViewOptionWithTitle(
         QString::fromUtf8(bind ? kBindQuestion : kRiskQuestion),

@@ -24,17 +24,10 @@ public:
     static constexpr char kRefreshTooFastMessage[] = "您刷新验证码过快了～";
     static constexpr char kWeChatIcon[] = "icon_wechat_login";
     static constexpr char kWeChatTitle[] = "微信登录";
-    static constexpr char kBindTitle[] = "用户绑定";
     static constexpr char kBindQuestion[] = "您的微信账号还未绑定Quiva账号，是否继续？";
-    static constexpr char kRiskTitle[] = "风险用户认证";
     static constexpr char kRiskQuestion[] =
         "您的账号存在风险，为了账号安全需要验证登录，是否继续？";
     static constexpr char kConfirmTitle[] = "确定";
-    // The query keys of the binding and risk-check page addresses.
-    static constexpr char kAppIdKey[] = "appid";
-    static constexpr char kTokenKey[] = "token";
-    static constexpr char kBindReturnKey[] = "succcb";
-    static constexpr char kRiskReturnKey[] = "returnurl";
 
     explicit JointLoginViewController(QObject* parent = nullptr);
     ~JointLoginViewController() override;
@@ -49,11 +42,6 @@ public:
     void loginAccount() override;
     void weiXinLogin();
     void refreshAuthCode(platform::Button* sender);
-
-    // The page address of a binding (33) or risk (128 to 143) answer: the jump address on the
-    // login service's own host with appid, token and the return address in its query, each
-    // value escaped; empty for any other address.
-    static QString checkUserAddress(const QString& jumpUrl, const QString& jumpToken, bool bind);
 
     // ---- Captcha refresh answers of the login client ----
     void onRefreshAuthCodeSuccessWithEncryptKey(const QString& encryptKey,

@@ -1,7 +1,7 @@
 #include "src/account/RegisterVerifyPhoneViewController.h"
 
 #include "src/account/AccountFormStyle.h"
-#include "src/account/AgreementViewController.h"
+#include "src/account/AccountScreenFactory.h"
 #include "src/account/RegisterVerifyMessageCodeViewController.h"
 #include "src/app/QEBConstants.h"
 #include "src/login-protocol/UQLoginClientService.h"
@@ -465,8 +465,11 @@ void RegisterVerifyPhoneViewController::onUnbindPhoneError(const NetError& error
 }
 
 void RegisterVerifyPhoneViewController::onJumpAgreement() {
-    if (platform::NavigationController* navigation = navigationController()) {
-        navigation->pushViewController(new AgreementViewController, true);
+    platform::NavigationController* navigation = navigationController();
+    std::unique_ptr<platform::ViewController> page =
+        AccountScreenFactory::account().makeAgreementViewController();
+    if (navigation && page) {
+        navigation->pushViewController(page.release(), true);
     }
 }
 

@@ -433,6 +433,9 @@ void UserManager::weiXinLogin() {
     const std::optional<QByteArray> state = platform::SecureRandom::bytes(kAuthorizationStateBytes);
     // Without randomness there is no state to trust an answer by: nothing is asked.
     authorizationState_ = state ? QString::fromLatin1(state->toHex()) : QString();
+    // The platform client may have been reset since this manager was made: the answer of this
+    // request must reach onMessagingAuthorization whatever handler was there before.
+    listenToMessagingPlatform();
     if (authorizationState_.isEmpty() ||
         !platform::MessagingPlatformClient::shared().sendAuthRequest(
             {text(kAuthorizationScope), authorizationState_})) {

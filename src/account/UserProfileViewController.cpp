@@ -21,6 +21,7 @@
 #include "src/data/UserPinProvider.h"
 #include "src/enterprise/QVTeamInfoModel.h"
 #include "src/net/RXRequest.h"
+#include "src/net/ServerReply.h"
 #include "src/settings/SwitchAccountCell.h"
 #include "src/subscription/PersonZestCardDAO.h"
 #include "src/subscription/ZestReadCardModel.h"

@@ -12,6 +12,7 @@
 #include "src/app/TabViewController.h"
 #include "src/data/BookModel.h"
 #include "src/data/RXDBManager.h"
+#include "src/net/ServerReply.h"
 #include "src/ui/MsgCountIndicator.h"
 #include "src/ui/QEBThemeColor.h"
 #include "src/util/BundleImage.h"

@@ -15,8 +15,8 @@
 
 class MsgCountIndicator;
 
-// The app-wide notifications the phone root observes.
-inline constexpr char QVMsgUserNeedLogin[] = "QVMsgUserNeedLogin";
+// The app-wide notifications the phone root observes (besides QVMsgUserNeedLogin of the API
+// layer).
 inline constexpr char QVMSGCANCELLOGINFORiPhone[] = "QVMSGCANCELLOGINFORiPhone";
 inline constexpr char kAutoOpenSlideViewForUrlNotification[] =
     "Auto open slide view for url notification";

@@ -3,6 +3,7 @@
 #include "src/login-protocol/UQLoginBase64.h"
 #include "src/login-protocol/UQLoginByteBuffer.h"
 #include "src/login-protocol/UQLoginClientService.h"
+#include "src/login-protocol/UQLoginError.h"
 #include "src/login-protocol/UQLoginTLVEncoder.h"
 
 void UQLoginService0x2x9::serviceWithService(const std::shared_ptr<UQLoginClientService>& service) {
@@ -28,6 +29,12 @@ void UQLoginService0x2x9::onReply(const std::shared_ptr<UQLoginClientService>& c
         return;
     }
     if (reply.token().isEmpty()) {
+        // A success without the token opens nothing: the asker hears of a bad reply rather
+        // than waiting for a token that never comes.
+        notify(client, &UQLoginClientService::jumpTokenDelegate,
+               [](UQLoginJumpTokenProtocol& delegate) {
+                   delegate.onJumpTokenError(UQLoginError::badReply());
+               });
         return;
     }
     const UQLoginTLVInfo info = tlvInfo()->tlvInfo();

@@ -154,6 +154,13 @@ void UQLoginServiceBase::exchange(const QString& url, const ResponseBlock& onRes
 
     // An https endpoint never falls back to http: a reply that did not come over the channel
     // asked for is no reply.
+    // The app is quitting: its HTTP client is gone and no answer can come.
+    if (platform::HttpClient::sharedIsGone()) {
+        if (onError) {
+            onError(UQLoginError::transport());
+        }
+        return;
+    }
     const platform::Clock& clock = platform::Clock::current();
     const qint64 startMs = clock.currentMSecsSinceEpoch();
     const platform::HttpResponse response =

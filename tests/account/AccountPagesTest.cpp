@@ -1,7 +1,9 @@
 // The agreement and password-recovery pages on the real web engine against the store server:
 // where each loads from, its title and its way back.
 
+#include "src/account/AccountScreenFactory.h"
 #include "src/account/AgreementViewController.h"
+#include "src/account/RegisterVerifyPhoneViewController.h"
 #include "src/account/ResetPwdViewController.h"
 
 #include "tests/account/AccountWebTestSupport.h"
@@ -50,6 +52,30 @@ TEST_F(AccountPages, TheAgreementLoadsFromTheGatewayHostOverHttps) {
     testsupport::testClock().advance(1000);
     testsupport::processEvents();
     EXPECT_NE(stage_.top(), agreement);
+}
+
+// Counts the agreement pages it makes, so the test sees registration step 1 go through it.
+class AgreementCountingFactory : public AccountScreenFactory {
+public:
+    std::unique_ptr<platform::ViewController> makeAgreementViewController() override {
+        ++made;
+        return AccountScreenFactory::makeAgreementViewController();
+    }
+    int made = 0;
+};
+
+TEST_F(AccountPages, RegistrationStepOneOpensTheAgreementThroughTheAccountFactory) {
+    const auto factory = std::make_shared<AgreementCountingFactory>();
+    AccountScreenFactory::install(factory);
+    auto* step = new RegisterVerifyPhoneViewController();
+    stage_.push(step);
+    step->onJumpAgreement();
+    stage_.window->layoutIfNeeded();
+    testsupport::testClock().advance(1000);
+    testsupport::processEvents();
+    EXPECT_EQ(factory->made, 1);
+    EXPECT_NE(qobject_cast<AgreementViewController*>(stage_.top()), nullptr);
+    AccountScreenFactory::install(nullptr);
 }
 
 TEST_F(AccountPages, PasswordRecoveryLoadsTheLoginServicesPage) {

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -125,6 +126,16 @@ public:
         }
         return {};
     }
+    // The first outcome (success or failure) from event `index` on, "" when none.
+    QString firstOutcomeFrom(std::size_t index) const {
+        for (std::size_t at = index; at < events.size(); ++at) {
+            if (events[at].name == text(QVMsgUserLoginSuccess) ||
+                events[at].name == text(QVMsgUserLoginFailed)) {
+                return events[at].name;
+            }
+        }
+        return {};
+    }
     // The details of the last QVMsgUserLoginCallback; empty when none.
     QVariantMap lastCallback() const {
         for (auto it = events.rbegin(); it != events.rend(); ++it) {
@@ -180,17 +191,24 @@ protected:
         return testsupport::waitUntil([&] { return events_.outcomes() >= count; }, 15000);
     }
 
-    // Logs `name` in on the road the switch chooses now and waits for the outcome.
+    // Logs `name` in on the road the switch chooses now and waits for the outcome of this
+    // attempt: the first success or failure posted after it started, whatever other events
+    // (the profile's QVMsgUserChangeUserInfoLogined, a late outcome) come around it.
     void logIn(const char* name, const char* password) {
-        const int before = events_.outcomes();
+        const std::size_t before = events_.events.size();
         if (AppManager::sharedManager().iSOpenJointLogin()) {
             manager().jointLoginWithUser(account(name, password));
         } else {
             manager().loginWithUser(account(name, password));
         }
-        ASSERT_TRUE(waitForOutcomes(before + 1));
-        ASSERT_EQ(events_.lastOutcome(), text(QVMsgUserLoginSuccess))
-            << events_.names().join(u',').toStdString();
+        QString outcome;
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                outcome = events_.firstOutcomeFrom(before);
+                return !outcome.isEmpty();
+            },
+            15000));
+        ASSERT_EQ(outcome, text(QVMsgUserLoginSuccess)) << events_.names().join(u',').toStdString();
     }
 
     // The gateway functions, login-service commands ("2/6") and other paths the server

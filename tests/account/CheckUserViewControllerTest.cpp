@@ -329,3 +329,32 @@ TEST_F(CheckUser, APictureCodeIsShownAndSentAsTheAuthCode) {
 }
 
 } // namespace
+
+namespace {
+
+// A window that goes with an SMS check covered by a picture check (its code field focused)
+// leaves nothing behind that the next window's screens reach (the next push once crashed in
+// QGraphicsScene::addItem on a freed text-field item).
+TEST_F(CheckUser, AWindowGoingWithCoveredChecksLeavesTheNextWindowSound) {
+    {
+        accountweb::Stage stage;
+        auto* sms = new CheckUserViewController(riskyUser(QStringLiteral("13812345678")), 0);
+        stage.push(sms);
+        sms->tf_code()->becomeFirstResponder();
+        auto* picture = new CheckUserViewController(pictureUser(), 1);
+        stage.push(picture);
+        picture->tf_code()->becomeFirstResponder();
+        testsupport::processEvents();
+    }
+    testsupport::processEvents();
+    accountweb::Stage next;
+    auto* again = new CheckUserViewController(riskyUser(QStringLiteral("13812345678")), 0);
+    next.push(again);
+    again->tf_code()->becomeFirstResponder();
+    next.push(new CheckUserViewController(pictureUser(), 1));
+    next.window->layoutIfNeeded();
+    testsupport::processEvents();
+    EXPECT_EQ(next.navigation->viewControllers().size(), 3);
+}
+
+} // namespace

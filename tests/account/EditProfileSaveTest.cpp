@@ -14,7 +14,6 @@
 
 #include "tests/account/AccountTestSupport.h"
 #include "tests/account/MeTestSupport.h"
-#include "tests/account/SessionKeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +59,6 @@ protected:
     void TearDown() override {
         shown_.reset();
         AccountServerTest::TearDown();
-        accounttest::forgetSessionKey();
         AccountServices::install(nullptr);
     }
 

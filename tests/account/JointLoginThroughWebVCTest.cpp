@@ -15,8 +15,10 @@
 #include "platform/net/CookieStore.h"
 
 #include <QtCore/QRegularExpression>
-
 #include <QtCore/QUrlQuery>
+#include <QtNetwork/QNetworkCookie>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,47 @@ TEST_F(JumpTokenPage, ALoggedInUserOpensTheStorePageThroughTheJumpAddress) {
         kLoadWaitMs));
     ASSERT_TRUE(waitForLoad(screen));
     EXPECT_EQ(screen->title(), QStringLiteral("客服")) << "a given title stays";
+}
+
+TEST_F(JumpTokenPage, TheJumpPageLogsTheWebViewInAndGoesOnToTheTarget) {
+    ASSERT_TRUE(accountweb::jointLogin(QStringLiteral("zozuru"), QStringLiteral("zozuru-1234")));
+    ASSERT_TRUE(server_.clearRequestLog());
+    const QString target =
+        accountweb::rootOf(server_) + QStringLiteral("/register_protocol.htm?from=a&b=c%20d");
+    JointLoginThroughWebVC* screen = open(target, QStringLiteral("客服"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->webView()->requestURL().isEmpty(); },
+                                       kLoadWaitMs));
+    const QUrl loaded = screen->webView()->requestURL();
+    ASSERT_EQ(loaded.path(), QStringLiteral("/login/jump"));
+
+    // The jump page took the wrapped key, logged the web view in and sent it on to the target.
+    const auto loggedPath = [&](const QString& path) {
+        const QVariantList log = server_.requestLog();
+        const auto found = std::find_if(log.begin(), log.end(), [&](const QVariant& entry) {
+            return entry.toMap().value(QStringLiteral("path")).toString() == path;
+        });
+        return found == log.end() ? QVariantMap() : found->toMap();
+    };
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !loggedPath(QStringLiteral("/login/jump")).isEmpty(); }, kLoadWaitMs));
+    EXPECT_EQ(loggedPath(QStringLiteral("/login/jump")).value(QStringLiteral("status")).toInt(),
+              302)
+        << "the wrapped key is taken and the target is the server's own";
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            return screen->webView()->requestURL().path() ==
+                       QStringLiteral("/register_protocol.htm") &&
+                   !screen->webView()->isLoading();
+        },
+        kLoadWaitMs))
+        << screen->webView()->requestURL().toString().toStdString();
+    EXPECT_EQ(QUrlQuery(screen->webView()->requestURL()).queryItemValue(QStringLiteral("from")),
+              QStringLiteral("a"));
+    const QList<QNetworkCookie> cookies = platform::CookieStore::shared().cookies(loaded);
+    EXPECT_TRUE(std::any_of(cookies.begin(), cookies.end(), [](const QNetworkCookie& cookie) {
+        return cookie.name() == "_applogin_" && !cookie.value().isEmpty();
+    })) << "the web view's cookie store holds the login of the jump page";
+    EXPECT_EQ(screen->title(), QStringLiteral("客服"));
 }
 
 TEST_F(JumpTokenPage, PagesOpenWithoutLoginWhenNoTokenComesOrTheTargetIsForeign) {

@@ -7,12 +7,10 @@
 #include "tests/account/LoginScreenTestSupport.h"
 
 #include "src/account/CheckPhoneNumberDAO.h"
+#include "src/account/JointCheckUserViewController.h"
 #include "src/account/JointLoginViewController.h"
 #include "src/account/LoginViewController.h"
 #include "src/account/StoreHosts.h"
-#include "src/net/QVSecurityManager.h"
-
-#include "tests/support/TestIsolation.h"
 
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
 #include "platform/views/NavigationController.h"
@@ -24,10 +22,6 @@ using Fields = testsupport::StoreServer::Fields;
 using logintest::settle;
 
 namespace {
-
-// Every case has a server of its own, which knows no key an earlier one gave.
-const bool registered =
-    testsupport::addProcessReset([] { QVSecurityManager::sharedManager().forgetSessionKey(); });
 
 class LoginScreensServer : public AccountServerTest {
 protected:
@@ -125,7 +119,7 @@ TEST_F(LoginScreensServer, TheRiskyAccountOnTheLoginServiceOpensTheRiskCheckPage
     settle();
     ASSERT_EQ(shown.navigation->viewControllers().size(), 2u);
     platform::ViewController* page = shown.navigation->topViewController();
-    EXPECT_EQ(page->title(), QString::fromUtf8(JointLoginViewController::kRiskTitle));
+    EXPECT_EQ(page->title(), QString::fromUtf8(JointCheckUserViewController::kRiskTitle));
 }
 
 TEST_F(LoginScreensServer, ThreeWrongPasswordsBringTheCaptchaRowThatTheNextLoginAnswers) {
@@ -169,11 +163,22 @@ TEST_F(LoginScreensServer, TheWeChatRoadWithTheMessagingAppStoodInFor) {
                            {QStringLiteral("open_id"), QStringLiteral("open-1")},
                            {QStringLiteral("account"), QStringLiteral("riskyuser")}})
                     .ok());
-    // A forged state is refused; the right one logs in and closes the screen.
-    EXPECT_FALSE(manager().onMessagingAuthorization(0, QStringLiteral("wx-code-1"),
-                                                    QStringLiteral("forged")));
+    // The request went to the platform's app with the login scope and the manager's state.
+    ASSERT_TRUE(client.pendingAuthRequest().has_value());
+    EXPECT_EQ(client.pendingAuthRequest()->scope, QStringLiteral("snsapi_userinfo"));
+    EXPECT_EQ(client.pendingAuthRequest()->state, state);
+    // The platform's app answers through the client: a forged state is refused and leaves the
+    // attempt open; the right one logs in and closes the screen.
     logintest::Caught outcome(QVMsgUserLoginCallback);
-    ASSERT_TRUE(manager().onMessagingAuthorization(0, QStringLiteral("wx-code-1"), state));
+    ASSERT_TRUE(
+        client.injectAuthResponse({0, QStringLiteral("wx-code-1"), QStringLiteral("forged")}));
+    settle(200);
+    EXPECT_TRUE(outcome.posts.empty());
+    EXPECT_EQ(manager().pendingAuthorizationState(), state);
+    logintest::tap(shown.window.get(), screen->weiXinLoginBtn());
+    const QString second = manager().pendingAuthorizationState();
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(client.injectAuthResponse({0, QStringLiteral("wx-code-1"), second}));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !outcome.posts.empty(); }, 15000));
     settle();
     const qint64 code = outcome.posts.front().userInfo.value(QStringLiteral("code")).toLongLong();

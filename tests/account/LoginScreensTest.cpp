@@ -6,6 +6,7 @@
 #include "tests/account/LoginScreenTestSupport.h"
 
 #include "src/account/AccountNotifications.h"
+#include "src/account/JointCheckUserViewController.h"
 #include "src/account/JointLoginViewController.h"
 #include "src/account/LoginScreenNotifications.h"
 #include "src/account/LoginViewController.h"
@@ -223,10 +224,12 @@ TEST(JointLoginScreen, ARebuiltFormShowsWhatTheLastLoginTapCaptured) {
 }
 
 TEST(JointLoginScreen, TheCheckUserAddressEscapesItsValuesOnTheLoginServicesHostOnly) {
+    constexpr auto kRisk = JointCheckUserViewController::PageKind::Risk;
+    constexpr auto kBinding = JointCheckUserViewController::PageKind::Binding;
     useServerRoot();
     const QString base = ServerAddresses::login() + QStringLiteral("/risk?x=1");
-    const QString risk =
-        JointLoginViewController::checkUserAddress(base, QStringLiteral("a+b&c=d"), false);
+    const QString risk = JointCheckUserViewController::pageAddress(
+        base, UserManager::kLoginServiceAppID, QStringLiteral("a+b&c=d"), kRisk);
     ASSERT_FALSE(risk.isEmpty());
     const QUrlQuery query{QUrl(risk)};
     EXPECT_EQ(query.queryItemValue(QStringLiteral("x")), u"1");
@@ -236,14 +239,14 @@ TEST(JointLoginScreen, TheCheckUserAddressEscapesItsValuesOnTheLoginServicesHost
     EXPECT_TRUE(risk.contains(QStringLiteral("token=a%2Bb%26c%3Dd"))) << risk.toStdString();
     EXPECT_EQ(query.queryItemValue(QStringLiteral("returnurl"), QUrl::FullyDecoded),
               QString::fromLatin1(kLoginCallbackAddress));
-    const QUrlQuery bind{
-        QUrl(JointLoginViewController::checkUserAddress(base, QStringLiteral("t"), true))};
+    const QUrlQuery bind{QUrl(JointCheckUserViewController::pageAddress(
+        base, UserManager::kLoginServiceAppID, QStringLiteral("t"), kBinding))};
     EXPECT_EQ(bind.queryItemValue(QStringLiteral("succcb"), QUrl::FullyDecoded),
               QString::fromLatin1(kLoginCallbackAddress));
     for (const char* foreign : {"https://evil.example/risk", "javascript:alert(1)", "", "/risk"}) {
-        EXPECT_TRUE(
-            JointLoginViewController::checkUserAddress(utf8(foreign), QStringLiteral("t"), false)
-                .isEmpty())
+        EXPECT_TRUE(JointCheckUserViewController::pageAddress(
+                        utf8(foreign), UserManager::kLoginServiceAppID, QStringLiteral("t"), kRisk)
+                        .isEmpty())
             << foreign;
     }
 }

@@ -20,7 +20,6 @@
 
 #include "tests/account/AccountTestSupport.h"
 #include "tests/account/MeTestSupport.h"
-#include "tests/account/SessionKeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +42,6 @@ protected:
     }
     void TearDown() override {
         AccountServerTest::TearDown();
-        accounttest::forgetSessionKey();
         AccountServices::install(nullptr);
         AppManager::sharedManager().setISOpenCustomerService(true);
         AppManager::sharedManager().setTeamInfo(nullptr);

@@ -9,6 +9,7 @@
 #include "src/app/ScreenFactory.h"
 #include "src/data/BookModel.h"
 #include "src/data/RXDBManager.h"
+#include "src/net/ServerReply.h"
 #include "src/ui/MsgCountIndicator.h"
 
 #include "platform/components/ProgressHud.h"

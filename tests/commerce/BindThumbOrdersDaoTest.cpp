@@ -5,7 +5,6 @@
 #include "src/util/ZODOdevUtils.h"
 
 #include "tests/account/AccountTestSupport.h"
-#include "tests/account/SessionKeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +21,6 @@ struct Outcomes : DAODelegate {
 
 class BindThumbOrders : public accounttest::AccountServerTest {
 protected:
-    void TearDown() override {
-        AccountServerTest::TearDown();
-        accounttest::forgetSessionKey();
-    }
-
     QVariantList boundOrders() {
         return server_
             .hook("GET", QStringLiteral("/account/guest-orders"),

@@ -7,7 +7,6 @@
 #include "src/community/people/RXUserPublicDao.h"
 
 #include "tests/account/AccountTestSupport.h"
-#include "tests/account/SessionKeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +29,6 @@ struct Outcomes : DAODelegate {
 
 class CommunityUserDao : public accounttest::AccountServerTest {
 protected:
-    void TearDown() override {
-        AccountServerTest::TearDown();
-        accounttest::forgetSessionKey();
-    }
-
     // The fields of the last "/users/public" the server saw.
     QVariantMap lastLookup() {
         QVariantMap found;

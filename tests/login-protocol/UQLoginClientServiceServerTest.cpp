@@ -533,6 +533,14 @@ TEST_F(LoginClientServer, AJumpTokenOpensTheWebPageLoggedIn) {
         u"https");
 }
 
+TEST_F(LoginClientServer, AJumpTokenReplyWithoutItsTokenIsABadReply) {
+    addAccount();
+    login();
+    queue(QStringLiteral("2/9"), {{QStringLiteral("status"), QStringLiteral("0")}});
+    client_->requestJumpToken(QStringLiteral("{\"to\":\"https://example.org\"}"));
+    EXPECT_EQ(waitFor(QStringLiteral("onJumpToken")), u"onJumpTokenError -102");
+}
+
 TEST_F(LoginClientServer, TheOnlineReportAndTheRegistrationPage) {
     client_->reportOnlineType(3);
     ASSERT_TRUE(testsupport::waitUntil(

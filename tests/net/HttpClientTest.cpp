@@ -506,6 +506,27 @@ TEST(HttpClient, SendAndWaitBlocksAWorkerThreadUntilTheAnswer) {
     EXPECT_EQ(response.body, "synchronous");
 }
 
+TEST(HttpClient, AWorkerWaitingWhenTheClientGoesIsAnsweredWithACancel) {
+    Server server;
+    server.setReply("/slow", held());
+    auto client = std::make_unique<HttpClient>();
+    std::atomic<bool> done{false};
+    HttpResponse response;
+    std::thread worker([&, url = server.url("/slow")] {
+        response = client->sendAndWait(HttpRequest(url));
+        done = true;
+    });
+    const bool heldThere = testsupport::waitUntil([&] { return server.heldCount() == 1; });
+    // As at the app's end: the client goes while the worker waits for its answer.
+    client.reset();
+    const bool finished = testsupport::waitUntil([&] { return done.load(); });
+    server.releaseHeld();
+    worker.join();
+    ASSERT_TRUE(heldThere);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(response.error.kind, Kind::Cancelled);
+}
+
 TEST(HttpClient, SendAndWaitOnTheMainThreadRunsALocalLoop) {
     Server server;
     server.setReply("/sync", Server::Reply::ok("synchronous"));

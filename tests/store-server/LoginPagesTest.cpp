@@ -3,6 +3,8 @@
 
 #include "tests/store-server/LoginServiceFixture.h"
 
+#include "tools/store-server/LoginBytes.h"
+
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
@@ -207,10 +209,37 @@ TEST_F(LoginPagesTest, JumpPageLogsInAndGoesOnlyToOwnAddresses) {
                            {text(0x10, QStringLiteral("phoneuser")), client(),
                             bytes(0xa, *login.field(0xa)), text(0x17, request)});
         EXPECT_EQ(jump.status(), 0);
-        return QString::fromLatin1(jump.field(0x11).value_or(QByteArray()));
+        return jump.field(0x11).value_or(QByteArray());
     };
+    // The key as the login client wraps the token: pin, app id and token, URL-safe Base64.
+    const QByteArray pin = login.field(0x10).value_or(QByteArray());
+    const auto wrapped = [](const QByteArray& pinBytes, const QByteArray& token) {
+        storeserver::LoginBytesWriter writer;
+        writer.counted(pinBytes);
+        writer.int16(7);
+        writer.counted(token);
+        return QString::fromLatin1(
+            writer.data().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    };
+    const auto jumpKey = [&](const QString& to) { return wrapped(pin, jumpToken(to)); };
     const QString own = origin + QStringLiteral("/store/page?id=1&x=y");
-    const QString token = jumpToken(own);
+    // The bare token, a key of another pin, one cut short or of an unknown token: refused.
+    const QString bare = QString::fromLatin1(jumpToken(own));
+    EXPECT_EQ(get("/login/jump?" + encodeForm({{"uqmpkey", bare}, {"to", own}})).status, 400);
+    EXPECT_EQ(get("/login/jump?" +
+                  encodeForm({{"uqmpkey", wrapped("plainuser", jumpToken(own))}, {"to", own}}))
+                  .status,
+              400);
+    const QString full = jumpKey(own);
+    EXPECT_EQ(
+        get("/login/jump?" + encodeForm({{"uqmpkey", full.left(full.size() - 4)}, {"to", own}}))
+            .status,
+        400);
+    EXPECT_EQ(get("/login/jump?" +
+                  encodeForm({{"uqmpkey", wrapped(pin, jumpToken(own) + "xx")}, {"to", own}}))
+                  .status,
+              400);
+    const QString token = jumpKey(own);
     const Answer jumped = get("/login/jump?" + encodeForm({{"uqmpkey", token}, {"to", own}}));
     EXPECT_EQ(jumped.status, 302);
     EXPECT_EQ(QString::fromUtf8(jumped.location), own);
@@ -225,14 +254,14 @@ TEST_F(LoginPagesTest, JumpPageLogsInAndGoesOnlyToOwnAddresses) {
     // Used once.
     EXPECT_EQ(get("/login/jump?" + encodeForm({{"uqmpkey", token}, {"to", own}})).status, 400);
     // Another target than the token was asked for.
-    EXPECT_EQ(get("/login/jump?" + encodeForm({{"uqmpkey", jumpToken(own)},
+    EXPECT_EQ(get("/login/jump?" + encodeForm({{"uqmpkey", jumpKey(own)},
                                                {"to", origin + QStringLiteral("/other")}}))
                   .status,
               400);
     // A foreign target: logged in, but no redirect.
     const QString foreign = QStringLiteral("https://example.com/steal");
     const Answer stayed =
-        get("/login/jump?" + encodeForm({{"uqmpkey", jumpToken(foreign)}, {"to", foreign}}));
+        get("/login/jump?" + encodeForm({{"uqmpkey", jumpKey(foreign)}, {"to", foreign}}));
     EXPECT_EQ(stayed.status, 200);
     EXPECT_TRUE(stayed.location.isEmpty());
     EXPECT_FALSE(cookieNamed(stayed, "_applogin_").isEmpty());

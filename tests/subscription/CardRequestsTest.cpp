@@ -7,7 +7,6 @@
 #include "src/util/ZODOdevUtils.h"
 
 #include "tests/account/AccountTestSupport.h"
-#include "tests/account/SessionKeyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +29,6 @@ struct Outcomes : DAODelegate {
 
 class CardRequests : public accounttest::AccountServerTest {
 protected:
-    void TearDown() override {
-        AccountServerTest::TearDown();
-        accounttest::forgetSessionKey();
-    }
-
     void logInPlain() {
         useJointLogin(false);
         manager().loginWithUser(account(accounttest::kPlainUser, accounttest::kPlainPassword));

@@ -3,6 +3,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QStringList>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -22,9 +24,10 @@ int portOf(const sockaddr_storage& address) {
     return -1;
 }
 
-} // namespace
-
-bool ConnectionDropper::drop(int localPort, int remotePort) {
+// Calls `visit` with each connected socket of the process and its local and peer ports, until
+// it answers true; answers whether one did.
+template <typename Visit>
+bool anyConnection(const Visit& visit) {
     const QStringList descriptors =
         QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
     for (const QString& name : descriptors) {
@@ -42,11 +45,28 @@ bool ConnectionDropper::drop(int localPort, int remotePort) {
             getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) {
             continue;
         }
-        if (portOf(local) == localPort && portOf(peer) == remotePort) {
-            return shutdown(fd, SHUT_RDWR) == 0;
+        if (visit(fd, portOf(local), portOf(peer))) {
+            return true;
         }
     }
     return false;
+}
+
+} // namespace
+
+bool ConnectionDropper::drop(int localPort, int remotePort) {
+    return anyConnection([&](int fd, int local, int peer) {
+        return local == localPort && peer == remotePort && shutdown(fd, SHUT_RDWR) == 0;
+    });
+}
+
+void ConnectionDropper::dropAll(std::initializer_list<int> localPorts) {
+    anyConnection([&](int fd, int local, int) {
+        if (std::find(localPorts.begin(), localPorts.end(), local) != localPorts.end()) {
+            shutdown(fd, SHUT_RDWR);
+        }
+        return false;
+    });
 }
 
 } // namespace storeserver

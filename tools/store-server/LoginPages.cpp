@@ -15,6 +15,7 @@
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/HtmlPage.h"
 #include "tools/store-server/LoginAccounts.h"
+#include "tools/store-server/LoginBytes.h"
 #include "tools/store-server/LoginTickets.h"
 #include "tools/store-server/LoginTokens.h"
 #include "tools/store-server/Sessions.h"
@@ -257,18 +258,59 @@ std::optional<QString> requestedTarget(const QString& requestText) {
     return object.value.value(QStringLiteral("to")).toString();
 }
 
-// GET /login/jump with "uqmpkey" (a jump token) or "tokenKey" (a bridge token), and "to".
+// The key a login client opens the jump page with: URL-safe Base64 (without "=") of the pin
+// behind an int16 byte count, the app id (int16), and the 2/9 token behind an int16 byte
+// count. Nothing for anything else (bad Base64, short or trailing bytes, an empty part).
+struct JumpKey {
+    QString pin;
+    qint16 appId = 0;
+    QString token;
+};
+
+std::optional<JumpKey> unwrapJumpKey(const QString& key) {
+    static const QRegularExpression urlSafe(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (!urlSafe.match(key).hasMatch()) {
+        return std::nullopt;
+    }
+    QByteArray encoded = key.toLatin1();
+    encoded.append((4 - encoded.size() % 4) % 4, '=');
+    const auto decoded = QByteArray::fromBase64Encoding(
+        encoded, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    LoginBytesReader reader(*decoded);
+    QByteArray pin;
+    QByteArray token;
+    JumpKey unwrapped;
+    if (!reader.counted(pin) || !reader.int16(unwrapped.appId) || !reader.counted(token) ||
+        !reader.atEnd() || pin.isEmpty() || token.isEmpty()) {
+        return std::nullopt;
+    }
+    unwrapped.pin = QString::fromUtf8(pin);
+    unwrapped.token = QString::fromLatin1(token);
+    return unwrapped;
+}
+
+// GET /login/jump with "uqmpkey" (a wrapped jump token) or "tokenKey" (a bridge token), and
+// "to".
 ApiReply jumpPage(const ApiRequest& request, ServerContext& context) {
     const QString target = field(request, "to");
     std::optional<SignedInUser> user;
     std::optional<LoginAccount> account;
     if (request.fields.contains(QStringLiteral("uqmpkey"))) {
-        const auto taken = LoginTokens::takeWithSubject(context.store, LoginTokenKind::Jump,
-                                                        field(request, "uqmpkey"));
+        const auto key = unwrapJumpKey(field(request, "uqmpkey"));
+        const auto taken =
+            key ? LoginTokens::takeWithSubject(context.store, LoginTokenKind::Jump, key->token)
+                : std::nullopt;
         const auto asked = taken ? requestedTarget(taken->subject) : std::nullopt;
         account = taken && (!asked || *asked == target)
                       ? LoginAccounts::byId(context.store, taken->accountId)
                       : std::nullopt;
+        // The pin the client wrapped must be the one the token was given to.
+        if (account && account->pin != key->pin) {
+            account.reset();
+        }
         user = account ? Sessions::findOrAddUser(context.store, account->pin) : std::nullopt;
     } else {
         const auto taken = LoginTokens::takeWithSubject(context.store, LoginTokenKind::Bridge,

@@ -2,6 +2,7 @@
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
+#include "tools/store-server/ConnectionDropper.h"
 #include "tools/store-server/Dispatcher.h"
 #include "tools/store-server/FaultQueue.h"
 #include "tools/store-server/RequestLog.h"
@@ -173,6 +174,11 @@ void StoreServer::stop() {
     }
     if (state_->https) {
         state_->https->stop();
+    }
+    // The listeners accept no more; the kept-alive connections would each hold a worker, and
+    // so the stop, until their idle time-out.
+    if (httpPort_ > 0 || httpsPort_ > 0) {
+        ConnectionDropper::dropAll({httpPort_, httpsPort_});
     }
     if (httpThread_.joinable()) {
         httpThread_.join();

@@ -17,6 +17,7 @@
 #include "src/data/RXDBManager.h"
 #include "src/data/ReadingStyleProvider.h"
 #include "src/data/UserPinProvider.h"
+#include "src/net/QVSecurityManager.h"
 #include "src/util/DeviceIdentifierHelper.h"
 #include "src/util/ZODOdevUtils.h"
 
@@ -50,6 +51,8 @@ const bool registered = testsupport::addProcessReset([] {
     platform::AnalyticsClient::eventsAndPages().clearRecords();
     platform::AnalyticsClient::pageViews().clearRecords();
     platform::MessagingPlatformClient::shared().reset();
+    // Each case has a store server of its own, which knows no session key an earlier one gave.
+    QVSecurityManager::sharedManager().forgetSessionKey();
 });
 
 } // namespace
