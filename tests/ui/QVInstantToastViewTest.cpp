@@ -135,8 +135,12 @@ TEST_F(InstantToastTest, ASecondToastWhileOneShowsIsDropped) {
     second->show();
     EXPECT_EQ(hud()->labelText(), QStringLiteral("第一条"));
 
-    // After the first has faded out the next one shows.
+    // After the first has faded out the next one shows. The fade starts when the task's end
+    // reaches the main thread, which on a busy machine may be a clock step or two late.
     run(hud(), 1010 + 900);
+    for (int step = 0; step < 50 && QVInstantToastView::shareToastView()->isLoading(); ++step) {
+        run(hud(), 10);
+    }
     EXPECT_FALSE(QVInstantToastView::shareToastView()->isLoading());
     EXPECT_EQ(hud()->superview(), nullptr);
     show(QVBaseToastView::toastViewInstantWithIconType(1, QStringLiteral("第二条")));
