@@ -176,9 +176,14 @@ TEST(EpubFileOpener, TheCoverPageComesAndGoesWithoutRotatingThePageViews) {
     ASSERT_FALSE(screen->epub()->coverImgURL().isEmpty());
     ASSERT_TRUE(screen->isAtBeginOfContent());
     RXAttribtedTextView* first = screen->pageView(1);
-    const auto settle = [] {
+    // A tap whose page is still being counted turns once the count is in.
+    const auto settle = [screen] {
         testsupport::processEvents();
         testsupport::testClock().advance(1000);
+        testsupport::waitUntil([screen] {
+            testsupport::processEvents();
+            return screen->pendingTurn() == 0;
+        });
         testsupport::processEvents();
     };
 

@@ -176,9 +176,14 @@ bool ReadBookViewController::isLastPageOfBook() const {
 }
 
 void ReadBookViewController::loadIntoSlot(platform::View* view, int side) {
-    if (contentContainer_ && view) {
-        contentContainer_->loadPageView(view, isAtBeginOfAllKindPageViews() ? side - 1 : side);
+    if (!contentContainer_ || !view) {
+        return;
     }
+    // A book without a cover shows its first page in the first slot, and its neighbours move
+    // down one. A cover shown keeps the first page beside it, where it was.
+    const std::shared_ptr<EPub> book = epub();
+    const bool firstPageFirst = isAtBeginOfContent() && book && book->coverImgURL().isEmpty();
+    contentContainer_->loadPageView(view, firstPageFirst ? side - 1 : side);
 }
 
 void ReadBookViewController::scrollToPosition(qint64 chapterID, qint64 offsetInChapter,
@@ -438,6 +443,11 @@ void ReadBookViewController::markBookmarks(RXAttribtedTextView* view,
 }
 
 void ReadBookViewController::placeShownPage() {
+    // While the cover shows, the first page keeps its place beside it: placed as the shown
+    // page it would hide the cover and leave the next turn nothing to go to.
+    if (bookCoverImgView_ && isDisplayingCoverPage_) {
+        return;
+    }
     const int shown = isAtBeginOfAllKindPageViews() ? -1 : 0;
     if (contentContainer_) {
         contentContainer_->resetContentPageOffset(shown);
