@@ -37,12 +37,23 @@ void HudTaskThread::sleepMicroseconds(qint64 micros) {
     }
     auto wake = std::make_shared<std::promise<void>>();
     std::future<void> woken = wake->get_future();
-    state->waiting_ = true;
-    // The timer fires on the thread that drives the clock and only releases this one; the
-    // waiting flag drops at that very moment, so a driver of the clock knows the task moves on.
-    platform::Clock::current().schedule((micros + 500) / 1000, [wake, state] {
-        state->waiting_ = false;
-        wake->set_value();
-    });
+    auto fired = std::make_shared<bool>(false);
+    {
+        // The task counts as waiting only once its timer is set: a driver of the clock that
+        // saw the flag earlier could move the clock on before the timer was, and the task
+        // would fall a step behind. The timer fires on the thread that drives the clock and
+        // only releases this one; the flag drops at that very moment, so the driver knows the
+        // task moves on.
+        const std::lock_guard<std::recursive_mutex> lock(state->waitMutex_);
+        platform::Clock::current().schedule((micros + 500) / 1000, [wake, state, fired] {
+            const std::lock_guard<std::recursive_mutex> lock(state->waitMutex_);
+            *fired = true;
+            state->waiting_ = false;
+            wake->set_value();
+        });
+        if (!*fired) {
+            state->waiting_ = true;
+        }
+    }
     woken.wait();
 }

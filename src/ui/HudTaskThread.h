@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class HudTaskThread {
 public:
@@ -30,4 +31,6 @@ public:
 private:
     std::atomic<bool> running_{true};
     std::atomic<bool> waiting_{false};
+    // Orders the waiting flag with the timer that ends the wait.
+    std::recursive_mutex waitMutex_;
 };
