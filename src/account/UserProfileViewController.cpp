@@ -742,27 +742,23 @@ void UserProfileViewController::openMessageCenter() {
 }
 
 void UserProfileViewController::onTapFollowingView() {
-    if (!loggedIn()) {
-        postNeedLogin();
-        return;
-    }
-    auto list = AccountServices::shared().makeRXFollowingUsersListVC(
-        user_ && user_->userPin() == UserPinProvider::current());
-    if (list && navigationController()) {
-        list->setTitle(text(kFollowingTitle));
-        navigationController()->pushViewController(list.release(), true);
-    }
+    openFollowList(false);
 }
 
 void UserProfileViewController::onTapFollowerView() {
+    openFollowList(true);
+}
+
+void UserProfileViewController::openFollowList(bool fans) {
     if (!loggedIn()) {
         postNeedLogin();
         return;
     }
-    auto list = AccountServices::shared().makeRXFansUserListVC(
-        user_ && user_->userPin() == UserPinProvider::current());
+    const bool own = user_ && user_->userPin() == UserPinProvider::current();
+    auto list = fans ? AccountServices::shared().makeRXFansUserListVC(own)
+                     : AccountServices::shared().makeRXFollowingUsersListVC(own);
     if (list && navigationController()) {
-        list->setTitle(text(kFansTitle));
+        list->setTitle(text(fans ? kFansTitle : kFollowingTitle));
         navigationController()->pushViewController(list.release(), true);
     }
 }

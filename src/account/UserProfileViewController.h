@@ -121,6 +121,8 @@ protected:
     void viewDidDisappear(bool animated) override;
 
 private:
+    // The following (or, with `fans`, the fans) list of the user shown; logged out, the login.
+    void openFollowList(bool fans);
     void onDidLogin();
     void onUserInfoUpdate();
     void changeAccountBalance(const platform::Notification& notification);
