@@ -1,10 +1,12 @@
 // reader: the reading screen in a window for one EPUB file.
 //   reader BOOK.epub [--device phone|tablet] [--theme N] [--turn-mode 0-3] [--font-level L]
-//          [--font FILE] [--turns N --out FILE.png]
+//          [--font FILE] [--sheet NAME] [--turns N --out FILE.png]
 // The settings are stored through the reader settings hub first (--font adds the file as a
 // user font and reads with it). The book is imported into the app home as a document, as
 // `zozuru BOOK.epub` does. The screen's keys turn pages (Left/Right, Page Up/Down and Space).
-// With --out the screen is drawn after N forward turns into a PNG and the tool ends.
+// With --sheet one of the settings sheets or screens opens over the page once it is set up
+// (`--sheet list` names them). With --out the screen is drawn after N forward turns (and the
+// sheet, when one is named) into a PNG and the tool ends.
 
 #include "app/EpubFileOpener.h"
 #include "controller/bookshelf/read/ReaderManager.h"
@@ -16,10 +18,12 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
+#include "tools/reader/ReaderSheets.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextStream>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
@@ -81,12 +85,24 @@ int main(int argc, char** argv) {
                                    QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("PNG file to draw into."),
                                  QStringLiteral("FILE"));
-    parser.addOptions({device, theme, turnMode, fontLevel, font, turns, out});
+    const QCommandLineOption sheet(QStringLiteral("sheet"),
+                                   QStringLiteral("A settings sheet to open over the page."),
+                                   QStringLiteral("NAME"));
+    parser.addOptions({device, theme, turnMode, fontLevel, font, sheet, turns, out});
     parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB file."));
     parser.process(app);
     QTextStream err(stderr);
     if (parser.positionalArguments().size() != 1) {
         parser.showHelp(2);
+    }
+    const auto& sheets = readertool::sheets();
+    const auto chosenSheet = sheets.find(parser.value(sheet));
+    if (parser.isSet(sheet) && chosenSheet == sheets.end()) {
+        QTextStream out(stdout);
+        for (const auto& [name, entry] : sheets) {
+            out << name << "\t" << entry.description << '\n';
+        }
+        return parser.value(sheet) == QStringLiteral("list") ? 0 : 2;
     }
     if (!platform::DeviceProfile::setCurrent(parser.value(device))) {
         err << "reader: unknown device " << parser.value(device) << '\n';
@@ -126,7 +142,23 @@ int main(int argc, char** argv) {
 
     EpubFileOpener opener;
     ReadBookViewController* reader = opener.presentBook(book, &root);
+    const auto openSheet = [&] {
+        if (chosenSheet != sheets.end()) {
+            chosenSheet->second.open(reader);
+        }
+    };
     if (!parser.isSet(out)) {
+        // The sheet opens over the first page once the screen has set it up.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (reader->hasFinishedSetup()) {
+                poll.stop();
+                openSheet();
+            }
+        });
+        if (chosenSheet != sheets.end()) {
+            poll.start(50);
+        }
         return QApplication::exec();
     }
     while (!reader->hasFinishedSetup()) {
@@ -141,6 +173,7 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
     }
+    openSheet();
     window.layoutIfNeeded();
     QCoreApplication::processEvents();
     const QImage image = screen.snapshot();
