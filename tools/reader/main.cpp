@@ -92,9 +92,6 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB file."));
     parser.process(app);
     QTextStream err(stderr);
-    if (parser.positionalArguments().size() != 1) {
-        parser.showHelp(2);
-    }
     const auto& sheets = readertool::sheets();
     const auto chosenSheet = sheets.find(parser.value(sheet));
     if (parser.isSet(sheet) && chosenSheet == sheets.end()) {
@@ -103,6 +100,9 @@ int main(int argc, char** argv) {
             out << name << "\t" << entry.description << '\n';
         }
         return parser.value(sheet) == QStringLiteral("list") ? 0 : 2;
+    }
+    if (parser.positionalArguments().size() != 1) {
+        parser.showHelp(2);
     }
     if (!platform::DeviceProfile::setCurrent(parser.value(device))) {
         err << "reader: unknown device " << parser.value(device) << '\n';
