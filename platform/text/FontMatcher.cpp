@@ -700,6 +700,15 @@ std::shared_ptr<const FontFace> FontMatcher::substituteFace(const QString& famil
                          italic);
 }
 
+std::shared_ptr<const FontFace> FontMatcher::chineseSubstituteFace(const QString& family,
+                                                                   bool bold) {
+    if (family.isEmpty()) {
+        return nullptr;
+    }
+    const QByteArray name = family.toUtf8();
+    return preferredFace(name.constData(), kFallbackLanguage, bold);
+}
+
 std::shared_ptr<const FontFace>
 FontMatcher::fallbackFace(const std::shared_ptr<const FontFace>& base, char32_t codePoint) {
     if (!base) {

@@ -61,6 +61,11 @@ public:
     // generic families themselves too. Null when nothing loads.
     static std::shared_ptr<const FontFace> substituteFace(const QString& family, bool bold = false,
                                                           bool italic = false);
+    // The same for Chinese text, whatever the family's name is written in: a family that is not
+    // installed ("Heiti SC") ends at the installed CJK face fontconfig prefers for it. Null
+    // when nothing loads.
+    static std::shared_ptr<const FontFace> chineseSubstituteFace(const QString& family,
+                                                                 bool bold = false);
 
     // A face that covers `codePoint` for text set in `base`: `base` itself when it covers it,
     // else the closest installed face by fontconfig's order for `base`'s family and style
