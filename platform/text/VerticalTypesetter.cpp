@@ -35,6 +35,11 @@ bool liesSideways(char32_t codePoint) {
     return u_getIntPropertyValue(UChar32(codePoint), UCHAR_VERTICAL_ORIENTATION) == U_VO_ROTATED;
 }
 
+// Tabs and other control characters draw nothing and take no room.
+bool isControl(char32_t codePoint) {
+    return u_charType(UChar32(codePoint)) == U_CONTROL_CHAR;
+}
+
 // Marks, joiners and variation selectors take the font and orientation of what they follow.
 bool followsPrevious(char32_t codePoint) {
     const std::int8_t type = u_charType(UChar32(codePoint));
@@ -125,7 +130,7 @@ void VerticalTypesetter::Paragraph::segment(const AttributedString& string) {
             if (followsPrevious(codePoint) && !segments.empty() && segments.back().end == i) {
                 font = segments.back().font;
                 sideways = segments.back().sideways;
-            } else if (base.glyphForCodePoint(codePoint) == 0) {
+            } else if (!isControl(codePoint) && base.glyphForCodePoint(codePoint) == 0) {
                 if (!fallback || fallback->glyphForCodePoint(codePoint) == 0) {
                     if (auto found = base.fallbackFor(codePoint)) {
                         fallback = std::move(found);
@@ -180,6 +185,9 @@ void VerticalTypesetter::Paragraph::shape() {
         const double scale = segment.font.scale();
         segment.glyphs.reserve(count);
         for (unsigned i = 0; i < count; ++i) {
+            if (isControl(text.at(qsizetype(infos[i].cluster)).unicode())) {
+                continue;
+            }
             Glyph glyph;
             glyph.id = infos[i].codepoint;
             glyph.cluster = qint32(infos[i].cluster);

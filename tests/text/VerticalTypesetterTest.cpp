@@ -208,6 +208,16 @@ TEST(VerticalTypesetter, HardBreaksEndColumns) {
     EXPECT_TRUE(VerticalTypesetter(textOf(QString())).columns(100).empty());
 }
 
+TEST(VerticalTypesetter, ControlCharactersDrawNothingAndTakeNoRoom) {
+    const VerticalTypesetter typesetter(textOf(QString::fromUtf8("一\t二\x01")));
+    const auto columns = typesetter.columns(0);
+    ASSERT_EQ(columns.size(), 1u);
+    EXPECT_NEAR(columns[0]->length(), 2 * kSize, 0.01);
+    EXPECT_EQ(glyphAt(*columns[0], 1).piece, nullptr);
+    EXPECT_EQ(glyphAt(*columns[0], 3).piece, nullptr);
+    ASSERT_NE(glyphAt(*columns[0], 2).piece, nullptr);
+}
+
 TEST(VerticalTypesetter, UnknownChineseFamilyFallsToTheInstalledCjkFace) {
     EXPECT_FALSE(Font::withDescriptor(FontDescriptor::withFamily(QStringLiteral("Heiti SC"))));
     const auto face = FontMatcher::chineseSubstituteFace(QStringLiteral("Heiti SC"));
