@@ -10,9 +10,12 @@
 #include "ui/VerticalTextView.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -201,6 +204,45 @@ TEST(GiftMessageTest, ALongSenderStartsAtTheTop) {
     ASSERT_GE(columns.size(), 2u) << "the rest of the name goes on in a column to the left";
     EXPECT_EQ(columns[0].origin.y(), 0);
     EXPECT_LE(columns[0].column->contentLength(), sender.height());
+}
+
+TEST(GiftMessageTest, TheColumnsAreDrawnWhereTheyAreLaidOut) {
+    const auto page = pageOf(QSizeF(375, 667));
+    QImage image(375, 667, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        page->render(painter);
+    }
+    // Text ink is the only near-black on the page; count it inside and outside the columns.
+    QList<QRectF> columns;
+    for (const VerticalTextView* view : {page->messageView(), page->senderView()}) {
+        for (const auto& placed : view->layoutFrame().columns()) {
+            columns << view->convertRectToView(placed.rect, page.get()).adjusted(-2, -2, 2, 2);
+        }
+    }
+    ASSERT_EQ(columns.size(), 3);
+    std::vector<int> inside(size_t(columns.size()), 0);
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) >= 110) {
+                continue;
+            }
+            const auto column = std::find_if(columns.begin(), columns.end(), [&](const QRectF& r) {
+                return r.contains(QPointF(x + 0.5, y + 0.5));
+            });
+            if (column == columns.end()) {
+                ++outside;
+            } else {
+                ++inside[size_t(column - columns.begin())];
+            }
+        }
+    }
+    EXPECT_EQ(outside, 0);
+    for (size_t i = 0; i < inside.size(); ++i) {
+        EXPECT_GT(inside[i], 200) << "column " << i;
+    }
 }
 
 namespace {
