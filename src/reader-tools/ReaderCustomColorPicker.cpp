@@ -4,6 +4,8 @@
 #include "platform/core/DeviceProfile.h"
 #include "ui/HorizontalSeperatorLine.h"
 
+#include <algorithm>
+
 namespace {
 
 // The segment row's height on a phone and on a tablet before the picker's frame reaches in.
@@ -22,6 +24,14 @@ qreal ReaderCustomColorPicker::pickerTop() {
     return rowHeight() - HSVColorMapView::kContentInset;
 }
 
+qreal ReaderCustomColorPicker::widthInView(const platform::View* view) {
+    const QRectF box = view->bounds();
+    if (platform::DeviceProfile::current().isPad() || box.width() > box.height()) {
+        return std::min(kPanelWidth, box.width());
+    }
+    return box.width();
+}
+
 ReaderCustomColorPicker::ReaderCustomColorPicker(const QRectF& frame)
     : View(QRectF(frame.x(), frame.y(), frame.width(), height())) {
     readerColorPickerCommonInit();
@@ -38,8 +48,7 @@ void ReaderCustomColorPicker::readerColorPickerCommonInit() {
     // 2.
     segment_ = new RXCenterSegmentControl(QRectF(0, 0, width, kSegmentHeight));
     segment_->setTintColor(kSegmentTintColor);
-    segment_->setItemsRect(
-        QRectF(width / 2 - kSegmentItemsWidth / 2, 0, kSegmentItemsWidth, kSegmentHeight));
+    segment_->setItemsRect(segmentItemsRect());
     segment_->setItems(
         {QString::fromUtf8(kBackgroundItemTitle), QString::fromUtf8(kTextItemTitle)});
     segment_->addTarget(this, &ReaderCustomColorPicker::onSegmentValueChanged,
@@ -55,6 +64,20 @@ void ReaderCustomColorPicker::readerColorPickerCommonInit() {
     // 4.
     setBackgroundColor(kBackgroundColor);
     reloadColorPicker();
+}
+
+QRectF ReaderCustomColorPicker::segmentItemsRect() const {
+    return {bounds().width() / 2 - kSegmentItemsWidth / 2, 0, kSegmentItemsWidth, kSegmentHeight};
+}
+
+void ReaderCustomColorPicker::layoutSubviews() {
+    const qreal width = bounds().width();
+    if (segment_->frame().width() == width) {
+        return;
+    }
+    segment_->setFrame(QRectF(0, 0, width, kSegmentHeight));
+    segment_->setItemsRect(segmentItemsRect());
+    colorPicker_->setFrame(QRectF(0, pickerTop(), width, HSVColorPicker::appreciateHeight()));
 }
 
 void ReaderCustomColorPicker::reloadColorPicker() {

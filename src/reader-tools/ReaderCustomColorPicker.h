@@ -30,6 +30,11 @@ public:
     // Where the picker starts: below the segment row, reaching into it by the wheel's frame.
     static qreal pickerTop();
 
+    // The width the reading screen gives the section over `view`: the tablet's and a landscape
+    // phone's sheet panel, else the view's width.
+    static qreal widthInView(const platform::View* view);
+    static constexpr qreal kPanelWidth = 320;
+
     // The frame's height is replaced by height().
     explicit ReaderCustomColorPicker(const QRectF& frame = QRectF());
 
@@ -42,8 +47,13 @@ public:
     // Stores a picked colour as the chosen item's custom colour, in the custom-colour theme.
     void hsvColorPicker(HSVColorPicker* picker, const QColor& didChangeColor) override;
 
+protected:
+    // A sheet that widens the section takes the parts along.
+    void layoutSubviews() override;
+
 private:
     void readerColorPickerCommonInit();
+    QRectF segmentItemsRect() const;
 
     QPointer<RXCenterSegmentControl> segment_;
     QPointer<HSVColorPicker> colorPicker_;
