@@ -7,7 +7,11 @@
 #include "tools/screenshot/entries/ReaderScreenStage.h"
 
 #include "controller/bookshelf/read/ReaderManager.h"
+#include "platform/core/DeviceProfile.h"
+#include "platform/views/Application.h"
 #include "platform/views/EventInjector.h"
+#include "platform/views/Screen.h"
+#include "reader-tools/BrightnessSection.h"
 #include "reader-tools/ReaderCustomColorPicker.h"
 #include "ui/ZMActionSheet.h"
 #include "ui/ZMActionSheetSection.h"
@@ -57,5 +61,50 @@ const screenshot::Entry kTextEntry(
     "The custom colours sheet on \"文字色\": the cross on the dark blue text colour, the thumb "
     "at its brightness",
     [] { return customColours(true); });
+
+// The brightness section over the page: following the system (the screen at full
+// brightness) or at the reader's own brightness, to which the screen has faded as the book
+// opened. The hub and the screen are put back afterwards.
+QImage brightness(bool followSystem) {
+    constexpr double kReaderBrightness = 0.55;
+    screenshot::StillFrame still;
+    readershots::ReaderScreenStage stage;
+    ReaderManager& hub = ReaderManager::sharedManager();
+    const QString stored = QString::fromLatin1(ReaderManager::kReaderScreenBrightnessKey);
+    hub.setUseSystemBrightness(followSystem);
+    hub.settings().insert(stored, kReaderBrightness);
+    platform::Screen::mainScreen().setBrightness(1);
+    // The reader's brightness comes in only while the app is in front.
+    platform::Application::shared().becomeActive();
+    QImage shot;
+    if (ReadBookViewController* screen = stage.open({})) {
+        const qreal height = platform::DeviceProfile::current().isPad()
+                                 ? BrightnessSection::kPadHeight
+                                 : BrightnessSection::kPhoneHeight;
+        auto* section =
+            new BrightnessSection(QRectF(0, 0, screen->view()->bounds().width(), height));
+        section->slider()->addTarget(static_cast<BaseReadBookVC*>(screen),
+                                     &BaseReadBookVC::updateBrightness,
+                                     platform::Control::ValueChanged);
+        showSection(screen, section);
+        stage.settlePages();
+        shot = stage.snapshot();
+    }
+    hub.setUseSystemBrightness(true);
+    hub.settings().remove(stored);
+    platform::Screen::mainScreen().setBrightness(1);
+    return shot;
+}
+
+const screenshot::Entry kBrightnessSystem(
+    "reader-brightness-system",
+    "The brightness section following the system: switch on, the slider at the screen's full "
+    "brightness",
+    [] { return brightness(true); });
+const screenshot::Entry kBrightnessOwn(
+    "reader-brightness-own",
+    "The brightness section at the reader's own brightness: switch off, the slider at 0.55 and "
+    "the screen dimmed to it",
+    [] { return brightness(false); });
 
 } // namespace
