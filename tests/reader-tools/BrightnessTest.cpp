@@ -212,6 +212,20 @@ TEST_F(BrightnessSectionTest, SwitchingOffFadesToTheReadersBrightness) {
     EXPECT_LE(changes, 61);
 }
 
+TEST_F(BrightnessSectionTest, SwitchingBackOnDuringTheFadeStopsIt) {
+    show({.followSystem = true, .readerBrightness = 0.3, .savedSystem = 0.9, .screen = 0.9});
+    const QPointF middle = rowSwitch()->convertPointToView(rowSwitch()->bounds().center(), nullptr);
+    injector.touchUp(injector.touchDown(middle));
+    ASSERT_FALSE(rowSwitch()->isOn());
+    testsupport::testClock().advance(0);
+    injector.touchUp(injector.touchDown(middle));
+    ASSERT_TRUE(rowSwitch()->isOn());
+    EXPECT_DOUBLE_EQ(screen().brightness(), 0.9);
+    testsupport::testClock().runDue();
+    EXPECT_DOUBLE_EQ(screen().brightness(), 0.9) << "no step of the fade after it";
+    EXPECT_FLOAT_EQ(section->slider()->value(), 0.9f);
+}
+
 TEST_F(BrightnessSectionTest, ASwitchOutsideAWindowOnlyStoresTheChoice) {
     show({.followSystem = true, .readerBrightness = 0.3, .savedSystem = 0.9, .screen = 0.9});
     std::unique_ptr<platform::View> kept = section->takeFromSuperview();

@@ -9,6 +9,8 @@
 #include "platform/views/Window.h"
 #include "reader-tools/ReaderCustomColorPicker.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/ZMActionSheet.h"
+#include "ui/ZMActionSheetSection.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +270,26 @@ TEST_F(ColorPickerTest, AGreyStoredColourPutsTheCrossAtTheCentre) {
         EXPECT_EQ(cursorFromCentre(), QPointF(0, 0)) << c.grey.name().toStdString();
         EXPECT_NEAR(slider()->brightness(), c.value, kTolerance) << c.grey.name().toStdString();
     }
+}
+
+TEST_F(ColorPickerTest, InTheReadersSheetTapsAndDragsStillPick) {
+    window = std::make_unique<platform::Window>();
+    window->makeKeyAndVisible();
+    section = new ReaderCustomColorPicker(
+        QRectF(0, 0, ReaderCustomColorPicker::widthInView(window.get()), 0));
+    ZMActionSheet* sheet =
+        ZMActionSheet::actionSheetWithSections({ZMActionSheetSection::withView(section)});
+    sheet->showInView(window.get(), false);
+    window->layoutIfNeeded();
+    injector = platform::EventInjector(window.get());
+
+    drag(onWheel(std::numbers::pi, 0.5));
+    EXPECT_NEAR(map()->hsv().h, 0.5, kTolerance);
+    EXPECT_NEAR(map()->hsv().s, 0.5, kTolerance);
+    injector.tap(onWheel(std::numbers::pi / 2, 0.25));
+    EXPECT_NEAR(map()->hsv().h, 0.25, kTolerance);
+    EXPECT_EQ(ReaderManager::sharedManager().readerTheme(), ReaderManager::kCustomTheme);
+    EXPECT_TRUE(sheet->isVisible());
 }
 
 TEST(HSVColorTest, ConversionsKeepHueSaturationAndBrightness) {
