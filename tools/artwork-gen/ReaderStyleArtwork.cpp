@@ -72,26 +72,35 @@ void drawMoreColor(QPainter& p, const QSizeF& s) {
     p.drawEllipse(c, 2.2, 2.2);
 }
 
-// Three text lines with `gap` between them, left of a vertical double arrow whose heads point
-// outwards (more space) or inwards (less space).
+// Three text lines with `gap` between them, right of a vertical arrow pair: heads pointing
+// away from the middle (more space) or two arrows meeting at a bar in the middle (less).
 void drawSpacing(QPainter& p, const QSizeF& s, qreal gap, bool outwards) {
     p.setPen(roundPen());
     const qreal top = s.height() / 2 - gap;
     for (int i = 0; i < 3; ++i) {
         const qreal y = top + i * gap;
-        p.drawLine(QPointF(3, y), QPointF(14, y));
+        p.drawLine(QPointF(10, y), QPointF(21, y));
     }
-    const qreal x = 19.5;
-    const qreal y0 = 4;
-    const qreal y1 = s.height() - 4;
-    p.drawLine(QPointF(x, y0), QPointF(x, y1));
-    const qreal head = 2.6;
-    const qreal dir = outwards ? 1 : -1;
-    // The heads at both ends: pointing away from the middle, or towards it.
-    p.drawPolyline(QPolygonF(
-        {QPointF(x - head, y0 + dir * head), QPointF(x, y0), QPointF(x + head, y0 + dir * head)}));
-    p.drawPolyline(QPolygonF(
-        {QPointF(x - head, y1 - dir * head), QPointF(x, y1), QPointF(x + head, y1 - dir * head)}));
+    const qreal x = 4.5;
+    const qreal mid = s.height() / 2;
+    const qreal y0 = 3.5;
+    const qreal y1 = s.height() - 3.5;
+    const qreal head = 2.4;
+    if (outwards) {
+        p.drawLine(QPointF(x, y0), QPointF(x, y1));
+        p.drawPolyline(QPolygonF(
+            {QPointF(x - head, y0 + head), QPointF(x, y0), QPointF(x + head, y0 + head)}));
+        p.drawPolyline(QPolygonF(
+            {QPointF(x - head, y1 - head), QPointF(x, y1), QPointF(x + head, y1 - head)}));
+        return;
+    }
+    p.drawLine(QPointF(x - head - 0.5, mid), QPointF(x + head + 0.5, mid));
+    p.drawLine(QPointF(x, y0), QPointF(x, mid - 2));
+    p.drawLine(QPointF(x, mid + 2), QPointF(x, y1));
+    p.drawPolyline(QPolygonF({QPointF(x - head, mid - 2 - head), QPointF(x, mid - 2),
+                              QPointF(x + head, mid - 2 - head)}));
+    p.drawPolyline(QPolygonF({QPointF(x - head, mid + 2 + head), QPointF(x, mid + 2),
+                              QPointF(x + head, mid + 2 + head)}));
 }
 
 void drawLineHeightDown(QPainter& p, const QSizeF& s) {
@@ -105,21 +114,21 @@ void drawLineHeightUp(QPainter& p, const QSizeF& s) {
 // Two paragraphs of two lines each (the first line indented), `gap` apart.
 void drawParagraphs(QPainter& p, const QSizeF& s, qreal gap) {
     p.setPen(roundPen());
-    const qreal line = 3.6;
+    const qreal line = 3.2;
     const qreal top = (s.height() - (2 * line + gap)) / 2;
     for (int para = 0; para < 2; ++para) {
         const qreal y = top + para * (line + gap);
-        p.drawLine(QPointF(5.5, y), QPointF(21, y));
+        p.drawLine(QPointF(9, y), QPointF(21, y));
         p.drawLine(QPointF(3, y + line), QPointF(21, y + line));
     }
 }
 
 void drawParaMarginDown(QPainter& p, const QSizeF& s) {
-    drawParagraphs(p, s, 5);
+    drawParagraphs(p, s, 4.5);
 }
 
 void drawParaMarginUp(QPainter& p, const QSizeF& s) {
-    drawParagraphs(p, s, 11);
+    drawParagraphs(p, s, 11.5);
 }
 
 // A page with lines of text that keep `margin` from its sides: the text block's width.
