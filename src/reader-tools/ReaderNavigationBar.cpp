@@ -74,8 +74,10 @@ VNSimpleBtn* ReaderNavigationBar::backBtn() {
 RoundCornerButton* ReaderNavigationBar::buyBtn() {
     if (!buyBtn_) {
         buyBtn_ = RoundCornerButton::buttonWithType(platform::Button::Type::System).release();
-        const qreal x = backBtn_ ? backBtn_->frame().right() + buyButtonGap() : 0;
-        buyBtn_->setFrame(QRectF(x, 0, buyButtonWidth(), kButtonHeight));
+        // After the back button, or the gap from the left edge when there is none (as the
+        // layout places it).
+        const qreal left = backBtn_ ? backBtn_->frame().right() : 0;
+        buyBtn_->setFrame(QRectF(left + buyButtonGap(), 0, buyButtonWidth(), kButtonHeight));
         buyBtn_->setTitle(platform::localizedString(QString::fromUtf8(kBuyTitleKey)));
         // The edition's colour, not the reader's: the button keeps it in the night theme.
         QEBThemeColor::qeb_updateColorWithBlock<RoundCornerButton>(
