@@ -18,6 +18,7 @@
 #include "platform/views/Application.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/Screen.h"
+#include "platform/views/Slider.h"
 #include "platform/views/View.h"
 #include "reader-tools/VNThemeObj.h"
 
@@ -194,6 +195,10 @@ void BaseReadBookVC::saveOutSideBrightnessThenChangeToReaders() {
 
 void BaseReadBookVC::updateBrightness(double delta) {
     updateBrightnessTo(platform::Screen::mainScreen().brightness() + delta);
+}
+
+void BaseReadBookVC::updateBrightness(platform::Slider* sender) {
+    updateBrightnessTo(sender->value());
 }
 
 void BaseReadBookVC::updateBrightnessTo(double value) {

@@ -26,6 +26,7 @@ struct ReadStatistics;
 
 namespace platform {
 class PanGestureRecognizer;
+class Slider;
 struct Notification;
 } // namespace platform
 
@@ -169,6 +170,9 @@ public:
     // the reader stops following the system and the result is stored in the settings.
     void updateBrightness(double delta);
     void updateBrightnessTo(double value);
+    // The brightness slider's ValueChanged (the settings sheets' brightness section): the
+    // screen takes the slider's value.
+    void updateBrightness(platform::Slider* sender);
     // Two fingers: a vertical drag changes the brightness (up brightens) by the drag's share
     // of the view's height; a horizontal drag longer than 80 points in all opens the
     // catalogue (to the right) or the notes (to the left).
