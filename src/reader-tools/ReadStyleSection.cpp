@@ -4,7 +4,6 @@
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/DispatchQueue.h"
 #include "reader-tools/ReaderSheetMetrics.h"
-#include "reader-tools/UnSimplifiedModeBtn.h"
 #include "reader-tools/VNThemeObj.h"
 #include "ui/RXExtention.h"
 #include "ui/ZMButton.h"

@@ -4,8 +4,10 @@
 // colours" button; and a full-width button to the layout options. Its bare form is only the
 // "-" / "+" pair, which the PDF reader uses as its zoom control and connects itself.
 
+#include "platform/views/Button.h"
 #include "reader-tools/ReaderBaseView.h"
 #include "reader-tools/ThemeOptionBtn.h"
+#include "reader-tools/UnSimplifiedModeBtn.h"
 #include "reader-tools/VNSimpleBtn.h"
 
 #include <QtCore/QPointer>
@@ -13,11 +15,6 @@
 #include <atomic>
 #include <memory>
 #include <vector>
-
-class UnSimplifiedModeBtn;
-namespace platform {
-class Button;
-}
 
 class ReadStyleSection : public ReaderBaseView {
     Q_OBJECT

@@ -7,7 +7,6 @@
 #include "platform/core/DeviceProfile.h"
 #include "reader-tools/MoreColorsView.h"
 #include "reader-tools/ReadStyleSection.h"
-#include "reader-tools/UnSimplifiedModeBtn.h"
 #include "tests/reader-tools/StyleSectionSupport.h"
 #include "tests/ui/ReaderThemeSupport.h"
 #include "ui/RXExtention.h"
