@@ -1,6 +1,7 @@
 // `reader --sheet settings`: the settings sheet over the page, as the reading screen's settings
-// button opens it. Its layout and more colours buttons and its advanced settings button
-// dismiss it and open their own sheets (when this tool has them).
+// button opens it: brightness, font size and themes, and the advanced settings. Its layout and more
+// colours buttons and its advanced settings button dismiss it and open their own sheets (when this
+// tool has them).
 
 #include "controller/bookshelf/read/ReadBookViewController.h"
 #include "tools/reader/ReaderSheets.h"
@@ -14,7 +15,7 @@ using readertool::openFollowUp;
 void openSettings(ReadBookViewController* reader) {
     platform::View* view = reader->view();
     ReadStyleSection* style = nullptr;
-    ZMActionSheet* sheet = stylesheets::makeSettingsSheet(stylesheets::sectionWidth(view), &style);
+    ZMActionSheet* sheet = stylesheets::makeSettingsSheet(reader, &style);
     style->adjustLayoutBtn()->addAction(
         [sheet, reader](platform::Control*, platform::Event*) {
             openFollowUp(sheet, reader, "layout");

@@ -1,20 +1,20 @@
 #pragma once
 // The settings sheets of the reading screen as the reader tool and the screenshots build them:
-// the settings sheet (brightness when given, the style section and the advanced settings
+// the settings sheet (the brightness section, the style section and the advanced settings
 // button), the layout options and the more colours sheet. Whoever shows a sheet connects its
 // buttons; outside presses dismiss it.
 
+#include "controller/bookshelf/read/BaseReadBookVC.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Application.h"
 #include "platform/views/View.h"
+#include "reader-tools/BrightnessSection.h"
 #include "reader-tools/EpubLinesMargin.h"
 #include "reader-tools/EpubTextBlockStyle.h"
 #include "reader-tools/MoreColorsView.h"
 #include "reader-tools/ReadStyleSection.h"
 #include "ui/ZMActionSheet.h"
 #include "ui/ZMActionSheetSection.h"
-
-#include <vector>
 
 namespace stylesheets {
 
@@ -47,22 +47,27 @@ inline void present(ZMActionSheet* sheet, platform::View* view, bool animated = 
     sheet->showInView(view, animated);
 }
 
-// The settings sheet: `brightness` (a section the caller made, or nullptr), the full style
-// section `width` wide, and the advanced settings button.
-inline ZMActionSheet* makeSettingsSheet(qreal width, ReadStyleSection** style,
-                                        ZMActionSheetSection* brightness = nullptr) {
-    auto* section = new ReadStyleSection(QRectF(0, 0, width, ReadStyleSection::height(true)), true);
+// The settings sheet over `reader`'s view: the brightness section as wide as the view, its
+// slider setting the reader's brightness; the full style section of the width rule; and the
+// advanced settings button.
+inline ZMActionSheet* makeSettingsSheet(BaseReadBookVC* reader, ReadStyleSection** style) {
+    platform::View* view = reader->view();
+    const qreal brightnessHeight = platform::DeviceProfile::current().isPad()
+                                       ? BrightnessSection::kPadHeight
+                                       : BrightnessSection::kPhoneHeight;
+    auto* brightness =
+        new BrightnessSection(QRectF(0, 0, view->bounds().width(), brightnessHeight));
+    brightness->slider()->addTarget(reader, &BaseReadBookVC::updateBrightness,
+                                    platform::Control::ValueChanged);
+    auto* section = new ReadStyleSection(
+        QRectF(0, 0, sectionWidth(view), ReadStyleSection::height(true)), true);
     if (style) {
         *style = section;
     }
-    std::vector<ZMActionSheetSection*> sections;
-    if (brightness) {
-        sections.push_back(brightness);
-    }
-    sections.push_back(ZMActionSheetSection::withView(section));
-    sections.push_back(ZMActionSheetSection::sectionWithTitle(
-        QString(), QString(), {QString::fromUtf8(kAdvancedSettingsTitle)}));
-    return ZMActionSheet::actionSheetWithSections(sections);
+    return ZMActionSheet::actionSheetWithSections(
+        {ZMActionSheetSection::withView(brightness), ZMActionSheetSection::withView(section),
+         ZMActionSheetSection::sectionWithTitle(QString(), QString(),
+                                                {QString::fromUtf8(kAdvancedSettingsTitle)})});
 }
 
 // The layout options: the line and paragraph steps and the text blocks, both `width` wide.

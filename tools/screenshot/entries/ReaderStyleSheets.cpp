@@ -1,6 +1,6 @@
 // The reading screen's settings sheets over the first page of the generated English book: the
-// settings sheet with the style section (theme 2 chosen, and in the night theme), the more
-// colours sheet on its second page with texture theme 25, and the layout options with the
+// settings sheet with the brightness and style sections (theme 2 chosen, and in the night theme),
+// the more colours sheet on its second page with texture theme 25, and the layout options with the
 // wide text block chosen.
 
 #include "tools/reader/StyleSheets.h"
@@ -18,7 +18,7 @@ constexpr qint64 kTextureTheme = 25;
 constexpr qint64 kWideTextBlock = 1;
 
 using Settings = std::function<void(ReaderManager& hub)>;
-using MakeSheet = std::function<ZMActionSheet*(platform::View* view)>;
+using MakeSheet = std::function<ZMActionSheet*(ReadBookViewController* screen)>;
 
 // Stores `settings` in the stage's scratch home, opens the book in them, shows the sheet `make`
 // builds for the reading screen's view over it and draws the screen.
@@ -30,14 +30,13 @@ QImage sheetOverPage(const Settings& settings, const MakeSheet& make) {
     if (!screen) {
         return {};
     }
-    platform::View* view = screen->view();
-    stylesheets::present(make(view), view, false);
+    stylesheets::present(make(screen), screen->view(), false);
     stage.settlePages();
     return stage.snapshot();
 }
 
-ZMActionSheet* settingsSheet(platform::View* view) {
-    return stylesheets::makeSettingsSheet(stylesheets::sectionWidth(view), nullptr);
+ZMActionSheet* settingsSheet(ReadBookViewController* screen) {
+    return stylesheets::makeSettingsSheet(screen, nullptr);
 }
 
 QImage styleSection(qint64 theme) {
@@ -46,21 +45,22 @@ QImage styleSection(qint64 theme) {
 
 QImage moreColours() {
     return sheetOverPage([](ReaderManager& hub) { hub.setReaderTheme(kTextureTheme); },
-                         [](platform::View* view) {
+                         [](ReadBookViewController* screen) {
                              return stylesheets::makeMoreColoursSheet(
-                                 stylesheets::sectionWidth(view));
+                                 stylesheets::sectionWidth(screen->view()));
                          });
 }
 
 QImage layoutOptions() {
-    return sheetOverPage(
-        [](ReaderManager& hub) { hub.setTextBlockType(kWideTextBlock); },
-        [](platform::View* view) { return stylesheets::makeLayoutSheet(view->bounds().width()); });
+    return sheetOverPage([](ReaderManager& hub) { hub.setTextBlockType(kWideTextBlock); },
+                         [](ReadBookViewController* screen) {
+                             return stylesheets::makeLayoutSheet(screen->view()->bounds().width());
+                         });
 }
 
 const screenshot::Entry kStyle("reader-style-section",
-                               "The settings sheet over the page: the style section with theme 2 "
-                               "(护眼) chosen, and the advanced settings button",
+                               "The settings sheet over the page: brightness, the style section "
+                               "with theme 2 (护眼) chosen, and the advanced settings button",
                                [] { return styleSection(kEyeCareTheme); });
 const screenshot::Entry kStyleNight("reader-style-section-night",
                                     "The settings sheet in the night theme: no theme button marked",
