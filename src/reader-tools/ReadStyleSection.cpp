@@ -194,7 +194,10 @@ void ReadStyleSection::layoutFullForm(qreal w, qreal h) {
 
 void ReadStyleSection::draw(QPainter& painter, const QRectF& rect) {
     if (hideLines_) {
-        painter.fillRect(rect, backgroundColor());
+        // A plain background, without even the hairlines (none yet before the first theming).
+        if (backgroundColor().isValid()) {
+            painter.fillRect(rect, backgroundColor());
+        }
         return;
     }
     ReaderBaseView::draw(painter, rect);
