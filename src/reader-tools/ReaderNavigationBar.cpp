@@ -26,7 +26,12 @@ void moveTo(platform::View* view, qreal x, qreal y) {
 } // namespace
 
 ReaderNavigationBar::ReaderNavigationBar(const QRectF& frame)
-    : PopupNavigationBar(frame) {}
+    : PopupNavigationBar(frame) {
+    // The row's height follows the status bar's orientation, also when the owner keeps the
+    // bar's frame on a rotation.
+    connect(&platform::Application::shared(), &platform::Application::statusBarChanged, this,
+            [this] { setNeedsLayout(); });
+}
 
 qreal ReaderNavigationBar::buttonWidth() {
     return isPad() ? 48 : 40;
