@@ -221,22 +221,26 @@ TEST_F(SliderBarTest, ReleasingOnThePageShownReportsNothing) {
 }
 
 TEST_F(SliderBarTest, ANewDragSoonAfterAReleaseHoldsItsReportBack) {
+    // 100 ms after a release at 5 a finger takes the thumb again: it holds it where it is, or
+    // moves it to 9 and lets go at once. Only the last release is reported.
     const struct {
         const char* name;
-        bool liftSecond;
-    } cases[] = {{"held", false}, {"released elsewhere", true}};
+        bool holdInPlace;
+    } cases[] = {{"held in place", true}, {"released elsewhere", false}};
     for (const auto& c : cases) {
         Book book(20, false);
         makeBar(book);
         dragTo(5);
         uitest::advance(100);
-        dragTo(9, c.liftSecond);
-        uitest::advance(300);
-        if (!c.liftSecond) {
-            EXPECT_TRUE(book.selected.empty()) << c.name << ": nothing while the finger holds";
-            liftFinger();
+        EventInjector touches(window.get());
+        const int finger = touches.touchDown(thumbAt(5));
+        if (c.holdInPlace) {
             uitest::advance(300);
+            EXPECT_TRUE(book.selected.empty()) << c.name << ": nothing while the finger holds";
         }
+        touches.touchMove(finger, thumbAt(9));
+        touches.touchUp(finger);
+        uitest::advance(300);
         EXPECT_EQ(book.selected, std::vector<qint64>{9}) << c.name;
         delete bar;
     }
