@@ -34,14 +34,15 @@ qreal ReadOptionBtn::titleGap() {
 ReadOptionBtn::ReadOptionBtn(const QRectF& frame, const QString& title,
                              const platform::Image& image)
     : VNSimpleBtn(frame, image) {
-    auto label =
-        SingleLine::initWithFrameFont(QRectF(0, pictureBottom() + titleGap(), frame.width(), 0),
-                                      platform::systemFont(titleFontSize()));
+    auto label = SingleLine::initWithFrameFont(QRectF(0, 0, frame.width(), 0),
+                                               platform::systemFont(titleFontSize()));
     label->setTextAlignment(platform::TextAlignment::Center);
     label->setUserInteractionEnabled(false);
     label->setText(title);
     label_ = label.release();
     addSubview(label_);
+    // In place from the start, so a button made and shown at once takes taps on its title.
+    placeParts();
 }
 
 qreal ReadOptionBtn::pictureBottom() const {
@@ -51,6 +52,10 @@ qreal ReadOptionBtn::pictureBottom() const {
 void ReadOptionBtn::layoutSubviews() {
     // Replaces the base's centring: the picture sits at the top.
     platform::Control::layoutSubviews();
+    placeParts();
+}
+
+void ReadOptionBtn::placeParts() {
     const qreal width = bounds().width();
     if (platform::ImageView* picture = imgView()) {
         picture->setCenter(QPointF(width / 2, picture->bounds().height() / 2));

@@ -39,6 +39,8 @@ protected:
 
 private:
     qreal pictureBottom() const;
+    // The picture at the top, centred across; the title's glyphs titleGap() under it.
+    void placeParts();
 
     QPointer<platform::Label> label_;
 };

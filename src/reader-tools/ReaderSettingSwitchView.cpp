@@ -48,7 +48,7 @@ ReaderSettingSwitchView::ReaderSettingSwitchView(const QRectF& frame)
     for (const auto& binding : bindings) {
         binding->applyChanges();
     }
-    setNeedsLayout();
+    placeParts();
 }
 
 void ReaderSettingSwitchView::setName(const QString& name) {
@@ -58,6 +58,10 @@ void ReaderSettingSwitchView::setName(const QString& name) {
 
 void ReaderSettingSwitchView::layoutSubviews() {
     ReaderBaseView::layoutSubviews();
+    placeParts();
+}
+
+void ReaderSettingSwitchView::placeParts() {
     const QRectF area = bounds();
     const qreal margin = sideMargin();
     QRectF title = lb_->frame();

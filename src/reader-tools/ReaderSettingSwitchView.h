@@ -32,6 +32,10 @@ protected:
     void layoutSubviews() override;
 
 private:
+    // The title from the side margin; the switch centred down the row, the margin from the
+    // right edge.
+    void placeParts();
+
     QString name_;
     QPointer<platform::Label> lb_;
     QPointer<platform::Switch> sBtn_;
