@@ -1,7 +1,8 @@
 // The reader's bottom bar on the device in use, over a page of text in the reader's colours:
 // a finger holding the thumb at the cover and at page 12 of a book with a cover and 100 pages
 // (the bubble above the bar, the night-mode button put away while dragging), the bar at rest
-// with its night-mode button, the pagination bar in place of the slider, and the night theme.
+// with its night-mode button, the pagination bar in place of the slider, and the night theme
+// (held and at rest).
 
 #include "tools/render-page/BookPagination.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
@@ -140,9 +141,9 @@ QImage heldAt(float position, bool night) {
     return stage.snapshot();
 }
 
-QImage atRest() {
+QImage atRest(bool night) {
     screenshot::StillFrame still;
-    BarStage stage(false);
+    BarStage stage(night);
     return stage.snapshot();
 }
 
@@ -161,12 +162,15 @@ const screenshot::Entry kPage("reader-bottom-bar-page",
                               [] { return heldAt(12, false); });
 const screenshot::Entry kRest("reader-bottom-bar-rest",
                               "The bottom bar at rest with the night-mode button above it",
-                              [] { return atRest(); });
+                              [] { return atRest(false); });
 const screenshot::Entry kPaginating("reader-bottom-bar-paginating",
                                     "The bottom bar with the pagination bar in place of the slider",
                                     [] { return paginating(); });
 const screenshot::Entry kNight("reader-bottom-bar-night",
                                "The bottom bar in the night theme, the thumb held at 12 / 101",
                                [] { return heldAt(12, true); });
+const screenshot::Entry kNightRest("reader-bottom-bar-night-rest",
+                                   "The bottom bar at rest in the night theme: the daylight button",
+                                   [] { return atRest(true); });
 
 } // namespace
