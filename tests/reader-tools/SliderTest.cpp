@@ -201,6 +201,28 @@ TEST_F(SliderBarTest, APdfOfTwentyPagesReportsTheReleasedPosition) {
     EXPECT_EQ(book.selected, std::vector<qint64>{7}) << "once";
 }
 
+TEST_F(SliderBarTest, ABarGoneBeforeTheThumbRestsReportsNothing) {
+    Book book(20, false);
+    makeBar(book);
+    dragTo(7);
+    delete bar;
+    uitest::advance(2000);
+    EXPECT_TRUE(book.selected.empty());
+}
+
+TEST_F(SliderBarTest, ADataSourceSetBeforeTheBarJoinsAViewIsReadOnReload) {
+    Book book(40, true);
+    auto* loose = new ARAnnotatedSliderView(QRectF(0, 0, 375, 94));
+    loose->setDataSource(&book);
+    EXPECT_EQ(loose->bubbleView()->pageTotal(), 0u) << "not read yet";
+    EXPECT_EQ(loose->bubbleView()->pageNumberLabel()->text(), QStringLiteral("Page 0"));
+    window->addSubview(loose);
+    loose->reloadData();
+    EXPECT_EQ(loose->slider()->maximumValue(), 41);
+    EXPECT_EQ(loose->bubbleView()->pageTotal(), 41u);
+    EXPECT_EQ(loose->dataSource(), &book);
+}
+
 TEST_F(SliderBarTest, ReleasingOnThePageShownReportsNothing) {
     Book book(20, false);
     makeBar(book);
