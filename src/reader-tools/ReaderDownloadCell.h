@@ -3,15 +3,12 @@
 // row is made), selected exactly while it is the chosen (locked) row, its title in the font it
 // names, or a preview picture of that font while the font cannot be drawn yet.
 
+#include "platform/views/ImageView.h"
 #include "ui/RXSimpleDownloadCell.h"
 
 #include <QtCore/QPointer>
 
 class ReaderFont;
-
-namespace platform {
-class ImageView;
-}
 
 class ReaderDownloadCell : public RXSimpleDownloadCell {
     Q_OBJECT

@@ -3,10 +3,10 @@
 // colours (read once when the row is made), and the reader's arrow at the right end.
 
 #include "reader-tools/ReaderBaseCell.h"
+#include "ui/AvatarListView.h"
 
 #include <QtCore/QPointer>
 
-class AvatarListView;
 class RXUser;
 
 class ReaderUserCell : public ReaderBaseCell {
