@@ -250,6 +250,52 @@ TEST_F(ReaderThemeTest, ARegisteredFontTitlesItsRowInItsOwnFace) {
     ReaderManager::sharedManager().unloadFont(user);
 }
 
+// A font file of a family the interface's fonts do not know: a copy of an installed face
+// with its family renamed in the name table (both the one-byte and the UTF-16 records).
+QString installRenamedFontFile(const QString& name, const QByteArray& family) {
+    QFile source(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    const QByteArray original = QByteArrayLiteral("DejaVu Sans");
+    if (family.size() != original.size() || !source.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QByteArray bytes = source.readAll();
+    const auto utf16 = [](const QByteArray& latin) {
+        QByteArray wide;
+        for (const char c : latin) {
+            wide.append('\0').append(c);
+        }
+        return wide;
+    };
+    bytes.replace(utf16(original), utf16(family));
+    bytes.replace(original, family);
+    const QString folder = platform::Paths::applicationSupportRoot() + QLatin1Char('/') +
+                           QLatin1String(QVFileManager::kFontsFolder);
+    QDir().mkpath(folder);
+    QFile target(QDir(folder).filePath(name));
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size()) {
+        return {};
+    }
+    return target.fileName();
+}
+
+TEST_F(ReaderThemeTest, AFontKnownOnlyToTheFontRegistryStillTitlesItsRow) {
+    const QByteArray family = QByteArrayLiteral("Zozuru Test");
+    if (installRenamedFontFile(QStringLiteral("renamed.ttf"), family).isEmpty()) {
+        GTEST_SKIP() << "no font file to rename";
+    }
+    const ReaderFont user =
+        font(6, QStringLiteral("改名字体"), QString::fromLatin1(family), "renamed.ttf");
+    auto cell = makeRow<ReaderDownloadCell>(320);
+    cell->updateTextLabelWithFontInfo(user);
+    EXPECT_NE(cell->textLabel()->font().family(), QString::fromLatin1(family))
+        << "not registered yet: the system font";
+    ASSERT_TRUE(ReaderManager::sharedManager().loadFont(user));
+    cell->updateTextLabelWithFontInfo(user);
+    EXPECT_EQ(cell->textLabel()->font().family(), QString::fromLatin1(family));
+    EXPECT_TRUE(cell->previewImageView()->isHidden());
+    ReaderManager::sharedManager().unloadFont(user);
+}
+
 TEST_F(ReaderThemeTest, AFontNotDownloadedShowsItsPreviewPictureOverThePlainTitle) {
     auto cell = makeRow<ReaderDownloadCell>(320);
     cell->setLocked(true);
