@@ -115,6 +115,11 @@ TEST_F(ReaderThemeTest, RowsKeepTheirColoursThroughAThemeChangeAndReuse) {
     EXPECT_EQ(list.textLabel()->textColor(), dayText);
     EXPECT_EQ(row.textLabel()->textColor(), dayText);
     EXPECT_EQ(list.bgColor(), QColor(0xF2, 0xF2, 0xF2));
+
+    const QColor nightAccent = chrome(Key::ReaderColorKeyAccent);
+    ReaderSwitchCell nightRow;
+    { uitest::EditionSwitch enterprise; }
+    EXPECT_EQ(nightRow.swBtn()->onTintColor(), nightAccent) << "an edition switch changes nothing";
 }
 
 // ---- The font row ----
