@@ -8,6 +8,8 @@
 #include "reader-tools/ReaderCellColors.h"
 #include "ui/RegisteredFonts.h"
 
+#include <algorithm>
+
 ReaderDownloadCell::ReaderDownloadCell(CellStyle style, const QString& reuseIdentifier)
     : RXSimpleDownloadCell(style, reuseIdentifier) {
     ReaderCellColors::colourRow(*this, true);
@@ -84,11 +86,13 @@ void ReaderDownloadCell::prepareForReuse() {
 void ReaderDownloadCell::layoutSubviews() {
     RXSimpleDownloadCell::layoutSubviews();
     platform::Label* title = textLabel();
+    // The base layout's width keeps a long name clear of the button or the check mark.
+    const qreal room = title->frame().width();
     title->sizeToFit();
     const QSizeF size = title->frame().size();
     const qreal midY = contentView()->bounds().height() / 2;
-    title->setFrame(QRectF(ReaderCellColors::sideInset(), midY - size.height() / 2, size.width(),
-                           size.height()));
+    title->setFrame(QRectF(ReaderCellColors::sideInset(), midY - size.height() / 2,
+                           std::min(size.width(), room), size.height()));
     previewImageView_->setFrame(title->frame());
     if (previewImageView_->image().isNull()) {
         previewImageView_->setHidden(true);

@@ -326,6 +326,14 @@ TEST_F(ReaderThemeTest, AFontNotDownloadedShowsItsPreviewPictureOverThePlainTitl
     EXPECT_EQ(cell->textLabel()->text(), QStringLiteral("方正楷体"));
     EXPECT_EQ(cell->textLabel()->font().family(), platform::systemFont(16).family());
 
+    // A long name stays clear of the download button.
+    cell->setDownloadBtnShow(true);
+    cell->updateTextLabelWithFontInfo(
+        font(0, QStringLiteral("一个名字很长很长很长很长很长很长很长很长很长的字体"), QString()));
+    relayout(*cell);
+    EXPECT_LE(cell->textLabel()->frame().right(), cell->downloadBtn()->frame().left());
+    cell->setDownloadBtnShow(false);
+
     // Once drawable the picture goes away.
     cell->updateTextLabelWithFontInfo(font(0, pictured, QString()));
     EXPECT_TRUE(preview->isHidden());
