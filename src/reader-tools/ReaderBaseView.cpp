@@ -25,21 +25,27 @@ void applyAll(const VNThemeObjList& bindings, bool accentOnly) {
 } // namespace
 
 ReaderBaseView::ReaderBaseView(const QRectF& frame)
-    : View(frame) {
+    : View(frame)
+    , relay_(std::make_shared<MainThreadRelay>(MainThreadRelay{this})) {
     auto& center = platform::NotificationCenter::defaultCenter();
+    // The observers hold the relay, not the view: a post on another thread may still be
+    // running one of them while the view goes away on the main thread.
     center.addObserver(
         QString::fromLatin1(ReaderManager::kReaderThemeChangedNotification), nullptr,
-        [this](const platform::Notification&) { onMainThread(&ReaderBaseView::onThemeChanged); },
+        [relay = relay_](const platform::Notification&) {
+            onMainThread(relay, &ReaderBaseView::onThemeChanged);
+        },
         this);
     center.addObserver(
         QString::fromLatin1(QEBAppThemeColorChangedNotification), nullptr,
-        [this](const platform::Notification&) {
-            onMainThread(&ReaderBaseView::onGlobalTintColorChanged);
+        [relay = relay_](const platform::Notification&) {
+            onMainThread(relay, &ReaderBaseView::onGlobalTintColorChanged);
         },
         this);
 }
 
 ReaderBaseView::~ReaderBaseView() {
+    relay_->view = nullptr;
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -48,13 +54,27 @@ void ReaderBaseView::setDrawLineOption(qint32 option) {
     setNeedsDisplay();
 }
 
-void ReaderBaseView::onMainThread(void (ReaderBaseView::*step)()) {
-    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        (this->*step)();
+void ReaderBaseView::onMainThread(const std::shared_ptr<MainThreadRelay>& relay,
+                                  void (ReaderBaseView::*step)()) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
         return;
     }
+    if (QThread::currentThread() == app->thread()) {
+        if (relay->view) {
+            (relay->view->*step)();
+        }
+        return;
+    }
+    // One queued block per notification; a view gone by then is skipped.
     QMetaObject::invokeMethod(
-        this, [this, step] { (this->*step)(); }, Qt::QueuedConnection);
+        app,
+        [relay, step] {
+            if (relay->view) {
+                (relay->view->*step)();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool ReaderBaseView::needUpdateThemeColor() const {

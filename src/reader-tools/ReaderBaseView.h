@@ -7,6 +7,8 @@
 #include "platform/views/View.h"
 #include "reader-tools/ReaderThemeChangeableProtocol.h"
 
+#include <memory>
+
 class ReaderBaseView : public platform::View, public ReaderThemeChangeableProtocol {
     Q_OBJECT
 
@@ -36,10 +38,16 @@ protected:
 private:
     void onThemeChanged();
     void onGlobalTintColorChanged();
+    // What a notification posted on another thread reaches: the view while it lives, read
+    // and cleared on the main thread only, so a post racing the view's end never touches it.
+    struct MainThreadRelay {
+        ReaderBaseView* view = nullptr;
+    };
     // Runs `step` at once on the main thread, else on a later turn there while the view lives.
-    void onMainThread(void (ReaderBaseView::*step)());
-    void applyAccentBindings();
+    static void onMainThread(const std::shared_ptr<MainThreadRelay>& relay,
+                             void (ReaderBaseView::*step)());
 
+    std::shared_ptr<MainThreadRelay> relay_;
     qint32 drawLineOption_ = DrawLineNone;
     VNThemeObjList changeableObjs_;
     qint64 curTheme_ = 0;

@@ -1,0 +1,22 @@
+#include "reader-tools/ReaderSwitchCell.h"
+
+#include "controller/bookshelf/read/ReaderManager.h"
+#include "platform/views/Label.h"
+#include "platform/views/Switch.h"
+#include "reader-tools/ReaderCellColors.h"
+#include "ui/QEBThemeColor.h"
+
+ReaderSwitchCell::ReaderSwitchCell(CellStyle style, const QString& reuseIdentifier)
+    : RXSimpleSwitchCell(style, reuseIdentifier) {
+    ReaderCellColors::colourRow(*this, false);
+    titleColor_ = textLabel()->textColor();
+    // The reader's accent, read once: the kit's switch would take the edition's theme colour
+    // at every edition switch.
+    QEBThemeColor::qeb_unregisterUpdateColorBlock(swBtn());
+    swBtn()->setOnTintColor(ReaderCellColors::color(ReaderManager::ReaderColorKeyAccent));
+}
+
+void ReaderSwitchCell::prepareForReuse() {
+    RXSimpleSwitchCell::prepareForReuse();
+    textLabel()->setTextColor(titleColor_);
+}
