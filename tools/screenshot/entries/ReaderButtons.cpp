@@ -8,10 +8,16 @@
 #include "platform/views/Label.h"
 #include "platform/views/Screen.h"
 #include "platform/views/Window.h"
+#include "reader-tools/NightModeBtn.h"
 #include "reader-tools/ReadBatteryAndTime.h"
+#include "reader-tools/ReadOptionBtn.h"
 #include "reader-tools/ReaderBaseView.h"
 #include "reader-tools/ReaderNavigationBar.h"
+#include "reader-tools/ReaderSettingSwitchView.h"
 #include "reader-tools/ReaderThemeObj.h"
+#include "reader-tools/UnSimplifiedModeBtn.h"
+#include "reader-tools/VNJumpBtn.h"
+#include "reader-tools/VNSlider.h"
 #include "reader-tools/VNThemeObj.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/StillFrame.h"
@@ -259,6 +265,89 @@ const screenshot::Entry kBattery(
             {QStringLiteral("Day"), 1, Application::Orientation::Portrait, drawGauges, footOf},
             {QStringLiteral("Night"), ReaderManager::kNightTheme,
              Application::Orientation::Portrait, drawGauges, footOf},
+        });
+    });
+
+// ---- The small buttons ----
+
+// A bottom bar's worth of the reader's buttons on the chrome colour: the slider with the jump
+// button in each state, the option buttons, the night-mode button as the theme, the text-form
+// toggle both ways and a switch row, bound as their owners bind them.
+void drawButtons(Window& window) {
+    ReaderBaseView* page = addPage(window, 20);
+    const QRectF area = page->bounds();
+    const bool pad = platform::DeviceProfile::current().isPad();
+    VNThemeObjList& bindings = *page->changeableObjs();
+    auto* bar = new ReaderBaseView(QRectF(0, area.height() - 260, area.width(), 260));
+    bar->setBackgroundColor(
+        ReaderManager::sharedManager().colorWithKey(Key::ReaderColorKeyBackground));
+    page->addSubview(bar);
+
+    const qreal side = pad ? 24 : 12;
+    auto* slider =
+        new VNSlider(QRectF(side, 20, area.width() - 3 * side - 3 * 48, platform::Slider::kHeight));
+    slider->setValue(0.35f);
+    bar->addSubview(slider);
+    bindings.push_back(
+        VNThemeObj::target(slider, &VNSlider::setMinimumTrackTintColor, Key::ReaderColorKeyAccent));
+    qreal x = slider->frame().right() + side / 2;
+    for (qint32 state : {qint32(VNJumpBtn::JumpStateBack), qint32(VNJumpBtn::JumpStateForward),
+                         qint32(VNJumpBtn::JumpStateNone)}) {
+        auto* jump = new VNJumpBtn(QRectF(x, 13, 48, 44));
+        jump->setJumpState(VNJumpBtn::JumpStateForward);
+        jump->setJumpState(state);
+        bar->addSubview(jump);
+        bindings.push_back(
+            VNThemeObj::target(jump, &VNSimpleBtn::setTintColor, Key::ReaderColorKeyText));
+        x += 48;
+    }
+
+    std::vector<std::unique_ptr<ReadOptionBtn>> options;
+    options.push_back(ReadOptionBtnTOC());
+    options.push_back(ReadOptionBtnSetting(QStringLiteral("设置")));
+    options.push_back(ReadOptionBtnNote());
+    options.push_back(ReadOptionBtnMore());
+    const qreal step = (area.width() - 2 * side) / qreal(options.size());
+    for (size_t i = 0; i < options.size(); ++i) {
+        ReadOptionBtn* option = options[i].release();
+        QRectF frame = option->frame();
+        frame.moveTopLeft(QPointF(side + step * i + (step - frame.width()) / 2, 70));
+        option->setFrame(frame);
+        bar->addSubview(option);
+        bindings.push_back(
+            VNThemeObj::target(option, &VNSimpleBtn::setTintColor, Key::ReaderColorKeyText));
+    }
+
+    // Off in the day, on at night: it mirrors the reader.
+    auto* night = new NightModeBtn(QRectF(side, 130, 60, 60));
+    bar->addSubview(night);
+    auto* simplified = new UnSimplifiedModeBtn(QRectF(side + 90, 145, 30, 30));
+    bar->addSubview(simplified);
+    auto* traditional = new UnSimplifiedModeBtn(QRectF(side + 130, 145, 30, 30));
+    traditional->setIsOnState(true);
+    bar->addSubview(traditional);
+
+    auto* row = new ReaderSettingSwitchView(QRectF(0, 200, area.width(), pad ? 48 : 44));
+    row->setName(QStringLiteral("纵向翻页"));
+    row->sBtn()->setOn(true);
+    bar->addSubview(row);
+    applyBindings(*page);
+}
+
+QRectF bottomOf(const QRectF& window) {
+    return QRectF(0, window.height() - 262, window.width(), 262);
+}
+
+const screenshot::Entry kButtons(
+    "reader-buttons",
+    "The reader's small buttons in day and night: the slider with the jump button back, forward "
+    "and disabled; the catalogue, settings, notes and more buttons; the night-mode button (off "
+    "by day, on at night); the simplified and traditional toggle; a switch row",
+    [] {
+        return renderStrips({
+            {QStringLiteral("Day"), 1, Application::Orientation::Portrait, drawButtons, bottomOf},
+            {QStringLiteral("Night"), ReaderManager::kNightTheme,
+             Application::Orientation::Portrait, drawButtons, bottomOf},
         });
     });
 
