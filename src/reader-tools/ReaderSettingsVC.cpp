@@ -123,9 +123,7 @@ bool moveFile(const QString& from, const QString& to) {
 } // namespace
 
 ReaderSettingsVC::ReaderSettingsVC(platform::TableView::Style, QObject* parent)
-    : ViewController(parent) {
-    setExtendedLayoutIncludesOpaqueBars(true);
-}
+    : ViewController(parent) {}
 
 ReaderSettingsVC::~ReaderSettingsVC() {
     ReaderManager& reader = ReaderManager::sharedManager();
