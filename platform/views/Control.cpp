@@ -223,7 +223,11 @@ void Control::touchesBegan(const TouchSet& touches, Event* event) {
     trackedTouch_ = touch;
     touchInside_ = true;
     setHighlighted(true);
-    tracking_ = beginTracking(touch, event);
+    const bool accepted = beginTracking(touch, event);
+    if (!self) {
+        return;
+    }
+    setTracking(accepted);
     if (!self) {
         return;
     }
@@ -248,8 +252,12 @@ void Control::touchesMoved(const TouchSet& touches, Event* event) {
     touchInside_ = inside;
     setHighlighted(inside);
     if (tracking_) {
-        tracking_ = continueTracking(trackedTouch_, event);
+        const bool goesOn = continueTracking(trackedTouch_, event);
         if (!self) {
+            return;
+        }
+        setTracking(goesOn);
+        if (!self || !touchSession_) {
             return;
         }
     }
@@ -283,6 +291,14 @@ void Control::touchesCancelled(const TouchSet& touches, Event* event) {
     stopTracking(true, event);
 }
 
+void Control::setTracking(bool tracking) {
+    if (tracking_ == tracking) {
+        return;
+    }
+    tracking_ = tracking;
+    Q_EMIT trackingChanged(tracking);
+}
+
 void Control::stopTracking(bool cancelled, Event* event) {
     Touch* touch = trackedTouch_;
     const bool wasTracking = tracking_;
@@ -291,6 +307,12 @@ void Control::stopTracking(bool cancelled, Event* event) {
     tracking_ = false;
     trackedTouch_ = nullptr;
     const QPointer<Control> self(this);
+    if (wasTracking) {
+        Q_EMIT trackingChanged(false);
+        if (!self) {
+            return;
+        }
+    }
     setHighlighted(false);
     if (cancelled) {
         if (wasTracking) {

@@ -149,6 +149,12 @@ public:
     void touchesEnded(const TouchSet& touches, Event* event) override;
     void touchesCancelled(const TouchSet& touches, Event* event) override;
 
+Q_SIGNALS:
+    // Sent whenever isTracking() changes: true once beginTracking() accepts a touch, false when
+    // the control stops following it (continueTracking() declined, the touch ended or was
+    // cancelled, or the control was disabled under the finger).
+    void trackingChanged(bool tracking);
+
 protected:
     // Tracking hooks, in the order the touch goes: answer false to stop following the touch
     // (the touch events are still sent).
@@ -197,6 +203,8 @@ private:
     void removeEntries(QObject* target, const QByteArray& key, bool matchKey, unsigned events);
     void pruneDeadTargets();
     void stopTracking(bool cancelled, Event* event);
+    // Stores the tracking state and tells the observers when it really changed.
+    void setTracking(bool tracking);
 
     std::vector<Entry> entries_;
     bool enabled_ = true;

@@ -26,7 +26,12 @@ void moveTo(platform::View* view, qreal x, qreal y) {
 } // namespace
 
 ReaderNavigationBar::ReaderNavigationBar(const QRectF& frame)
-    : PopupNavigationBar(frame) {}
+    : PopupNavigationBar(frame) {
+    // The row's height follows the status bar's orientation, also when the owner keeps the
+    // bar's frame on a rotation.
+    connect(&platform::Application::shared(), &platform::Application::statusBarChanged, this,
+            [this] { setNeedsLayout(); });
+}
 
 qreal ReaderNavigationBar::buttonWidth() {
     return isPad() ? 48 : 40;
@@ -74,8 +79,10 @@ VNSimpleBtn* ReaderNavigationBar::backBtn() {
 RoundCornerButton* ReaderNavigationBar::buyBtn() {
     if (!buyBtn_) {
         buyBtn_ = RoundCornerButton::buttonWithType(platform::Button::Type::System).release();
-        const qreal x = backBtn_ ? backBtn_->frame().right() + buyButtonGap() : 0;
-        buyBtn_->setFrame(QRectF(x, 0, buyButtonWidth(), kButtonHeight));
+        // After the back button, or the gap from the left edge when there is none (as the
+        // layout places it).
+        const qreal left = backBtn_ ? backBtn_->frame().right() : 0;
+        buyBtn_->setFrame(QRectF(left + buyButtonGap(), 0, buyButtonWidth(), kButtonHeight));
         buyBtn_->setTitle(platform::localizedString(QString::fromUtf8(kBuyTitleKey)));
         // The edition's colour, not the reader's: the button keeps it in the night theme.
         QEBThemeColor::qeb_updateColorWithBlock<RoundCornerButton>(
