@@ -12,9 +12,9 @@
 #include "platform/views/NavigationBar.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "reader-tools/NavigationItem+ReaderLeftBackBtn.h"
 #include "reader-tools/ReaderBaseCell.h"
 #include "reader-tools/ReaderDownloadCell.h"
-#include "ui/NaviBarItem.h"
 #include "ui/PopupNavigationBar.h"
 #include "ui/QVBaseToastView.h"
 #include "ui/QVOptionalToastView.h"
@@ -168,8 +168,8 @@ void ReaderSettingsVC::viewDidLoad() {
     }
     platform::Application::shared().setStatusBarHidden(
         false, platform::Application::StatusBarAnimation::Slide);
-    navigationItem()->setLeftBarButtonItem(NaviBarItem::backItemWithTarget(
-        this, [this](platform::Control*, platform::Event*) { dismiss(); }));
+    ReaderLeftBackBtn::setupLeftBackBtnWithSel(
+        *navigationItem(), [this](platform::Control*, platform::Event*) { dismiss(); }, this);
     setTitle(QString::fromUtf8(kTitle));
 
     table->setBackgroundColor(readerColor(Key::ReaderColorKeyFill));
