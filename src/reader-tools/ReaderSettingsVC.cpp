@@ -159,13 +159,7 @@ void ReaderSettingsVC::viewDidLoad() {
         QLatin1String(kHeaderIdentifier),
         [](const QString& identifier) { return new RXSectionHeader(identifier); });
 
-    if (platform::NavigationController* navigation = navigationController()) {
-        if (auto* bar = qobject_cast<PopupNavigationBar*>(navigation->navigationBar())) {
-            bar->setBGImage(ReaderManager::imageNamed(QLatin1String(kBarBackgroundImage),
-                                                      Key::ReaderColorKeyBackground));
-        }
-        navigation->navigationBar()->setTitleColor(readerColor(Key::ReaderColorKeyText));
-    }
+    styleNavigationBar();
     platform::Application::shared().setStatusBarHidden(
         false, platform::Application::StatusBarAnimation::Slide);
     ReaderLeftBackBtn::setupLeftBackBtnWithSel(
@@ -185,9 +179,22 @@ void ReaderSettingsVC::viewDidLoad() {
 
 void ReaderSettingsVC::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
+    // Again here: the navigation controller puts its own bar picture in place once it loads,
+    // which comes after this screen loaded.
+    styleNavigationBar();
     ReaderManager::sharedManager().setFdDelegate(this);
     remarkSection(FontSection);
     remarkSection(AnimationSection);
+}
+
+void ReaderSettingsVC::styleNavigationBar() {
+    if (platform::NavigationController* navigation = navigationController()) {
+        if (auto* bar = qobject_cast<PopupNavigationBar*>(navigation->navigationBar())) {
+            bar->setBGImage(ReaderManager::imageNamed(QLatin1String(kBarBackgroundImage),
+                                                      Key::ReaderColorKeyBackground));
+        }
+        navigation->navigationBar()->setTitleColor(readerColor(Key::ReaderColorKeyText));
+    }
 }
 
 void ReaderSettingsVC::viewDidAppear(bool animated) {
@@ -576,25 +583,28 @@ std::optional<qreal> ReaderSettingsVC::heightForFooter(platform::TableView*, int
     return kFooterHeight;
 }
 
-platform::View* ReaderSettingsVC::viewForHeader(platform::TableView* tableView, int section) {
+// A section header of the reader's kind over the table's own colour; `title` empty for the
+// footers and the untitled section.
+RXSectionHeader* ReaderSettingsVC::sectionHeader(platform::TableView* tableView,
+                                                 const QString& title) {
     auto* header = qobject_cast<RXSectionHeader*>(
         tableView->dequeueReusableHeaderFooterView(QLatin1String(kHeaderIdentifier)));
     if (!header) {
         return nullptr;
     }
+    header->setBackgroundColor(Qt::transparent);
     header->setBottomAlign(true);
-    header->textLabel()->setText(titleForSection(section));
+    header->textLabel()->setText(title);
     header->textLabel()->setTextColor(readerColor(Key::ReaderColorKeySecondaryText));
     return header;
 }
 
+platform::View* ReaderSettingsVC::viewForHeader(platform::TableView* tableView, int section) {
+    return sectionHeader(tableView, titleForSection(section));
+}
+
 platform::View* ReaderSettingsVC::viewForFooter(platform::TableView* tableView, int) {
-    auto* footer = qobject_cast<RXSectionHeader*>(
-        tableView->dequeueReusableHeaderFooterView(QLatin1String(kHeaderIdentifier)));
-    if (footer) {
-        footer->textLabel()->setText(QString());
-    }
-    return footer;
+    return sectionHeader(tableView, QString());
 }
 
 void ReaderSettingsVC::willDisplayCell(platform::TableView*, platform::TableViewCell* cell,

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class RXSectionHeader;
 class RXSimpleDownloadCell;
 class ReaderDownloadCell;
 
@@ -144,6 +145,9 @@ private:
     void startDownloadOfRow(const platform::IndexPath& indexPath);
     void deleteFontAtRow(int row);
     void reloadTable();
+    // The bar in the reader's colours.
+    void styleNavigationBar();
+    static RXSectionHeader* sectionHeader(platform::TableView* tableView, const QString& title);
 
     QPointer<platform::TableView> table_;
     std::vector<ReaderFont> fonts_;

@@ -88,6 +88,10 @@ TEST_F(AdvancedSettingsTest, SizesFollowTheIdiom) {
         EXPECT_EQ(table->contentInset().bottom, pad ? 48 : 32);
         EXPECT_EQ(table->separatorStyle(), platform::TableViewCell::SeparatorStyle::None);
         EXPECT_TRUE(table->allowsMultipleSelection());
+        EXPECT_EQ(table->backgroundColor(), ReaderManager::sharedManager().colorWithKey(3));
+        // The headers let the table's colour through.
+        ASSERT_NE(table->headerViewForSection(0), nullptr);
+        EXPECT_EQ(table->headerViewForSection(0)->backgroundColor().alpha(), 0);
     }
 }
 
