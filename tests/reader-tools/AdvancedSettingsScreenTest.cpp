@@ -8,6 +8,7 @@
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/views/Application.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 #include "ui/NaviBarItem.h"
@@ -230,7 +231,10 @@ TEST_F(AdvancedSettingsTest, ChoosingAndClosingAppliesTheFont) {
     if (user < 0) {
         ZOZURU_SKIP_WITHOUT_FONT("no font file found through fontconfig");
     }
+    // The reading screen hides the status bar; the settings show it while they are open.
+    platform::Application::shared().setStatusBarHidden(true);
     ReaderSettingsVC* screen = open();
+    EXPECT_FALSE(platform::Application::shared().isStatusBarHidden());
     tap(screen, IndexPath(kFonts, fontRow(screen, user)));
     PostCounter styleChanges(ReaderManager::kReadStyleChangedNotification);
     // The back button closes the screen.
@@ -244,6 +248,8 @@ TEST_F(AdvancedSettingsTest, ChoosingAndClosingAppliesTheFont) {
               user);
     EXPECT_EQ(styleChanges.count, 1);
     EXPECT_EQ(root()->presentedViewController(), nullptr);
+    EXPECT_TRUE(platform::Application::shared().isStatusBarHidden()) << "hidden again on a phone";
+    platform::Application::shared().setStatusBarHidden(false);
 }
 
 TEST_F(AdvancedSettingsTest, ClosingWithTheReadersOwnFontChangesNothing) {

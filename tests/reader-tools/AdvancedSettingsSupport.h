@@ -92,6 +92,12 @@ private:
     std::vector<qint64>* asked_;
 };
 
+// Stands for the reading screen under the settings: it reads with the status bar hidden.
+class ReadingPage : public platform::ViewController {
+public:
+    bool prefersStatusBarHidden() const override { return true; }
+};
+
 class AdvancedSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -116,7 +122,7 @@ protected:
 
     // Opens the screen over a page, as the reading screen presents it.
     ReaderSettingsVC* open() {
-        root_ = new platform::ViewController;
+        root_ = new ReadingPage;
         window_ = std::make_unique<platform::Window>();
         window_->setRootViewController(root_);
         window_->makeKeyAndVisible();

@@ -5,6 +5,7 @@
 
 #include "app/QVFileManager.h"
 #include "platform/core/Paths.h"
+#include "platform/views/Label.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QTemporaryDir>
