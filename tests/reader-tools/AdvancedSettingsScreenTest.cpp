@@ -8,6 +8,7 @@
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/views/Application.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
@@ -250,6 +251,22 @@ TEST_F(AdvancedSettingsTest, ChoosingAndClosingAppliesTheFont) {
     EXPECT_EQ(root()->presentedViewController(), nullptr);
     EXPECT_TRUE(platform::Application::shared().isStatusBarHidden()) << "hidden again on a phone";
     platform::Application::shared().setStatusBarHidden(false);
+}
+
+TEST_F(AdvancedSettingsTest, ReportsItsPageViewWhileOnScreen) {
+    auto& pages = platform::AnalyticsClient::pageViews();
+    pages.clearRecords();
+    ReaderSettingsVC* screen = open();
+    screen->dismiss();
+    settle();
+    using Kind = platform::AnalyticsClient::Record::Kind;
+    std::vector<std::pair<Kind, QString>> seen;
+    for (const auto& record : pages.records()) {
+        seen.emplace_back(record.kind, record.name);
+    }
+    const QString page = QStringLiteral("阅读_更多设置页面_iOS");
+    EXPECT_EQ(seen, (std::vector<std::pair<Kind, QString>>{{Kind::PageBegin, page},
+                                                           {Kind::PageEnd, page}}));
 }
 
 TEST_F(AdvancedSettingsTest, ClosingWithTheReadersOwnFontChangesNothing) {
