@@ -3,26 +3,18 @@
 
 #include "controller/bookshelf/read/ReaderManager.h"
 
-#include "app/QVFileManager.h"
 #include "app/ShellManagers.h"
 #include "controller/bookshelf/read/ReaderFontFamilyName.h"
 #include "data/RXDBManager.h"
 #include "epub/layout/KXCoreTextFontDescriptor.h"
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontRegistry.h"
 #include "ui/RXExtention.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
-
 namespace {
-
-// The built-in fonts downloaded on demand have ids -1 to 3; 0 is the system font.
-constexpr qint64 kLastBuiltInFontId = 3;
 
 // The bit of `_regedFonts` for a built-in font that serves the family map, or -1: bit 0 for
 // font -1, the id's own bit for fonts 1 and 2.
@@ -76,20 +68,11 @@ void postReadStyleChanged() {
 } // namespace
 
 QString ReaderManager::fontFullPath(const ReaderFont& font) {
-    if (font.path().isEmpty()) {
-        return {};
-    }
-    const QDir fonts(platform::Paths::applicationSupportRoot() + QLatin1Char('/') +
-                     QLatin1String(QVFileManager::kFontsFolder));
-    return fonts.filePath(font.path());
+    return font.fullPath();
 }
 
 bool ReaderManager::fontHasDownloaded(const ReaderFont& font) {
-    if (font.sid() == 0 || font.sid() > kLastBuiltInFontId) {
-        return true;
-    }
-    const QString path = fontFullPath(font);
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    return font.hasDownloaded();
 }
 
 bool ReaderManager::fontHasRegistered(qint64 fontId) const {

@@ -21,6 +21,7 @@
 #include <set>
 
 class KXCSSStylesheet;
+class ReaderFontDownloadDelegate;
 
 namespace platform {
 class Image;
@@ -143,6 +144,18 @@ public:
     // The system font and the fonts the user added always are; a built-in font (ids -1 to 3)
     // once its file exists.
     static bool fontHasDownloaded(const ReaderFont& font);
+
+    // ---- Font downloads (ReaderManager+FontDownload.h) ----
+
+    // Asks the installed downloader to fetch a built-in font's file.
+    void startToDownloadFont(const ReaderFont& font);
+    // The receiver of download progress and outcomes, held weakly; nullptr clears it.
+    void setFdDelegate(ReaderFontDownloadDelegate* delegate);
+    ReaderFontDownloadDelegate* fdDelegate() const;
+    // The family name of the font in a file, read by registering the font for a moment (one
+    // registered already counts) and unregistering it again; none for a file that is no
+    // readable font.
+    static std::optional<QString> parseFontFamilyName(const QString& path);
 
     // Bit 0: the built-in font -1 is registered, bit 1: font 1, bit 2: font 2.
     std::uint8_t regedFonts() const { return regedFonts_; }
