@@ -320,10 +320,10 @@ TEST_F(ReaderThemeTest, AFontNotDownloadedShowsItsPreviewPictureOverThePlainTitl
     EXPECT_EQ(preview->backgroundColor(), chrome(Key::ReaderColorKeyBackground));
 
     // No picture of that name: the plain title shows.
-    cell->updateTextLabelWithFontInfo(font(2, QStringLiteral("方正楷体"), QString(), "x.ttf"));
+    cell->updateTextLabelWithFontInfo(font(2, QStringLiteral("无图字体"), QString(), "x.ttf"));
     relayout(*cell);
     EXPECT_TRUE(preview->isHidden());
-    EXPECT_EQ(cell->textLabel()->text(), QStringLiteral("方正楷体"));
+    EXPECT_EQ(cell->textLabel()->text(), QStringLiteral("无图字体"));
     EXPECT_EQ(cell->textLabel()->font().family(), platform::systemFont(16).family());
 
     // A long name stays clear of the download button.
