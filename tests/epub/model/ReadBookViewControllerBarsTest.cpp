@@ -136,6 +136,31 @@ TEST_F(ReaderBarsTest, ShowingShownOrHidingHiddenBarsDoesNothing) {
     EXPECT_EQ(bar()->frame(), QRectF(0, 0, 375, 64));
 }
 
+TEST_F(ReaderBarsTest, BarsTurnedAroundWhileMovingEndWhereTheyWereLastSent) {
+    open();
+    settle();
+    screen->showBars();
+    settle();
+    ASSERT_FALSE(screen->isBarsHidden());
+    // Sent away and called back before they have gone: they stay.
+    screen->hideBars();
+    testsupport::testClock().advance(100);
+    screen->didPressedMiddle();
+    settle();
+    EXPECT_FALSE(screen->isBarsHidden());
+    EXPECT_EQ(bar()->frame(), QRectF(0, 0, 375, 64));
+    EXPECT_FALSE(platform::Application::shared().isStatusBarHidden());
+    // And the other way round.
+    screen->hideBars();
+    settle();
+    screen->showBars();
+    testsupport::testClock().advance(100);
+    screen->hideBars();
+    settle();
+    EXPECT_TRUE(screen->isBarsHidden());
+    EXPECT_EQ(bar()->frame(), QRectF(0, -64, 375, 64));
+}
+
 TEST_F(ReaderBarsTest, APageChangeLeavesTheBarsWhenToldOnce) {
     open();
     settle();

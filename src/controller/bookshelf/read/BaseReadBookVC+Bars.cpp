@@ -123,13 +123,15 @@ void BaseReadBookVC::hideBarsOnPageChange() {
 }
 
 void BaseReadBookVC::didPressedMiddle() {
-    setBarsHidden(!isBarsHidden(), true);
+    setBarsHidden(!barsTargetHidden_, true);
 }
 
 void BaseReadBookVC::setBarsHidden(bool hidden, bool animated) {
-    if (hidden == isBarsHidden()) {
+    if (hidden == barsTargetHidden_) {
         return;
     }
+    barsTargetHidden_ = hidden;
+    const unsigned change = ++barsChange_;
     platform::Application& app = platform::Application::shared();
     const auto statusBarAnimation = animated ? platform::Application::StatusBarAnimation::Slide
                                              : platform::Application::StatusBarAnimation::None;
@@ -149,8 +151,9 @@ void BaseReadBookVC::setBarsHidden(bool hidden, bool animated) {
             self->topNaviBar_->setFrame(self->topBarFrame(hidden));
         }
     };
-    const auto arrived = [self, hidden](bool) {
-        if (self) {
+    const auto arrived = [self, hidden, change](bool) {
+        // A later change overtook this one: its own arrival settles the state.
+        if (self && change == self->barsChange_) {
             self->setIsBarsHidden(hidden);
             // The status bar the screen asks for follows the settled state.
             self->setNeedsStatusBarAppearanceUpdate();

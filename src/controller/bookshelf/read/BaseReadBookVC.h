@@ -60,7 +60,10 @@ public:
     bool showWithHUD() const { return showWithHUD_; }
     void setShowWithHUD(bool show) { showWithHUD_ = show; }
     bool isBarsHidden() const { return isBarsHidden_; }
-    void setIsBarsHidden(bool hidden) { isBarsHidden_ = hidden; }
+    void setIsBarsHidden(bool hidden) {
+        isBarsHidden_ = hidden;
+        barsTargetHidden_ = hidden;
+    }
 
     // ---- The shelf's interface ----
     // The shelf (held weakly); none here.
@@ -223,6 +226,11 @@ private:
     std::atomic<bool> hasFinishedSetup_{false};
     std::atomic<bool> showWithHUD_{false};
     std::atomic<bool> isBarsHidden_{false};
+    // The state the bars are going to: isBarsHidden() changes only once they arrive, and a
+    // change asked for while they move turns them around from there.
+    bool barsTargetHidden_ = false;
+    // Counts the changes of the bars, so that only the latest one's arrival settles the state.
+    unsigned barsChange_ = 0;
     bool dontAutoHideBars_ = false;
     QPointer<ReaderNavigationBar> topNaviBar_;
     QPointer<BookmarkBtn> bookmarkBtn_;
