@@ -66,9 +66,9 @@ QVariantMap chapterConversionOptions(const Chapter& chapter) {
 
 // The chapter's styled text, or the error text when there is nothing to show; nothing when the
 // part callback stopped the conversion.
-std::optional<platform::AttributedString> convertChapter(const std::shared_ptr<Chapter>& chapter,
-                                                         const ChapterPagesInfo::PartCallback& part,
-                                                         qint64 partLength) {
+std::optional<platform::AttributedString>
+convertChapter(const std::shared_ptr<Chapter>& chapter, const ChapterPagesInfo::PartCallback& part,
+               qint64 partLength, const ChapterPagesInfo::SettledCallback& settled) {
     if (!chapter) {
         return ChapterPagesInfo::attriStrForErr();
     }
@@ -90,6 +90,11 @@ std::optional<platform::AttributedString> convertChapter(const std::shared_ptr<C
                                return !stopped;
                            })));
         options.insert(KXHTMLAttributedStringBuilder::kPartLengthOption, partLength);
+    }
+    if (settled) {
+        options.insert(
+            KXHTMLAttributedStringBuilder::kSettledTextCallbackOption,
+            QVariant::fromValue(KXHTMLAttributedStringBuilder::SettledTextCallback(settled)));
     }
     std::optional<platform::AttributedString> text =
         NSAttributedStringHTML::initWithHTMLData(markup, options);
@@ -170,18 +175,20 @@ void ChapterPagesInfo::generate_anchorPositionsDict() {
 }
 
 ChapterPagesInfo::TextRef ChapterPagesInfo::attriStr() {
-    return attriStr(nullptr, 0);
+    return attriStr(nullptr, 0, nullptr);
 }
 
-ChapterPagesInfo::TextRef ChapterPagesInfo::attriStr(const PartCallback& part, qint64 partLength) {
+ChapterPagesInfo::TextRef ChapterPagesInfo::attriStr(const PartCallback& part, qint64 partLength,
+                                                     const SettledCallback& settled) {
     if (TextRef held = heldAttriStr()) {
         return held;
     }
-    return buildAttriStr(part, partLength);
+    return buildAttriStr(part, partLength, settled);
 }
 
 ChapterPagesInfo::TextRef ChapterPagesInfo::buildAttriStr(const PartCallback& part,
-                                                          qint64 partLength) {
+                                                          qint64 partLength,
+                                                          const SettledCallback& settled) {
     generatingStrings_.store(true);
     TextRef text;
     {
@@ -189,7 +196,7 @@ ChapterPagesInfo::TextRef ChapterPagesInfo::buildAttriStr(const PartCallback& pa
         // A caller that waited while another thread built the text takes that text.
         text = heldAttriStr();
         if (!text) {
-            if (auto converted = convertChapter(belongedChapter(), part, partLength)) {
+            if (auto converted = convertChapter(belongedChapter(), part, partLength, settled)) {
                 text = std::make_shared<const platform::AttributedString>(std::move(*converted));
                 const std::lock_guard lock(fieldsMutex_);
                 attriStr_ = text;

@@ -7,6 +7,7 @@
 #include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "epub/layout/KXCoreTextLayouter.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/text/ShapingPrefetch.h"
 #include "platform/text/TextAttributeNames.h"
 #include "platform/text/Typesetter.h"
 
@@ -96,6 +97,23 @@ constexpr qint64 kShapeAheadLead = 4000;
 constexpr qint64 kShapeAheadLength = 40000;
 // The most threads shaping ahead of one chapter's layout.
 constexpr int kShapeAheadThreads = 3;
+
+// Chapters of at least this much markup have their paragraphs shaped while they convert when
+// cores are free, on up to this many threads and up to this many characters (what the shaping
+// cache holds comfortably until the layout reaches it).
+constexpr qint64 kPrefetchMinSourceSize = 8 * 1024;
+constexpr qint64 kPrefetchMaxLength = 300000;
+constexpr int kPrefetchThreads = 4;
+
+// How many threads shape a chapter's paragraphs while it converts beside `otherChapters`
+// others: the cores the others leave, up to four.
+int prefetchThreadsFor(qint64 sourceSize, int otherChapters) {
+    if (sourceSize < kPrefetchMinSourceSize) {
+        return 0;
+    }
+    const int free = QThread::idealThreadCount() - 1 - std::max(otherChapters, 0);
+    return std::clamp(free, 0, kPrefetchThreads);
+}
 
 // How many threads shape ahead of a chapter of `length` characters laid out beside
 // `otherChapters` others: the cores the others leave, up to three.
@@ -281,8 +299,21 @@ void ChapterPagesInfoCalculation::main() {
             return !cancelled();
         };
     }
+    // Declared before the text, so that the shaping threads end before it goes.
+    std::optional<platform::ShapingPrefetch> prefetch;
+    ChapterPagesInfo::SettledCallback settled;
+    if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
+        chapter && fittingPageCount() == 0 && !pages->heldAttriStr()) {
+        const int others = budget ? budget->chaptersInFlight() - 1 : 0;
+        if (const int threads = prefetchThreadsFor(chapter->sourceSize(), others); threads > 0) {
+            prefetch.emplace(threads, kPrefetchMaxLength);
+            settled = [&prefetch](platform::AttributedString part) {
+                prefetch->add(std::move(part));
+            };
+        }
+    }
     const ChapterPagesInfo::TextRef text =
-        pages->attriStr(firstPageEarly, maxLength * kFirstPagePartFrames);
+        pages->attriStr(firstPageEarly, maxLength * kFirstPagePartFrames, settled);
     if (!text) {
         return;
     }

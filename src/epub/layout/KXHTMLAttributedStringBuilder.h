@@ -40,6 +40,13 @@ public:
     // under kPartLengthOption and ends at the end of a block outside any table and any page
     // break range, so that nothing after it changes it. Answering false stops the conversion.
     using PartCallback = std::function<bool(const platform::AttributedString&)>;
+    // Called as the conversion goes with each stretch of whole paragraphs written so far (at
+    // least a few hundred characters, in order) with what the end of the conversion does to
+    // them, so that they can be shaped while the rest converts. The stretches end to end are the
+    // finished text's characters; what later elements add to them (a table's cell measures, a
+    // page break, a collapsed margin) leaves their shaping as it is but for rare cases, which
+    // are shaped again.
+    using SettledTextCallback = std::function<void(platform::AttributedString)>;
 
     // Conversion option keys. Values: an IANA name (QString); a number; a
     // std::shared_ptr<KXCSSStylesheet>; a QString; a QColor or colour text (two keys); a bool;
@@ -63,8 +70,9 @@ public:
     static const QString kRXFootnoteClassNameOption;
     static const QString kForceElementSpacingValueOption;
     static const QString kForceRemoveBlankParagraphOption;
-    static const QString kPartCallbackOption; // PartCallback
-    static const QString kPartLengthOption;   // qint64, characters
+    static const QString kPartCallbackOption;        // PartCallback
+    static const QString kPartLengthOption;          // qint64, characters
+    static const QString kSettledTextCallbackOption; // SettledTextCallback
 
     // Attribute keys the builder writes itself (the page-break and table-cell keys are the
     // layout frame's).
@@ -144,6 +152,9 @@ private:
     void closeOpenElements();
     // Hands the text so far to the part callback once it is long enough and final.
     void offerConvertedPart(KXHTMLParser& parser);
+    // Hands the paragraphs settled since the last call to the settled text callback: every one
+    // at the conversion's end, else those before the last newline once enough have gathered.
+    void offerSettledText(bool atEnd);
 
     void registerStartHandlers();
     void registerEndHandlers();
@@ -199,6 +210,9 @@ private:
     WillFlushCallback willFlushCallback_;
     PartCallback partCallback_;
     qint64 partLength_ = 0;
+    SettledTextCallback settledCallback_;
+    // The length of the text handed to the settled text callback so far.
+    qsizetype settledLength_ = 0;
     bool stoppedAfterPart_ = false;
 
     // Output and assembly state.
