@@ -27,9 +27,6 @@ namespace {
 
 // Hyphenation follows American English rules whatever the book's language.
 const QString kHyphenationLocale = QStringLiteral("en_US");
-// What the hyphenator inserts at each hyphenation point: a soft hyphen, then a split mark.
-const QString kHyphenationMark = QStringLiteral("\u00AD-");
-const QString kHyphenationSplit = QStringLiteral("-");
 
 constexpr QChar kNewline = QLatin1Char('\n');
 constexpr QChar kTab = QLatin1Char('\t');
@@ -295,31 +292,32 @@ qint64 KXCoreTextLayoutFrame::checkHyphnation(const QString& word, const QString
     // Justified text asks about nearly every line's overflowing word and words repeat a lot,
     // so each thread remembers its recent answers (they depend on the word alone).
     constexpr qsizetype kRememberedWords = 20000;
-    thread_local QHash<QString, QString> remembered;
+    thread_local QHash<QString, std::vector<qsizetype>> remembered;
     auto known = remembered.constFind(word);
     if (known == remembered.constEnd()) {
         if (remembered.size() >= kRememberedWords) {
             remembered.clear();
         }
         known = remembered.insert(
-            word, platform::Hyphenator::hyphenate(word, kHyphenationLocale, kHyphenationMark));
+            word, platform::Hyphenator::hyphenationPoints(word, kHyphenationLocale));
     }
-    const QString& hyphenated = known.value();
-    const QStringList pieces = hyphenated.split(kHyphenationSplit);
-    if (pieces.size() < 2) {
+    const std::vector<qsizetype>& points = known.value();
+    if (points.empty()) {
         return 0;
     }
-    // Each piece but the last ends with its soft hyphen, which stands for the drawn hyphen.
+    // The word in pieces, each but the last ending with a soft hyphen that stands for the drawn
+    // hyphen: the letters of the pieces that fit, with their hyphen, less one.
     qint64 count = 0;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const qint64 pieceLength = pieces.at(i).size();
-        if (count + pieceLength > moreStr.size() || i == pieces.size() - 1) {
-            --count;
+    qsizetype pieceStart = 0;
+    for (const qsizetype point : points) {
+        const qint64 pieceLength = point - pieceStart + 1;
+        if (count + pieceLength > moreStr.size()) {
             break;
         }
         count += pieceLength - 1;
+        pieceStart = point;
     }
-    return count;
+    return count - 1;
 }
 
 KXCoreTextLayoutFrame::TextBlockRef
