@@ -20,10 +20,11 @@ struct ShapingPrefetch::State {
     bool stop = false;
 };
 
-ShapingPrefetch::ShapingPrefetch(int threads, qsizetype maxLength)
+ShapingPrefetch::ShapingPrefetch(int threads, qsizetype maxLength, ParagraphWork also)
     : state_(std::make_shared<State>())
     , threadCount_(std::max(threads, 0))
-    , maxLength_(maxLength) {}
+    , maxLength_(maxLength)
+    , also_(std::move(also)) {}
 
 ShapingPrefetch::~ShapingPrefetch() {
     {
@@ -55,11 +56,11 @@ void ShapingPrefetch::add(AttributedString text) {
     state_->queued.notify_all();
     // The threads start with the first text, so that a text too short to offer any costs none.
     while (int(threads_.size()) < threadCount_) {
-        threads_.emplace_back([state = state_] { work(*state); });
+        threads_.emplace_back([state = state_, also = also_] { work(*state, also); });
     }
 }
 
-void ShapingPrefetch::work(State& state) {
+void ShapingPrefetch::work(State& state, const ParagraphWork& also) {
     for (;;) {
         State::Paragraph next;
         {
@@ -72,6 +73,9 @@ void ShapingPrefetch::work(State& state) {
             state.paragraphs.pop_front();
         }
         ShapingCache::shared().paragraph(Typesetter::paragraphShapingInput(*next.text, next.range));
+        if (also) {
+            also(*next.text, next.range);
+        }
     }
 }
 

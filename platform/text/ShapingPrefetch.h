@@ -8,6 +8,7 @@
 
 #include <QtCore/QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -16,8 +17,11 @@ namespace platform {
 
 class ShapingPrefetch {
 public:
+    // More work a thread does for each paragraph after shaping it (a range of its text).
+    using ParagraphWork = std::function<void(const AttributedString&, TextRange)>;
+
     // At most `threads` paragraphs shape at once, and at most `maxLength` code units in all.
-    ShapingPrefetch(int threads, qsizetype maxLength);
+    ShapingPrefetch(int threads, qsizetype maxLength, ParagraphWork also = nullptr);
     // Lets go of the paragraphs not yet started and waits for those shaping.
     ~ShapingPrefetch();
     ShapingPrefetch(const ShapingPrefetch&) = delete;
@@ -29,12 +33,13 @@ public:
 
 private:
     struct State;
-    static void work(State& state);
+    static void work(State& state, const ParagraphWork& also);
 
     std::shared_ptr<State> state_;
     std::vector<std::thread> threads_;
     const int threadCount_;
     const qsizetype maxLength_;
+    const ParagraphWork also_;
     qsizetype added_ = 0;
 };
 

@@ -91,24 +91,27 @@ constexpr qint64 kFirstPagePartFrames = 2;
 // free; from the larger length always, on one thread at least.
 constexpr qint64 kShapeAheadMinLength = 12000;
 constexpr qint64 kShapeAheadAlwaysLength = 40000;
-// Where the shaping ahead starts and stops, in characters past the start of the page being
-// laid out: the paragraphs of the next pages or so are the layout's own to shape.
-constexpr qint64 kShapeAheadLead = 4000;
+// How far the shaping ahead goes, in characters past the start of the page being laid out. It
+// starts at that page: the layout waits for a paragraph a thread is shaping rather than shape
+// it again, and shapes one no thread has taken yet itself.
 constexpr qint64 kShapeAheadLength = 40000;
-// The most threads shaping ahead of one chapter's layout.
-constexpr int kShapeAheadThreads = 3;
+// The most threads shaping ahead of one chapter's layout: a long chapter's shaping takes
+// several times its line breaking, so the layout keeps that many busy.
+constexpr int kShapeAheadThreads = 6;
 
-// Chapters of at least this much markup have their paragraphs shaped while they convert when
-// cores are free, on up to this many threads and up to this many characters (what the shaping
-// cache holds comfortably until the layout reaches it).
+// Chapters of this much markup or more, up to the larger size, have their paragraphs shaped
+// while they convert when cores are free, on up to this many threads and up to this many
+// characters. A longer chapter's layout takes longer than its conversion and has its paragraphs
+// shaped ahead of it; threads shaping beside its conversion would only slow that down.
 constexpr qint64 kPrefetchMinSourceSize = 8 * 1024;
-constexpr qint64 kPrefetchMaxLength = 300000;
-constexpr int kPrefetchThreads = 4;
+constexpr qint64 kPrefetchMaxSourceSize = 192 * 1024;
+constexpr qint64 kPrefetchMaxLength = 200000;
+constexpr int kPrefetchThreads = 3;
 
 // How many threads shape a chapter's paragraphs while it converts beside `otherChapters`
-// others: the cores the others leave, up to four.
+// others: the cores the others leave, up to three.
 int prefetchThreadsFor(qint64 sourceSize, int otherChapters) {
-    if (sourceSize < kPrefetchMinSourceSize) {
+    if (sourceSize < kPrefetchMinSourceSize || sourceSize > kPrefetchMaxSourceSize) {
         return 0;
     }
     const int free = QThread::idealThreadCount() - 1 - std::max(otherChapters, 0);
@@ -116,7 +119,7 @@ int prefetchThreadsFor(qint64 sourceSize, int otherChapters) {
 }
 
 // How many threads shape ahead of a chapter of `length` characters laid out beside
-// `otherChapters` others: the cores the others leave, up to three.
+// `otherChapters` others: the cores the others leave, up to six.
 int shapingThreadsFor(qint64 length, int otherChapters) {
     if (length < kShapeAheadMinLength) {
         return 0;
@@ -129,7 +132,8 @@ int shapingThreadsFor(qint64 length, int otherChapters) {
 // laid out, so that the chapter's typesetter finds them shaped: shaping is most of the time
 // of a page, and a long chapter would otherwise run on one core alone. Each thread takes the
 // next paragraph not taken yet. The shaping is the same as the typesetter's own, so the pages
-// are too.
+// are too. The same threads find the hyphenation points of the paragraphs' words that the
+// layout may ask about.
 class ShapingAhead {
 public:
     ShapingAhead(const std::shared_ptr<const platform::Typesetter>& typesetter, qint64 from,
@@ -182,14 +186,15 @@ private:
                 state.moved.wait(lock, [&] {
                     return state.stop || state.next < state.reached + kShapeAheadLength;
                 });
-                state.next = std::max(state.next, state.reached + kShapeAheadLead);
+                state.next = std::max(state.next, state.reached);
                 if (state.stop || state.next >= length) {
                     return;
                 }
                 at = state.next;
                 state.next = typesetter.paragraphEndAt(at);
             }
-            typesetter.shapeParagraphAt(at);
+            const qsizetype end = typesetter.shapeParagraphAt(at);
+            KXCoreTextLayoutFrame::prepareHyphenation(typesetter.string(), {at, end - at});
         }
     }
 
@@ -306,7 +311,8 @@ void ChapterPagesInfoCalculation::main() {
         chapter && fittingPageCount() == 0 && !pages->heldAttriStr()) {
         const int others = budget ? budget->chaptersInFlight() - 1 : 0;
         if (const int threads = prefetchThreadsFor(chapter->sourceSize(), others); threads > 0) {
-            prefetch.emplace(threads, kPrefetchMaxLength);
+            prefetch.emplace(threads, kPrefetchMaxLength,
+                             &KXCoreTextLayoutFrame::prepareHyphenation);
             settled = [&prefetch](platform::AttributedString part) {
                 prefetch->add(std::move(part));
             };

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -98,6 +100,47 @@ TEST(ShapingPrefetch, ParagraphsShapedInStretchesAreTheTypesettersOwn) {
     const Typesetter typesetter(string);
     EXPECT_EQ(lineStarts(typesetter), expected);
     EXPECT_EQ(ShapingCache::shared().shapeCount(), paragraphs);
+}
+
+TEST(ShapingPrefetch, DoesItsOtherWorkForEveryParagraphAfterShapingIt) {
+    const AttributedString string = chapter();
+    const QString& text = string.string();
+    ShapingCache::shared().clear();
+    std::mutex lock;
+    std::vector<std::pair<qsizetype, qsizetype>> ranges;
+    bool shapedFirst = true;
+    {
+        ShapingPrefetch prefetch(2, text.size(),
+                                 [&](const AttributedString& part, TextRange range) {
+                                     const bool shaped = ShapingCache::shared().shapeCount() > 0;
+                                     const std::lock_guard guard(lock);
+                                     shapedFirst = shapedFirst && shaped;
+                                     // The part is the text as added: its paragraphs' characters.
+                                     ranges.emplace_back(range.location, range.length);
+                                     EXPECT_EQ(part.string(), text);
+                                 });
+        prefetch.add(string);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            {
+                const std::lock_guard guard(lock);
+                if (qsizetype(ranges.size()) == paragraphCount(text) ||
+                    std::chrono::steady_clock::now() > until) {
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    EXPECT_TRUE(shapedFirst);
+    std::sort(ranges.begin(), ranges.end());
+    ASSERT_EQ(qsizetype(ranges.size()), paragraphCount(text));
+    qsizetype next = 0;
+    for (const auto& [start, length] : ranges) {
+        EXPECT_EQ(start, next);
+        next = start + length;
+    }
+    EXPECT_EQ(next, text.size());
 }
 
 TEST(ShapingPrefetch, ShapesNothingWithoutThreadsOrPastItsLength) {

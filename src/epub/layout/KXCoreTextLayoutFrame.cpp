@@ -14,8 +14,11 @@
 #include <QtCore/QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <optional>
 
 using platform::AttributedString;
 using platform::ParagraphAlignment;
@@ -105,6 +108,53 @@ bool isAsciiAlphanumeric(QChar c) {
     const char16_t u = c.unicode();
     return isAsciiLetter(c) || (u >= u'0' && u <= u'9');
 }
+
+// The hyphenation points of words, for every thread: the threads that shape a chapter's
+// paragraphs ahead of its layout find them for the layout's thread. In shards, each with its
+// own lock, so that those threads and the layout seldom wait for one another; a shard that
+// fills up starts again.
+class SharedHyphenationPoints {
+public:
+    static SharedHyphenationPoints& shared() {
+        static SharedHyphenationPoints points;
+        return points;
+    }
+
+    std::optional<std::vector<qsizetype>> find(const QString& word) {
+        Shard& shard = shardOf(word);
+        const std::lock_guard lock(shard.mutex);
+        const auto found = shard.points.constFind(word);
+        if (found == shard.points.constEnd()) {
+            return std::nullopt;
+        }
+        return found.value();
+    }
+
+    std::vector<qsizetype> pointsOf(const QString& word) {
+        if (auto known = find(word)) {
+            return std::move(*known);
+        }
+        std::vector<qsizetype> points =
+            platform::Hyphenator::hyphenationPoints(word, kHyphenationLocale);
+        Shard& shard = shardOf(word);
+        const std::lock_guard lock(shard.mutex);
+        if (shard.points.size() >= kWordsPerShard) {
+            shard.points.clear();
+        }
+        shard.points.insert(word, points);
+        return points;
+    }
+
+private:
+    static constexpr size_t kShards = 32;
+    static constexpr qsizetype kWordsPerShard = 2000;
+    struct Shard {
+        std::mutex mutex;
+        QHash<QString, std::vector<qsizetype>> points;
+    };
+    Shard& shardOf(const QString& word) { return shards_[qHash(word) % kShards]; }
+    std::array<Shard, kShards> shards_;
+};
 
 // The maximal runs of squeezable punctuation in text[start, end), as (start, end) pairs.
 std::vector<std::pair<qsizetype, qsizetype>> squeezableRuns(const QString& text, qsizetype start,
@@ -298,8 +348,7 @@ qint64 KXCoreTextLayoutFrame::checkHyphnation(const QString& word, const QString
         if (remembered.size() >= kRememberedWords) {
             remembered.clear();
         }
-        known = remembered.insert(
-            word, platform::Hyphenator::hyphenationPoints(word, kHyphenationLocale));
+        known = remembered.insert(word, SharedHyphenationPoints::shared().pointsOf(word));
     }
     const std::vector<qsizetype>& points = known.value();
     if (points.empty()) {
@@ -318,6 +367,34 @@ qint64 KXCoreTextLayoutFrame::checkHyphnation(const QString& word, const QString
         pieceStart = point;
     }
     return count - 1;
+}
+
+void KXCoreTextLayoutFrame::prepareHyphenation(const platform::AttributedString& string,
+                                               platform::TextRange paragraph) {
+    const auto* value =
+        string.attribute(platform::TextAttributeName::paragraphStyle, paragraph.location);
+    const auto style = value != nullptr ? value->paragraphStyle() : nullptr;
+    if (!style || style->alignment != ParagraphAlignment::Justified) {
+        return;
+    }
+    // The words a line end may ask about: runs of ASCII letters long enough to have a point.
+    constexpr qsizetype kShortestHyphenated = 5;
+    const QString& text = string.string();
+    const qsizetype end = std::min(paragraph.end(), text.size());
+    for (qsizetype i = paragraph.location; i < end;) {
+        if (!isAsciiLetter(text.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype wordEnd = i;
+        while (wordEnd < end && isAsciiLetter(text.at(wordEnd))) {
+            ++wordEnd;
+        }
+        if (wordEnd - i >= kShortestHyphenated) {
+            SharedHyphenationPoints::shared().pointsOf(text.mid(i, wordEnd - i));
+        }
+        i = wordEnd;
+    }
 }
 
 KXCoreTextLayoutFrame::TextBlockRef
