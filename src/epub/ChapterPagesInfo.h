@@ -25,8 +25,8 @@ public:
     // Receives the first part of the styled text while the rest converts; false stops it.
     using PartCallback = std::function<bool(const platform::AttributedString&)>;
     // Receives stretches of whole paragraphs of the styled text as they settle while the rest
-    // converts (see KXHTMLAttributedStringBuilder::SettledTextCallback).
-    using SettledCallback = std::function<void(platform::AttributedString)>;
+    // converts (see KXHTMLAttributedStringBuilder::SettledTextCallback); false asks for no more.
+    using SettledCallback = std::function<bool(platform::AttributedString)>;
 
     // Not found, as the chapter's index queries answer it.
     static constexpr qint64 kNotFound = platform::TextRange::kNotFound;

@@ -308,15 +308,24 @@ void ChapterPagesInfoCalculation::main() {
     std::optional<platform::ShapingPrefetch> prefetch;
     ChapterPagesInfo::SettledCallback settled;
     if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
-        chapter && fittingPageCount() == 0 && !pages->heldAttriStr()) {
-        const int others = budget ? budget->chaptersInFlight() - 1 : 0;
-        if (const int threads = prefetchThreadsFor(chapter->sourceSize(), others); threads > 0) {
-            prefetch.emplace(threads, kPrefetchMaxLength,
-                             &KXCoreTextLayoutFrame::prepareHyphenation);
-            settled = [&prefetch](platform::AttributedString part) {
-                prefetch->add(std::move(part));
-            };
-        }
+        chapter && fittingPageCount() == 0 && !pages->heldAttriStr() &&
+        prefetchThreadsFor(chapter->sourceSize(), 0) > 0) {
+        settled = [&prefetch, budget,
+                   size = chapter->sourceSize()](platform::AttributedString part) {
+            if (!prefetch) {
+                // Decided with the first stretch, when the chapters starting beside this one
+                // hold their room: their conversions have the cores first.
+                const int others = budget ? budget->chaptersInFlight() - 1 : 0;
+                const int threads = prefetchThreadsFor(size, others);
+                if (threads == 0) {
+                    return false;
+                }
+                prefetch.emplace(threads, kPrefetchMaxLength,
+                                 &KXCoreTextLayoutFrame::prepareHyphenation);
+            }
+            prefetch->add(std::move(part));
+            return true;
+        };
     }
     const ChapterPagesInfo::TextRef text =
         pages->attriStr(firstPageEarly, maxLength * kFirstPagePartFrames, settled);

@@ -447,7 +447,9 @@ void KXHTMLAttributedStringBuilder::offerSettledText(bool atEnd) {
         useProportionalQuotesInLatinText(settled);
     }
     settledLength_ = end;
-    settledCallback_(std::move(settled));
+    if (!settledCallback_(std::move(settled))) {
+        settledCallback_ = nullptr;
+    }
 }
 
 void KXHTMLAttributedStringBuilder::parserFoundCharacters(KXHTMLParser&, const QString& string) {

@@ -45,8 +45,8 @@ public:
     // them, so that they can be shaped while the rest converts. The stretches end to end are the
     // finished text's characters; what later elements add to them (a table's cell measures, a
     // page break, a collapsed margin) leaves their shaping as it is but for rare cases, which
-    // are shaped again.
-    using SettledTextCallback = std::function<void(platform::AttributedString)>;
+    // are shaped again. Answering false asks for no more stretches.
+    using SettledTextCallback = std::function<bool(platform::AttributedString)>;
 
     // Conversion option keys. Values: an IANA name (QString); a number; a
     // std::shared_ptr<KXCSSStylesheet>; a QString; a QColor or colour text (two keys); a bool;

@@ -675,6 +675,7 @@ TEST(KXHTMLAttributedStringBuilder, SettledStretchesAreTheFinishedTextsParagraph
                    QVariant::fromValue(
                        Builder::SettledTextCallback([&stretches](platform::AttributedString text) {
                            stretches.push_back(std::move(text));
+                           return true;
                        })));
     const auto whole = convert(html, options);
     EXPECT_EQ(whole.string(), convert(html).string());
@@ -700,6 +701,17 @@ TEST(KXHTMLAttributedStringBuilder, SettledStretchesAreTheFinishedTextsParagraph
         }
     }
     EXPECT_EQ(joined, whole.string());
+
+    // A callback that wants no more after the first stretch gets no more.
+    int calls = 0;
+    options.insert(
+        Builder::kSettledTextCallbackOption,
+        QVariant::fromValue(Builder::SettledTextCallback([&calls](platform::AttributedString) {
+            ++calls;
+            return false;
+        })));
+    EXPECT_EQ(convert(html, options).string(), whole.string());
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(KXHTMLAttributedStringBuilder, AParentsTopMarginGoesBeforeItsFirstLineOnly) {
