@@ -17,6 +17,9 @@ struct ShapingPrefetch::State {
     std::mutex mutex;
     std::condition_variable queued;
     std::deque<Paragraph> paragraphs;
+    // Threads waiting for paragraphs: with none, adding wakes nobody (a wake-up is a system
+    // call on the converting thread).
+    int idle = 0;
     bool stop = false;
 };
 
@@ -45,6 +48,7 @@ void ShapingPrefetch::add(AttributedString text) {
     added_ += text.length();
     const auto shared = std::make_shared<const AttributedString>(std::move(text));
     const QString& string = shared->string();
+    bool wake = false;
     {
         const std::lock_guard lock(state_->mutex);
         for (qsizetype start = 0; start < string.size();) {
@@ -52,8 +56,11 @@ void ShapingPrefetch::add(AttributedString text) {
             state_->paragraphs.push_back({shared, {start, end - start}});
             start = end;
         }
+        wake = state_->idle > 0;
     }
-    state_->queued.notify_all();
+    if (wake) {
+        state_->queued.notify_all();
+    }
     // The threads start with the first text, so that a text too short to offer any costs none.
     while (int(threads_.size()) < threadCount_) {
         threads_.emplace_back([state = state_, also = also_] { work(*state, also); });
@@ -65,7 +72,9 @@ void ShapingPrefetch::work(State& state, const ParagraphWork& also) {
         State::Paragraph next;
         {
             std::unique_lock lock(state.mutex);
+            ++state.idle;
             state.queued.wait(lock, [&state] { return state.stop || !state.paragraphs.empty(); });
+            --state.idle;
             if (state.stop) {
                 return;
             }

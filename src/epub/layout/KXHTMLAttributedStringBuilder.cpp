@@ -184,7 +184,7 @@ bool quoteTakesProportionalForm(const QString& text, qsizetype index) {
 // feature goes over the whole stretch of non-CJK text around the quote (it leaves Latin
 // letters as they are), so a line of English stays one shaping run.
 // The least text handed to the settled text callback at once while the conversion goes on.
-constexpr qsizetype kSettledTextStretch = 1024;
+constexpr qsizetype kSettledTextStretch = 2048;
 
 void useProportionalQuotesInLatinText(platform::AttributedString& string) {
     const QString& text = string.string();

@@ -652,7 +652,7 @@ TEST(KXHTMLAttributedStringBuilder, SettledStretchesAreTheFinishedTextsParagraph
     // Long enough for several stretches, with what goes back over converted text: curly
     // quotes, a table, a list, preformatted text, a page break and a right-to-left block.
     QString body;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 60; ++i) {
         body += QStringLiteral("<p>Paragraph %1 says “quoted words” and it’s <em>long</em> "
                                "enough to fill a few lines of a page, with more words.</p>")
                     .arg(i);
