@@ -132,8 +132,7 @@ int shapingThreadsFor(qint64 length, int otherChapters) {
 // laid out, so that the chapter's typesetter finds them shaped: shaping is most of the time
 // of a page, and a long chapter would otherwise run on one core alone. Each thread takes the
 // next paragraph not taken yet. The shaping is the same as the typesetter's own, so the pages
-// are too. The same threads find the hyphenation points of the paragraphs' words that the
-// layout may ask about.
+// are too.
 class ShapingAhead {
 public:
     ShapingAhead(const std::shared_ptr<const platform::Typesetter>& typesetter, qint64 from,
@@ -193,8 +192,7 @@ private:
                 at = state.next;
                 state.next = typesetter.paragraphEndAt(at);
             }
-            const qsizetype end = typesetter.shapeParagraphAt(at);
-            KXCoreTextLayoutFrame::prepareHyphenation(typesetter.string(), {at, end - at});
+            typesetter.shapeParagraphAt(at);
         }
     }
 
