@@ -91,9 +91,12 @@ constexpr qint64 kFirstPagePartFrames = 2;
 // free; from the larger length always, on one thread at least.
 constexpr qint64 kShapeAheadMinLength = 12000;
 constexpr qint64 kShapeAheadAlwaysLength = 40000;
-// How far the shaping ahead goes, in characters past the start of the page being laid out. It
-// starts at that page: the layout waits for a paragraph a thread is shaping rather than shape
-// it again, and shapes one no thread has taken yet itself.
+// Where the shaping ahead starts and stops, in characters past the start of the page being
+// laid out. With a few threads, the paragraphs of the next pages or so are the layout's own to
+// shape, as the layout would outpace them; from kShapeAheadCloseThreads threads on, they keep
+// ahead of it from its page on, and the layout waits for a paragraph one of them is shaping.
+constexpr qint64 kShapeAheadLead = 4000;
+constexpr int kShapeAheadCloseThreads = 4;
 constexpr qint64 kShapeAheadLength = 40000;
 // The most threads shaping ahead of one chapter's layout: a long chapter's shaping takes
 // several times its line breaking, so the layout keeps that many busy.
@@ -140,6 +143,7 @@ public:
         : state_(std::make_shared<State>()) {
         state_->reached = from;
         state_->next = from;
+        state_->lead = threads >= kShapeAheadCloseThreads ? 0 : kShapeAheadLead;
         for (int i = 0; i < threads; ++i) {
             threads_.emplace_back([state = state_, typesetter] { shape(*state, *typesetter); });
         }
@@ -171,6 +175,8 @@ private:
         std::mutex mutex;
         std::condition_variable moved;
         qint64 reached = 0;
+        // How far past `reached` the threads start.
+        qint64 lead = 0;
         // Where the paragraph the next thread takes starts.
         qint64 next = 0;
         bool stop = false;
@@ -185,7 +191,7 @@ private:
                 state.moved.wait(lock, [&] {
                     return state.stop || state.next < state.reached + kShapeAheadLength;
                 });
-                state.next = std::max(state.next, state.reached);
+                state.next = std::max(state.next, state.reached + state.lead);
                 if (state.stop || state.next >= length) {
                     return;
                 }
