@@ -92,11 +92,14 @@ constexpr qint64 kFirstPagePartFrames = 2;
 constexpr qint64 kShapeAheadMinLength = 12000;
 constexpr qint64 kShapeAheadAlwaysLength = 40000;
 // Where the shaping ahead starts and stops, in characters past the start of the page being
-// laid out. With a few threads, the paragraphs of the next pages or so are the layout's own to
-// shape, as the layout would outpace them; from kShapeAheadCloseThreads threads on, they keep
-// ahead of it from its page on, and the layout waits for a paragraph one of them is shaping.
+// laid out. Mostly the paragraphs of the next pages or so are the layout's own to shape, as it
+// would outpace the threads or wait longer for a short paragraph than shaping it takes. From
+// kShapeAheadCloseThreads threads on, in text whose paragraphs are kShapeAheadCloseParagraph
+// characters long on average, the threads keep ahead of the layout from its page on, and the
+// layout waits for a paragraph one of them is shaping.
 constexpr qint64 kShapeAheadLead = 4000;
 constexpr int kShapeAheadCloseThreads = 4;
+constexpr qint64 kShapeAheadCloseParagraph = 200;
 constexpr qint64 kShapeAheadLength = 40000;
 // The most threads shaping ahead of one chapter's layout: a long chapter's shaping takes
 // several times its line breaking, so the layout keeps that many busy.
@@ -139,11 +142,11 @@ int shapingThreadsFor(qint64 length, int otherChapters) {
 class ShapingAhead {
 public:
     ShapingAhead(const std::shared_ptr<const platform::Typesetter>& typesetter, qint64 from,
-                 int threads)
+                 int threads, bool close)
         : state_(std::make_shared<State>()) {
         state_->reached = from;
         state_->next = from;
-        state_->lead = threads >= kShapeAheadCloseThreads ? 0 : kShapeAheadLead;
+        state_->lead = close ? 0 : kShapeAheadLead;
         for (int i = 0; i < threads; ++i) {
             threads_.emplace_back([state = state_, typesetter] { shape(*state, *typesetter); });
         }
@@ -352,7 +355,11 @@ void ChapterPagesInfoCalculation::main() {
     if (fittingPageCount() == 0) {
         const int others = budget ? budget->chaptersInFlight() - 1 : 0;
         if (const int threads = shapingThreadsFor(length - m, others); threads > 0) {
-            ahead.emplace(typesetter, m, threads);
+            const QString& string = text->string();
+            const qint64 paragraphs = std::count(string.cbegin() + m, string.cend(), u'\n') + 1;
+            const bool close = threads >= kShapeAheadCloseThreads &&
+                               (length - m) / paragraphs >= kShapeAheadCloseParagraph;
+            ahead.emplace(typesetter, m, threads, close);
         }
     }
     qint64 end = m;
