@@ -68,7 +68,8 @@ QVariantMap chapterConversionOptions(const Chapter& chapter) {
 // part callback stopped the conversion.
 std::optional<platform::AttributedString>
 convertChapter(const std::shared_ptr<Chapter>& chapter, const ChapterPagesInfo::PartCallback& part,
-               qint64 partLength, const ChapterPagesInfo::SettledCallback& settled) {
+               qint64 partLength, const ChapterPagesInfo::SettledCallback& settled,
+               qint64 partRepeatLength) {
     if (!chapter) {
         return ChapterPagesInfo::attriStrForErr();
     }
@@ -90,6 +91,7 @@ convertChapter(const std::shared_ptr<Chapter>& chapter, const ChapterPagesInfo::
                                return !stopped;
                            })));
         options.insert(KXHTMLAttributedStringBuilder::kPartLengthOption, partLength);
+        options.insert(KXHTMLAttributedStringBuilder::kPartRepeatLengthOption, partRepeatLength);
     }
     if (settled) {
         options.insert(
@@ -175,20 +177,22 @@ void ChapterPagesInfo::generate_anchorPositionsDict() {
 }
 
 ChapterPagesInfo::TextRef ChapterPagesInfo::attriStr() {
-    return attriStr(nullptr, 0, nullptr);
+    return attriStr(nullptr, 0, nullptr, 0);
 }
 
 ChapterPagesInfo::TextRef ChapterPagesInfo::attriStr(const PartCallback& part, qint64 partLength,
-                                                     const SettledCallback& settled) {
+                                                     const SettledCallback& settled,
+                                                     qint64 partRepeatLength) {
     if (TextRef held = heldAttriStr()) {
         return held;
     }
-    return buildAttriStr(part, partLength, settled);
+    return buildAttriStr(part, partLength, settled, partRepeatLength);
 }
 
 ChapterPagesInfo::TextRef ChapterPagesInfo::buildAttriStr(const PartCallback& part,
                                                           qint64 partLength,
-                                                          const SettledCallback& settled) {
+                                                          const SettledCallback& settled,
+                                                          qint64 partRepeatLength) {
     generatingStrings_.store(true);
     TextRef text;
     {
@@ -196,7 +200,8 @@ ChapterPagesInfo::TextRef ChapterPagesInfo::buildAttriStr(const PartCallback& pa
         // A caller that waited while another thread built the text takes that text.
         text = heldAttriStr();
         if (!text) {
-            if (auto converted = convertChapter(belongedChapter(), part, partLength, settled)) {
+            if (auto converted = convertChapter(belongedChapter(), part, partLength, settled,
+                                                partRepeatLength)) {
                 text = std::make_shared<const platform::AttributedString>(std::move(*converted));
                 const std::lock_guard lock(fieldsMutex_);
                 attriStr_ = text;

@@ -67,8 +67,10 @@ public:
     // least `partLength` characters that the rest does not change (not at all when the chapter
     // is shorter or has no such place). Null when `part` stopped the building; nothing is held
     // then. `settled`, when set and the text is built now, gets its paragraphs as they settle.
+    // With `partRepeatLength` positive, `part` is called again each time the text has grown by
+    // that many more characters (or a quarter more, when that is more).
     TextRef attriStr(const PartCallback& part, qint64 partLength,
-                     const SettledCallback& settled = nullptr);
+                     const SettledCallback& settled = nullptr, qint64 partRepeatLength = 0);
     // The text held now, without building one; null when none was built or handed over.
     TextRef heldAttriStr() const;
     void setAttriStr(TextRef text);
@@ -88,7 +90,7 @@ public:
 
 private:
     TextRef buildAttriStr(const PartCallback& part, qint64 partLength,
-                          const SettledCallback& settled);
+                          const SettledCallback& settled, qint64 partRepeatLength);
 
     const qint64 type_;
     std::atomic<bool> generatingStrings_{false};

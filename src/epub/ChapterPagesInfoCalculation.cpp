@@ -15,6 +15,7 @@
 #include <QtCore/QVariantMap>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -209,6 +210,93 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// Chapters of a size that has their paragraphs shaped while they convert also have their pages
+// laid out from the converted parts on a thread of its own, one part for every this many more
+// characters (or a quarter more), when cores are free beside the chapters converting now.
+constexpr qint64 kPagingAheadPartLength = 4096;
+constexpr int kPagingAheadFreeCores = 2;
+
+// Lays out the pages of a chapter from the parts of its text converted so far while the rest
+// converts. Nothing converted after a part changes it, so a page whose frame ends before the
+// part's last paragraph (which may still grow) is the page of the whole text.
+class PagingAhead {
+public:
+    PagingAhead(qint64 maxLength, const QRectF& content, KXLineMarginScale scale)
+        : maxLength_(maxLength)
+        , content_(content)
+        , scale_(scale) {}
+    ~PagingAhead() { finish(); }
+    PagingAhead(const PagingAhead&) = delete;
+    PagingAhead& operator=(const PagingAhead&) = delete;
+
+    void offer(const platform::AttributedString& part) {
+        auto shared = std::make_shared<const platform::AttributedString>(part);
+        {
+            const std::lock_guard lock(mutex_);
+            latest_ = std::move(shared);
+        }
+        offered_.notify_one();
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { run(); });
+        }
+    }
+
+    // Stops and hands over the pages laid out so far, in order from the text's start.
+    ChapterPagesInfo::PageRanges finish() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        offered_.notify_one();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return std::move(ranges_);
+    }
+
+private:
+    void run() {
+        const auto stopping = [this] { return stop_.load(); };
+        std::shared_ptr<const platform::AttributedString> done;
+        for (;;) {
+            std::shared_ptr<const platform::AttributedString> part;
+            {
+                std::unique_lock lock(mutex_);
+                offered_.wait(lock, [&] { return stop_.load() || latest_ != done; });
+                if (stop_) {
+                    return;
+                }
+                part = latest_;
+            }
+            done = part;
+            const QString& string = part->string();
+            const qint64 lastParagraph = string.lastIndexOf(u'\n', string.size() - 2) + 1;
+            const auto typesetter = std::make_shared<const platform::Typesetter>(*part);
+            qint64 m = ranges_.empty() ? 0 : ranges_.back().end();
+            while (m + maxLength_ <= lastParagraph && !stopping()) {
+                const std::optional<qint64> pageEnd =
+                    pageEndAt(*part, typesetter, m, maxLength_, content_, scale_, stopping);
+                if (!pageEnd || *pageEnd > lastParagraph || *pageEnd <= m) {
+                    break;
+                }
+                ranges_.push_back({m, *pageEnd - m});
+                m = *pageEnd;
+            }
+        }
+    }
+
+    const qint64 maxLength_;
+    const QRectF content_;
+    const KXLineMarginScale scale_;
+    std::mutex mutex_;
+    std::condition_variable offered_;
+    std::shared_ptr<const platform::AttributedString> latest_;
+    std::atomic<bool> stop_{false};
+    // Written by the thread alone until finish() has joined it.
+    ChapterPagesInfo::PageRanges ranges_;
+    std::thread thread_;
+};
+
 } // namespace
 
 ChapterPagesInfoCalculation::ChapterPagesInfoCalculation(
@@ -334,8 +422,26 @@ void ChapterPagesInfoCalculation::main() {
             return true;
         };
     }
+    // Declared before the text, so that its thread ends before the text goes.
+    std::optional<PagingAhead> paging;
+    ChapterPagesInfo::PartCallback parts = firstPageEarly;
+    qint64 partLength = maxLength * kFirstPagePartFrames;
+    qint64 partRepeatLength = 0;
+    if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
+        chapter && !firstPageEarly && m == 0 && ranges.empty() && fittingPageCount() == 0 &&
+        !pages->heldAttriStr() &&
+        prefetchThreadsFor(chapter->sourceSize(), budget ? budget->chaptersInFlight() - 1 : 0) >=
+            kPagingAheadFreeCores) {
+        paging.emplace(maxLength, content, scale);
+        parts = [&paging](const platform::AttributedString& part) {
+            paging->offer(part);
+            return true;
+        };
+        partLength = kPagingAheadPartLength;
+        partRepeatLength = kPagingAheadPartLength;
+    }
     const ChapterPagesInfo::TextRef text =
-        pages->attriStr(firstPageEarly, maxLength * kFirstPagePartFrames, settled);
+        pages->attriStr(parts, partLength, settled, partRepeatLength);
     if (!text) {
         return;
     }
@@ -347,6 +453,14 @@ void ChapterPagesInfoCalculation::main() {
         chapter->chapterPagesInfoWithType(pages->type())->setAttriStr(text);
     }
     const qint64 length = text->length();
+    if (paging) {
+        // The pages laid out from the parts are the first pages of the whole.
+        if (ChapterPagesInfo::PageRanges early = paging->finish(); !early.empty()) {
+            m = early.back().end();
+            ranges = std::move(early);
+        }
+        paging.reset();
+    }
 
     // One typesetter for the whole chapter: pages are ranges of it, so every paragraph is shaped
     // once however many pages it crosses, and the shaping of text already paged is let go.

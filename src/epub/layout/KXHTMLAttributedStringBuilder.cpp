@@ -49,6 +49,8 @@ const QString KXHTMLAttributedStringBuilder::kDefaultListIndentOption =
     QStringLiteral("KXDefaultListIndent");
 const QString KXHTMLAttributedStringBuilder::kPartCallbackOption = QStringLiteral("KXPartCallback");
 const QString KXHTMLAttributedStringBuilder::kPartLengthOption = QStringLiteral("KXPartLength");
+const QString KXHTMLAttributedStringBuilder::kPartRepeatLengthOption =
+    QStringLiteral("KXPartRepeatLength");
 const QString KXHTMLAttributedStringBuilder::kSettledTextCallbackOption =
     QStringLiteral("KXSettledTextCallback");
 const QString KXHTMLAttributedStringBuilder::kWillFlushBlockCallBackOption =
@@ -366,6 +368,7 @@ void KXHTMLAttributedStringBuilder::setUpConversion() {
     }
     partCallback_ = options_.value(kPartCallbackOption).value<PartCallback>();
     partLength_ = options_.value(kPartLengthOption).toLongLong();
+    partRepeatLength_ = options_.value(kPartRepeatLengthOption).toLongLong();
     settledCallback_ = options_.value(kSettledTextCallbackOption).value<SettledTextCallback>();
     settledLength_ = 0;
     stoppedAfterPart_ = false;
@@ -420,6 +423,11 @@ void KXHTMLAttributedStringBuilder::offerConvertedPart(KXHTMLParser& parser) {
     if (!callback(part)) {
         stoppedAfterPart_ = true;
         parser.abortParsing();
+    } else if (partRepeatLength_ > 0) {
+        partCallback_ = callback;
+        // Each part copies the text so far: the steps grow with it, so the copies of a long
+        // chapter add up to a few times its length.
+        partLength_ = output_->length() + std::max(partRepeatLength_, output_->length() / 4);
     }
 }
 

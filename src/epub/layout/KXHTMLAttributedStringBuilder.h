@@ -70,8 +70,12 @@ public:
     static const QString kRXFootnoteClassNameOption;
     static const QString kForceElementSpacingValueOption;
     static const QString kForceRemoveBlankParagraphOption;
-    static const QString kPartCallbackOption;        // PartCallback
-    static const QString kPartLengthOption;          // qint64, characters
+    static const QString kPartCallbackOption; // PartCallback
+    static const QString kPartLengthOption;   // qint64, characters
+    // With a positive number of characters, the part callback is called again each time the
+    // text has grown by that many more since the last part, or by a quarter of the text so far
+    // when that is more (each part the whole text so far).
+    static const QString kPartRepeatLengthOption;    // qint64, characters
     static const QString kSettledTextCallbackOption; // SettledTextCallback
 
     // Attribute keys the builder writes itself (the page-break and table-cell keys are the
@@ -210,6 +214,7 @@ private:
     WillFlushCallback willFlushCallback_;
     PartCallback partCallback_;
     qint64 partLength_ = 0;
+    qint64 partRepeatLength_ = 0;
     SettledTextCallback settledCallback_;
     // The length of the text handed to the settled text callback so far.
     qsizetype settledLength_ = 0;

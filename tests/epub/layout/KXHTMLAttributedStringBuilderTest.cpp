@@ -714,6 +714,44 @@ TEST(KXHTMLAttributedStringBuilder, SettledStretchesAreTheFinishedTextsParagraph
     EXPECT_EQ(calls, 1);
 }
 
+TEST(KXHTMLAttributedStringBuilder, RepeatedPartsAreGrowingBeginningsOfTheText) {
+    QString body;
+    for (int i = 0; i < 200; ++i) {
+        body +=
+            QStringLiteral("<p>Paragraph %1 with words enough to make a line or two.</p>").arg(i);
+        if (i % 50 == 10) {
+            body += QStringLiteral("<table><tr><td>a cell</td><td>another</td></tr></table>");
+        }
+    }
+    const QByteArray html =
+        (QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>")).toUtf8();
+    constexpr qint64 kStep = 1000;
+    std::vector<platform::AttributedString> parts;
+    QVariantMap options;
+    options.insert(
+        Builder::kPartCallbackOption,
+        QVariant::fromValue(Builder::PartCallback([&parts](const platform::AttributedString& part) {
+            parts.push_back(part);
+            return true;
+        })));
+    options.insert(Builder::kPartLengthOption, kStep);
+    options.insert(Builder::kPartRepeatLengthOption, kStep);
+    const auto whole = convert(html, options);
+    ASSERT_GT(parts.size(), 4u);
+    qint64 previous = 0;
+    for (const auto& part : parts) {
+        // Each at least a step (or a quarter) longer than the one before, and the text's start.
+        EXPECT_GE(part.length(), previous + std::max(kStep, previous / 4));
+        EXPECT_TRUE(whole.string().startsWith(part.string()));
+        previous = part.length();
+    }
+    // Without the repeat, one part.
+    parts.clear();
+    options.remove(Builder::kPartRepeatLengthOption);
+    convert(html, options);
+    EXPECT_EQ(parts.size(), 1u);
+}
+
 TEST(KXHTMLAttributedStringBuilder, AParentsTopMarginGoesBeforeItsFirstLineOnly) {
     const auto text =
         convert(QStringLiteral("<div style=\"margin-top:20pt\"><div>one</div>"
