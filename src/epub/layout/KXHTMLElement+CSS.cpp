@@ -166,8 +166,45 @@ struct KXHTMLElement::StyleState {
 
 namespace {
 
+// A colour value: "#rrggbb" and "#rgb" are read here without making strings on the way, the
+// same components as the full reader gives; anything else goes to the full reader.
+std::optional<QColor> colorOf(const QString& text) {
+    const auto digit = [](char16_t unit) -> int {
+        if (unit >= u'0' && unit <= u'9') {
+            return unit - u'0';
+        }
+        if (unit >= u'a' && unit <= u'f') {
+            return unit - u'a' + 10;
+        }
+        if (unit >= u'A' && unit <= u'F') {
+            return unit - u'A' + 10;
+        }
+        return -1;
+    };
+    const qsizetype digits = text.size() - 1;
+    if ((digits == 6 || digits == 3) && text.front() == QLatin1Char('#')) {
+        const qsizetype width = digits / 3;
+        const double divisor = width == 1 ? 15.0 : 255.0;
+        std::array<float, 3> components{};
+        bool plain = true;
+        for (qsizetype part = 0; part < 3 && plain; ++part) {
+            int value = 0;
+            for (qsizetype i = 0; i < width; ++i) {
+                const int d = digit(text.at(1 + part * width + i).unicode());
+                plain = plain && d >= 0;
+                value = value * 16 + d;
+            }
+            components[std::size_t(part)] = float(value / divisor);
+        }
+        if (plain) {
+            return QColor::fromRgbF(components[0], components[1], components[2], 1.0f);
+        }
+    }
+    return UIColorHTML::colorWithHTMLName(text);
+}
+
 QString valueOf(const KXStyleDeclarations& styles, const QString& key) {
-    return styles.value(key).toString();
+    return styles.text(key);
 }
 
 bool declares(const KXStyleDeclarations& styles, const QString& key) {
@@ -242,11 +279,10 @@ void KXHTMLElement::applyFontProperties(const KXStyleDeclarations& styles, Style
     }
 
     if (declares(styles, QStringLiteral("color"))) {
-        setTextColor(UIColorHTML::colorWithHTMLName(valueOf(styles, QStringLiteral("color"))));
+        setTextColor(colorOf(valueOf(styles, QStringLiteral("color"))));
     }
     if (declares(styles, QStringLiteral("background-color"))) {
-        backgroundColor_ =
-            UIColorHTML::colorWithHTMLName(valueOf(styles, QStringLiteral("background-color")));
+        backgroundColor_ = colorOf(valueOf(styles, QStringLiteral("background-color")));
     }
 
     const QString floatValue = valueOf(styles, QStringLiteral("float"));
@@ -431,7 +467,7 @@ void KXHTMLElement::applyLayoutProperties(const KXStyleDeclarations& styles, Sty
                                                                     : TextTransformInherit;
     }
 
-    setSizeInfo(styles.value(QStringLiteral("width")).toString(), widthInfo_);
+    setSizeInfo(styles.text(QStringLiteral("width")), widthInfo_);
     if (declares(styles, QStringLiteral("max-width"))) {
         if (!maxWidthInfo_) {
             maxWidthInfo_.emplace();
@@ -444,7 +480,7 @@ void KXHTMLElement::applyLayoutProperties(const KXStyleDeclarations& styles, Sty
         }
         setSizeInfo(valueOf(styles, QStringLiteral("min-width")), *minWidthInfo_);
     }
-    setSizeInfo(styles.value(QStringLiteral("height")).toString(), heightInfo_);
+    setSizeInfo(styles.text(QStringLiteral("height")), heightInfo_);
 
     // White space is inherited: text inside a <code> of a <pre> keeps its line breaks too.
     if (declares(styles, QStringLiteral("white-space"))) {
@@ -564,10 +600,9 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
     // Border colour: "border-color", else the element's own "color", else black.
     std::optional<QColor> defaultColor;
     if (declares(styles, QStringLiteral("border-color"))) {
-        defaultColor =
-            UIColorHTML::colorWithHTMLName(valueOf(styles, QStringLiteral("border-color")));
+        defaultColor = colorOf(valueOf(styles, QStringLiteral("border-color")));
     } else if (declares(styles, QStringLiteral("color"))) {
-        defaultColor = UIColorHTML::colorWithHTMLName(valueOf(styles, QStringLiteral("color")));
+        defaultColor = colorOf(valueOf(styles, QStringLiteral("color")));
     }
     state.borderColors.fill(defaultColor.value_or(QColor(Qt::black)));
 
@@ -592,7 +627,7 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
                                                              : QStringLiteral("1px");
         }
         if (!colorText.isEmpty()) {
-            if (const auto color = UIColorHTML::colorWithHTMLName(colorText)) {
+            if (const auto color = colorOf(colorText)) {
                 state.borderColors.fill(*color);
             }
         }
@@ -649,7 +684,7 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
                 color = firstWord(
                     [](const QString& word) { return word.startsWith(QLatin1Char('#')); });
             }
-            if (const auto named = UIColorHTML::colorWithHTMLName(color)) {
+            if (const auto named = colorOf(color)) {
                 state.borderColors[side] = *named;
             }
             QString style = valueOf(styles, prefix + QStringLiteral("-style"));
@@ -721,7 +756,7 @@ void KXHTMLElement::applyPageProperties(const KXStyleDeclarations& styles) {
     }
     const QString color = valueOf(styles, QStringLiteral("rx-page-background-color"));
     if (!color.isEmpty()) {
-        pagebackgroundColor_ = UIColorHTML::colorWithHTMLName(color);
+        pagebackgroundColor_ = colorOf(color);
     }
     if (pagebackgroundColor_ || !pagebackgroundImg_.isEmpty() || hidePageNo_ || hidePageTitle_) {
         pageBackgroundRange_ = tagName_ == QLatin1String("body") ? RangeChapter : RangeElement;

@@ -5,11 +5,13 @@
 #include "epub/layout/KXTextAttachment.h"
 #include "epub/layout/KXTextBlock.h"
 #include "epub/layout/NSStringCSS.h"
-#include "epub/layout/NSStringHTML.h"
 #include "epub/layout/UIColorHTML.h"
 #include "platform/text/RunDelegate.h"
 #include "platform/text/SharedObjectList.h"
 #include "platform/text/TextAttributeNames.h"
+
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QUuid>
 
 #include <algorithm>
 #include <array>
@@ -85,6 +87,18 @@ bool isKernedPunctuation(QChar unit) {
            kKernedPunctuation.end();
 }
 
+// A random (version 4) identifier in upper-case text, from the process's seeded generator:
+// a link's runs are told apart by it, and asking the system for fresh randomness for each
+// link cost more than the rest of the link.
+QString linkIdentifier() {
+    std::array<quint32, 4> words{};
+    QRandomGenerator::global()->fillRange(words.data(), words.size());
+    QByteArray bytes(reinterpret_cast<const char*>(words.data()), sizeof(words));
+    bytes[6] = char((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = char((bytes[8] & 0x3F) | 0x80);
+    return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces).toUpper();
+}
+
 KXHTMLElement::SmallCapsSynthesizer& smallCapsSynthesizer() {
     static KXHTMLElement::SmallCapsSynthesizer synthesizer;
     return synthesizer;
@@ -96,13 +110,24 @@ KXHTMLElement::KXHTMLElement() = default;
 
 KXHTMLElement::~KXHTMLElement() {
     std::vector<std::shared_ptr<KXHTMLElement>> pending;
-    const auto takeLinks = [&pending](KXHTMLElement& element) {
+    // Links held elsewhere too are dropped at once; only an element whose last link this is
+    // waits in the list, so most elements end without the list growing.
+    const auto takeLink = [&pending](std::shared_ptr<KXHTMLElement>& link) {
+        if (link.use_count() == 1) {
+            pending.push_back(std::move(link));
+        } else {
+            link.reset();
+        }
+    };
+    const auto takeLinks = [&takeLink](KXHTMLElement& element) {
         if (element.parent_) {
-            pending.push_back(std::move(element.parent_));
+            takeLink(element.parent_);
         }
         if (element.children_ && element.children_.use_count() == 1) {
             for (auto& child : *element.children_) {
-                pending.push_back(std::move(child));
+                if (child) {
+                    takeLink(child);
+                }
             }
         }
         element.children_.reset();
@@ -171,7 +196,13 @@ void KXHTMLElement::removeChild(const std::shared_ptr<KXHTMLElement>& child) {
     }
     child->parent_.reset();
     if (children_) {
-        children_->removeAll(child);
+        // Children end in the order they began, so the one ending is nearly always the last
+        // (each child is added once).
+        if (!children_->isEmpty() && children_->constLast() == child) {
+            children_->removeLast();
+        } else {
+            children_->removeAll(child);
+        }
     }
     lastEndedChild_ = {child->tagName_, child->attributeForKey(QStringLiteral("class"))};
     endedChildren_.insert(lastEndedChild_);
@@ -288,7 +319,7 @@ void KXHTMLElement::setTextAttachment(std::shared_ptr<KXTextAttachment> attachme
 }
 
 void KXHTMLElement::setLink(const QUrl& link) {
-    linkGUID_ = NSStringHTML::guid();
+    linkGUID_ = linkIdentifier();
     link_ = link;
     if (textAttachment_) {
         textAttachment_->setHyperLinkGUID(linkGUID_);
