@@ -5,6 +5,7 @@
 #include "epub/layout/KXCoreTextFontCollection.h"
 #include "epub/layout/KXCoreTextParagraphStyle.h"
 #include "epub/layout/KXHTMLElement.h"
+#include "epub/layout/KXHTMLElementStyleMemo.h"
 #include "epub/layout/KXNumberParsing.h"
 #include "epub/layout/KXStyleDeclarations.h"
 #include "epub/layout/KXTextBlock.h"
@@ -104,6 +105,21 @@ int borderStyleValueWithCSSString(const QString& word) {
         }
     }
     return KXTextBlock::BorderNone;
+}
+
+// The words of a "border" shorthand by kind; the last word of a kind wins.
+KXHTMLElementStyleMemo::BorderWords sortBorderWords(const QString& border) {
+    KXHTMLElementStyleMemo::BorderWords words;
+    for (const QString& word : splitAtWhiteSpace(border)) {
+        if (NSStringCSS::isCSSLengthValue(word)) {
+            words.width = word;
+        } else if (borderStyleValueWithCSSString(word) != KXTextBlock::BorderNone) {
+            words.style = word;
+        } else {
+            words.color = word;
+        }
+    }
+    return words;
 }
 
 bool endsWithLengthUnit(const QString& word) {
@@ -279,10 +295,11 @@ void KXHTMLElement::applyFontProperties(const KXStyleDeclarations& styles, Style
     }
 
     if (declares(styles, QStringLiteral("color"))) {
-        setTextColor(colorOf(valueOf(styles, QStringLiteral("color"))));
+        setTextColor(styleMemo().color(valueOf(styles, QStringLiteral("color")), colorOf));
     }
     if (declares(styles, QStringLiteral("background-color"))) {
-        backgroundColor_ = colorOf(valueOf(styles, QStringLiteral("background-color")));
+        backgroundColor_ =
+            styleMemo().color(valueOf(styles, QStringLiteral("background-color")), colorOf);
     }
 
     const QString floatValue = valueOf(styles, QStringLiteral("float"));
@@ -600,9 +617,9 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
     // Border colour: "border-color", else the element's own "color", else black.
     std::optional<QColor> defaultColor;
     if (declares(styles, QStringLiteral("border-color"))) {
-        defaultColor = colorOf(valueOf(styles, QStringLiteral("border-color")));
+        defaultColor = styleMemo().color(valueOf(styles, QStringLiteral("border-color")), colorOf);
     } else if (declares(styles, QStringLiteral("color"))) {
-        defaultColor = colorOf(valueOf(styles, QStringLiteral("color")));
+        defaultColor = styleMemo().color(valueOf(styles, QStringLiteral("color")), colorOf);
     }
     state.borderColors.fill(defaultColor.value_or(QColor(Qt::black)));
 
@@ -611,14 +628,16 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
     QString colorText = valueOf(styles, QStringLiteral("border-color"));
     const QString border = valueOf(styles, QStringLiteral("border"));
     if (!border.isEmpty()) {
-        for (const QString& word : splitAtWhiteSpace(border)) {
-            if (NSStringCSS::isCSSLengthValue(word)) {
-                widthText = word;
-            } else if (borderStyleValueWithCSSString(word) != KXTextBlock::BorderNone) {
-                styleText = word;
-            } else {
-                colorText = word;
-            }
+        const KXHTMLElementStyleMemo::BorderWords words =
+            styleMemo().borderWords(border, sortBorderWords);
+        if (!words.width.isEmpty()) {
+            widthText = words.width;
+        }
+        if (!words.style.isEmpty()) {
+            styleText = words.style;
+        }
+        if (!words.color.isEmpty()) {
+            colorText = words.color;
         }
         if (!widthText.isEmpty() && styleText.isEmpty()) {
             styleText = QStringLiteral("solid");
@@ -627,7 +646,7 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
                                                              : QStringLiteral("1px");
         }
         if (!colorText.isEmpty()) {
-            if (const auto color = colorOf(colorText)) {
+            if (const auto color = styleMemo().color(colorText, colorOf)) {
                 state.borderColors.fill(*color);
             }
         }
@@ -684,7 +703,7 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
                 color = firstWord(
                     [](const QString& word) { return word.startsWith(QLatin1Char('#')); });
             }
-            if (const auto named = colorOf(color)) {
+            if (const auto named = styleMemo().color(color, colorOf)) {
                 state.borderColors[side] = *named;
             }
             QString style = valueOf(styles, prefix + QStringLiteral("-style"));
@@ -756,7 +775,7 @@ void KXHTMLElement::applyPageProperties(const KXStyleDeclarations& styles) {
     }
     const QString color = valueOf(styles, QStringLiteral("rx-page-background-color"));
     if (!color.isEmpty()) {
-        pagebackgroundColor_ = colorOf(color);
+        pagebackgroundColor_ = styleMemo().color(color, colorOf);
     }
     if (pagebackgroundColor_ || !pagebackgroundImg_.isEmpty() || hidePageNo_ || hidePageTitle_) {
         pageBackgroundRange_ = tagName_ == QLatin1String("body") ? RangeChapter : RangeElement;

@@ -2,6 +2,7 @@
 
 #include "epub/layout/KXCSSListStyle.h"
 #include "epub/layout/KXCoreTextParagraphStyle.h"
+#include "epub/layout/KXHTMLElementStyleMemo.h"
 #include "epub/layout/KXTextAttachment.h"
 #include "epub/layout/KXTextBlock.h"
 #include "epub/layout/NSStringCSS.h"
@@ -164,6 +165,8 @@ std::shared_ptr<KXHTMLElement> KXHTMLElement::copy() const {
     element->linkGUID_ = linkGUID_;
     element->preserveNewlines_ = preserveNewlines_;
     element->fontCache_ = fontCache_;
+    styleMemo();
+    element->styleMemo_ = styleMemo_;
     element->insideTable_ = insideTable_;
     element->clear_ = clear_;
     return element;
@@ -331,6 +334,13 @@ const std::shared_ptr<KXHTMLElement::FontCache>& KXHTMLElement::fontCache() {
         fontCache_ = std::make_shared<FontCache>();
     }
     return fontCache_;
+}
+
+KXHTMLElementStyleMemo& KXHTMLElement::styleMemo() const {
+    if (!styleMemo_) {
+        styleMemo_ = std::make_shared<KXHTMLElementStyleMemo>();
+    }
+    return *styleMemo_;
 }
 
 qint32 KXHTMLElement::fontVariant() const {

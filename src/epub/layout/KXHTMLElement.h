@@ -31,6 +31,7 @@
 
 class KXCoreTextParagraphStyle;
 class KXStyleDeclarations;
+class KXHTMLElementStyleMemo;
 class KXTextAttachment;
 class KXTextBlock;
 
@@ -268,6 +269,8 @@ public:
     }
 
 private:
+    // The memo of declaration texts this element shares with its tree.
+    KXHTMLElementStyleMemo& styleMemo() const;
     struct StyleState;
 
     void readSizeAttribute(const QString& key, KXSizeInfo& info) const;
@@ -301,6 +304,8 @@ private:
     qint64 headerLevel_ = 0;
     QVariantList shadows_;
     std::shared_ptr<FontCache> fontCache_;
+    // Shared by the element and the elements copied from it; made when first asked for.
+    mutable std::shared_ptr<KXHTMLElementStyleMemo> styleMemo_;
     platform::AttributeMap additionalAttributes_;
     bool isColorInherited_ = false;
     bool preserveNewlines_ = false;
