@@ -273,7 +273,14 @@ void KXHTMLElement::readSizeAttribute(const QString& key, KXSizeInfo& info) cons
 
 QString KXHTMLElement::attributeForKey(const QString& key) const {
     const auto found = attributes_.constFind(key);
-    return found == attributes_.constEnd() ? QString() : found->toString();
+    if (found == attributes_.constEnd()) {
+        return QString();
+    }
+    // The parser gives text: it is handed over without a conversion.
+    if (found->metaType().id() == QMetaType::QString) {
+        return *static_cast<const QString*>(found->constData());
+    }
+    return found->toString();
 }
 
 void KXHTMLElement::addAdditionalAttribute(const platform::AttributeValue& value,
