@@ -122,6 +122,31 @@ KXHTMLElementStyleMemo::BorderWords sortBorderWords(const QString& border) {
     return words;
 }
 
+// The parts of a value between single spaces, empty ones included ("1px  2px" has three).
+QStringList splitAtSpaces(const QString& value) {
+    return value.split(QLatin1Char(' '));
+}
+
+// The words of a value that are CSS lengths.
+QStringList lengthWords(const QString& value) {
+    QStringList lengths;
+    for (const QString& word : splitAtWhiteSpace(value)) {
+        if (NSStringCSS::isCSSLengthValue(word)) {
+            lengths.append(word);
+        }
+    }
+    return lengths;
+}
+
+// The border style code of each word of a value.
+QList<double> borderStyleCodes(const QString& value) {
+    QList<double> codes;
+    for (const QString& word : splitAtWhiteSpace(value)) {
+        codes.append(borderStyleValueWithCSSString(word));
+    }
+    return codes;
+}
+
 bool endsWithLengthUnit(const QString& word) {
     return word.endsWith(QLatin1String("px")) || word.endsWith(QLatin1String("pt")) ||
            word.endsWith(QLatin1String("em"));
@@ -579,7 +604,8 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
     if (declares(styles, QStringLiteral("padding"))) {
         const QString padding = valueOf(styles, QStringLiteral("padding"));
         QList<double> lengths;
-        for (const QString& part : padding.split(QLatin1Char(' '))) {
+        for (const QString& part :
+             styleMemo().words(KXHTMLElementStyleMemo::Split::Padding, padding, splitAtSpaces)) {
             lengths.append(resolveLength(part));
         }
         const auto sides =
@@ -655,18 +681,14 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
     if (!styleText.isEmpty() && !widthText.isEmpty()) {
         // borderWidthsWithBorderWidthStyleStr: and borderStyleFromCSSString:.
         QList<double> widths;
-        for (const QString& word : splitAtWhiteSpace(widthText)) {
-            if (NSStringCSS::isCSSLengthValue(word)) {
-                widths.append(resolveLength(word));
-            }
+        for (const QString& word : styleMemo().words(KXHTMLElementStyleMemo::Split::BorderWidths,
+                                                     widthText, lengthWords)) {
+            widths.append(resolveLength(word));
         }
         const auto widthSides = spreadSides(widths).value_or(std::array<double, 4>{});
         if (widthSides[0] + widthSides[1] + widthSides[2] + widthSides[3] > 0) {
             state.borderWidths = widthSides;
-            QList<double> codes;
-            for (const QString& word : splitAtWhiteSpace(styleText)) {
-                codes.append(borderStyleValueWithCSSString(word));
-            }
+            const QList<double> codes = styleMemo().styleCodes(styleText, borderStyleCodes);
             state.borderStyles = spreadSides(codes).value_or(std::array<double, 4>{});
             state.needsBox = true;
         }

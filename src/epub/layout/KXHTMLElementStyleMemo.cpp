@@ -23,3 +23,28 @@ KXHTMLElementStyleMemo::borderWords(const QString& text, BorderWords (*sort)(con
     }
     return words;
 }
+
+QStringList KXHTMLElementStyleMemo::words(Split kind, const QString& text,
+                                          QStringList (*split)(const QString&)) {
+    QHash<QString, QStringList>& known = words_[std::size_t(kind)];
+    if (const auto found = known.constFind(text); found != known.constEnd()) {
+        return *found;
+    }
+    QStringList words = split(text);
+    if (known.size() < kLimit) {
+        known.insert(text, words);
+    }
+    return words;
+}
+
+QList<double> KXHTMLElementStyleMemo::styleCodes(const QString& text,
+                                                 QList<double> (*read)(const QString&)) {
+    if (const auto found = styleCodes_.constFind(text); found != styleCodes_.constEnd()) {
+        return *found;
+    }
+    QList<double> codes = read(text);
+    if (styleCodes_.size() < kLimit) {
+        styleCodes_.insert(text, codes);
+    }
+    return codes;
+}
