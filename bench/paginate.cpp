@@ -8,7 +8,7 @@
 // engine can be checked to leave the pages as they were.
 //
 //   bench_paginate [BOOK.epub] [--device phone|tablet] [--generated en|zh] [--jobs N] [--stages]
-//                  [--first-pages]
+//                  [--first-pages] [--repeat N]
 //
 // With --first-pages the first page of every chapter is then timed on its own, warm, one chapter
 // at a time (the wait of a reader opening a chapter): until the page laid out from the first
@@ -18,6 +18,10 @@
 // The engine's warm-up (the installed fonts' list, the default faces, the hyphenation
 // dictionary) starts with the process and the settings hub and the app's style sheet are made
 // first, as the app has them from its launch; ms= is the pagination after that.
+//
+// With --repeat N the pagination runs N times more after the first, with the shaping cache
+// emptied before each, and a line repeat_ms= gives the least and the median of those runs (the
+// book's warm cost, for profiling).
 //
 // With --stages the fixed cost of opening the book is taken apart before the pagination, each
 // stage timed on its own in the order the first chapter meets them (the app's and the book's
@@ -39,6 +43,7 @@
 #include "platform/core/DeviceProfile.h"
 #include "platform/text/FontMatcher.h"
 #include "platform/text/Hyphenator.h"
+#include "platform/text/ShapingCache.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QProcess>
@@ -47,6 +52,9 @@
 #include <QtWidgets/QApplication>
 
 #include <sys/resource.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -259,8 +267,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption firstPagesOption(
         QStringLiteral("first-pages"),
         QStringLiteral("After the pagination, time the first page of every chapter, warm."));
-    parser.addOptions(
-        {deviceOption, generatedOption, jobsOption, writeOption, stagesOption, firstPagesOption});
+    const QCommandLineOption repeatOption(
+        QStringLiteral("repeat"),
+        QStringLiteral("Paginate N times more, warm, with the shaping cache emptied each time."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({deviceOption, generatedOption, jobsOption, writeOption, stagesOption,
+                       firstPagesOption, repeatOption});
     parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB file."));
     parser.process(app);
 
@@ -344,6 +356,18 @@ int main(int argc, char** argv) {
     out << "ranges_checksum=" << QString::number(totals.rangesChecksum, 16) << "\n";
     if (parser.isSet(firstPagesOption)) {
         printFirstPages(out, chapters);
+    }
+    if (const int repeats = parser.value(repeatOption).toInt(); repeats > 0) {
+        std::vector<double> times;
+        for (int i = 0; i < repeats; ++i) {
+            platform::ShapingCache::shared().clear();
+            const qint64 again = platform::Clock::current().monotonicNanos();
+            bookpagination::paginate(chapters, true, jobs);
+            times.push_back(msSince(again));
+        }
+        std::sort(times.begin(), times.end());
+        out << "repeat_ms min=" << QString::number(times.front(), 'f', 2)
+            << " median=" << QString::number(times[times.size() / 2], 'f', 2) << "\n";
     }
     out << "chapters=" << totals.chapters << " pages=" << totals.pages << " chars=" << totals.chars
         << " ms=" << ms << " rss_kb=" << peakRssKb() << "\n";

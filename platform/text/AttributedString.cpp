@@ -1,6 +1,7 @@
 #include "platform/text/AttributedString.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -16,7 +17,23 @@ bool sameMap(const std::shared_ptr<const AttributeMap>& a,
     return a == b || *a == *b;
 }
 
+// Runs hold a few attributes each, and layout asks about several per line: a scan that
+// compares lengths first (most names differ in length) is quicker than the tree's comparisons.
+constexpr std::size_t kScannedAttributes = 16;
+
 const AttributeValue* find(const AttributeMap& map, const QString& key) {
+    if (map.size() <= kScannedAttributes) {
+        const qsizetype length = key.size();
+        const QChar* data = key.constData();
+        for (const auto& [name, value] : map) {
+            if (name.size() == length &&
+                (name.constData() == data ||
+                 std::memcmp(name.constData(), data, std::size_t(length) * sizeof(QChar)) == 0)) {
+                return &value;
+            }
+        }
+        return nullptr;
+    }
     const auto found = map.find(key);
     return found == map.end() ? nullptr : &found->second;
 }

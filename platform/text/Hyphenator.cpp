@@ -12,6 +12,7 @@
 
 #include <hyphen.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -136,7 +137,17 @@ std::vector<qsizetype> pointsIn(HyphenDict* dictionary, const QString& word) {
     // libhyphen works on bytes of the dictionary's encoding; map bytes back to UTF-16.
     QByteArray bytes;
     std::vector<qsizetype> unitAfterByte;
-    for (qsizetype i = 0; i < lower.size(); ++i) {
+    const bool ascii =
+        std::all_of(lower.cbegin(), lower.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        // One byte a character in either encoding.
+        bytes = lower.toLatin1();
+        unitAfterByte.resize(size_t(bytes.size()));
+        for (size_t b = 0; b < unitAfterByte.size(); ++b) {
+            unitAfterByte[b] = qsizetype(b) + 1;
+        }
+    }
+    for (qsizetype i = 0; !ascii && i < lower.size(); ++i) {
         const qsizetype units = lower.at(i).isHighSurrogate() && i + 1 < lower.size() ? 2 : 1;
         const QByteArray encoded =
             dictionary->utf8 ? lower.mid(i, units).toUtf8() : lower.mid(i, units).toLatin1();

@@ -1,6 +1,7 @@
 #include "platform/text/ShapingCache.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <iterator>
 #include <list>
 #include <mutex>
@@ -55,7 +56,39 @@ public:
         }
     }
 
+    // A paragraph one thread is shaping now: another thread asking for the same input waits for
+    // it rather than shaping it again.
+    struct Shaping {
+        const ShapingInput* input = nullptr;
+        std::shared_ptr<const ShapedParagraph> result;
+        bool done = false;
+    };
+
+    std::shared_ptr<Shaping> shapingNow(size_t hash, const ShapingInput& input) const {
+        const auto [first, last] = shaping.equal_range(hash);
+        for (auto entry = first; entry != last; ++entry) {
+            if (*entry->second->input == input) {
+                return entry->second;
+            }
+        }
+        return nullptr;
+    }
+
+    void endShaping(size_t hash, Shaping* ended) {
+        const auto [first, last] = shaping.equal_range(hash);
+        for (auto entry = first; entry != last; ++entry) {
+            if (entry->second.get() == ended) {
+                shaping.erase(entry);
+                break;
+            }
+        }
+        ended->done = true;
+        ended->input = nullptr;
+    }
+
     mutable std::mutex mutex;
+    std::condition_variable shapingEnded;
+    std::unordered_multimap<size_t, std::shared_ptr<Shaping>> shaping;
     Order order;
     std::unordered_multimap<size_t, Order::iterator> index;
     qsizetype size = 0;
@@ -76,18 +109,34 @@ ShapingCache::~ShapingCache() = default;
 
 std::shared_ptr<const ShapedParagraph> ShapingCache::paragraph(const ShapingInput& input) {
     const size_t hash = input.hash();
+    auto mine = std::make_shared<Private::Shaping>();
     {
-        const std::lock_guard lock(d_->mutex);
+        std::unique_lock lock(d_->mutex);
         if (auto found = d_->find(hash, input)) {
             return found;
         }
+        if (const auto other = d_->shapingNow(hash, input)) {
+            d_->shapingEnded.wait(lock, [&other] { return other->done; });
+            if (other->result) {
+                return other->result;
+            }
+        }
+        mine->input = &input;
+        d_->shaping.emplace(hash, mine);
     }
+    // Shaped outside the lock; whatever happens, the waiting threads are let go.
+    const auto release = [this, hash](Private::Shaping* shaping) {
+        {
+            const std::lock_guard lock(d_->mutex);
+            d_->endShaping(hash, shaping);
+        }
+        d_->shapingEnded.notify_all();
+    };
+    const std::unique_ptr<Private::Shaping, decltype(release)> ending(mine.get(), release);
     auto shaped = ShapedParagraph::shape(input);
     const std::lock_guard lock(d_->mutex);
     ++d_->shapes;
-    if (auto found = d_->find(hash, input)) {
-        return found;
-    }
+    mine->result = shaped;
     d_->insert(hash, shaped);
     d_->evict();
     return shaped;

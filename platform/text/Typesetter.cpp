@@ -32,49 +32,14 @@ bool isParagraphSeparator(QChar c) {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2029);
 }
 
-} // namespace
-
-Typesetter::Typesetter(AttributedString string)
-    : string_(std::move(string)) {
-    const QString& text = string_.string();
-    const qsizetype length = text.size();
-    if (length == 0) {
-        return;
-    }
-    starts_.push_back(0);
-    for (qsizetype i = 0; i < length; ++i) {
-        const QChar c = text.at(i);
-        if (!isParagraphSeparator(c)) {
-            continue;
-        }
-        if (c == QLatin1Char('\r') && i + 1 < length && text.at(i + 1) == QLatin1Char('\n')) {
-            ++i;
-        }
-        if (i + 1 < length) {
-            starts_.push_back(i + 1);
-        }
-    }
-    paragraphs_.resize(starts_.size());
-    for (size_t i = 0; i < starts_.size(); ++i) {
-        paragraphs_[i].start = starts_[i];
-        paragraphs_[i].end = i + 1 < starts_.size() ? starts_[i + 1] : length;
-    }
-}
-
-Typesetter::~Typesetter() = default;
-
-qsizetype Typesetter::paragraphIndexAt(qsizetype index) const {
-    const auto after = std::upper_bound(starts_.begin(), starts_.end(), index);
-    return qsizetype(after - starts_.begin()) - 1;
-}
-
-ShapingInput Typesetter::shapingInput(const Paragraph& paragraph) const {
+// What shaping `range` (one paragraph) of `string` set in `style` takes.
+ShapingInput inputOf(const AttributedString& string, TextRange range,
+                     const ParagraphStyle& paragraphStyle) {
     ShapingInput input;
-    const TextRange range{paragraph.start, paragraph.end - paragraph.start};
-    input.text = range.location == 0 && range.length == string_.length()
-                     ? string_.string()
-                     : string_.string().mid(range.location, range.length);
-    string_.enumerateAttributes(range, [&](const AttributeMap& attributes, TextRange run, bool&) {
+    input.text = range.location == 0 && range.length == string.length()
+                     ? string.string()
+                     : string.string().mid(range.location, range.length);
+    string.enumerateAttributes(range, [&](const AttributeMap& attributes, TextRange run, bool&) {
         StyleRun style;
         style.start = qint32(run.location - range.location);
         style.end = qint32(run.end() - range.location);
@@ -99,8 +64,64 @@ ShapingInput Typesetter::shapingInput(const Paragraph& paragraph) const {
         }
         input.runs.push_back(std::move(style));
     });
-    input.direction = styleOf(paragraph.style).baseWritingDirection;
+    input.direction = paragraphStyle.baseWritingDirection;
     return input;
+}
+
+} // namespace
+
+Typesetter::Typesetter(AttributedString string)
+    : string_(std::move(string)) {
+    const QString& text = string_.string();
+    const qsizetype length = text.size();
+    if (length == 0) {
+        return;
+    }
+    for (qsizetype start = 0; start < length; start = paragraphEndIn(text, start)) {
+        starts_.push_back(start);
+    }
+    paragraphs_.resize(starts_.size());
+    for (size_t i = 0; i < starts_.size(); ++i) {
+        paragraphs_[i].start = starts_[i];
+        paragraphs_[i].end = i + 1 < starts_.size() ? starts_[i + 1] : length;
+    }
+}
+
+Typesetter::~Typesetter() = default;
+
+qsizetype Typesetter::paragraphEndIn(const QString& text, qsizetype start) {
+    const qsizetype length = text.size();
+    for (qsizetype i = std::max<qsizetype>(start, 0); i < length; ++i) {
+        const QChar c = text.at(i);
+        if (!isParagraphSeparator(c)) {
+            continue;
+        }
+        if (c == QLatin1Char('\r') && i + 1 < length && text.at(i + 1) == QLatin1Char('\n')) {
+            ++i;
+        }
+        return i + 1;
+    }
+    return length;
+}
+
+qsizetype Typesetter::paragraphIndexAt(qsizetype index) const {
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), index);
+    return qsizetype(after - starts_.begin()) - 1;
+}
+
+ShapingInput Typesetter::shapingInput(const Paragraph& paragraph) const {
+    return inputOf(string_, {paragraph.start, paragraph.end - paragraph.start},
+                   styleOf(paragraph.style));
+}
+
+ShapingInput Typesetter::paragraphShapingInput(const AttributedString& string,
+                                               TextRange paragraph) {
+    std::shared_ptr<const ParagraphStyle> style;
+    if (const AttributeValue* value =
+            string.attribute(TextAttributeName::paragraphStyle, paragraph.location)) {
+        style = value->paragraphStyle();
+    }
+    return inputOf(string, paragraph, styleOf(style));
 }
 
 const Typesetter::Paragraph& Typesetter::paragraph(qsizetype index) const {

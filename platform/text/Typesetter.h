@@ -55,6 +55,14 @@ public:
     // `index` is outside it).
     qsizetype paragraphEndAt(qsizetype index) const;
 
+    // What a typesetter of `string` asks the shaping cache for to shape the paragraph `paragraph`
+    // (from a paragraph's start up to and with its separator): so that another thread can shape
+    // a paragraph into the cache before a typesetter of the same text needs it.
+    static ShapingInput paragraphShapingInput(const AttributedString& string, TextRange paragraph);
+    // Where the paragraph of `text` that starts at `start` ends: after its separator (a newline,
+    // a carriage return with the newline after it, or a paragraph separator), else at the end.
+    static qsizetype paragraphEndIn(const QString& text, qsizetype start);
+
     // The line for a range (a length of 0 runs to the end of the string), clipped to the
     // string; null when nothing of the range lies in the string.
     std::shared_ptr<const TextLine> createLine(TextRange range, double offset = 0) const;

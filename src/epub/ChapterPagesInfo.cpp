@@ -66,9 +66,10 @@ QVariantMap chapterConversionOptions(const Chapter& chapter) {
 
 // The chapter's styled text, or the error text when there is nothing to show; nothing when the
 // part callback stopped the conversion.
-std::optional<platform::AttributedString> convertChapter(const std::shared_ptr<Chapter>& chapter,
-                                                         const ChapterPagesInfo::PartCallback& part,
-                                                         qint64 partLength) {
+std::optional<platform::AttributedString>
+convertChapter(const std::shared_ptr<Chapter>& chapter, const ChapterPagesInfo::PartCallback& part,
+               qint64 partLength, const ChapterPagesInfo::SettledCallback& settled,
+               qint64 partRepeatLength) {
     if (!chapter) {
         return ChapterPagesInfo::attriStrForErr();
     }
@@ -90,6 +91,12 @@ std::optional<platform::AttributedString> convertChapter(const std::shared_ptr<C
                                return !stopped;
                            })));
         options.insert(KXHTMLAttributedStringBuilder::kPartLengthOption, partLength);
+        options.insert(KXHTMLAttributedStringBuilder::kPartRepeatLengthOption, partRepeatLength);
+    }
+    if (settled) {
+        options.insert(
+            KXHTMLAttributedStringBuilder::kSettledTextCallbackOption,
+            QVariant::fromValue(KXHTMLAttributedStringBuilder::SettledTextCallback(settled)));
     }
     std::optional<platform::AttributedString> text =
         NSAttributedStringHTML::initWithHTMLData(markup, options);
@@ -170,18 +177,22 @@ void ChapterPagesInfo::generate_anchorPositionsDict() {
 }
 
 ChapterPagesInfo::TextRef ChapterPagesInfo::attriStr() {
-    return attriStr(nullptr, 0);
+    return attriStr(nullptr, 0, nullptr, 0);
 }
 
-ChapterPagesInfo::TextRef ChapterPagesInfo::attriStr(const PartCallback& part, qint64 partLength) {
+ChapterPagesInfo::TextRef ChapterPagesInfo::attriStr(const PartCallback& part, qint64 partLength,
+                                                     const SettledCallback& settled,
+                                                     qint64 partRepeatLength) {
     if (TextRef held = heldAttriStr()) {
         return held;
     }
-    return buildAttriStr(part, partLength);
+    return buildAttriStr(part, partLength, settled, partRepeatLength);
 }
 
 ChapterPagesInfo::TextRef ChapterPagesInfo::buildAttriStr(const PartCallback& part,
-                                                          qint64 partLength) {
+                                                          qint64 partLength,
+                                                          const SettledCallback& settled,
+                                                          qint64 partRepeatLength) {
     generatingStrings_.store(true);
     TextRef text;
     {
@@ -189,7 +200,8 @@ ChapterPagesInfo::TextRef ChapterPagesInfo::buildAttriStr(const PartCallback& pa
         // A caller that waited while another thread built the text takes that text.
         text = heldAttriStr();
         if (!text) {
-            if (auto converted = convertChapter(belongedChapter(), part, partLength)) {
+            if (auto converted = convertChapter(belongedChapter(), part, partLength, settled,
+                                                partRepeatLength)) {
                 text = std::make_shared<const platform::AttributedString>(std::move(*converted));
                 const std::lock_guard lock(fieldsMutex_);
                 attriStr_ = text;

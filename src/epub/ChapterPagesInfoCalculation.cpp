@@ -7,6 +7,7 @@
 #include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "epub/layout/KXCoreTextLayouter.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/text/ShapingPrefetch.h"
 #include "platform/text/TextAttributeNames.h"
 #include "platform/text/Typesetter.h"
 
@@ -14,6 +15,7 @@
 #include <QtCore/QVariantMap>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -91,14 +93,40 @@ constexpr qint64 kFirstPagePartFrames = 2;
 constexpr qint64 kShapeAheadMinLength = 12000;
 constexpr qint64 kShapeAheadAlwaysLength = 40000;
 // Where the shaping ahead starts and stops, in characters past the start of the page being
-// laid out: the paragraphs of the next pages or so are the layout's own to shape.
+// laid out. Mostly the paragraphs of the next pages or so are the layout's own to shape, as it
+// would outpace the threads or wait longer for a short paragraph than shaping it takes. From
+// kShapeAheadCloseThreads threads on, in text whose paragraphs are kShapeAheadCloseParagraph
+// characters long on average, the threads keep ahead of the layout from its page on, and the
+// layout waits for a paragraph one of them is shaping.
 constexpr qint64 kShapeAheadLead = 4000;
+constexpr int kShapeAheadCloseThreads = 4;
+constexpr qint64 kShapeAheadCloseParagraph = 200;
 constexpr qint64 kShapeAheadLength = 40000;
-// The most threads shaping ahead of one chapter's layout.
-constexpr int kShapeAheadThreads = 3;
+// The most threads shaping ahead of one chapter's layout: a long chapter's shaping takes
+// several times its line breaking, so the layout keeps that many busy.
+constexpr int kShapeAheadThreads = 6;
+
+// Chapters of this much markup or more, up to the larger size, have their paragraphs shaped
+// while they convert when cores are free, on up to this many threads and up to this many
+// characters. A longer chapter's layout takes longer than its conversion and has its paragraphs
+// shaped ahead of it; threads shaping beside its conversion would only slow that down.
+constexpr qint64 kPrefetchMinSourceSize = 8 * 1024;
+constexpr qint64 kPrefetchMaxSourceSize = 192 * 1024;
+constexpr qint64 kPrefetchMaxLength = 200000;
+constexpr int kPrefetchThreads = 3;
+
+// How many threads shape a chapter's paragraphs while it converts beside `otherChapters`
+// others: the cores the others leave, up to three.
+int prefetchThreadsFor(qint64 sourceSize, int otherChapters) {
+    if (sourceSize < kPrefetchMinSourceSize || sourceSize > kPrefetchMaxSourceSize) {
+        return 0;
+    }
+    const int free = QThread::idealThreadCount() - 1 - std::max(otherChapters, 0);
+    return std::clamp(free, 0, kPrefetchThreads);
+}
 
 // How many threads shape ahead of a chapter of `length` characters laid out beside
-// `otherChapters` others: the cores the others leave, up to three.
+// `otherChapters` others: the cores the others leave, up to six.
 int shapingThreadsFor(qint64 length, int otherChapters) {
     if (length < kShapeAheadMinLength) {
         return 0;
@@ -115,10 +143,11 @@ int shapingThreadsFor(qint64 length, int otherChapters) {
 class ShapingAhead {
 public:
     ShapingAhead(const std::shared_ptr<const platform::Typesetter>& typesetter, qint64 from,
-                 int threads)
+                 int threads, bool close)
         : state_(std::make_shared<State>()) {
         state_->reached = from;
         state_->next = from;
+        state_->lead = close ? 0 : kShapeAheadLead;
         for (int i = 0; i < threads; ++i) {
             threads_.emplace_back([state = state_, typesetter] { shape(*state, *typesetter); });
         }
@@ -150,6 +179,8 @@ private:
         std::mutex mutex;
         std::condition_variable moved;
         qint64 reached = 0;
+        // How far past `reached` the threads start.
+        qint64 lead = 0;
         // Where the paragraph the next thread takes starts.
         qint64 next = 0;
         bool stop = false;
@@ -164,7 +195,7 @@ private:
                 state.moved.wait(lock, [&] {
                     return state.stop || state.next < state.reached + kShapeAheadLength;
                 });
-                state.next = std::max(state.next, state.reached + kShapeAheadLead);
+                state.next = std::max(state.next, state.reached + state.lead);
                 if (state.stop || state.next >= length) {
                     return;
                 }
@@ -177,6 +208,93 @@ private:
 
     std::shared_ptr<State> state_;
     std::vector<std::thread> threads_;
+};
+
+// Chapters of a size that has their paragraphs shaped while they convert also have their pages
+// laid out from the converted parts on a thread of its own, one part for every this many more
+// characters (or a quarter more), when cores are free beside the chapters converting now.
+constexpr qint64 kPagingAheadPartLength = 4096;
+constexpr int kPagingAheadFreeCores = 2;
+
+// Lays out the pages of a chapter from the parts of its text converted so far while the rest
+// converts. Nothing converted after a part changes it, so a page whose frame ends before the
+// part's last paragraph (which may still grow) is the page of the whole text.
+class PagingAhead {
+public:
+    PagingAhead(qint64 maxLength, const QRectF& content, KXLineMarginScale scale)
+        : maxLength_(maxLength)
+        , content_(content)
+        , scale_(scale) {}
+    ~PagingAhead() { finish(); }
+    PagingAhead(const PagingAhead&) = delete;
+    PagingAhead& operator=(const PagingAhead&) = delete;
+
+    void offer(const platform::AttributedString& part) {
+        auto shared = std::make_shared<const platform::AttributedString>(part);
+        {
+            const std::lock_guard lock(mutex_);
+            latest_ = std::move(shared);
+        }
+        offered_.notify_one();
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { run(); });
+        }
+    }
+
+    // Stops and hands over the pages laid out so far, in order from the text's start.
+    ChapterPagesInfo::PageRanges finish() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        offered_.notify_one();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return std::move(ranges_);
+    }
+
+private:
+    void run() {
+        const auto stopping = [this] { return stop_.load(); };
+        std::shared_ptr<const platform::AttributedString> done;
+        for (;;) {
+            std::shared_ptr<const platform::AttributedString> part;
+            {
+                std::unique_lock lock(mutex_);
+                offered_.wait(lock, [&] { return stop_.load() || latest_ != done; });
+                if (stop_) {
+                    return;
+                }
+                part = latest_;
+            }
+            done = part;
+            const QString& string = part->string();
+            const qint64 lastParagraph = string.lastIndexOf(u'\n', string.size() - 2) + 1;
+            const auto typesetter = std::make_shared<const platform::Typesetter>(*part);
+            qint64 m = ranges_.empty() ? 0 : ranges_.back().end();
+            while (m + maxLength_ <= lastParagraph && !stopping()) {
+                const std::optional<qint64> pageEnd =
+                    pageEndAt(*part, typesetter, m, maxLength_, content_, scale_, stopping);
+                if (!pageEnd || *pageEnd > lastParagraph || *pageEnd <= m) {
+                    break;
+                }
+                ranges_.push_back({m, *pageEnd - m});
+                m = *pageEnd;
+            }
+        }
+    }
+
+    const qint64 maxLength_;
+    const QRectF content_;
+    const KXLineMarginScale scale_;
+    std::mutex mutex_;
+    std::condition_variable offered_;
+    std::shared_ptr<const platform::AttributedString> latest_;
+    std::atomic<bool> stop_{false};
+    // Written by the thread alone until finish() has joined it.
+    ChapterPagesInfo::PageRanges ranges_;
+    std::thread thread_;
 };
 
 } // namespace
@@ -281,8 +399,49 @@ void ChapterPagesInfoCalculation::main() {
             return !cancelled();
         };
     }
+    // Declared before the text, so that the shaping threads end before it goes.
+    std::optional<platform::ShapingPrefetch> prefetch;
+    ChapterPagesInfo::SettledCallback settled;
+    if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
+        chapter && fittingPageCount() == 0 && !pages->heldAttriStr() &&
+        prefetchThreadsFor(chapter->sourceSize(), 0) > 0) {
+        settled = [&prefetch, budget,
+                   size = chapter->sourceSize()](platform::AttributedString part) {
+            if (!prefetch) {
+                // Decided with the first stretch, when the chapters starting beside this one
+                // hold their room: their conversions have the cores first.
+                const int others = budget ? budget->chaptersInFlight() - 1 : 0;
+                const int threads = prefetchThreadsFor(size, others);
+                if (threads == 0) {
+                    return false;
+                }
+                prefetch.emplace(threads, kPrefetchMaxLength,
+                                 &KXCoreTextLayoutFrame::prepareHyphenation);
+            }
+            prefetch->add(std::move(part));
+            return true;
+        };
+    }
+    // Declared before the text, so that its thread ends before the text goes.
+    std::optional<PagingAhead> paging;
+    ChapterPagesInfo::PartCallback parts = firstPageEarly;
+    qint64 partLength = maxLength * kFirstPagePartFrames;
+    qint64 partRepeatLength = 0;
+    if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
+        chapter && !firstPageEarly && m == 0 && ranges.empty() && fittingPageCount() == 0 &&
+        !pages->heldAttriStr() &&
+        prefetchThreadsFor(chapter->sourceSize(), budget ? budget->chaptersInFlight() - 1 : 0) >=
+            kPagingAheadFreeCores) {
+        paging.emplace(maxLength, content, scale);
+        parts = [&paging](const platform::AttributedString& part) {
+            paging->offer(part);
+            return true;
+        };
+        partLength = kPagingAheadPartLength;
+        partRepeatLength = kPagingAheadPartLength;
+    }
     const ChapterPagesInfo::TextRef text =
-        pages->attriStr(firstPageEarly, maxLength * kFirstPagePartFrames);
+        pages->attriStr(parts, partLength, settled, partRepeatLength);
     if (!text) {
         return;
     }
@@ -294,6 +453,14 @@ void ChapterPagesInfoCalculation::main() {
         chapter->chapterPagesInfoWithType(pages->type())->setAttriStr(text);
     }
     const qint64 length = text->length();
+    if (paging) {
+        // The pages laid out from the parts are the first pages of the whole.
+        if (ChapterPagesInfo::PageRanges early = paging->finish(); !early.empty()) {
+            m = early.back().end();
+            ranges = std::move(early);
+        }
+        paging.reset();
+    }
 
     // One typesetter for the whole chapter: pages are ranges of it, so every paragraph is shaped
     // once however many pages it crosses, and the shaping of text already paged is let go.
@@ -302,7 +469,11 @@ void ChapterPagesInfoCalculation::main() {
     if (fittingPageCount() == 0) {
         const int others = budget ? budget->chaptersInFlight() - 1 : 0;
         if (const int threads = shapingThreadsFor(length - m, others); threads > 0) {
-            ahead.emplace(typesetter, m, threads);
+            const QString& string = text->string();
+            const qint64 paragraphs = std::count(string.cbegin() + m, string.cend(), u'\n') + 1;
+            const bool close = threads >= kShapeAheadCloseThreads &&
+                               (length - m) / paragraphs >= kShapeAheadCloseParagraph;
+            ahead.emplace(typesetter, m, threads, close);
         }
     }
     qint64 end = m;

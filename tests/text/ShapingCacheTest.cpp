@@ -119,3 +119,25 @@ TEST(ShapingCache, TypesettersOnSeveralThreadsAgree) {
     // However the threads raced, the cache holds each of the seven distinct paragraphs once.
     EXPECT_EQ(ShapingCache::shared().size(), 7 * (text.size() / 40));
 }
+
+TEST(ShapingCache, ThreadsAskingForTheSameParagraphAtOnceShareOneShaping) {
+    ShapingCache& cache = ShapingCache::shared();
+    cache.clear();
+    // Long enough that the threads ask while the first is still shaping it.
+    QString text;
+    for (int i = 0; i < 400; ++i) {
+        text += QStringLiteral("words set once however many threads want them ");
+    }
+    std::vector<std::shared_ptr<const ShapedParagraph>> results(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < results.size(); ++i) {
+        threads.emplace_back([&, i] { results[i] = cache.paragraph(inputOf(text)); });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(cache.shapeCount(), 1u);
+    for (const auto& result : results) {
+        EXPECT_EQ(result, results.front());
+    }
+}

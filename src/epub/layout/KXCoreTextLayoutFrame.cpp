@@ -14,8 +14,11 @@
 #include <QtCore/QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <optional>
 
 using platform::AttributedString;
 using platform::ParagraphAlignment;
@@ -27,9 +30,6 @@ namespace {
 
 // Hyphenation follows American English rules whatever the book's language.
 const QString kHyphenationLocale = QStringLiteral("en_US");
-// What the hyphenator inserts at each hyphenation point: a soft hyphen, then a split mark.
-const QString kHyphenationMark = QStringLiteral("\u00AD-");
-const QString kHyphenationSplit = QStringLiteral("-");
 
 constexpr QChar kNewline = QLatin1Char('\n');
 constexpr QChar kTab = QLatin1Char('\t');
@@ -108,6 +108,53 @@ bool isAsciiAlphanumeric(QChar c) {
     const char16_t u = c.unicode();
     return isAsciiLetter(c) || (u >= u'0' && u <= u'9');
 }
+
+// The hyphenation points of words, for every thread: the threads that shape a chapter's
+// paragraphs ahead of its layout find them for the layout's thread. In shards, each with its
+// own lock, so that those threads and the layout seldom wait for one another; a shard that
+// fills up starts again.
+class SharedHyphenationPoints {
+public:
+    static SharedHyphenationPoints& shared() {
+        static SharedHyphenationPoints points;
+        return points;
+    }
+
+    std::optional<std::vector<qsizetype>> find(const QString& word) {
+        Shard& shard = shardOf(word);
+        const std::lock_guard lock(shard.mutex);
+        const auto found = shard.points.constFind(word);
+        if (found == shard.points.constEnd()) {
+            return std::nullopt;
+        }
+        return found.value();
+    }
+
+    std::vector<qsizetype> pointsOf(const QString& word) {
+        if (auto known = find(word)) {
+            return std::move(*known);
+        }
+        std::vector<qsizetype> points =
+            platform::Hyphenator::hyphenationPoints(word, kHyphenationLocale);
+        Shard& shard = shardOf(word);
+        const std::lock_guard lock(shard.mutex);
+        if (shard.points.size() >= kWordsPerShard) {
+            shard.points.clear();
+        }
+        shard.points.insert(word, points);
+        return points;
+    }
+
+private:
+    static constexpr size_t kShards = 32;
+    static constexpr qsizetype kWordsPerShard = 2000;
+    struct Shard {
+        std::mutex mutex;
+        QHash<QString, std::vector<qsizetype>> points;
+    };
+    Shard& shardOf(const QString& word) { return shards_[qHash(word) % kShards]; }
+    std::array<Shard, kShards> shards_;
+};
 
 // The maximal runs of squeezable punctuation in text[start, end), as (start, end) pairs.
 std::vector<std::pair<qsizetype, qsizetype>> squeezableRuns(const QString& text, qsizetype start,
@@ -295,31 +342,59 @@ qint64 KXCoreTextLayoutFrame::checkHyphnation(const QString& word, const QString
     // Justified text asks about nearly every line's overflowing word and words repeat a lot,
     // so each thread remembers its recent answers (they depend on the word alone).
     constexpr qsizetype kRememberedWords = 20000;
-    thread_local QHash<QString, QString> remembered;
+    thread_local QHash<QString, std::vector<qsizetype>> remembered;
     auto known = remembered.constFind(word);
     if (known == remembered.constEnd()) {
         if (remembered.size() >= kRememberedWords) {
             remembered.clear();
         }
-        known = remembered.insert(
-            word, platform::Hyphenator::hyphenate(word, kHyphenationLocale, kHyphenationMark));
+        known = remembered.insert(word, SharedHyphenationPoints::shared().pointsOf(word));
     }
-    const QString& hyphenated = known.value();
-    const QStringList pieces = hyphenated.split(kHyphenationSplit);
-    if (pieces.size() < 2) {
+    const std::vector<qsizetype>& points = known.value();
+    if (points.empty()) {
         return 0;
     }
-    // Each piece but the last ends with its soft hyphen, which stands for the drawn hyphen.
+    // The word in pieces, each but the last ending with a soft hyphen that stands for the drawn
+    // hyphen: the letters of the pieces that fit, with their hyphen, less one.
     qint64 count = 0;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const qint64 pieceLength = pieces.at(i).size();
-        if (count + pieceLength > moreStr.size() || i == pieces.size() - 1) {
-            --count;
+    qsizetype pieceStart = 0;
+    for (const qsizetype point : points) {
+        const qint64 pieceLength = point - pieceStart + 1;
+        if (count + pieceLength > moreStr.size()) {
             break;
         }
         count += pieceLength - 1;
+        pieceStart = point;
     }
-    return count;
+    return count - 1;
+}
+
+void KXCoreTextLayoutFrame::prepareHyphenation(const platform::AttributedString& string,
+                                               platform::TextRange paragraph) {
+    const auto* value =
+        string.attribute(platform::TextAttributeName::paragraphStyle, paragraph.location);
+    const auto style = value != nullptr ? value->paragraphStyle() : nullptr;
+    if (!style || style->alignment != ParagraphAlignment::Justified) {
+        return;
+    }
+    // The words a line end may ask about: runs of ASCII letters long enough to have a point.
+    constexpr qsizetype kShortestHyphenated = 5;
+    const QString& text = string.string();
+    const qsizetype end = std::min(paragraph.end(), text.size());
+    for (qsizetype i = paragraph.location; i < end;) {
+        if (!isAsciiLetter(text.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype wordEnd = i;
+        while (wordEnd < end && isAsciiLetter(text.at(wordEnd))) {
+            ++wordEnd;
+        }
+        if (wordEnd - i >= kShortestHyphenated) {
+            SharedHyphenationPoints::shared().pointsOf(text.mid(i, wordEnd - i));
+        }
+        i = wordEnd;
+    }
 }
 
 KXCoreTextLayoutFrame::TextBlockRef

@@ -150,6 +150,11 @@ public:
     // The hyphenation decision for a word overflowing the line end: −1, 0, or one less than
     // the number of the word's letters that fit in `moreStr` together with a hyphen.
     static qint64 checkHyphnation(const QString& word, const QString& moreStr);
+    // Finds the hyphenation points of the words of a justified paragraph (a range of `string`
+    // from a paragraph start) that checkHyphnation may ask about, for every thread: another
+    // thread can do it ahead of the layout.
+    static void prepareHyphenation(const platform::AttributedString& string,
+                                   platform::TextRange paragraph);
 
     // Drawing (keeping mode).
     void drawInContext(QPainter* context, bool drawImages);

@@ -49,6 +49,10 @@ const QString KXHTMLAttributedStringBuilder::kDefaultListIndentOption =
     QStringLiteral("KXDefaultListIndent");
 const QString KXHTMLAttributedStringBuilder::kPartCallbackOption = QStringLiteral("KXPartCallback");
 const QString KXHTMLAttributedStringBuilder::kPartLengthOption = QStringLiteral("KXPartLength");
+const QString KXHTMLAttributedStringBuilder::kPartRepeatLengthOption =
+    QStringLiteral("KXPartRepeatLength");
+const QString KXHTMLAttributedStringBuilder::kSettledTextCallbackOption =
+    QStringLiteral("KXSettledTextCallback");
 const QString KXHTMLAttributedStringBuilder::kWillFlushBlockCallBackOption =
     QStringLiteral("KXWillFlushBlockCallBack");
 const QString KXHTMLAttributedStringBuilder::kRXFootnoteClassNameOption =
@@ -181,6 +185,9 @@ bool quoteTakesProportionalForm(const QString& text, qsizetype index) {
 // non-CJK) letters; quotes next to Chinese or Japanese text keep their full width. The
 // feature goes over the whole stretch of non-CJK text around the quote (it leaves Latin
 // letters as they are), so a line of English stays one shaping run.
+// The least text handed to the settled text callback at once while the conversion goes on.
+constexpr qsizetype kSettledTextStretch = 2048;
+
 void useProportionalQuotesInLatinText(platform::AttributedString& string) {
     const QString& text = string.string();
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -278,6 +285,7 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
     closeOpenElements();
     if (output_) {
         useProportionalQuotesInLatinText(*output_);
+        offerSettledText(true);
     }
     if (!output_->isEmpty() && !anchorOffsets_.isEmpty()) {
         output_->addAttribute(kAnchorOffsetKey, anchorOffsets_, {0, 1});
@@ -360,6 +368,9 @@ void KXHTMLAttributedStringBuilder::setUpConversion() {
     }
     partCallback_ = options_.value(kPartCallbackOption).value<PartCallback>();
     partLength_ = options_.value(kPartLengthOption).toLongLong();
+    partRepeatLength_ = options_.value(kPartRepeatLengthOption).toLongLong();
+    settledCallback_ = options_.value(kSettledTextCallbackOption).value<SettledTextCallback>();
+    settledLength_ = 0;
     stoppedAfterPart_ = false;
     boxSizes_ = std::make_unique<KXHTMLAttributedStringBuilderBoxSizes>(options_);
 
@@ -383,6 +394,9 @@ void KXHTMLAttributedStringBuilder::parserDidStartElement(
 void KXHTMLAttributedStringBuilder::parserDidEndElement(KXHTMLParser& parser,
                                                         const QString& elementName) {
     endElement(elementName);
+    if (settledCallback_) {
+        offerSettledText(false);
+    }
     // At the body's end the whole is as good as done.
     if (partCallback_ && elementName != kBodyElement && elementName != kHtmlElement) {
         offerConvertedPart(parser);
@@ -409,6 +423,40 @@ void KXHTMLAttributedStringBuilder::offerConvertedPart(KXHTMLParser& parser) {
     if (!callback(part)) {
         stoppedAfterPart_ = true;
         parser.abortParsing();
+    } else if (partRepeatLength_ > 0) {
+        partCallback_ = callback;
+        // Each part copies the text so far: the steps grow with it, so the copies of a long
+        // chapter add up to a few times its length.
+        partLength_ = output_->length() + std::max(partRepeatLength_, output_->length() / 4);
+    }
+}
+
+void KXHTMLAttributedStringBuilder::offerSettledText(bool atEnd) {
+    if (!settledCallback_ || !output_) {
+        return;
+    }
+    qsizetype end = output_->length();
+    if (!atEnd) {
+        if (end - settledLength_ < kSettledTextStretch) {
+            return;
+        }
+        // Up to the last paragraph whose newline is written: the next one may still grow.
+        end = output_->string().lastIndexOf(QLatin1Char('\n')) + 1;
+        if (end - settledLength_ < kSettledTextStretch) {
+            return;
+        }
+    }
+    if (end <= settledLength_) {
+        return;
+    }
+    platform::AttributedString settled = output_->substring({settledLength_, end - settledLength_});
+    if (!atEnd) {
+        // What the end of the conversion does to the whole; it keeps within a paragraph.
+        useProportionalQuotesInLatinText(settled);
+    }
+    settledLength_ = end;
+    if (!settledCallback_(std::move(settled))) {
+        settledCallback_ = nullptr;
     }
 }
 

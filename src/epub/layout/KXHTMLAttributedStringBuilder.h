@@ -40,6 +40,13 @@ public:
     // under kPartLengthOption and ends at the end of a block outside any table and any page
     // break range, so that nothing after it changes it. Answering false stops the conversion.
     using PartCallback = std::function<bool(const platform::AttributedString&)>;
+    // Called as the conversion goes with each stretch of whole paragraphs written so far (at
+    // least a few hundred characters, in order) with what the end of the conversion does to
+    // them, so that they can be shaped while the rest converts. The stretches end to end are the
+    // finished text's characters; what later elements add to them (a table's cell measures, a
+    // page break, a collapsed margin) leaves their shaping as it is but for rare cases, which
+    // are shaped again. Answering false asks for no more stretches.
+    using SettledTextCallback = std::function<bool(platform::AttributedString)>;
 
     // Conversion option keys. Values: an IANA name (QString); a number; a
     // std::shared_ptr<KXCSSStylesheet>; a QString; a QColor or colour text (two keys); a bool;
@@ -65,6 +72,11 @@ public:
     static const QString kForceRemoveBlankParagraphOption;
     static const QString kPartCallbackOption; // PartCallback
     static const QString kPartLengthOption;   // qint64, characters
+    // With a positive number of characters, the part callback is called again each time the
+    // text has grown by that many more since the last part, or by a quarter of the text so far
+    // when that is more (each part the whole text so far).
+    static const QString kPartRepeatLengthOption;    // qint64, characters
+    static const QString kSettledTextCallbackOption; // SettledTextCallback
 
     // Attribute keys the builder writes itself (the page-break and table-cell keys are the
     // layout frame's).
@@ -144,6 +156,9 @@ private:
     void closeOpenElements();
     // Hands the text so far to the part callback once it is long enough and final.
     void offerConvertedPart(KXHTMLParser& parser);
+    // Hands the paragraphs settled since the last call to the settled text callback: every one
+    // at the conversion's end, else those before the last newline once enough have gathered.
+    void offerSettledText(bool atEnd);
 
     void registerStartHandlers();
     void registerEndHandlers();
@@ -199,6 +214,10 @@ private:
     WillFlushCallback willFlushCallback_;
     PartCallback partCallback_;
     qint64 partLength_ = 0;
+    qint64 partRepeatLength_ = 0;
+    SettledTextCallback settledCallback_;
+    // The length of the text handed to the settled text callback so far.
+    qsizetype settledLength_ = 0;
     bool stoppedAfterPart_ = false;
 
     // Output and assembly state.

@@ -6,13 +6,11 @@
 #include "epub/layout/KXTextAttachment.h"
 #include "epub/layout/KXTextBlock.h"
 #include "epub/layout/NSStringCSS.h"
+#include "epub/layout/NSStringHTML.h"
 #include "epub/layout/UIColorHTML.h"
 #include "platform/text/RunDelegate.h"
 #include "platform/text/SharedObjectList.h"
 #include "platform/text/TextAttributeNames.h"
-
-#include <QtCore/QRandomGenerator>
-#include <QtCore/QUuid>
 
 #include <algorithm>
 #include <array>
@@ -86,18 +84,6 @@ platform::SharedObjectList objectListOf(const QList<std::shared_ptr<T>>& objects
 bool isKernedPunctuation(QChar unit) {
     return std::find(kKernedPunctuation.begin(), kKernedPunctuation.end(), unit.unicode()) !=
            kKernedPunctuation.end();
-}
-
-// A random (version 4) identifier in upper-case text, from the process's seeded generator:
-// a link's runs are told apart by it, and asking the system for fresh randomness for each
-// link cost more than the rest of the link.
-QString linkIdentifier() {
-    std::array<quint32, 4> words{};
-    QRandomGenerator::global()->fillRange(words.data(), words.size());
-    QByteArray bytes(reinterpret_cast<const char*>(words.data()), sizeof(words));
-    bytes[6] = char((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = char((bytes[8] & 0x3F) | 0x80);
-    return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces).toUpper();
 }
 
 KXHTMLElement::SmallCapsSynthesizer& smallCapsSynthesizer() {
@@ -329,7 +315,7 @@ void KXHTMLElement::setTextAttachment(std::shared_ptr<KXTextAttachment> attachme
 }
 
 void KXHTMLElement::setLink(const QUrl& link) {
-    linkGUID_ = linkIdentifier();
+    linkGUID_ = NSStringHTML::guid();
     link_ = link;
     if (textAttachment_) {
         textAttachment_->setHyperLinkGUID(linkGUID_);

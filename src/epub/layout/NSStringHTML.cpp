@@ -4,8 +4,10 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QUuid>
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -252,5 +254,12 @@ float NSStringHTML::percentValue(const QString& text) {
 }
 
 QString NSStringHTML::guid() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // Version 4 bits from a generator each thread seeds once from the system's: asking the
+    // system source for every link of a chapter cost more than the link itself.
+    thread_local QRandomGenerator64 generator(QRandomGenerator::system()->generate64());
+    std::array<quint64, 2> words{generator.generate64(), generator.generate64()};
+    QByteArray bytes(reinterpret_cast<const char*>(words.data()), sizeof(words));
+    bytes[6] = char((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = char((bytes[8] & 0x3F) | 0x80);
+    return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces).toUpper();
 }

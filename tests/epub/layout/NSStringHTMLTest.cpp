@@ -4,8 +4,14 @@
 #include "epub/layout/NSMutableStringHTML.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
+#include <QtCore/QUuid>
 
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -125,6 +131,29 @@ TEST(NSStringHTML, GuidIsAFreshUpperCaseUuid) {
         QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     EXPECT_TRUE(form.match(first).hasMatch()) << first.toStdString();
     EXPECT_NE(first, NSStringHTML::guid());
+    // A version 4 (random) UUID of the RFC's variant.
+    EXPECT_EQ(QUuid::fromString(first).version(), QUuid::Random);
+    EXPECT_EQ(QUuid::fromString(first).variant(), QUuid::DCE);
+    // Threads making them at once never make the same one.
+    std::vector<QStringList> made(4);
+    std::vector<std::thread> threads;
+    for (auto& list : made) {
+        threads.emplace_back([&list] {
+            for (int i = 0; i < 2000; ++i) {
+                list.append(NSStringHTML::guid());
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    QSet<QString> distinct;
+    for (const auto& list : made) {
+        for (const QString& guid : list) {
+            distinct.insert(guid);
+        }
+    }
+    EXPECT_EQ(distinct.size(), 4 * 2000);
 }
 
 } // namespace

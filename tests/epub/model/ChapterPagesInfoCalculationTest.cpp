@@ -435,6 +435,50 @@ TEST(ChapterPagesInfoCalculation, NoEarlyPageForShortChaptersNorFromInsideATable
     }
 }
 
+TEST(ChapterPagesInfoCalculation, PagesLaidOutWhileAChapterConvertsAreItsOwn) {
+    // Chapters whose pages are laid out from their converted parts while the rest converts
+    // (when cores are free): the pages are those of the finished text laid out alone.
+    QString mixed;
+    for (int i = 0; i < 12; ++i) {
+        mixed += paginationtest::paragraphsHtml(8, 20 + i * 7) +
+                 QStringLiteral("<h2>Part %1</h2><ul><li>an item</li><li>another item with more "
+                                "words than fit one line of the page</li></ul>"
+                                "<table><tr><td>cell</td><td>a cell of several words</td></tr>"
+                                "</table><blockquote><p>Quoted “words”.</p></blockquote>")
+                     .arg(i);
+        if (i % 4 == 3) {
+            mixed += QStringLiteral("<div style='page-break-before: always'><p>After a break."
+                                    "</p></div>");
+        }
+    }
+    const QStringList bodies = {paginationtest::paragraphsHtml(60),
+                                paginationtest::paragraphsHtml(200, 12), mixed};
+    const auto book = paginationtest::makeBook(740, bodies);
+    for (const auto& chapter : book->chapterAry()) {
+        SCOPED_TRACE(chapter->chapterIndex());
+        auto delegate = std::make_shared<RecordingDelegate>();
+        auto converting = ChapterPagesInfo::initWithType(currentStyle());
+        converting->setBelongedChapter(chapter);
+        const auto operation = ChapterPagesInfoCalculation::initWithDelegate(delegate, converting);
+        run(operation);
+        const Ranges ranges = operation->pagesInfo()->pagesRanges();
+        const auto text = operation->pagesInfo()->heldAttriStr();
+        ASSERT_NE(text, nullptr);
+        ASSERT_GT(ranges.size(), 3u);
+        expectContiguous(ranges);
+        EXPECT_EQ(ranges.back().end(), text->length());
+
+        // The same text, already converted: laid out from its start alone.
+        auto held = ChapterPagesInfo::initWithType(currentStyle());
+        held->setBelongedChapter(chapter);
+        held->setAttriStr(text);
+        const auto alone = ChapterPagesInfoCalculation::initWithDelegate(delegate, held);
+        run(alone);
+        EXPECT_EQ(alone->pagesInfo()->pagesRanges(), ranges);
+        chapter->unloadAllPagesInfo();
+    }
+}
+
 TEST(ChapterPagesInfoCalculation, CancellingAtTheEarlyPageStopsTheConversion) {
     const auto book = paginationtest::makeBook(730, {paginationtest::paragraphsHtml(400)});
     const auto chapter = book->chapterAry().front();
