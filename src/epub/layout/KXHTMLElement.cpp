@@ -193,8 +193,13 @@ void KXHTMLElement::removeChild(const std::shared_ptr<KXHTMLElement>& child) {
             children_->removeAll(child);
         }
     }
-    lastEndedChild_ = {child->tagName_, child->attributeForKey(QStringLiteral("class"))};
-    endedChildren_.insert(lastEndedChild_);
+    std::pair<QString, QString> ended{child->tagName_,
+                                      child->attributeForKey(QStringLiteral("class"))};
+    // A run of alike children (a poem's lines, a table's rows) is noted once.
+    if (ended != lastEndedChild_) {
+        endedChildren_.insert(ended);
+        lastEndedChild_ = std::move(ended);
+    }
 }
 
 namespace {
