@@ -1,5 +1,6 @@
 #include "epub/EngineWarmUp.h"
 
+#include "epub/layout/KXCSSStylesheet.h"
 #include "epub/layout/KXCoreTextFontCollection.h"
 #include "epub/layout/KXCoreTextFontDescriptor.h"
 #include "platform/core/DispatchQueue.h"
@@ -34,8 +35,9 @@ WarmUpState& state() {
 
 // The pieces, each on a thread of its own. Each piece keeps its own once-only guard, so a
 // thread that needs it meanwhile waits for that piece alone (or makes it itself). The builder's
-// tables are not made here: most of them are kept per thread.
-const std::array<std::function<void()>, 3> kPieces = {
+// tables are not made here: most of them are kept per thread. The built-in style sheet is: every
+// chapter's conversion starts from it, and reading it cost the first chapter about a millisecond.
+const std::array<std::function<void()>, 4> kPieces = {
     [] { platform::Hyphenator::preload(kHyphenationLocale); },
     [] {
         // The installed fonts' list, the faces every chapter's typesetter uses and the table
@@ -53,6 +55,7 @@ const std::array<std::function<void()>, 3> kPieces = {
         KXCoreTextFontCollection::availableFontsCollection().findGenericFamilies();
         QImageReader::supportedImageFormats();
     },
+    [] { KXCSSStylesheet::defaultStyleSheet(); },
 };
 
 } // namespace

@@ -3,6 +3,18 @@
 // parent and its attributes. The HTML element implements it.
 
 #include <QtCore/QString>
+#include <QtCore/QVariantMap>
+
+class KXCSSStylesheet;
+
+// The declarations a sheet found for an element's last child, kept with the element: a next
+// child with the same tag and attributes under the same parent gets the same declarations.
+struct KXCSSChildStyleMemo {
+    const KXCSSStylesheet* sheet = nullptr;
+    QString tag;
+    QVariantMap attributes;
+    QVariantMap declarations;
+};
 
 class KXCSSStyledElement {
 public:
@@ -19,4 +31,8 @@ public:
     virtual bool followsSibling(const QString& /*compound*/, bool /*immediate*/) const {
         return false;
     }
+    // All the element's attributes, or null when it cannot give them at once.
+    virtual const QVariantMap* attributeMap() const { return nullptr; }
+    // Room for the declarations of this element's last child; null when it keeps none.
+    virtual KXCSSChildStyleMemo* childStyleMemo() const { return nullptr; }
 };

@@ -360,6 +360,25 @@ void KXCSSStylesheet::mergeStylesheet(const KXCSSStylesheet& other) {
 
 QVariantMap
 KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& element) const {
+    // Siblings with the same tag and attributes (a poem's lines, a table's rows) get the same
+    // declarations, unless a sibling rule could tell them apart.
+    const KXCSSStyledElement* parent = element.styledParent();
+    KXCSSChildStyleMemo* memo =
+        parent && siblingStyles_.isEmpty() ? parent->childStyleMemo() : nullptr;
+    const QVariantMap* attributes = memo ? element.attributeMap() : nullptr;
+    if (memo && attributes) {
+        if (memo->sheet == this && memo->tag == element.tagName() &&
+            memo->attributes == *attributes) {
+            return memo->declarations;
+        }
+        QVariantMap merged = matchedDeclarations(element);
+        *memo = {this, element.tagName(), *attributes, merged};
+        return merged;
+    }
+    return matchedDeclarations(element);
+}
+
+QVariantMap KXCSSStylesheet::matchedDeclarations(const KXCSSStyledElement& element) const {
     QVariantMap merged;
     const QString tag = element.tagName();
     auto addStyle = [&](const QString& selector) {

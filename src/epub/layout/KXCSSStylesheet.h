@@ -89,6 +89,8 @@ public:
     static void uncompressShorthands(QVariantMap& declarations);
 
 private:
+    // The declarations of the rules that match `element`, merged in order.
+    QVariantMap matchedDeclarations(const KXCSSStyledElement& element) const;
     // The rule for `key` under the element's parent; with `ancestors`, under the nearest
     // ancestor that has one (a descendant rule: "table.note td.label").
     std::optional<QVariantMap> findParentRule(const KXCSSStyledElement& element, const QString& key,

@@ -5,6 +5,7 @@
 #include "epub/layout/KXCoreTextFontCollection.h"
 #include "epub/layout/KXCoreTextParagraphStyle.h"
 #include "epub/layout/KXHTMLElement.h"
+#include "epub/layout/KXHTMLElementStyleMemo.h"
 #include "epub/layout/KXNumberParsing.h"
 #include "epub/layout/KXStyleDeclarations.h"
 #include "epub/layout/KXTextBlock.h"
@@ -106,6 +107,46 @@ int borderStyleValueWithCSSString(const QString& word) {
     return KXTextBlock::BorderNone;
 }
 
+// The words of a "border" shorthand by kind; the last word of a kind wins.
+KXHTMLElementStyleMemo::BorderWords sortBorderWords(const QString& border) {
+    KXHTMLElementStyleMemo::BorderWords words;
+    for (const QString& word : splitAtWhiteSpace(border)) {
+        if (NSStringCSS::isCSSLengthValue(word)) {
+            words.width = word;
+        } else if (borderStyleValueWithCSSString(word) != KXTextBlock::BorderNone) {
+            words.style = word;
+        } else {
+            words.color = word;
+        }
+    }
+    return words;
+}
+
+// The parts of a value between single spaces, empty ones included ("1px  2px" has three).
+QStringList splitAtSpaces(const QString& value) {
+    return value.split(QLatin1Char(' '));
+}
+
+// The words of a value that are CSS lengths.
+QStringList lengthWords(const QString& value) {
+    QStringList lengths;
+    for (const QString& word : splitAtWhiteSpace(value)) {
+        if (NSStringCSS::isCSSLengthValue(word)) {
+            lengths.append(word);
+        }
+    }
+    return lengths;
+}
+
+// The border style code of each word of a value.
+QList<double> borderStyleCodes(const QString& value) {
+    QList<double> codes;
+    for (const QString& word : splitAtWhiteSpace(value)) {
+        codes.append(borderStyleValueWithCSSString(word));
+    }
+    return codes;
+}
+
 bool endsWithLengthUnit(const QString& word) {
     return word.endsWith(QLatin1String("px")) || word.endsWith(QLatin1String("pt")) ||
            word.endsWith(QLatin1String("em"));
@@ -166,8 +207,45 @@ struct KXHTMLElement::StyleState {
 
 namespace {
 
+// A colour value: "#rrggbb" and "#rgb" are read here without making strings on the way, the
+// same components as the full reader gives; anything else goes to the full reader.
+std::optional<QColor> colorOf(const QString& text) {
+    const auto digit = [](char16_t unit) -> int {
+        if (unit >= u'0' && unit <= u'9') {
+            return unit - u'0';
+        }
+        if (unit >= u'a' && unit <= u'f') {
+            return unit - u'a' + 10;
+        }
+        if (unit >= u'A' && unit <= u'F') {
+            return unit - u'A' + 10;
+        }
+        return -1;
+    };
+    const qsizetype digits = text.size() - 1;
+    if ((digits == 6 || digits == 3) && text.front() == QLatin1Char('#')) {
+        const qsizetype width = digits / 3;
+        const double divisor = width == 1 ? 15.0 : 255.0;
+        std::array<float, 3> components{};
+        bool plain = true;
+        for (qsizetype part = 0; part < 3 && plain; ++part) {
+            int value = 0;
+            for (qsizetype i = 0; i < width; ++i) {
+                const int d = digit(text.at(1 + part * width + i).unicode());
+                plain = plain && d >= 0;
+                value = value * 16 + d;
+            }
+            components[std::size_t(part)] = float(value / divisor);
+        }
+        if (plain) {
+            return QColor::fromRgbF(components[0], components[1], components[2], 1.0f);
+        }
+    }
+    return UIColorHTML::colorWithHTMLName(text);
+}
+
 QString valueOf(const KXStyleDeclarations& styles, const QString& key) {
-    return styles.value(key).toString();
+    return styles.text(key);
 }
 
 bool declares(const KXStyleDeclarations& styles, const QString& key) {
@@ -242,11 +320,11 @@ void KXHTMLElement::applyFontProperties(const KXStyleDeclarations& styles, Style
     }
 
     if (declares(styles, QStringLiteral("color"))) {
-        setTextColor(UIColorHTML::colorWithHTMLName(valueOf(styles, QStringLiteral("color"))));
+        setTextColor(styleMemo().color(valueOf(styles, QStringLiteral("color")), colorOf));
     }
     if (declares(styles, QStringLiteral("background-color"))) {
         backgroundColor_ =
-            UIColorHTML::colorWithHTMLName(valueOf(styles, QStringLiteral("background-color")));
+            styleMemo().color(valueOf(styles, QStringLiteral("background-color")), colorOf);
     }
 
     const QString floatValue = valueOf(styles, QStringLiteral("float"));
@@ -431,7 +509,7 @@ void KXHTMLElement::applyLayoutProperties(const KXStyleDeclarations& styles, Sty
                                                                     : TextTransformInherit;
     }
 
-    setSizeInfo(styles.value(QStringLiteral("width")).toString(), widthInfo_);
+    setSizeInfo(styles.text(QStringLiteral("width")), widthInfo_);
     if (declares(styles, QStringLiteral("max-width"))) {
         if (!maxWidthInfo_) {
             maxWidthInfo_.emplace();
@@ -444,7 +522,7 @@ void KXHTMLElement::applyLayoutProperties(const KXStyleDeclarations& styles, Sty
         }
         setSizeInfo(valueOf(styles, QStringLiteral("min-width")), *minWidthInfo_);
     }
-    setSizeInfo(styles.value(QStringLiteral("height")).toString(), heightInfo_);
+    setSizeInfo(styles.text(QStringLiteral("height")), heightInfo_);
 
     // White space is inherited: text inside a <code> of a <pre> keeps its line breaks too.
     if (declares(styles, QStringLiteral("white-space"))) {
@@ -526,7 +604,8 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
     if (declares(styles, QStringLiteral("padding"))) {
         const QString padding = valueOf(styles, QStringLiteral("padding"));
         QList<double> lengths;
-        for (const QString& part : padding.split(QLatin1Char(' '))) {
+        for (const QString& part :
+             styleMemo().words(KXHTMLElementStyleMemo::Split::Padding, padding, splitAtSpaces)) {
             lengths.append(resolveLength(part));
         }
         const auto sides =
@@ -564,10 +643,9 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
     // Border colour: "border-color", else the element's own "color", else black.
     std::optional<QColor> defaultColor;
     if (declares(styles, QStringLiteral("border-color"))) {
-        defaultColor =
-            UIColorHTML::colorWithHTMLName(valueOf(styles, QStringLiteral("border-color")));
+        defaultColor = styleMemo().color(valueOf(styles, QStringLiteral("border-color")), colorOf);
     } else if (declares(styles, QStringLiteral("color"))) {
-        defaultColor = UIColorHTML::colorWithHTMLName(valueOf(styles, QStringLiteral("color")));
+        defaultColor = styleMemo().color(valueOf(styles, QStringLiteral("color")), colorOf);
     }
     state.borderColors.fill(defaultColor.value_or(QColor(Qt::black)));
 
@@ -576,14 +654,16 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
     QString colorText = valueOf(styles, QStringLiteral("border-color"));
     const QString border = valueOf(styles, QStringLiteral("border"));
     if (!border.isEmpty()) {
-        for (const QString& word : splitAtWhiteSpace(border)) {
-            if (NSStringCSS::isCSSLengthValue(word)) {
-                widthText = word;
-            } else if (borderStyleValueWithCSSString(word) != KXTextBlock::BorderNone) {
-                styleText = word;
-            } else {
-                colorText = word;
-            }
+        const KXHTMLElementStyleMemo::BorderWords words =
+            styleMemo().borderWords(border, sortBorderWords);
+        if (!words.width.isEmpty()) {
+            widthText = words.width;
+        }
+        if (!words.style.isEmpty()) {
+            styleText = words.style;
+        }
+        if (!words.color.isEmpty()) {
+            colorText = words.color;
         }
         if (!widthText.isEmpty() && styleText.isEmpty()) {
             styleText = QStringLiteral("solid");
@@ -592,7 +672,7 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
                                                              : QStringLiteral("1px");
         }
         if (!colorText.isEmpty()) {
-            if (const auto color = UIColorHTML::colorWithHTMLName(colorText)) {
+            if (const auto color = styleMemo().color(colorText, colorOf)) {
                 state.borderColors.fill(*color);
             }
         }
@@ -601,18 +681,14 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
     if (!styleText.isEmpty() && !widthText.isEmpty()) {
         // borderWidthsWithBorderWidthStyleStr: and borderStyleFromCSSString:.
         QList<double> widths;
-        for (const QString& word : splitAtWhiteSpace(widthText)) {
-            if (NSStringCSS::isCSSLengthValue(word)) {
-                widths.append(resolveLength(word));
-            }
+        for (const QString& word : styleMemo().words(KXHTMLElementStyleMemo::Split::BorderWidths,
+                                                     widthText, lengthWords)) {
+            widths.append(resolveLength(word));
         }
         const auto widthSides = spreadSides(widths).value_or(std::array<double, 4>{});
         if (widthSides[0] + widthSides[1] + widthSides[2] + widthSides[3] > 0) {
             state.borderWidths = widthSides;
-            QList<double> codes;
-            for (const QString& word : splitAtWhiteSpace(styleText)) {
-                codes.append(borderStyleValueWithCSSString(word));
-            }
+            const QList<double> codes = styleMemo().styleCodes(styleText, borderStyleCodes);
             state.borderStyles = spreadSides(codes).value_or(std::array<double, 4>{});
             state.needsBox = true;
         }
@@ -649,7 +725,7 @@ void KXHTMLElement::applyBoxProperties(const KXStyleDeclarations& styles, StyleS
                 color = firstWord(
                     [](const QString& word) { return word.startsWith(QLatin1Char('#')); });
             }
-            if (const auto named = UIColorHTML::colorWithHTMLName(color)) {
+            if (const auto named = styleMemo().color(color, colorOf)) {
                 state.borderColors[side] = *named;
             }
             QString style = valueOf(styles, prefix + QStringLiteral("-style"));
@@ -721,7 +797,7 @@ void KXHTMLElement::applyPageProperties(const KXStyleDeclarations& styles) {
     }
     const QString color = valueOf(styles, QStringLiteral("rx-page-background-color"));
     if (!color.isEmpty()) {
-        pagebackgroundColor_ = UIColorHTML::colorWithHTMLName(color);
+        pagebackgroundColor_ = styleMemo().color(color, colorOf);
     }
     if (pagebackgroundColor_ || !pagebackgroundImg_.isEmpty() || hidePageNo_ || hidePageTitle_) {
         pageBackgroundRange_ = tagName_ == QLatin1String("body") ? RangeChapter : RangeElement;

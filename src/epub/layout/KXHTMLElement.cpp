@@ -2,6 +2,7 @@
 
 #include "epub/layout/KXCSSListStyle.h"
 #include "epub/layout/KXCoreTextParagraphStyle.h"
+#include "epub/layout/KXHTMLElementStyleMemo.h"
 #include "epub/layout/KXTextAttachment.h"
 #include "epub/layout/KXTextBlock.h"
 #include "epub/layout/NSStringCSS.h"
@@ -96,13 +97,24 @@ KXHTMLElement::KXHTMLElement() = default;
 
 KXHTMLElement::~KXHTMLElement() {
     std::vector<std::shared_ptr<KXHTMLElement>> pending;
-    const auto takeLinks = [&pending](KXHTMLElement& element) {
+    // Links held elsewhere too are dropped at once; only an element whose last link this is
+    // waits in the list, so most elements end without the list growing.
+    const auto takeLink = [&pending](std::shared_ptr<KXHTMLElement>& link) {
+        if (link.use_count() == 1) {
+            pending.push_back(std::move(link));
+        } else {
+            link.reset();
+        }
+    };
+    const auto takeLinks = [&takeLink](KXHTMLElement& element) {
         if (element.parent_) {
-            pending.push_back(std::move(element.parent_));
+            takeLink(element.parent_);
         }
         if (element.children_ && element.children_.use_count() == 1) {
             for (auto& child : *element.children_) {
-                pending.push_back(std::move(child));
+                if (child) {
+                    takeLink(child);
+                }
             }
         }
         element.children_.reset();
@@ -139,6 +151,8 @@ std::shared_ptr<KXHTMLElement> KXHTMLElement::copy() const {
     element->linkGUID_ = linkGUID_;
     element->preserveNewlines_ = preserveNewlines_;
     element->fontCache_ = fontCache_;
+    styleMemo();
+    element->styleMemo_ = styleMemo_;
     element->insideTable_ = insideTable_;
     element->clear_ = clear_;
     return element;
@@ -171,10 +185,21 @@ void KXHTMLElement::removeChild(const std::shared_ptr<KXHTMLElement>& child) {
     }
     child->parent_.reset();
     if (children_) {
-        children_->removeAll(child);
+        // Children end in the order they began, so the one ending is nearly always the last
+        // (each child is added once).
+        if (!children_->isEmpty() && children_->constLast() == child) {
+            children_->removeLast();
+        } else {
+            children_->removeAll(child);
+        }
     }
-    lastEndedChild_ = {child->tagName_, child->attributeForKey(QStringLiteral("class"))};
-    endedChildren_.insert(lastEndedChild_);
+    std::pair<QString, QString> ended{child->tagName_,
+                                      child->attributeForKey(QStringLiteral("class"))};
+    // A run of alike children (a poem's lines, a table's rows) is noted once.
+    if (ended != lastEndedChild_) {
+        endedChildren_.insert(ended);
+        lastEndedChild_ = std::move(ended);
+    }
 }
 
 namespace {
@@ -239,7 +264,14 @@ void KXHTMLElement::readSizeAttribute(const QString& key, KXSizeInfo& info) cons
 
 QString KXHTMLElement::attributeForKey(const QString& key) const {
     const auto found = attributes_.constFind(key);
-    return found == attributes_.constEnd() ? QString() : found->toString();
+    if (found == attributes_.constEnd()) {
+        return QString();
+    }
+    // The parser gives text: it is handed over without a conversion.
+    if (found->metaType().id() == QMetaType::QString) {
+        return *static_cast<const QString*>(found->constData());
+    }
+    return found->toString();
 }
 
 void KXHTMLElement::addAdditionalAttribute(const platform::AttributeValue& value,
@@ -300,6 +332,13 @@ const std::shared_ptr<KXHTMLElement::FontCache>& KXHTMLElement::fontCache() {
         fontCache_ = std::make_shared<FontCache>();
     }
     return fontCache_;
+}
+
+KXHTMLElementStyleMemo& KXHTMLElement::styleMemo() const {
+    if (!styleMemo_) {
+        styleMemo_ = std::make_shared<KXHTMLElementStyleMemo>();
+    }
+    return *styleMemo_;
 }
 
 qint32 KXHTMLElement::fontVariant() const {

@@ -31,6 +31,7 @@
 
 class KXCoreTextParagraphStyle;
 class KXStyleDeclarations;
+class KXHTMLElementStyleMemo;
 class KXTextAttachment;
 class KXTextBlock;
 
@@ -118,6 +119,8 @@ public:
     QString attributeForKey(const QString& key) const override;
     const KXCSSStyledElement* styledParent() const override { return parent_.get(); }
     bool followsSibling(const QString& compound, bool immediate) const override;
+    const QVariantMap* attributeMap() const override { return &attributes_; }
+    KXCSSChildStyleMemo* childStyleMemo() const override { return &childStyleMemo_; }
 
     void addAdditionalAttribute(const platform::AttributeValue& value, const QString& key);
     const platform::AttributeMap& additionalAttributes() const { return additionalAttributes_; }
@@ -268,6 +271,8 @@ public:
     }
 
 private:
+    // The memo of declaration texts this element shares with its tree.
+    KXHTMLElementStyleMemo& styleMemo() const;
     struct StyleState;
 
     void readSizeAttribute(const QString& key, KXSizeInfo& info) const;
@@ -301,6 +306,9 @@ private:
     qint64 headerLevel_ = 0;
     QVariantList shadows_;
     std::shared_ptr<FontCache> fontCache_;
+    // Shared by the element and the elements copied from it; made when first asked for.
+    mutable std::shared_ptr<KXHTMLElementStyleMemo> styleMemo_;
+    mutable KXCSSChildStyleMemo childStyleMemo_;
     platform::AttributeMap additionalAttributes_;
     bool isColorInherited_ = false;
     bool preserveNewlines_ = false;

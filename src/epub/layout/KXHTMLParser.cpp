@@ -22,6 +22,8 @@ namespace {
 
 // libxml2 formats each message into this many bytes; a longer one is cut.
 constexpr std::size_t kErrorMessageBufferSize = 256;
+// Element and attribute names kept as shared texts, at most.
+constexpr qsizetype kKeptNames = 1024;
 
 struct EncodingName {
     quint64 encoding;
@@ -180,13 +182,15 @@ struct KXHTMLParser::Callbacks {
         if (attributes) {
             dictionary.emplace();
             for (const xmlChar** pair = attributes; pair[0] != nullptr; pair += 2) {
-                const QString key = utf8String(pair[0]);
+                const QString key = parser.nameText(reinterpret_cast<const char*>(pair[0]));
                 // A bare attribute (nowrap) stands for itself.
                 dictionary->insert(key, pair[1] ? utf8String(pair[1]) : key);
             }
         }
         if (const auto delegate = parser.delegate_.lock()) {
-            delegate->parserDidStartElement(parser, utf8String(name), dictionary);
+            delegate->parserDidStartElement(
+                parser, name ? parser.nameText(reinterpret_cast<const char*>(name)) : QString(),
+                dictionary);
         }
     }
 
@@ -198,7 +202,8 @@ struct KXHTMLParser::Callbacks {
         KXHTMLParser& parser = parserOf(context);
         parser.reportPendingCharacters();
         if (const auto delegate = parser.delegate_.lock()) {
-            delegate->parserDidEndElement(parser, utf8String(name));
+            delegate->parserDidEndElement(
+                parser, name ? parser.nameText(reinterpret_cast<const char*>(name)) : QString());
         }
     }
 
@@ -381,12 +386,26 @@ void KXHTMLParser::abortParsing() {
     }
 }
 
+QString KXHTMLParser::nameText(const char* name) {
+    const QByteArray spelling = QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
+    if (const auto found = names_.constFind(spelling); found != names_.constEnd()) {
+        return found.value();
+    }
+    QString text = QString::fromUtf8(spelling);
+    // Markup with endless made-up names keeps only the first ones.
+    if (names_.size() < kKeptNames) {
+        names_.insert(QByteArray(spelling.constData(), spelling.size()), text);
+    }
+    return text;
+}
+
 void KXHTMLParser::reportPendingCharacters() {
     if (pendingBytes_.isEmpty()) {
         return;
     }
     const QString text = QString::fromUtf8(pendingBytes_);
-    pendingBytes_.clear();
+    // Emptied but not freed: the next text reuses the room.
+    pendingBytes_.resize(0);
     if (const auto delegate = delegate_.lock()) {
         delegate->parserFoundCharacters(*this, text);
     }

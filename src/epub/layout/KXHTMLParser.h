@@ -4,6 +4,7 @@
 // character data between two element boundaries reported as one string.
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
@@ -125,6 +126,9 @@ private:
 
     KXHTMLParser(const QByteArray& data, quint64 encoding);
     void reportPendingCharacters();
+    // The element or attribute name in `name` (UTF-8), one shared text per spelling: a chapter
+    // names the same few tags and attributes thousands of times.
+    QString nameText(const char* name);
 
     QByteArray data_;
     quint64 encoding_ = 0;
@@ -133,6 +137,7 @@ private:
     quint32 answered_ = 0;
     // Character data (UTF-8) since the last element boundary.
     QByteArray pendingBytes_;
+    QHash<QByteArray, QString> names_;
     bool aborting_ = false;
     std::optional<KXHTMLParserError> parserError_;
 };

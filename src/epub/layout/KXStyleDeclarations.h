@@ -25,6 +25,21 @@ public:
     QVariant value(const QString& name) const {
         return (signature_ & bitOf(name)) != 0 ? declarations_.value(name) : QVariant();
     }
+    // The declared value as text; a null QString when the name is not declared. Text values
+    // are handed over as they are, without a conversion.
+    QString text(const QString& name) const {
+        if ((signature_ & bitOf(name)) == 0) {
+            return QString();
+        }
+        const auto found = declarations_.constFind(name);
+        if (found == declarations_.cend()) {
+            return QString();
+        }
+        if (found->metaType().id() == QMetaType::QString) {
+            return *static_cast<const QString*>(found->constData());
+        }
+        return found->toString();
+    }
     const QVariantMap& map() const { return declarations_; }
 
 private:

@@ -5,6 +5,7 @@
 #include "epub/layout/KXHTMLElement.h"
 #include "epub/layout/KXTextBlock.h"
 #include "epub/layout/NSStringCSS.h"
+#include "epub/layout/UIColorHTML.h"
 #include "platform/text/FontMatcher.h"
 #include "tests/epub/layout/ElementTestSupport.h"
 
@@ -294,6 +295,45 @@ TEST(KXHTMLElementBox, Borders) {
                               {{"display", "block"}, {"color", "red"}, {"padding-top", "1px"}});
     ASSERT_TRUE(plain->textBlock());
     EXPECT_EQ(plain->textBlock()->border(), platform::EdgeInsets({0, 0, 0, 0}));
+}
+
+TEST(KXHTMLElementBox, ColoursReadAsTheFullReaderReadsThem) {
+    auto root = makeRoot();
+    const QStringList texts = {
+        "#787878",         "#abc",     "#ABCDEF", "#a0B1c2", "#000", "#fff", "#12345",
+        "#1234567",        "#zzzzzz",  "#12 456", "#",       "gray", "Gray", "rgb(215,215,195)",
+        "rgba(1,2,3,0.5)", "nonsense", ""};
+    // Each twice: the second reading comes from the chapter's memo.
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& text : texts) {
+            const auto element = styled(root, QStringLiteral("span"), {{"color", text}});
+            const std::optional<QColor> expected = UIColorHTML::colorWithHTMLName(text);
+            ASSERT_EQ(element->textColor().has_value(), expected.has_value()) << text.toStdString();
+            if (expected) {
+                EXPECT_EQ(element->textColor()->rgba64(), expected->rgba64()) << text.toStdString();
+            }
+        }
+    }
+}
+
+TEST(KXHTMLElementBox, ARepeatedBorderFollowsEachElementsOwnSize) {
+    auto small = makeRoot(10);
+    auto large = makeRoot(20);
+    const QVariantMap declarations = {{"display", "block"}, {"border", "1em solid gray"}};
+    const auto first = styled(small, QStringLiteral("div"), declarations);
+    const auto second = styled(large, QStringLiteral("div"), declarations);
+    const auto third = styled(small, QStringLiteral("div"), declarations);
+    ASSERT_TRUE(first->textBlock() && second->textBlock() && third->textBlock());
+    EXPECT_GT(second->textBlock()->border().top, first->textBlock()->border().top);
+    EXPECT_DOUBLE_EQ(third->textBlock()->border().top, first->textBlock()->border().top);
+    EXPECT_EQ(third->textBlock()->borderStyle().left, KXTextBlock::BorderSolid);
+    EXPECT_EQ(third->textBlock()->borderColor()[1].rgba(), QColor(128, 128, 128).rgba());
+    // A longhand declared beside the shorthand still gives way to the shorthand's own word.
+    const auto longhand =
+        styled(small, QStringLiteral("div"),
+               {{"display", "block"}, {"border", "1em solid gray"}, {"border-style", "dashed"}});
+    ASSERT_TRUE(longhand->textBlock());
+    EXPECT_EQ(longhand->textBlock()->borderStyle().left, KXTextBlock::BorderSolid);
 }
 
 TEST(KXHTMLElementBox, PaddingMarginsAndIndent) {

@@ -8,6 +8,9 @@
 #include "platform/text/SharedObjectList.h"
 #include "platform/text/TextAttributeNames.h"
 
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,6 +85,18 @@ TEST(KXHTMLElement, LinkPiecesShareOneIdentity) {
     EXPECT_EQ(*valueAt(text, KXHTMLElement::kGUIDKey)->text(), first);
     link->setLink(QUrl(QStringLiteral("other")));
     EXPECT_NE(link->linkGUID(), first);
+
+    // Each link gets its own identifier, written as an upper-case version 4 identifier.
+    const QRegularExpression form(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 200; ++i) {
+        auto next = makeChild(root, QStringLiteral("a"));
+        next->setLink(QUrl(QStringLiteral("n.xhtml")));
+        EXPECT_TRUE(form.match(next->linkGUID()).hasMatch()) << next->linkGUID().toStdString();
+        seen.insert(next->linkGUID());
+    }
+    EXPECT_EQ(seen.size(), 200);
 }
 
 TEST(KXHTMLElement, FootnoteAndAudioFlagsReachLaterChildren) {
@@ -263,6 +278,78 @@ TEST(KXHTMLElement, IsMatchedByStyleSheetsThroughItsParents) {
     p->applyStyleDictionary(styles, false);
     EXPECT_EQ(p->textColor()->rgba(), QColor(Qt::red).rgba());
     EXPECT_EQ(p->styles(), styles);
+}
+
+TEST(KXHTMLElement, ChildrenLeaveTheirParentInAnyOrder) {
+    auto root = makeRoot();
+    const auto a = makeChild(root, QStringLiteral("a"));
+    const auto b = makeChild(root, QStringLiteral("b"));
+    const auto c = makeChild(root, QStringLiteral("c"));
+    root->removeChild(b);
+    ASSERT_EQ(root->childrenElems()->size(), 2);
+    EXPECT_EQ(root->childrenElems()->at(0), a);
+    EXPECT_EQ(root->childrenElems()->at(1), c);
+    root->removeChild(c);
+    ASSERT_EQ(root->childrenElems()->size(), 1);
+    EXPECT_EQ(root->childrenElems()->at(0), a);
+    // One that is no child changes nothing.
+    root->removeChild(b);
+    EXPECT_EQ(root->childrenElems()->size(), 1);
+    root->removeChild(a);
+    EXPECT_TRUE(root->childrenElems()->isEmpty());
+}
+
+TEST(KXHTMLElement, SiblingsAlikeGetTheSameDeclarationsAndOthersTheirOwn) {
+    const KXCSSStylesheet sheet(
+        QStringLiteral("div { color: red } div.x { color: blue } [lang] { margin-top: 1em } "
+                       "section div { text-align: center } #only { font-style: italic }"));
+    auto root = makeRoot();
+    auto section = makeChild(root, QStringLiteral("section"));
+    const auto stylesOf = [&sheet, &section](const QVariantMap& attributes) {
+        auto child = makeChild(section, QStringLiteral("div"));
+        child->setAttributes(attributes);
+        const QVariantMap styles = sheet.mergedStyleDictionaryForElement(*child);
+        section->removeChild(child);
+        return styles;
+    };
+    const QVariantMap first = stylesOf({});
+    EXPECT_EQ(first.value(QStringLiteral("color")).toString(), QStringLiteral("red"));
+    EXPECT_EQ(first.value(QStringLiteral("text-align")).toString(), QStringLiteral("center"));
+    EXPECT_EQ(stylesOf({}), first);
+    EXPECT_EQ(stylesOf({{"class", "x"}}).value(QStringLiteral("color")).toString(),
+              QStringLiteral("blue"));
+    EXPECT_EQ(stylesOf({{"class", "x"}}).value(QStringLiteral("color")).toString(),
+              QStringLiteral("blue"));
+    EXPECT_TRUE(stylesOf({{"lang", "en"}}).contains(QStringLiteral("margin-top")));
+    EXPECT_FALSE(stylesOf({}).contains(QStringLiteral("margin-top")));
+    EXPECT_TRUE(stylesOf({{"id", "only"}}).contains(QStringLiteral("font-style")));
+    EXPECT_EQ(stylesOf({{"style", "color: green"}}).value(QStringLiteral("color")).toString(),
+              QStringLiteral("green"));
+    EXPECT_EQ(stylesOf({}), first);
+
+    // Another sheet asking about the same parent's children gets its own rules.
+    const KXCSSStylesheet other(QStringLiteral("div { color: gray }"));
+    auto child = makeChild(section, QStringLiteral("div"));
+    EXPECT_EQ(other.mergedStyleDictionaryForElement(*child).value(QStringLiteral("color")),
+              QStringLiteral("gray"));
+    EXPECT_EQ(sheet.mergedStyleDictionaryForElement(*child).value(QStringLiteral("color")),
+              QStringLiteral("red"));
+
+    // With sibling rules a child's declarations depend on those before it.
+    const KXCSSStylesheet siblings(QStringLiteral("h1 + p { color: red } p { color: blue }"));
+    auto body = makeChild(root, QStringLiteral("div"));
+    const auto colourOf = [&siblings, &body](const QString& tag) {
+        auto child = makeChild(body, tag);
+        const QString colour = siblings.mergedStyleDictionaryForElement(*child)
+                                   .value(QStringLiteral("color"))
+                                   .toString();
+        body->removeChild(child);
+        return colour;
+    };
+    EXPECT_EQ(colourOf(QStringLiteral("p")), QStringLiteral("blue"));
+    colourOf(QStringLiteral("h1"));
+    EXPECT_EQ(colourOf(QStringLiteral("p")), QStringLiteral("red"));
+    EXPECT_EQ(colourOf(QStringLiteral("p")), QStringLiteral("blue"));
 }
 
 TEST(KXHTMLElement, DeepTreesAreReleasedWithoutExhaustingTheStack) {
