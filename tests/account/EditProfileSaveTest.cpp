@@ -105,7 +105,8 @@ TEST_F(EditProfileSave, AGoodSaveStoresTheProfileTellsEveryoneAndGoesBack) {
 TEST_F(EditProfileSave, ATakenNickNameSaysSoAndTheFormComesBack) {
     fill("手机读者", 1, "喜欢读书"); // the phone account's nick name
     editor_->save();
-    ASSERT_TRUE(testsupport::waitUntil([] { return hudText() == text("用户名已存在"); }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([] { return hudText() == text("用户名已存在"); }, 15000))
+        << "the progress HUD says " << hudText().toStdString();
     EXPECT_EQ(editor_->nickNameTextField()->text(), text("普通读者"));
     EXPECT_EQ(editor_->sexType(), 2);
     EXPECT_FALSE(editor_->isChanged());
