@@ -466,11 +466,19 @@ std::uint64_t KXCoreTextFontDescriptor::hash() const {
 }
 
 KXCoreTextFontDescriptor KXCoreTextFontDescriptor::copy() const {
-    KXCoreTextFontDescriptor copied(fontAttributes());
-    copied.setPointSize(pointSize_);
-    if (stylisticClass_ != 0) {
-        copied.setStylisticClass(stylisticClass_);
+    // Field by field what a descriptor made from fontAttributes() holds: every element copies
+    // its parent's, so the attribute form is not built. A class clears the family, so its
+    // CSS-family entry is looked up only without one.
+    KXCoreTextFontDescriptor copied;
+    const std::uint32_t traits = symbolicTraits();
+    copied.stylisticTraits_ = traits & ~kClassMask;
+    copied.stylisticClass_ = stylisticClass_ != 0 ? stylisticClass_ : traits & kClassMask;
+    if (stylisticClass_ == 0 && !fontFamily_.isNull()) {
+        const QString real = overrideFontFamilyNameForCSSFontFamilyName(fontFamily_);
+        copied.fontFamily_ = real.isEmpty() ? fontFamily_ : real;
     }
+    copied.fontName_ = fontName_;
+    copied.setPointSize(pointSize_);
     return copied;
 }
 

@@ -7,6 +7,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QUuid>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -206,16 +207,39 @@ QString NSStringHTML::stringByAddingHTMLEntities(const QString& text) {
 }
 
 QString NSStringHTML::stringByNormalizingWhitespace(const QString& text) {
-    const auto& blanks = KXCharacterSet::blanks();
-    // Written in place: the result is never longer than the text.
-    QString out(text.size(), Qt::Uninitialized);
-    QChar* const start = out.data();
-    QChar* end = start;
-    bool inRun = false;
-    for (const QChar unit : text) {
-        if (blanks.contains(unit)) {
+    // The blanks of KXCharacterSet::blanks(), tested without its table.
+    const auto isBlank = [](char16_t unit) {
+        return unit == u' ' || char16_t(unit - u'\t') <= char16_t(u'\r' - u'\t') || unit == 0x85;
+    };
+    // Most text has only single spaces between words: it is kept as it is, shared.
+    const char16_t* const units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype first = 0;
+    for (bool afterBlank = false; first < size; ++first) {
+        const char16_t unit = units[first];
+        if (isBlank(unit)) {
+            if (afterBlank || unit != u' ') {
+                break;
+            }
+            afterBlank = true;
+        } else {
+            afterBlank = false;
+        }
+    }
+    if (first == size && size > 0) {
+        return text;
+    }
+    // Written in place from the first change: the result is never longer than the text.
+    QString out(size, Qt::Uninitialized);
+    char16_t* const start = reinterpret_cast<char16_t*>(out.data());
+    std::copy(units, units + first, start);
+    char16_t* end = start + first;
+    bool inRun = first > 0 && units[first - 1] == u' ';
+    for (qsizetype i = first; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (isBlank(unit)) {
             if (!inRun) {
-                *end++ = QLatin1Char(' ');
+                *end++ = u' ';
             }
             inRun = true;
         } else {

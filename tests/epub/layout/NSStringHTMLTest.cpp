@@ -87,6 +87,27 @@ TEST(NSStringHTML, WhiteSpace) {
               QStringLiteral(" a b "));
     EXPECT_EQ(NSStringHTML::stringByNormalizingWhitespace(QStringLiteral("a\u00A0\u00A0b")),
               QStringLiteral("a\u00A0\u00A0b"));
+    // Each run of blanks becomes one space, wherever the first change comes; text with single
+    // spaces only comes back as it is.
+    const struct {
+        QString in;
+        QString out;
+    } runs[] = {
+        {QStringLiteral("one two three"), QStringLiteral("one two three")},
+        {QStringLiteral(" one "), QStringLiteral(" one ")},
+        {QStringLiteral("one two  three"), QStringLiteral("one two three")},
+        {QStringLiteral("one two\tthree"), QStringLiteral("one two three")},
+        {QStringLiteral("one \r\nthree"), QStringLiteral("one three")},
+        {QStringLiteral("one\u0085\u000Bx\fy"), QStringLiteral("one x y")},
+        {QStringLiteral("\n"), QStringLiteral(" ")},
+        {QStringLiteral("a \u0008b\u000Ec"), QStringLiteral("a \u0008b\u000Ec")},
+        {QStringLiteral("\u3000 \u3000"), QStringLiteral("\u3000 \u3000")},
+    };
+    for (const auto& run : runs) {
+        EXPECT_EQ(NSStringHTML::stringByNormalizingWhitespace(run.in), run.out)
+            << run.in.toStdString();
+    }
+    EXPECT_FALSE(NSStringHTML::stringByNormalizingWhitespace(QString()).isNull());
     const struct {
         QString in;
         QString out;
