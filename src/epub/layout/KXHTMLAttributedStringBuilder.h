@@ -13,6 +13,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QPointF>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class KXCSSStylesheet;
 class KXCoreTextFontDescriptor;
@@ -31,6 +33,7 @@ class KXTableColumnMeasures;
 class KXHTMLAttributedStringBuilderBoxSizes;
 class KXHTMLElement;
 class KXTextBlock;
+struct KXHTMLChapterSplit;
 
 class KXHTMLAttributedStringBuilder final : public KXHTMLParserDelegate {
 public:
@@ -146,6 +149,31 @@ private:
         std::shared_ptr<KXTableColumnMeasures> measures;
     };
 
+    // A long chapter converts in pieces side by side (see KXHTMLChapterSplit), each piece by a
+    // builder of its own, joined in order. A piece after the first starts with one newline
+    // standing for the text before it, and each piece reports the state of the conversion where
+    // it starts and ends; the pieces are joined only where those agree with what the chapter
+    // converted whole would have had, and the chapter converts whole otherwise.
+    enum class PieceRole { Whole, First, Later };
+    // What the conversion holds at the cut where a piece starts or ends.
+    struct PieceEdge {
+        bool seen = false;
+        bool settled = false;
+        bool needsNewlineBefore = false;
+        bool outputHasNewline = false;
+        std::vector<platform::AttributeMap> ancestorAttributes;
+        QList<QString> ancestorNames;
+        QList<bool> ancestorFlags;
+    };
+    PieceEdge pieceEdge();
+    // Sets the state a piece after the first starts from: after a paragraph whose newline is
+    // written, or else one whose newline is still to come.
+    void beginPiece(bool newlineWritten);
+    // Converts in pieces; false (nothing offered to the callbacks) when the pieces cannot be
+    // joined into the chapter's own text.
+    // `settled` is the length of the text the first piece handed to the settled text callback.
+    bool convertInPieces(const KXHTMLChapterSplit& split, qsizetype& settled);
+
     // Steps of the conversion, in order.
     void setUpConversion();
     void startElement(const QString& name, const QVariantMap& attributes);
@@ -235,6 +263,14 @@ private:
     bool currentElementIsEmpty_ = false;
     bool pageBreakRangeOpen_ = false;
     platform::TextRange pageBreakRange_{platform::TextRange::kNotFound, 0};
+    PieceRole pieceRole_ = PieceRole::Whole;
+    bool pieceFailed_ = false;
+    PieceEdge pieceStart_;
+    PieceEdge pieceEnd_;
+    // The containers open where a later piece starts, and the tags sibling rules name (empty
+    // for any tag).
+    std::vector<const KXHTMLElement*> pieceAncestors_;
+    QSet<QString> siblingRuleTags_;
     QHash<QString, Handler> startHandlers_;
     QHash<QString, Handler> endHandlers_;
     QList<TableLevel> tableLevels_;
