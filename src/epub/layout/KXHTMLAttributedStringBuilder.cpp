@@ -20,12 +20,14 @@
 #include "epub/layout/NSMutableStringHTML.h"
 #include "epub/layout/NSStringHTML.h"
 #include "epub/layout/UIColorHTML.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/text/TextAttributeNames.h"
 
 #include <QtCore/QThread>
 
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include <unicode/uscript.h>
 
@@ -59,6 +61,8 @@ const QString KXHTMLAttributedStringBuilder::kPartRepeatLengthOption =
     QStringLiteral("KXPartRepeatLength");
 const QString KXHTMLAttributedStringBuilder::kSettledTextCallbackOption =
     QStringLiteral("KXSettledTextCallback");
+const QString KXHTMLAttributedStringBuilder::kConvertInPiecesOption =
+    QStringLiteral("KXConvertInPieces");
 const QString KXHTMLAttributedStringBuilder::kWillFlushBlockCallBackOption =
     QStringLiteral("KXWillFlushBlockCallBack");
 const QString KXHTMLAttributedStringBuilder::kRXFootnoteClassNameOption =
@@ -288,7 +292,8 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
     const int pieces = std::min<int>(kMaxPieces, QThread::idealThreadCount());
     if (pieceRole_ == PieceRole::Whole && encoding == KXHTMLParser::kUTF8StringEncoding &&
         input_.size() >= kPiecesMinInput && pieces > 1 && !willFlushCallback_ &&
-        !(partCallback_ && partRepeatLength_ <= 0)) {
+        !(partCallback_ && partRepeatLength_ <= 0) &&
+        options_.value(kConvertInPiecesOption, true).toBool()) {
         if (const auto split = KXHTMLChapterSplit::find(input_, pieces, kMinPieceSize)) {
             qsizetype settled = 0;
             const bool ok = convertInPieces(*split, settled);
@@ -358,13 +363,44 @@ bool KXHTMLAttributedStringBuilder::convertInPieces(const KXHTMLChapterSplit& sp
         pieces.back()->pieceRole_ = i == 0 ? PieceRole::First : PieceRole::Later;
     }
 
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(count - 1);
-        for (qsizetype i = 1; i < count; ++i) {
-            threads.emplace_back([piece = pieces[i].get()] { piece->generatedAttributedString(); });
+    // The later pieces go to the shared worker threads, whose font memos are warm; the calling
+    // thread converts the first and then any piece no worker has taken yet, so that the
+    // conversion never waits on workers all busy waiting in turn.
+    struct Shared {
+        std::vector<std::atomic<bool>> taken;
+        std::mutex mutex;
+        std::condition_variable finished;
+        qsizetype running = 0;
+        explicit Shared(qsizetype count)
+            : taken(count) {}
+    };
+    const auto shared = std::make_shared<Shared>(count);
+    const auto convert = [](const std::shared_ptr<Shared>& state, qsizetype index,
+                            KXHTMLAttributedStringBuilder* piece) {
+        if (state->taken[index].exchange(true)) {
+            return;
         }
-        pieces.front()->generatedAttributedString();
+        {
+            const std::lock_guard lock(state->mutex);
+            ++state->running;
+        }
+        piece->generatedAttributedString();
+        const std::lock_guard lock(state->mutex);
+        if (--state->running == 0) {
+            state->finished.notify_all();
+        }
+    };
+    const auto workers = platform::DispatchQueue::global(platform::DispatchQueue::Priority::High);
+    for (qsizetype i = 1; i < count; ++i) {
+        workers->async(
+            [shared, convert, i, piece = pieces[i].get()] { convert(shared, i, piece); });
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        convert(shared, i, pieces[i].get());
+    }
+    {
+        std::unique_lock lock(shared->mutex);
+        shared->finished.wait(lock, [&shared] { return shared->running == 0; });
     }
 
     settled = pieces.front()->settledLength_;

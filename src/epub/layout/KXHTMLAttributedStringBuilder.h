@@ -48,7 +48,9 @@ public:
     // them, so that they can be shaped while the rest converts. The stretches end to end are the
     // finished text's characters; what later elements add to them (a table's cell measures, a
     // page break, a collapsed margin) leaves their shaping as it is but for rare cases, which
-    // are shaped again. Answering false asks for no more stretches.
+    // are shaped again. Answering false asks for no more stretches. A chapter converting in
+    // pieces hands on each piece's stretches as it goes (one call at a time, not in order) and
+    // the rest once the pieces are joined.
     using SettledTextCallback = std::function<bool(platform::AttributedString)>;
 
     // Conversion option keys. Values: an IANA name (QString); a number; a
@@ -80,6 +82,9 @@ public:
     // when that is more (each part the whole text so far).
     static const QString kPartRepeatLengthOption;    // qint64, characters
     static const QString kSettledTextCallbackOption; // SettledTextCallback
+    // False converts a long chapter whole on the calling thread rather than in pieces side by
+    // side (the text is the same either way).
+    static const QString kConvertInPiecesOption; // bool
 
     // Attribute keys the builder writes itself (the page-break and table-cell keys are the
     // layout frame's).
