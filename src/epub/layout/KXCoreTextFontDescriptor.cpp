@@ -75,6 +75,9 @@ QHash<QString, QStringList> readOverrideList() {
 struct FontState {
     std::mutex tableLock;
     QHash<QString, QString> overrideTable;
+    // Moves on (under tableLock) whenever overrideTable changes, so that every thread drops
+    // the answers it remembers.
+    std::atomic<std::uint64_t> tableGeneration{0};
     QHash<QString, QString> availableTable;
     // Read again from the package by resetFontNameMapWithNames; guarded by tableLock.
     QHash<QString, QStringList> overrideList = readOverrideList();
@@ -142,18 +145,43 @@ void loadInstalledFontsIntoOverrideTable(FontState& state) {
         table.insert(it.key(), it.value());
     }
     state.overrideTable = table;
+    state.tableGeneration.fetch_add(1, std::memory_order_release);
 }
 
 QString tableValue(const QString& key) {
+    // Every element's font copy asks for its family's entry: the answers are remembered per
+    // thread while the table stays as it is, so converting threads do not queue on its lock.
+    struct ThreadMemo {
+        std::uint64_t generation = ~std::uint64_t(0);
+        QHash<QString, QString> values;
+    };
+    constexpr qsizetype kRememberedValues = 1024;
+    thread_local ThreadMemo memo;
     FontState& state = fontState();
-    const std::lock_guard lock(state.tableLock);
-    return state.overrideTable.value(key);
+    const std::uint64_t generation = state.tableGeneration.load(std::memory_order_acquire);
+    if (memo.generation != generation) {
+        memo.values.clear();
+        memo.generation = generation;
+    }
+    if (const auto known = memo.values.constFind(key); known != memo.values.constEnd()) {
+        return known.value();
+    }
+    QString value;
+    {
+        const std::lock_guard lock(state.tableLock);
+        value = state.overrideTable.value(key);
+    }
+    if (memo.values.size() < kRememberedValues) {
+        memo.values.insert(key, value);
+    }
+    return value;
 }
 
 void setTableValue(const QString& key, const QString& value) {
     FontState& state = fontState();
     const std::lock_guard lock(state.tableLock);
     state.overrideTable.insert(key, value);
+    state.tableGeneration.fetch_add(1, std::memory_order_release);
 }
 
 } // namespace
@@ -466,11 +494,19 @@ std::uint64_t KXCoreTextFontDescriptor::hash() const {
 }
 
 KXCoreTextFontDescriptor KXCoreTextFontDescriptor::copy() const {
-    KXCoreTextFontDescriptor copied(fontAttributes());
-    copied.setPointSize(pointSize_);
-    if (stylisticClass_ != 0) {
-        copied.setStylisticClass(stylisticClass_);
+    // Field by field what a descriptor made from fontAttributes() holds: every element copies
+    // its parent's, so the attribute form is not built. A class clears the family, so its
+    // CSS-family entry is looked up only without one.
+    KXCoreTextFontDescriptor copied;
+    const std::uint32_t traits = symbolicTraits();
+    copied.stylisticTraits_ = traits & ~kClassMask;
+    copied.stylisticClass_ = stylisticClass_ != 0 ? stylisticClass_ : traits & kClassMask;
+    if (stylisticClass_ == 0 && !fontFamily_.isNull()) {
+        const QString real = overrideFontFamilyNameForCSSFontFamilyName(fontFamily_);
+        copied.fontFamily_ = real.isEmpty() ? fontFamily_ : real;
     }
+    copied.fontName_ = fontName_;
+    copied.setPointSize(pointSize_);
     return copied;
 }
 
@@ -564,6 +600,7 @@ void KXCoreTextFontDescriptor::resetFontNameMapWithNames(const std::optional<QSt
     const std::lock_guard lock(state.tableLock);
     state.overrideList = readOverrideList();
     state.overrideTable = state.availableTable;
+    state.tableGeneration.fetch_add(1, std::memory_order_release);
     if (!platform::UserDefaults::standard().stringForKey(kChosenFamilyDefaultsKey).isEmpty() ||
         !names) {
         return;
@@ -573,6 +610,7 @@ void KXCoreTextFontDescriptor::resetFontNameMapWithNames(const std::optional<QSt
             for (const bool bold : {false, true}) {
                 for (const bool italic : {false, true}) {
                     state.overrideTable.insert(overrideKey(family, bold, italic), name);
+                    state.tableGeneration.fetch_add(1, std::memory_order_release);
                 }
             }
         }

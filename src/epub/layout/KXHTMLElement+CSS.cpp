@@ -438,7 +438,10 @@ void KXHTMLElement::applyParagraphSpacing(const KXStyleDeclarations& styles, Sty
                                           bool force) {
     const QString shorthand = valueOf(styles, QStringLiteral("margin"));
     if (!shorthand.isEmpty()) {
-        const QStringList parts = splitAtWhiteSpace(shorthand).mid(0, 4);
+        const QStringList parts =
+            styleMemo()
+                .words(KXHTMLElementStyleMemo::Split::Margin, shorthand, splitAtWhiteSpace)
+                .mid(0, 4);
         if (const auto sides = spreadSides(parts)) {
             state.shorthandMargins = *sides;
         }

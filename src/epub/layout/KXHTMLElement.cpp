@@ -17,6 +17,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const QString KXHTMLElement::kAttachmentParagraphSpacingKey =
     QStringLiteral("KXAttachmentParagraphSpacing");
 const QString KXHTMLElement::kFloatStyleKey = QStringLiteral("KXFloatStyle");
@@ -84,6 +88,32 @@ platform::SharedObjectList objectListOf(const QList<std::shared_ptr<T>>& objects
 bool isKernedPunctuation(QChar unit) {
     return std::find(kKernedPunctuation.begin(), kKernedPunctuation.end(), unit.unicode()) !=
            kKernedPunctuation.end();
+}
+
+// The first unit of kerned punctuation in `text` from `from` on, or the text's size. Text below
+// the first of them (all of Latin text) is passed over eight units at a time.
+qsizetype nextKernedPunctuation(const QString& text, qsizetype from) {
+    static_assert(kKernedPunctuation[0] == 0x3001 && kKernedPunctuation[1] == 0x3002 &&
+                  kKernedPunctuation[2] > 0x3002);
+    const auto* const units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype at = from;
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi16(short(kKernedPunctuation[0] - 1));
+    for (; at + 8 <= size; at += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+        const __m128i over = _mm_subs_epu16(block, below);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF) {
+            break;
+        }
+    }
+#endif
+    for (; at < size; ++at) {
+        if (units[at] >= kKernedPunctuation[0] && isKernedPunctuation(QChar(units[at]))) {
+            return at;
+        }
+    }
+    return size;
 }
 
 KXHTMLElement::SmallCapsSynthesizer& smallCapsSynthesizer() {
@@ -550,11 +580,8 @@ platform::AttributedString KXHTMLElement::attributedString() {
     const QString shown = transformedText();
     platform::AttributedString result(shown, smallCaps ? attributes : std::move(attributes));
     bool kerned = false;
-    for (qsizetype start = 0; start < shown.size();) {
-        if (!isKernedPunctuation(shown.at(start))) {
-            ++start;
-            continue;
-        }
+    for (qsizetype start = nextKernedPunctuation(shown, 0); start < shown.size();
+         start = nextKernedPunctuation(shown, start)) {
         qsizetype end = start + 1;
         while (end < shown.size() && isKernedPunctuation(shown.at(end))) {
             ++end;

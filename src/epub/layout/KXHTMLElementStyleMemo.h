@@ -1,8 +1,8 @@
 #pragma once
 // What one chapter's elements read again and again from the same declaration texts: colours,
-// the words of a "border" shorthand, the parts of box lengths and the border style codes. The
-// results depend on the text alone, so every element of a conversion shares one memo (one thread at
-// a time) and each text is read once.
+// the words of a "border" shorthand, the parts of box lengths and margins and the border style
+// codes. The results depend on the text alone, so every element of a conversion shares one memo
+// (one thread at a time) and each text is read once.
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -28,7 +28,7 @@ public:
     // The words of the shorthand `text`, sorted by `sort` the first time.
     BorderWords borderWords(const QString& text, BorderWords (*sort)(const QString&));
     // The ways a value is cut into words, each kept apart.
-    enum class Split { Padding, BorderWidths, Count };
+    enum class Split { Padding, BorderWidths, Margin, Count };
     // The words `split` cuts `text` into, the first time.
     QStringList words(Split kind, const QString& text, QStringList (*split)(const QString&));
     // The border style codes of the words of `text`, made by `read` the first time.

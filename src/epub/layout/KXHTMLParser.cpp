@@ -387,15 +387,26 @@ void KXHTMLParser::abortParsing() {
 }
 
 QString KXHTMLParser::nameText(const char* name) {
+    const auto address = reinterpret_cast<std::uintptr_t>(name);
+    RecentName& recent = recentNames_[(address ^ (address >> 6)) % kRecentNames];
+    // The bytes are compared too: an address alone could be a buffer written again.
+    if (recent.address == name && std::strcmp(name, recent.spelling.constData()) == 0) {
+        return recent.text;
+    }
     const QByteArray spelling = QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
+    QString text;
     if (const auto found = names_.constFind(spelling); found != names_.constEnd()) {
-        return found.value();
+        text = found.value();
+    } else {
+        text = QString::fromUtf8(spelling);
+        // Markup with endless made-up names keeps only the first ones.
+        if (names_.size() < kKeptNames) {
+            names_.insert(QByteArray(spelling.constData(), spelling.size()), text);
+        }
     }
-    QString text = QString::fromUtf8(spelling);
-    // Markup with endless made-up names keeps only the first ones.
-    if (names_.size() < kKeptNames) {
-        names_.insert(QByteArray(spelling.constData(), spelling.size()), text);
-    }
+    recent.address = name;
+    recent.spelling = QByteArray(spelling.constData(), spelling.size());
+    recent.text = text;
     return text;
 }
 

@@ -8,6 +8,8 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -138,6 +140,16 @@ private:
     // Character data (UTF-8) since the last element boundary.
     QByteArray pendingBytes_;
     QHash<QByteArray, QString> names_;
+    // The last names seen by the address libxml2 handed them over at: the parser hands each
+    // spelling over from its own dictionary, so a name is mostly found here by its address and
+    // one comparison of its few bytes.
+    struct RecentName {
+        const char* address = nullptr;
+        QByteArray spelling;
+        QString text;
+    };
+    static constexpr std::size_t kRecentNames = 64;
+    std::array<RecentName, kRecentNames> recentNames_;
     bool aborting_ = false;
     std::optional<KXHTMLParserError> parserError_;
 };

@@ -7,6 +7,10 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QUuid>
 
+#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <array>
 #include <utility>
 
@@ -205,23 +209,102 @@ QString NSStringHTML::stringByAddingHTMLEntities(const QString& text) {
     return out;
 }
 
+namespace {
+
+// The blanks of KXCharacterSet::blanks(), tested without its table.
+bool isNormalizedBlank(char16_t unit) {
+    return unit == u' ' || char16_t(unit - u'\t') <= char16_t(u'\r' - u'\t') || unit == 0x85;
+}
+
+// Units looked at together by the white-space normalisation.
+constexpr qsizetype kBlankBlock = 8;
+
+// True when the `kBlankBlock` units at `units` stay as they are after a blank (`afterBlank`) or
+// not: their blanks are single spaces. `lastIsBlank` tells whether the last of them is one.
+bool blockKeepsBlanks(const char16_t* units, bool afterBlank, bool& lastIsBlank) {
+#if defined(__SSE2__)
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i spaces = _mm_cmpeq_epi16(block, _mm_set1_epi16(0x20));
+    const __m128i nextLines = _mm_cmpeq_epi16(block, _mm_set1_epi16(0x85));
+    const __m128i controls = _mm_cmpeq_epi16(
+        _mm_subs_epu16(_mm_sub_epi16(block, _mm_set1_epi16(0x09)), _mm_set1_epi16(0x0D - 0x09)),
+        _mm_setzero_si128());
+    // Two bits per unit.
+    const unsigned blanks =
+        unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(spaces, nextLines), controls)));
+    const unsigned spaceBits = unsigned(_mm_movemask_epi8(spaces));
+    lastIsBlank = (blanks >> 15) != 0;
+    return blanks == spaceBits && (blanks & ((blanks << 2) | (afterBlank ? 3U : 0U))) == 0;
+#else
+    bool keeps = true;
+    for (qsizetype i = 0; i < kBlankBlock; ++i) {
+        const bool blank = isNormalizedBlank(units[i]);
+        keeps = keeps && !(blank && (afterBlank || units[i] != u' '));
+        afterBlank = blank;
+    }
+    lastIsBlank = afterBlank;
+    return keeps;
+#endif
+}
+
+} // namespace
+
 QString NSStringHTML::stringByNormalizingWhitespace(const QString& text) {
-    const auto& blanks = KXCharacterSet::blanks();
-    // Written in place: the result is never longer than the text.
-    QString out(text.size(), Qt::Uninitialized);
-    QChar* const start = out.data();
-    QChar* end = start;
-    bool inRun = false;
-    for (const QChar unit : text) {
-        if (blanks.contains(unit)) {
-            if (!inRun) {
-                *end++ = QLatin1Char(' ');
+    const char16_t* const units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    // Most text has only single spaces between words: it is kept as it is, shared. The text is
+    // looked at a block at a time up to the first block that changes.
+    qsizetype first = 0;
+    bool afterBlank = false;
+    for (bool lastIsBlank = false;
+         first + kBlankBlock <= size && blockKeepsBlanks(units + first, afterBlank, lastIsBlank);
+         first += kBlankBlock) {
+        afterBlank = lastIsBlank;
+    }
+    if (first + kBlankBlock > size) {
+        qsizetype tail = first;
+        bool tailAfterBlank = afterBlank;
+        for (; tail < size; ++tail) {
+            const bool blank = isNormalizedBlank(units[tail]);
+            if (blank && (tailAfterBlank || units[tail] != u' ')) {
+                break;
             }
-            inRun = true;
-        } else {
-            *end++ = unit;
-            inRun = false;
+            tailAfterBlank = blank;
         }
+        if (tail == size && size > 0) {
+            return text;
+        }
+    }
+    // Written in place from the first changed block: the result is never longer than the text.
+    // Blocks that stay are copied whole; in the others each unit is written without a branch,
+    // and a blank after a blank is written over by the next unit.
+    QString out(size, Qt::Uninitialized);
+    char16_t* const start = reinterpret_cast<char16_t*>(out.data());
+    std::copy(units, units + first, start);
+    char16_t* end = start + first;
+    bool inRun = afterBlank;
+    qsizetype i = first;
+    for (bool lastIsBlank = false; i + kBlankBlock <= size; i += kBlankBlock) {
+        if (blockKeepsBlanks(units + i, inRun, lastIsBlank)) {
+            std::copy(units + i, units + i + kBlankBlock, end);
+            end += kBlankBlock;
+            inRun = lastIsBlank;
+            continue;
+        }
+        for (qsizetype j = i; j < i + kBlankBlock; ++j) {
+            const char16_t unit = units[j];
+            const bool blank = isNormalizedBlank(unit);
+            *end = blank ? u' ' : unit;
+            end += !(blank && inRun);
+            inRun = blank;
+        }
+    }
+    for (; i < size; ++i) {
+        const char16_t unit = units[i];
+        const bool blank = isNormalizedBlank(unit);
+        *end = blank ? u' ' : unit;
+        end += !(blank && inRun);
+        inRun = blank;
     }
     out.truncate(end - start);
     return out;

@@ -143,6 +143,20 @@ TEST(KXHTMLElement, ChinesePunctuationIsKernedAndNeverSmallCaps) {
     EXPECT_FALSE(run.attribute(platform::TextAttributeName::kern, 3));
     EXPECT_TRUE(run.attribute(platform::TextAttributeName::kern, 4));
 
+    // Punctuation after long Latin stretches, at and across every offset of eight, is found.
+    for (int lead = 0; lead < 20; ++lead) {
+        const QString text = QString(lead, QLatin1Char('x')) +
+                             QStringLiteral("甲，。乙 and a stretch of Latin text、end");
+        p->setText(text);
+        const platform::AttributedString mixed = p->attributedString();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const bool punctuation =
+                text.at(i) == u'，' || text.at(i) == u'。' || text.at(i) == u'、';
+            EXPECT_EQ(mixed.attribute(platform::TextAttributeName::kern, i) != nullptr, punctuation)
+                << lead << ' ' << i;
+        }
+    }
+
     p->setText(QStringLiteral("latin"));
     p->attributedString();
     KXCoreTextFontDescriptor font = *p->fontDescriptor();

@@ -1,5 +1,6 @@
 #include "epub/layout/NSStringHTML.h"
 
+#include "epub/layout/KXCharacterSet.h"
 #include "epub/layout/NSCharacterSetHTML.h"
 #include "epub/layout/NSMutableStringHTML.h"
 
@@ -87,6 +88,63 @@ TEST(NSStringHTML, WhiteSpace) {
               QStringLiteral(" a b "));
     EXPECT_EQ(NSStringHTML::stringByNormalizingWhitespace(QStringLiteral("a\u00A0\u00A0b")),
               QStringLiteral("a\u00A0\u00A0b"));
+    // Each run of blanks becomes one space, wherever the first change comes; text with single
+    // spaces only comes back as it is.
+    const struct {
+        QString in;
+        QString out;
+    } runs[] = {
+        {QStringLiteral("one two three"), QStringLiteral("one two three")},
+        {QStringLiteral(" one "), QStringLiteral(" one ")},
+        {QStringLiteral("one two  three"), QStringLiteral("one two three")},
+        {QStringLiteral("one two\tthree"), QStringLiteral("one two three")},
+        {QStringLiteral("one \r\nthree"), QStringLiteral("one three")},
+        {QStringLiteral("one\u0085\u000Bx\fy"), QStringLiteral("one x y")},
+        {QStringLiteral("\n"), QStringLiteral(" ")},
+        {QStringLiteral("a \u0008b\u000Ec"), QStringLiteral("a \u0008b\u000Ec")},
+        {QStringLiteral("\u3000 \u3000"), QStringLiteral("\u3000 \u3000")},
+    };
+    for (const auto& run : runs) {
+        EXPECT_EQ(NSStringHTML::stringByNormalizingWhitespace(run.in), run.out)
+            << run.in.toStdString();
+    }
+    EXPECT_FALSE(NSStringHTML::stringByNormalizingWhitespace(QString()).isNull());
+}
+
+// Text is looked at in blocks: runs of blanks at every place and of every length come out as
+// a plain one-unit-at-a-time reading gives them.
+TEST(NSStringHTML, WhiteSpaceRunsAcrossBlocks) {
+    const auto oneByOne = [](const QString& text) {
+        const KXCharacterSet& blanks = KXCharacterSet::blanks();
+        QString out;
+        bool inRun = false;
+        for (const QChar unit : text) {
+            const bool blank = blanks.contains(unit);
+            if (!blank || !inRun) {
+                out.append(blank ? QChar(u' ') : unit);
+            }
+            inRun = blank;
+        }
+        return out;
+    };
+    const QList<QChar> alphabet = {u'a',        u' ',        u' ',          u'\n', u'\t',
+                                   QChar(0x85), QChar(0xA0), QChar(0x3000), u'z'};
+    quint32 seed = 12345;
+    for (int round = 0; round < 4000; ++round) {
+        seed = seed * 1103515245U + 12345U;
+        const int length = int((seed >> 16) % 40);
+        QString text;
+        // Mostly letters, so that whole blocks stay as they are.
+        const bool sparse = round % 2 == 0;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245U + 12345U;
+            const quint32 pick = seed >> 16;
+            text.append(sparse && pick % 4 != 0 ? QChar(u'a' + pick % 26)
+                                                : alphabet.at(pick % alphabet.size()));
+        }
+        ASSERT_EQ(NSStringHTML::stringByNormalizingWhitespace(text), oneByOne(text))
+            << text.toStdString();
+    }
     const struct {
         QString in;
         QString out;
