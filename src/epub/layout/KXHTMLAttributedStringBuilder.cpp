@@ -539,6 +539,7 @@ void KXHTMLAttributedStringBuilder::beginPiece(bool newlineWritten) {
         siblingRuleTags_.insert(it.key().left(end).toLower());
     }
     pieceStart_ = pieceEdge();
+    pieceAwaitsFirstElement_ = true;
 }
 
 void KXHTMLAttributedStringBuilder::setUpConversion() {
@@ -795,6 +796,11 @@ void KXHTMLAttributedStringBuilder::startElement(const QString& name,
         if (const auto block = element->textBlock(); block && inlineElement && afterText) {
             block->setIsBesidePreviousLine(true);
         }
+    }
+    if (pieceAwaitsFirstElement_) {
+        // The blanks before the cut, which the piece has not, are nothing before a block only.
+        pieceAwaitsFirstElement_ = false;
+        pieceFailed_ = pieceFailed_ || element->displayStyle() != KXHTMLElement::DisplayBlock;
     }
     const bool startsBlock = element->displayStyle() == KXHTMLElement::DisplayBlock ||
                              element->displayStyle() == KXHTMLElement::DisplayListItem;

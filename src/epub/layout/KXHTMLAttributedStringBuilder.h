@@ -270,6 +270,7 @@ private:
     platform::TextRange pageBreakRange_{platform::TextRange::kNotFound, 0};
     PieceRole pieceRole_ = PieceRole::Whole;
     bool pieceFailed_ = false;
+    bool pieceAwaitsFirstElement_ = false;
     PieceEdge pieceStart_;
     PieceEdge pieceEnd_;
     // The containers open where a later piece starts, and the tags sibling rules name (empty

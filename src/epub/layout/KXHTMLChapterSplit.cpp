@@ -73,7 +73,10 @@ std::optional<KXHTMLChapterSplit> KXHTMLChapterSplit::find(const QByteArray& htm
     if (pieces < 2 || size < 2 * minPieceSize) {
         return std::nullopt;
     }
-    const qsizetype step = std::max(minPieceSize, size / pieces);
+    // The first piece is the smaller, so that its pages are laid out while the others convert;
+    // the others share the rest evenly.
+    const qsizetype first = std::max(minPieceSize / 2, size / (2 * pieces));
+    const qsizetype step = std::max(minPieceSize, (size - first) / (pieces - 1));
     const char* data = html.constData();
     QList<OpenTag> stack;
     qsizetype bodyTagEnd = -1;
@@ -84,7 +87,7 @@ std::optional<KXHTMLChapterSplit> KXHTMLChapterSplit::find(const QByteArray& htm
     // after it or not).
     bool newlineWritten = false;
     KXHTMLChapterSplit split;
-    qsizetype next = step;
+    qsizetype next = first;
     qsizetype i = 0;
     const auto findFrom = [&html](const char* what, qsizetype from) {
         return html.indexOf(what, from);
