@@ -106,6 +106,12 @@ constexpr qsizetype kPendingTextCapacity = 1000;
 constexpr qsizetype kPiecesMinInput = 24 * 1024;
 constexpr qsizetype kMinPieceSize = 8 * 1024;
 constexpr int kMaxPieces = 4;
+// Elements that are never children of the plain containers the cuts stand in.
+const QSet<QString> kTagsOutsideContainers = {
+    QStringLiteral("li"),      QStringLiteral("td"),    QStringLiteral("th"),
+    QStringLiteral("tr"),      QStringLiteral("dd"),    QStringLiteral("dt"),
+    QStringLiteral("tbody"),   QStringLiteral("thead"), QStringLiteral("tfoot"),
+    QStringLiteral("caption"), QStringLiteral("option")};
 // The attribute of the newline that stands for the text before a piece.
 const QString kPieceStartKey = QStringLiteral("KXPieceStart");
 constexpr int kMinimumIndentBlanks = 2;
@@ -294,7 +300,16 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
         input_.size() >= kPiecesMinInput && pieces > 1 && !willFlushCallback_ &&
         !(partCallback_ && partRepeatLength_ <= 0) &&
         options_.value(kConvertInPiecesOption, true).toBool()) {
-        if (const auto split = KXHTMLChapterSplit::find(input_, pieces, kMinPieceSize)) {
+        // Sibling rules for elements that stand in plain containers would mostly stop the
+        // pieces from joining: such a chapter converts whole at once.
+        const QSet<QString> siblingTags = siblingRuleTags(*globalStyleSheet_);
+        const bool siblingRulesInContainers =
+            std::any_of(siblingTags.cbegin(), siblingTags.cend(),
+                        [](const QString& tag) { return !kTagsOutsideContainers.contains(tag); });
+        const auto split = siblingRulesInContainers
+                               ? std::nullopt
+                               : KXHTMLChapterSplit::find(input_, pieces, kMinPieceSize);
+        if (split) {
             qsizetype settled = 0;
             const bool ok = convertInPieces(*split, settled);
             if (ok) {
@@ -335,6 +350,20 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
         output_->addAttribute(kAnchorOffsetKey, anchorOffsets_, {0, 1});
     }
     return output_;
+}
+
+QSet<QString> KXHTMLAttributedStringBuilder::siblingRuleTags(const KXCSSStylesheet& sheet) {
+    QSet<QString> tags;
+    const auto& rules = sheet.siblingStyles();
+    for (auto it = rules.cbegin(); it != rules.cend(); ++it) {
+        qsizetype end = 0;
+        while (end < it.key().size() &&
+               (it.key().at(end).isLetterOrNumber() || it.key().at(end) == QLatin1Char('-'))) {
+            ++end;
+        }
+        tags.insert(it.key().left(end).toLower());
+    }
+    return tags;
 }
 
 bool KXHTMLAttributedStringBuilder::convertInPieces(const KXHTMLChapterSplit& split,
@@ -528,16 +557,7 @@ void KXHTMLAttributedStringBuilder::beginPiece(bool newlineWritten) {
     }
     // Sibling rules see the elements before the cut, which the piece has not: their children
     // must be none that a sibling rule names.
-    siblingRuleTags_.clear();
-    const auto& rules = globalStyleSheet_->siblingStyles();
-    for (auto it = rules.cbegin(); it != rules.cend(); ++it) {
-        qsizetype end = 0;
-        while (end < it.key().size() &&
-               (it.key().at(end).isLetterOrNumber() || it.key().at(end) == QLatin1Char('-'))) {
-            ++end;
-        }
-        siblingRuleTags_.insert(it.key().left(end).toLower());
-    }
+    siblingRuleTags_ = siblingRuleTags(*globalStyleSheet_);
     pieceStart_ = pieceEdge();
     pieceAwaitsFirstElement_ = true;
 }
@@ -658,6 +678,10 @@ void KXHTMLAttributedStringBuilder::parserDidStartElement(
         }
     }
     startElement(elementName, attributes.value_or(QVariantMap()));
+    if (pieceFailed_) {
+        // The chapter converts whole.
+        parser.abortParsing();
+    }
 }
 
 void KXHTMLAttributedStringBuilder::parserDidEndElement(KXHTMLParser& parser,

@@ -176,6 +176,8 @@ private:
     void beginPiece(bool newlineWritten);
     // Converts in pieces; false (nothing offered to the callbacks) when the pieces cannot be
     // joined into the chapter's own text.
+    // The tags sibling rules of `sheet` name (empty for any tag).
+    static QSet<QString> siblingRuleTags(const KXCSSStylesheet& sheet);
     // `settled` is the length of the text the first piece handed to the settled text callback.
     bool convertInPieces(const KXHTMLChapterSplit& split, qsizetype& settled);
 

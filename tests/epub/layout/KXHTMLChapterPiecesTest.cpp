@@ -136,12 +136,13 @@ TEST_P(ChapterPiecesTest, GivesTheTextOfTheWholeChapter) {
     ASSERT_GT(whole.text.length(), 0);
     EXPECT_EQ(pieces.text.string(), whole.text.string());
     EXPECT_TRUE(sameText(pieces.text, whole.text));
-    // Every character was handed to the settled text callback: once where the pieces joined,
-    // twice over where they were converted and then the whole (shaping finds them shaped).
+    // Every character was handed to the settled text callback: once where the pieces joined;
+    // where they did not, some may have gone on from the pieces before the whole converted
+    // (shaping then finds them shaped).
     if (GetParam().joins) {
         EXPECT_EQ(pieces.settledLength, pieces.text.length());
     } else {
-        EXPECT_GT(pieces.settledLength, pieces.text.length());
+        EXPECT_GE(pieces.settledLength, pieces.text.length());
     }
     EXPECT_EQ(whole.settledLength, whole.text.length());
 }
