@@ -438,6 +438,7 @@ bool KXHTMLAttributedStringBuilder::convertInPieces(const KXHTMLChapterSplit& sp
         output_ = std::move(pieces.front()->output_);
         anchorOffsets_ = std::move(pieces.front()->anchorOffsets_);
         stoppedAfterPart_ = true;
+        settledLength_ = settled;
         return true;
     }
     platform::AttributedString joined = std::move(*pieces.front()->output_);

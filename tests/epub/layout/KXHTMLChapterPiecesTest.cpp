@@ -199,6 +199,45 @@ INSTANTIATE_TEST_SUITE_P(
               false}),
     [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
+TEST(ChapterPiecesStopTest, StopsAfterTheFirstPartAsTheWholeDoes) {
+    const QByteArray html =
+        chapter("", "", repeated("<section>" + repeated(kProse, 12) + "</section>", 12));
+    const auto stopped = [&html](bool inPieces, qsizetype& settledLength, bool& stoppedAfterPart) {
+        std::mutex mutex;
+        QVariantMap options{{Builder::kConvertInPiecesOption, inPieces},
+                            {Builder::kPartLengthOption, qint64(2000)},
+                            {Builder::kPartRepeatLengthOption, qint64(2000)}};
+        options.insert(Builder::kPartCallbackOption,
+                       QVariant::fromValue(Builder::PartCallback(
+                           [](const platform::AttributedString&) { return false; })));
+        options.insert(Builder::kSettledTextCallbackOption,
+                       QVariant::fromValue(Builder::SettledTextCallback(
+                           [&settledLength, &mutex](const platform::AttributedString& stretch) {
+                               const std::lock_guard lock(mutex);
+                               settledLength += stretch.length();
+                               return true;
+                           })));
+        Builder builder(html, options);
+        const platform::AttributedString text =
+            builder.generatedAttributedString().value_or(platform::AttributedString());
+        stoppedAfterPart = builder.stoppedAfterPart();
+        return text;
+    };
+    qsizetype wholeSettled = 0;
+    qsizetype piecesSettled = 0;
+    bool wholeStopped = false;
+    bool piecesStopped = false;
+    const platform::AttributedString whole = stopped(false, wholeSettled, wholeStopped);
+    const platform::AttributedString pieces = stopped(true, piecesSettled, piecesStopped);
+    EXPECT_TRUE(wholeStopped);
+    EXPECT_TRUE(piecesStopped);
+    EXPECT_GE(whole.length(), 2000);
+    EXPECT_TRUE(sameText(pieces, whole));
+    EXPECT_EQ(wholeSettled, whole.length());
+    // The later pieces, converting side by side, may have handed on more.
+    EXPECT_GE(piecesSettled, pieces.length());
+}
+
 TEST(ChapterSplitTest, CutsOnlyBetweenBlocksOfPlainContainers) {
     const QByteArray html = chapter(
         "", "",
