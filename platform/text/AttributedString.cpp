@@ -54,7 +54,7 @@ AttributedString::AttributedString(const QString& text, const AttributeMap& attr
     : text_(text)
     , runs_(std::make_shared<RunList>()) {
     if (!text_.isEmpty()) {
-        runs_->push_back(Run{0, std::make_shared<const AttributeMap>(attributes)});
+        runs_->push_back(Run{0, std::make_shared<AttributeMap>(attributes)});
     }
 }
 
@@ -62,7 +62,7 @@ AttributedString::AttributedString(const QString& text, AttributeMap&& attribute
     : text_(text)
     , runs_(std::make_shared<RunList>()) {
     if (!text_.isEmpty()) {
-        runs_->push_back(Run{0, std::make_shared<const AttributeMap>(std::move(attributes))});
+        runs_->push_back(Run{0, std::make_shared<AttributeMap>(std::move(attributes))});
     }
 }
 
@@ -211,10 +211,16 @@ void AttributedString::editRange(TextRange range, const std::function<void(Attri
             attributes = previousResult;
             continue;
         }
+        // A map no other run or copy holds is edited where it is (maps are made non-const for
+        // this): a cell or a page break marked over a long stretch copies no map of its own.
+        if (attributes.use_count() == 1) {
+            edit(const_cast<AttributeMap&>(*attributes));
+            continue;
+        }
         previousSource = attributes;
         AttributeMap changed = *attributes;
         edit(changed);
-        attributes = std::make_shared<const AttributeMap>(std::move(changed));
+        attributes = std::make_shared<AttributeMap>(std::move(changed));
         previousResult = attributes;
     }
     mergeAround(runs, first, last);
@@ -229,7 +235,7 @@ void AttributedString::setAttributes(const AttributeMap& attributes, TextRange r
     const qsizetype first = splitAt(runs, range.location);
     const qsizetype last = splitAt(runs, range.end());
     runs.erase(runs.begin() + first + 1, runs.begin() + last);
-    runs[size_t(first)].attributes = std::make_shared<const AttributeMap>(attributes);
+    runs[size_t(first)].attributes = std::make_shared<AttributeMap>(attributes);
     mergeAround(runs, first, first + 1);
 }
 

@@ -172,6 +172,36 @@ TEST(AttributedString, SubstringsAndCopiesAreIndependent) {
     EXPECT_TRUE(string.substring(TextRange{9, 2}).isEmpty());
 }
 
+// Attributes added over a range change this text only: the strings its runs came from, copies
+// made before and the parts of a run outside the range keep what they had.
+TEST(AttributedString, AddedAttributesLeaveEveryOtherHolderAsItWas) {
+    const AttributedString source(QStringLiteral("abc"), {{kColor, QStringLiteral("red")}});
+    AttributedString target;
+    target.append(source);
+    target.append(QStringLiteral("def"), {{kColor, QStringLiteral("green")}});
+    target.addAttribute(kSize, 1, TextRange{0, 6});
+    EXPECT_EQ(source.attribute(kSize, 0), nullptr);
+    EXPECT_EQ(runsOf(target, kSize), (Runs{{{0, 6}, QStringLiteral("1")}}));
+
+    const AttributedString before = target;
+    target.addAttribute(kSize, 2, TextRange{1, 4});
+    target.addAttributes({{kLink, QStringLiteral("x")}}, TextRange{4, 2});
+    EXPECT_EQ(runsOf(before, kSize), (Runs{{{0, 6}, QStringLiteral("1")}}));
+    EXPECT_EQ(runsOf(before, kLink), (Runs{{{0, 6}, QStringLiteral("-")}}));
+    EXPECT_EQ(runsOf(target, kSize), (Runs{{{0, 1}, QStringLiteral("1")},
+                                           {{1, 4}, QStringLiteral("2")},
+                                           {{5, 1}, QStringLiteral("1")}}));
+    EXPECT_EQ(runsOf(target, kLink),
+              (Runs{{{0, 4}, QStringLiteral("-")}, {{4, 2}, QStringLiteral("x")}}));
+    EXPECT_EQ(runsOf(target, kColor),
+              (Runs{{{0, 3}, QStringLiteral("red")}, {{3, 3}, QStringLiteral("green")}}));
+
+    // Setting the same value again merges the runs it had split.
+    target.addAttribute(kSize, 1, TextRange{0, 6});
+    EXPECT_EQ(runsOf(target, kSize), (Runs{{{0, 6}, QStringLiteral("1")}}));
+    EXPECT_EQ(runsOf(before, kSize), (Runs{{{0, 6}, QStringLiteral("1")}}));
+}
+
 TEST(AttributedString, EnumeratesRunsOfOneKeyAndStops) {
     AttributedString string(QStringLiteral("0123456789"));
     string.addAttribute(kColor, QStringLiteral("red"), TextRange{2, 3});
