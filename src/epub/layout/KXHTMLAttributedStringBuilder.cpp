@@ -102,9 +102,11 @@ const QString kUrlFunction = QStringLiteral("url(");
 constexpr qsizetype kPendingTextCapacity = 1000;
 
 // Chapters of this much markup or more convert in pieces of at least kMinPieceSize bytes, at
-// most kMaxPieces at once.
-constexpr qsizetype kPiecesMinInput = 24 * 1024;
-constexpr qsizetype kMinPieceSize = 8 * 1024;
+// most kMaxPieces at once: below it, the pieces' own set-up and the layout waiting for the
+// later pieces cost more than they save. Asked for by the option, pieces may be smaller.
+constexpr qsizetype kPiecesMinInput = 128 * 1024;
+constexpr qsizetype kMinPieceSize = 16 * 1024;
+constexpr qsizetype kLeastPieceSize = 2 * 1024;
 constexpr int kMaxPieces = 4;
 // Elements that are never children of the plain containers the cuts stand in.
 const QSet<QString> kTagsOutsideContainers = {
@@ -296,19 +298,21 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
     // Pieces where the chapter is long and nothing asks for its text as it converts line by line
     // (the flush callback) or for its first part early.
     const int pieces = std::min<int>(kMaxPieces, QThread::idealThreadCount());
+    const QVariant inPieces = options_.value(kConvertInPiecesOption);
     if (pieceRole_ == PieceRole::Whole && encoding == KXHTMLParser::kUTF8StringEncoding &&
-        input_.size() >= kPiecesMinInput && pieces > 1 && !willFlushCallback_ &&
-        !(partCallback_ && partRepeatLength_ <= 0) &&
-        options_.value(kConvertInPiecesOption, true).toBool()) {
+        (inPieces.isValid() ? inPieces.toBool() : input_.size() >= kPiecesMinInput) && pieces > 1 &&
+        !willFlushCallback_ && !(partCallback_ && partRepeatLength_ <= 0)) {
         // Sibling rules for elements that stand in plain containers would mostly stop the
         // pieces from joining: such a chapter converts whole at once.
         const QSet<QString> siblingTags = siblingRuleTags(*globalStyleSheet_);
         const bool siblingRulesInContainers =
             std::any_of(siblingTags.cbegin(), siblingTags.cend(),
                         [](const QString& tag) { return !kTagsOutsideContainers.contains(tag); });
-        const auto split = siblingRulesInContainers
-                               ? std::nullopt
-                               : KXHTMLChapterSplit::find(input_, pieces, kMinPieceSize);
+        const auto split =
+            siblingRulesInContainers
+                ? std::nullopt
+                : KXHTMLChapterSplit::find(input_, pieces,
+                                           inPieces.isValid() ? kLeastPieceSize : kMinPieceSize);
         if (split) {
             qsizetype settled = 0;
             const bool ok = convertInPieces(*split, settled);

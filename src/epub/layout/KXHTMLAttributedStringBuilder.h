@@ -82,8 +82,9 @@ public:
     // when that is more (each part the whole text so far).
     static const QString kPartRepeatLengthOption;    // qint64, characters
     static const QString kSettledTextCallbackOption; // SettledTextCallback
-    // False converts a long chapter whole on the calling thread rather than in pieces side by
-    // side (the text is the same either way).
+    // Whether a chapter converts in pieces side by side where its markup allows (the text is
+    // the same either way): true whatever its length, false never; without the option, a
+    // chapter of 128 KB of markup or more.
     static const QString kConvertInPiecesOption; // bool
 
     // Attribute keys the builder writes itself (the page-break and table-cell keys are the
