@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 KXCoreTextFontDescriptor withFamily(const QString& family, double size = 14, bool bold = false,
@@ -158,6 +160,23 @@ TEST(KXCoreTextFontDescriptor, OverrideTableKeys) {
     EXPECT_TRUE(KXCoreTextFontDescriptor::smallCapsFontNameforFontFamily(QStringLiteral("My Face"),
                                                                          false, false)
                     .isEmpty());
+
+    // An entry read before is read again once the table changes, on this thread and others;
+    // copies follow it, and a name the table lacks is kept as it is.
+    KXCoreTextFontDescriptor::setOverrideFontFamilyName(QStringLiteral("Other"),
+                                                        QStringLiteral("Css"));
+    EXPECT_EQ(
+        KXCoreTextFontDescriptor::overrideFontFamilyNameForCSSFontFamilyName(QStringLiteral("Css")),
+        QStringLiteral("Other"));
+    EXPECT_EQ(withFamily(QStringLiteral("Css")).copy().fontFamily(), QStringLiteral("Other"));
+    EXPECT_EQ(withFamily(QStringLiteral("Unlisted")).copy().fontFamily(),
+              QStringLiteral("Unlisted"));
+    QString seenElsewhere;
+    std::thread([&seenElsewhere] {
+        seenElsewhere = KXCoreTextFontDescriptor::overrideFontFamilyNameForCSSFontFamilyName(
+            QStringLiteral("Css"));
+    }).join();
+    EXPECT_EQ(seenElsewhere, QStringLiteral("Other"));
 }
 
 TEST(KXCoreTextFontDescriptor, InstalledFontsGiveTheShortestNamePerStyle) {
