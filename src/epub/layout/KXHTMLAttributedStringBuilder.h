@@ -4,7 +4,9 @@
 // elements, the pending text and the growing output, with per-tag start and end handlers.
 //
 // One builder serves one conversion, on the calling thread: generatedAttributedString() parses
-// and assembles there, and the will-flush callback and the tag handlers run there too.
+// and assembles there, and the will-flush callback and the tag handlers run there too. A long
+// chapter converts in pieces, each by a builder of its own: the first on the calling thread,
+// the others on the shared worker threads (see kConvertInPiecesOption).
 
 #include "epub/layout/KXHTMLParser.h"
 #include "platform/text/AttributedString.h"
