@@ -475,6 +475,8 @@ void KXHTMLAttributedStringBuilder::endBody() {
     if (body.pageBackgroundRange() == KXHTMLElement::RangeNone) {
         return;
     }
+    // The page background covers the whole chapter, which a piece is not.
+    pieceFailed_ = pieceFailed_ || pieceRole_ != PieceRole::Whole;
     const qsizetype length = output_->length();
     const platform::TextRange whole{0, length};
     if (body.hidePageNo()) {
@@ -609,6 +611,11 @@ void KXHTMLAttributedStringBuilder::endList() {
     }
     style->setTextLists(lists);
     if (!lists.isEmpty() || output_->isEmpty()) {
+        return;
+    }
+    // An empty list first in a piece would change the paragraph before the piece.
+    if (pieceRole_ == PieceRole::Later && output_->length() == 1) {
+        pieceFailed_ = true;
         return;
     }
 

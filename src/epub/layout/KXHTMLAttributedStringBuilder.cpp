@@ -10,6 +10,7 @@
 #include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "epub/layout/KXCoreTextParagraphStyle.h"
 #include "epub/layout/KXHTMLAttributedStringBuilderBoxSizes.h"
+#include "epub/layout/KXHTMLChapterSplit.h"
 #include "epub/layout/KXHTMLElement.h"
 #include "epub/layout/KXTextAttachment.h"
 #include "epub/layout/KXTextBlock.h"
@@ -19,7 +20,14 @@
 #include "epub/layout/NSMutableStringHTML.h"
 #include "epub/layout/NSStringHTML.h"
 #include "epub/layout/UIColorHTML.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/text/TextAttributeNames.h"
+
+#include <QtCore/QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include <unicode/uscript.h>
 
@@ -53,6 +61,8 @@ const QString KXHTMLAttributedStringBuilder::kPartRepeatLengthOption =
     QStringLiteral("KXPartRepeatLength");
 const QString KXHTMLAttributedStringBuilder::kSettledTextCallbackOption =
     QStringLiteral("KXSettledTextCallback");
+const QString KXHTMLAttributedStringBuilder::kConvertInPiecesOption =
+    QStringLiteral("KXConvertInPieces");
 const QString KXHTMLAttributedStringBuilder::kWillFlushBlockCallBackOption =
     QStringLiteral("KXWillFlushBlockCallBack");
 const QString KXHTMLAttributedStringBuilder::kRXFootnoteClassNameOption =
@@ -90,6 +100,22 @@ const QString kInlineDisplay = QStringLiteral("inline");
 const QString kUrlFunction = QStringLiteral("url(");
 
 constexpr qsizetype kPendingTextCapacity = 1000;
+
+// Chapters of this much markup or more convert in pieces of at least kMinPieceSize bytes, at
+// most kMaxPieces at once: below it, the pieces' own set-up and the layout waiting for the
+// later pieces cost more than they save. Asked for by the option, pieces may be smaller.
+constexpr qsizetype kPiecesMinInput = 128 * 1024;
+constexpr qsizetype kMinPieceSize = 16 * 1024;
+constexpr qsizetype kLeastPieceSize = 2 * 1024;
+constexpr int kMaxPieces = 4;
+// Elements that are never children of the plain containers the cuts stand in.
+const QSet<QString> kTagsOutsideContainers = {
+    QStringLiteral("li"),      QStringLiteral("td"),    QStringLiteral("th"),
+    QStringLiteral("tr"),      QStringLiteral("dd"),    QStringLiteral("dt"),
+    QStringLiteral("tbody"),   QStringLiteral("thead"), QStringLiteral("tfoot"),
+    QStringLiteral("caption"), QStringLiteral("option")};
+// The attribute of the newline that stands for the text before a piece.
+const QString kPieceStartKey = QStringLiteral("KXPieceStart");
 constexpr int kMinimumIndentBlanks = 2;
 constexpr char16_t kIdeographicSpace = 0x3000;
 
@@ -269,6 +295,40 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
     if (const QVariant name = options_.value(kTextEncodingNameDocumentOption); name.isValid()) {
         encoding = KXHTMLParser::encodingForIANACharSetName(name.toString());
     }
+    // Pieces where the chapter is long and nothing asks for its text as it converts line by line
+    // (the flush callback) or for its first part early.
+    const int pieces = std::min<int>(kMaxPieces, QThread::idealThreadCount());
+    const QVariant inPieces = options_.value(kConvertInPiecesOption);
+    if (pieceRole_ == PieceRole::Whole && encoding == KXHTMLParser::kUTF8StringEncoding &&
+        (inPieces.isValid() ? inPieces.toBool() : input_.size() >= kPiecesMinInput) && pieces > 1 &&
+        !willFlushCallback_ && !(partCallback_ && partRepeatLength_ <= 0)) {
+        // Sibling rules for elements that stand in plain containers would mostly stop the
+        // pieces from joining: such a chapter converts whole at once.
+        const QSet<QString> siblingTags = siblingRuleTags(*globalStyleSheet_);
+        const bool siblingRulesInContainers =
+            std::any_of(siblingTags.cbegin(), siblingTags.cend(),
+                        [](const QString& tag) { return !kTagsOutsideContainers.contains(tag); });
+        const auto split =
+            siblingRulesInContainers
+                ? std::nullopt
+                : KXHTMLChapterSplit::find(input_, pieces,
+                                           inPieces.isValid() ? kLeastPieceSize : kMinPieceSize);
+        if (split) {
+            qsizetype settled = 0;
+            const bool ok = convertInPieces(*split, settled);
+            if (ok) {
+                offerSettledText(true);
+                if (!output_->isEmpty() && !anchorOffsets_.isEmpty()) {
+                    output_->addAttribute(kAnchorOffsetKey, anchorOffsets_, {0, 1});
+                }
+                return output_;
+            }
+            setUpConversion();
+            // The first piece handed its text to the settled text callback as the whole does.
+            settledLength_ = settled;
+        }
+    }
+
     std::shared_ptr<KXHTMLParser> parser = KXHTMLParser::create(input_, encoding);
     // The parser keeps its delegate weakly; this handle lives as long as the parse.
     const std::shared_ptr<KXHTMLParserDelegate> self(this, [](KXHTMLParserDelegate*) {});
@@ -285,12 +345,226 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
     closeOpenElements();
     if (output_) {
         useProportionalQuotesInLatinText(*output_);
+        if (pieceRole_ != PieceRole::Whole) {
+            return output_;
+        }
         offerSettledText(true);
     }
     if (!output_->isEmpty() && !anchorOffsets_.isEmpty()) {
         output_->addAttribute(kAnchorOffsetKey, anchorOffsets_, {0, 1});
     }
     return output_;
+}
+
+QSet<QString> KXHTMLAttributedStringBuilder::siblingRuleTags(const KXCSSStylesheet& sheet) {
+    QSet<QString> tags;
+    const auto& rules = sheet.siblingStyles();
+    for (auto it = rules.cbegin(); it != rules.cend(); ++it) {
+        qsizetype end = 0;
+        while (end < it.key().size() &&
+               (it.key().at(end).isLetterOrNumber() || it.key().at(end) == QLatin1Char('-'))) {
+            ++end;
+        }
+        tags.insert(it.key().left(end).toLower());
+    }
+    return tags;
+}
+
+bool KXHTMLAttributedStringBuilder::convertInPieces(const KXHTMLChapterSplit& split,
+                                                    qsizetype& settled) {
+    // The first piece's text is the start of the whole: it goes to the part callback as it
+    // converts, as the whole's would. Every piece hands its settled paragraphs on as it
+    // converts, one piece at a time; what is left of each goes on once they are joined.
+    const auto relayLock = std::make_shared<std::mutex>();
+    SettledTextCallback relay;
+    if (settledCallback_) {
+        relay = [relayLock, callback = settledCallback_](platform::AttributedString text) {
+            const std::lock_guard lock(*relayLock);
+            return callback(std::move(text));
+        };
+    }
+    QVariantMap firstOptions = options_;
+    firstOptions.insert(kSettledTextCallbackOption, QVariant::fromValue(relay));
+    QVariantMap options = firstOptions;
+    options.remove(kPartCallbackOption);
+    const qsizetype count = split.cuts.size() + 1;
+    std::vector<std::unique_ptr<KXHTMLAttributedStringBuilder>> pieces;
+    pieces.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        pieces.push_back(std::make_unique<KXHTMLAttributedStringBuilder>(
+            split.piece(input_, i), i == 0 ? firstOptions : options));
+        pieces.back()->pieceRole_ = i == 0 ? PieceRole::First : PieceRole::Later;
+    }
+
+    // The later pieces go to the shared worker threads, whose font memos are warm; the calling
+    // thread converts the first and then any piece no worker has taken yet, so that the
+    // conversion never waits on workers all busy waiting in turn.
+    struct Shared {
+        std::vector<std::atomic<bool>> taken;
+        std::mutex mutex;
+        std::condition_variable finished;
+        qsizetype running = 0;
+        explicit Shared(qsizetype count)
+            : taken(count) {}
+    };
+    const auto shared = std::make_shared<Shared>(count);
+    const auto convert = [](const std::shared_ptr<Shared>& state, qsizetype index,
+                            KXHTMLAttributedStringBuilder* piece) {
+        if (state->taken[index].exchange(true)) {
+            return;
+        }
+        {
+            const std::lock_guard lock(state->mutex);
+            ++state->running;
+        }
+        piece->generatedAttributedString();
+        const std::lock_guard lock(state->mutex);
+        if (--state->running == 0) {
+            state->finished.notify_all();
+        }
+    };
+    const auto workers = platform::DispatchQueue::global(platform::DispatchQueue::Priority::High);
+    for (qsizetype i = 1; i < count; ++i) {
+        workers->async(
+            [shared, convert, i, piece = pieces[i].get()] { convert(shared, i, piece); });
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        convert(shared, i, pieces[i].get());
+    }
+    {
+        std::unique_lock lock(shared->mutex);
+        shared->finished.wait(lock, [&shared] { return shared->running == 0; });
+    }
+
+    settled = pieces.front()->settledLength_;
+    if (pieces.front()->stoppedAfterPart_ && pieces.front()->output_) {
+        // The part callback wanted no more.
+        output_ = std::move(pieces.front()->output_);
+        anchorOffsets_ = std::move(pieces.front()->anchorOffsets_);
+        stoppedAfterPart_ = true;
+        settledLength_ = settled;
+        return true;
+    }
+    platform::AttributedString joined = std::move(*pieces.front()->output_);
+    // The stretches of the joined text not yet handed on.
+    QList<platform::TextRange> unsettled{{settled, joined.length() - settled}};
+    QVariantMap anchors = std::move(pieces.front()->anchorOffsets_);
+    const platform::AttributeMap marker{{kPieceStartKey, true}};
+    for (qsizetype i = 1; i < count; ++i) {
+        const KXHTMLAttributedStringBuilder& before = *pieces[i - 1];
+        KXHTMLAttributedStringBuilder& piece = *pieces[i];
+        if (before.pieceFailed_ || piece.pieceFailed_ || !before.pieceEnd_.seen ||
+            !piece.pieceStart_.seen || !before.pieceEnd_.settled || !piece.pieceStart_.settled ||
+            before.pieceEnd_.needsNewlineBefore != piece.pieceStart_.needsNewlineBefore ||
+            before.pieceEnd_.outputHasNewline != piece.pieceStart_.outputHasNewline ||
+            before.pieceEnd_.ancestorNames != piece.pieceStart_.ancestorNames ||
+            before.pieceEnd_.ancestorFlags != piece.pieceStart_.ancestorFlags ||
+            before.pieceEnd_.ancestorAttributes != piece.pieceStart_.ancestorAttributes ||
+            joined.isEmpty() ||
+            (piece.pieceStart_.outputHasNewline && joined.string().back() != QLatin1Char('\n')) ||
+            !piece.output_ || piece.output_->isEmpty() ||
+            piece.output_->attributesAt(0) != marker) {
+            return false;
+        }
+        platform::AttributedString& text = *piece.output_;
+        // Where the newline before the piece was still to come, the piece wrote it after the one
+        // standing for the text before it, continuing that one's run (as it continues the run of
+        // the text before it in the whole), or on its own.
+        qsizetype from = 1;
+        platform::AttributeMap lentTo;
+        if (!piece.pieceStart_.outputHasNewline && text.length() > 1 &&
+            text.string().at(1) == QLatin1Char('\n') &&
+            text.attributesAt(1).count(kPieceStartKey) != 0) {
+            lentTo = text.attributesAt(1);
+            lentTo.erase(kPieceStartKey);
+            from = 2;
+        }
+        // The newline before the piece lent its attributes to nothing else.
+        bool lent = false;
+        text.enumerateAttribute(
+            kPieceStartKey, {from, text.length() - from},
+            [&lent](const platform::AttributeValue* value, platform::TextRange, bool& stop) {
+                lent = value != nullptr;
+                stop = lent;
+            });
+        if (lent) {
+            return false;
+        }
+        const qsizetype shift = joined.length() - 1;
+        for (auto it = piece.anchorOffsets_.cbegin(); it != piece.anchorOffsets_.cend(); ++it) {
+            anchors.insert(it.key(), quint64(it.value().toULongLong() + quint64(shift)));
+        }
+        if (from == 2) {
+            NSMutableAttributedStringHTML::appendString(joined, QStringLiteral("\n"));
+            for (const auto& [name, value] : lentTo) {
+                joined.addAttribute(name, value, {joined.length() - 1, 1});
+            }
+        }
+        joined.append(text.substring({from, text.length() - from}));
+        const qsizetype settledFrom = shift + std::max<qsizetype>(piece.settledLength_, 1);
+        unsettled.append({settledFrom, joined.length() - settledFrom});
+    }
+    if (!pieces.back()->pieceStart_.seen || pieces.back()->pieceEnd_.seen) {
+        return false;
+    }
+    output_ = std::move(joined);
+    anchorOffsets_ = std::move(anchors);
+    parseSucceeded_ = pieces.back()->parseSucceeded_;
+    for (const platform::TextRange& range : std::as_const(unsettled)) {
+        if (settledCallback_ && range.length > 0 && !settledCallback_(output_->substring(range))) {
+            settledCallback_ = nullptr;
+        }
+    }
+    settledLength_ = output_->length();
+    return true;
+}
+
+KXHTMLAttributedStringBuilder::PieceEdge KXHTMLAttributedStringBuilder::pieceEdge() {
+    PieceEdge edge;
+    edge.seen = true;
+    edge.needsNewlineBefore = needsNewlineBefore_;
+    edge.outputHasNewline = outputHasNewline_;
+    const bool blankPending =
+        !hasPendingText_ || std::all_of(pendingText_.cbegin(), pendingText_.cend(),
+                                        [](QChar c) { return c.isSpace(); });
+    edge.settled = blankPending && pendingAnchorNames_.isEmpty() && !needsListItemStart_ &&
+                   tableLevels_.size() == 1 && !pageBreakRangeOpen_;
+    for (std::shared_ptr<KXHTMLElement> element = currentElement_; element;
+         element = element->parent()) {
+        edge.ancestorNames.append(element->tagName() + u'|' + element->anchorName());
+        edge.ancestorFlags.append(element->topMarginUsed());
+        edge.ancestorFlags.append(element->pageBreakBefore());
+        edge.ancestorFlags.append(element->tagContentInvisible());
+        edge.ancestorFlags.append(element->preserveNewlines());
+        edge.ancestorNames.append(QString::number(int(element->displayStyle())));
+        edge.ancestorAttributes.push_back(element->attributesDictionary());
+    }
+    return edge;
+}
+
+void KXHTMLAttributedStringBuilder::beginPiece(bool newlineWritten) {
+    dropPendingText();
+    output_ = platform::AttributedString();
+    output_->append(QStringLiteral("\n"), {{kPieceStartKey, true}});
+    needsNewlineBefore_ = true;
+    outputHasNewline_ = newlineWritten;
+    needsListItemStart_ = false;
+    pendingAnchorNames_.clear();
+    anchorOffsets_.clear();
+    // The newline standing for the text before is no paragraph of the piece's own.
+    settledLength_ = output_->length();
+    // The containers open at the cut have had a block child before it.
+    pieceAncestors_.clear();
+    for (std::shared_ptr<KXHTMLElement> element = currentElement_; element && element->parent();
+         element = element->parent()) {
+        element->setTopMarginUsed(true);
+        pieceAncestors_.push_back(element.get());
+    }
+    // Sibling rules see the elements before the cut, which the piece has not: their children
+    // must be none that a sibling rule names.
+    siblingRuleTags_ = siblingRuleTags(*globalStyleSheet_);
+    pieceStart_ = pieceEdge();
+    pieceAwaitsFirstElement_ = true;
 }
 
 void KXHTMLAttributedStringBuilder::setUpConversion() {
@@ -387,12 +661,43 @@ quint32 KXHTMLAttributedStringBuilder::answeredMessages() const {
 }
 
 void KXHTMLAttributedStringBuilder::parserDidStartElement(
-    KXHTMLParser&, const QString& elementName, const std::optional<QVariantMap>& attributes) {
+    KXHTMLParser& parser, const QString& elementName,
+    const std::optional<QVariantMap>& attributes) {
+    if (pieceRole_ != PieceRole::Whole) {
+        if (pieceEnd_.seen) {
+            return;
+        }
+        if (elementName == QLatin1String(KXHTMLChapterSplit::kGapMarker)) {
+            currentElement_->setTopMarginUsed(true);
+            return;
+        }
+        if (elementName == QLatin1String(KXHTMLChapterSplit::kStartMarker) ||
+            elementName == QLatin1String(KXHTMLChapterSplit::kPendingStartMarker)) {
+            beginPiece(elementName == QLatin1String(KXHTMLChapterSplit::kStartMarker));
+            return;
+        }
+        if (elementName == QLatin1String(KXHTMLChapterSplit::kEndMarker)) {
+            pieceEnd_ = pieceEdge();
+            parser.abortParsing();
+            return;
+        }
+    }
     startElement(elementName, attributes.value_or(QVariantMap()));
+    if (pieceFailed_) {
+        // The chapter converts whole.
+        parser.abortParsing();
+    }
 }
 
 void KXHTMLAttributedStringBuilder::parserDidEndElement(KXHTMLParser& parser,
                                                         const QString& elementName) {
+    if (pieceRole_ != PieceRole::Whole &&
+        (pieceEnd_.seen || elementName == QLatin1String(KXHTMLChapterSplit::kGapMarker) ||
+         elementName == QLatin1String(KXHTMLChapterSplit::kStartMarker) ||
+         elementName == QLatin1String(KXHTMLChapterSplit::kPendingStartMarker) ||
+         elementName == QLatin1String(KXHTMLChapterSplit::kEndMarker))) {
+        return;
+    }
     endElement(elementName);
     if (settledCallback_) {
         offerSettledText(false);
@@ -461,6 +766,9 @@ void KXHTMLAttributedStringBuilder::offerSettledText(bool atEnd) {
 }
 
 void KXHTMLAttributedStringBuilder::parserFoundCharacters(KXHTMLParser&, const QString& string) {
+    if (pieceEnd_.seen) {
+        return;
+    }
     appendCharacters(string);
 }
 
@@ -471,6 +779,12 @@ void KXHTMLAttributedStringBuilder::parserFoundCDATA(KXHTMLParser&, const QByteA
 void KXHTMLAttributedStringBuilder::startElement(const QString& name,
                                                  const QVariantMap& attributes) {
     const std::shared_ptr<KXHTMLElement> parent = currentElement_;
+    if (!siblingRuleTags_.isEmpty() &&
+        (siblingRuleTags_.contains(name) || siblingRuleTags_.contains(QString())) &&
+        std::find(pieceAncestors_.cbegin(), pieceAncestors_.cend(), parent.get()) !=
+            pieceAncestors_.cend()) {
+        pieceFailed_ = true;
+    }
     std::shared_ptr<KXHTMLElement> element = parent->copy();
     element->setTagName(name);
     element->setTextScale(textScale_);
@@ -511,6 +825,11 @@ void KXHTMLAttributedStringBuilder::startElement(const QString& name,
         if (const auto block = element->textBlock(); block && inlineElement && afterText) {
             block->setIsBesidePreviousLine(true);
         }
+    }
+    if (pieceAwaitsFirstElement_) {
+        // The blanks before the cut, which the piece has not, are nothing before a block only.
+        pieceAwaitsFirstElement_ = false;
+        pieceFailed_ = pieceFailed_ || element->displayStyle() != KXHTMLElement::DisplayBlock;
     }
     const bool startsBlock = element->displayStyle() == KXHTMLElement::DisplayBlock ||
                              element->displayStyle() == KXHTMLElement::DisplayListItem;
@@ -607,6 +926,7 @@ void KXHTMLAttributedStringBuilder::endElement(const QString& name) {
     // its own.
     if (element->preserveNewlines() && element->displayStyle() != KXHTMLElement::DisplayInline &&
         !output_->isEmpty() && output_->string().back() == QChar(kLineSeparator)) {
+        pieceFailed_ = pieceFailed_ || (pieceRole_ == PieceRole::Later && output_->length() == 1);
         output_->deleteCharacters({output_->length() - 1, 1});
     }
 

@@ -4,7 +4,9 @@
 // elements, the pending text and the growing output, with per-tag start and end handlers.
 //
 // One builder serves one conversion, on the calling thread: generatedAttributedString() parses
-// and assembles there, and the will-flush callback and the tag handlers run there too.
+// and assembles there, and the will-flush callback and the tag handlers run there too. A long
+// chapter converts in pieces, each by a builder of its own: the first on the calling thread,
+// the others on the shared worker threads (see kConvertInPiecesOption).
 
 #include "epub/layout/KXHTMLParser.h"
 #include "platform/text/AttributedString.h"
@@ -13,6 +15,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QPointF>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
@@ -22,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class KXCSSStylesheet;
 class KXCoreTextFontDescriptor;
@@ -31,6 +35,7 @@ class KXTableColumnMeasures;
 class KXHTMLAttributedStringBuilderBoxSizes;
 class KXHTMLElement;
 class KXTextBlock;
+struct KXHTMLChapterSplit;
 
 class KXHTMLAttributedStringBuilder final : public KXHTMLParserDelegate {
 public:
@@ -45,7 +50,9 @@ public:
     // them, so that they can be shaped while the rest converts. The stretches end to end are the
     // finished text's characters; what later elements add to them (a table's cell measures, a
     // page break, a collapsed margin) leaves their shaping as it is but for rare cases, which
-    // are shaped again. Answering false asks for no more stretches.
+    // are shaped again. Answering false asks for no more stretches. A chapter converting in
+    // pieces hands on each piece's stretches as it goes (one call at a time, not in order) and
+    // the rest once the pieces are joined.
     using SettledTextCallback = std::function<bool(platform::AttributedString)>;
 
     // Conversion option keys. Values: an IANA name (QString); a number; a
@@ -77,6 +84,10 @@ public:
     // when that is more (each part the whole text so far).
     static const QString kPartRepeatLengthOption;    // qint64, characters
     static const QString kSettledTextCallbackOption; // SettledTextCallback
+    // Whether a chapter converts in pieces side by side where its markup allows (the text is
+    // the same either way): true whatever its length, false never; without the option, a
+    // chapter of 128 KB of markup or more.
+    static const QString kConvertInPiecesOption; // bool
 
     // Attribute keys the builder writes itself (the page-break and table-cell keys are the
     // layout frame's).
@@ -145,6 +156,33 @@ private:
         // What each column's text asks of its width.
         std::shared_ptr<KXTableColumnMeasures> measures;
     };
+
+    // A long chapter converts in pieces side by side (see KXHTMLChapterSplit), each piece by a
+    // builder of its own, joined in order. A piece after the first starts with one newline
+    // standing for the text before it, and each piece reports the state of the conversion where
+    // it starts and ends; the pieces are joined only where those agree with what the chapter
+    // converted whole would have had, and the chapter converts whole otherwise.
+    enum class PieceRole { Whole, First, Later };
+    // What the conversion holds at the cut where a piece starts or ends.
+    struct PieceEdge {
+        bool seen = false;
+        bool settled = false;
+        bool needsNewlineBefore = false;
+        bool outputHasNewline = false;
+        std::vector<platform::AttributeMap> ancestorAttributes;
+        QList<QString> ancestorNames;
+        QList<bool> ancestorFlags;
+    };
+    PieceEdge pieceEdge();
+    // Sets the state a piece after the first starts from: after a paragraph whose newline is
+    // written, or else one whose newline is still to come.
+    void beginPiece(bool newlineWritten);
+    // Converts in pieces; false (nothing offered to the callbacks) when the pieces cannot be
+    // joined into the chapter's own text.
+    // The tags sibling rules of `sheet` name (empty for any tag).
+    static QSet<QString> siblingRuleTags(const KXCSSStylesheet& sheet);
+    // `settled` is the length of the text the first piece handed to the settled text callback.
+    bool convertInPieces(const KXHTMLChapterSplit& split, qsizetype& settled);
 
     // Steps of the conversion, in order.
     void setUpConversion();
@@ -235,6 +273,15 @@ private:
     bool currentElementIsEmpty_ = false;
     bool pageBreakRangeOpen_ = false;
     platform::TextRange pageBreakRange_{platform::TextRange::kNotFound, 0};
+    PieceRole pieceRole_ = PieceRole::Whole;
+    bool pieceFailed_ = false;
+    bool pieceAwaitsFirstElement_ = false;
+    PieceEdge pieceStart_;
+    PieceEdge pieceEnd_;
+    // The containers open where a later piece starts, and the tags sibling rules name (empty
+    // for any tag).
+    std::vector<const KXHTMLElement*> pieceAncestors_;
+    QSet<QString> siblingRuleTags_;
     QHash<QString, Handler> startHandlers_;
     QHash<QString, Handler> endHandlers_;
     QList<TableLevel> tableLevels_;
