@@ -164,16 +164,8 @@ int main(int argc, char** argv) {
         return readerbench::runPerDevice(argc, argv);
     }
     benchmark::Initialize(&argc, argv);
-    QString device = QStringLiteral("phone");
-    QStringList books;
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument == QLatin1String("--device") && i + 1 < argc) {
-            device = QString::fromLocal8Bit(argv[++i]);
-        } else {
-            books << argument;
-        }
-    }
+    const QString device = readerbench::deviceArgument(argc, argv);
+    QStringList books = readerbench::bookArguments(argc, argv);
     if (!platform::DeviceProfile::setCurrent(device)) {
         fprintf(stderr, "bench_reader: unknown device %s\n", qPrintable(device));
         return 2;

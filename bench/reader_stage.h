@@ -118,6 +118,20 @@ inline QString deviceArgument(int argc, char** argv) {
     return {};
 }
 
+// The arguments that are not `--device NAME` (nor the benchmark library's own, which
+// benchmark::Initialize has taken out): the books to read.
+inline QStringList bookArguments(int argc, char** argv) {
+    QStringList books;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--device") {
+            ++i;
+        } else {
+            books << QString::fromLocal8Bit(argv[i]);
+        }
+    }
+    return books;
+}
+
 // Runs this program once for the phone and once for the tablet with the same arguments and
 // passes its output on; the worst exit status.
 inline int runPerDevice(int argc, char** argv) {

@@ -110,16 +110,9 @@ int main(int argc, char** argv) {
         return readerbench::runPerDevice(argc, argv);
     }
     benchmark::Initialize(&argc, argv);
-    QString device = QStringLiteral("phone");
-    QString book;
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument == QLatin1String("--device") && i + 1 < argc) {
-            device = QString::fromLocal8Bit(argv[++i]);
-        } else {
-            book = argument;
-        }
-    }
+    const QString device = readerbench::deviceArgument(argc, argv);
+    const QStringList books = readerbench::bookArguments(argc, argv);
+    QString book = books.isEmpty() ? QString() : books.last();
     if (!platform::DeviceProfile::setCurrent(device)) {
         fprintf(stderr, "bench_reader_theme: unknown device %s\n", qPrintable(device));
         return 2;

@@ -277,15 +277,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_reader_turn: unknown device %s\n", qPrintable(device));
         return 2;
     }
-    QStringList books;
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument == QLatin1String("--device")) {
-            ++i;
-        } else {
-            books << argument;
-        }
-    }
+    QStringList books = readerbench::bookArguments(argc, argv);
     QTemporaryDir scratch;
     if (books.isEmpty()) {
         books = readerbench::defaultBooks(scratch.path());
