@@ -27,4 +27,24 @@ struct SheetRegistrar {
     SheetRegistrar(const char* name, const char* description, OpenSheet open);
 };
 
+// The tools that have an option of their own (`--search WORD`, `--end-page`): the option's
+// value, empty for an option without one, is handed over with the reader.
+using OpenTool = std::function<void(ReadBookViewController* reader, const QString& value)>;
+
+struct Tool {
+    // The value's name in the help text; empty for an option that takes none.
+    QString valueName;
+    QString description;
+    OpenTool open;
+};
+
+// By option name, without the dashes.
+const std::map<QString, Tool>& tools();
+
+// `static readertool::ToolRegistrar t("search", "WORD", "what it shows", fn);`
+struct ToolRegistrar {
+    ToolRegistrar(const char* option, const char* valueName, const char* description,
+                  OpenTool open);
+};
+
 } // namespace readertool

@@ -5,8 +5,9 @@
 // user font and reads with it). The book is imported into the app home as a document, as
 // `zozuru BOOK.epub` does. The screen's keys turn pages (Left/Right, Page Up/Down and Space).
 // With --sheet one of the settings sheets or screens opens over the page once it is set up
-// (`--sheet list` names them). With --out the screen is drawn after N forward turns (and the
-// sheet, when one is named) into a PNG and the tool ends.
+// (`--sheet list` names them); the tools with options of their own (--search WORD and the
+// like, listed by --help) open the same way. With --out the screen is drawn after N forward turns
+// (and the sheet, when one is named) into a PNG and the tool ends.
 
 #include "app/EpubFileOpener.h"
 #include "controller/bookshelf/read/ReaderManager.h"
@@ -27,6 +28,9 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -89,6 +93,16 @@ int main(int argc, char** argv) {
                                    QStringLiteral("A settings sheet to open over the page."),
                                    QStringLiteral("NAME"));
     parser.addOptions({device, theme, turnMode, fontLevel, font, sheet, turns, out});
+    // The tools with options of their own; the first one given opens.
+    const auto& tools = readertool::tools();
+    std::vector<std::pair<QCommandLineOption, const readertool::Tool*>> toolOptions;
+    for (const auto& [name, tool] : tools) {
+        toolOptions.emplace_back(tool.valueName.isEmpty()
+                                     ? QCommandLineOption(name, tool.description)
+                                     : QCommandLineOption(name, tool.description, tool.valueName),
+                                 &tool);
+        parser.addOption(toolOptions.back().first);
+    }
     parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB file."));
     parser.process(app);
     QTextStream err(stderr);
@@ -142,9 +156,16 @@ int main(int argc, char** argv) {
 
     EpubFileOpener opener;
     ReadBookViewController* reader = opener.presentBook(book, &root);
+    const auto chosenTool =
+        std::find_if(toolOptions.begin(), toolOptions.end(),
+                     [&](const auto& tool) { return parser.isSet(tool.first); });
+    const bool opensSomething = chosenSheet != sheets.end() || chosenTool != toolOptions.end();
     const auto openSheet = [&] {
         if (chosenSheet != sheets.end()) {
             chosenSheet->second.open(reader);
+        }
+        if (chosenTool != toolOptions.end()) {
+            chosenTool->second->open(reader, parser.value(chosenTool->first));
         }
     };
     if (!parser.isSet(out)) {
@@ -156,7 +177,7 @@ int main(int argc, char** argv) {
                 openSheet();
             }
         });
-        if (chosenSheet != sheets.end()) {
+        if (opensSomething) {
             poll.start(50);
         }
         return QApplication::exec();
