@@ -181,9 +181,8 @@ QSizeF PopoverPresenter::popoverContentSize() const {
 }
 
 void PopoverPresenter::setPopoverContentSize(const QSizeF& size) {
-    const QSizeF before = popoverContentSize();
     contentSize_ = size;
-    if (!isPopoverVisible() || !window_ || popoverContentSize() == before) {
+    if (!isPopoverVisible() || !window_) {
         return;
     }
     // The content stays shown: the panel is made again for the new size, without a fade.

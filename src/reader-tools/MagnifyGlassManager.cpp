@@ -1,7 +1,6 @@
 #include "reader-tools/MagnifyGlassManager.h"
 
 #include "platform/components/MagnifierView.h"
-#include "reader-tools/MagnifyGlassDelegate.h"
 
 MagnifyGlassManager::MagnifyGlassManager() = default;
 

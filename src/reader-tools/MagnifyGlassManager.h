@@ -7,12 +7,11 @@
 // shown in when that view is destroyed, and a later show makes a new one. Main thread only.
 
 #include "platform/views/WeakDelegate.h"
+#include "reader-tools/MagnifyGlassDelegate.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointF>
 #include <QtCore/QPointer>
-
-class MagnifyGlassDelegate;
 
 namespace platform {
 class MagnifierView;

@@ -4,9 +4,11 @@
 
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/layout/KXAttributedTextContentView.h"
+#include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "platform/components/PopoverPresenter.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/text/AttributedString.h"
+#include "platform/views/PopoverPresentationController.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/Window.h"
 #include "reader-tools/FootnoteDetailVC.h"
@@ -121,6 +123,164 @@ TEST(FootnoteTest, OnASmallPhoneTheSizesAreThoseOfTheTextOrTheGreatest) {
     const auto longNote = popupWith(noteOf(40));
     EXPECT_EQ(longNote->view()->frame().height(), 200);
     EXPECT_EQ(longNote->preferredContentSize(), QSizeF(300, 220));
+}
+
+TEST(FootnoteTest, TheMarkupIsWrappedInTheFootnoteClass) {
+    struct Case {
+        QString markup;
+        QString html;
+    };
+    const Case cases[] = {
+        {QStringLiteral("<p>See p. 12.</p>"),
+         QStringLiteral("<div class='rxfootnote'><p>See p. 12.</p></div>")},
+        {QString(), QStringLiteral("<div class='rxfootnote'></div>")},
+        {QStringLiteral("100%@home"), QStringLiteral("<div class='rxfootnote'>100%@home</div>")},
+    };
+    for (const Case& c : cases) {
+        FootnoteDetailVC popup(QStringLiteral("first"), QUrl(), nullptr);
+        popup.setHtml(c.markup);
+        EXPECT_EQ(popup.html(), c.html);
+        EXPECT_FALSE(popup.isViewLoaded()) << "a new note before the view waits for it";
+    }
+}
+
+TEST(FootnoteTest, MarkupOfNothingGivesAnEmptyPopup) {
+    ASSERT_TRUE(DeviceProfile::setCurrent(QStringLiteral("phone-small")));
+    for (const QString& markup : {QString(), QStringLiteral("<span></span>")}) {
+        const auto popup = popupWith(markup);
+        const platform::AttributedString* text = popup->attriContentView()->attributedString();
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->string().trimmed().isEmpty());
+        const double height = popup->view()->frame().height();
+        EXPECT_LT(height, 30);
+        EXPECT_EQ(popup->preferredContentSize(), QSizeF(300, height + 20));
+    }
+}
+
+TEST(FootnoteTest, TheReadersSizeAndSpacingApply) {
+    ASSERT_TRUE(DeviceProfile::setCurrent(QStringLiteral("phone-small")));
+    ReaderManager& reader = ReaderManager::sharedManager();
+    reader.setFontSizeType(0);
+    reader.setLineHeightLv(0);
+    reader.setParaMarginLv(0);
+    const double small = popupWith(noteOf(3))->attriContentView()->frame().height();
+    reader.setFontSizeType(5);
+    const double large = popupWith(noteOf(3))->attriContentView()->frame().height();
+    EXPECT_GT(large, small * 1.3) << "the text scale enlarges the note";
+    reader.setLineHeightLv(2);
+    reader.setParaMarginLv(-2);
+    const auto spaced = popupWith(noteOf(3));
+    const KXLineMarginScale scale = spaced->attriContentView()->mScale();
+    EXPECT_EQ(scale.lineHeightScale, 1.4);
+    EXPECT_EQ(scale.paraMarginScale, 0.6);
+}
+
+TEST(FootnoteTest, TheTextIsDrawnInDarkGrey) {
+    ASSERT_TRUE(DeviceProfile::setCurrent(QStringLiteral("phone-small")));
+    const auto popup = popupWith(QStringLiteral("<p>WWW MMM HHH</p>"));
+    platform::View* view = popup->view();
+    QImage image(int(view->bounds().width()), int(view->bounds().height()),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        view->render(painter);
+    }
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            EXPECT_LE(std::abs(qRed(pixel) - qBlue(pixel)), 2) << "grey only";
+            darkest = std::min(darkest, qGray(pixel));
+        }
+    }
+    EXPECT_NEAR(darkest, 68, 3);
+}
+
+// Writes a PNG of `size` pixels at `path`.
+void writePicture(const QString& path, const QSize& size) {
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 40, 40));
+    ASSERT_TRUE(picture.save(path));
+}
+
+TEST(FootnoteTest, PicturesAreFoundBesideTheChapterFile) {
+    ASSERT_TRUE(DeviceProfile::setCurrent(QStringLiteral("phone-small")));
+    QTemporaryDir book;
+    ASSERT_TRUE(QDir(book.path()).mkpath(QStringLiteral("OEBPS/images")));
+    writePicture(book.filePath(QStringLiteral("OEBPS/images/seal.png")), QSize(60, 120));
+    const QUrl chapter = QUrl::fromLocalFile(book.filePath(QStringLiteral("OEBPS/ch01.xhtml")));
+    const QString markup = QStringLiteral("<p>Seal:</p><p><img src=\"images/seal.png\"/></p>");
+    const double withFile = popupWith(markup, chapter)->attriContentView()->frame().height();
+    const double without = popupWith(markup)->attriContentView()->frame().height();
+    EXPECT_GE(withFile, without + 50) << "the picture is laid out only when it is found";
+}
+
+// A reading screen that makes the views of links.
+class LinkViews : public QObject, public KXAttributedTextContentViewDelegate {
+public:
+    int asked = 0;
+    unsigned answeredCalls() const override { return AnswersViewForLink; }
+    platform::View* attributedTextContentViewViewForLink(KXAttributedTextContentView*, const QUrl&,
+                                                         const QString&,
+                                                         const QRectF& frame) override {
+        ++asked;
+        return new platform::View(frame);
+    }
+};
+
+TEST(FootnoteTest, LinksInTheNoteAskTheReadingScreenForTheirViews) {
+    ASSERT_TRUE(DeviceProfile::setCurrent(QStringLiteral("phone-small")));
+    LinkViews screen;
+    const QString markup = QStringLiteral("<p>See <a href=\"ch02.xhtml#n3\">note 3</a>.</p>");
+    FootnoteDetailVC popup(markup, QUrl(), &screen);
+    EXPECT_EQ(popup.delegate(), &screen);
+    popup.caculateContentSize();
+    EXPECT_EQ(popup.attriContentView()->delegate(), &screen);
+    popup.attriContentView()->layoutIfNeeded();
+    EXPECT_GE(screen.asked, 1);
+
+    LinkViews other;
+    popup.setDelegate(&other);
+    EXPECT_EQ(popup.attriContentView()->delegate(), &other);
+    popup.setHtml(markup + QStringLiteral(" "));
+    popup.attriContentView()->layoutIfNeeded();
+    EXPECT_GE(other.asked, 1);
+}
+
+TEST(FootnoteTest, ANewNoteInAShownPopupReplacesTheTextAndResizesThePopover) {
+    ASSERT_TRUE(DeviceProfile::setCurrent(QStringLiteral("phone-small")));
+    platform::Window window;
+    window.makeKeyAndVisible();
+    auto* link = new platform::View(QRectF(100, 40, 30, 20));
+    window.addSubview(link);
+    auto* popup = new FootnoteDetailVC(noteOf(1), QUrl(), nullptr);
+    const QSizeF first = popup->caculateContentSize();
+    platform::PopoverPresenter popover(popup);
+    platform::PopoverAppearance look = popover.appearance();
+    look.contentInsets = platform::EdgeInsets::uniform(0);
+    popover.setAppearance(look);
+    popover.setPopoverLayoutMargins(platform::EdgeInsets::uniform(0));
+    popover.presentPopoverFromRect(link->bounds(), link,
+                                   platform::PopoverPresentationController::ArrowUp |
+                                       platform::PopoverPresentationController::ArrowDown,
+                                   false);
+    ASSERT_TRUE(popover.isPopoverVisible());
+    EXPECT_EQ(popover.contentFrameInWindow().size(), first);
+
+    popup->setHtml(noteOf(40));
+    const platform::AttributedString* text = popup->attriContentView()->attributedString();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->string().contains(QStringLiteral("Note 40")));
+    EXPECT_EQ(popup->preferredContentSize(), QSizeF(300, 220));
+    EXPECT_TRUE(popover.isPopoverVisible());
+    EXPECT_EQ(popover.contentFrameInWindow().size(), QSizeF(300, 220));
+
+    popup->setHtml(noteOf(1));
+    EXPECT_FALSE(popup->attriContentView()->attributedString()->string().contains(
+        QStringLiteral("Note 40")));
+    EXPECT_EQ(popup->preferredContentSize(), first) << "it does not widen with each new note";
+    EXPECT_EQ(popover.contentFrameInWindow().size(), first);
 }
 
 } // namespace
