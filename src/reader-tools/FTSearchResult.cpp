@@ -4,6 +4,7 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 
@@ -55,8 +56,13 @@ FTSearchResult::FTSearchResult(const QString& fullText, const QString& keyWord, 
         qint32 start = sentences->first();
         for (qint32 end = sentences->next(); end != icu::BreakIterator::DONE;
              start = end, end = sentences->next()) {
+            // The sentence without the spaces and line ends that follow it.
+            qint32 last = end;
+            while (last > start && u_isWhitespace(window.charAt(last - 1))) {
+                --last;
+            }
             const quint64 a = windowStart + quint64(start);
-            const quint64 b = quint64(end - start);
+            const quint64 b = quint64(last - start);
             if (a <= location && a + b >= matchingRange.end()) {
                 range_ = Range{a, b};
                 break;

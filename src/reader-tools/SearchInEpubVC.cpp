@@ -57,6 +57,10 @@ SearchInEpubVC::~SearchInEpubVC() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+void SearchInEpubVC::setDelegate(SearchInEpubVCDelegate* delegate) {
+    delegate_.reset(delegate);
+}
+
 // ---- View life ----
 
 void SearchInEpubVC::loadView() {

@@ -70,7 +70,7 @@ public:
     SearchResultNavigator* resultNavigator();
 
     SearchInEpubVCDelegate* delegate() const { return delegate_.get(); }
-    void setDelegate(SearchInEpubVCDelegate* delegate) { delegate_.reset(delegate); }
+    void setDelegate(SearchInEpubVCDelegate* delegate);
     const QString& keyWord() const { return keyWord_; }
     qint64 progress() const { return progress_; }
     const std::map<qint64, std::shared_ptr<FTSearchKit>>& searchingKits() const {

@@ -109,7 +109,7 @@ TEST(SearchKit, ASentenceGivesOneResultAtItsFirstMatch) {
     ASSERT_EQ(search->listener.results.size(), 1u);
     const auto& result = search->listener.results.front();
     EXPECT_EQ(result->keyWordRange(), (Range{quint64(text.indexOf(QStringLiteral("cat"))), 3}));
-    EXPECT_EQ(result->string(), QStringLiteral("The cat saw a cat and another cat. "));
+    EXPECT_EQ(result->string(), QStringLiteral("The cat saw a cat and another cat."));
     EXPECT_EQ(result->range().location, quint64(text.indexOf(QStringLiteral("The cat"))));
     EXPECT_EQ(result->string(),
               text.mid(qsizetype(result->range().location), qsizetype(result->range().length)));
@@ -134,7 +134,9 @@ TEST(SearchKit, TheDigestIsTheSentenceAroundTheMatchInsideTheWindow) {
          {200, 110}},
         {"match in the middle", QString(150, QLatin1Char('x')) + key + run200, {150, 3}, {50, 200}},
         // Sentence ends inside the window: the sentence holding the match.
-        {"sentence inside", QStringLiteral("Aaaa bbb. Cc key dd. Eee ff."), {13, 3}, {10, 11}},
+        {"sentence inside", QStringLiteral("Aaaa bbb. Cc key dd. Eee ff."), {13, 3}, {10, 10}},
+        // The line end after a paragraph's last sentence is left out too.
+        {"paragraph end", QStringLiteral("Aa. Bb key.\nCc."), {7, 3}, {4, 7}},
         // A match across a sentence end: no sentence holds it, the digest is the match.
         {"across sentences", QStringLiteral("Aaaa key. Key bb."), {5, 8}, {5, 8}},
     };
