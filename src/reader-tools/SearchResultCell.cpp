@@ -10,6 +10,7 @@
 
 #include <unicode/regex.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,7 +22,12 @@ qreal digestBottomMargin(const SearchResultCell::Metrics& m) {
 
 platform::StyledText digestText(const QString& digest, const QString& keyWord) {
     platform::StyledText text(digest);
-    text.minimumLineHeight = SearchResultCell::metrics().digestLineHeight;
+    const SearchResultCell::Metrics m = SearchResultCell::metrics();
+    // Lines exactly the digest's line height: taller ones where the font's own is shorter,
+    // pulled together where it is taller.
+    text.minimumLineHeight = m.digestLineHeight;
+    text.lineSpacing = std::min<qreal>(
+        0, m.digestLineHeight - platform::fontLineHeight(platform::systemFont(m.digestFontSize)));
     if (digest.isEmpty() || keyWord.isEmpty()) {
         return text;
     }

@@ -3,10 +3,10 @@
 // second search that must not file anything of the first.
 
 #include "app/QEBConstants.h"
+#include "platform/components/InfiniteScroll.h"
 #include "platform/views/Button.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/Label.h"
-#include "platform/components/InfiniteScroll.h"
 #include "reader-tools/FTSearchKit.h"
 #include "reader-tools/SearchResultCell.h"
 #include "tests/reader-tools/SearchSupport.h"
@@ -56,9 +56,9 @@ TEST_F(SearchScreen, RowsShowTheDigestInTraditionalCharactersWhenTheReaderDoes) 
 }
 
 TEST_F(SearchScreen, ABookWithoutTheKeyWordIsSearchedToTheEndThenSaysSo) {
-    SearchInEpubVC* screen = open({sentencesWith(QStringLiteral("cat"), 3),
-                                   sentencesWith(QStringLiteral("dog"), 3),
-                                   sentencesWith(QStringLiteral("cow"), 3)});
+    SearchInEpubVC* screen =
+        open({sentencesWith(QStringLiteral("cat"), 3), sentencesWith(QStringLiteral("dog"), 3),
+              sentencesWith(QStringLiteral("cow"), 3)});
     search(QStringLiteral("whale"));
     ASSERT_TRUE(testsupport::waitUntil([] { return hudStatus() == QStringLiteral("无搜索结果"); }));
     EXPECT_EQ(screen->progress(), 2);
@@ -67,9 +67,9 @@ TEST_F(SearchScreen, ABookWithoutTheKeyWordIsSearchedToTheEndThenSaysSo) {
 }
 
 TEST_F(SearchScreen, TheSearchPausesAfterAChapterThatFillsAnotherScreenful) {
-    SearchInEpubVC* screen = open({sentencesWith(QStringLiteral("whale"), 12),
-                                   sentencesWith(QStringLiteral("whale"), 5),
-                                   sentencesWith(QStringLiteral("whale"), 1)});
+    SearchInEpubVC* screen =
+        open({sentencesWith(QStringLiteral("whale"), 12), sentencesWith(QStringLiteral("whale"), 5),
+              sentencesWith(QStringLiteral("whale"), 1)});
     // A list ten one-line rows high.
     platform::TableView* list = screen->tableView();
     const qreal row = SearchResultCell::cellHeightWithFTSearchResult(
@@ -145,8 +145,8 @@ TEST_F(SearchScreen, NextSkipsTheMatchesOnThePageShown) {
 }
 
 TEST_F(SearchScreen, PreviousAndNextSayWhenThereIsNoFurtherMatch) {
-    SearchInEpubVC* screen = open({sentencesWith(QStringLiteral("whale"), 2),
-                                   sentencesWith(QStringLiteral("seal"), 2)});
+    SearchInEpubVC* screen =
+        open({sentencesWith(QStringLiteral("whale"), 2), sentencesWith(QStringLiteral("seal"), 2)});
     search(QStringLiteral("whale"));
     ASSERT_TRUE(waitForChapter(1));
     const std::vector<qint64> matches = matchLocations(0);
@@ -178,9 +178,9 @@ TEST_F(SearchScreen, PreviousAndNextSayWhenThereIsNoFurtherMatch) {
 }
 
 TEST_F(SearchScreen, NextRunsTheUnsearchedChaptersUntilAMatch) {
-    SearchInEpubVC* screen = open({sentencesWith(QStringLiteral("whale"), 12),
-                                   sentencesWith(QStringLiteral("seal"), 2),
-                                   sentencesWith(QStringLiteral("whale"), 2)});
+    SearchInEpubVC* screen =
+        open({sentencesWith(QStringLiteral("whale"), 12), sentencesWith(QStringLiteral("seal"), 2),
+              sentencesWith(QStringLiteral("whale"), 2)});
     platform::TableView* list = screen->tableView();
     const qreal row = SearchResultCell::cellHeightWithFTSearchResult(
         QLatin1String(SearchInEpubVC::kOneLineDigest), list->bounds().width());
@@ -210,8 +210,8 @@ TEST_F(SearchScreen, ASecondSearchFilesNothingOfTheFirst) {
     for (int i = 0; i < 40; ++i) {
         many += sentencesWith(QStringLiteral("alpha"), 100);
     }
-    SearchInEpubVC* screen =
-        open({many + sentencesWith(QStringLiteral("beta"), 1), sentencesWith(QStringLiteral("alpha beta"), 2)});
+    SearchInEpubVC* screen = open({many + sentencesWith(QStringLiteral("beta"), 1),
+                                   sentencesWith(QStringLiteral("alpha beta"), 2)});
     search(QStringLiteral("alpha"));
     ASSERT_TRUE(testsupport::waitUntil([screen] { return !screen->searchingKits().empty(); }));
     const std::shared_ptr<FTSearchKit> first = screen->searchingKits().begin()->second;
