@@ -83,10 +83,11 @@ void FTSearchKit::runPass(qint64 page) {
     FTSearchResult::Range lastDigest;
 
     const icu::UnicodeString text = platform::IcuBridge::toIcu(fullText_);
-    const std::unique_ptr<icu::BreakIterator> sentences = FTSearchResult::makeSentenceIterator();
+    // Made at the first match: most chapters of a rare keyword never need one.
+    std::unique_ptr<icu::BreakIterator> sentences;
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::RegexMatcher> matcher(exp_->matcher(text, status));
-    if (U_FAILURE(status) || !sentences) {
+    if (U_FAILURE(status)) {
         setSearching(false);
         return;
     }
@@ -103,8 +104,13 @@ void FTSearchKit::runPass(qint64 page) {
             found = matcher->find();
             continue;
         }
-        auto result = FTSearchResult::resultWithFullText(fullText_, keyWord_, {start, end - start},
-                                                         *sentences);
+        if (!sentences) {
+            sentences = FTSearchResult::makeSentenceIterator();
+        }
+        const FTSearchResult::Range match{start, end - start};
+        auto result =
+            sentences ? FTSearchResult::resultWithFullText(fullText_, keyWord_, match, *sentences)
+                      : FTSearchResult::resultWithFullText(fullText_, keyWord_, match);
         if (result) {
             result->setTag(tag_);
             lastDigest = result->range();

@@ -12,6 +12,7 @@
 
 #include "reader-tools/FTSearchKitDelegate.h"
 
+#include "platform/views/Button.h"
 #include "platform/views/SearchBar.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
@@ -28,10 +29,6 @@ class FTSearchKit;
 class FTSearchResult;
 class SearchInEpubVCDelegate;
 class SearchResultNavigator;
-
-namespace platform {
-class Button;
-}
 
 class SearchInEpubVC : public platform::ViewController,
                        public platform::TableViewDataSource,
