@@ -111,7 +111,11 @@ void SearchInEpubVC::setupSearchBar() {
         container->addSubview(bar);
         navigationItem()->setTitleView(container);
     } else {
-        bar->setFrame(QRectF(0, 0, view()->bounds().width(), platform::SearchBar::kHeight));
+        // The view has no size of its own yet when it loads: the phone's screen width.
+        const qreal width = view()->bounds().width() > 0
+                                ? view()->bounds().width()
+                                : platform::DeviceProfile::current().screenSize().width();
+        bar->setFrame(QRectF(0, 0, width, platform::SearchBar::kHeight));
         navigationItem()->setTitleView(bar);
     }
     searchBar_ = bar;
