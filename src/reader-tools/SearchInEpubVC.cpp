@@ -167,6 +167,10 @@ void SearchInEpubVC::hideKeyboard() {
     if (searchBar_) {
         searchBar_->resignFirstResponder();
     }
+    // The field's cancel button closes the screen also while the keyboard is down.
+    if (cancelBtn_) {
+        cancelBtn_->setEnabled(true);
+    }
 }
 
 // ---- Search ----
@@ -189,7 +193,6 @@ void SearchInEpubVC::searchBarCancelButtonClicked(platform::SearchBar*) {
 }
 
 void SearchInEpubVC::searchBarTextDidEndEditing(platform::SearchBar*) {
-    // The field's cancel button closes the screen also while the keyboard is down.
     if (cancelBtn_) {
         cancelBtn_->setEnabled(true);
     }
@@ -220,6 +223,7 @@ void SearchInEpubVC::beginSearchingAtChapter(qint64 chapterIndex) {
         chapter = chapters[size_t(chapterIndex)];
     }
     const QString keyWord = keyWord_;
+    ++readingChapters_;
     QPointer<SearchInEpubVC> self(this);
     platform::DispatchQueue::global(platform::DispatchQueue::Priority::High)
         ->async([self, chapter, chapterIndex, keyWord] {
@@ -236,6 +240,7 @@ void SearchInEpubVC::beginSearchingAtChapter(qint64 chapterIndex) {
 }
 
 void SearchInEpubVC::startKit(qint64 chapterIndex, const QString& keyWord, const QString& text) {
+    --readingChapters_;
     if (keyWord != keyWord_) {
         return;
     }
@@ -244,6 +249,12 @@ void SearchInEpubVC::startKit(qint64 chapterIndex, const QString& keyWord, const
     kit->setDelegate(this);
     searchingKits_[chapterIndex] = kit;
     kit->beginSearchAtPage(1);
+}
+
+bool SearchInEpubVC::isSearching() const {
+    return readingChapters_ > 0 ||
+           std::any_of(searchingKits_.begin(), searchingKits_.end(),
+                       [](const auto& entry) { return !entry.second->isCancelled(); });
 }
 
 bool SearchInEpubVC::isCurrentKit(const FTSearchKit* kit) const {

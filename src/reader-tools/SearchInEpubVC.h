@@ -75,6 +75,8 @@ public:
     }
     const std::map<qint64, Results>& searchResults() const { return searchResults_; }
     bool waitNext() const { return waitNext_; }
+    // A chapter's text is being read or a chapter search runs (a cancelled one does not count).
+    bool isSearching() const;
     // How many one-line rows fill the list.
     qint64 resultCountPerPage();
 
@@ -144,6 +146,8 @@ private:
     std::map<qint64, std::shared_ptr<FTSearchKit>> searchingKits_;
     QString keyWord_;
     qint64 progress_ = 0;
+    // Chapter texts being read for a search, not yet handed to their chapter searches.
+    int readingChapters_ = 0;
     QPointer<platform::Button> cancelBtn_;
     QPointer<platform::TableView> tableView_;
 };

@@ -83,6 +83,7 @@ TEST_F(SearchScreen, TheSearchPausesAfterAChapterThatFillsAnotherScreenful) {
     EXPECT_EQ(screen->searchResults().at(0).size(), 12u);
     EXPECT_EQ(screen->searchResults().count(1), 0u) << "0 ÷ 10 differs from 12 ÷ 10: it waits";
     EXPECT_EQ(screen->progress(), 0);
+    EXPECT_FALSE(screen->isSearching());
 
     // Scrolling to the end of the list runs the next chapter; 12 ÷ 10 equals 17 ÷ 10, so the
     // third follows on its own.

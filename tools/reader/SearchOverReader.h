@@ -36,44 +36,36 @@ public:
         if (!screen_) {
             screen_ = new SearchInEpubVC(reader_->epub());
             screen_->setDelegate(this);
-            navigation_ = new NKNavigationController(screen_);
-            // Kept here: a presentation lets go of what it presented when it ends.
-            navigation_->setParent(this);
+            // Kept here: a presentation, or the slide panel, lets go of its page when it ends.
+            if (platform::DeviceProfile::current().isPad()) {
+                screen_->setParent(this);
+            } else {
+                navigation_ = new NKNavigationController(screen_);
+                navigation_->setParent(this);
+            }
         }
         return screen_;
     }
 
     void show(bool animated) {
         SearchInEpubVC* search = screen();
-        if (platform::DeviceProfile::current().isPad()) {
-            RXRightSlide::revealSlideVC(*reader_, search);
-        } else {
+        if (navigation_) {
             reader_->presentViewController(navigation_, animated);
+        } else {
+            RXRightSlide::revealSlideVC(*reader_, search);
         }
     }
 
     // Types the word into the field and presses the keyboard's search key.
     void search(const QString& word) {
         SearchInEpubVC* search = screen();
+        search->loadViewIfNeeded();
         search->searchBar()->setText(word);
         search->searchBarSearchButtonClicked(search->searchBar());
     }
 
-    // No chapter search runs and the list holds results or the whole book was searched.
-    bool hasSettled() {
-        SearchInEpubVC* search = screen();
-        if (!search->searchingKits().empty()) {
-            return false;
-        }
-        const auto& results = search->searchResults();
-        const qint64 last = qint64(reader_->epub()->chapterAry().size()) - 1;
-        for (const auto& [chapter, list] : results) {
-            if (!list.empty()) {
-                return true;
-            }
-        }
-        return results.count(last) == 1;
-    }
+    // The search has paused after a screenful of results or reached the end of the book.
+    bool hasSettled() { return !screen()->isSearching(); }
 
     // Chooses the first result as a touch on its row does; false when there is none.
     bool chooseFirstResult() {
