@@ -4,6 +4,7 @@
 //   first_screen_<word>_ms=T   until the list holds a screenful of rows (or the book is done)
 //   nowhere_cold_ms=T          a keyword found nowhere, searched to the end, no text built yet
 //   nowhere_warm_ms=T          the same again, the chapters' texts built
+//   texts_build_ms=T           every chapter's text built alone, for comparison
 //   longest_stall_ms=S         the longest turn of the main thread's event loop in those runs
 // Targets: the first screen under 500 ms, nowhere under 3 s cold and 300 ms warm, no stall over
 // 16 ms.
@@ -18,6 +19,7 @@
 
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/Chapter.h"
+#include "epub/ChapterPagesInfo.h"
 #include "epub/EngineWarmUp.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"
@@ -130,6 +132,18 @@ int measureBook(const QString& path, const QString& label, const QString& word) 
     const double warm = stage.search(QString::fromLatin1(kNowhereWord).toUpper(),
                                      [&stage] { return stage.searchedToTheEnd(); });
 
+    // For comparison: every chapter's text built once more, one after another, without a search.
+    for (const auto& chapter : opened->epub->chapterAry()) {
+        chapter->unloadAllPagesInfo();
+        chapter->unloadHtml();
+    }
+    const qint64 building = nowNanos();
+    qint64 textChars = 0;
+    for (const auto& chapter : opened->epub->chapterAry()) {
+        textChars += chapter->pagesInfo()->attriStr()->string().size();
+    }
+    const double texts = msBetween(building, nowNanos());
+
     out << label << " chapters=" << opened->epub->chapterAry().size() << " per_screen=" << perPage
         << "\n";
     out << QStringLiteral("  first_screen_%1_ms=%2 rows=%3 (%4)\n")
@@ -143,6 +157,9 @@ int measureBook(const QString& path, const QString& label, const QString& word) 
     out << QStringLiteral("  nowhere_warm_ms=%1 (%2)\n")
                .arg(warm, 0, 'f', 1)
                .arg(verdict(warm, kNowhereWarmTargetMs));
+    out << QStringLiteral("  texts_build_ms=%1 text_chars=%2 (the chapters' texts alone)\n")
+               .arg(texts, 0, 'f', 1)
+               .arg(textChars);
     out << QStringLiteral("  longest_stall_ms=%1 (%2)\n")
                .arg(stage.longestStallMs, 0, 'f', 1)
                .arg(verdict(stage.longestStallMs, kStallTargetMs));
