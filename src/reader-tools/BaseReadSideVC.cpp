@@ -79,8 +79,6 @@ BackToReadToolBar* BaseReadSideVC::toolbar() const {
 void BaseReadSideVC::loadView() {
     const QRectF screen = platform::DeviceProfile::current().applicationFrame();
     auto* table = new platform::TableView(QRectF(QPointF(0, 0), screen.size()), style_);
-    table->setDataSource(this);
-    table->setDelegate(this);
     tableView_ = table;
     setView(table);
 }
@@ -188,6 +186,9 @@ void BaseReadSideVC::setupbarItems() {
 void BaseReadSideVC::viewDidLoad() {
     ViewController::viewDidLoad();
     platform::TableView* table = tableView_;
+    // The table asks for its rows at once: subclasses register their rows before this.
+    table->setDataSource(this);
+    table->setDelegate(this);
     table->setAllowsMultipleSelectionDuringEditing(true);
     table->setSeparatorStyle(platform::TableViewCell::SeparatorStyle::None);
     table->setBackgroundColor(readerColor(Key::ReaderColorKeyBackground));

@@ -82,6 +82,8 @@ public:
 
 protected:
     void loadView() override;
+    // Gives the table its data source and delegate, which makes it ask for rows: a subclass
+    // registers its row classes before it calls this.
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

@@ -44,10 +44,11 @@ void EpubCatalogVC::reloadTableView() {
 // ---- Life cycle ----
 
 void EpubCatalogVC::viewDidLoad() {
-    BaseReadSideVC::viewDidLoad();
-    bookPrePageCount_ = 1;
     platform::TableView* table = tableView();
+    // Before the base hands the table its rows.
     table->registerCellClass<NaviPointTableViewCell>(QString::fromLatin1(kCellIdentifier));
+    bookPrePageCount_ = 1;
+    BaseReadSideVC::viewDidLoad();
     if (!author_.isEmpty() || !bkTitle_.isEmpty()) {
         auto* header = new ReadingBookInfoHeaderView(QRectF(0, 0, view()->bounds().width(), 0),
                                                      bkTitle_, author_);
@@ -132,7 +133,7 @@ platform::TableViewCell* EpubCatalogVC::cellForRow(platform::TableView* tableVie
     auto* cell = static_cast<NaviPointTableViewCell*>(
         tableView->dequeueReusableCell(QString::fromLatin1(kCellIdentifier), indexPath));
     const std::shared_ptr<NaviPoint> point = pointAt(indexPath);
-    if (!point) {
+    if (!cell || !point) {
         return cell;
     }
     QRectF frame = cell->frame();

@@ -8,6 +8,7 @@
 // screens, which close the panel with it. Main thread only.
 
 #include "app/NKNavigationController.h"
+#include "reader-tools/BackToReadToolBar.h"
 #include "reader-tools/ReaderThemeChangeableProtocol.h"
 
 #include <QtCore/QPointer>
@@ -15,7 +16,6 @@
 
 #include <memory>
 
-class BackToReadToolBar;
 class QVSegmentedViewController;
 
 class SSRNavigationController : public NKNavigationController,

@@ -11,6 +11,7 @@
 #include "platform/components/SidePanelController.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/EventInjector.h"
+#include "platform/views/NavigationItem.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 #include "reader-tools/BaseReadSideVC.h"
