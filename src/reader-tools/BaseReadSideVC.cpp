@@ -77,10 +77,13 @@ BackToReadToolBar* BaseReadSideVC::toolbar() const {
 }
 
 void BaseReadSideVC::loadView() {
-    const QRectF screen = platform::DeviceProfile::current().applicationFrame();
-    auto* table = new platform::TableView(QRectF(QPointF(0, 0), screen.size()), style_);
+    // A plain root that tells the screen of its layouts, with the table filling it.
+    ViewController::loadView();
+    platform::View* root = view();
+    auto* table = new platform::TableView(root->bounds(), style_);
+    table->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+    root->addSubview(table);
     tableView_ = table;
-    setView(table);
 }
 
 // ---- Buttons ----
@@ -192,6 +195,7 @@ void BaseReadSideVC::viewDidLoad() {
     table->setAllowsMultipleSelectionDuringEditing(true);
     table->setSeparatorStyle(platform::TableViewCell::SeparatorStyle::None);
     table->setBackgroundColor(readerColor(Key::ReaderColorKeyBackground));
+    view()->setBackgroundColor(readerColor(Key::ReaderColorKeyBackground));
     if (SSRNavigationController* panel = ssNavigationController()) {
         panel->dfPanGesture()->addTarget(this, &BaseReadSideVC::handleTwoFingerPanGesture);
     }

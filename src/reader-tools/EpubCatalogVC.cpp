@@ -50,9 +50,9 @@ void EpubCatalogVC::viewDidLoad() {
     bookPrePageCount_ = 1;
     BaseReadSideVC::viewDidLoad();
     if (!author_.isEmpty() || !bkTitle_.isEmpty()) {
-        auto* header = new ReadingBookInfoHeaderView(QRectF(0, 0, view()->bounds().width(), 0),
-                                                     bkTitle_, author_);
-        header->setFrame(QRectF(0, 0, view()->bounds().width(), header->height()));
+        const qreal width = table->bounds().width();
+        auto* header = new ReadingBookInfoHeaderView(QRectF(0, 0, width, 0), bkTitle_, author_);
+        header->setFrame(QRectF(0, 0, width, header->height()));
         header_ = header;
         table->setTableHeaderView(header);
     }
@@ -89,6 +89,12 @@ void EpubCatalogVC::viewDidDisappear(bool animated) {
 
 void EpubCatalogVC::viewDidLayoutSubviews() {
     BaseReadSideVC::viewDidLayoutSubviews();
+    // Row heights depend on the width: a panel that got its width after the rows were
+    // measured (the tablet sheet) measures them again.
+    const qreal width = tableView()->bounds().width();
+    if (measuredWidth_ >= 0 && width != measuredWidth_) {
+        reloadTableView();
+    }
     if (!header_) {
         return;
     }
@@ -156,8 +162,9 @@ std::optional<qreal> EpubCatalogVC::heightForRow(platform::TableView* tableView,
     if (!point) {
         return std::nullopt;
     }
+    measuredWidth_ = tableView->bounds().width();
     return NaviPointTableViewCell::cellHeightForTitle(point->title(), qint64(point->level()),
-                                                      tableView->bounds().width());
+                                                      measuredWidth_);
 }
 
 IndexPath EpubCatalogVC::willSelectRow(platform::TableView*, const IndexPath& indexPath) {

@@ -11,6 +11,7 @@
 #include "data/BookModel.h"
 #include "epub/EPub.h"
 #include "reader-tools/BaseReadSideVC.h"
+#include "reader-tools/ReadingBookInfoHeaderView.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -19,12 +20,13 @@
 
 class BookPositionGotoProtocol;
 class NaviPoint;
-class ReadingBookInfoHeaderView;
 
 class EpubCatalogVC : public BaseReadSideVC {
     Q_OBJECT
 
 public:
+    // The segment title the reading screen gives the list.
+    static constexpr char kTitle[] = "目录";
     static constexpr char kCellIdentifier[] = "NaviPointTableViewCell";
     static constexpr char kPageViewName[] = "阅读_目录页面_iOS";
     static constexpr qint64 kNotFound = -1;
@@ -91,4 +93,6 @@ private:
     EPub::NaviPoints allNaviPoints_;
     quint64 bookPrePageCount_ = 0;
     QPointer<ReadingBookInfoHeaderView> header_;
+    // The table width the rows were last measured for; -1 before any.
+    qreal measuredWidth_ = -1;
 };
