@@ -220,6 +220,10 @@ void BaseReadSideVC::placeToolbar() {
 
 void BaseReadSideVC::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
+    // Again for a screen whose view loaded before it was put into the panel.
+    if (SSRNavigationController* panel = ssNavigationController()) {
+        panel->dfPanGesture()->addTarget(this, &BaseReadSideVC::handleTwoFingerPanGesture);
+    }
     // The selection of the last visit goes.
     if (tableView_) {
         for (const platform::IndexPath& selected : tableView_->indexPathsForSelectedRows()) {

@@ -7,6 +7,7 @@
 #include "reader-tools/NaviPointTableViewCell.h"
 #include "reader-tools/ReadingBookInfoHeaderView.h"
 
+#include "app/RXRightSlideChild.h"
 #include "controller/bookshelf/read/OpenBookDelegate.h"
 #include "controller/bookshelf/read/ReadBookViewController.h"
 #include "controller/bookshelf/read/ReaderManager.h"
@@ -319,6 +320,37 @@ TEST_F(CatalogueTest, TraditionalTitlesKeepTheRowHeightsOfTheStoredTitles) {
     EXPECT_EQ(rowAt(*list, 0)->titleLbl()->text(), traditional) << "reloaded at once";
     EXPECT_EQ(table->rectForRow(platform::IndexPath(0, 0)).height(), first);
     EXPECT_EQ(table->rectForRow(platform::IndexPath(0, 1)).height(), second);
+}
+
+TEST_F(CatalogueTest, RowsAreMeasuredForTheWidthTheSheetGivesThem) {
+    // The tablet sheet is narrower than the screen the list was made for: a title that fits
+    // one line across the screen wraps in the sheet.
+    Device device(true);
+    const qreal screenWidth = platform::DeviceProfile::current().applicationFrame().width();
+    const qreal sheetWidth = RXRightSlideChild::requireWidth(platform::ViewController());
+    ASSERT_LT(sheetWidth, screenWidth);
+    const qreal oneLine = NaviPointTableViewCell::cellHeightForTitle(QStringLiteral("A"), 0, 0);
+    // Words until the title no longer fits one line of the sheet.
+    QString title = QStringLiteral("Extracts");
+    while (NaviPointTableViewCell::cellHeightForTitle(title, 0, sheetWidth) == oneLine) {
+        title += QStringLiteral(" word");
+    }
+    ASSERT_EQ(NaviPointTableViewCell::cellHeightForTitle(title, 0, screenWidth), oneLine);
+
+    const auto book = catalogue::bookModel(550, BookModel::SourceBought, QStringLiteral("Book"),
+                                           QStringLiteral("Author"));
+    const auto epub =
+        catalogue::parsedBook(book, {paragraphs(2)}, {{title, QStringLiteral("Text/c0.xhtml"), 1}});
+    Stage stage;
+    RecordingScreen screen;
+    EpubCatalogVC* list = catalogue::openCatalogue(stage, epub, &screen);
+    stage.window().layoutIfNeeded();
+    settle();
+    ASSERT_EQ(list->tableView()->bounds().width(), sheetWidth);
+    EXPECT_EQ(list->tableView()->rectForRow(platform::IndexPath(0, 0)).height(),
+              NaviPointTableViewCell::cellHeightForTitle(title, 0, sheetWidth));
+    EXPECT_GT(list->tableView()->rectForRow(platform::IndexPath(0, 0)).height(), oneLine);
+    EXPECT_EQ(rowAt(*list, 0)->bounds().width(), sheetWidth);
 }
 
 TEST_F(CatalogueTest, TheHeaderShowsTitleAndAuthorAndStaysWhenPulledDown) {
