@@ -357,9 +357,12 @@ void WordDictionaryManager::requestFinished(DictionaryDownloadRequest* request) 
 }
 
 void WordDictionaryManager::requestFailed(DictionaryDownloadRequest* request) {
-    // Whatever arrived (an error page, a part) is no package.
+    // Whatever arrived (an error page, a part) is no package, and a run starts afresh.
     if (request->dic) {
         QFile::remove(archivePath(*request->dic));
+    }
+    if (request->download) {
+        QFile::remove(request->download->temporaryPath());
     }
 }
 
