@@ -18,6 +18,9 @@
 
 #include <QtGui/QTextCharFormat>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using Key = ReaderManager::ReaderColorKey;
@@ -261,16 +264,23 @@ int DictionaryDownLoadVC::numberOfRows(platform::TableView*, int) {
     return 1;
 }
 
-platform::TableViewCell* DictionaryDownLoadVC::cellForRow(platform::TableView*,
+platform::TableViewCell* DictionaryDownLoadVC::cellForRow(platform::TableView* tableView,
                                                           const platform::IndexPath&) {
     if (!cell_) {
         auto* cell = new ReaderDownloadCell(platform::TableViewCell::CellStyle::Subtitle,
                                             QString::fromUtf8(kCellIdentifier));
         const qreal height = byIdiom(kPhoneRowHeight, kPadRowHeight);
+        // The row has its height before its button is made, so the button lays its title out
+        // in the row's height from the start.
+        cell->setFrame(QRectF(0, 0, tableView ? tableView->bounds().width() : 0, height));
         auto* label =
             new platform::Label(QRectF(byIdiom(kPhoneLabelX, kPadLabelX), 0, kLabelWidth, height));
         label->setBackgroundColor(Qt::transparent);
         label->setAttributedText(setCellAttributedText());
+        // Never narrower than the text: the tablet's larger fonts need a little more than 220.
+        QRectF frame = label->frame();
+        frame.setWidth(std::max(kLabelWidth, std::ceil(label->sizeThatFits(QSizeF()).width())));
+        label->setFrame(frame);
         cell->contentView()->addSubview(label);
         cell->setDownloadBtnShow(true);
         showManagerState(cell);

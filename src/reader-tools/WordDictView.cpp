@@ -6,21 +6,21 @@ namespace {
 
 constexpr qreal kMargin = 12;
 // Top row: the word and, at the right end, the settings button.
-constexpr qreal kQueryTop = 8;
+constexpr qreal kQueryTop = 6;
 constexpr qreal kQueryHeight = 26;
 constexpr qreal kQueryFontSize = 18;
 constexpr qreal kSettingWidth = 44;
-constexpr qreal kSettingHeight = 38;
+constexpr qreal kSettingHeight = 34;
 // The entry area between the rows; the download offer sits in its middle.
-constexpr qreal kEntryTop = 38;
-constexpr qreal kEntryHeight = 54;
+constexpr qreal kEntryTop = 34;
+constexpr qreal kEntryHeight = 60;
 constexpr qreal kEntryFontSize = 14;
 constexpr qreal kOfferWidth = 104;
 constexpr qreal kOfferHeight = 30;
 constexpr qreal kSizeWidth = 80;
 constexpr qreal kSizeFontSize = 12;
 // Bottom row: the remark, then the three web dictionary buttons flush right.
-constexpr qreal kRuleTop = 96;
+constexpr qreal kRuleTop = 97;
 constexpr qreal kWebTop = 101;
 constexpr qreal kWebHeight = 24;
 constexpr qreal kWebWidth = 64;
@@ -73,7 +73,7 @@ WordDictView::WordDictView(const QRectF& frame)
 
     sheZhiBtn_ = new platform::Button(
         platform::Button::Type::Custom,
-        QRectF(width - kSettingWidth - kMargin / 2, kQueryTop - 6, kSettingWidth, kSettingHeight));
+        QRectF(width - kSettingWidth - kMargin / 2, 0, kSettingWidth, kSettingHeight));
     addSubview(sheZhiBtn_);
 
     scrollView_ =

@@ -213,8 +213,13 @@ TEST_F(DictionaryDownloadScreenTest, TheRowAndTheListBySize) {
 
         platform::Label* label = rowLabel(screen);
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->frame(), QRectF(c.labelX, 0, 220, c.rowHeight));
+        // At least 220 wide, and never cut: the tablet's larger runs need a little more.
+        const QRectF frame = label->frame();
+        EXPECT_EQ(frame.topLeft(), QPointF(c.labelX, 0));
+        EXPECT_DOUBLE_EQ(frame.height(), c.rowHeight);
+        EXPECT_GE(frame.width(), 220);
         const platform::StyledText text = label->attributedText();
+        EXPECT_EQ(label->visibleText(), text.text);
         EXPECT_EQ(text.text, QStringLiteral("汉英·英汉·汉汉词典（7.68M）"));
         ASSERT_EQ(text.formats.size(), 2);
         EXPECT_EQ(text.formats[0].start, 0);
