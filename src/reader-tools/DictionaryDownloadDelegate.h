@@ -15,18 +15,11 @@ public:
 
     // Bytes arrived for `request`; `progressUpdated` is the overall progress of the whole set
     // of dictionaries, 0 to 1.
-    virtual void requestDictionaryProgress(const DictionaryDownloadRequest* request,
-                                           double progressUpdated) {
-        (void)request;
-        (void)progressUpdated;
-    }
+    virtual void requestDictionaryProgress(const DictionaryDownloadRequest* /*request*/,
+                                           double /*progressUpdated*/) {}
     // The run ended: the dictionaries present on disk and those still missing.
     virtual void dictionaryDownloadFinish(
-        WordDictionaryManager* manager,
-        const std::vector<std::shared_ptr<WordDictionaryModel>>& succeeedDictionarys,
-        const std::vector<std::shared_ptr<WordDictionaryModel>>& failedDictionarys) {
-        (void)manager;
-        (void)succeeedDictionarys;
-        (void)failedDictionarys;
-    }
+        WordDictionaryManager* /*manager*/,
+        const std::vector<std::shared_ptr<WordDictionaryModel>>& /*succeeedDictionarys*/,
+        const std::vector<std::shared_ptr<WordDictionaryModel>>& /*failedDictionarys*/) {}
 };

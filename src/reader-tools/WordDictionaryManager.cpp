@@ -325,8 +325,9 @@ void WordDictionaryManager::startDownloadDictionarysQueue() {
 }
 
 void WordDictionaryManager::initDownloadQueue() {
+    // The queue itself is the list of the run's requests, each reporting back to the manager;
+    // a failed one never stops the others.
     platform::Paths::ensureDirectory(downloadFolder());
-    queueMade_ = true;
 }
 
 void WordDictionaryManager::finishRequest(DictionaryDownloadRequest* request) {
@@ -356,9 +357,12 @@ void WordDictionaryManager::requestFinished(DictionaryDownloadRequest* request) 
 }
 
 void WordDictionaryManager::requestFailed(DictionaryDownloadRequest* request) {
-    // Whatever arrived (an error page, a part) is no package.
+    // Whatever arrived (an error page, a part) is no package, and a run starts afresh.
     if (request->dic) {
         QFile::remove(archivePath(*request->dic));
+    }
+    if (request->download) {
+        QFile::remove(request->download->temporaryPath());
     }
 }
 
@@ -460,14 +464,10 @@ QString WordDictionaryManager::queryResultParsing(const QJsonValue& result) {
     const QJsonObject object = result.toObject();
     const QJsonValue status = object.value(QLatin1String(kStatusKey));
     const QJsonValue messageValue = object.value(QLatin1String(kMessageKey));
-    if (!status.isDouble() || status.toDouble() != 1 || messageValue.isUndefined() ||
-        messageValue.isNull()) {
+    if (!status.isDouble() || status.toDouble() != 1 || !messageValue.isObject()) {
         return {};
     }
     QString text;
-    if (!messageValue.isObject()) {
-        return {};
-    }
     const QJsonObject message = messageValue.toObject();
     const QJsonValue baseInfo = message.value(QLatin1String(kBaseInfoKey));
     if (baseInfo.isObject()) {

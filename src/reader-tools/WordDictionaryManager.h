@@ -137,7 +137,6 @@ private:
     DictionaryList failDictionarys_;
     QString queryWord_;
     platform::DictionaryEngine* dictEngine_ = nullptr;
-    bool queueMade_ = false;
     std::vector<std::unique_ptr<DictionaryDownloadRequest>> networkQueue_;
     double currentProgrees_ = 0;
     QRectF frameToShow_;

@@ -149,3 +149,34 @@ TEST(DictionaryText, AnOfflineMissWithoutANetworkAsksToGoOnline) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DictionaryModel, ADescriptionFillsNamesAddressAndSize) {
+    const struct {
+        QVariant fileSize;
+        qint64 expected;
+    } cases[] = {
+        {QVariant(3548182), 3548182},
+        {QVariant(qint64(5000000000)), 5000000000},
+        {QVariant(1872499.0), 1872499},
+        {QVariant(QStringLiteral("2632540")), 2632540},
+        {QVariant(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const WordDictionaryModel model = WordDictionaryModel::initWithDic(
+            {{QStringLiteral("dicName"), QStringLiteral("汉汉词典")},
+             {QStringLiteral("fileName"), QStringLiteral("cc")},
+             {QStringLiteral("dicDownLoadUrl"), QStringLiteral("https://127.0.0.1/dic/cc.dic")},
+             {QStringLiteral("fileSize"), c.fileSize}});
+        EXPECT_EQ(model.dicName(), u"汉汉词典");
+        EXPECT_EQ(model.fileName(), u"cc");
+        EXPECT_EQ(model.dicDownLoadUrl(), u"https://127.0.0.1/dic/cc.dic");
+        EXPECT_EQ(model.fileSize(), c.expected);
+        EXPECT_FALSE(model.hasDownload());
+        EXPECT_FALSE(model.hasAddToDictEngine());
+    }
+}
+
+} // namespace
