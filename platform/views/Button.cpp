@@ -40,8 +40,12 @@ Image faded(const Image& image) {
     pixels.fill(Qt::transparent);
     QPainter painter(&pixels);
     painter.setOpacity(kDisabledImageAlpha);
-    painter.drawImage(0, 0, image.qimage());
+    // Pixel for pixel: a picture read from an "@2x" file carries a device pixel ratio, which
+    // would otherwise shrink it into a corner of the copy.
+    const QRectF whole(image.qimage().rect());
+    painter.drawImage(whole, image.qimage(), whole);
     painter.end();
+    pixels.setDevicePixelRatio(image.qimage().devicePixelRatio());
     Image out(pixels, image.scale());
     if (image.isResizable()) {
         out = out.resizableImage(image.capInsets(), image.resizingMode());

@@ -209,6 +209,23 @@ TEST(ButtonTest, BackgroundImagePerStateFillsTheButton) {
     EXPECT_EQ(render(button).pixelColor(150, 50), QColor(128, 0, 0));
 }
 
+// The faded look of a disabled button covers the whole button also for a picture read from a
+// "@2x" file, whose pixels carry their device pixel ratio.
+TEST(ButtonTest, ADisabledBackgroundFadesOverTheWholeButton) {
+    QImage pixels(8, 8, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(QColor(0, 128, 0));
+    pixels.setDevicePixelRatio(2);
+    Button button(Button::Type::Custom, QRectF(0, 0, 80, 30));
+    button.setBackgroundImage(Image(pixels, 2).resizableImage(EdgeInsets::uniform(1)));
+    button.setEnabled(false);
+    const QImage image = render(button);
+    for (const QPoint point : {QPoint(10, 10), QPoint(80, 30), QPoint(150, 50)}) {
+        const QColor colour = image.pixelColor(point);
+        EXPECT_GT(colour.alpha(), 0) << point.x() << "," << point.y();
+        EXPECT_LT(colour.alpha(), 255) << point.x() << "," << point.y();
+    }
+}
+
 TEST(ButtonTest, GlyphTypesHaveTheirSize) {
     const auto add = Button::buttonWithType(Button::Type::ContactAdd);
     EXPECT_EQ(add->frame().size(), QSizeF(22, 22));
