@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class BookCommentCellFrameModel;
 class BookDetailDao;
@@ -64,6 +65,35 @@ public:
     static constexpr char kErrorFallback[] = "Error!";
     static constexpr char kNeedLoginText[] = "请先登录Quiva阅读账号";
     static constexpr char kReadingDataResource[] = "/books/reading_data.json";
+    static constexpr char kSinaTextFormat[] = "%1在@Quiva阅读 读完了《%2》";
+    static constexpr char kOnSaleSuffix[] = " - 书城有售";
+    static constexpr char kFallbackNickName[] = "我";
+    static constexpr char kFallbackThumbImage[] = "Icon-114.png";
+    static constexpr char kEllipsis[] = "…";
+    static constexpr char kFullStar[] = "★";
+    static constexpr char kEmptyStar[] = "☆";
+    static constexpr char kBookJourneyFormat[] = "/books/%1/users/%2/reading_data";
+    static constexpr char kDocumentJourneyFormat[] = "/documents/%1/users/%2/reading_data";
+    static constexpr int kStarCount = 5;
+    static constexpr int kMaxWXDescriptionLength = 200;
+    static constexpr int kSinaChannel = 1;
+    static constexpr int kWXSessionScene = 0;
+    static constexpr int kWXTimelineScene = 1;
+
+    // A web-page message to the messaging client.
+    struct WXShareMessage {
+        QString title;
+        QString description; // empty: none
+        QByteArray thumbData;
+        QString webpageUrl;
+        int scene = kWXSessionScene;
+    };
+    // One entry of the share panel.
+    struct ShareDestination {
+        QString title;
+        QString image;
+        QString highlightedImage;
+    };
 
     // `initWithEbookInfo:`.
     explicit ReadBookEndVC(std::shared_ptr<BookModel> ebook, QObject* parent = nullptr);
@@ -160,6 +190,13 @@ public:
     void shareToSina();
     void shareToWX(const QString& destination);
     void shareToTweet();
+    // The entries of the share panel, the messaging client's only when it is installed.
+    static std::vector<ShareDestination> shareDestinations();
+    // The microblog text: "<name>在@Quiva阅读 读完了《<title>》", then the stars when rated,
+    // then the review.
+    QString sinaShareText() const;
+    // The message shareToWX sends to `destination` with the cover (or null).
+    WXShareMessage wxShareMessage(const QString& destination, const platform::Image& cover) const;
 
     // ZOZuruRateDelegate
     void onDidRateBook(const std::shared_ptr<BookModel>& book) override;
@@ -185,8 +222,12 @@ private:
     void setupReadEndHeaderView();
     void registerCells();
     void observeReadStatistic();
-    // The share panel's entries, WeChat's only when the client is installed.
-    struct ShareDestination;
+    // What the reading-data reply says, over the local numbers for every key it has.
+    void applyReadingData(const QVariantMap& reply);
+    // The reading-data request failed in transport: back to the local numbers, silently.
+    void onReadingDataTransportFailure();
+    void dismissBottomMenuBar();
+    void showSharePanelOnPad();
 
     std::shared_ptr<BookModel> ebook_;
     bool showRemoteReadingData_ = false;

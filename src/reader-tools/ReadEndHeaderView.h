@@ -12,6 +12,10 @@ class Button;
 class Label;
 } // namespace platform
 
+// The look of the end page's wide buttons: 0 filled in the theme colour with a light title,
+// any other type a border in the theme colour with a title of that colour.
+void setReadEndbuttonType(platform::Button& button, qint64 type);
+
 class ReadEndHeaderView : public platform::View {
     Q_OBJECT
 
@@ -21,6 +25,9 @@ public:
 
     // The height of a header with `count` buttons on the current device.
     static qreal heightWithBtnCount(qint64 count);
+
+    static constexpr char kFilledImage[] = "Btn_Red_S44";
+    static constexpr char kBorderImage[] = "Border_Btn_Red_S44";
 
     platform::Label* readEndPrompt() const { return readEndPrompt_; }
     platform::Label* readingDataSummary() const { return readingDataSummary_; }
@@ -35,7 +42,8 @@ protected:
     void layoutSubviews() override;
 
 private:
-    platform::Button* makeButton(const QString& title);
+    // A system button added to the header; its title is set by the page.
+    platform::Button* makeButton();
 
     QPointer<platform::Label> readEndPrompt_;
     QPointer<platform::Label> readingDataSummary_;
