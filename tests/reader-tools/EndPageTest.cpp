@@ -288,12 +288,20 @@ TEST(EndPage, TheStatisticsUploadAndTheNoteSyncEachAskOnceMore) {
     ASSERT_TRUE(waitForReply(*shown.page));
     ASSERT_EQ(requestsTo(server.server, QStringLiteral("/books/reading_data.json")), 1);
     auto& center = platform::NotificationCenter::defaultCenter();
-    for (int round = 0; round < 2; ++round) {
-        center.post(QString::fromLatin1(ShellManagers::kReadStatisticFailedNotification));
-        center.post(QString::fromLatin1(ShellManagers::kDidSyncEbookNotesNotification));
+    // The first notification of each kind asks again...
+    for (const char* name : {ShellManagers::kReadStatisticFailedNotification,
+                             ShellManagers::kDidSyncEbookNotesNotification}) {
+        center.post(QString::fromLatin1(name));
+        EXPECT_TRUE(shown.page->request()) << name;
         ASSERT_TRUE(waitForReply(*shown.page));
     }
-    // One request each for the first notifications, then nothing more.
+    // ...later ones do not.
+    for (const char* name : {ShellManagers::kReadStatisticDidSyncNotification,
+                             ShellManagers::kReadStatisticFailedNotification,
+                             ShellManagers::kDidSyncEbookNotesNotification}) {
+        center.post(QString::fromLatin1(name));
+        EXPECT_FALSE(shown.page->request()) << name;
+    }
     EXPECT_EQ(requestsTo(server.server, QStringLiteral("/books/reading_data.json")), 3);
 }
 
