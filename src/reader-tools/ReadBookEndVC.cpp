@@ -2,8 +2,10 @@
 
 #include "src/account/UserManager.h"
 #include "src/app/MainTab.h"
+#include "src/app/NKNavigationController.h"
 #include "src/app/PortraitNavigationController.h"
 #include "src/app/QEBConstants.h"
+#include "src/app/RXRightSlide.h"
 #include "src/app/RXRightSlideChild.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
@@ -84,6 +86,17 @@ ReadBookEndVC::~ReadBookEndVC() {
     }
     if (bottomMenuBar_) {
         bottomMenuBar_->setDelegate(nullptr);
+    }
+}
+
+void ReadBookEndVC::presentOver(platform::ViewController& reader, ReadBookEndVC* page) {
+    if (isPad()) {
+        RXRightSlide::revealSlideVC(reader, page);
+        return;
+    }
+    auto* navigation = new NKNavigationController(page);
+    if (!reader.presentViewController(navigation, true)) {
+        delete navigation;
     }
 }
 

@@ -99,6 +99,11 @@ public:
     explicit ReadBookEndVC(std::shared_ptr<BookModel> ebook, QObject* parent = nullptr);
     ~ReadBookEndVC() override;
 
+    // Shows `page` over the reading screen `reader` as the reading screens do: on a phone
+    // presented as the root of a drag-back navigation controller, on a tablet slid in from the
+    // right. The presentation takes the page.
+    static void presentOver(platform::ViewController& reader, ReadBookEndVC* page);
+
     const std::shared_ptr<BookModel>& ebook() const { return ebook_; }
     bool showRemoteReadingData() const { return showRemoteReadingData_; }
     void setShowRemoteReadingData(bool show) { showRemoteReadingData_ = show; }
