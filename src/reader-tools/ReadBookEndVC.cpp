@@ -182,8 +182,13 @@ void ReadBookEndVC::setupReadEndHeaderView() {
 void ReadBookEndVC::viewWillAppear(bool animated) {
     WithRXRequestTableViewController::viewWillAppear(animated);
     platform::Application& application = platform::Application::shared();
-    wasStatusBarHidden_ = application.isStatusBarHidden();
-    if (wasStatusBarHidden_) {
+    // Coming back from a page pushed over it, the bar is the one the page showed: what it was
+    // before the page opened is already remembered.
+    if (!coveredByPush_) {
+        wasStatusBarHidden_ = application.isStatusBarHidden();
+    }
+    coveredByPush_ = false;
+    if (application.isStatusBarHidden()) {
         application.setStatusBarHidden(false, platform::Application::StatusBarAnimation::Slide);
     }
 }
@@ -192,10 +197,12 @@ void ReadBookEndVC::viewWillDisappear(bool animated) {
     WithRXRequestTableViewController::viewWillDisappear(animated);
     // Only when the page itself goes; a page pushed over it leaves the bar as it is.
     platform::NavigationController* navigation = navigationController();
-    if (navigation && navigation->topViewController() == this) {
-        platform::Application::shared().setStatusBarHidden(
-            wasStatusBarHidden_, platform::Application::StatusBarAnimation::Slide);
+    if (navigation && navigation->topViewController() != this) {
+        coveredByPush_ = true;
+        return;
     }
+    platform::Application::shared().setStatusBarHidden(
+        wasStatusBarHidden_, platform::Application::StatusBarAnimation::Slide);
 }
 
 void ReadBookEndVC::viewDidAppear(bool animated) {

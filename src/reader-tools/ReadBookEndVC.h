@@ -237,6 +237,7 @@ private:
     std::shared_ptr<BookModel> ebook_;
     bool showRemoteReadingData_ = false;
     bool wasStatusBarHidden_ = false;
+    bool coveredByPush_ = false;
     float mineRating_ = 0;
     QString bookComment_;
     qint64 noteCount_ = 0;

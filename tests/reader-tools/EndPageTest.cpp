@@ -6,6 +6,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
+#include "platform/views/Application.h"
 #include "platform/views/Button.h"
 #include "platform/views/Image.h"
 #include "platform/views/Label.h"
@@ -397,4 +398,42 @@ TEST(EndPage, TheReviewComposerGetsTheReadersDataLink) {
     EXPECT_EQ(composer->property("journeyLink").toString(),
               QStringLiteral("/books/%1/users/55/reading_data").arg(kStoreBookID));
     EXPECT_FLOAT_EQ(composer->property("rate").toFloat(), 3);
+}
+
+TEST(EndPage, TheHiddenStatusBarShowsOnThePageAndHidesAgainWhenItCloses) {
+    Account account;
+    platform::Application& application = platform::Application::shared();
+    application.setStatusBarHidden(true);
+    // The reading screen keeps the bar hidden while its own bars are.
+    struct ReadingScreen : platform::ViewController {
+        using platform::ViewController::ViewController;
+        bool prefersStatusBarHidden() const override { return true; }
+    };
+    platform::Window window;
+    auto* reader = new ReadingScreen(&window);
+    window.setRootViewController(reader);
+    window.makeKeyAndVisible();
+    window.layoutIfNeeded();
+    QPointer<ReadBookEndVC> page = new ReadBookEndVC(makeBook(Kind::Store));
+    ReadBookEndVC::presentOver(*reader, page);
+    testsupport::testClock().advance(1000);
+    testsupport::processEvents();
+    ASSERT_TRUE(page && page->wasStatusBarHidden());
+    EXPECT_FALSE(application.isStatusBarHidden());
+    // A page pushed over it leaves the bar shown.
+    page->onTapBookReviewBtn();
+    testsupport::testClock().advance(1000);
+    testsupport::processEvents();
+    ASSERT_NE(page->navigationController()->topViewController(), page.data());
+    EXPECT_FALSE(application.isStatusBarHidden());
+    page->navigationController()->popViewControllerAnimated(false);
+    testsupport::processEvents();
+    EXPECT_TRUE(page->wasStatusBarHidden()) << "still what it was before the page opened";
+    // Back to the reading screen: hidden again.
+    page->ontapBack();
+    testsupport::testClock().advance(1000);
+    testsupport::processEvents();
+    EXPECT_TRUE(application.isStatusBarHidden());
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+    application.setStatusBarHidden(false);
 }
