@@ -23,7 +23,7 @@
 
 namespace {
 
-enum class Kind { Store, Trial, Document };
+enum class Kind { Store, Trial, Document, SharePanel };
 
 const QString kReader = QStringLiteral("reader");
 // The store server's first catalogue book.
@@ -176,6 +176,9 @@ QImage endPage(Kind kind) {
             if (kind == Kind::Store) {
                 readershots::settleUntil([page] { return listsShown(page); }, kListsTimeoutMs);
             }
+            if (kind == Kind::SharePanel && page) {
+                page->onTapShareBtn();
+            }
             stage.settlePages();
             image = stage.snapshot();
         }
@@ -194,6 +197,11 @@ const screenshot::Entry kTrial("reader-end-page-trial",
                                "The end page of a trial: \"试读结束\", the filled buy button "
                                "above the bordered share button",
                                [] { return endPage(Kind::Trial); });
+const screenshot::Entry kSharePanel("reader-end-page-share",
+                                    "The share panel of the end page: \"新浪微博\" and \"社区\" "
+                                    "(the messaging client is not installed), in a bottom bar on "
+                                    "a phone and a sheet on a tablet",
+                                    [] { return endPage(Kind::SharePanel); });
 const screenshot::Entry kDocument("reader-end-page-document",
                                   "The end page of an imported document: \"阅读结束\" as title "
                                   "and prompt, the local reading data, no buttons, no lists",
