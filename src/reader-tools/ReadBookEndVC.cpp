@@ -293,8 +293,8 @@ void ReadBookEndVC::refreshReadingDataView() {
     }
     readEndHeaderView_->readingDataSummary()->setText(
         text(kSummaryFormat)
-            .arg(DateUtil::covertSecondToChinese(double(totalReadSecond_)))
-            .arg(noteCount_));
+            .arg(DateUtil::covertSecondToChinese(double(totalReadSecond_)),
+                 QString::number(noteCount_)));
     readEndHeaderView_->setNeedsLayout();
 }
 
@@ -528,7 +528,7 @@ void ReadBookEndVC::shareToSina() {
             ScreenFactory::shared().makeShareWithImgVC(cover, content, kSinaChannel,
                                                        QUrl(weak->ebook_->coverURL()),
                                                        QUrl(weak->getShareLink()));
-        auto* navigation = new PortraitNavigationController(composer.release());
+        auto* navigation = new PortraitNavigationController(composer.release(), weak);
         navigation->setModalPresentationStyle(
             platform::ViewController::ModalPresentationStyle::FormSheet);
         weak->presentViewController(navigation, true);
@@ -577,13 +577,12 @@ void ReadBookEndVC::shareToTweet() {
     if (!checkAuthValid()) {
         return;
     }
-    if (navi_) {
-        navi_->deleteLater();
-    }
+    // An earlier composer belongs to whoever presented it; the page only forgets it. Until a
+    // presentation takes the new one, the page holds it.
     std::unique_ptr<platform::ViewController> composer =
         ScreenFactory::shared().makeAddBookReviewVCToShare(ebook_, this);
     bookRateVC_ = composer.get();
-    auto* navigation = new PortraitNavigationController(composer.release());
+    auto* navigation = new PortraitNavigationController(composer.release(), this);
     navi_ = navigation;
     if (isPad()) {
         navigation->setModalPresentationStyle(

@@ -339,22 +339,37 @@ TEST(EndPage, SharingReportsTheBookToTheCommunityServer) {
     EXPECT_EQ(share.value(QStringLiteral("source_type")).toString(), u"Book");
     EXPECT_EQ(share.value(QStringLiteral("source_id")).toString(), QString::number(kStoreBookID));
     // The microblog composer came up with the text and the book's link.
-    platform::ViewController* presented = shown.page->presentedViewController();
+    auto* presented =
+        dynamic_cast<platform::NavigationController*>(shown.page->presentedViewController());
     ASSERT_NE(presented, nullptr);
+    platform::ViewController* composer = presented->topViewController();
+    EXPECT_EQ(composer->objectName(), u"ShareWithImgVC");
+    EXPECT_EQ(composer->property("content").toString(), shown.page->sinaShareText());
+    EXPECT_EQ(composer->property("channel").toInt(), 1);
+    EXPECT_EQ(composer->property("linkURL").toUrl(), QUrl(shown.page->getShareLink()));
 }
 
-TEST(EndPage, TheCommunityShareAsksALoggedOutReaderToLogIn) {
-    Account account(kReader, false);
-    Shown shown(makeBook(Kind::Store));
-    int loginRequests = 0;
-    QObject owner;
-    platform::NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("QVMsgUserNeedLogin"), nullptr,
-        [&](const platform::Notification&) { ++loginRequests; }, &owner);
-    shown.page->shareToTweet();
-    EXPECT_EQ(loginRequests, 1);
-    EXPECT_EQ(shown.page->bookRateVC(), nullptr);
-    EXPECT_TRUE(platform::ProgressHud::isVisible());
+TEST(EndPage, TheCommunityShareOpensTheComposerOnlyForALoggedInReader) {
+    for (const bool loggedIn : {false, true}) {
+        SCOPED_TRACE(loggedIn);
+        Account account(kReader, loggedIn);
+        Shown shown(makeBook(Kind::Store));
+        int loginRequests = 0;
+        QObject owner;
+        platform::NotificationCenter::defaultCenter().addObserver(
+            QStringLiteral("QVMsgUserNeedLogin"), nullptr,
+            [&](const platform::Notification&) { ++loginRequests; }, &owner);
+        shown.page->shareToTweet();
+        EXPECT_EQ(loginRequests, loggedIn ? 0 : 1);
+        EXPECT_EQ(platform::ProgressHud::isVisible(), !loggedIn) << "the login toast";
+        platform::ViewController* composer = shown.page->bookRateVC();
+        ASSERT_EQ(composer != nullptr, loggedIn);
+        if (composer) {
+            EXPECT_EQ(composer->objectName(), u"AddBookReviewVC");
+            EXPECT_TRUE(composer->property("toShare").toBool());
+            EXPECT_NE(shown.page->navi(), nullptr);
+        }
+    }
 }
 
 TEST(EndPage, TheShareLinkFollowsTheBook) {
