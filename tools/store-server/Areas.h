@@ -25,6 +25,7 @@ void registerAccountProfileApi(ApiRegistry& registry);
 void registerAccountCardsApi(ApiRegistry& registry);
 void registerAccountWalletApi(ApiRegistry& registry);
 void registerLoginPages(ApiRegistry& registry);
+void registerBookDetailApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
