@@ -168,3 +168,31 @@ ScreenFactory::makeQEBWebViewController(const QUrl& url, platform::ViewControlle
     page->setProperty("url", url);
     return page;
 }
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeAddBookReviewVC(const std::shared_ptr<BookModel>& book, float rate,
+                                   ZOZuruRateDelegate* delegate, const QString& journeyLink) {
+    auto page = emptyScreen<EmptyPage>("AddBookReviewVC");
+    page->setProperty("rate", rate);
+    page->setProperty("journeyLink", journeyLink);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeAddBookReviewVCToShare(const std::shared_ptr<BookModel>& book,
+                                          ZOZuruRateDelegate* delegate) {
+    auto page = emptyScreen<EmptyPage>("AddBookReviewVC");
+    page->setProperty("toShare", true);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeShareWithImgVC(const platform::Image& image, const QString& content, int channel,
+                                  const QUrl& appendImgURL, const QUrl& linkURL) {
+    auto page = emptyScreen<EmptyPage>("ShareWithImgVC");
+    page->setProperty("content", content);
+    page->setProperty("channel", channel);
+    page->setProperty("appendImgURL", appendImgURL);
+    page->setProperty("linkURL", linkURL);
+    return page;
+}

@@ -14,10 +14,13 @@
 
 #include <memory>
 
+class BookModel;
 class RXTweetInfo;
 class RXUser;
+class ZOZuruRateDelegate;
 
 namespace platform {
+class Image;
 class NavigationController;
 class ViewController;
 } // namespace platform
@@ -72,6 +75,20 @@ public:
     // The in-app web page (QEBWebViewController) for `url` in a panel of `slideParentVC`.
     virtual std::unique_ptr<platform::ViewController>
     makeQEBWebViewController(const QUrl& url, platform::ViewController* slideParentVC);
+    // The review composer (AddBookReviewVC) with a first star rating and the reader's
+    // reading-data link sent along with the review; `delegate` (not owned) hears of a post.
+    virtual std::unique_ptr<platform::ViewController>
+    makeAddBookReviewVC(const std::shared_ptr<BookModel>& book, float rate,
+                        ZOZuruRateDelegate* delegate, const QString& journeyLink);
+    // The same composer posting the book to the community (share mode).
+    virtual std::unique_ptr<platform::ViewController>
+    makeAddBookReviewVCToShare(const std::shared_ptr<BookModel>& book,
+                               ZOZuruRateDelegate* delegate);
+    // The microblog composer (ShareWithImgVC): a picture (or none), the text, the channel
+    // (1: Sina Weibo), a picture to post by address and the link appended to the post.
+    virtual std::unique_ptr<platform::ViewController>
+    makeShareWithImgVC(const platform::Image& image, const QString& content, int channel,
+                       const QUrl& appendImgURL, const QUrl& linkURL);
 
     // The names of the places the defaults still make (for the closing note of a run).
     static constexpr const char* kDefaultMarker = "zozuru.defaultScreen";

@@ -137,9 +137,21 @@ public:
     virtual void fetchAllUnreadMessages() {}
 
     // ---- Progress and note sync (BookmarkManager, EbookNoteSyncManager) ----
+    // Posted (main thread) when a note synchronisation of a book finished.
+    static constexpr char kDidSyncEbookNotesNotification[] = "Did sync ebook notes notification";
     // Sync type 2 pushes the book's progress, 3 pulls it.
     virtual void startSyncWithSyneType(int syncType, const BookModel& book) {}
     virtual void syncEbookNotes(const BookModel& book, bool isFetchRemoteBeforeSync) {}
+
+    // ---- Reading records (BookReadStatsSyncDelegate) ----
+    // Posted (main thread) when a started upload finished, or failed.
+    static constexpr char kReadStatisticDidSyncNotification[] =
+        "Book read statstic did sync to server notification";
+    static constexpr char kReadStatisticFailedNotification[] =
+        "Book read statistic data failed to sync notifcation";
+    // Starts uploading the user's unsent reading records; true when an upload started, after
+    // which one of the two upload notifications follows. Nothing to send here.
+    virtual bool syncStatistic() { return false; }
 
     // ---- Settings statistic and the push banner ----
     // Uploads the reader settings in use, once a day at most.

@@ -1,0 +1,20 @@
+#pragma once
+// Addresses of the store's mobile web site that shares link to: its home page, a store
+// e-book's page and a paper product's page. The hosts are settings (user defaults
+// "MobileSiteHome", "MobileSiteEbookHost", "MobileSiteProductHost"); unset, each is the
+// server root followed by "/m". The page paths are fixed.
+
+#include <QtCore/QString>
+
+class StoreMobileSite {
+public:
+    static constexpr char kHomeKey[] = "MobileSiteHome";
+    static constexpr char kEbookHostKey[] = "MobileSiteEbookHost";
+    static constexpr char kProductHostKey[] = "MobileSiteProductHost";
+    static constexpr char kEbookPathFormat[] = "/ebook/%1.html";
+    static constexpr char kProductPathFormat[] = "/product/%1.html";
+
+    static QString home();
+    static QString ebookPage(qint64 bookID);
+    static QString productPage(qint64 bookID);
+};
