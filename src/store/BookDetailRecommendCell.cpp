@@ -21,6 +21,8 @@ namespace {
 
 constexpr double kTitleWidth = 200;
 constexpr double kButtonWidth = 120;
+constexpr double kArrowSide = 14;
+constexpr double kArrowGap = 4;
 
 double margin() {
     return storemetrics::byIdiom(16, 24);
@@ -31,6 +33,9 @@ double margin() {
 BookDetailRecommendCell::BookDetailRecommendCell(double width, const QString& identifier)
     : CustomSeperatorLineCell(CellStyle::Default, identifier) {
     const double m = margin();
+    // The row starts at the table's width, so that its parts stay where they are put.
+    setFrame(QRectF(0, 0, width, cellHeight()));
+    layoutIfNeeded();
     auto* strip = new platform::View(QRectF(0, 0, width, kStripHeight));
     strip->setBackgroundColor(Qt::transparent);
     strip->setAutoresizingMask(platform::View::FlexibleWidth);
@@ -50,9 +55,12 @@ BookDetailRecommendCell::BookDetailRecommendCell(double width, const QString& id
     button->setContentEdgeInsets(platform::EdgeInsets(16, 0, 16, m));
     button->setTitle(QString::fromUtf8(kChangeTitle));
     button->titleLabel()->setFont(platform::systemFont(13));
-    button->setTitleEdgeInsets(platform::EdgeInsets(1, 0, 0, 24));
     button->setImage(platform::Image::named(QString::fromLatin1(kRefreshImageName)));
-    button->setImageEdgeInsets(platform::EdgeInsets(0, storemetrics::byIdiom(88, 80), 0, 0));
+    // The arrow stands after the title at the right end, the title a small gap before it
+    // (this button lays out the image first and the title after it, so the insets move them).
+    const double titleWidth = button->titleLabel()->sizeThatFits(QSizeF()).width();
+    button->setTitleEdgeInsets(platform::EdgeInsets(1, 0, 0, kArrowSide + kArrowGap));
+    button->setImageEdgeInsets(platform::EdgeInsets(0, 0, 0, -titleWidth));
     button->setAutoresizingMask(platform::View::FlexibleLeftMargin);
     QEBThemeColor::qeb_updateColorWithBlock<platform::Button>(button, [](platform::Button* tinted) {
         tinted->setTintColor(QEBConstants::themeMainColor());

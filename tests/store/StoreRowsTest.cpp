@@ -99,6 +99,22 @@ TEST(RecommendRow, TheListItHoldsChangesNothingAndTheHeightHoldsACover) {
               QEBConstants::bookHeightInShelf() + 8 + 48 + 16 + 48);
 }
 
+TEST(RecommendRow, ItsPartsStayInsideTheTableWidth) {
+    for (const char* name : {"phone", "tablet"}) {
+        Device device(name);
+        const double width = platform::DeviceProfile::current().screenSize().width();
+        BookDetailRecommendCell cell(width, text(BookDetailRecommendCell::kReuseIdentifier));
+        cell.setFrame(QRectF(0, 0, width, BookDetailRecommendCell::cellHeight()));
+        cell.layoutIfNeeded();
+        const QRectF button =
+            cell.changeBtn()->convertRectToView(cell.changeBtn()->bounds(), &cell);
+        EXPECT_EQ(button, QRectF(width - 120, 0, 120, 48)) << name;
+        EXPECT_EQ(cell.collectionView()->convertRectToView(cell.collectionView()->bounds(), &cell),
+                  QRectF(0, 48, width, BookDetailRecommendCell::cellHeight() - 48))
+            << name;
+    }
+}
+
 std::shared_ptr<BookCommentInfo> review(const QString& body) {
     auto info = std::make_shared<BookCommentInfo>();
     info->setNickName(text("读者"));
