@@ -2,8 +2,10 @@
 
 #include "src/account/UserManager.h"
 #include "src/app/MainTab.h"
+#include "src/app/NKNavigationController.h"
 #include "src/app/PortraitNavigationController.h"
 #include "src/app/QEBConstants.h"
+#include "src/app/RXRightSlide.h"
 #include "src/app/RXRightSlideChild.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
@@ -84,6 +86,17 @@ ReadBookEndVC::~ReadBookEndVC() {
     }
     if (bottomMenuBar_) {
         bottomMenuBar_->setDelegate(nullptr);
+    }
+}
+
+void ReadBookEndVC::presentOver(platform::ViewController& reader, ReadBookEndVC* page) {
+    if (isPad()) {
+        RXRightSlide::revealSlideVC(reader, page);
+        return;
+    }
+    auto* navigation = new NKNavigationController(page);
+    if (!reader.presentViewController(navigation, true)) {
+        delete navigation;
     }
 }
 
@@ -169,8 +182,13 @@ void ReadBookEndVC::setupReadEndHeaderView() {
 void ReadBookEndVC::viewWillAppear(bool animated) {
     WithRXRequestTableViewController::viewWillAppear(animated);
     platform::Application& application = platform::Application::shared();
-    wasStatusBarHidden_ = application.isStatusBarHidden();
-    if (wasStatusBarHidden_) {
+    // Coming back from a page pushed over it, the bar is the one the page showed: what it was
+    // before the page opened is already remembered.
+    if (!coveredByPush_) {
+        wasStatusBarHidden_ = application.isStatusBarHidden();
+    }
+    coveredByPush_ = false;
+    if (application.isStatusBarHidden()) {
         application.setStatusBarHidden(false, platform::Application::StatusBarAnimation::Slide);
     }
 }
@@ -179,10 +197,12 @@ void ReadBookEndVC::viewWillDisappear(bool animated) {
     WithRXRequestTableViewController::viewWillDisappear(animated);
     // Only when the page itself goes; a page pushed over it leaves the bar as it is.
     platform::NavigationController* navigation = navigationController();
-    if (navigation && navigation->topViewController() == this) {
-        platform::Application::shared().setStatusBarHidden(
-            wasStatusBarHidden_, platform::Application::StatusBarAnimation::Slide);
+    if (navigation && navigation->topViewController() != this) {
+        coveredByPush_ = true;
+        return;
     }
+    platform::Application::shared().setStatusBarHidden(
+        wasStatusBarHidden_, platform::Application::StatusBarAnimation::Slide);
 }
 
 void ReadBookEndVC::viewDidAppear(bool animated) {
@@ -273,8 +293,8 @@ void ReadBookEndVC::refreshReadingDataView() {
     }
     readEndHeaderView_->readingDataSummary()->setText(
         text(kSummaryFormat)
-            .arg(DateUtil::covertSecondToChinese(double(totalReadSecond_)))
-            .arg(noteCount_));
+            .arg(DateUtil::covertSecondToChinese(double(totalReadSecond_)),
+                 QString::number(noteCount_)));
     readEndHeaderView_->setNeedsLayout();
 }
 
@@ -508,7 +528,7 @@ void ReadBookEndVC::shareToSina() {
             ScreenFactory::shared().makeShareWithImgVC(cover, content, kSinaChannel,
                                                        QUrl(weak->ebook_->coverURL()),
                                                        QUrl(weak->getShareLink()));
-        auto* navigation = new PortraitNavigationController(composer.release());
+        auto* navigation = new PortraitNavigationController(composer.release(), weak);
         navigation->setModalPresentationStyle(
             platform::ViewController::ModalPresentationStyle::FormSheet);
         weak->presentViewController(navigation, true);
@@ -557,13 +577,12 @@ void ReadBookEndVC::shareToTweet() {
     if (!checkAuthValid()) {
         return;
     }
-    if (navi_) {
-        navi_->deleteLater();
-    }
+    // An earlier composer belongs to whoever presented it; the page only forgets it. Until a
+    // presentation takes the new one, the page holds it.
     std::unique_ptr<platform::ViewController> composer =
         ScreenFactory::shared().makeAddBookReviewVCToShare(ebook_, this);
     bookRateVC_ = composer.get();
-    auto* navigation = new PortraitNavigationController(composer.release());
+    auto* navigation = new PortraitNavigationController(composer.release(), this);
     navi_ = navigation;
     if (isPad()) {
         navigation->setModalPresentationStyle(

@@ -104,6 +104,11 @@ public:
     explicit ReadBookEndVC(std::shared_ptr<BookModel> ebook, QObject* parent = nullptr);
     ~ReadBookEndVC() override;
 
+    // Shows `page` over the reading screen `reader` as the reading screens do: on a phone
+    // presented as the root of a drag-back navigation controller, on a tablet slid in from the
+    // right. The presentation takes the page.
+    static void presentOver(platform::ViewController& reader, ReadBookEndVC* page);
+
     const std::shared_ptr<BookModel>& ebook() const { return ebook_; }
     bool showRemoteReadingData() const { return showRemoteReadingData_; }
     void setShowRemoteReadingData(bool show) { showRemoteReadingData_ = show; }
@@ -240,6 +245,7 @@ private:
     std::shared_ptr<BookModel> ebook_;
     bool showRemoteReadingData_ = false;
     bool wasStatusBarHidden_ = false;
+    bool coveredByPush_ = false;
     float mineRating_ = 0;
     QString bookComment_;
     qint64 noteCount_ = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
+#include "platform/views/Application.h"
 #include "platform/views/Button.h"
 #include "platform/views/Image.h"
 #include "platform/views/Label.h"
@@ -288,12 +289,20 @@ TEST(EndPage, TheStatisticsUploadAndTheNoteSyncEachAskOnceMore) {
     ASSERT_TRUE(waitForReply(*shown.page));
     ASSERT_EQ(requestsTo(server.server, QStringLiteral("/books/reading_data.json")), 1);
     auto& center = platform::NotificationCenter::defaultCenter();
-    for (int round = 0; round < 2; ++round) {
-        center.post(QString::fromLatin1(ShellManagers::kReadStatisticFailedNotification));
-        center.post(QString::fromLatin1(ShellManagers::kDidSyncEbookNotesNotification));
+    // The first notification of each kind asks again...
+    for (const char* name : {ShellManagers::kReadStatisticFailedNotification,
+                             ShellManagers::kDidSyncEbookNotesNotification}) {
+        center.post(QString::fromLatin1(name));
+        EXPECT_TRUE(shown.page->request()) << name;
         ASSERT_TRUE(waitForReply(*shown.page));
     }
-    // One request each for the first notifications, then nothing more.
+    // ...later ones do not.
+    for (const char* name : {ShellManagers::kReadStatisticDidSyncNotification,
+                             ShellManagers::kReadStatisticFailedNotification,
+                             ShellManagers::kDidSyncEbookNotesNotification}) {
+        center.post(QString::fromLatin1(name));
+        EXPECT_FALSE(shown.page->request()) << name;
+    }
     EXPECT_EQ(requestsTo(server.server, QStringLiteral("/books/reading_data.json")), 3);
 }
 
@@ -330,22 +339,37 @@ TEST(EndPage, SharingReportsTheBookToTheCommunityServer) {
     EXPECT_EQ(share.value(QStringLiteral("source_type")).toString(), u"Book");
     EXPECT_EQ(share.value(QStringLiteral("source_id")).toString(), QString::number(kStoreBookID));
     // The microblog composer came up with the text and the book's link.
-    platform::ViewController* presented = shown.page->presentedViewController();
+    auto* presented =
+        dynamic_cast<platform::NavigationController*>(shown.page->presentedViewController());
     ASSERT_NE(presented, nullptr);
+    platform::ViewController* composer = presented->topViewController();
+    EXPECT_EQ(composer->objectName(), u"ShareWithImgVC");
+    EXPECT_EQ(composer->property("content").toString(), shown.page->sinaShareText());
+    EXPECT_EQ(composer->property("channel").toInt(), 1);
+    EXPECT_EQ(composer->property("linkURL").toUrl(), QUrl(shown.page->getShareLink()));
 }
 
-TEST(EndPage, TheCommunityShareAsksALoggedOutReaderToLogIn) {
-    Account account(kReader, false);
-    Shown shown(makeBook(Kind::Store));
-    int loginRequests = 0;
-    QObject owner;
-    platform::NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("QVMsgUserNeedLogin"), nullptr,
-        [&](const platform::Notification&) { ++loginRequests; }, &owner);
-    shown.page->shareToTweet();
-    EXPECT_EQ(loginRequests, 1);
-    EXPECT_EQ(shown.page->bookRateVC(), nullptr);
-    EXPECT_TRUE(platform::ProgressHud::isVisible());
+TEST(EndPage, TheCommunityShareOpensTheComposerOnlyForALoggedInReader) {
+    for (const bool loggedIn : {false, true}) {
+        SCOPED_TRACE(loggedIn);
+        Account account(kReader, loggedIn);
+        Shown shown(makeBook(Kind::Store));
+        int loginRequests = 0;
+        QObject owner;
+        platform::NotificationCenter::defaultCenter().addObserver(
+            QStringLiteral("QVMsgUserNeedLogin"), nullptr,
+            [&](const platform::Notification&) { ++loginRequests; }, &owner);
+        shown.page->shareToTweet();
+        EXPECT_EQ(loginRequests, loggedIn ? 0 : 1);
+        EXPECT_EQ(platform::ProgressHud::isVisible(), !loggedIn) << "the login toast";
+        platform::ViewController* composer = shown.page->bookRateVC();
+        ASSERT_EQ(composer != nullptr, loggedIn);
+        if (composer) {
+            EXPECT_EQ(composer->objectName(), u"AddBookReviewVC");
+            EXPECT_TRUE(composer->property("toShare").toBool());
+            EXPECT_NE(shown.page->navi(), nullptr);
+        }
+    }
 }
 
 TEST(EndPage, TheShareLinkFollowsTheBook) {
@@ -389,4 +413,42 @@ TEST(EndPage, TheReviewComposerGetsTheReadersDataLink) {
     EXPECT_EQ(composer->property("journeyLink").toString(),
               QStringLiteral("/books/%1/users/55/reading_data").arg(kStoreBookID));
     EXPECT_FLOAT_EQ(composer->property("rate").toFloat(), 3);
+}
+
+TEST(EndPage, TheHiddenStatusBarShowsOnThePageAndHidesAgainWhenItCloses) {
+    Account account;
+    platform::Application& application = platform::Application::shared();
+    application.setStatusBarHidden(true);
+    // The reading screen keeps the bar hidden while its own bars are.
+    struct ReadingScreen : platform::ViewController {
+        using platform::ViewController::ViewController;
+        bool prefersStatusBarHidden() const override { return true; }
+    };
+    platform::Window window;
+    auto* reader = new ReadingScreen(&window);
+    window.setRootViewController(reader);
+    window.makeKeyAndVisible();
+    window.layoutIfNeeded();
+    QPointer<ReadBookEndVC> page = new ReadBookEndVC(makeBook(Kind::Store));
+    ReadBookEndVC::presentOver(*reader, page);
+    testsupport::testClock().advance(1000);
+    testsupport::processEvents();
+    ASSERT_TRUE(page && page->wasStatusBarHidden());
+    EXPECT_FALSE(application.isStatusBarHidden());
+    // A page pushed over it leaves the bar shown.
+    page->onTapBookReviewBtn();
+    testsupport::testClock().advance(1000);
+    testsupport::processEvents();
+    ASSERT_NE(page->navigationController()->topViewController(), page.data());
+    EXPECT_FALSE(application.isStatusBarHidden());
+    page->navigationController()->popViewControllerAnimated(false);
+    testsupport::processEvents();
+    EXPECT_TRUE(page->wasStatusBarHidden()) << "still what it was before the page opened";
+    // Back to the reading screen: hidden again.
+    page->ontapBack();
+    testsupport::testClock().advance(1000);
+    testsupport::processEvents();
+    EXPECT_TRUE(application.isStatusBarHidden());
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+    application.setStatusBarHidden(false);
 }
