@@ -263,6 +263,8 @@ platform::TableViewCell* ReadBookEndVC::cellForRow(platform::TableView* tableVie
             tableView->dequeueReusableCell(QString::fromLatin1(kTitleCellIdentifier), indexPath));
         cell->textLabel()->setText(QString::fromUtf8(title));
         platform::Button* button = cell->additionalBtn();
+        // A row handed out again keeps one action at most.
+        button->removeTarget(nullptr, platform::Control::AllEvents);
         button->setHidden(buttonTitle == nullptr);
         if (buttonTitle) {
             cell->setBtnRightAlignment(true);

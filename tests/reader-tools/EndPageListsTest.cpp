@@ -233,6 +233,20 @@ TEST_P(WriteReview, OnlyForABuyerOrACardReaderWhoAddedTheBook) {
     show(book);
     ASSERT_TRUE(waitForRows(kComments, 5));
     EXPECT_EQ(buttonOf(kComments), GetParam().shown ? text("写书评") : QString());
+    if (GetParam().shown) {
+        // The row the table shows, handed out again by a reload, still opens one composer.
+        table()->reloadData();
+        table()->layoutIfNeeded();
+        table()->reloadData();
+        table()->layoutIfNeeded();
+        auto* title = dynamic_cast<FakeSectionTitleView*>(
+            table()->cellForRow(platform::IndexPath(kComments, 0)));
+        ASSERT_TRUE(title);
+        title->additionalBtn()->sendActionsForControlEvents(platform::Control::TouchUpInside);
+        EXPECT_EQ(topPage(), QStringLiteral("AddBookReviewVC"));
+        EXPECT_EQ(shown_->navigation->viewControllers().size(), 2u);
+        shown_->navigation->popToRootViewControllerAnimated(false);
+    }
     // The full list offers its write button by the same rule.
     page().didSelectRow(table(), platform::IndexPath(kComments, 4));
     ASSERT_EQ(topPage(), QStringLiteral("BookCommentsVC"));
