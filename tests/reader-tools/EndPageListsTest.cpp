@@ -308,6 +308,67 @@ TEST_F(EndPageLists, TheRecommendationsFillOneRowOnlyWhenThereAreAny) {
     EXPECT_EQ(*page().heightForHeader(table(), kRecommend), 0);
 }
 
+TEST_F(EndPageLists, AFailedSearchLeavesTheAuthorsSectionEmpty) {
+    const auto book = storeBook(text("冯二"));
+    addBook(text("冯二的书"), text("冯二"));
+    ASSERT_TRUE(server_.queueFault({{QStringLiteral("function"), QStringLiteral("searchBookV2")},
+                                    {QStringLiteral("kind"), QStringLiteral("code")},
+                                    {QStringLiteral("code"), QStringLiteral("5")}}));
+    show(book);
+    settle();
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return !page().otherBooksDao()->loadingData(); }, 15000));
+    EXPECT_EQ(rows(kOtherBooks), 0);
+    EXPECT_EQ(*page().heightForHeader(table(), kOtherBooks), 0);
+}
+
+struct SizeCase {
+    const char* device;
+    double bottomInset;
+    double titleRow;
+    double bookInset;
+    double moreRow;
+    double header;
+    double recommendHeader;
+};
+
+class ListSizes : public EndPageLists, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(ListSizes, FollowTheDevice) {
+    endpage::Device device(QString::fromLatin1(GetParam().device));
+    const auto book = storeBook(text("陈三"));
+    for (int at = 0; at < 3; ++at) {
+        addBook(text("陈三的书%1").arg(at), text("陈三"));
+    }
+    const qint64 other = addBook(text("荐"), text("某"));
+    setRecommends(book->bookID(), {other});
+    addReviews(book->bookID(), 4);
+    show(book);
+    ASSERT_TRUE(waitForRows(kOtherBooks, 4));
+    ASSERT_TRUE(waitForRows(kRecommend, 1));
+    ASSERT_TRUE(waitForRows(kComments, 5));
+    EXPECT_EQ(table()->contentInset().bottom, GetParam().bottomInset);
+    for (const int section : {kOtherBooks, kComments}) {
+        EXPECT_EQ(*page().heightForRow(table(), platform::IndexPath(section, 0)),
+                  GetParam().titleRow);
+        EXPECT_EQ(*page().heightForHeader(table(), section), GetParam().header);
+        EXPECT_EQ(*page().heightForFooter(table(), section), 0);
+    }
+    EXPECT_EQ(*page().heightForHeader(table(), kRecommend), GetParam().recommendHeader);
+    EXPECT_EQ(*page().heightForRow(table(), platform::IndexPath(kComments, 4)), GetParam().moreRow);
+    EXPECT_EQ(static_cast<BSBookListTableCell*>(cell(kOtherBooks, 1))->separatorLineInset(),
+              GetParam().bookInset);
+    EXPECT_EQ(static_cast<BookCommentCell*>(cell(kComments, 3))->separatorLineInset(),
+              GetParam().bookInset);
+    platform::View* header = page().viewForHeader(table(), kOtherBooks);
+    EXPECT_FALSE(header->isUserInteractionEnabled());
+    delete header;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ListSizes,
+                         ::testing::Values(SizeCase{"phone", 32, 28, 16, 44, 24, 32},
+                                           SizeCase{"tablet", 48, 46, 24, 48, 32, 48}));
+
 TEST_F(EndPageLists, ADocumentHasNoListsAndAsksNothing) {
     ASSERT_TRUE(server_.clearRequestLog());
     shown_ = std::make_unique<endpage::Shown>(endpage::makeBook(endpage::Kind::Document));
