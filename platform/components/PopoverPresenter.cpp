@@ -182,6 +182,15 @@ QSizeF PopoverPresenter::popoverContentSize() const {
 
 void PopoverPresenter::setPopoverContentSize(const QSizeF& size) {
     contentSize_ = size;
+    if (!isPopoverVisible() || !window_) {
+        return;
+    }
+    // The content stays shown: the panel is made again for the new size, without a fade.
+    const QPointer<View> window = window_;
+    const QRectF anchor = anchorInWindow_;
+    const unsigned directions = permittedDirections_;
+    tearDown();
+    present(anchor, window, directions, false, {});
 }
 
 void PopoverPresenter::setAppearance(const PopoverAppearance& appearance) {
@@ -360,6 +369,9 @@ void PopoverPresenter::present(const QRectF& anchor, View* window, unsigned dire
     overlay->addSubview(panel);
     window->addSubview(overlay);
     overlay_ = overlay;
+    anchorInWindow_ = anchor;
+    window_ = window;
+    permittedDirections_ = directions;
     panel_ = panel;
 
     content_->beginAppearanceTransition(true, animated);

@@ -81,6 +81,8 @@ public:
     ViewController* contentViewController() const { return content_; }
     // The content's size; the content's preferred size, else 320 x 480, while unset.
     QSizeF popoverContentSize() const;
+    // A new size while the popover is shown places the panel again at once, at the same anchor
+    // and with the same permitted arrows.
     void setPopoverContentSize(const QSizeF& size);
     PopoverAppearance appearance() const { return appearance_; }
     void setAppearance(const PopoverAppearance& appearance);
@@ -142,6 +144,10 @@ private:
     PopoverPresenterDelegate* delegate_ = nullptr;
     QPointer<View> overlay_;
     QPointer<View> panel_;
+    // Where the shown popover points, to place it again when its size changes.
+    QRectF anchorInWindow_;
+    QPointer<View> window_;
+    unsigned permittedDirections_ = 0;
     unsigned arrow_ = PopoverPresentationController::ArrowUnknown;
     QPointF tip_;
     bool dismissing_ = false;

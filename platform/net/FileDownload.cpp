@@ -2,6 +2,7 @@
 
 #include "platform/core/Paths.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/TrustedCertificates.h"
 
 #include <QtCore/QFileInfo>
 #include <QtNetwork/QNetworkAccessManager>
@@ -150,8 +151,10 @@ void FileDownload::start() {
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 #if QT_CONFIG(ssl)
+    // The same authorities as every other request (the system's and the configured test one).
     QSslConfiguration tls = request.sslConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    tls.setCaCertificates(TrustedCertificates::caCertificates());
     request.setSslConfiguration(tls);
 #endif
 

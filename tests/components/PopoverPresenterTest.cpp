@@ -117,6 +117,23 @@ TEST(PopoverPresenterTest, StaysInsideTheWindowMarginsNearAnEdge) {
     }
 }
 
+TEST(PopoverPresenterTest, ANewContentSizeWhileShownPlacesThePanelAgain) {
+    Stage s;
+    s.show(QRectF(150, 40, 60, 30), PopoverPresentationController::ArrowUp);
+    const QPointF tip = s.popover->arrowTipInWindow();
+    View* contentView = s.popover->contentViewController()->view();
+    s.popover->setPopoverContentSize(QSizeF(260, 60));
+    EXPECT_TRUE(s.popover->isPopoverVisible());
+    EXPECT_EQ(s.popover->contentFrameInWindow().size(), QSizeF(260, 60));
+    EXPECT_EQ(contentView->bounds().size(), QSizeF(260, 60));
+    EXPECT_TRUE(contentView->window() != nullptr) << "the content stays shown";
+    EXPECT_EQ(s.popover->arrowDirection(), unsigned(PopoverPresentationController::ArrowUp));
+    EXPECT_EQ(s.popover->arrowTipInWindow(), tip) << "it points at the same anchor";
+    s.popover->dismissPopoverAnimated(false);
+    s.popover->setPopoverContentSize(QSizeF(100, 40));
+    EXPECT_FALSE(s.popover->isPopoverVisible()) << "a hidden popover only keeps the size";
+}
+
 TEST(PopoverPresenterTest, AppearanceSetsTheArrowAndInsets) {
     Stage s;
     platform::PopoverAppearance look = s.popover->appearance();

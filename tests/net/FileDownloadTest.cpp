@@ -1,6 +1,7 @@
 #include "platform/net/FileDownload.h"
 
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QtCore/QDir>
@@ -302,4 +303,21 @@ TEST_F(FileDownloadTest, CompleteTemporaryFileOfARangeIsRenamedWithoutARequest) 
     ASSERT_TRUE(download(d, run).ok());
     EXPECT_EQ(readFile(part), body.left(100));
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST(FileDownloadTls, TrustsTheConfiguredAuthorityLikeOtherRequests) {
+    // The store server's certificate is signed by its own test authority, which only
+    // ZOZURU_CA_CERT names.
+    testsupport::StoreServer store;
+    ASSERT_TRUE(store.isRunning()) << qPrintable(store.startError());
+    const QTemporaryDir dir;
+    FileDownload download(QUrl(store.httpsUrl().toString() + QStringLiteral("/dic/cc.dic")),
+                          dir.filePath(QStringLiteral("cc.dic")));
+    Outcome run;
+    run.attach(download);
+    download.start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return run.result.has_value(); }, 10000));
+    EXPECT_TRUE(run.result->ok()) << qPrintable(run.result->message);
+    EXPECT_EQ(run.result->statusCode, 200);
+    EXPECT_TRUE(readFile(dir.filePath(QStringLiteral("cc.dic"))).startsWith("PK"));
 }

@@ -23,6 +23,7 @@ void registerAreas(ApiRegistry& registry) {
     registerAccountWalletApi(registry);
     registerLoginPages(registry);
     registerBookDetailApi(registry);
+    registerDictionaryApi(registry);
     registerReadingDataApi(registry);
 }
 

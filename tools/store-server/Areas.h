@@ -26,6 +26,7 @@ void registerAccountCardsApi(ApiRegistry& registry);
 void registerAccountWalletApi(ApiRegistry& registry);
 void registerLoginPages(ApiRegistry& registry);
 void registerBookDetailApi(ApiRegistry& registry);
+void registerDictionaryApi(ApiRegistry& registry);
 void registerReadingDataApi(ApiRegistry& registry);
 
 // Every area above, in this order.
