@@ -196,3 +196,24 @@ ScreenFactory::makeShareWithImgVC(const platform::Image& image, const QString& c
     page->setProperty("linkURL", linkURL);
     return page;
 }
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeBookCommentsVC(qint64 bookID,
+                                                                            qint64 paperBookID,
+                                                                            BookCommentsVCDelegate*,
+                                                                            bool isShowCommentBtn) {
+    auto page = emptyScreen<EmptyPage>("BookCommentsVC");
+    page->setProperty("bookID", bookID);
+    page->setProperty("paperBookID", paperBookID);
+    page->setProperty("isShowCommentBtn", isShowCommentBtn);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeAuthorMoreBooksVC(const QStringList& keyWordArray,
+                                     const QList<qint64>& needFilterBookIDs, const QString& title) {
+    auto page = emptyScreen<EmptyPage>("AuthorMoreBooksVC");
+    page->setProperty("keyWordArray", keyWordArray);
+    page->setProperty("needFilterBookIDs", QVariant::fromValue(needFilterBookIDs));
+    page->setTitle(title);
+    return page;
+}

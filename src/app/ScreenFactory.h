@@ -8,13 +8,16 @@
 // A made controller has no QObject parent: the container it is pushed, presented or set in
 // takes it. Main thread only.
 
+#include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <QtCore/QtGlobal>
 
 #include <memory>
 
 class BookModel;
+class BookCommentsVCDelegate;
 class RXTweetInfo;
 class RXUser;
 class ZOZuruRateDelegate;
@@ -89,6 +92,16 @@ public:
     virtual std::unique_ptr<platform::ViewController>
     makeShareWithImgVC(const platform::Image& image, const QString& content, int channel,
                        const QUrl& appendImgURL, const QUrl& linkURL);
+    // A book's full review list (BookCommentsVC): the e-book's reviews, then the paper book's;
+    // its write-review button, shown when `isShowCommentBtn`, tells `delegate`.
+    virtual std::unique_ptr<platform::ViewController>
+    makeBookCommentsVC(qint64 bookID, qint64 paperBookID, BookCommentsVCDelegate* delegate,
+                       bool isShowCommentBtn);
+    // More books by the authors `keyWordArray` (AuthorMoreBooksVC), without the books of
+    // `needFilterBookIDs`, titled `title`.
+    virtual std::unique_ptr<platform::ViewController>
+    makeAuthorMoreBooksVC(const QStringList& keyWordArray, const QList<qint64>& needFilterBookIDs,
+                          const QString& title);
 
     // The names of the places the defaults still make (for the closing note of a run).
     static constexpr const char* kDefaultMarker = "zozuru.defaultScreen";

@@ -8,9 +8,12 @@
 // The lists (sections, rows, their requests and the pages behind them) live in
 // ReadBookEndVC+TableView.cpp.
 
+#include "src/community/feed/TweetCellActionDelegate.h"
 #include "src/net/QVBaseDAO.h"
 #include "src/net/WithRXRequestTableViewController.h"
 #include "src/reader-tools/ReadEndHeaderView.h"
+#include "src/store/BookCommentsVCDelegate.h"
+#include "src/store/BookDetailDaoDelegate.h"
 #include "src/store/ZOZuruRateDelegate.h"
 #include "src/ui/UIMenuBar.h"
 
@@ -41,7 +44,9 @@ struct Notification;
 class ReadBookEndVC : public WithRXRequestTableViewController,
                       public ZOZuruRateDelegate,
                       public UIMenuBarDelegate,
-                      public DAODelegate {
+                      public BookDetailDaoDelegate,
+                      public TweetCellActionDelegate,
+                      public BookCommentsVCDelegate {
     Q_OBJECT
 
 public:
@@ -150,11 +155,14 @@ public:
     void onTapMoreAuthorBooks();
     void onTapMoreComments();
     // The detail reply's recommendation list.
-    void didFinishRecommendBook(const Books& books);
+    void didFinishRecommendBook(const Books& books) override;
     // The review list tells its write-review button.
-    void bookCommentsTapCommentBtn(platform::ViewController* sender);
+    void bookCommentsTapCommentBtn(platform::Control* sender) override;
     // A review cell tells a tap on its reviewer.
-    void onUserBtnPressed(QObject* sender, const std::shared_ptr<RXUser>& user);
+    void onUserBtnPressed(platform::Control* sender, const std::shared_ptr<RXUser>& user) override;
+    // Whether the reader bought the book, or reads it by a card and added it there ("写书评"
+    // and the review list's write button show only then).
+    bool canWriteBookReview() const;
 
     // DAODelegate
     void didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) override;

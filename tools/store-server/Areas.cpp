@@ -22,6 +22,7 @@ void registerAreas(ApiRegistry& registry) {
     registerAccountCardsApi(registry);
     registerAccountWalletApi(registry);
     registerLoginPages(registry);
+    registerBookDetailApi(registry);
     registerDictionaryApi(registry);
     registerReadingDataApi(registry);
 }

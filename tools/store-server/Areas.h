@@ -25,6 +25,7 @@ void registerAccountProfileApi(ApiRegistry& registry);
 void registerAccountCardsApi(ApiRegistry& registry);
 void registerAccountWalletApi(ApiRegistry& registry);
 void registerLoginPages(ApiRegistry& registry);
+void registerBookDetailApi(ApiRegistry& registry);
 void registerDictionaryApi(ApiRegistry& registry);
 void registerReadingDataApi(ApiRegistry& registry);
 

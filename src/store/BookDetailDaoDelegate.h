@@ -1,0 +1,17 @@
+#pragma once
+// What a book detail request tells its owner besides the detail itself: the books bought
+// with the book. Main thread.
+
+#include "src/net/QVBaseDAO.h"
+
+#include <QtCore/QList>
+
+#include <memory>
+
+class BookModel;
+
+class BookDetailDaoDelegate : public DAODelegate {
+public:
+    // The recommendation reply, in reply order; also an empty list.
+    virtual void didFinishRecommendBook(const QList<std::shared_ptr<BookModel>>& books) = 0;
+};

@@ -1,0 +1,252 @@
+// The store rows on their own: the recommendation strip's sets per device, the review row's
+// frames and its reviewer taps, and the book list row's cover, badge and description.
+
+#include "src/app/QEBConstants.h"
+#include "src/community/feed/RXUser.h"
+#include "src/community/feed/TweetCellActionDelegate.h"
+#include "src/data/BookModel.h"
+#include "src/store/BSBookListTableCell.h"
+#include "src/store/BookCommentCell.h"
+#include "src/store/BookCommentCellFrameModel.h"
+#include "src/store/BookCommentInfo.h"
+#include "src/store/BookDetailRecommendCell.h"
+#include "src/ui/RichTextLabelHelper.h"
+
+#include "platform/core/DeviceProfile.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// The device for one case, with the app's cached device type forgotten around it.
+class Device {
+public:
+    explicit Device(const char* name)
+        : override_(QString::fromLatin1(name)) {
+        QEBConstants::forgetDeviceType();
+    }
+    ~Device() { QEBConstants::forgetDeviceType(); }
+
+private:
+    platform::DeviceProfile::Override override_;
+};
+
+QList<std::shared_ptr<BookModel>> books(int count) {
+    QList<std::shared_ptr<BookModel>> made;
+    for (int at = 1; at <= count; ++at) {
+        auto book = std::make_shared<BookModel>();
+        book->setBookID(at);
+        book->setTitle(text("书%1").arg(at));
+        made.append(book);
+    }
+    return made;
+}
+
+QList<qint64> shownIds(const BookDetailRecommendCell& cell) {
+    QList<qint64> ids;
+    for (const auto& book : cell.showItems()) {
+        ids << book->bookID();
+    }
+    return ids;
+}
+
+struct SetsCase {
+    const char* device;
+    int books;
+    bool changeButton;
+    std::vector<QList<qint64>> sets; // shown now, then after each change
+};
+
+class RecommendSets : public ::testing::TestWithParam<SetsCase> {};
+
+TEST_P(RecommendSets, StepAndWrapAround) {
+    Device device(GetParam().device);
+    BookDetailRecommendCell cell(320, text(BookDetailRecommendCell::kReuseIdentifier));
+    cell.updateBookModels(books(GetParam().books));
+    EXPECT_EQ(cell.changeBtn()->isHidden(), !GetParam().changeButton);
+    for (std::size_t step = 0; step < GetParam().sets.size(); ++step) {
+        if (step > 0) {
+            cell.OnTabChange();
+        }
+        EXPECT_EQ(shownIds(cell), GetParam().sets[step]) << "step " << step;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, RecommendSets,
+    ::testing::Values(SetsCase{"phone", 5, true, {{1, 2, 3}, {4, 5}, {1, 2, 3}}},
+                      SetsCase{"tablet", 4, true, {{1, 2, 3, 4}, {1, 2, 3, 4}}},
+                      SetsCase{"phone-large", 5, true, {{1, 2, 3, 4}, {5}, {1, 2, 3, 4}}},
+                      SetsCase{"phone", 3, false, {{1, 2, 3}, {1, 2, 3}}},
+                      SetsCase{"phone", 0, false, {{}}}));
+
+TEST(RecommendRow, TheListItHoldsChangesNothingAndTheHeightHoldsACover) {
+    BookDetailRecommendCell cell(375, text(BookDetailRecommendCell::kReuseIdentifier));
+    const auto five = books(5);
+    cell.updateBookModels(five);
+    cell.OnTabChange();
+    cell.updateBookModels(five);
+    EXPECT_EQ(shownIds(cell), (QList<qint64>{4, 5}));
+    cell.updateBookModels(books(5));
+    EXPECT_EQ(shownIds(cell), (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(BookDetailRecommendCell::cellHeight(),
+              QEBConstants::bookHeightInShelf() + 8 + 48 + 16 + 48);
+}
+
+TEST(RecommendRow, ItsPartsStayInsideTheTableWidth) {
+    for (const char* name : {"phone", "tablet"}) {
+        Device device(name);
+        const double width = platform::DeviceProfile::current().screenSize().width();
+        BookDetailRecommendCell cell(width, text(BookDetailRecommendCell::kReuseIdentifier));
+        cell.setFrame(QRectF(0, 0, width, BookDetailRecommendCell::cellHeight()));
+        cell.layoutIfNeeded();
+        const QRectF button =
+            cell.changeBtn()->convertRectToView(cell.changeBtn()->bounds(), &cell);
+        EXPECT_EQ(button, QRectF(width - 120, 0, 120, 48)) << name;
+        EXPECT_EQ(cell.collectionView()->convertRectToView(cell.collectionView()->bounds(), &cell),
+                  QRectF(0, 48, width, BookDetailRecommendCell::cellHeight() - 48))
+            << name;
+    }
+}
+
+std::shared_ptr<BookCommentInfo> review(const QString& body) {
+    auto info = std::make_shared<BookCommentInfo>();
+    info->setNickName(text("读者"));
+    info->setUserPin(QStringLiteral("pin7"));
+    info->setUserHead(QStringLiteral("img.example/7.png"));
+    info->setContents(body);
+    info->setCreationTime(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+    info->setScore(4);
+    return info;
+}
+
+struct FrameCase {
+    const char* device;
+    double lineHeight;
+    double iconX;
+    double iconY;
+    double avatar;
+};
+
+class ReviewFrames : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(ReviewFrames, TextIsAWholeNumberOfLines) {
+    Device device(GetParam().device);
+    const double width = 375;
+    BookCommentCellFrameModel oneLine(width);
+    oneLine.setCommentInfo(review(text("<b>好</b>")));
+    EXPECT_EQ(oneLine.contentFrame().height(), GetParam().lineHeight);
+    EXPECT_EQ(oneLine.iconFrame(),
+              QRectF(GetParam().iconX, GetParam().iconY, GetParam().avatar, GetParam().avatar));
+    EXPECT_EQ(oneLine.rateFrame(), QRectF(width - 16 - 82, 14, 82, 14));
+    EXPECT_EQ(oneLine.timeFrame().right(), width - 16);
+    EXPECT_EQ(oneLine.timeFrame().top(), 14 + 14 + 8);
+    EXPECT_EQ(oneLine.nameFrame().left(), oneLine.iconFrame().right() + 10);
+    EXPECT_EQ(oneLine.nameFrame().right(), oneLine.rateFrame().left());
+    EXPECT_EQ(oneLine.contentFrame().left(), oneLine.nameFrame().left());
+    EXPECT_EQ(oneLine.contentFrame().top(), oneLine.nameFrame().bottom() + 18);
+    EXPECT_EQ(oneLine.rowHeight(), oneLine.contentFrame().bottom() + 14);
+    EXPECT_EQ(oneLine.user()->nickName(), text("读者"));
+    EXPECT_EQ(oneLine.user()->userPin(), QStringLiteral("pin7"));
+    EXPECT_EQ(oneLine.user()->avatarURL(), QUrl(QStringLiteral("http://img.example/7.png")));
+
+    BookCommentCellFrameModel long_(width);
+    long_.setCommentInfo(review(QString(200, QChar(0x597D))));
+    const double lines = long_.contentFrame().height() / GetParam().lineHeight;
+    EXPECT_GT(lines, 2);
+    EXPECT_EQ(lines, std::round(lines));
+    EXPECT_LE(long_.contentFrame().width(), width - long_.nameFrame().left() - 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ReviewFrames,
+                         ::testing::Values(FrameCase{"phone", 22, 12, 16, 36},
+                                           FrameCase{"tablet", 28, 20, 24, 45}));
+
+struct Reviewers : QObject, TweetCellActionDelegate {
+    std::vector<std::shared_ptr<RXUser>> tapped;
+    void onUserBtnPressed(platform::Control*, const std::shared_ptr<RXUser>& user) override {
+        tapped.push_back(user);
+    }
+};
+
+TEST(ReviewRow, TheAvatarAndTheNameOpenTheReviewer) {
+    auto model = std::make_shared<BookCommentCellFrameModel>(375);
+    model->setCommentInfo(review(text("不错")));
+    BookCommentCell cell(0, 375, text(BookCommentCell::kReuseIdentifier));
+    cell.setCellFarmeModel(model);
+    EXPECT_EQ(cell.nameBtn()->titleForState(platform::Control::StateNormal), text("读者"));
+    EXPECT_EQ(cell.comment()->text(), text("不错"));
+    EXPECT_EQ(cell.comment()->frame(), model->contentFrame());
+    EXPECT_EQ(cell.userAvatarBtn()->frame(), model->iconFrame());
+    EXPECT_EQ(cell.timeLbl()->frame(), model->timeFrame());
+    {
+        auto reviewers = std::make_unique<Reviewers>();
+        cell.setDelegate(reviewers.get());
+        cell.onUserBtnPressed(cell.userAvatarBtn());
+        cell.onUserBtnPressed(cell.nameBtn());
+        ASSERT_EQ(reviewers->tapped.size(), 2u);
+        EXPECT_EQ(reviewers->tapped.front(), model->user());
+    }
+    // A delegate that went away is not called.
+    cell.onUserBtnPressed(cell.nameBtn());
+    EXPECT_EQ(cell.delegate(), nullptr);
+    cell.setAccessoryType(platform::TableViewCell::AccessoryType::None);
+    EXPECT_TRUE(cell.accessoryView()->isHidden());
+}
+
+TEST(BookListRow, ACoverWithoutAddressIsDrawnFromTheTitle) {
+    Device device("phone");
+    BSBookListTableCell cell;
+    auto book = std::make_shared<BookModel>();
+    book->setTitle(text("无封面"));
+    cell.setBook(book);
+    EXPECT_TRUE(cell.bookView()->cover()->url().isEmpty());
+    EXPECT_FALSE(cell.bookView()->cover()->imgView()->image().isNull());
+    EXPECT_EQ(cell.bookView()->cover()->frame().size(), QSizeF(60, 80));
+    EXPECT_EQ(BSBookListTableCell::cellHeight(), 112);
+}
+
+TEST(BookListRow, TheBadgeFollowsTheFlagsAndThePaperBadgeWins) {
+    BSBookListTableCell cell;
+    cell.setIsShowBookPaperTag(true);
+    cell.setIsShowBookZestReadTag(true);
+    cell.setBook(books(1).front());
+    ASSERT_TRUE(cell.bookView()->cover()->ribbonView());
+    EXPECT_FALSE(cell.bookView()->cover()->ribbonView()->isHidden());
+    cell.setIsShowBookPaperTag(false);
+    cell.setIsShowBookZestReadTag(false);
+    cell.setBook(books(1).front());
+    EXPECT_TRUE(cell.bookView()->cover()->ribbonView()->isHidden());
+}
+
+TEST(BookListRow, TheDescriptionEndsLevelWithTheCover) {
+    BSBookListTableCell cell;
+    cell.setFrame(QRectF(0, 0, 375, BSBookListTableCell::cellHeight()));
+    auto book = books(1).front();
+    book->setAuthor(text("作者"));
+    book->setBookDescription(text("  一行简介。\n"));
+    cell.setBook(book);
+    // The same object again is not shown again; another with the same contents is.
+    book->setTitle(text("改了"));
+    cell.setBook(book);
+    EXPECT_EQ(cell.bookView()->title()->text(), text("书1"));
+    auto copy = std::make_shared<BookModel>();
+    copy->setTitle(text("改了"));
+    copy->setBookDescription(text("  一行简介。\n"));
+    cell.setBook(copy);
+    EXPECT_EQ(cell.bookView()->title()->text(), text("改了"));
+    cell.layoutIfNeeded();
+    cell.bookView()->layoutIfNeeded();
+    platform::RichTextLabel* description = cell.bookView()->recommendation();
+    EXPECT_EQ(description->text(), text("一行简介。"));
+    EXPECT_NEAR(description->frame().bottom() - RichTextLabelHelper::textBottomMargin(*description),
+                cell.bookView()->cover()->frame().bottom(), 0.01);
+}
+
+} // namespace

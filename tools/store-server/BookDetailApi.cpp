@@ -1,0 +1,480 @@
+// A book's own pages in the store: search of the catalogue by a word of the title or the author
+// ("searchBookV2"), the book's detail with the caller's holding of it ("newBookDetail"), the
+// books bought with it ("bookDetailRecommendListV2") and the reviews of an e-book or of its
+// paper edition ("newBookReview"). Covers are served by book id. Test hooks add books without
+// a file, paper editions, reviews, holdings and recommendations.
+
+#include "tools/store-server/ApiRegistry.h"
+#include "tools/store-server/Areas.h"
+#include "tools/store-server/BodyFields.h"
+#include "tools/store-server/CoverPainter.h"
+#include "tools/store-server/Store.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QStringList>
+
+namespace storeserver {
+
+namespace {
+
+constexpr int kMaxText = 200;
+constexpr qint64 kMaxId = 9'000'000'000'000'000;
+constexpr qint64 kMaxPageSize = 100;
+constexpr qint64 kMaxPage = 100'000;
+constexpr qint64 kMaxReviews = 500;
+constexpr qint64 kRecommendLimit = 8;
+constexpr double kFenPerYuan = 100.0;
+constexpr char kCoverPath[] = "/catalogue/cover";
+constexpr char kUnknownBookCode[] = "80";
+constexpr char kUnknownBookMessage[] = "该图书不存在或者已下柜!";
+constexpr char kOtherCategory[] = "其他";
+constexpr char kOriginTest[] = "test";
+constexpr char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
+constexpr char kReviewTimeFormat[] = "yyyy-MM-ddTHH:mm:ss";
+constexpr char kEpubFormat[] = "epub";
+// Seeded paper editions take this much above their e-book's id.
+constexpr qint64 kSeedPaperOffset = 100000;
+
+QString key(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+ApiReply serverError() {
+    return ApiReply::failure(key(replycode::kServerError));
+}
+
+// A LIKE pattern that matches `word` literally anywhere ('\' escapes).
+QString containsPattern(const QString& word) {
+    QString escaped = word;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QString coverAddress(const ApiRequest& request, qint64 bookId) {
+    return request.origin() + key(kCoverPath) + QStringLiteral("?id=%1").arg(bookId);
+}
+
+double yuan(const QVariant& fen) {
+    return fen.toLongLong() / kFenPerYuan;
+}
+
+qint64 paperBookIdOf(Store& store, qint64 bookId) {
+    return store.integer(QStringLiteral("SELECT paper_book_id FROM paper_books WHERE ebook_id = ?"),
+                         {bookId});
+}
+
+// One book of a list, with the keys the store's book lists carry.
+QVariantMap listEntry(const ApiRequest& request, Store& store, const QVariantMap& row) {
+    const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+    return {{key("ebookId"), id},
+            {key("name"), row.value(QStringLiteral("title"))},
+            {key("author"), row.value(QStringLiteral("author"))},
+            {key("imageUrl"), coverAddress(request, id)},
+            {key("largeImageUrl"), coverAddress(request, id)},
+            {key("info"), row.value(QStringLiteral("summary"))},
+            {key("price"), yuan(row.value(QStringLiteral("original_price")))},
+            {key("qvPrice"), yuan(row.value(QStringLiteral("price")))},
+            {key("orgQvPrice"), yuan(row.value(QStringLiteral("original_price")))},
+            {key("isEBook"), true},
+            {key("isFree"), row.value(QStringLiteral("price")).toLongLong() == 0},
+            {key("paperBookId"), paperBookIdOf(store, id)},
+            {key("format"), key(kEpubFormat)}};
+}
+
+// "searchBookV2": books whose title or author contains "keyword", by id, a page at a time;
+// "bookList", "totalCount" and "totalPage".
+ApiReply searchBook(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.body);
+    const auto keyword = fields.text(key("keyword"), kMaxText);
+    const auto pageSize = fields.integer(key("pageSize"), 1, kMaxPageSize);
+    const auto page = fields.integer(key("currentPage"), 1, kMaxPage);
+    fields.integer(key("bookType"), 0, 100, false);
+    fields.integer(key("searchPaperBook"), 0, 1, false);
+    fields.text(key("sortType"), kMaxText, false);
+    if (!fields.ok()) {
+        return ApiReply::parameterError();
+    }
+    const QString pattern = containsPattern(*keyword);
+    const qint64 total = context.store.integer(
+        QStringLiteral("SELECT COUNT(*) FROM books WHERE title LIKE ? ESCAPE '\\'"
+                       " OR author LIKE ? ESCAPE '\\'"),
+        {pattern, pattern});
+    const auto rows = context.store.query(
+        QStringLiteral("SELECT * FROM books WHERE title LIKE ? ESCAPE '\\'"
+                       " OR author LIKE ? ESCAPE '\\' ORDER BY id LIMIT ? OFFSET ?"),
+        {pattern, pattern, *pageSize, (*page - 1) * *pageSize});
+    if (!rows) {
+        return serverError();
+    }
+    QVariantList books;
+    for (const QVariantMap& row : *rows) {
+        books.append(listEntry(request, context.store, row));
+    }
+    return ApiReply::ok({{key("bookList"), books},
+                         {key("totalCount"), total},
+                         {key("totalPage"), (total + *pageSize - 1) / *pageSize}});
+}
+
+std::optional<QVariantMap> bookRow(Store& store, qint64 bookId) {
+    const auto rows = store.query(QStringLiteral("SELECT * FROM books WHERE id = ?"), {bookId});
+    if (!rows || rows->empty()) {
+        return std::nullopt;
+    }
+    return rows->front();
+}
+
+// The caller's holding of a book: bought, reads by a card, added to the card.
+QVariantMap holdingOf(Store& store, const ApiRequest& request, qint64 bookId) {
+    if (!request.user) {
+        return {};
+    }
+    const auto rows = store.query(QStringLiteral("SELECT * FROM book_holdings"
+                                                 " WHERE user_pin = ? AND book_id = ?"),
+                                  {request.user->pin, bookId});
+    return rows && !rows->empty() ? rows->front() : QVariantMap();
+}
+
+// "newBookDetail" ("bookId", "type"): "detail" of the book, with the caller's holding; 80 for
+// a book the catalogue does not have.
+ApiReply bookDetail(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.body);
+    const auto bookId = fields.integer(key("bookId"), 1, kMaxId);
+    fields.text(key("type"), kMaxText, false);
+    if (!fields.ok()) {
+        return ApiReply::parameterError();
+    }
+    const auto row = bookRow(context.store, *bookId);
+    if (!row) {
+        return ApiReply::failure(key(kUnknownBookCode), QString::fromUtf8(kUnknownBookMessage));
+    }
+    const QVariantMap holding = holdingOf(context.store, request, *bookId);
+    const bool bought = holding.value(QStringLiteral("bought")).toLongLong() != 0;
+    const bool cardReader = holding.value(QStringLiteral("card_reader")).toLongLong() != 0;
+    const bool cardAdded = holding.value(QStringLiteral("card_added")).toLongLong() != 0;
+    QVariantMap detail = listEntry(request, context.store, *row);
+    const QString epub = row->value(QStringLiteral("epub_file")).toString();
+    const qint64 bytes =
+        epub.isEmpty() ? 0 : QFile(QDir(context.folders.epubs()).filePath(epub)).size();
+    detail.insert({{key("bookId"), *bookId},
+                   {key("bookName"), row->value(QStringLiteral("title"))},
+                   {key("logo"), coverAddress(request, *bookId)},
+                   {key("largeLogo"), coverAddress(request, *bookId)},
+                   {key("size"), bytes / (1024.0 * 1024.0)},
+                   {key("star"),
+                    context.store.integer(QStringLiteral("SELECT CAST(ROUND(AVG(score)) AS INTEGER)"
+                                                         " FROM book_reviews WHERE ebook_id = ?"),
+                                          {*bookId})},
+                   {key("isCanBuy"), true},
+                   {key("isAlreadyBuy"), bought},
+                   {key("isFluentRead"), true},
+                   {key("isUserCanFluentRead"), cardReader},
+                   // The gateway's flag says the book may still be added to the reader's card.
+                   {key("isUserFluentReadAddToCard"), !cardAdded},
+                   {key("isTryRead"), false},
+                   {key("currentTime"), QDateTime::currentDateTime().toString(key(kTimeFormat))}});
+    if (bought) {
+        detail.insert(key("orderId"), *bookId);
+        detail.insert(key("received"), false);
+    }
+    return ApiReply::ok({{key("detail"), detail}});
+}
+
+// "bookDetailRecommendListV2" ("bookId"): "recommend", the books set for it, else the other
+// books of its category.
+ApiReply recommendList(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.body);
+    const auto bookId = fields.integer(key("bookId"), 1, kMaxId);
+    if (!fields.ok()) {
+        return ApiReply::parameterError();
+    }
+    auto rows = context.store.query(
+        QStringLiteral("SELECT books.* FROM book_recommends JOIN books"
+                       " ON books.id = book_recommends.recommended_id"
+                       " WHERE book_recommends.book_id = ? ORDER BY book_recommends.position"),
+        {*bookId});
+    const bool anySet = context.store.integer(QStringLiteral("SELECT COUNT(*) FROM book_recommends"
+                                                             " WHERE book_id = ?"),
+                                              {*bookId}) > 0;
+    if (rows && !anySet) {
+        rows = context.store.query(
+            QStringLiteral("SELECT * FROM books WHERE id != ? AND category_id ="
+                           " (SELECT category_id FROM books WHERE id = ?) ORDER BY id LIMIT ?"),
+            {*bookId, *bookId, kRecommendLimit});
+    }
+    if (!rows) {
+        return serverError();
+    }
+    QVariantList recommend;
+    for (const QVariantMap& row : *rows) {
+        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+        recommend.append(QVariantMap{{key("ebookId"), id},
+                                     {key("name"), row.value(QStringLiteral("title"))},
+                                     {key("imageUrl"), coverAddress(request, id)},
+                                     {key("qvPrice"), yuan(row.value(QStringLiteral("price")))},
+                                     {key("author"), row.value(QStringLiteral("author"))}});
+    }
+    return ApiReply::ok({{key("recommend"), recommend}});
+}
+
+// "newBookReview" ("currentPage", "pageSize", and "eBookId" or "paperBookId"): "reviews" with
+// "totalCount" and the page's "list", newest first. Without an id the list is empty.
+ApiReply bookReviews(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.body);
+    const auto page = fields.integer(key("currentPage"), 1, kMaxPage);
+    const auto pageSize = fields.integer(key("pageSize"), 1, kMaxPageSize);
+    const auto ebookId = fields.integer(key("eBookId"), 1, kMaxId, false);
+    const auto paperBookId = fields.integer(key("paperBookId"), 1, kMaxId, false);
+    if (!fields.ok() || (ebookId && paperBookId)) {
+        return ApiReply::parameterError();
+    }
+    QVariantList list;
+    qint64 total = 0;
+    if (ebookId || paperBookId) {
+        const QString column =
+            ebookId ? QStringLiteral("ebook_id") : QStringLiteral("paper_book_id");
+        const qint64 id = ebookId ? *ebookId : *paperBookId;
+        total = context.store.integer(
+            QStringLiteral("SELECT COUNT(*) FROM book_reviews WHERE %1 = ?").arg(column), {id});
+        const auto rows = context.store.query(
+            QStringLiteral("SELECT * FROM book_reviews WHERE %1 = ?"
+                           " ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?")
+                .arg(column),
+            {id, *pageSize, (*page - 1) * *pageSize});
+        if (!rows) {
+            return serverError();
+        }
+        for (const QVariantMap& row : *rows) {
+            list.append(QVariantMap{{key("id"), row.value(QStringLiteral("id")).toString()},
+                                    {key("contents"), row.value(QStringLiteral("contents"))},
+                                    {key("pin"), row.value(QStringLiteral("pin"))},
+                                    {key("userHead"), row.value(QStringLiteral("user_head"))},
+                                    {key("creationTime"), row.value(QStringLiteral("created_at"))},
+                                    {key("referenceId"), QString::number(id)},
+                                    {key("score"), row.value(QStringLiteral("score")).toDouble()},
+                                    {key("nickname"), row.value(QStringLiteral("nickname"))},
+                                    {key("userClient"), 1}});
+        }
+    }
+    return ApiReply::ok(
+        {{key("reviews"), QVariantMap{{key("totalCount"), total}, {key("list"), list}}}});
+}
+
+// GET /catalogue/cover?id=N: the book's drawn cover.
+ApiReply cover(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.fields);
+    const auto bookId = fields.integer(key("id"), 1, kMaxId);
+    const auto row = fields.ok() ? bookRow(context.store, *bookId) : std::nullopt;
+    const QString name = row ? row->value(QStringLiteral("cover_file")).toString() : QString();
+    QFile file(QDir(context.folders.covers()).filePath(name));
+    if (name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        return ApiReply::raw("not found", "text/plain; charset=utf-8", 404);
+    }
+    return ApiReply::raw(file.readAll(), "image/png");
+}
+
+bool addReviews(Store& store, const QString& column, qint64 id, qint64 count,
+                const QString& nickname, const QDateTime& newest) {
+    for (qint64 at = 0; at < count; ++at) {
+        const QString name = QStringLiteral("%1%2").arg(nickname).arg(at + 1);
+        if (!store.run(QStringLiteral("INSERT INTO book_reviews (%1, pin, nickname, user_head,"
+                                      " score, contents, created_at)"
+                                      " VALUES (?, ?, ?, '', ?, ?, ?)")
+                           .arg(column),
+                       {id, QStringLiteral("reviewer%1").arg(at + 1), name, double(at % 5 + 1),
+                        QStringLiteral("<p>%1的书评 &amp; 感想</p>").arg(name),
+                        newest.addSecs(-60 * at).toString(key(kReviewTimeFormat))})) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// First start: the seeded books get a paper edition and a few reviews of both.
+bool seedReviews(ServerContext& context) {
+    const auto rows = context.store.query(QStringLiteral("SELECT id FROM books ORDER BY id"));
+    if (!rows) {
+        return false;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QVariantMap& row : *rows) {
+        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+        if (!context.store.run(QStringLiteral("INSERT OR IGNORE INTO paper_books"
+                                              " (ebook_id, paper_book_id) VALUES (?, ?)"),
+                               {id, id + kSeedPaperOffset}) ||
+            !addReviews(context.store, QStringLiteral("ebook_id"), id, 2, QStringLiteral("读者"),
+                        now) ||
+            !addReviews(context.store, QStringLiteral("paper_book_id"), id + kSeedPaperOffset, 2,
+                        QStringLiteral("纸书读者"), now)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// POST /__test/catalogue/books with "title", "author", optional "category", "price" (fen) and
+// "summary": a book without a file; answers "bookId".
+ApiReply addCatalogueBook(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.fields);
+    const auto title = fields.text(key("title"), kMaxText);
+    const auto author = fields.text(key("author"), kMaxText);
+    const auto category = fields.text(key("category"), kMaxText, false);
+    const auto price = fields.integer(key("price"), 0, 1'000'000, false);
+    const auto summary = fields.text(key("summary"), kMaxText, false);
+    if (!fields.ok()) {
+        return ApiReply::parameterError();
+    }
+    const QString categoryName = category.value_or(QString::fromUtf8(kOtherCategory));
+    context.store.run(QStringLiteral("INSERT OR IGNORE INTO categories (name) VALUES (?)"),
+                      {categoryName});
+    const auto id = context.store.run(
+        QStringLiteral("INSERT INTO books (title, author, language, category_id, price,"
+                       " original_price, summary, origin)"
+                       " SELECT ?, ?, 'zh', id, ?, ?, ?, ? FROM categories WHERE name = ?"),
+        {*title, *author, price.value_or(0), price.value_or(0) * 2, summary.value_or(QString()),
+         key(kOriginTest), categoryName});
+    if (!id) {
+        return serverError();
+    }
+    const QString coverName = QStringLiteral("%1.png").arg(*id);
+    QFile coverFile(QDir(context.folders.covers()).filePath(coverName));
+    if (coverFile.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+        coverFile.write(CoverPainter::draw(*title, *author, {})) > 0) {
+        context.store.run(QStringLiteral("UPDATE books SET cover_file = ? WHERE id = ?"),
+                          {coverName, *id});
+    }
+    return ApiReply::ok({{key("bookId"), *id}});
+}
+
+// POST /__test/catalogue/paper-book with "book_id", "paper_book_id" (0 removes it).
+ApiReply setPaperBook(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.fields);
+    const auto bookId = fields.integer(key("book_id"), 1, kMaxId);
+    const auto paperId = fields.integer(key("paper_book_id"), 0, kMaxId);
+    if (!fields.ok()) {
+        return ApiReply::parameterError();
+    }
+    const bool done =
+        *paperId == 0
+            ? context.store
+                  .run(QStringLiteral("DELETE FROM paper_books WHERE ebook_id = ?"), {*bookId})
+                  .has_value()
+            : context.store
+                  .run(QStringLiteral("INSERT OR REPLACE INTO paper_books (ebook_id,"
+                                      " paper_book_id) VALUES (?, ?)"),
+                       {*bookId, *paperId})
+                  .has_value();
+    return done ? ApiReply::ok() : serverError();
+}
+
+// POST /__test/catalogue/reviews with "book_id" or "paper_book_id", "count" and an optional
+// "nickname" (each reviewer gets it with a number): adds that many reviews, a minute apart.
+ApiReply addCatalogueReviews(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.fields);
+    const auto bookId = fields.integer(key("book_id"), 1, kMaxId, false);
+    const auto paperId = fields.integer(key("paper_book_id"), 1, kMaxId, false);
+    const auto count = fields.integer(key("count"), 0, kMaxReviews);
+    const auto nickname = fields.text(key("nickname"), kMaxText, false);
+    if (!fields.ok() || bookId.has_value() == paperId.has_value()) {
+        return ApiReply::parameterError();
+    }
+    const bool done = addReviews(
+        context.store, bookId ? QStringLiteral("ebook_id") : QStringLiteral("paper_book_id"),
+        bookId ? *bookId : *paperId, *count, nickname.value_or(QStringLiteral("书友")),
+        QDateTime::currentDateTime());
+    return done ? ApiReply::ok() : serverError();
+}
+
+// POST /__test/catalogue/holding with "user_name", "book_id", and "bought", "card_reader",
+// "card_added" (0 or 1, default 0): how that user holds the book.
+ApiReply setHolding(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.fields);
+    const auto user = fields.text(key("user_name"), kMaxText);
+    const auto bookId = fields.integer(key("book_id"), 1, kMaxId);
+    const auto bought = fields.integer(key("bought"), 0, 1, false);
+    const auto cardReader = fields.integer(key("card_reader"), 0, 1, false);
+    const auto cardAdded = fields.integer(key("card_added"), 0, 1, false);
+    if (!fields.ok()) {
+        return ApiReply::parameterError();
+    }
+    const bool done = context.store
+                          .run(QStringLiteral("INSERT OR REPLACE INTO book_holdings (user_pin,"
+                                              " book_id, bought, card_reader, card_added)"
+                                              " VALUES (?, ?, ?, ?, ?)"),
+                               {*user, *bookId, bought.value_or(0), cardReader.value_or(0),
+                                cardAdded.value_or(0)})
+                          .has_value();
+    return done ? ApiReply::ok() : serverError();
+}
+
+// POST /__test/catalogue/recommends with "book_id" and "ids" (book ids joined by ",", may be
+// empty): the books recommended with it, in that order.
+ApiReply setRecommends(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.fields);
+    const auto bookId = fields.integer(key("book_id"), 1, kMaxId);
+    const auto ids = fields.text(key("ids"), kMaxText, false);
+    if (!fields.ok()) {
+        return ApiReply::parameterError();
+    }
+    QList<qint64> recommended;
+    for (const QString& part :
+         ids.value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool valid = false;
+        const qint64 id = part.trimmed().toLongLong(&valid);
+        if (!valid || id <= 0) {
+            return ApiReply::parameterError();
+        }
+        recommended.append(id);
+    }
+    if (!context.store.run(QStringLiteral("DELETE FROM book_recommends WHERE book_id = ?"),
+                           {*bookId})) {
+        return serverError();
+    }
+    for (int at = 0; at < recommended.size(); ++at) {
+        if (!context.store.run(QStringLiteral("INSERT INTO book_recommends (book_id,"
+                                              " recommended_id, position) VALUES (?, ?, ?)"),
+                               {*bookId, recommended[at], at})) {
+            return serverError();
+        }
+    }
+    return ApiReply::ok();
+}
+
+} // namespace
+
+void registerBookDetailApi(ApiRegistry& registry) {
+    registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS paper_books ("
+                                     " ebook_id INTEGER PRIMARY KEY,"
+                                     " paper_book_id INTEGER NOT NULL)"));
+    registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS book_reviews ("
+                                     " id INTEGER PRIMARY KEY, ebook_id INTEGER,"
+                                     " paper_book_id INTEGER, pin TEXT NOT NULL,"
+                                     " nickname TEXT NOT NULL, user_head TEXT NOT NULL,"
+                                     " score REAL NOT NULL, contents TEXT NOT NULL,"
+                                     " created_at TEXT NOT NULL)"));
+    registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS book_holdings ("
+                                     " user_pin TEXT NOT NULL, book_id INTEGER NOT NULL,"
+                                     " bought INTEGER NOT NULL, card_reader INTEGER NOT NULL,"
+                                     " card_added INTEGER NOT NULL,"
+                                     " PRIMARY KEY (user_pin, book_id))"));
+    registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS book_recommends ("
+                                     " book_id INTEGER NOT NULL, recommended_id INTEGER NOT NULL,"
+                                     " position INTEGER NOT NULL)"));
+    registry.addSeed(seedReviews);
+    registry.addFunction({}, QStringLiteral("searchBookV2"), searchBook);
+    registry.addFunction({}, QStringLiteral("newBookDetail"), bookDetail);
+    registry.addFunction({}, QStringLiteral("bookDetailRecommendListV2"), recommendList);
+    registry.addFunction({}, QStringLiteral("newBookReview"), bookReviews);
+    registry.addPage(QStringLiteral("GET"), key(kCoverPath), cover);
+    const QString post = QStringLiteral("POST");
+    registry.addTestHook(post, QStringLiteral("/catalogue/books"), addCatalogueBook);
+    registry.addTestHook(post, QStringLiteral("/catalogue/paper-book"), setPaperBook);
+    registry.addTestHook(post, QStringLiteral("/catalogue/reviews"), addCatalogueReviews);
+    registry.addTestHook(post, QStringLiteral("/catalogue/holding"), setHolding);
+    registry.addTestHook(post, QStringLiteral("/catalogue/recommends"), setRecommends);
+}
+
+} // namespace storeserver
