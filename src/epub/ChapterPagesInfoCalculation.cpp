@@ -6,6 +6,7 @@
 #include "epub/ChapterPagesInfo.h"
 #include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "epub/layout/KXCoreTextLayouter.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/text/ShapingPrefetch.h"
 #include "platform/text/TextAttributeNames.h"
@@ -218,83 +219,96 @@ constexpr int kPagingAheadFreeCores = 2;
 
 // Lays out the pages of a chapter from the parts of its text converted so far while the rest
 // converts. Nothing converted after a part changes it, so a page whose frame ends before the
-// part's last paragraph (which may still grow) is the page of the whole text.
+// part's last paragraph (which may still grow) is the page of the whole text. The work runs on
+// the shared pool's threads, which stay from one chapter to the next, and ends whenever it has
+// caught up with the parts offered.
 class PagingAhead {
 public:
     PagingAhead(qint64 maxLength, const QRectF& content, KXLineMarginScale scale)
-        : maxLength_(maxLength)
-        , content_(content)
-        , scale_(scale) {}
+        : state_(std::make_shared<State>(maxLength, content, scale)) {}
     ~PagingAhead() { finish(); }
     PagingAhead(const PagingAhead&) = delete;
     PagingAhead& operator=(const PagingAhead&) = delete;
 
     void offer(const platform::AttributedString& part) {
         auto shared = std::make_shared<const platform::AttributedString>(part);
+        bool start = false;
         {
-            const std::lock_guard lock(mutex_);
-            latest_ = std::move(shared);
+            const std::lock_guard lock(state_->mutex);
+            state_->latest = std::move(shared);
+            start = !state_->scheduled && !state_->stop;
+            state_->scheduled = state_->scheduled || start;
         }
-        offered_.notify_one();
-        if (!thread_.joinable()) {
-            thread_ = std::thread([this] { run(); });
+        if (start) {
+            platform::DispatchQueue::global(platform::DispatchQueue::Priority::High)
+                ->async([state = state_] { run(*state); });
         }
     }
 
     // Stops and hands over the pages laid out so far, in order from the text's start.
     ChapterPagesInfo::PageRanges finish() {
-        {
-            const std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        offered_.notify_one();
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-        return std::move(ranges_);
+        std::unique_lock lock(state_->mutex);
+        state_->stop = true;
+        // Work the pool has not started yet ends as it starts; only work under way is waited
+        // for.
+        state_->idle.wait(lock, [this] { return !state_->running; });
+        return std::move(state_->ranges);
     }
 
 private:
-    void run() {
-        const auto stopping = [this] { return stop_.load(); };
+    struct State {
+        State(qint64 maxLength, const QRectF& content, KXLineMarginScale scale)
+            : maxLength(maxLength)
+            , content(content)
+            , scale(scale) {}
+        const qint64 maxLength;
+        const QRectF content;
+        const KXLineMarginScale scale;
+        std::mutex mutex;
+        std::condition_variable idle;
+        std::shared_ptr<const platform::AttributedString> latest;
         std::shared_ptr<const platform::AttributedString> done;
+        // Work handed to the pool and not ended, and whether it is running now.
+        bool scheduled = false;
+        bool running = false;
+        std::atomic<bool> stop{false};
+        // Written by the running work alone until finish() has seen it end.
+        ChapterPagesInfo::PageRanges ranges;
+    };
+
+    static void run(State& state) {
+        const auto stopping = [&state] { return state.stop.load(); };
         for (;;) {
             std::shared_ptr<const platform::AttributedString> part;
             {
-                std::unique_lock lock(mutex_);
-                offered_.wait(lock, [&] { return stop_.load() || latest_ != done; });
-                if (stop_) {
+                const std::lock_guard lock(state.mutex);
+                if (state.stop || state.latest == state.done) {
+                    state.scheduled = false;
+                    state.running = false;
+                    state.idle.notify_all();
                     return;
                 }
-                part = latest_;
+                state.running = true;
+                part = state.latest;
             }
-            done = part;
+            state.done = part;
             const QString& string = part->string();
             const qint64 lastParagraph = string.lastIndexOf(u'\n', string.size() - 2) + 1;
             const auto typesetter = std::make_shared<const platform::Typesetter>(*part);
-            qint64 m = ranges_.empty() ? 0 : ranges_.back().end();
-            while (m + maxLength_ <= lastParagraph && !stopping()) {
-                const std::optional<qint64> pageEnd =
-                    pageEndAt(*part, typesetter, m, maxLength_, content_, scale_, stopping);
+            qint64 m = state.ranges.empty() ? 0 : state.ranges.back().end();
+            while (m + state.maxLength <= lastParagraph && !stopping()) {
+                const std::optional<qint64> pageEnd = pageEndAt(
+                    *part, typesetter, m, state.maxLength, state.content, state.scale, stopping);
                 if (!pageEnd || *pageEnd > lastParagraph || *pageEnd <= m) {
                     break;
                 }
-                ranges_.push_back({m, *pageEnd - m});
+                state.ranges.push_back({m, *pageEnd - m});
                 m = *pageEnd;
             }
         }
     }
 
-    const qint64 maxLength_;
-    const QRectF content_;
-    const KXLineMarginScale scale_;
-    std::mutex mutex_;
-    std::condition_variable offered_;
-    std::shared_ptr<const platform::AttributedString> latest_;
-    std::atomic<bool> stop_{false};
-    // Written by the thread alone until finish() has joined it.
-    ChapterPagesInfo::PageRanges ranges_;
-    std::thread thread_;
+    std::shared_ptr<State> state_;
 };
 
 } // namespace
@@ -442,6 +456,10 @@ void ChapterPagesInfoCalculation::main() {
     }
     const ChapterPagesInfo::TextRef text =
         pages->attriStr(parts, partLength, settled, partRepeatLength);
+    if (prefetch) {
+        // The text is whole: the threads shape what is queued and end.
+        prefetch->close();
+    }
     if (!text) {
         return;
     }
