@@ -22,7 +22,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 const QString ChapterPagesInfoCalculation::kDidFinishCalculationOperationNotification =
@@ -136,11 +135,11 @@ int shapingThreadsFor(qint64 length, int otherChapters) {
     return std::clamp(free, length >= kShapeAheadAlwaysLength ? 1 : 0, kShapeAheadThreads);
 }
 
-// Shapes a long chapter's paragraphs on threads of their own a little ahead of the page being
-// laid out, so that the chapter's typesetter finds them shaped: shaping is most of the time
-// of a page, and a long chapter would otherwise run on one core alone. Each thread takes the
-// next paragraph not taken yet. The shaping is the same as the typesetter's own, so the pages
-// are too.
+// Shapes a long chapter's paragraphs on the shared pool's threads a little ahead of the page
+// being laid out, so that the chapter's typesetter finds them shaped: shaping is most of the
+// time of a page, and a long chapter would otherwise run on one core alone. Each worker takes
+// the next paragraph not taken yet, and ends when none is left. The shaping is the same as the
+// typesetter's own, so the pages are too.
 class ShapingAhead {
 public:
     ShapingAhead(const std::shared_ptr<const platform::Typesetter>& typesetter, qint64 from,
@@ -150,18 +149,17 @@ public:
         state_->next = from;
         state_->lead = close ? 0 : kShapeAheadLead;
         for (int i = 0; i < threads; ++i) {
-            threads_.emplace_back([state = state_, typesetter] { shape(*state, *typesetter); });
+            platform::DispatchQueue::global(platform::DispatchQueue::Priority::High)
+                ->async([state = state_, typesetter] { shape(*state, *typesetter); });
         }
     }
     ~ShapingAhead() {
-        {
-            const std::lock_guard lock(state_->mutex);
-            state_->stop = true;
-        }
+        std::unique_lock lock(state_->mutex);
+        state_->stop = true;
         state_->moved.notify_all();
-        for (std::thread& thread : threads_) {
-            thread.join();
-        }
+        // A worker the pool has not started yet ends as it starts; only running ones are
+        // waited for.
+        state_->ended.wait(lock, [this] { return state_->running == 0; });
     }
     ShapingAhead(const ShapingAhead&) = delete;
     ShapingAhead& operator=(const ShapingAhead&) = delete;
@@ -171,6 +169,9 @@ public:
         {
             const std::lock_guard lock(state_->mutex);
             state_->reached = index;
+            if (state_->waiting == 0) {
+                return;
+            }
         }
         state_->moved.notify_all();
     }
@@ -179,36 +180,43 @@ private:
     struct State {
         std::mutex mutex;
         std::condition_variable moved;
+        std::condition_variable ended;
         qint64 reached = 0;
-        // How far past `reached` the threads start.
+        // How far past `reached` the workers start.
         qint64 lead = 0;
-        // Where the paragraph the next thread takes starts.
+        // Where the paragraph the next worker takes starts.
         qint64 next = 0;
+        // Workers running now, and those of them waiting for the layout to move on.
+        int running = 0;
+        int waiting = 0;
         bool stop = false;
     };
 
     static void shape(State& state, const platform::Typesetter& typesetter) {
         const qint64 length = typesetter.string().length();
+        std::unique_lock lock(state.mutex);
+        ++state.running;
         for (;;) {
-            qint64 at = 0;
-            {
-                std::unique_lock lock(state.mutex);
-                state.moved.wait(lock, [&] {
-                    return state.stop || state.next < state.reached + kShapeAheadLength;
-                });
-                state.next = std::max(state.next, state.reached + state.lead);
-                if (state.stop || state.next >= length) {
-                    return;
-                }
-                at = state.next;
-                state.next = typesetter.paragraphEndAt(at);
+            ++state.waiting;
+            state.moved.wait(
+                lock, [&] { return state.stop || state.next < state.reached + kShapeAheadLength; });
+            --state.waiting;
+            state.next = std::max(state.next, state.reached + state.lead);
+            if (state.stop || state.next >= length) {
+                break;
             }
+            const qint64 at = state.next;
+            state.next = typesetter.paragraphEndAt(at);
+            lock.unlock();
             typesetter.shapeParagraphAt(at);
+            lock.lock();
+        }
+        if (--state.running == 0) {
+            state.ended.notify_all();
         }
     }
 
     std::shared_ptr<State> state_;
-    std::vector<std::thread> threads_;
 };
 
 // Chapters of a size that has their paragraphs shaped while they convert also have their pages
