@@ -27,6 +27,11 @@ const QString kHyphenationLocale = QStringLiteral("en_US");
 // small chapter's conversion time in a fresh process. Only the pages used take memory; a heap
 // that shrinks keeps at most this much free room.
 constexpr int kHeapGrowthPadding = 16 * 1024 * 1024;
+// Blocks up to this size come from the heaps rather than memory mapped for each: a chapter's
+// text and its copies grow past the 128 KB where mapping starts, and each mapped block's pages
+// are faulted in afresh. (Setting the growth step also stops the C library from raising that
+// threshold by itself.)
+constexpr int kHeapLargestBlock = 4 * 1024 * 1024;
 
 struct WarmUpState {
     std::once_flag once;
@@ -72,6 +77,7 @@ void EngineWarmUp::start() {
     WarmUpState& shared = state();
     std::call_once(shared.once, [&shared] {
         mallopt(M_TOP_PAD, kHeapGrowthPadding);
+        mallopt(M_MMAP_THRESHOLD, kHeapLargestBlock);
         {
             const std::lock_guard lock(shared.mutex);
             shared.started = true;
