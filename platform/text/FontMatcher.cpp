@@ -4,6 +4,7 @@
 
 #include <QtCore/QChar>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 
 #include <fontconfig/fontconfig.h>
@@ -256,6 +257,16 @@ public:
     // the installed fonts alone, and list markers ask for the same few symbols all the time.
     std::unordered_map<std::uint64_t, std::shared_ptr<const FontFace>> latinCovering;
 
+    // matchingDescriptor's faces by what ranks them (all but the size) and faceNamed's by
+    // name, for the registered faces of one registry generation: a chapter asks for its few
+    // families at many sizes, and each new answer looks through every installed face.
+    struct BestFaces {
+        quint64 generation = 0;
+        QHash<QString, std::shared_ptr<const FontFace>> faces;
+    };
+    std::mutex bestFacesMutex;
+    BestFaces bestFaces;
+
     const Records& installed() {
         std::call_once(installedOnce_, [this] { listInstalled(); });
         return installed_;
@@ -475,6 +486,57 @@ Records rankedFaces(const FontDescriptor& wanted, unsigned mandatory, bool inclu
     return faces;
 }
 
+// What rankedFaces ranks `wanted` by: every part of it but the size, each name escaped so that
+// no two descriptors share a key.
+QString rankingKey(const FontDescriptor& wanted, unsigned mandatory) {
+    QString key;
+    const auto name = [&key](const std::optional<QString>& text) {
+        if (text) {
+            key += u'=';
+            key += QString(*text)
+                       .replace(u'\\', QStringLiteral("\\\\"))
+                       .replace(u'\t', QStringLiteral("\\t"));
+        }
+        key += u'\t';
+    };
+    name(wanted.familyName());
+    name(wanted.postScriptName());
+    if (wanted.symbolicTraits()) {
+        key += QString::number(*wanted.symbolicTraits());
+    }
+    key += u'\t';
+    key += QString::number(mandatory);
+    for (const QByteArray& tag : wanted.features()) {
+        key += u'\t';
+        key += QString::fromLatin1(tag);
+    }
+    return key;
+}
+
+// The face `find` answers for `key`, found once for the registered faces of one registry
+// generation: the installed faces do not change while the process runs.
+template <typename Find>
+std::shared_ptr<const FontFace> rememberedFace(const QString& key, const Find& find) {
+    auto& state = MatcherState::shared();
+    const quint64 generation = FontRegistry::shared().generation();
+    {
+        const std::lock_guard lock(state.bestFacesMutex);
+        if (state.bestFaces.generation == generation) {
+            if (const auto found = state.bestFaces.faces.constFind(key);
+                found != state.bestFaces.faces.constEnd()) {
+                return found.value();
+            }
+        }
+    }
+    auto face = find();
+    const std::lock_guard lock(state.bestFacesMutex);
+    if (state.bestFaces.generation != generation) {
+        state.bestFaces = {generation, {}};
+    }
+    state.bestFaces.faces.insert(key, face);
+    return face;
+}
+
 // The first face of a ranked list that opens.
 std::shared_ptr<const FontFace> firstOpening(const Records& records) {
     for (const auto& record : records) {
@@ -541,7 +603,9 @@ const QString& FontMatcher::systemFontFamily() {
 std::optional<FontDescriptor> FontMatcher::matchingDescriptor(const FontDescriptor& descriptor,
                                                               unsigned mandatory) {
     // The best face that opens answers with its own description.
-    const auto face = firstOpening(rankedFaces(descriptor, mandatory, true));
+    const auto face = rememberedFace(u'd' + rankingKey(descriptor, mandatory), [&] {
+        return firstOpening(rankedFaces(descriptor, mandatory, true));
+    });
     if (!face) {
         return std::nullopt;
     }
@@ -580,17 +644,21 @@ std::shared_ptr<const FontFace> FontMatcher::faceNamed(const QString& postScript
     if (postScriptName.isEmpty()) {
         return nullptr;
     }
-    const auto faces = allFaces();
-    for (const auto byFullName : {false, true}) {
-        for (const auto& face : faces) {
-            if (sameText(byFullName ? face->fullName() : face->postScriptName(), postScriptName)) {
-                if (auto opened = face->face()) {
-                    return opened;
+    return rememberedFace(
+        u'n' + postScriptName, [&postScriptName]() -> std::shared_ptr<const FontFace> {
+            const auto faces = allFaces();
+            for (const auto byFullName : {false, true}) {
+                for (const auto& face : faces) {
+                    if (sameText(byFullName ? face->fullName() : face->postScriptName(),
+                                 postScriptName)) {
+                        if (auto opened = face->face()) {
+                            return opened;
+                        }
+                    }
                 }
             }
-        }
-    }
-    return nullptr;
+            return nullptr;
+        });
 }
 
 QList<FontDescriptor> FontMatcher::availableFaces() {

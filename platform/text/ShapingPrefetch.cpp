@@ -1,5 +1,6 @@
 #include "platform/text/ShapingPrefetch.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/text/ShapingCache.h"
 #include "platform/text/Typesetter.h"
 
@@ -16,10 +17,15 @@ struct ShapingPrefetch::State {
     };
     std::mutex mutex;
     std::condition_variable queued;
+    std::condition_variable ended;
     std::deque<Paragraph> paragraphs;
-    // Threads waiting for paragraphs: with none, adding wakes nobody (a wake-up is a system
+    // Workers running now (one the pool has not started is not counted), and those of them
+    // waiting for paragraphs: with none waiting, adding wakes nobody (a wake-up is a system
     // call on the converting thread).
+    int running = 0;
     int idle = 0;
+    // No more text comes: the workers end once the queue is empty.
+    bool closed = false;
     bool stop = false;
 };
 
@@ -30,15 +36,13 @@ ShapingPrefetch::ShapingPrefetch(int threads, qsizetype maxLength, ParagraphWork
     , also_(std::move(also)) {}
 
 ShapingPrefetch::~ShapingPrefetch() {
-    {
-        const std::lock_guard lock(state_->mutex);
-        state_->stop = true;
-        state_->paragraphs.clear();
-    }
+    std::unique_lock lock(state_->mutex);
+    state_->stop = true;
+    state_->paragraphs.clear();
     state_->queued.notify_all();
-    for (std::thread& thread : threads_) {
-        thread.join();
-    }
+    // A worker the pool has not started yet ends as it starts; only running ones are waited
+    // for, and none is once the queue of a closed prefetch has run dry.
+    state_->ended.wait(lock, [this] { return state_->running == 0; });
 }
 
 void ShapingPrefetch::add(AttributedString text) {
@@ -61,30 +65,49 @@ void ShapingPrefetch::add(AttributedString text) {
     if (wake) {
         state_->queued.notify_all();
     }
-    // The threads start with the first text, so that a text too short to offer any costs none.
-    while (int(threads_.size()) < threadCount_) {
-        threads_.emplace_back([state = state_, also = also_] { work(*state, also); });
+    // The workers start with the first text, so that a text too short to offer any costs none.
+    // They run on the shared pool's threads, which stay from one chapter to the next: no
+    // thread is made or joined for a chapter.
+    for (; started_ < threadCount_; ++started_) {
+        DispatchQueue::global(DispatchQueue::Priority::High)->async([state = state_, also = also_] {
+            work(*state, also);
+        });
     }
 }
 
-void ShapingPrefetch::work(State& state, const ParagraphWork& also) {
-    for (;;) {
-        State::Paragraph next;
-        {
-            std::unique_lock lock(state.mutex);
-            ++state.idle;
-            state.queued.wait(lock, [&state] { return state.stop || !state.paragraphs.empty(); });
-            --state.idle;
-            if (state.stop) {
-                return;
-            }
-            next = std::move(state.paragraphs.front());
-            state.paragraphs.pop_front();
+void ShapingPrefetch::close() {
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->closed = true;
+        if (state_->idle == 0) {
+            return;
         }
+    }
+    state_->queued.notify_all();
+}
+
+void ShapingPrefetch::work(State& state, const ParagraphWork& also) {
+    std::unique_lock lock(state.mutex);
+    ++state.running;
+    for (;;) {
+        ++state.idle;
+        state.queued.wait(
+            lock, [&state] { return state.stop || state.closed || !state.paragraphs.empty(); });
+        --state.idle;
+        if (state.stop || state.paragraphs.empty()) {
+            break;
+        }
+        const State::Paragraph next = std::move(state.paragraphs.front());
+        state.paragraphs.pop_front();
+        lock.unlock();
         ShapingCache::shared().paragraph(Typesetter::paragraphShapingInput(*next.text, next.range));
         if (also) {
             also(*next.text, next.range);
         }
+        lock.lock();
+    }
+    if (--state.running == 0) {
+        state.ended.notify_all();
     }
 }
 

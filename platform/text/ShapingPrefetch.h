@@ -1,7 +1,7 @@
 #pragma once
-// Shapes the paragraphs of a text into the process's ShapingCache on threads of its own while the
-// text is still being made, so that a typesetter of the finished text finds them shaped. The
-// cache is keyed by everything shaping depends on, so a paragraph that changes before the
+// Shapes the paragraphs of a text into the process's ShapingCache on the shared pool's threads
+// while the text is still being made, so that a typesetter of the finished text finds them shaped.
+// The cache is keyed by everything shaping depends on, so a paragraph that changes before the
 // typesetter reaches it is only shaped again, never set with the old shaping.
 
 #include "platform/text/AttributedString.h"
@@ -10,8 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <thread>
-#include <vector>
 
 namespace platform {
 
@@ -30,17 +28,20 @@ public:
     // Queues the paragraphs of `text`, whole paragraphs as they will stand in the finished text
     // (from a paragraph's start up to and with the separator of its last).
     void add(AttributedString text);
+    // No more text comes: the paragraphs queued are still shaped, then the workers end, so
+    // that letting the prefetch go later waits for nothing.
+    void close();
 
 private:
     struct State;
     static void work(State& state, const ParagraphWork& also);
 
     std::shared_ptr<State> state_;
-    std::vector<std::thread> threads_;
     const int threadCount_;
     const qsizetype maxLength_;
     const ParagraphWork also_;
     qsizetype added_ = 0;
+    int started_ = 0;
 };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "epub/ChapterPagesInfo.h"
 #include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "epub/layout/KXCoreTextLayouter.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/text/ShapingPrefetch.h"
 #include "platform/text/TextAttributeNames.h"
@@ -21,7 +22,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 const QString ChapterPagesInfoCalculation::kDidFinishCalculationOperationNotification =
@@ -135,11 +135,11 @@ int shapingThreadsFor(qint64 length, int otherChapters) {
     return std::clamp(free, length >= kShapeAheadAlwaysLength ? 1 : 0, kShapeAheadThreads);
 }
 
-// Shapes a long chapter's paragraphs on threads of their own a little ahead of the page being
-// laid out, so that the chapter's typesetter finds them shaped: shaping is most of the time
-// of a page, and a long chapter would otherwise run on one core alone. Each thread takes the
-// next paragraph not taken yet. The shaping is the same as the typesetter's own, so the pages
-// are too.
+// Shapes a long chapter's paragraphs on the shared pool's threads a little ahead of the page
+// being laid out, so that the chapter's typesetter finds them shaped: shaping is most of the
+// time of a page, and a long chapter would otherwise run on one core alone. Each worker takes
+// the next paragraph not taken yet, and ends when none is left. The shaping is the same as the
+// typesetter's own, so the pages are too.
 class ShapingAhead {
 public:
     ShapingAhead(const std::shared_ptr<const platform::Typesetter>& typesetter, qint64 from,
@@ -149,18 +149,17 @@ public:
         state_->next = from;
         state_->lead = close ? 0 : kShapeAheadLead;
         for (int i = 0; i < threads; ++i) {
-            threads_.emplace_back([state = state_, typesetter] { shape(*state, *typesetter); });
+            platform::DispatchQueue::global(platform::DispatchQueue::Priority::High)
+                ->async([state = state_, typesetter] { shape(*state, *typesetter); });
         }
     }
     ~ShapingAhead() {
-        {
-            const std::lock_guard lock(state_->mutex);
-            state_->stop = true;
-        }
+        std::unique_lock lock(state_->mutex);
+        state_->stop = true;
         state_->moved.notify_all();
-        for (std::thread& thread : threads_) {
-            thread.join();
-        }
+        // A worker the pool has not started yet ends as it starts; only running ones are
+        // waited for.
+        state_->ended.wait(lock, [this] { return state_->running == 0; });
     }
     ShapingAhead(const ShapingAhead&) = delete;
     ShapingAhead& operator=(const ShapingAhead&) = delete;
@@ -170,6 +169,9 @@ public:
         {
             const std::lock_guard lock(state_->mutex);
             state_->reached = index;
+            if (state_->waiting == 0) {
+                return;
+            }
         }
         state_->moved.notify_all();
     }
@@ -178,36 +180,43 @@ private:
     struct State {
         std::mutex mutex;
         std::condition_variable moved;
+        std::condition_variable ended;
         qint64 reached = 0;
-        // How far past `reached` the threads start.
+        // How far past `reached` the workers start.
         qint64 lead = 0;
-        // Where the paragraph the next thread takes starts.
+        // Where the paragraph the next worker takes starts.
         qint64 next = 0;
+        // Workers running now, and those of them waiting for the layout to move on.
+        int running = 0;
+        int waiting = 0;
         bool stop = false;
     };
 
     static void shape(State& state, const platform::Typesetter& typesetter) {
         const qint64 length = typesetter.string().length();
+        std::unique_lock lock(state.mutex);
+        ++state.running;
         for (;;) {
-            qint64 at = 0;
-            {
-                std::unique_lock lock(state.mutex);
-                state.moved.wait(lock, [&] {
-                    return state.stop || state.next < state.reached + kShapeAheadLength;
-                });
-                state.next = std::max(state.next, state.reached + state.lead);
-                if (state.stop || state.next >= length) {
-                    return;
-                }
-                at = state.next;
-                state.next = typesetter.paragraphEndAt(at);
+            ++state.waiting;
+            state.moved.wait(
+                lock, [&] { return state.stop || state.next < state.reached + kShapeAheadLength; });
+            --state.waiting;
+            state.next = std::max(state.next, state.reached + state.lead);
+            if (state.stop || state.next >= length) {
+                break;
             }
+            const qint64 at = state.next;
+            state.next = typesetter.paragraphEndAt(at);
+            lock.unlock();
             typesetter.shapeParagraphAt(at);
+            lock.lock();
+        }
+        if (--state.running == 0) {
+            state.ended.notify_all();
         }
     }
 
     std::shared_ptr<State> state_;
-    std::vector<std::thread> threads_;
 };
 
 // Chapters of a size that has their paragraphs shaped while they convert also have their pages
@@ -218,83 +227,96 @@ constexpr int kPagingAheadFreeCores = 2;
 
 // Lays out the pages of a chapter from the parts of its text converted so far while the rest
 // converts. Nothing converted after a part changes it, so a page whose frame ends before the
-// part's last paragraph (which may still grow) is the page of the whole text.
+// part's last paragraph (which may still grow) is the page of the whole text. The work runs on
+// the shared pool's threads, which stay from one chapter to the next, and ends whenever it has
+// caught up with the parts offered.
 class PagingAhead {
 public:
     PagingAhead(qint64 maxLength, const QRectF& content, KXLineMarginScale scale)
-        : maxLength_(maxLength)
-        , content_(content)
-        , scale_(scale) {}
+        : state_(std::make_shared<State>(maxLength, content, scale)) {}
     ~PagingAhead() { finish(); }
     PagingAhead(const PagingAhead&) = delete;
     PagingAhead& operator=(const PagingAhead&) = delete;
 
     void offer(const platform::AttributedString& part) {
         auto shared = std::make_shared<const platform::AttributedString>(part);
+        bool start = false;
         {
-            const std::lock_guard lock(mutex_);
-            latest_ = std::move(shared);
+            const std::lock_guard lock(state_->mutex);
+            state_->latest = std::move(shared);
+            start = !state_->scheduled && !state_->stop;
+            state_->scheduled = state_->scheduled || start;
         }
-        offered_.notify_one();
-        if (!thread_.joinable()) {
-            thread_ = std::thread([this] { run(); });
+        if (start) {
+            platform::DispatchQueue::global(platform::DispatchQueue::Priority::High)
+                ->async([state = state_] { run(*state); });
         }
     }
 
     // Stops and hands over the pages laid out so far, in order from the text's start.
     ChapterPagesInfo::PageRanges finish() {
-        {
-            const std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        offered_.notify_one();
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-        return std::move(ranges_);
+        std::unique_lock lock(state_->mutex);
+        state_->stop = true;
+        // Work the pool has not started yet ends as it starts; only work under way is waited
+        // for.
+        state_->idle.wait(lock, [this] { return !state_->running; });
+        return std::move(state_->ranges);
     }
 
 private:
-    void run() {
-        const auto stopping = [this] { return stop_.load(); };
+    struct State {
+        State(qint64 maxLength, const QRectF& content, KXLineMarginScale scale)
+            : maxLength(maxLength)
+            , content(content)
+            , scale(scale) {}
+        const qint64 maxLength;
+        const QRectF content;
+        const KXLineMarginScale scale;
+        std::mutex mutex;
+        std::condition_variable idle;
+        std::shared_ptr<const platform::AttributedString> latest;
         std::shared_ptr<const platform::AttributedString> done;
+        // Work handed to the pool and not ended, and whether it is running now.
+        bool scheduled = false;
+        bool running = false;
+        std::atomic<bool> stop{false};
+        // Written by the running work alone until finish() has seen it end.
+        ChapterPagesInfo::PageRanges ranges;
+    };
+
+    static void run(State& state) {
+        const auto stopping = [&state] { return state.stop.load(); };
         for (;;) {
             std::shared_ptr<const platform::AttributedString> part;
             {
-                std::unique_lock lock(mutex_);
-                offered_.wait(lock, [&] { return stop_.load() || latest_ != done; });
-                if (stop_) {
+                const std::lock_guard lock(state.mutex);
+                if (state.stop || state.latest == state.done) {
+                    state.scheduled = false;
+                    state.running = false;
+                    state.idle.notify_all();
                     return;
                 }
-                part = latest_;
+                state.running = true;
+                part = state.latest;
             }
-            done = part;
+            state.done = part;
             const QString& string = part->string();
             const qint64 lastParagraph = string.lastIndexOf(u'\n', string.size() - 2) + 1;
             const auto typesetter = std::make_shared<const platform::Typesetter>(*part);
-            qint64 m = ranges_.empty() ? 0 : ranges_.back().end();
-            while (m + maxLength_ <= lastParagraph && !stopping()) {
-                const std::optional<qint64> pageEnd =
-                    pageEndAt(*part, typesetter, m, maxLength_, content_, scale_, stopping);
+            qint64 m = state.ranges.empty() ? 0 : state.ranges.back().end();
+            while (m + state.maxLength <= lastParagraph && !stopping()) {
+                const std::optional<qint64> pageEnd = pageEndAt(
+                    *part, typesetter, m, state.maxLength, state.content, state.scale, stopping);
                 if (!pageEnd || *pageEnd > lastParagraph || *pageEnd <= m) {
                     break;
                 }
-                ranges_.push_back({m, *pageEnd - m});
+                state.ranges.push_back({m, *pageEnd - m});
                 m = *pageEnd;
             }
         }
     }
 
-    const qint64 maxLength_;
-    const QRectF content_;
-    const KXLineMarginScale scale_;
-    std::mutex mutex_;
-    std::condition_variable offered_;
-    std::shared_ptr<const platform::AttributedString> latest_;
-    std::atomic<bool> stop_{false};
-    // Written by the thread alone until finish() has joined it.
-    ChapterPagesInfo::PageRanges ranges_;
-    std::thread thread_;
+    std::shared_ptr<State> state_;
 };
 
 } // namespace
@@ -442,6 +464,10 @@ void ChapterPagesInfoCalculation::main() {
     }
     const ChapterPagesInfo::TextRef text =
         pages->attriStr(parts, partLength, settled, partRepeatLength);
+    if (prefetch) {
+        // The text is whole: the threads shape what is queued and end.
+        prefetch->close();
+    }
     if (!text) {
         return;
     }

@@ -10,15 +10,28 @@
 #include <QtCore/QString>
 #include <QtGui/QImageReader>
 
-#include <array>
-#include <functional>
+#include <malloc.h>
 
+#include <array>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace {
 
 const QString kHyphenationLocale = QStringLiteral("en_US");
+
+// How much more than asked a thread's heap grows by when it runs out. A chapter's conversion,
+// shaping and layout grow their threads' heaps by a few MB each, in steps of 128 KB by
+// default: each step is a system call that rewrites the process's memory map, a tenth of a
+// small chapter's conversion time in a fresh process. Only the pages used take memory; a heap
+// that shrinks keeps at most this much free room.
+constexpr int kHeapGrowthPadding = 16 * 1024 * 1024;
+// Blocks up to this size come from the heaps rather than memory mapped for each: a chapter's
+// text and its copies grow past the 128 KB where mapping starts, and each mapped block's pages
+// are faulted in afresh. (Setting the growth step also stops the C library from raising that
+// threshold by itself.)
+constexpr int kHeapLargestBlock = 4 * 1024 * 1024;
 
 struct WarmUpState {
     std::once_flag once;
@@ -63,6 +76,8 @@ const std::array<std::function<void()>, 4> kPieces = {
 void EngineWarmUp::start() {
     WarmUpState& shared = state();
     std::call_once(shared.once, [&shared] {
+        mallopt(M_TOP_PAD, kHeapGrowthPadding);
+        mallopt(M_MMAP_THRESHOLD, kHeapLargestBlock);
         {
             const std::lock_guard lock(shared.mutex);
             shared.started = true;

@@ -199,3 +199,33 @@ TEST(FontRegistry, RegisteredFacesRankBeforeInstalledOnes) {
             .value_or(QString()),
         QStringLiteral("DejaVuSans"));
 }
+
+TEST(FontRegistry, MatchesFollowRegistrationAtEverySize) {
+    fonttest::FixtureFont fixture;
+    fixture.family = QStringLiteral("Zozuru Sized Family");
+    fixture.postScriptName = QStringLiteral("ZozuruSizedFamily");
+    const QString path = writeFile(QStringLiteral("sized.ttf"), fonttest::fixtureFontData(fixture));
+    const auto matchAt = [&fixture](double size) {
+        return FontMatcher::matchingDescriptor(FontDescriptor::withFamily(fixture.family, size));
+    };
+    // Asked for before the face is there, at one size and by name, then at other sizes once it
+    // is registered: every answer is the face, each at its own size; once the face goes,
+    // nothing again.
+    EXPECT_FALSE(matchAt(12));
+    EXPECT_FALSE(FontMatcher::faceNamed(fixture.postScriptName));
+    auto& registry = FontRegistry::shared();
+    ASSERT_TRUE(registry.registerFile(path).ok());
+    ASSERT_TRUE(FontMatcher::faceNamed(fixture.postScriptName));
+    EXPECT_EQ(FontMatcher::faceNamed(fixture.postScriptName)->postScriptName(),
+              fixture.postScriptName);
+    for (const double size : {12.0, 17.0, 9.5}) {
+        const auto match = matchAt(size);
+        ASSERT_TRUE(match) << size;
+        EXPECT_EQ(match->postScriptName().value_or(QString()), fixture.postScriptName);
+        EXPECT_EQ(match->pointSize(), size);
+    }
+    EXPECT_EQ(registry.unregisterFile(path), FontRegistry::Error::None);
+    EXPECT_FALSE(matchAt(12));
+    EXPECT_FALSE(matchAt(17));
+    EXPECT_FALSE(FontMatcher::faceNamed(fixture.postScriptName));
+}

@@ -171,3 +171,38 @@ TEST(ShapingPrefetch, ShapesNothingWithoutThreadsOrPastItsLength) {
     }
     EXPECT_LE(ShapingCache::shared().shapeCount(), quint64(paragraphCount(text)));
 }
+
+TEST(ShapingPrefetch, ClosedItStillShapesWhatIsQueuedThenEnds) {
+    const AttributedString string = chapter();
+    const QString& text = string.string();
+    const quint64 paragraphs = quint64(paragraphCount(text));
+    ShapingCache::shared().clear();
+    {
+        ShapingPrefetch prefetch(2, text.size());
+        prefetch.add(string);
+        // Closed at once: the queued paragraphs are shaped all the same, and a second close
+        // changes nothing.
+        prefetch.close();
+        prefetch.close();
+        waitForShapes(paragraphs);
+        EXPECT_EQ(ShapingCache::shared().shapeCount(), paragraphs);
+    }
+    // A prefetch closed before any text comes starts nothing and ends at once.
+    ShapingCache::shared().clear();
+    {
+        ShapingPrefetch unused(2, text.size());
+        unused.close();
+    }
+    EXPECT_EQ(ShapingCache::shared().shapeCount(), 0u);
+    // The typesetter of the whole text finds every paragraph shaped by the closed prefetch.
+    ShapingCache::shared().clear();
+    {
+        ShapingPrefetch prefetch(3, text.size());
+        prefetch.add(string);
+        prefetch.close();
+        waitForShapes(paragraphs);
+    }
+    const Typesetter typesetter(string);
+    lineStarts(typesetter);
+    EXPECT_EQ(ShapingCache::shared().shapeCount(), paragraphs);
+}

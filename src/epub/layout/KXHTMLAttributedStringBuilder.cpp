@@ -214,19 +214,38 @@ bool quoteTakesProportionalForm(const QString& text, qsizetype index) {
 // The least text handed to the settled text callback at once while the conversion goes on.
 constexpr qsizetype kSettledTextStretch = 2048;
 
+// Whether a quote in `font` could take the font's proportional form: the face has it and the
+// font does not use it yet.
+bool offersProportionalQuotes(const platform::Font* font) {
+    return font != nullptr && font->isValid() &&
+           font->face()->hasFeature(kProportionalWidthsFeature) &&
+           !font->featureTags().contains(kProportionalWidthsFeature);
+}
+
 void useProportionalQuotesInLatinText(platform::AttributedString& string) {
     const QString& text = string.string();
+    // Where the stretch of like attributes last found to offer the form ends: the text of a
+    // stretch that does not is passed over whole, as its font is the same throughout (and the
+    // stretches changed below are those of quotes further on).
+    qsizetype offeringEnd = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i >= offeringEnd) {
+            platform::TextRange stretch;
+            const auto* value = string.attribute(platform::TextAttributeName::font, i, &stretch);
+            const qsizetype stretchEnd = std::max(stretch.end(), i + 1);
+            if (!offersProportionalQuotes(value != nullptr ? value->font() : nullptr)) {
+                i = stretchEnd - 1;
+                continue;
+            }
+            offeringEnd = stretchEnd;
+        }
         if (!isCurlyQuote(text.at(i))) {
             continue;
         }
         platform::TextRange run;
         const auto* value = string.attribute(platform::TextAttributeName::font, i, &run);
         const platform::Font* font = value != nullptr ? value->font() : nullptr;
-        if (font == nullptr || !font->isValid() ||
-            !font->face()->hasFeature(kProportionalWidthsFeature) ||
-            font->featureTags().contains(kProportionalWidthsFeature) ||
-            !quoteTakesProportionalForm(text, i)) {
+        if (!offersProportionalQuotes(font) || !quoteTakesProportionalForm(text, i)) {
             continue;
         }
         const auto stays = [&text](qsizetype at) {

@@ -648,6 +648,38 @@ TEST(KXHTMLAttributedStringBuilder, CurlyQuotesAmongLatinLettersTakeProportional
     EXPECT_TRUE(fontAt(text, indexOf(text, QStringLiteral("他")))->featureTags().isEmpty());
 }
 
+TEST(KXHTMLAttributedStringBuilder, QuotesAfterAFaceWithoutProportionalFormsStillTakeThem) {
+    // Stretches in a face without the forms are passed over; the quotes of the stretch in the
+    // CJK system face right after them still take the forms, and those of a later stretch in
+    // the plain face do not.
+    const auto text =
+        convert(QStringLiteral("<p><span style=\"font-family: 'DejaVu Sans'\">a “b” ‘c’</span>"
+                               " then “d” and <span style=\"font-family: 'DejaVu Sans'\">“e”</span>"
+                               " and ‘f’</p>")
+                    .toUtf8());
+    const QString shown = visible(text);
+    struct Case {
+        QString context;
+        qsizetype offset;
+        bool offered;
+        bool proportional;
+    };
+    const Case cases[] = {
+        {QStringLiteral("“b”"), 0, false, false}, {QStringLiteral("‘c’"), 2, false, false},
+        {QStringLiteral("“d”"), 0, true, true},   {QStringLiteral("“d”"), 2, true, true},
+        {QStringLiteral("“e”"), 0, false, false}, {QStringLiteral("‘f’"), 2, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.context.toStdString() + " +" + std::to_string(c.offset));
+        const qsizetype at = shown.indexOf(c.context);
+        ASSERT_GE(at, 0);
+        const platform::Font* font = fontAt(text, at + c.offset);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->face()->hasFeature(QByteArrayLiteral("pwid")), c.offered);
+        EXPECT_EQ(font->featureTags().contains(QByteArrayLiteral("pwid")), c.proportional);
+    }
+}
+
 TEST(KXHTMLAttributedStringBuilder, SettledStretchesAreTheFinishedTextsParagraphs) {
     // Long enough for several stretches, with what goes back over converted text: curly
     // quotes, a table, a list, preformatted text, a page break and a right-to-left block.

@@ -8,6 +8,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/text/RunDelegate.h"
+#include "platform/text/ShapingCache.h"
 #include "tests/epub/model/PaginationTestBook.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -504,3 +505,32 @@ TEST(ChapterPagesInfoCalculation, CancellingAtTheEarlyPageStopsTheConversion) {
 }
 
 } // namespace
+
+TEST(ChapterPagesInfoCalculation, LongChapterShapedAheadHasThePagesOfOneLaidOutAlone) {
+    // Long enough for threads to shape ahead of the layout, in paragraphs short and long.
+    QString text;
+    for (int i = 0; text.size() < 60000; ++i) {
+        text += QStringLiteral("Paragraph %1 of the long chapter, ").arg(i).repeated(1 + i % 13);
+        text += u'\n';
+    }
+    auto chapter = chapterWithText(text);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    platform::ShapingCache::shared().clear();
+    const auto whole =
+        ChapterPagesInfoCalculation::initWithDelegate(delegate, chapter->pagesInfo());
+    run(whole);
+    const Ranges ranges = whole->pagesInfo()->pagesRanges();
+    ASSERT_GT(ranges.size(), 20u);
+    expectContiguous(ranges);
+    EXPECT_EQ(ranges.back().end(), text.size());
+
+    // A run counting pages shapes nothing ahead: asked for more pages than there are, it lays
+    // out the same pages by itself.
+    platform::ShapingCache::shared().clear();
+    auto counted = chapterWithText(text, 502);
+    const auto alone =
+        ChapterPagesInfoCalculation::initWithDelegate(delegate, counted->pagesInfo());
+    alone->setFittingPageCount(quint64(ranges.size()) * 2);
+    run(alone);
+    EXPECT_EQ(alone->pagesInfo()->pagesRanges(), ranges);
+}
