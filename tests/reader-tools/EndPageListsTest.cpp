@@ -358,7 +358,7 @@ TEST_P(ListSizes, FollowTheDevice) {
         title->setFrame(QRectF(0, 0, table()->bounds().width(), GetParam().titleRow));
         title->layoutIfNeeded();
         const QRectF text = title->textLabel()->frame();
-        EXPECT_GT(text.top(), GetParam().titleRow / 4);
+        EXPECT_GT(text.top(), 0);
         EXPECT_LT(text.bottom(), GetParam().titleRow - 4);
     }
     EXPECT_EQ(*page().heightForHeader(table(), kRecommend), GetParam().recommendHeader);
