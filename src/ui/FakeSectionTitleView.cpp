@@ -47,8 +47,9 @@ void FakeSectionTitleView::layoutSubviews() {
     const qreal left = ListCellStyle::sideInset() + ListCellStyle::groupedMargin(csStyle());
     platform::Label* title = textLabel();
     ListCellStyle::fitLabel(*title);
-    // The text sits low in the row, 8 (16 on a tablet) points above the bottom.
-    const qreal centreY = h - title->font().pointSizeF() / 2 - (pad ? 16 : 8);
+    // The text sits low in the row, 8 (16 on a tablet) points above the bottom. The font's size
+    // is read through fontSize: system fonts carry a pixel size, and their point size is -1.
+    const qreal centreY = h - platform::fontSize(title->font()) / 2 - (pad ? 16 : 8);
     ListCellStyle::centre(*title, left + title->frame().width() / 2, centreY);
     if (additionalBtn_) {
         additionalBtn_->sizeToFit();

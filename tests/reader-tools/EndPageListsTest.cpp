@@ -353,6 +353,13 @@ TEST_P(ListSizes, FollowTheDevice) {
                   GetParam().titleRow);
         EXPECT_EQ(*page().heightForHeader(table(), section), GetParam().header);
         EXPECT_EQ(*page().heightForFooter(table(), section), 0);
+        // The title sits low in its row yet clear of the first row below it.
+        platform::TableViewCell* title = cell(section, 0);
+        title->setFrame(QRectF(0, 0, table()->bounds().width(), GetParam().titleRow));
+        title->layoutIfNeeded();
+        const QRectF text = title->textLabel()->frame();
+        EXPECT_GT(text.top(), 0);
+        EXPECT_LT(text.bottom(), GetParam().titleRow - 4);
     }
     EXPECT_EQ(*page().heightForHeader(table(), kRecommend), GetParam().recommendHeader);
     EXPECT_EQ(*page().heightForRow(table(), platform::IndexPath(kComments, 4)), GetParam().moreRow);

@@ -305,13 +305,36 @@ TEST(DownloadBtnTest, TitlesByTypeAndProgress) {
     EXPECT_EQ(button.eventState(), 2u);
 }
 
+TEST(FakeSectionTitleViewTest, TitleSitsHalfItsFontSizeAndAMarginAboveTheBottom) {
+    struct Case {
+        const char* device;
+        qreal rowHeight;
+        qreal left;
+        qreal centreY; // row height - font size / 2 - bottom margin
+    };
+    for (const Case& c : {Case{"phone", 28, 16, 28 - 6 - 8}, Case{"tablet", 46, 24, 46 - 7 - 16}}) {
+        SCOPED_TRACE(c.device);
+        DeviceProfile::Override device(QString::fromLatin1(c.device));
+        auto cell = makeRow<FakeSectionTitleView>(320, c.rowHeight);
+        cell->textLabel()->setText(QStringLiteral("书评"));
+        cell->additionalBtn()->setTitle(QStringLiteral("写书评"));
+        cell->setBtnRightAlignment(true);
+        relayout(*cell);
+        const QRectF title = cell->textLabel()->frame();
+        EXPECT_DOUBLE_EQ(title.left(), c.left);
+        EXPECT_DOUBLE_EQ(title.center().y(), c.centreY);
+        EXPECT_LT(title.bottom(), c.rowHeight - 4) << "the text keeps clear of the row below";
+        EXPECT_DOUBLE_EQ(cell->additionalBtn()->frame().center().y(), c.centreY);
+    }
+}
+
 TEST(FakeSectionTitleViewTest, TitleSitsLowAndButtonFollowsIt) {
     auto cell = makeRow<FakeSectionTitleView>(320, 40);
     cell->textLabel()->setText(QStringLiteral("书架"));
     relayout(*cell);
     const QRectF title = cell->textLabel()->frame();
     EXPECT_DOUBLE_EQ(title.left(), 16);
-    EXPECT_DOUBLE_EQ(title.center().y(), 40 - cell->textLabel()->font().pointSizeF() / 2 - 8);
+    EXPECT_DOUBLE_EQ(title.center().y(), 40 - 12.0 / 2 - 8);
     platform::Button* button = cell->additionalBtn();
     EXPECT_EQ(cell->additionalBtn(), button) << "made once";
     button->setTitle(QStringLiteral("全部"));

@@ -1,7 +1,9 @@
 // `reader --end-page store|trial|document`: the end-of-book page over the reading screen, as
 // the screen opens it after the last page (phone: presented; tablet: slid in). For "store" and
 // "trial" the opened book stands for the first book of the store server's catalogue, bought or
-// as a trial copy; "document" keeps it the imported document it is.
+// as a trial copy; "document" keeps it the imported document it is. Their lists come from the
+// server the app is set to (ZOZURU_SERVER, as scripts/run sets it); `reader --out` draws the
+// page once the replies and covers are in.
 
 #include "controller/bookshelf/read/ReadBookViewController.h"
 #include "data/BookModel.h"
@@ -44,7 +46,10 @@ void openEndPage(ReadBookViewController* reader, const QString& kind) {
 const readertool::ToolRegistrar
     registrar("end-page", "KIND",
               "The end-of-book page of a store book, a trial (store, trial) or of the imported "
-              "document (document)",
+              "document (document). The store book's lists and reading data come from the "
+              "server ZOZURU_SERVER (with ZOZURU_CA_CERT) or the ServerRoot setting names, such "
+              "as the one scripts/run starts; with --out the page is drawn once they are in "
+              "(ten seconds at most).",
               openEndPage);
 
 } // namespace

@@ -7,7 +7,10 @@
 // With --sheet one of the settings sheets or screens opens over the page once it is set up
 // (`--sheet list` names them); the tools with options of their own (--search WORD and the
 // like, listed by --help) open the same way. With --out the screen is drawn after N forward turns
-// (and the sheet, when one is named) into a PNG and the tool ends.
+// (and the sheet, when one is named) into a PNG and the tool ends; a tool that asks a server
+// (the end page's lists, an online lookup) is drawn once its replies and web pictures are in,
+// or after ten seconds. The server is the one ZOZURU_SERVER (with ZOZURU_CA_CERT for its
+// certificate, as scripts/run sets them) or the "ServerRoot" setting names.
 
 #include "app/EpubFileOpener.h"
 #include "controller/bookshelf/read/ReaderManager.h"
@@ -20,6 +23,7 @@
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 #include "tools/reader/ReaderSheets.h"
+#include "tools/reader/RepliesSettled.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
@@ -33,6 +37,9 @@
 #include <vector>
 
 namespace {
+
+// The longest --out waits for the replies to what a tool asked.
+constexpr qint64 kReplyWaitMs = 10000;
 
 // Stores the file as a user font and makes it the reader's font; false when it is not stored.
 bool useFontFile(const QString& path) {
@@ -195,6 +202,11 @@ int main(int argc, char** argv) {
         }
     }
     openSheet();
+    if (chosenTool != toolOptions.end()) {
+        readertool::waitUntilSettled(
+            [&] { return readertool::repliesSettled(window); }, kReplyWaitMs,
+            [](int ms) { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, ms); });
+    }
     window.layoutIfNeeded();
     QCoreApplication::processEvents();
     const QImage image = screen.snapshot();
