@@ -21,6 +21,43 @@ constexpr char kServerWhaleEntry[] = "[weɪl]\nn.\n鲸；鲸鱼；\nv.\n捕鲸�
 constexpr char kOnlineOnlyEntry[] = "[siːˈtɒlədʒi]\nn.\n鲸类学；\n";
 constexpr int kRunTimeoutMs = 30000;
 
+// Stands between the manager and the download screen: passes every report of the run on to
+// the screen and notes the button's title right after it, so that no title is missed however
+// many reports one turn of the event loop delivers.
+class TitleRecorder : public DictionaryDownloadDelegate {
+public:
+    TitleRecorder(DictionaryDownLoadVC* screen, DownloadBtn* button)
+        : screen_(screen)
+        , button_(button)
+        , titles_{button->currentTitle()} {}
+
+    void requestDictionaryProgress(const DictionaryDownloadRequest* request,
+                                   double progressUpdated) override {
+        screen_->requestDictionaryProgress(request, progressUpdated);
+        note();
+    }
+    void dictionaryDownloadFinish(
+        WordDictionaryManager* manager,
+        const std::vector<std::shared_ptr<WordDictionaryModel>>& succeeedDictionarys,
+        const std::vector<std::shared_ptr<WordDictionaryModel>>& failedDictionarys) override {
+        screen_->dictionaryDownloadFinish(manager, succeeedDictionarys, failedDictionarys);
+        note();
+    }
+    // Each title the button had, in order, without repeats.
+    const std::vector<QString>& titles() const { return titles_; }
+
+private:
+    void note() {
+        if (button_->currentTitle() != titles_.back()) {
+            titles_.push_back(button_->currentTitle());
+        }
+    }
+
+    DictionaryDownLoadVC* screen_;
+    DownloadBtn* button_;
+    std::vector<QString> titles_;
+};
+
 class WordLookupDownloadTest : public LookupTest {
 protected:
     void SetUp() override {
@@ -105,12 +142,12 @@ TEST_F(WordLookupDownloadTest, TheDownloadButtonOpensTheScreenThatCountsUpToDone
     ASSERT_NE(screen->cellNeedRefrsh(), nullptr);
     DownloadBtn* button = screen->cellNeedRefrsh()->downloadBtn();
     const QRegularExpression percent(QStringLiteral("^(\\d+)%$"));
-    std::vector<QString> titles{button->currentTitle()};
-    ASSERT_TRUE(waitForRunEnd([&] {
-        if (button->currentTitle() != titles.back()) {
-            titles.push_back(button->currentTitle());
-        }
-    }));
+    TitleRecorder recorder(screen, button);
+    WordDictionaryManager::sharedInstance().setDelegate(&recorder);
+    const bool ended = waitForRunEnd();
+    WordDictionaryManager::sharedInstance().setDelegate(screen);
+    ASSERT_TRUE(ended);
+    const std::vector<QString>& titles = recorder.titles();
     EXPECT_EQ(titles.front(), QStringLiteral("等待"));
     int last = -1;
     int percentages = 0;
