@@ -90,30 +90,42 @@ WarmUpState& state() {
 }
 
 // The pieces, each on a thread of its own. Each piece keeps its own once-only guard, so a
-// thread that needs it meanwhile waits for that piece alone (or makes it itself). The builder's
-// tables are not made here: most of them are kept per thread. The built-in style sheet is: every
-// chapter's conversion starts from it, and reading it cost the first chapter about a millisecond.
-const std::array<std::function<void()>, 5> kPieces = {
-    [] { platform::Hyphenator::preload(kHyphenationLocale); },
-    [] {
-        // The installed fonts' list, the faces every chapter's typesetter uses and the table
-        // of the installed families the style sheets' names are looked up in.
-        platform::FontMatcher::availableFaces();
-        platform::FontMatcher::systemFace(false);
-        platform::FontMatcher::systemFace(true);
-        platform::FontMatcher::latinFace(false);
-        platform::FontMatcher::latinFace(true);
-        KXCoreTextFontDescriptor::waitForInstalledFonts();
-    },
-    [] {
-        // The faces of the generic families and the picture formats' plug-ins, which the
-        // first picture would load.
-        KXCoreTextFontCollection::availableFontsCollection().findGenericFamilies();
-        QImageReader::supportedImageFormats();
-    },
-    [] { KXCSSStylesheet::defaultStyleSheet(); },
-    [] { layOutSampleChapter(); },
+// thread that needs it meanwhile waits for that piece alone (or makes it itself). The built-in
+// style sheet is made here: every chapter's conversion starts from it, and reading it cost the
+// first chapter about a millisecond. Most of the builder's and the typesetter's tables are kept
+// per thread: the sample chapter fills them on a thread of each pool the pagination runs on
+// (the pools keep an idle thread for a while), besides what it sets up for the whole process.
+struct Piece {
+    platform::DispatchQueue::Priority pool;
+    std::function<void()> work;
 };
+const std::array<Piece, 6> kPieces = {{
+    {platform::DispatchQueue::Priority::High,
+     [] { platform::Hyphenator::preload(kHyphenationLocale); }},
+    {platform::DispatchQueue::Priority::High,
+     [] {
+         // The installed fonts' list, the faces every chapter's typesetter uses and the table
+         // of the installed families the style sheets' names are looked up in.
+         platform::FontMatcher::availableFaces();
+         platform::FontMatcher::systemFace(false);
+         platform::FontMatcher::systemFace(true);
+         platform::FontMatcher::latinFace(false);
+         platform::FontMatcher::latinFace(true);
+         KXCoreTextFontDescriptor::waitForInstalledFonts();
+     }},
+    {platform::DispatchQueue::Priority::High,
+     [] {
+         // The faces of the generic families and the picture formats' plug-ins, which the
+         // first picture would load.
+         KXCoreTextFontCollection::availableFontsCollection().findGenericFamilies();
+         QImageReader::supportedImageFormats();
+     }},
+    {platform::DispatchQueue::Priority::High, [] { KXCSSStylesheet::defaultStyleSheet(); }},
+    // The sample chapter on a thread of each pool the pagination runs on: the chapter the
+    // reader waits for and the rest of the book's.
+    {platform::DispatchQueue::Priority::High, [] { layOutSampleChapter(); }},
+    {platform::DispatchQueue::Priority::Low, [] { layOutSampleChapter(); }},
+}};
 
 } // namespace
 
@@ -128,14 +140,13 @@ void EngineWarmUp::start() {
             shared.running = int(kPieces.size());
         }
         for (const auto& piece : kPieces) {
-            platform::DispatchQueue::global(platform::DispatchQueue::Priority::High)
-                ->async([&shared, &piece] {
-                    piece();
-                    const std::lock_guard lock(shared.mutex);
-                    if (--shared.running == 0) {
-                        shared.finished.notify_all();
-                    }
-                });
+            platform::DispatchQueue::global(piece.pool)->async([&shared, &piece] {
+                piece.work();
+                const std::lock_guard lock(shared.mutex);
+                if (--shared.running == 0) {
+                    shared.finished.notify_all();
+                }
+            });
         }
     });
 }
