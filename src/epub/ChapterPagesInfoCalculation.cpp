@@ -55,7 +55,10 @@ void waitForReleasesAtTeardown() {
 // lines is a good part of a short chapter's run, and nothing waits for it. What another owner
 // still holds stays with it.
 void releaseInBackground(ChapterPagesInfo::TextRef text,
-                         std::shared_ptr<const platform::Typesetter> typesetter) {
+                         std::shared_ptr<const platform::Typesetter> typesetter = nullptr) {
+    if (!text && !typesetter) {
+        return;
+    }
     static std::once_flag registered;
     std::call_once(registered, [] { qAddPostRoutine(waitForReleasesAtTeardown); });
     Releases& shared = releases();
@@ -303,6 +306,9 @@ public:
         // Work the pool has not started yet ends as it starts; only work under way is waited
         // for.
         state_->idle.wait(lock, [this] { return !state_->running; });
+        // The copies of the text it laid out from go with the chapter's own text.
+        releaseInBackground(std::move(state_->latest));
+        releaseInBackground(std::move(state_->done));
         return std::move(state_->ranges);
     }
 
