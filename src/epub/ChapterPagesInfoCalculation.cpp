@@ -611,6 +611,11 @@ void ChapterPagesInfoCalculation::main() {
     platform::NotificationCenter::defaultCenter().postOnMainQueue(
         kDidFinishCalculationOperationNotification, {},
         QVariantMap{{kPagesInfoReadTypeKey, pages->type()}});
-    ahead.reset();
-    releaseInBackground(std::move(text), std::move(typesetter));
+    // With a core free beside the chapters converting now, the text goes on it; else freeing
+    // it here costs less than handing it on.
+    if (const int others = budget ? budget->chaptersInFlight() - 1 : 0;
+        others + 1 < QThread::idealThreadCount()) {
+        ahead.reset();
+        releaseInBackground(std::move(text), std::move(typesetter));
+    }
 }
