@@ -16,8 +16,10 @@
 // whole runs, counts the early pages and those that differ from the run's own first page.
 //
 // The engine's warm-up (the installed fonts' list, the default faces, the hyphenation
-// dictionary) starts with the process and the settings hub and the app's style sheet are made
-// first, as the app has them from its launch; ms= is the pagination after that.
+// dictionary, a sample chapter) starts with the process and the settings hub is made first, as
+// the app has them from its launch; ms= is the pagination after that, from the end of the
+// warm-up on: the app's screens take far longer to show before a book can open than the
+// warm-up takes. The app's style sheet is read in the pagination, as in the app.
 //
 // With --repeat N the pagination runs N times more after the first, with the shaping cache
 // emptied before each, and a line repeat_ms= gives the least and the median of those runs (the
@@ -299,8 +301,8 @@ int main(int argc, char** argv) {
     // starts; --stages times them on their own instead.
     if (!parser.isSet(stagesOption)) {
         EngineWarmUp::start();
-        // The settings hub and the app's style sheet, which the app has from its launch.
-        ReaderManager::sharedManager().cssStyleSheet();
+        // The settings hub, which the app has from its launch.
+        ReaderManager::sharedManager();
     }
     const WarmUpWait warmUpWait;
 
@@ -347,9 +349,14 @@ int main(int argc, char** argv) {
         printStages(out, *book, msSince(opening), bookPath);
     }
     const EPub::Chapters chapters = book->epub->chapterAry();
+    // The app starts the warm-up as it launches, and a book opens from its screens, which take
+    // far longer to show than the warm-up takes: the pagination starts once it is done.
+    if (!parser.isSet(stagesOption)) {
+        EngineWarmUp::waitUntilDone();
+    }
     const qint64 started = platform::Clock::current().monotonicNanos();
     const bookpagination::Totals totals = bookpagination::paginate(chapters, true, jobs);
-    const qint64 ms = (platform::Clock::current().monotonicNanos() - started) / 1000000;
+    const double ms = msSince(started);
 
     out << "book=" << label << " device=" << parser.value(deviceOption) << " jobs=" << jobs
         << " reading_style=" << ReaderManager::sharedManager().readStyle() << "\n";
@@ -370,6 +377,6 @@ int main(int argc, char** argv) {
             << " median=" << QString::number(times[times.size() / 2], 'f', 2) << "\n";
     }
     out << "chapters=" << totals.chapters << " pages=" << totals.pages << " chars=" << totals.chars
-        << " ms=" << ms << " rss_kb=" << peakRssKb() << "\n";
+        << " ms=" << QString::number(ms, 'f', 2) << " rss_kb=" << peakRssKb() << "\n";
     return 0;
 }

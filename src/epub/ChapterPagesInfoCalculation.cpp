@@ -12,6 +12,7 @@
 #include "platform/text/TextAttributeNames.h"
 #include "platform/text/Typesetter.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtCore/QVariantMap>
 
@@ -30,6 +31,51 @@ const QString ChapterPagesInfoCalculation::kPagesInfoReadTypeKey =
     QStringLiteral("Did finisheh chapter pagesinfo caculation operation pagesinfo readType key");
 
 namespace {
+
+// Chapters' texts let go on a background thread. They hold shaping and fonts whose tables go
+// at exit, so the application's teardown waits for the ones under way.
+struct Releases {
+    std::mutex mutex;
+    std::condition_variable done;
+    int pending = 0;
+};
+
+Releases& releases() {
+    static Releases shared;
+    return shared;
+}
+
+void waitForReleasesAtTeardown() {
+    Releases& shared = releases();
+    std::unique_lock lock(shared.mutex);
+    shared.done.wait(lock, [&shared] { return shared.pending == 0; });
+}
+
+// Lets go of `text` and `typesetter` on a background thread: freeing a chapter's runs and
+// lines is a good part of a short chapter's run, and nothing waits for it. What another owner
+// still holds stays with it.
+void releaseInBackground(ChapterPagesInfo::TextRef text,
+                         std::shared_ptr<const platform::Typesetter> typesetter = nullptr) {
+    if (!text && !typesetter) {
+        return;
+    }
+    static std::once_flag registered;
+    std::call_once(registered, [] { qAddPostRoutine(waitForReleasesAtTeardown); });
+    Releases& shared = releases();
+    {
+        const std::lock_guard lock(shared.mutex);
+        ++shared.pending;
+    }
+    platform::DispatchQueue::global(platform::DispatchQueue::Priority::Background)
+        ->async([&shared, text = std::move(text), typesetter = std::move(typesetter)]() mutable {
+            text.reset();
+            typesetter.reset();
+            const std::lock_guard lock(shared.mutex);
+            if (--shared.pending == 0) {
+                shared.done.notify_all();
+            }
+        });
+}
 
 // Where a page that showed nothing ends: after the first line the page would hold at any
 // height (a line taller than the page), or, when not even that can be placed, at the end of
@@ -260,6 +306,9 @@ public:
         // Work the pool has not started yet ends as it starts; only work under way is waited
         // for.
         state_->idle.wait(lock, [this] { return !state_->running; });
+        // The copies of the text it laid out from go with the chapter's own text.
+        releaseInBackground(std::move(state_->latest));
+        releaseInBackground(std::move(state_->done));
         return std::move(state_->ranges);
     }
 
@@ -462,8 +511,7 @@ void ChapterPagesInfoCalculation::main() {
         partLength = kPagingAheadPartLength;
         partRepeatLength = kPagingAheadPartLength;
     }
-    const ChapterPagesInfo::TextRef text =
-        pages->attriStr(parts, partLength, settled, partRepeatLength);
+    ChapterPagesInfo::TextRef text = pages->attriStr(parts, partLength, settled, partRepeatLength);
     if (prefetch) {
         // The text is whole: the threads shape what is queued and end.
         prefetch->close();
@@ -490,7 +538,7 @@ void ChapterPagesInfoCalculation::main() {
 
     // One typesetter for the whole chapter: pages are ranges of it, so every paragraph is shaped
     // once however many pages it crosses, and the shaping of text already paged is let go.
-    const auto typesetter = std::make_shared<const platform::Typesetter>(*text);
+    auto typesetter = std::make_shared<const platform::Typesetter>(*text);
     std::optional<ShapingAhead> ahead;
     if (fittingPageCount() == 0) {
         const int others = budget ? budget->chaptersInFlight() - 1 : 0;
@@ -563,4 +611,11 @@ void ChapterPagesInfoCalculation::main() {
     platform::NotificationCenter::defaultCenter().postOnMainQueue(
         kDidFinishCalculationOperationNotification, {},
         QVariantMap{{kPagesInfoReadTypeKey, pages->type()}});
+    // With a core free beside the chapters converting now, the text goes on it; else freeing
+    // it here costs less than handing it on.
+    if (const int others = budget ? budget->chaptersInFlight() - 1 : 0;
+        others + 1 < QThread::idealThreadCount()) {
+        ahead.reset();
+        releaseInBackground(std::move(text), std::move(typesetter));
+    }
 }

@@ -4,8 +4,10 @@
 // picture formats' plug-ins and the hyphenation dictionary. start() has them made once per
 // process on background threads, so that the first chapter of the first book does not wait for
 // them; a thread that needs one of them before it is ready waits for that one alone (or makes
-// it itself). It also has the threads' heaps grow in large steps. The app starts it at launch;
-// opening a book starts it too.
+// it itself). It also has the threads' heaps grow in large steps, and converts, shapes and lays
+// out a short sample chapter on the pagination's threads, so that the first chapter does not pay
+// for what every conversion sets up once. The app starts it at launch; opening a book starts it
+// too.
 
 class EngineWarmUp {
 public:

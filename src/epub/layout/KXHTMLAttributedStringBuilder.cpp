@@ -222,26 +222,19 @@ bool offersProportionalQuotes(const platform::Font* font) {
            !font->featureTags().contains(kProportionalWidthsFeature);
 }
 
+// The index of the first curly quote of `text` from `from` on, or the text's length.
+qsizetype nextCurlyQuote(const QString& text, qsizetype from) {
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* const found =
+        std::find_if(begin + from, end, [](QChar c) { return isCurlyQuote(c); });
+    return found - begin;
+}
+
 void useProportionalQuotesInLatinText(platform::AttributedString& string) {
     const QString& text = string.string();
-    // Where the stretch of like attributes last found to offer the form ends: the text of a
-    // stretch that does not is passed over whole, as its font is the same throughout (and the
-    // stretches changed below are those of quotes further on).
-    qsizetype offeringEnd = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (i >= offeringEnd) {
-            platform::TextRange stretch;
-            const auto* value = string.attribute(platform::TextAttributeName::font, i, &stretch);
-            const qsizetype stretchEnd = std::max(stretch.end(), i + 1);
-            if (!offersProportionalQuotes(value != nullptr ? value->font() : nullptr)) {
-                i = stretchEnd - 1;
-                continue;
-            }
-            offeringEnd = stretchEnd;
-        }
-        if (!isCurlyQuote(text.at(i))) {
-            continue;
-        }
+    // Only the quotes are looked at: most text has none, or few.
+    for (qsizetype i = nextCurlyQuote(text, 0); i < text.size(); i = nextCurlyQuote(text, i + 1)) {
         platform::TextRange run;
         const auto* value = string.attribute(platform::TextAttributeName::font, i, &run);
         const platform::Font* font = value != nullptr ? value->font() : nullptr;
