@@ -251,10 +251,10 @@ WebView::WebView(const QRectF& frame)
                     break;
                 }
             });
-    connect(p_->page.get(), &QWebEnginePage::contentsSizeChanged, this, [this] {
-        p_->measuredSize = QSizeF();
-        fitPage();
-    });
+    // The page's size is asked of the page itself: the engine can report the new contents size
+    // before the zoom it goes with, and dividing one by the other then zooms out too far.
+    connect(p_->page.get(), &QWebEnginePage::contentsSizeChanged, this,
+            [this] { measureContent(); });
     connect(p_->page.get(), &QWebEnginePage::certificateError, this,
             [](QWebEngineCertificateError error) {
                 const bool trusted =
@@ -532,6 +532,9 @@ void WebView::measureContent() {
                        [this](const QVariant& value, bool ok) {
                            const QVariantList size = value.toList();
                            if (!ok || size.size() != 2) {
+                               // No answer (scripts off): the engine's own size goes.
+                               p_->measuredSize = QSizeF();
+                               fitPage();
                                return;
                            }
                            p_->measuredSize = QSizeF(size[0].toDouble(), size[1].toDouble());
