@@ -9,8 +9,14 @@ constexpr char kServicePathFormat[] = "/%1/client.action?functionId=";
 constexpr char kCommunityPath[] = "/community";
 constexpr char kQRCodeLoginPath[] = "/p?k=";
 
-// A base set on its own, else the root followed by `path`; "" without either.
-QString base(const char* key, const QString& path) {
+QString service(const char* key, const char* name) {
+    return ServerAddresses::base(key,
+                                 QString::fromLatin1(kServicePathFormat).arg(QLatin1String(name)));
+}
+
+} // namespace
+
+QString ServerAddresses::base(const char* key, const QString& path) {
     const QString own = platform::UserDefaults::standard().stringForKey(QLatin1String(key));
     if (!own.isEmpty()) {
         return own;
@@ -18,12 +24,6 @@ QString base(const char* key, const QString& path) {
     const QString root = ServerAddresses::root();
     return root.isEmpty() ? QString() : root + path;
 }
-
-QString service(const char* key, const char* name) {
-    return base(key, QString::fromLatin1(kServicePathFormat).arg(QLatin1String(name)));
-}
-
-} // namespace
 
 QString ServerAddresses::root() {
     QString root = qEnvironmentVariable(kRootVariable);

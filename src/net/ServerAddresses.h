@@ -31,4 +31,8 @@ public:
     static QString webDomain();
     // The page a QR-code login shows, up to the key: the QR-login host followed by "/p?k=".
     static QString qrCodeLoginPrefix();
+
+    // An address set on its own under the user default `key`, else the root followed by
+    // `path`; "" without either.
+    static QString base(const char* key, const QString& path);
 };

@@ -8,7 +8,6 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/sdk/dictionary/DictionaryEngine.h"
 #include "platform/sdk/dictionary/DictionaryPackage.h"
 
@@ -81,16 +80,6 @@ QString archivePath(const WordDictionaryModel& dic) {
 
 QString installedPath(const WordDictionaryModel& dic) {
     return QDir(WordDictionaryManager::dictionaryFolder()).filePath(dic.fileName());
-}
-
-// A setting, else the server root followed by `path`; "" without either.
-QString address(const char* key, const char* path) {
-    const QString own = platform::UserDefaults::standard().stringForKey(QLatin1String(key));
-    if (!own.isEmpty()) {
-        return own;
-    }
-    const QString root = ServerAddresses::root();
-    return root.isEmpty() ? QString() : root + QLatin1String(path);
 }
 
 // A text member, empty when absent or of another kind.
@@ -203,7 +192,8 @@ WordDictionaryManager::WordDictionaryManager() {
 WordDictionaryManager::~WordDictionaryManager() = default;
 
 QString WordDictionaryManager::downloadUrlForFileName(const QString& fileName) {
-    const QString base = address(kDownloadBaseDefaultsKey, kDefaultDownloadPath);
+    const QString base =
+        ServerAddresses::base(kDownloadBaseDefaultsKey, QLatin1String(kDefaultDownloadPath));
     if (base.isEmpty()) {
         return {};
     }
@@ -212,7 +202,7 @@ QString WordDictionaryManager::downloadUrlForFileName(const QString& fileName) {
 }
 
 QString WordDictionaryManager::onlineLookupUrl() {
-    return address(kOnlineLookupDefaultsKey, kDefaultOnlineLookupPath);
+    return ServerAddresses::base(kOnlineLookupDefaultsKey, QLatin1String(kDefaultOnlineLookupPath));
 }
 
 QString WordDictionaryManager::dictionaryFolder() {
