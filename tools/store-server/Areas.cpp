@@ -25,6 +25,9 @@ void registerAreas(ApiRegistry& registry) {
     registerBookDetailApi(registry);
     registerDictionaryApi(registry);
     registerReadingDataApi(registry);
+    registerNotesSyncApi(registry);
+    registerNotesHooks(registry);
+    registerNotesSeed(registry);
 }
 
 } // namespace storeserver
