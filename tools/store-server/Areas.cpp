@@ -26,6 +26,7 @@ void registerAreas(ApiRegistry& registry) {
     registerDictionaryApi(registry);
     registerReadingDataApi(registry);
     registerNotesSyncApi(registry);
+    registerNotesCommunityApi(registry);
     registerNotesHooks(registry);
     registerNotesSeed(registry);
 }

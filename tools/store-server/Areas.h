@@ -29,6 +29,7 @@ void registerBookDetailApi(ApiRegistry& registry);
 void registerDictionaryApi(ApiRegistry& registry);
 void registerReadingDataApi(ApiRegistry& registry);
 void registerNotesSyncApi(ApiRegistry& registry);
+void registerNotesCommunityApi(ApiRegistry& registry);
 void registerNotesHooks(ApiRegistry& registry);
 void registerNotesSeed(ApiRegistry& registry);
 
