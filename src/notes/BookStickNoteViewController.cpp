@@ -34,7 +34,7 @@
 namespace {
 
 // Runs of carriage returns, line feeds and line separators show as one line break.
-const QRegularExpression kLineBreakRuns(QStringLiteral("[\\r\\n\\u2028]+"));
+const QRegularExpression kLineBreakRuns(QStringLiteral("[\\r\\n\\x{2028}]+"));
 const QColor kNoteTextColor = QColor::fromRgbF(68 / 255.0, 68 / 255.0, 68 / 255.0);
 const QColor kHighlightTextColor = QColor::fromRgbF(0.6, 0.6, 0.6);
 const QColor kNameColor = QColor::fromRgbF(0.2, 0.2, 0.2);

@@ -7,8 +7,15 @@
 //
 // Main thread only.
 
+#include "src/community/people/UserAvatarBtn.h"
 #include "src/net/WithRXRequestViewController.h"
+#include "src/ui/DuoStateButton.h"
+#include "src/ui/HorizontalSeperatorLine.h"
 
+#include "platform/views/Button.h"
+#include "platform/views/Label.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/View.h"
 #include "platform/views/WeakDelegate.h"
 
 #include <QtCore/QPointer>
@@ -18,19 +25,8 @@
 #include <memory>
 
 class BookNoteItem;
-class DuoStateButton;
-class HorizontalSeperatorLine;
 class NotePageLocationInfo;
 class NoteStickPopoverDelegate;
-class UserAvatarBtn;
-
-namespace platform {
-class Button;
-class Control;
-class Label;
-class ScrollView;
-class View;
-} // namespace platform
 
 class BookStickNoteViewController : public WithRXRequestViewController {
     Q_OBJECT
