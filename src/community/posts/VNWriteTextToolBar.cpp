@@ -58,26 +58,24 @@ VNWriteTextToolBar::VNWriteTextToolBar(const QRectF& frame)
 VNWriteTextToolBar::~VNWriteTextToolBar() = default;
 
 void VNWriteTextToolBar::setupAtUserBtnWithTarget(Action action) {
-    if (atUserBtn_) {
-        return;
-    }
-    auto* button = mentionBtnWithFrame(QRectF(0, 0, kAtUserWidth, kRowHeight),
-                                       QString::fromLatin1(kMentionUserImage));
-    wire(button, std::move(action));
-    addSubview(button);
-    atUserBtn_ = button;
-    setNeedsLayout();
+    setupMentionBtn(atUserBtn_, kAtUserWidth, QString::fromLatin1(kMentionUserImage),
+                    std::move(action));
 }
 
 void VNWriteTextToolBar::setupInsertBookBtnWithTarget(Action action) {
-    if (atBookBtn_) {
+    setupMentionBtn(atBookBtn_, kAtBookWidth, QString::fromLatin1(kMentionBookImage),
+                    std::move(action));
+}
+
+void VNWriteTextToolBar::setupMentionBtn(QPointer<platform::Button>& slot, qreal width,
+                                         const QString& image, Action action) {
+    if (slot) {
         return;
     }
-    auto* button = mentionBtnWithFrame(QRectF(0, 0, kAtBookWidth, kRowHeight),
-                                       QString::fromLatin1(kMentionBookImage));
+    platform::Button* button = mentionBtnWithFrame(QRectF(0, 0, width, kRowHeight), image);
     wire(button, std::move(action));
     addSubview(button);
-    atBookBtn_ = button;
+    slot = button;
     setNeedsLayout();
 }
 

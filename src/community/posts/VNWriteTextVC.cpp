@@ -166,7 +166,9 @@ void VNWriteTextVC::viewWillDisappear(bool animated) {
 void VNWriteTextVC::viewDidDisappear(bool animated) {
     ModalVC::viewDidDisappear(animated);
     // Popped or closed, not merely covered by a pushed picker.
-    if (isMovingFromParentViewController() || !parentViewController()) {
+    const platform::NavigationController* navigation = navigationController();
+    if (isMovingFromParentViewController() || !parentViewController() ||
+        (navigation && navigation->isBeingDismissed())) {
         didCancelAddingSomething();
     }
 }
