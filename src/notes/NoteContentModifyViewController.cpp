@@ -8,6 +8,7 @@
 #include "src/data/RXDBManager.h"
 #include "src/notes/BookNoteItem.h"
 #include "src/ui/NaviBarItem.h"
+#include "src/util/PrintfFormat.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DeviceProfile.h"
@@ -124,8 +125,8 @@ bool NoteContentModifyViewController::doneModify() {
     const QString typed = textInput()->text();
     if (typed.size() > kMaxContentLength) {
         platform::ProgressHud::showErrorWithStatus(
-            QString::asprintf(kOverLimitFormat, static_cast<long>(kMaxContentLength),
-                              static_cast<long>(typed.size() - kMaxContentLength)));
+            PrintfFormat::format(kOverLimitFormat, {qint64(kMaxContentLength),
+                                                    qint64(typed.size() - kMaxContentLength)}));
         return false;
     }
     if (!delegate()) {
