@@ -28,10 +28,8 @@
 
 namespace {
 
-const bool registered = testsupport::addProcessReset([] {
-    BookmarkManager::resetSharedInstance();
-    platform::Reachability::shared().setOverride(std::nullopt);
-});
+const bool registered = testsupport::addProcessReset(
+    [] { platform::Reachability::shared().setOverride(std::nullopt); });
 
 const QString kPin = QStringLiteral("alice");
 
