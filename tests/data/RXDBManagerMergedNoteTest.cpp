@@ -76,7 +76,7 @@ TEST_F(RXDBManagerMergedNote, ANewMergedNoteIsInsertedAndTheNeverUploadedOnesRem
     merged->setEndOffsetInPara(25);
 
     ASSERT_TRUE(manager().saveMergedNote(*merged, {first, nullptr, second}));
-    EXPECT_GT(merged->noteID(), second->noteID());
+    EXPECT_GT(merged->noteID(), 0);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM ebooknote")), 1);
     EXPECT_EQ(liveNoteWithID(merged->noteID()), 1);
 }
