@@ -25,14 +25,11 @@ void registerAreas(ApiRegistry& registry) {
     registerBookDetailApi(registry);
     registerDictionaryApi(registry);
     registerReadingDataApi(registry);
-<<<<<<< HEAD
     registerNotesSyncApi(registry);
     registerNotesCommunityApi(registry);
     registerNotesHooks(registry);
     registerNotesSeed(registry);
-=======
     registerBookmarkSyncApi(registry);
->>>>>>> t26-bmsync
 }
 
 } // namespace storeserver

@@ -28,14 +28,11 @@ void registerLoginPages(ApiRegistry& registry);
 void registerBookDetailApi(ApiRegistry& registry);
 void registerDictionaryApi(ApiRegistry& registry);
 void registerReadingDataApi(ApiRegistry& registry);
-<<<<<<< HEAD
 void registerNotesSyncApi(ApiRegistry& registry);
 void registerNotesCommunityApi(ApiRegistry& registry);
 void registerNotesHooks(ApiRegistry& registry);
 void registerNotesSeed(ApiRegistry& registry);
-=======
 void registerBookmarkSyncApi(ApiRegistry& registry);
->>>>>>> t26-bmsync
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
