@@ -644,7 +644,9 @@ void EbookNoteSyncManager::onPushLocalDidFinished(const Request& request) {
         RXExtention::showErrorWithStatusDuration(QString::fromUtf8(kSyncNotesErrorText), 0);
         return;
     }
-    RXDBManager& db = database();
+    std::vector<std::pair<qint32, qint64>> created;
+    std::vector<qint32> synced;
+    std::vector<qint32> removed;
     for (qsizetype i = 0; i < actions.size(); ++i) {
         const QVariantMap result = reply.value.at(i).toMap();
         const QString action = actions.at(i).toMap().value(key(kActionKey)).toString();
@@ -654,15 +656,20 @@ void EbookNoteSyncManager::onPushLocalDidFinished(const Request& request) {
         bool done = (!code.isValid() || ServerReply::intValue(code) == 0) &&
                     (!success.isValid() || ServerValue::toBool(success));
         if (done && action == key(kCreateAction)) {
+            // A create is done only with the id the server gave it.
             const qint64 serverID = ServerValue::toInt64(ServerValue::at(result, key(kIDKey)));
-            done = serverID > 0 && db.saveNoteServerIDToDatabase(noteID, serverID);
+            done = serverID > 0;
+            if (done) {
+                created.emplace_back(noteID, serverID);
+            }
         } else if (done) {
-            db.markNoteSyncWithRemote(noteID);
+            synced.push_back(noteID);
         }
         if (!done && code.isValid() && ServerReply::intValue(code) == kRemoveNoteCode) {
-            db.deleteNoteCompelete(noteID);
+            removed.push_back(noteID);
         }
     }
+    database().applyNotePushResults(created, synced, removed);
     post(ebookID, pin);
 }
 

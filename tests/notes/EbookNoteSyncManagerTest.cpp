@@ -773,3 +773,26 @@ TEST_F(EbookNoteSyncTest, EveryBookWithUnsyncedNotesSyncsHalfASecondLater) {
     platform::Reachability::shared().setOverride(platform::Reachability::Status::NotReachable);
     EXPECT_FALSE(syncer().syncLocalModifedNotesByCurrentUser());
 }
+
+TEST_F(EbookNoteSyncTest, SixtyNotesOfOneSecondAreFetchedOnceEach) {
+    const auto seeded = server.hook("POST", QStringLiteral("/notes/seed"),
+                                    {{QStringLiteral("user_name"), kPin},
+                                     {QStringLiteral("book_id"), QString::number(kBook)},
+                                     {QStringLiteral("count"), QStringLiteral("60")},
+                                     {QStringLiteral("first_updated_at"), QString::number(kMarch1)},
+                                     {QStringLiteral("per_second"), QStringLiteral("60")}});
+    ASSERT_TRUE(seeded.ok()) << seeded.body.constData();
+    syncer().syncEbookNotes(*storeBook(), true);
+    ASSERT_TRUE(settle());
+    // 25 + 25 + 10: three pages, the later two after the last note's time and id.
+    const QList<QVariantMap> fetches = logged(kFetchPath);
+    ASSERT_EQ(fetches.size(), 3);
+    EXPECT_EQ(fetches.at(2).value(QStringLiteral("fields")).toMap().value(
+                  QStringLiteral("since_updated_at")),
+              QString::number(kMarch1));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM ebooknote WHERE book_id=42")), 60);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(DISTINCT server_id) FROM ebooknote")), 60);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM ebooknote WHERE modified=1")), 0);
+    EXPECT_TRUE(logged(kPushPath).isEmpty());
+    EXPECT_EQ(posted, std::vector<QVariantMap>{notice(kPin)});
+}
