@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class BookModel;
@@ -656,6 +657,12 @@ public:
     // local id it had. True when all of it was stored.
     bool saveMergedNote(BookNoteItem& mergedNote, const BookNoteItems& notesToDel);
     bool saveNoteServerIDToDatabase(qint32 noteID, qint64 serverID);
+    // A push's outcome in one block and one transaction (category NoteSync): each created
+    // note gets its server id and loses its change mark, each note in step with the server
+    // loses it (a deleted one goes), each removed note goes. True when every statement ran.
+    bool applyNotePushResults(const std::vector<std::pair<qint32, qint64>>& createdServerIDs,
+                              const std::vector<qint32>& syncedNoteIDs,
+                              const std::vector<qint32>& removedNoteIDs);
     // After a push: removes the note when it was marked deleted, else clears its change.
     bool markNoteSyncWithRemote(qint32 noteID);
     // Marks an uploaded note deleted; removes a never-uploaded one.

@@ -19,6 +19,7 @@
 #include "src/data/UserPinProvider.h"
 #include "src/net/QVSecurityManager.h"
 #include "src/notes/BookmarkManager.h"
+#include "src/notes/EbookNoteSyncManager.h"
 #include "src/reader-tools/WordDictionaryManager.h"
 #include "src/util/DeviceIdentifierHelper.h"
 #include "src/util/ZODOdevUtils.h"
@@ -37,6 +38,7 @@ const bool registered = testsupport::addProcessReset([] {
     AppManager::resetSharedManager();
     QEBConstants::forgetDeviceType();
     QVConfigManager::resetSharedManager();
+    EbookNoteSyncManager::resetSharedInstance();
     RXDBManager::resetSharedInstance();
     UserPinProvider::install(nullptr);
     ReadingStyleProvider::install(nullptr);
