@@ -53,15 +53,9 @@ void BookmarkBaseVC::onTapEdit() {
 }
 
 void BookmarkBaseVC::onTapBackToRead(platform::Button* sender) {
-    if (!tableView()->isEditing()) {
-        BaseReadSideVC::onTapBackToRead(sender);
-        return;
-    }
-    if (tableView()->indexPathsForSelectedRows().empty()) {
-        return;
-    }
     QPointer<BookmarkBaseVC> self(this);
-    ReaderListEditing::confirmDeletion(
+    const bool asked = ReaderListEditing::askToDeleteSelection(
+        *this,
         [self] {
             if (self) {
                 self->onTapEdit();
@@ -72,6 +66,9 @@ void BookmarkBaseVC::onTapBackToRead(platform::Button* sender) {
                 self->deleteSelectedBookMarks();
             }
         });
+    if (!asked) {
+        BaseReadSideVC::onTapBackToRead(sender);
+    }
 }
 
 // ---- Life cycle ----

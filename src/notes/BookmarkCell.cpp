@@ -1,5 +1,6 @@
 #include "notes/BookmarkCell.h"
 
+#include "community/posts/BookDigestView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "notes/ReadBookmark.h"
 #include "notes/ReaderListSelectionMark.h"
@@ -12,8 +13,6 @@
 #include "ui/SingleLine.h"
 #include "util/ChineseConverter.h"
 #include "util/DateUtil.h"
-
-#include <QtCore/QRegularExpression>
 
 using Key = ReaderManager::ReaderColorKey;
 
@@ -61,10 +60,8 @@ BookmarkCell::BookmarkCell(CellStyle style, const QString& reuseIdentifier)
 BookmarkCell::~BookmarkCell() = default;
 
 QString BookmarkCell::textFromBookMark(const ReadBookmark& bookmark) {
-    static const QRegularExpression lineBreaks(QString::fromLatin1(kLineBreaksPattern));
-    QString text = bookmark.digest();
-    text.replace(lineBreaks, QStringLiteral(" "));
-    return text;
+    // Folded as a quoted passage is.
+    return BookDigestView::foldedText(bookmark.digest());
 }
 
 qreal BookmarkCell::cellHeight(const ReadBookmark& bookmark, qreal width) {

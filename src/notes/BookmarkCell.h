@@ -19,8 +19,6 @@ class BookmarkCell : public ReaderBaseCell {
 
 public:
     static constexpr char kIconImageName[] = "Reader_Icon_List_Bookmark";
-    // Runs of line feeds, carriage returns and line separators, each shown as one blank.
-    static constexpr char kLineBreaksPattern[] = "[\\n\\r\\x{2028}]+";
 
     struct Metrics {
         QPointF icon;

@@ -41,8 +41,15 @@ void ReaderListEditing::colourDeleteButton(BaseReadSideVC& list) {
                                   Button::StateNormal);
 }
 
-void ReaderListEditing::confirmDeletion(std::function<void()> cancel,
-                                        std::function<void()> confirm) {
+bool ReaderListEditing::askToDeleteSelection(BaseReadSideVC& list, std::function<void()> cancel,
+                                             std::function<void()> confirm) {
+    platform::TableView* table = list.tableView();
+    if (!table->isEditing()) {
+        return false;
+    }
+    if (table->indexPathsForSelectedRows().empty()) {
+        return true;
+    }
     std::unique_ptr<QVOptionalToastView> question(QVBaseToastView::toastViewOptionWithTitle(
         QString::fromUtf8(kConfirmTitle), QString::fromUtf8(kConfirmSubtitle),
         QVToastButtonItem{QString::fromUtf8(kCancelTitle), std::move(cancel)},
@@ -52,6 +59,7 @@ void ReaderListEditing::confirmDeletion(std::function<void()> cancel,
     if (question->superview()) {
         question.release();
     }
+    return true;
 }
 
 void ReaderListEditing::showGuide(BaseReadSideVC& list, bool empty, const char* imageName,

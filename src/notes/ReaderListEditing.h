@@ -22,8 +22,11 @@ public:
     static void setEditing(BaseReadSideVC& list, bool editing, const QString& editingTitle);
     // The delete button's title in the accent colour while rows are selected, else grey.
     static void colourDeleteButton(BaseReadSideVC& list);
-    // The two-button question before a deletion: "取消" runs `cancel`, "删除" runs `confirm`.
-    static void confirmDeletion(std::function<void()> cancel, std::function<void()> confirm);
+    // The delete button in edit mode: nothing without a selected row, else the two-button
+    // question, whose "取消" runs `cancel` and "删除" runs `confirm`. False outside edit mode,
+    // where the button closes the panel.
+    static bool askToDeleteSelection(BaseReadSideVC& list, std::function<void()> cancel,
+                                     std::function<void()> confirm);
     // With `empty`, the guide (the reader theme's picture `imageName`, the two texts) as the
     // table's footer, made when there is none, and no edit button; else the edit button and
     // no footer.
