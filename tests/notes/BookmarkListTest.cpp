@@ -45,17 +45,9 @@ protected:
 
     // The shown sections: each title with the texts of its rows.
     QStringList shown() {
-        QStringList sections;
-        platform::TableView* table = list->tableView();
-        for (int s = 0; s < table->numberOfSections(); ++s) {
-            QStringList rows;
-            for (int r = 0; r < table->numberOfRows(s); ++r) {
-                rows << list->bookmarkAtIndexPath(IndexPath(s, r))->digest();
-            }
-            sections << list->naviTitles().value(s) + QStringLiteral(": ") +
-                            rows.join(QStringLiteral(", "));
-        }
-        return sections;
+        return sectionsShown(*list, [](EpubBookMarkVC& shownList, const IndexPath& path) {
+            return shownList.bookmarkAtIndexPath(path)->digest();
+        });
     }
 
     BookmarkCell* row(int section, int row) {

@@ -81,6 +81,23 @@ inline std::shared_ptr<BookNoteItem> addNote(const QString& itemRef, const QStri
     return note;
 }
 
+// The sections a sectioned list shows: each title, then the texts of its rows as
+// `text(list, path)` gives them.
+template <class List, class Text>
+QStringList sectionsShown(List& list, Text text) {
+    QStringList sections;
+    platform::TableView* table = list.tableView();
+    for (int s = 0; s < table->numberOfSections(); ++s) {
+        QStringList rows;
+        for (int r = 0; r < table->numberOfRows(s); ++r) {
+            rows << text(list, platform::IndexPath(s, r));
+        }
+        sections << list.naviTitles().value(s) + QStringLiteral(": ") +
+                        rows.join(QStringLiteral(", "));
+    }
+    return sections;
+}
+
 // What the lists asked of the reading screen.
 class RecordingScreen : public BookPositionGotoProtocol {
 public:

@@ -46,17 +46,9 @@ protected:
 
     // The shown sections: each title with the passages of its rows.
     QStringList shown() {
-        QStringList sections;
-        platform::TableView* table = list->tableView();
-        for (int s = 0; s < table->numberOfSections(); ++s) {
-            QStringList rows;
-            for (int r = 0; r < table->numberOfRows(s); ++r) {
-                rows << list->noteItemAtIndexPath(IndexPath(s, r))->digest();
-            }
-            sections << list->naviTitles().value(s) + QStringLiteral(": ") +
-                            rows.join(QStringLiteral(", "));
-        }
-        return sections;
+        return sectionsShown(*list, [](MyEpubNoteListVC& shownList, const IndexPath& path) {
+            return shownList.noteItemAtIndexPath(path)->digest();
+        });
     }
 
     EpubNoteCell* row(int section, int row) {
