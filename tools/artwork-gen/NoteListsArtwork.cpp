@@ -4,11 +4,14 @@
 // in a day and a night version (the lists pick the one of the reader theme).
 
 #include "tools/artwork-gen/ArtworkRegistry.h"
+#include "tools/artwork-gen/BookmarkShape.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
 namespace {
+
+using artwork::bookmarkShape;
 
 const QColor kInk(51, 51, 51);
 
@@ -24,18 +27,6 @@ const Palette kDay{QColor(255, 255, 255), QColor(196, 200, 206), QColor(222, 225
                    QColor(230, 120, 90), QColor(0, 0, 0, 18)};
 const Palette kNight{QColor(52, 54, 58), QColor(86, 89, 95), QColor(72, 75, 80),
                      QColor(150, 86, 68), QColor(0, 0, 0, 60)};
-
-// A bookmark band with a swallowtail foot.
-QPainterPath bookmarkShape(const QRectF& box) {
-    QPainterPath path;
-    path.moveTo(box.topLeft());
-    path.lineTo(box.topRight());
-    path.lineTo(box.bottomRight());
-    path.lineTo(QPointF(box.center().x(), box.bottom() - box.width() * 0.45));
-    path.lineTo(box.bottomLeft());
-    path.closeSubpath();
-    return path;
-}
 
 void drawRowBookmark(QPainter& p, const QSizeF& s) {
     p.setPen(Qt::NoPen);
