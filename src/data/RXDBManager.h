@@ -650,6 +650,11 @@ public:
     // saveNoteToDatabase for each note (null entries skipped) in one block and one
     // transaction, for the many notes a sync fetches at once. True when every note was saved.
     bool saveNotesToDatabase(const BookNoteItems& notes);
+    // What a merge yields, stored as one change: the replaced notes are deleted (as
+    // deleteNoteFromDatabase does) and the merged note saved (as saveNoteToDatabase does) in
+    // one transaction. When any step fails nothing changes and the merged note keeps the
+    // local id it had. True when all of it was stored.
+    bool saveMergedNote(BookNoteItem& mergedNote, const BookNoteItems& notesToDel);
     bool saveNoteServerIDToDatabase(qint32 noteID, qint64 serverID);
     // After a push: removes the note when it was marked deleted, else clears its change.
     bool markNoteSyncWithRemote(qint32 noteID);

@@ -18,6 +18,7 @@
 #include "src/data/ReadingStyleProvider.h"
 #include "src/data/UserPinProvider.h"
 #include "src/net/QVSecurityManager.h"
+#include "src/notes/BookmarkManager.h"
 #include "src/reader-tools/WordDictionaryManager.h"
 #include "src/util/DeviceIdentifierHelper.h"
 #include "src/util/ZODOdevUtils.h"
@@ -55,6 +56,7 @@ const bool registered = testsupport::addProcessReset([] {
     // Each case has a store server of its own, which knows no session key an earlier one gave.
     QVSecurityManager::sharedManager().forgetSessionKey();
     WordDictionaryManager::resetSharedInstance();
+    BookmarkManager::resetSharedInstance();
 });
 
 } // namespace
