@@ -2,6 +2,7 @@
 
 #include "data/RXDBManager.h"
 #include "epub/Chapter.h"
+#include "notes/BookmarkManager.h"
 #include "notes/ReadBookmark.h"
 #include "notes/ReaderListEditing.h"
 #include "platform/core/NotificationCenter.h"
@@ -64,8 +65,8 @@ void BookmarkBaseVC::onTapBackToRead(platform::Button* sender) {
 void BookmarkBaseVC::viewDidLoad() {
     BaseReadSideVC::viewDidLoad();
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-    for (const char* name :
-         {Chapter::kChapterBookmarksDidChangeNotification, kBookmarkSyncFinishedNotification}) {
+    for (const char* name : {Chapter::kChapterBookmarksDidChangeNotification,
+                             BookmarkManager::kBookmarkSyncFinishedNotification}) {
         center.addObserver(
             QString::fromUtf8(name), nullptr,
             [this](const platform::Notification& notification) { reloadBookmarks(&notification); },

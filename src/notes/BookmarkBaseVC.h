@@ -23,8 +23,6 @@ public:
     static constexpr char kEmptyImageName[] = "Bookmark_Null";
     static constexpr char kEmptyTitle[] = "您还没有添加书签";
     static constexpr char kEmptyLittleTitle[] = "阅读时点击页面右上角的书签即可添加";
-    // Posted by the bookmark sync when it finished.
-    static constexpr char kBookmarkSyncFinishedNotification[] = "QVMsgBookmarkSyncFinished";
     // The object of the change notice a deletion in a list posts.
     static constexpr int kDeletedInListObject = -1;
 

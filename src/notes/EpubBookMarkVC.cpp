@@ -6,6 +6,7 @@
 #include "epub/Chapter.h"
 #include "notes/BookmarkCell.h"
 #include "notes/BookmarkHeaderView.h"
+#include "notes/BookmarkManager.h"
 #include "notes/ReadBookmark.h"
 #include "notes/SectionedListDeletion.h"
 #include "platform/core/Notification.h"
@@ -108,7 +109,7 @@ void EpubBookMarkVC::reloadBookmarks(const platform::Notification* notification)
     if (!notification) {
         return;
     }
-    if (notification->name == QLatin1String(kBookmarkSyncFinishedNotification)) {
+    if (notification->name == QLatin1String(BookmarkManager::kBookmarkSyncFinishedNotification)) {
         // A sync may have brought or removed bookmarks of any chapter: everything is read
         // again, or the rows would disagree with the guide's count until the panel is rebuilt.
         const std::lock_guard<std::mutex> lock(naviTitlesLock_);

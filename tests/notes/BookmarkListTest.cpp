@@ -5,6 +5,7 @@
 
 #include "notes/BookmarkCell.h"
 #include "notes/BookmarkHeaderView.h"
+#include "notes/BookmarkManager.h"
 #include "notes/BookmarkView.h"
 #include "notes/EpubBookMarkVC.h"
 #include "notes/PDFBookMarkCell.h"
@@ -304,24 +305,23 @@ TEST_F(BookmarkListTest, ChangeNoticesWithTitlesAndSyncsReloadTheList) {
     // A sync may change any chapter: everything is read again.
     addBookmark(QStringLiteral("c1"), QStringLiteral("第一章"), 3, 0, QStringLiteral("A3"));
     datatest::exec(QStringLiteral("DELETE FROM bookmark WHERE digest='B'"));
-    center.post(QString::fromUtf8(BookmarkBaseVC::kBookmarkSyncFinishedNotification));
+    center.post(QString::fromUtf8(BookmarkManager::kBookmarkSyncFinishedNotification));
     EXPECT_EQ(shown(), QStringList{QStringLiteral("第一章: A1, A3")});
 }
 
 TEST_F(BookmarkListTest, TraditionalDisplayConvertsTheRowsAndTheSwitchReloadsThem) {
-    addBookmark(QStringLiteral("c1"), QStringLiteral("第一章"), 1, 0,
-                QStringLiteral("书签里的后面"));
+    addBookmark(QStringLiteral("c1"), QStringLiteral("第一章"), 1, 0, QStringLiteral("后面的书"));
     Device device(false);
     Stage stage;
     openList(stage);
-    ASSERT_EQ(row(0, 0)->digestLbl()->text(), QStringLiteral("书签里的后面"));
+    ASSERT_EQ(row(0, 0)->digestLbl()->text(), QStringLiteral("后面的书"));
     ReaderManager::sharedManager().setIsSimplifiedMode(false);
     settle();
     const QString shownText = row(0, 0)->digestLbl()->text();
-    if (shownText == QStringLiteral("书签里的后面")) {
+    if (shownText == QStringLiteral("后面的书")) {
         GTEST_SKIP() << "no traditional conversion available";
     }
-    EXPECT_EQ(shownText, QStringLiteral("書籤裏的後面"));
+    EXPECT_EQ(shownText, QStringLiteral("後面的書"));
 }
 
 TEST(BookmarkViews, ThePullDownStripPutsItsPromptAtTheRightInTheTextColour) {

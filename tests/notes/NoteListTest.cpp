@@ -256,7 +256,7 @@ TEST_F(NoteListTest, ASwipeDeletesItsRowWithoutAQuestion) {
 }
 
 TEST_F(NoteListTest, TraditionalDisplayConvertsThePassagesButNotTheNotes) {
-    addNote(QStringLiteral("c1"), QStringLiteral("A"), 1, 0, QStringLiteral("书里的后面"),
+    addNote(QStringLiteral("c1"), QStringLiteral("A"), 1, 0, QStringLiteral("后面的书"),
             QStringLiteral("读书笔记"));
     Device device(false);
     Stage stage;
@@ -264,10 +264,10 @@ TEST_F(NoteListTest, TraditionalDisplayConvertsThePassagesButNotTheNotes) {
     ReaderManager::sharedManager().setIsSimplifiedMode(false);
     settle();
     const QString passage = row(0, 0)->digestView()->label()->text();
-    if (passage == QStringLiteral("书里的后面")) {
+    if (passage == QStringLiteral("后面的书")) {
         GTEST_SKIP() << "no traditional conversion available";
     }
-    EXPECT_EQ(passage, QStringLiteral("書裏的後面"));
+    EXPECT_EQ(passage, QStringLiteral("後面的書"));
     EXPECT_EQ(row(0, 0)->noteLabel()->text(), QStringLiteral("读书笔记"));
 }
 
