@@ -97,7 +97,8 @@ void BookmarkCell::updateBookmark(const ReadBookmark& bookmark) {
 void BookmarkCell::layoutSubviews() {
     ReaderBaseCell::layoutSubviews();
     const Metrics m = metrics();
-    const QRectF b = bounds();
+    // The content narrows while the edit marks show.
+    const QRectF b = contentView()->bounds();
     digestLbl_->setFrame(QRectF(m.digest.x(), m.digest.y(), b.width() - m.digestMargins,
                                 qMax<qreal>(0, b.height() - m.digest.y())));
 }

@@ -103,7 +103,8 @@ void EpubNoteCell::resetBookNote(const BookNoteItem& note) {
 void EpubNoteCell::layoutSubviews() {
     ReaderBaseCell::layoutSubviews();
     const Metrics m = metrics();
-    const qreal content = contentWidth(bounds().width());
+    // The content narrows while the edit marks show.
+    const qreal content = contentWidth(contentView()->bounds().width());
     QRectF digest = digestView_->frame();
     digest.setWidth(content);
     digestView_->setFrame(digest);

@@ -46,6 +46,6 @@ void PDFBookMarkCell::layoutSubviews() {
     BookmarkCell::layoutSubviews();
     const PageMetrics m = pageMetrics();
     QRectF frame = pageLable_->frame();
-    frame.moveLeft(bounds().width() - m.rightMargin - m.width);
+    frame.moveLeft(contentView()->bounds().width() - m.rightMargin - m.width);
     pageLable_->setFrame(frame);
 }
