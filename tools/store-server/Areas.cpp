@@ -25,6 +25,10 @@ void registerAreas(ApiRegistry& registry) {
     registerBookDetailApi(registry);
     registerDictionaryApi(registry);
     registerReadingDataApi(registry);
+    registerNotesSyncApi(registry);
+    registerNotesCommunityApi(registry);
+    registerNotesHooks(registry);
+    registerNotesSeed(registry);
 }
 
 } // namespace storeserver

@@ -28,6 +28,10 @@ void registerLoginPages(ApiRegistry& registry);
 void registerBookDetailApi(ApiRegistry& registry);
 void registerDictionaryApi(ApiRegistry& registry);
 void registerReadingDataApi(ApiRegistry& registry);
+void registerNotesSyncApi(ApiRegistry& registry);
+void registerNotesCommunityApi(ApiRegistry& registry);
+void registerNotesHooks(ApiRegistry& registry);
+void registerNotesSeed(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
