@@ -1,6 +1,7 @@
 #include "src/account/AccountShellManagers.h"
 
 #include "src/account/UserManager.h"
+#include "src/notes/EbookNoteSyncManager.h"
 
 void AccountShellManagers::createUserManager() {
     UserManager::sharedUserManager();
@@ -16,4 +17,8 @@ void AccountShellManagers::autoLoginSavedUser() {
 
 qint64 AccountShellManagers::currentUserID() const {
     return UserManager::currentUserID();
+}
+
+void AccountShellManagers::syncEbookNotes(const BookModel& book, bool isFetchRemoteBeforeSync) {
+    EbookNoteSyncManager::sharedInstance().syncEbookNotes(book, isFetchRemoteBeforeSync);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The app shell's managers with the account's part filled in: the session manager made at
 // launch, the automatic login after the session key, the re-login after a lost login cookie
-// and the user id. Later subsystems derive from this to add their parts. Main thread only.
+// and the user id, and the note synchronisation handed to EbookNoteSyncManager. Later
+// subsystems derive from this to add their parts. Main thread only.
 
 #include "src/app/ShellManagers.h"
 
@@ -11,4 +12,5 @@ public:
     bool checkAndHandleLocalCookieError() override;
     void autoLoginSavedUser() override;
     qint64 currentUserID() const override;
+    void syncEbookNotes(const BookModel& book, bool isFetchRemoteBeforeSync) override;
 };
