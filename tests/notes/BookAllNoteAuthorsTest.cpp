@@ -7,6 +7,7 @@
 #include "notes/BookAllNoteAuthorsVC.h"
 
 #include "app/NKNavigationController.h"
+#include "data/BookModel.h"
 #include "notes/AvatarFlight.h"
 #include "notes/BookNoteAuthorBriefCell.h"
 #include "notes/EbookNoteSyncManager.h"
