@@ -5,6 +5,7 @@
 
 #include "notes/ImportNotesManagerVC.h"
 
+#include "data/EBookReadProgress.h"
 #include "notes/BookAllNoteAuthorsVC.h"
 #include "notes/EbookNoteSyncManager.h"
 #include "notes/ImportNoteListVC.h"
@@ -44,6 +45,15 @@ constexpr qint64 kOtherBook = 43;
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text);
+}
+
+// The reader's reading position in the book: the row that keeps the switch's choice.
+EBookReadProgress progress(const QString& pin, qint64 bookID) {
+    EBookReadProgress made;
+    made.setUserPin(pin);
+    made.setEbookID(bookID);
+    made.setChapterItemRef(QStringLiteral("c1"));
+    return made;
 }
 
 // The segment in an open notes panel.
@@ -277,6 +287,7 @@ TEST_F(ImportNotesManagerTest, TheSwitchIsStoredPerReaderAndBookAndPostsTheChang
          {Case{Reach::ReachableViaWiFi, true, false}, Case{Reach::ReachableViaWWAN, true, true},
           Case{Reach::ReachableViaWWAN, false, false}}) {
         SCOPED_TRACE(testing::Message() << int(c.network) << " on " << c.on);
+        RXDBManager::sharedInstance().saveReadProgressToDatabase(progress(kReader, kBook));
         RXDBManager::sharedInstance().saveViewAllOnlineNotes(kReader, kBook, !c.on);
         platform::Reachability::shared().setOverride(c.network);
         Shown shown;
@@ -308,6 +319,7 @@ TEST_F(ImportNotesManagerTest, TheSwitchIsStoredPerReaderAndBookAndPostsTheChang
         }
     }
     RXDBManager& database = RXDBManager::sharedInstance();
+    database.saveReadProgressToDatabase(progress(QStringLiteral("someone"), kBook));
     database.saveViewAllOnlineNotes(kReader, kBook, true);
     EXPECT_FALSE(database.viewAllOnlineNotes(kReader, kOtherBook)) << "per book";
     EXPECT_FALSE(database.viewAllOnlineNotes(QStringLiteral("someone"), kBook)) << "per reader";
