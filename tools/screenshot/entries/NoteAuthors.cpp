@@ -60,8 +60,11 @@ struct SignedInReader : UserPinProvider {
 
 void addNotes(qint64 ebookID, qint64 authorID, int count) {
     for (int i = 0; i < count; ++i) {
+        const QString pin = QStringLiteral("author%1").arg(authorID);
+        // The generated book is an imported document: its entity id is minus its local id.
         const std::shared_ptr<BookNoteItem> note =
-            BookNoteItem::initWithEbookID(ebookID, QStringLiteral("author%1").arg(authorID));
+            ebookID < 0 ? BookNoteItem::initWithDocumentID(-ebookID, pin)
+                        : BookNoteItem::initWithEbookID(ebookID, pin);
         note->setAuthorID(authorID);
         note->setChapterItemRef(QStringLiteral("chapter%1").arg(i));
         note->setEndOffsetInPara(8);
