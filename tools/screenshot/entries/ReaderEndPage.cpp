@@ -12,19 +12,13 @@
 #include "reader-tools/ReadBookEndVC.h"
 #include "tools/reader/RepliesSettled.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
+#include "tools/screenshot/entries/LoopbackStoreServer.h"
 
-#include "platform/net/HttpClient.h"
-#include "platform/net/HttpRequest.h"
 #include "platform/net/Reachability.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/TableView.h"
 
-#include <QtCore/QDeadlineTimer>
-#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QProcess>
-
-#include <optional>
 
 namespace {
 
@@ -43,35 +37,11 @@ constexpr const char* kMoreAuthorTitles[] = {"孝经", "春秋", "孔子家语"}
 constexpr char kRecommendedIDs[] = "2,3,4";
 // The page's section of recommendations, after the author's books.
 constexpr int kRecommendSection = 1;
-constexpr int kStartTimeoutMs = 60000;
 constexpr int kRepliesTimeoutMs = 10000;
 
 struct SignedInReader : UserPinProvider {
     QString currentUserPin() const override { return kReader; }
     bool isLoggedIn() const override { return true; }
-};
-
-// An environment variable set for the entry, then put back.
-class Variable {
-public:
-    Variable(const char* name, const QByteArray& value)
-        : name_(name)
-        , previous_(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt) {
-        qputenv(name, value);
-    }
-    ~Variable() {
-        if (previous_) {
-            qputenv(name_, *previous_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-    Variable(const Variable&) = delete;
-    Variable& operator=(const Variable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<QByteArray> previous_;
 };
 
 // The built store server on loopback with its test hooks, a reader signed in and the reader's
@@ -80,38 +50,12 @@ private:
 class LoopbackStore {
 public:
     explicit LoopbackStore(bool buyer) {
-        if (qEnvironmentVariableIsSet("ZOZURU_SERVER")) {
-            return;
-        }
-        const QString program = QDir(QCoreApplication::applicationDirPath())
-                                    .filePath(QStringLiteral("../store-server/store-server"));
-        process_.start(program,
-                       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--tls-port"),
-                        QStringLiteral("0"), QStringLiteral("--data"), data_.path(),
-                        QStringLiteral("--test-hooks")});
-        QByteArray output;
-        const QDeadlineTimer deadline(kStartTimeoutMs);
-        while (!output.contains('\n') && process_.state() != QProcess::NotRunning &&
-               !deadline.hasExpired()) {
-            process_.waitForReadyRead(100);
-            output += process_.readAllStandardOutput();
-        }
-        QByteArray https;
-        QByteArray ca;
-        for (const QByteArray& part : output.left(output.indexOf('\n')).trimmed().split(' ')) {
-            if (part.startsWith("https=")) {
-                https = part.mid(6);
-            } else if (part.startsWith("ca=")) {
-                ca = part.mid(3);
+        if (!server_.started()) {
+            if (!server_.isReady()) {
+                QTextStream(stderr) << "reader end page: no store server, the lists stay empty\n";
             }
-        }
-        if (https.isEmpty() || ca.isEmpty()) {
-            QTextStream(stderr) << "reader end page: no store server, the lists stay empty\n";
             return;
         }
-        server_.emplace("ZOZURU_SERVER", https);
-        caCert_.emplace("ZOZURU_CA_CERT", ca);
-        root_ = QString::fromLatin1(https);
         post(QStringLiteral("/__test/sign-in"), {{QStringLiteral("user_name"), kReader}});
         post(QStringLiteral("/__test/reading-data"),
              {{QStringLiteral("user_name"), kReader},
@@ -135,29 +79,13 @@ public:
                   {QStringLiteral("price"), QStringLiteral("600")}});
         }
     }
-    ~LoopbackStore() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            process_.waitForFinished(5000);
-        }
-    }
-    LoopbackStore(const LoopbackStore&) = delete;
-    LoopbackStore& operator=(const LoopbackStore&) = delete;
 
 private:
-    void post(const QString& path, const QList<QPair<QString, QString>>& fields) const {
-        platform::HttpRequest request(QUrl(root_ + path), platform::HttpMethod::Post);
-        for (const auto& [name, value] : fields) {
-            request.addFormField(name, value);
-        }
-        platform::HttpClient::shared().sendAndWait(std::move(request));
+    void post(const QString& path, const screenshot::LoopbackStoreServer::Fields& fields) const {
+        server_.post(path, fields);
     }
 
-    QTemporaryDir data_;
-    QProcess process_;
-    std::optional<Variable> server_;
-    std::optional<Variable> caCert_;
-    QString root_;
+    screenshot::LoopbackStoreServer server_;
 };
 
 std::shared_ptr<BookModel> catalogueBook(bool trial) {
