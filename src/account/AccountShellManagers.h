@@ -2,8 +2,8 @@
 // The app shell's managers with the account's part filled in: the session manager made at
 // launch, the automatic login after the session key, the re-login after a lost login cookie
 // and the user id, the note synchronisation handed to EbookNoteSyncManager and the bookmark
-// synchronisation handed to BookmarkManager. Later
-// subsystems derive from this to add their parts. Main thread only.
+// synchronisation handed to BookmarkManager. Later subsystems derive from this to add their
+// parts. Main thread only.
 
 #include "src/app/ShellManagers.h"
 
