@@ -135,6 +135,8 @@ public:
     virtual void readTimeGetScoreWith(qint64 bookId, qint64 needReadTime) {}
     // Refreshes the unread flags.
     virtual void fetchAllUnreadMessages() {}
+    // Claims the points for writing a note of book `bookId`; reports on its own, nobody waits.
+    virtual void notesGetScoreWith(qint64 bookId) {}
 
     // ---- Progress and note sync (BookmarkManager, EbookNoteSyncManager) ----
     // Posted (main thread) when a note synchronisation of a book finished.
