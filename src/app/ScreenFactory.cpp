@@ -217,3 +217,11 @@ ScreenFactory::makeAuthorMoreBooksVC(const QStringList& keyWordArray,
     page->setTitle(title);
     return page;
 }
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeInsertMentionPersonViewController(bool showRecentMention,
+                                                     SelectMentionPersonDelegate*) {
+    auto page = emptyScreen<EmptyPage>("InsertMentionPersonViewController");
+    page->setProperty("showRecentMention", showRecentMention);
+    return page;
+}

@@ -20,6 +20,7 @@ class BookModel;
 class BookCommentsVCDelegate;
 class RXTweetInfo;
 class RXUser;
+class SelectMentionPersonDelegate;
 class ZOZuruRateDelegate;
 
 namespace platform {
@@ -102,6 +103,11 @@ public:
     virtual std::unique_ptr<platform::ViewController>
     makeAuthorMoreBooksVC(const QStringList& keyWordArray, const QList<qint64>& needFilterBookIDs,
                           const QString& title);
+    // The @-user picker (InsertMentionPersonViewController), with the recent mentions shown
+    // when `showRecentMention`; it hands the picked user to `delegate` (not owned).
+    virtual std::unique_ptr<platform::ViewController>
+    makeInsertMentionPersonViewController(bool showRecentMention,
+                                          SelectMentionPersonDelegate* delegate);
 
     // The names of the places the defaults still make (for the closing note of a run).
     static constexpr const char* kDefaultMarker = "zozuru.defaultScreen";

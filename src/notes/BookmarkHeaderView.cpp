@@ -3,6 +3,7 @@
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Label.h"
+#include "platform/views/TableView.h"
 
 namespace {
 
@@ -38,6 +39,22 @@ BookmarkHeaderView::~BookmarkHeaderView() = default;
 
 qreal BookmarkHeaderView::itemHeight() {
     return isPad() ? kPadHeight : kPhoneHeight;
+}
+
+void BookmarkHeaderView::registerIn(platform::TableView& table) {
+    table.registerHeaderFooterClass(QString::fromLatin1(kReuseIdentifier),
+                                    [](const QString& identifier) -> TableViewHeaderFooterView* {
+                                        return new BookmarkHeaderView(identifier);
+                                    });
+}
+
+BookmarkHeaderView* BookmarkHeaderView::dequeue(platform::TableView& table, const QString& title) {
+    auto* header = qobject_cast<BookmarkHeaderView*>(
+        table.dequeueReusableHeaderFooterView(QString::fromLatin1(kReuseIdentifier)));
+    if (header) {
+        header->setChapterTItle(title);
+    }
+    return header;
 }
 
 void BookmarkHeaderView::setChapterTItle(const QString& title) {

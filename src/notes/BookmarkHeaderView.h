@@ -10,7 +10,8 @@
 
 namespace platform {
 class Label;
-}
+class TableView;
+} // namespace platform
 
 class BookmarkHeaderView : public platform::TableViewHeaderFooterView {
     Q_OBJECT
@@ -28,6 +29,10 @@ public:
 
     // The header's height on this device.
     static qreal itemHeight();
+    // Lets `table` make headers under kReuseIdentifier.
+    static void registerIn(platform::TableView& table);
+    // A header of `table` showing `title`.
+    static BookmarkHeaderView* dequeue(platform::TableView& table, const QString& title);
 
     platform::Label* titleLabel() const { return titleLabel_; }
     void setChapterTItle(const QString& title);

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class BookModel;
 class ShareSynDao;
@@ -113,8 +114,8 @@ public:
 
     // The model registered for the entity; null when none (tests and the push read it).
     std::shared_ptr<const BookModel> registeredBook(qint64 ebookID) const;
-    // The requests of the book's queue not finished yet, running one first (tests).
-    int queuedRequestCount(qint64 ebookID) const;
+    // The requests of the book's queue not finished yet, the running one first (tests).
+    std::vector<std::shared_ptr<platform::QueuedHttpRequest>> queuedRequests(qint64 ebookID) const;
 
 private:
     using Request = std::shared_ptr<platform::QueuedHttpRequest>;
@@ -135,7 +136,7 @@ private:
     // Queues one page of the author's notes, after `cursor` when the run has one.
     void fetchNotesPage(qint64 ebookID, const QString& authorUID,
                         const std::optional<FetchCursor>& cursor);
-    QString fetchAddress(qint64 ebookID, const QString& authorUID,
+    QString fetchAddress(qint64 ebookID, const QString& authorUID, const QDateTime& since,
                          const std::optional<FetchCursor>& cursor) const;
     // The push's action objects and the local id behind each; nothing when the push must be
     // dropped (a create of a document whose server id is not known).
@@ -147,11 +148,14 @@ private:
     void onQueueDidFinished(qint64 ebookID);
     void onFetchRemoteNotes(const Request& request);
     void onPushLocalDidFinished(const Request& request);
-    // Applies one received note; true when it changed a chapter's notes.
-    bool applyRemoteNote(qint64 ebookID, const QVariantMap& object, QVariantMap* chapters);
-    // The end of an author's run of pages.
-    void finishFetch(qint64 ebookID, const QString& authorUID, const QVariantMap& chapters,
-                     qint64 updateCount);
+    // Applies one received note, marking its chapter in `chapters` when it changed the
+    // chapter's notes; the note's place in the run, or nothing for an object without a server
+    // id.
+    std::optional<FetchCursor> applyRemoteNote(qint64 ebookID, const QVariantMap& object,
+                                               QVariantMap* chapters);
+    // The last note of a page lies after where the page was asked from (`info`: the request's
+    // bookkeeping), so that the next page can bring something new.
+    static bool isPastCursor(const FetchCursor& last, const QVariantMap& info);
     // The report of a failed request: ebook id and author, then a count of 1 after full pages.
     void reportFailure(qint64 ebookID, const QString& authorUID);
     void post(qint64 ebookID, const QString& authorUID, const QVariantMap& extra = {}) const;

@@ -16,4 +16,8 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+
+private:
+    // The reader's back button, when the list is above another screen of its panel.
+    void addBackButtonWhenPushed();
 };

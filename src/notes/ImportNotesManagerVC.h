@@ -108,7 +108,7 @@ protected:
 
 private:
     // The section of the author rows: 1 outside edit mode, 0 in it.
-    int authorsSection() const;
+    int authorsSection();
     void reloadAuthors();
     void removeSelectedAuthors();
 

@@ -29,6 +29,8 @@ public:
     static constexpr char kTitleKey[] = "Write a note";
     static constexpr char kDoneKey[] = "Done";
     static constexpr char kOverLimitFormat[] = "最多只能输入%ld字符，已超出%ld字";
+    // Shown when the database refuses a note saved without a delegate.
+    static constexpr char kSaveFailedText[] = "笔记保存失败，请重试";
     // Characters of text (UTF-16 code units) a note may hold.
     static constexpr qsizetype kMaxContentLength = 3000;
 

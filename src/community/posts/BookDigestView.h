@@ -4,15 +4,12 @@
 // lead-in "做了划线｜" drawn lighter than the passage. The class formulas measure a passage the
 // way the box shows it.
 
+#include "platform/components/RichTextLabel.h"
 #include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtGui/QColor>
-
-namespace platform {
-class RichTextLabel;
-}
 
 class BookDigestView : public platform::View {
     Q_OBJECT

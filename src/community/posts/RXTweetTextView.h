@@ -1,5 +1,5 @@
 #pragma once
-// The composers' text view: a text view that shows a placeholder while it is empty.
+// The composers' text view: a text view that draws a placeholder while it is empty.
 
 #include "platform/views/TextView.h"
 
@@ -26,9 +26,11 @@ public:
     // Stops redrawing on text and keyboard changes.
     void removeTextChangeObserver();
 
+protected:
+    void draw(QPainter& painter, const QRectF& rect) override;
+
 private:
-    // Hands the placeholder and its colour to the editor, which draws it while empty.
-    void textChanged();
+    QMetaObject::Connection textChanges_;
 
     QString placeholder_;
     QColor placeholderColor_{kPlaceholderGrey, kPlaceholderGrey, kPlaceholderGrey};

@@ -50,6 +50,10 @@ protected:
     void layoutSubviews() override;
 
 private:
+    // Makes the mention button of `slot` once.
+    void setupMentionBtn(QPointer<platform::Button>& slot, qreal width, const QString& image,
+                         Action action);
+
     QPointer<platform::View> sLine_;
     QPointer<platform::Button> shareBtn_;
     QPointer<platform::Button> atBookBtn_;

@@ -6,7 +6,9 @@
 // Main thread only.
 
 #include "src/app/ModalVC.h"
+#include "src/community/posts/RXTweetTextView.h"
 #include "src/community/posts/SelectMentionPersonDelegate.h"
+#include "src/community/posts/VNWriteTextToolBar.h"
 
 #include "platform/views/TextView.h"
 
@@ -17,9 +19,7 @@
 #include <memory>
 #include <vector>
 
-class RXTweetTextView;
 class RXUser;
-class VNWriteTextToolBar;
 
 namespace platform {
 class Button;
@@ -51,7 +51,8 @@ public:
     virtual QString saveContentPrompt() const { return {}; }
     // Whether leaving or going to the background would lose text.
     virtual bool needSaveContent() const { return false; }
-    // Keeps the text; false when the composer refused and must stay open.
+    // Keeps the text. True: the composer closes now; false: it stays (the composer refused, or
+    // it closes itself later).
     virtual bool saveContent() { return true; }
     virtual void didCancelAddingSomething() {}
     virtual void ontapShareBtn();
@@ -89,8 +90,10 @@ public:
     void setAtUsers(RXUsers users) { atUsers_ = std::move(users); }
     // The ids of the mentioned users whose nick name still occurs in the text, joined by ",".
     QString paramAtUsers() const;
-    // Opens the @-user picker, when one is installed.
+    // Opens the @-user picker (recent mentions shown).
     void onTapAtUserBtn();
+    // The 《book》 button: the book picker comes with the composers that use it; nothing here.
+    virtual void onTapAtBookBtn() {}
     void didSelectUser(const std::shared_ptr<RXUser>& user) override;
 
     // Enables or disables the toggle, the text, the tool bar, the header and the right bar item.
@@ -101,6 +104,8 @@ public:
 
     // ---- Text view delegate ----
     void textViewDidChangeSelection(platform::TextView* textView) override;
+    // Keeps the text header above the first line while the text scrolls.
+    void textViewDidScroll(platform::TextView* textView) override;
 
 protected:
     void viewDidLoad() override;
@@ -119,8 +124,11 @@ private:
     void observeNotifications();
     void keyboardWillShow(const platform::Notification& notification);
     void keyboardWillHide(const platform::Notification& notification);
+    enum class LeaveChoice { Cancel, DontSave, Save };
     void showLeavePrompt();
-    void leavePromptChose(int choice);
+    void leavePromptChose(LeaveChoice choice);
+    // Clears the navigation prompt 2 seconds from now.
+    void dismissPromoteIfNeeded();
 
     QPointer<RXTweetTextView> textInput_;
     QPointer<VNWriteTextToolBar> toolBar_;
