@@ -1,6 +1,8 @@
 #include "src/account/AccountShellManagers.h"
 
 #include "src/account/UserManager.h"
+#include "src/data/BookModel.h"
+#include "src/notes/BookmarkManager.h"
 
 void AccountShellManagers::createUserManager() {
     UserManager::sharedUserManager();
@@ -16,4 +18,8 @@ void AccountShellManagers::autoLoginSavedUser() {
 
 qint64 AccountShellManagers::currentUserID() const {
     return UserManager::currentUserID();
+}
+
+void AccountShellManagers::startSyncWithSyneType(int syncType, const BookModel& book) {
+    BookmarkManager::sharedInstance().startSyncWithSyneType(syncType, book.copy());
 }

@@ -11,4 +11,6 @@ public:
     bool checkAndHandleLocalCookieError() override;
     void autoLoginSavedUser() override;
     qint64 currentUserID() const override;
+    // Bookmark and reading-position synchronisation (BookmarkManager), with a copy of the book.
+    void startSyncWithSyneType(int syncType, const BookModel& book) override;
 };

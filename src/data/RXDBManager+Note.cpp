@@ -236,6 +236,17 @@ bool saveNote(KQDatabase& db, BookNoteItem& note) {
     return ok;
 }
 
+// Deletes one note inside the caller's block and transaction: an uploaded note is marked
+// deleted with the time (the sync deletes it on the server), any other removed, and deleted
+// notes that never reached the server are cleaned away. True when every step ran.
+bool deleteNote(KQDatabase& db, qint32 noteID, const QDateTime& now) {
+    bool ok = db.executeUpdate(kMarkUploadedDeleted, {now, noteID});
+    ok = db.executeUpdate(kDeleteNeverUploaded, {noteID}) && ok;
+    ok = db.executeUpdate(kDeleteNullServerID, {noteID}) && ok;
+    ok = db.executeUpdate(kCleanNeverUploaded) && ok;
+    return db.executeUpdate(kCleanNullServerID) && ok;
+}
+
 void postImportChange(const char* name, const std::shared_ptr<RXUser>& author, qint64 entityID) {
     platform::NotificationCenter::defaultCenter().post(
         QString::fromLatin1(name), {},
@@ -424,6 +435,28 @@ bool RXDBManager::saveNotesToDatabase(const BookNoteItems& notes) {
     return ok && dbQueue_;
 }
 
+bool RXDBManager::saveMergedNote(BookNoteItem& mergedNote, const BookNoteItems& notesToDel) {
+    const qint32 formerID = mergedNote.noteID();
+    const QDateTime now = platform::Clock::current().now();
+    bool ok = false;
+    inDatabase([&](KQDatabase& db) {
+        ok = db.beginTransaction();
+        for (const auto& note : notesToDel) {
+            if (ok && note) {
+                ok = deleteNote(db, note->noteID(), now);
+            }
+        }
+        ok = ok && saveNote(db, mergedNote) && db.commit();
+        if (!ok && db.inTransaction()) {
+            db.rollback();
+        }
+    });
+    if (!ok) {
+        mergedNote.setNoteID(formerID);
+    }
+    return ok;
+}
+
 bool RXDBManager::saveNoteServerIDToDatabase(qint32 noteID, qint64 serverID) {
     bool ok = false;
     inDatabase([&](KQDatabase& db) { ok = db.executeUpdate(kSaveServerID, {serverID, noteID}); });
@@ -445,11 +478,7 @@ bool RXDBManager::deleteNoteFromDatabase(qint32 noteID) {
     const QDateTime now = platform::Clock::current().now();
     inDatabase([&](KQDatabase& db) {
         db.beginTransaction();
-        db.executeUpdate(kMarkUploadedDeleted, {now, noteID});
-        db.executeUpdate(kDeleteNeverUploaded, {noteID});
-        db.executeUpdate(kDeleteNullServerID, {noteID});
-        db.executeUpdate(kCleanNeverUploaded);
-        ok = db.executeUpdate(kCleanNullServerID);
+        ok = deleteNote(db, noteID, now);
         db.commit();
     });
     return ok;

@@ -223,12 +223,13 @@ int BookNoteItem::compare(const BookNoteItem& other) const {
 }
 
 bool BookNoteItem::isEqual(const BookNoteItem& other) const {
-    // Two notes without text never match: a missing text equals nothing.
+    // A missing text equals nothing, on either side: two notes without text never match, and
+    // an empty text does not match a missing one.
     return noteServerID_ != -1 && noteServerID_ == other.noteServerID_ &&
            chapterID_ == other.chapterID_ && startParaIdx_ == other.startParaIdx_ &&
            startOffsetInPara_ == other.startOffsetInPara_ && endParaIdx_ == other.endParaIdx_ &&
            endOffsetInPara_ == other.endOffsetInPara_ && !noteContent_.isNull() &&
-           noteContent_ == other.noteContent_;
+           !other.noteContent_.isNull() && noteContent_ == other.noteContent_;
 }
 
 QString BookNoteItem::plainNoteContent() const {

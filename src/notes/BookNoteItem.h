@@ -77,6 +77,7 @@ public:
     void setStartParaIdx(quint64 index) { startParaIdx_ = index; }
     quint64 startOffsetInPara() const { return startOffsetInPara_; }
     void setStartOffsetInPara(quint64 offset) { startOffsetInPara_ = offset; }
+    // The end (paragraph and offset) lies one past the note's last character.
     quint64 endParaIdx() const { return endParaIdx_; }
     void setEndParaIdx(quint64 index) { endParaIdx_ = index; }
     quint64 endOffsetInPara() const { return endOffsetInPara_; }

@@ -53,20 +53,8 @@ void BookmarkBaseVC::onTapEdit() {
 }
 
 void BookmarkBaseVC::onTapBackToRead(platform::Button* sender) {
-    QPointer<BookmarkBaseVC> self(this);
-    const bool asked = ReaderListEditing::askToDeleteSelection(
-        *this,
-        [self] {
-            if (self) {
-                self->onTapEdit();
-            }
-        },
-        [self] {
-            if (self) {
-                self->deleteSelectedBookMarks();
-            }
-        });
-    if (!asked) {
+    if (!ReaderListEditing::askToDeleteSelection(
+            *this, [](BookmarkBaseVC& list) { list.deleteSelectedBookMarks(); })) {
         BaseReadSideVC::onTapBackToRead(sender);
     }
 }

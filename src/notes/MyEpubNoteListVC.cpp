@@ -21,20 +21,9 @@ void MyEpubNoteListVC::onTapEdit() {
 }
 
 void MyEpubNoteListVC::onTapBackToRead(platform::Button* sender) {
-    QPointer<MyEpubNoteListVC> self(this);
-    const bool asked = ReaderListEditing::askToDeleteSelection(
-        *this,
-        [self] {
-            if (self) {
-                self->onTapEdit();
-            }
-        },
-        [self] {
-            if (self) {
-                self->deleteSelectedBookNotes(self->tableView()->indexPathsForSelectedRows());
-            }
-        });
-    if (!asked) {
+    if (!ReaderListEditing::askToDeleteSelection(*this, [](MyEpubNoteListVC& list) {
+            list.deleteSelectedBookNotes(list.tableView()->indexPathsForSelectedRows());
+        })) {
         EpubNoteListVC::onTapBackToRead(sender);
     }
 }

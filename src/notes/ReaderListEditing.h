@@ -5,6 +5,7 @@
 // to the accent colour while rows are selected; deleting asks first. An empty list shows a
 // guide instead of the edit button. Main thread only.
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
@@ -27,6 +28,24 @@ public:
     // where the button closes the panel.
     static bool askToDeleteSelection(BaseReadSideVC& list, std::function<void()> cancel,
                                      std::function<void()> confirm);
+    // The same for a list whose "取消" leaves edit mode (its onTapEdit) and whose "删除" runs
+    // `deleteSelection` on it, while the list lives.
+    template <class List, class Delete>
+    static bool askToDeleteSelection(List& list, Delete deleteSelection) {
+        const QPointer<List> self(&list);
+        return askToDeleteSelection(
+            list,
+            [self] {
+                if (self) {
+                    self->onTapEdit();
+                }
+            },
+            [self, deleteSelection] {
+                if (self) {
+                    deleteSelection(*self);
+                }
+            });
+    }
     // With `empty`, the guide (the reader theme's picture `imageName`, the two texts) as the
     // table's footer, made when there is none, and no edit button; else the edit button and
     // no footer.

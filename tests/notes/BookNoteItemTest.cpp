@@ -202,6 +202,13 @@ TEST(BookNoteItem, EqualityNeedsAnUploadedNoteWithText) {
     EXPECT_TRUE(note->isEqual(*other));
     other->setStartOffsetInPara(4);
     EXPECT_FALSE(note->isEqual(*other));
+
+    // An empty text and a missing one differ, whichever side asks.
+    note->setNoteContent(QStringLiteral(""));
+    auto textless = note->copy();
+    textless->setNoteContent(QString());
+    EXPECT_FALSE(note->isEqual(*textless));
+    EXPECT_FALSE(textless->isEqual(*note));
 }
 
 TEST(BookNoteItem, TextsForListsAndLogs) {

@@ -4,11 +4,14 @@
 // them with a colour of its theme.
 
 #include "tools/artwork-gen/ArtworkRegistry.h"
+#include "tools/artwork-gen/BookmarkShape.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
 namespace {
+
+using artwork::bookmarkShape;
 
 const QColor kInk(51, 51, 51);
 // The top bar's icons share one box and stroke so they sit evenly in a row.
@@ -25,18 +28,6 @@ void drawBack(QPainter& p, const QSizeF& s) {
     p.drawPolyline(QPolygonF({QPointF(s.width() * 0.6, s.height() * 0.18),
                               QPointF(s.width() * 0.3, s.height() * 0.5),
                               QPointF(s.width() * 0.6, s.height() * 0.82)}));
-}
-
-// A bookmark: a tall band whose foot is notched into a swallowtail.
-QPainterPath bookmarkShape(const QRectF& box) {
-    QPainterPath path;
-    path.moveTo(box.topLeft());
-    path.lineTo(box.topRight());
-    path.lineTo(box.bottomRight());
-    path.lineTo(QPointF(box.center().x(), box.bottom() - box.width() * 0.45));
-    path.lineTo(box.bottomLeft());
-    path.closeSubpath();
-    return path;
 }
 
 const QRectF kBookmarkBox(6.5, 3.5, 11, 17);

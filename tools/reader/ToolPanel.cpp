@@ -1,30 +1,53 @@
-// `reader --panel catalogue`: the book's side panel over the page with its catalogue segment,
-// opened as the reading screen opens it (the phone's side-panel container, the tablet's sheet).
+// `reader --panel NAME`: one of the book's side panels over the page, opened as the reading
+// screen opens it (the phone's side-panel container, the tablet's sheet). Each panel is a row
+// of the table below.
 
 #include "tools/reader/CataloguePanel.h"
 #include "tools/reader/ReaderSheets.h"
 
+#include <QtCore/QStringList>
 #include <QtCore/QTextStream>
+
+#include <array>
 
 namespace {
 
-constexpr char kCatalogue[] = "catalogue";
+struct Panel {
+    const char* name;
+    // False when the panel cannot be shown for the book.
+    bool (*open)(ReadBookViewController* reader);
+};
+
+const std::array kPanels{
+    Panel{"catalogue",
+          [](ReadBookViewController* reader) { return bool(cataloguepanel::open(reader)); }},
+    Panel{"bookmarks",
+          [](ReadBookViewController* reader) {
+              return bool(cataloguepanel::open(reader, {}, nullptr, true,
+                                               cataloguepanel::Segment::Bookmarks));
+          }},
+};
 
 void openPanel(ReadBookViewController* reader, const QString& which) {
-    if (which != QLatin1String(kCatalogue)) {
-        QTextStream(stderr) << "reader: --panel knows only " << kCatalogue << ", not " << which
-                            << '\n';
-        return;
+    QStringList names;
+    for (const Panel& panel : kPanels) {
+        if (which == QLatin1String(panel.name)) {
+            if (!panel.open(reader)) {
+                QTextStream(stderr) << "reader: the book has no " << which << " panel to show\n";
+            }
+            return;
+        }
+        names << QString::fromLatin1(panel.name);
     }
-    if (!cataloguepanel::open(reader)) {
-        QTextStream(stderr) << "reader: the book has no catalogue to show\n";
-    }
+    QTextStream(stderr) << "reader: --panel knows " << names.join(QStringLiteral(", ")) << ", not "
+                        << which << '\n';
 }
 
 const readertool::ToolRegistrar
     registrar("panel", "NAME",
               "The side panel over the page: 'catalogue' (the book's entries with their page "
-              "numbers once the book is counted, the entry being read marked)",
+              "numbers once the book is counted, the entry being read marked) or 'bookmarks' "
+              "(the same panel on its bookmarks segment: the reader's bookmarks by chapter)",
               openPanel);
 
 } // namespace

@@ -25,6 +25,7 @@ void registerAreas(ApiRegistry& registry) {
     registerBookDetailApi(registry);
     registerDictionaryApi(registry);
     registerReadingDataApi(registry);
+    registerBookmarkSyncApi(registry);
 }
 
 } // namespace storeserver

@@ -28,6 +28,7 @@ void registerLoginPages(ApiRegistry& registry);
 void registerBookDetailApi(ApiRegistry& registry);
 void registerDictionaryApi(ApiRegistry& registry);
 void registerReadingDataApi(ApiRegistry& registry);
+void registerBookmarkSyncApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
