@@ -57,6 +57,8 @@ struct RouteOptions {
     // A "qv_user_name" without a session is ignored when a "device_id" comes along: the call
     // is answered for the device as a visitor, never for the named user.
     bool visitorByDevice = false;
+    // The largest request body taken; 0: the community's usual limit.
+    qsizetype maxContent = 0;
 };
 
 struct CommunityRoute {

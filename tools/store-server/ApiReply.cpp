@@ -1,5 +1,7 @@
 #include "tools/store-server/ApiReply.h"
 
+#include "platform/core/Json.h"
+
 #include <QtCore/QHash>
 
 #include <utility>
@@ -9,6 +11,7 @@ namespace storeserver {
 namespace {
 constexpr char kCodeKey[] = "code";
 constexpr char kMessageKey[] = "message";
+constexpr char kJsonType[] = "application/json; charset=utf-8";
 } // namespace
 
 QString messageForCode(const QString& code) {
@@ -44,6 +47,12 @@ ApiReply ApiReply::raw(QByteArray content, QByteArray contentType, int httpStatu
     reply.rawContentType = std::move(contentType);
     reply.httpStatus = httpStatus;
     return reply;
+}
+
+ApiReply ApiReply::jsonArray(const QVariantList& items, int httpStatus) {
+    const auto text = platform::Json::serialize(items);
+    return text.ok() ? raw(text.value, kJsonType, httpStatus)
+                     : failure(QString::fromLatin1(replycode::kServerError));
 }
 
 QVariantMap ApiReply::envelope() const {

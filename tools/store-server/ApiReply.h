@@ -8,6 +8,7 @@
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QString>
+#include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 
 namespace storeserver {
@@ -33,6 +34,8 @@ struct ApiReply {
     static ApiReply needLogin() { return failure(QString::fromLatin1(replycode::kNeedLogin)); }
     // Bytes outside the envelope, e.g. a PNG picture or an HTML page.
     static ApiReply raw(QByteArray content, QByteArray contentType, int httpStatus = 200);
+    // A JSON array as the whole reply, outside the envelope (replies that are lists).
+    static ApiReply jsonArray(const QVariantList& items, int httpStatus = 200);
 
     bool isRaw() const { return !rawContentType.isEmpty(); }
 

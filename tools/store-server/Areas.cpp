@@ -26,6 +26,10 @@ void registerAreas(ApiRegistry& registry) {
     registerDictionaryApi(registry);
     registerReadingDataApi(registry);
     registerBookmarkSyncApi(registry);
+    registerNotesSyncApi(registry);
+    registerNotesCommunityApi(registry);
+    registerNotesHooks(registry);
+    registerNotesSeed(registry);
 }
 
 } // namespace storeserver

@@ -29,6 +29,10 @@ void registerBookDetailApi(ApiRegistry& registry);
 void registerDictionaryApi(ApiRegistry& registry);
 void registerReadingDataApi(ApiRegistry& registry);
 void registerBookmarkSyncApi(ApiRegistry& registry);
+void registerNotesSyncApi(ApiRegistry& registry);
+void registerNotesCommunityApi(ApiRegistry& registry);
+void registerNotesHooks(ApiRegistry& registry);
+void registerNotesSeed(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

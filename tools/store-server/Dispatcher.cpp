@@ -126,7 +126,7 @@ void Dispatcher::install(httplib::Server& server, const char* scheme) {
             const QString service = byService ? matched : QString();
             QByteArray content;
             const bool tooLarge =
-                readContent(reader, contentLimit(request, kind, service), content);
+                readContent(reader, contentLimit(request, kind, service, matched), content);
             serve(request, response, kind, scheme, service, byService ? QString() : matched,
                   content, tooLarge);
         };
@@ -194,9 +194,15 @@ void Dispatcher::install(httplib::Server& server, const char* scheme) {
 }
 
 qsizetype Dispatcher::contentLimit(const httplib::Request& request, Kind kind,
-                                   const QString& service) const {
+                                   const QString& service, const QString& path) const {
     if (kind == Kind::TestHook) {
         return qsizetype(kMaxUploadContent);
+    }
+    if (kind == Kind::Community) {
+        const CommunityRoute* route = registry_.route(QString::fromStdString(request.method), path);
+        if (route && route->options.maxContent > 0) {
+            return route->options.maxContent;
+        }
     }
     if (kind == Kind::Gateway) {
         const GatewayFunction* function = registry_.function(

@@ -45,9 +45,10 @@ private:
     void serve(const httplib::Request& request, httplib::Response& response, Kind kind,
                const char* scheme, const QString& service, const QString& path,
                const QByteArray& content, bool tooLarge);
-    // The body limit of a request to the gateway, a page, the community or a hook.
-    qsizetype contentLimit(const httplib::Request& request, Kind kind,
-                           const QString& service) const;
+    // The body limit of a request to the gateway, a page, the community (a route at `path`)
+    // or a hook.
+    qsizetype contentLimit(const httplib::Request& request, Kind kind, const QString& service,
+                           const QString& path) const;
     // The reply for a request, or nothing when the connection was dropped.
     std::optional<ApiReply> answer(Incoming& incoming);
     std::optional<ApiReply> parse(Incoming& incoming);

@@ -1,0 +1,119 @@
+// Public notes of other readers on the seeded books, so that a fresh server shows community
+// notes in the reading screen, its notes panel and the list of a book's note authors. Each
+// note quotes a passage of the book's excerpt; its place is found in the excerpt the book's
+// EPUB is made from (a chapter's heading is its paragraph 0, so the excerpt's paragraphs
+// count from 1; the end offset is one past the last character).
+
+#include "tools/store-server/AccountProfiles.h"
+#include "tools/store-server/ApiRegistry.h"
+#include "tools/store-server/Areas.h"
+#include "tools/store-server/EpubWriter.h"
+#include "tools/store-server/NotesTable.h"
+#include "tools/store-server/Sessions.h"
+#include "tools/store-server/Store.h"
+
+#include <QtCore/QFile>
+
+namespace storeserver {
+
+namespace {
+
+// 2025-12-01 10:00 in the server's zone; the seeded notes are an hour apart from it.
+constexpr qint64 kFirstNoteTime = 1764554400;
+constexpr qint64 kNoteSpacing = 3600;
+
+struct SeedReader {
+    const char* pin;
+    const char* nickName;
+    int sex;
+    const char* summary;
+};
+
+// Readers of the account seed keep their profiles; the others are made here.
+constexpr SeedReader kReaders[] = {
+    {"phoneuser", nullptr, 0, nullptr},
+    {"plainuser", nullptr, 0, nullptr},
+    {"lin_reader", "林间读书人", 0, "喜欢在书页边上写字"},
+    {"moon_reader", "月下书友", 1, "夜里读书，白天摘抄"},
+};
+
+struct SeedNote {
+    const char* excerpt; // the seed file of the book
+    const char* title;   // the book's title in the catalogue
+    int reader;          // index in kReaders
+    int chapter;         // 0-based
+    int paragraph;       // 0-based among the chapter's paragraphs in the excerpt
+    const char* quote;
+    const char* content;
+};
+
+constexpr SeedNote kNotes[] = {
+    {"lunyu.txt", "论语", 0, 0, 0, "学而时习之，不亦说乎", "温故知新，常读常新。"},
+    {"lunyu.txt", "论语", 2, 0, 0, "有朋自远方来，不亦乐乎", "读书的乐趣，一半在和朋友分享。"},
+    {"lunyu.txt", "论语", 3, 0, 3, "吾日三省吾身", "每天睡前想三件事。"},
+    {"lunyu.txt", "论语", 1, 1, 4, "学而不思则罔，思而不学则殆", ""},
+    {"daodejing.txt", "道德经", 2, 0, 0, "道可道，非常道", "开篇就把话说尽了。"},
+    {"daodejing.txt", "道德经", 3, 0, 2, "玄之又玄，众妙之门", "读了三遍还是玄。"},
+    {"alice.txt", "Alice's Adventures in Wonderland", 3, 0, 0, "what is the use of a book",
+     "没有插图的书，我小时候也不爱看。"},
+    {"alice.txt", "Alice's Adventures in Wonderland", 0, 0, 2, "Oh dear! Oh dear! I shall be late!",
+     "兔子先生永远在赶时间。"},
+    {"pride.txt", "Pride and Prejudice", 2, 0, 0, "It is a truth universally acknowledged",
+     "最有名的开头之一。"},
+};
+
+bool seedNotes(ServerContext& context) {
+    Store& store = context.store;
+    std::vector<qint64> readerIds;
+    for (const SeedReader& reader : kReaders) {
+        const auto user = Sessions::findOrAddUser(store, QString::fromLatin1(reader.pin));
+        if (!user || (reader.nickName &&
+                      !AccountProfiles::update(store, user->id, QString::fromUtf8(reader.nickName),
+                                               reader.sex, QString::fromUtf8(reader.summary)))) {
+            return false;
+        }
+        readerIds.push_back(user->id);
+    }
+    qint64 time = kFirstNoteTime;
+    for (const SeedNote& seed : kNotes) {
+        QFile file(QStringLiteral(":/seed/") + QString::fromLatin1(seed.excerpt));
+        const qint64 bookId = store.integer(QStringLiteral("SELECT id FROM books WHERE title = ?"),
+                                            {QString::fromUtf8(seed.title)});
+        if (!file.open(QIODevice::ReadOnly) || bookId <= 0) {
+            return false;
+        }
+        const std::vector<EpubChapter> chapters =
+            EpubWriter::chaptersFromText(QString::fromUtf8(file.readAll()));
+        const QString quote = QString::fromUtf8(seed.quote);
+        const EpubChapter& chapter = chapters.at(size_t(seed.chapter));
+        const qsizetype offset = chapter.paragraphs.at(seed.paragraph).indexOf(quote);
+        if (offset < 0) {
+            return false;
+        }
+        NotesRow row;
+        row.userId = readerIds.at(size_t(seed.reader));
+        row.bookId = bookId;
+        row.chapterId = seed.chapter;
+        row.chapterItemRef = QStringLiteral("c%1").arg(seed.chapter + 1);
+        row.chapterName = chapter.title;
+        row.fromParaIndex = row.toParaIndex = seed.paragraph + 1;
+        row.fromOffsetInPara = offset;
+        row.toOffsetInPara = offset + quote.size();
+        row.quoteText = quote;
+        row.content = QString::fromUtf8(seed.content);
+        row.writtenAt = row.updatedAt = time;
+        time += kNoteSpacing;
+        if (!NotesTable::insert(store, row)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void registerNotesSeed(ApiRegistry& registry) {
+    registry.addSeed(seedNotes);
+}
+
+} // namespace storeserver
