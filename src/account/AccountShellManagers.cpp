@@ -3,6 +3,7 @@
 #include "src/account/UserManager.h"
 #include "src/data/BookModel.h"
 #include "src/notes/BookmarkManager.h"
+#include "src/notes/EbookNoteSyncManager.h"
 
 void AccountShellManagers::createUserManager() {
     UserManager::sharedUserManager();
@@ -22,4 +23,8 @@ qint64 AccountShellManagers::currentUserID() const {
 
 void AccountShellManagers::startSyncWithSyneType(int syncType, const BookModel& book) {
     BookmarkManager::sharedInstance().startSyncWithSyneType(syncType, book.copy());
+}
+
+void AccountShellManagers::syncEbookNotes(const BookModel& book, bool isFetchRemoteBeforeSync) {
+    EbookNoteSyncManager::sharedInstance().syncEbookNotes(book, isFetchRemoteBeforeSync);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The app shell's managers with the account's part filled in: the session manager made at
 // launch, the automatic login after the session key, the re-login after a lost login cookie
-// and the user id. Later subsystems derive from this to add their parts. Main thread only.
+// and the user id, and the note synchronisation handed to EbookNoteSyncManager. Later
+// subsystems derive from this to add their parts. Main thread only.
 
 #include "src/app/ShellManagers.h"
 
@@ -13,4 +14,5 @@ public:
     qint64 currentUserID() const override;
     // Bookmark and reading-position synchronisation (BookmarkManager), with a copy of the book.
     void startSyncWithSyneType(int syncType, const BookModel& book) override;
+    void syncEbookNotes(const BookModel& book, bool isFetchRemoteBeforeSync) override;
 };

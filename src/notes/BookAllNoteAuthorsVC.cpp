@@ -163,9 +163,9 @@ void BookAllNoteAuthorsVC::loadAuthosAtPage(quint64 page) {
         platform::ProgressHud::showErrorWithStatus(QString::fromUtf8(kNoBookText));
         return;
     }
+    // The current request is forgotten once answered: while it is kept it is on its way.
     const std::shared_ptr<RXRequest>& running = request();
-    if (running && running->isRunning() &&
-        running->parameters().value(kPageParam).toULongLong() == page) {
+    if (running && running->parameters().value(kPageParam).toULongLong() == page) {
         return;
     }
     // Only the page shown again or the next one.

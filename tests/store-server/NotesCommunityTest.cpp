@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 
 #include <gtest/gtest.h>
@@ -264,6 +265,25 @@ TEST_F(NotesCommunityTest, AFreshServerHasOtherReadersNotesOnTheSeedBooks) {
     EXPECT_EQ(first.value(QStringLiteral("to_offset_in_para")).toInt(), 14);
     EXPECT_EQ(first.value(QStringLiteral("chapter_name")).toString(),
               QString::fromUtf8("学而第一"));
+}
+
+TEST(NotesSeedTest, TheSeedNotesComeOnceHoweverOftenTheServerStarts) {
+    const QTemporaryDir data;
+    const testsupport::StoreServer::Options options{{}, data.path(), false};
+    const auto storedNotes = [](const testsupport::StoreServer& server) {
+        return server.hook("GET", QStringLiteral("/notes"))
+            .json.value(QStringLiteral("notes"))
+            .toList()
+            .size();
+    };
+    {
+        testsupport::StoreServer first(options);
+        ASSERT_TRUE(first.isRunning()) << first.startError().toStdString();
+        EXPECT_EQ(storedNotes(first), 9);
+    }
+    testsupport::StoreServer second(options);
+    ASSERT_TRUE(second.isRunning()) << second.startError().toStdString();
+    EXPECT_EQ(storedNotes(second), 9);
 }
 
 } // namespace

@@ -365,6 +365,15 @@ TEST_F(NotesSyncTest, APushCreatesUpdatesAndDestroysInOrder) {
     ASSERT_TRUE(hook("POST", "/notes/clock", {{QStringLiteral("now"), QStringLiteral("0")}}).ok());
 }
 
+TEST_F(NotesSyncTest, APushMayBeLargerThanOtherCommunityRequests) {
+    const QByteArray cookie = signIn(QStringLiteral("big_pusher"));
+    const QVariantList actions(800, create(QStringLiteral("44"), QString(500, QLatin1Char('x'))));
+    const Answer answer = push(cookie, QStringLiteral("big_pusher"), actions);
+    const QVariantList replies = results(answer);
+    ASSERT_EQ(replies.size(), 800) << answer.body.left(200).toStdString();
+    EXPECT_EQ(replies.last().toMap().value(QStringLiteral("code")).toInt(), 0);
+}
+
 TEST_F(NotesSyncTest, ADocumentsNotesGoByItsSign) {
     const QByteArray cookie = signIn(QStringLiteral("doc_reader"));
     const Answer document =

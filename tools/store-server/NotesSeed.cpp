@@ -1,4 +1,4 @@
-// Public notes of other readers on the seeded books, so that a fresh server shows community
+// Public notes of other readers on the seeded books, so that the server shows community
 // notes in the reading screen, its notes panel and the list of a book's note authors. Each
 // note quotes a passage of the book's excerpt; its place is found in the excerpt the book's
 // EPUB is made from (a chapter's heading is its paragraph 0, so the excerpt's paragraphs
@@ -62,8 +62,12 @@ constexpr SeedNote kNotes[] = {
      "最有名的开头之一。"},
 };
 
-bool seedNotes(ServerContext& context) {
-    Store& store = context.store;
+// Whether the notes were seeded into this data folder (also one made before the notes area).
+constexpr char kSeededSetting[] = "seeded_notes";
+
+// Adds the readers and their notes; a note whose book or passage is not found is left out.
+// False when the store fails.
+bool addNotes(Store& store) {
     std::vector<qint64> readerIds;
     for (const SeedReader& reader : kReaders) {
         const auto user = Sessions::findOrAddUser(store, QString::fromLatin1(reader.pin));
@@ -80,15 +84,19 @@ bool seedNotes(ServerContext& context) {
         const qint64 bookId = store.integer(QStringLiteral("SELECT id FROM books WHERE title = ?"),
                                             {QString::fromUtf8(seed.title)});
         if (!file.open(QIODevice::ReadOnly) || bookId <= 0) {
-            return false;
+            continue;
         }
         const std::vector<EpubChapter> chapters =
             EpubWriter::chaptersFromText(QString::fromUtf8(file.readAll()));
         const QString quote = QString::fromUtf8(seed.quote);
-        const EpubChapter& chapter = chapters.at(size_t(seed.chapter));
-        const qsizetype offset = chapter.paragraphs.at(seed.paragraph).indexOf(quote);
+        if (chapters.size() <= size_t(seed.chapter) ||
+            chapters[size_t(seed.chapter)].paragraphs.size() <= seed.paragraph) {
+            continue;
+        }
+        const EpubChapter& chapter = chapters[size_t(seed.chapter)];
+        const qsizetype offset = chapter.paragraphs[seed.paragraph].indexOf(quote);
         if (offset < 0) {
-            return false;
+            continue;
         }
         NotesRow row;
         row.userId = readerIds.at(size_t(seed.reader));
@@ -110,10 +118,29 @@ bool seedNotes(ServerContext& context) {
     return true;
 }
 
+bool seedNotes(ServerContext& context) {
+    Store& store = context.store;
+    const QString seeded = QString::fromLatin1(kSeededSetting);
+    if (store.integer(QStringLiteral("SELECT value FROM notes_settings WHERE name = ?"), {seeded}) >
+        0) {
+        return true;
+    }
+    store.exec(QStringLiteral("BEGIN"));
+    if (!addNotes(store) ||
+        !store.run(QStringLiteral("INSERT INTO notes_settings (name, value) VALUES (?, 1)"),
+                   {seeded})) {
+        store.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    return store.exec(QStringLiteral("COMMIT"));
+}
+
 } // namespace
 
 void registerNotesSeed(ApiRegistry& registry) {
-    registry.addSeed(seedNotes);
+    // A start task rather than a first-start seed, so that a data folder made before the notes
+    // area gets the notes too, once.
+    registry.addStartTask(seedNotes);
 }
 
 } // namespace storeserver

@@ -18,6 +18,7 @@
 #include "src/data/ReadingStyleProvider.h"
 #include "src/data/UserPinProvider.h"
 #include "src/net/QVSecurityManager.h"
+#include "src/notes/EbookNoteSyncManager.h"
 #include "src/reader-tools/WordDictionaryManager.h"
 #include "src/util/DeviceIdentifierHelper.h"
 #include "src/util/ZODOdevUtils.h"
@@ -36,6 +37,7 @@ const bool registered = testsupport::addProcessReset([] {
     AppManager::resetSharedManager();
     QEBConstants::forgetDeviceType();
     QVConfigManager::resetSharedManager();
+    EbookNoteSyncManager::resetSharedInstance();
     RXDBManager::resetSharedInstance();
     UserPinProvider::install(nullptr);
     ReadingStyleProvider::install(nullptr);
