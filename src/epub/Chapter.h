@@ -11,8 +11,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
-#include <QtCore/QVariantMap>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,6 +75,9 @@ public:
     static constexpr char kNaviTitlesKey[] = "navi_titles";
 
     using Notes = std::vector<std::shared_ptr<BookNoteItem>>;
+    // Other readers' notes of the chapter by author key (a user id text, or the reader's pin
+    // for the reader's own public notes the server sends back).
+    using ImportedNotes = std::map<QString, Notes>;
     using Bookmarks = std::vector<std::shared_ptr<ReadBookmark>>;
     using PagesInfoRef = std::shared_ptr<ChapterPagesInfo>;
 
@@ -133,7 +136,7 @@ public:
 
     // Filled and replaced by the reading screen.
     Notes& notes() { return notes_; }
-    QVariantMap& importedNotes() { return importedNotes_; }
+    ImportedNotes& importedNotes() { return importedNotes_; }
     Bookmarks& bookmarks() { return bookmarks_; }
 
     // ---- Paginations ----
@@ -214,7 +217,7 @@ private:
     qint64 numOfHTMLInit_ = 0;
     qint64 conversionCeiling_ = kDefaultConversionCeiling;
     Notes notes_;
-    QVariantMap importedNotes_;
+    ImportedNotes importedNotes_;
     Bookmarks bookmarks_;
 
     // Guards the lazily computed text fields and the paginations held in memory, which the

@@ -3,6 +3,7 @@
 // of the table below.
 
 #include "tools/reader/CataloguePanel.h"
+#include "tools/reader/NotesPanel.h"
 #include "tools/reader/ReaderSheets.h"
 
 #include <QtCore/QStringList>
@@ -26,6 +27,7 @@ const std::array kPanels{
               return bool(cataloguepanel::open(reader, {}, nullptr, true,
                                                cataloguepanel::Segment::Bookmarks));
           }},
+    Panel{"notes", [](ReadBookViewController* reader) { return notespanel::open(reader); }},
 };
 
 void openPanel(ReadBookViewController* reader, const QString& which) {
@@ -46,8 +48,10 @@ void openPanel(ReadBookViewController* reader, const QString& which) {
 const readertool::ToolRegistrar
     registrar("panel", "NAME",
               "The side panel over the page: 'catalogue' (the book's entries with their page "
-              "numbers once the book is counted, the entry being read marked) or 'bookmarks' "
-              "(the same panel on its bookmarks segment: the reader's bookmarks by chapter)",
+              "numbers once the book is counted, the entry being read marked), 'bookmarks' "
+              "(the same panel on its bookmarks segment: the reader's bookmarks by chapter) or "
+              "'notes' (the notes panel from the right: the community notes and the reader's "
+              "own notes by chapter)",
               openPanel);
 
 } // namespace

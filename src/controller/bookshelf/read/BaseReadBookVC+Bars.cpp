@@ -20,8 +20,7 @@
 
 namespace {
 
-// The usage event of a tap on the bookmark button.
-constexpr char kReadBookEvent[] = "阅读图书";
+// The usage label of a tap on the bookmark button.
 constexpr char kBookmarkTapLabel[] = "图书阅读_书签_PV";
 
 bool isPad() {
@@ -184,8 +183,8 @@ void BaseReadBookVC::onTapBookMarkBtn(BookmarkBtn* button) {
     } else {
         addBookmarkToCurrentPage();
     }
-    platform::AnalyticsClient::eventsAndPages().event(QString::fromUtf8(kReadBookEvent),
-                                                      QString::fromUtf8(kBookmarkTapLabel));
+    platform::AnalyticsClient::eventsAndPages().event(
+        QString::fromUtf8(BaseReadBookVC::kReadBookEvent), QString::fromUtf8(kBookmarkTapLabel));
 }
 
 void BaseReadBookVC::addBookmarkToCurrentPage() {

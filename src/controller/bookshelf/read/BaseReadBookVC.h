@@ -36,6 +36,8 @@ class BaseReadBookVC : public WithRXRequestViewController, public ReaderThemeCha
 public:
     // The open error a book records when its reading screen failed to load it.
     static constexpr qint8 kOpenErrorFailedToLoad = 2;
+    // The usage event of the reading screens' buttons (their labels tell them apart).
+    static constexpr char kReadBookEvent[] = "阅读图书";
 
     explicit BaseReadBookVC(std::shared_ptr<BookModel> ebook = nullptr, QObject* parent = nullptr);
     ~BaseReadBookVC() override;

@@ -626,6 +626,7 @@ void ReadBookViewController::didChangedPage() {
     if (bookmarkBtn()) {
         bookmarkBtn()->setMarked(currentPageHasBookmark());
     }
+    fetchCurrentChapterOnlineNotesIfNeeded();
     afterPageChange();
 }
 

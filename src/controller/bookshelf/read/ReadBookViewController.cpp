@@ -164,6 +164,7 @@ void ReadBookViewController::didLoadEpub() {
         }
     }
     naviToSavedProgress();
+    registerNoteNotificationsAndLoadNotes();
     continueWithRemainChapter();
     setHasFinishedSetup(true);
     loadBookCover();

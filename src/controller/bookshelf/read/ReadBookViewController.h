@@ -5,21 +5,29 @@
 // delegate of every pagination run), the page container's tap zones and page frame (category
 // ScrewU), turns that wait for their page to be counted (category Turns), the answers to
 // appearing, rotation, style, theme and memory and the key commands (category LifeCycle), and
-// the reading sessions (category readstatis).
+// the reading sessions (category readstatis). The notes on the pages, their writing and
+// sharing, the note card's actions and the notes panel make the category Note.
 
 #include "controller/bookshelf/read/BaseReadBookVC.h"
+#include "controller/bookshelf/read/BookPositionGotoProtocol.h"
 #include "controller/bookshelf/read/EpubContentViewManager.h"
 #include "controller/bookshelf/read/OpenBookDelegate.h"
 #include "controller/bookshelf/read/PagesinfoCaculateProgressView.h"
+#include "epub/Chapter.h"
 #include "epub/ChapterConversionBudget.h"
 #include "epub/ChapterPagesInfoCalculation.h"
 #include "epub/EPub.h"
+#include "notes/ModifyNoteDelegate.h"
+#include "notes/NoteStickPopoverDelegate.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/views/Application.h"
+#include "share/ShareNoteKitDelegate.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
+#include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QVariantMap>
 
 #include <array>
 #include <atomic>
@@ -33,9 +41,14 @@
 #include <set>
 #include <vector>
 
-class Chapter;
+class BookNoteItem;
+class BookStickNoteViewController;
+class NoteContentModifyViewController;
 class EpubContentViewContainer;
 class RXAttribtedTextView;
+class RXUser;
+class SSRNavigationController;
+class ShareNoteKit;
 
 namespace platform {
 class GestureRecognizer;
@@ -44,12 +57,17 @@ class Label;
 class SwipeGestureRecognizer;
 class TapGestureRecognizer;
 class View;
+struct Notification;
 } // namespace platform
 
 class ReadBookViewController : public BaseReadBookVC,
                                public ChapterPagesInfoCalculationDelegate,
                                public EpubLoadDelegate,
-                               public EpubContentViewManager {
+                               public EpubContentViewManager,
+                               public BookPositionGotoProtocol,
+                               public ModifyNoteDelegate,
+                               public ShareNoteKitDelegate,
+                               public NoteStickPopoverDelegate {
     Q_OBJECT
 
 public:
@@ -245,6 +263,126 @@ public:
     // The bookmark list deleted bookmarks: every list is read again, and the ribbons and the
     // button follow.
     void onBookmarksDeleted() override;
+
+    // ---- Jumps the lists over the screen ask for ----
+
+    void jumpToBookPositionWithChapterIdx(qint64 chapterIdx, qint64 offsetInChapter) override;
+    void jumpToBookPositionWithChapterRef(const QString& chapterRef, qint64 paraIdx,
+                                          qint64 offsetInPara) override;
+
+    // ---- Notes on the pages (category Note) ----
+
+    using RXUsers = std::vector<std::shared_ptr<RXUser>>;
+    // The skin of other readers' notes on the pages.
+    static constexpr qint32 kOtherReadersSkin = 1;
+
+    // Once the book has loaded and its first page shows: observes the note events, loads the
+    // reader's notes and, as the reader chose for this book, the imported authors' notes or
+    // the list of everyone's authors; starts the book's note sync (fetching first).
+    void registerNoteNotificationsAndLoadNotes();
+    // One author's notes of the book from the database into the chapters, replacing that
+    // author's; nothing while nobody is logged in.
+    void readerNote_loadLocalNotes(const QString& authorUID);
+    // Another author's notes out of every chapter; the reader's own are never unloaded.
+    void readerNote_unloadLocalNotes(const QString& authorUID);
+    // Asks who wrote public notes in the book (once, with network and a logged-in reader).
+    void readerNote_fetchOnlineNoteAuthors();
+    void readerNote_didGetOnlineNoteAuthors(const RXUsers& authors);
+    // Asks for the public notes of one chapter; an answer without notes leaves it unmarked.
+    void fetchChapterOnlineNotes(const QString& chapterItemRef);
+    // Files received public notes by author into the chapter, each author replaced whole.
+    void readerNote_loadOnlineNotesWithChapterItemRef(const QString& chapterItemRef,
+                                                      const Chapter::Notes& notes);
+    void readerNote_onDidViewOnlineNotesTypeChanged(const platform::Notification& notification);
+    void readerNote_onDidSyncEbookNotes(const platform::Notification& notification);
+    void readerNote_didAddImportNotes(const platform::Notification& notification);
+    void readerNote_didRemoveImportNotes(const platform::Notification& notification);
+    // The page change's part: the current chapter's public notes when everyone's notes are
+    // shown, the authors are known and the chapter has not brought notes yet.
+    void fetchCurrentChapterOnlineNotesIfNeeded();
+
+    bool viewOnlineNotes() const { return viewOnlineNotes_; }
+    bool hasFetchedNoteAuthors() const { return hasFetchedNoteAuthors_; }
+    const RXUsers& allNoteAuthors() const { return allNoteAuthors_; }
+    // Chapter idref -> the number of public notes received; none after everyone's notes were
+    // switched off.
+    const std::optional<std::map<QString, qint64>>& loadedOnlineNoteChapterItemRefs() const {
+        return loadedOnlineNoteChapterItemRefs_;
+    }
+
+    // Hides the note card and, for the current chapter (an index not below 0), draws the notes
+    // of the pages again.
+    void setNeedsDisplayNotes(qint64 chapterID);
+    void setNeedsDisplayNotesAll();
+
+    // ---- Writing and sharing notes (category Note) ----
+
+    // Whether the reader may write notes (logged in); otherwise says so and asks for a login.
+    bool allowAddNote();
+    // A new private note of the open book and reader, not saved.
+    std::shared_ptr<BookNoteItem> generateNote(QObject* sender = nullptr);
+    // Adds a highlight: merged and saved, drawn, and pushed when it ended up public.
+    void willAddQuote(QObject* sender, const std::shared_ptr<BookNoteItem>& bookNote);
+    // Merges the note into its chapter's own notes and stores the result, the replaced notes
+    // deleted with it in one change. The note as stored, or the given one when nothing was
+    // stored (the chapter cannot place it, or the database refused the change).
+    std::shared_ptr<BookNoteItem>
+    readerNote_mergeNoteItem(const std::shared_ptr<BookNoteItem>& note);
+    // The editor's save: the replaced notes deleted and the note stored, in one change.
+    void readerNote_saveMergedNote(const std::shared_ptr<BookNoteItem>& note,
+                                   const Chapter::Notes& notesToDel);
+    // Stores the note with its chapter title and the time now; true when stored.
+    bool readerNote_saveNoteToDatabase(const std::shared_ptr<BookNoteItem>& note);
+    // Appends the note to its chapter's own notes and stores it.
+    bool readerNote_saveNoteToLocalListAndDatabase(const std::shared_ptr<BookNoteItem>& note);
+    // Opens the note editor for the note (and the notes it would replace when saved).
+    void showAddNewNoteModifyPopup(const std::shared_ptr<BookNoteItem>& note,
+                                   const Chapter::Notes& mergeNotesToDel);
+    // A note was deleted, shared or made public or private elsewhere on the screen.
+    void didChangeNote(const std::shared_ptr<BookNoteItem>& note, bool deleted);
+    // Shares the note on a channel (ShareNoteKit's channel values).
+    void shareNoteToThirdParty(qint64 channel, const std::shared_ptr<BookNoteItem>& note);
+    // The sharing job in progress; none when none runs.
+    const std::shared_ptr<ShareNoteKit>& shareNoteKit() const { return shareNoteKit_; }
+    // The editor that the screen opened last, while it lives.
+    NoteContentModifyViewController* noteEditor() const;
+
+    // The note editor's delegate.
+    void didCancelAddNewNote(const std::shared_ptr<BookNoteItem>& note) override;
+    void willSaveModificationNote(const std::shared_ptr<BookNoteItem>& note,
+                                  const BookNoteItems& notesToDel) override;
+    qint64 bookIDWithNoteToMention(const std::shared_ptr<BookNoteItem>& note) override;
+
+    // The sharing job's delegate. The quoted passage runs from the note's start to its end
+    // (the end is one past its last character).
+    std::optional<platform::AttributedString>
+    digestAttriStr(const std::shared_ptr<BookNoteItem>& note) override;
+    void didShareNote(ShareNoteKit* kit) override;
+    void cancelShareNote(ShareNoteKit* kit, qint64 thirdPartyType) override;
+
+    // ---- The note card's actions (category Note) ----
+
+    // The card shown over the page, while it shows.
+    BookStickNoteViewController* noteCard() const;
+    void setNoteCard(BookStickNoteViewController* card);
+    void hideNoteCard();
+    std::shared_ptr<RXUser> userForPoppedNote(const std::shared_ptr<BookNoteItem>& note) override;
+    bool deletePoppedNote(const std::shared_ptr<BookNoteItem>& note) override;
+    bool changePoppedNotePublicProperty(const std::shared_ptr<BookNoteItem>& note) override;
+    bool editPoppedNote(const std::shared_ptr<BookNoteItem>& note) override;
+    bool viewPoppedNoteAsTweet(const std::shared_ptr<BookNoteItem>& note) override;
+    // Deletes one of the reader's notes from its chapter and the database and reports it.
+    void deleteNote(const std::shared_ptr<BookNoteItem>& note);
+
+    // ---- The notes panel (category Note) ----
+
+    // Opens the notes panel on the right ("社区笔记" and "我的笔记"), built once and kept.
+    void onTapNotesButton() override;
+    // The own-note list deleted notes of these chapters: their notes are read again.
+    void reloadNotesOfChapters(const QSet<QString>& chapterItemRefs);
+    // The notes panel once built.
+    SSRNavigationController* notesPanel() const;
+    bool sideVCOpened() const { return sideVCOpened_; }
 
     // ---- Screen state the scheduling reads ----
 
@@ -458,4 +596,34 @@ private:
     std::shared_ptr<ChapterPagesInfoCalculationDelegate> delegateRef_;
     // Shared by the screen's pagination runs, so that many runs never hold many large chapters.
     ChapterConversionBudget conversionBudget_;
+
+    // ---- Notes (category Note) ----
+    // The chapter of a note: by idref when it has one, else by spine index.
+    std::shared_ptr<Chapter> chapterOfNote(const BookNoteItem& note) const;
+    // The book parameter of the community notes calls; none for a document without a sign.
+    std::optional<QVariantMap> onlineNotesBookParameters() const;
+    void refreshPageViewsNotes();
+    // Fills the note's chapter title and time and stores the note, the replaced notes deleted
+    // with it; then the chapter's list follows. Nothing changes when the database refuses.
+    bool storeMergedNote(const std::shared_ptr<Chapter>& chapter,
+                         const std::shared_ptr<BookNoteItem>& note,
+                         const Chapter::Notes& notesToDel);
+    // The note's chapter title and time now, as stored.
+    void prepareNoteForSaving(const Chapter& chapter, BookNoteItem& note) const;
+    bool canSyncNotes() const;
+    void syncNotesWithoutFetching();
+    std::optional<platform::AttributedString>
+    phoneLayoutDigest(const std::shared_ptr<Chapter>& chapter, platform::TextRange range) const;
+    SSRNavigationController* buildNotesPanel();
+
+    bool viewOnlineNotes_ = false;
+    bool hasFetchedNoteAuthors_ = false;
+    RXUsers allNoteAuthors_;
+    std::optional<std::map<QString, qint64>> loadedOnlineNoteChapterItemRefs_;
+    std::shared_ptr<ShareNoteKit> shareNoteKit_;
+    QPointer<NoteContentModifyViewController> noteEditor_;
+    QPointer<BookStickNoteViewController> noteCard_;
+    // The tablet's notes panel (the phone keeps it in the side-panel container).
+    QPointer<SSRNavigationController> padNotesPanel_;
+    bool sideVCOpened_ = false;
 };

@@ -27,6 +27,7 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
+#include "tests/controller/bookshelf/read/PresentedScreen.h"
 #include "tests/epub/model/PaginationTestBook.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -77,43 +78,7 @@ std::shared_ptr<BookModel> storeBook(qint64 bookID, const QStringList& bodies) {
 }
 
 // A window whose root presents the screen in its container.
-struct Presented {
-    explicit Presented(const std::shared_ptr<BookModel>& book, OpenBookDelegate* shelf = nullptr) {
-        window.makeKeyAndVisible();
-        window.setRootViewController(&root);
-        root.view()->setFrame(window.bounds());
-        window.addSubview(root.view());
-        screen = new CountingScreen(book);
-        screen->setDelegate(shelf);
-        container = new ReadBookVCContainer(screen, &root);
-        root.presentViewController(container, false);
-        testsupport::processEvents();
-    }
-    ~Presented() {
-        root.dismissViewControllerAnimated(false);
-        testsupport::processEvents();
-        window.setRootViewController(nullptr);
-    }
-    // Loads and renders the book; false when it did not come up.
-    bool open() {
-        screen->startToLoad();
-        if (!testsupport::waitUntil([&] { return screen->hasFinishedSetup(); }, 20000)) {
-            return false;
-        }
-        testsupport::processEvents();
-        return screen->pageView(1) != nullptr;
-    }
-    // Lets a turn's animation run out.
-    static void settle() {
-        testsupport::processEvents();
-        testsupport::testClock().advance(1000);
-        testsupport::processEvents();
-    }
-    platform::Window window;
-    platform::ViewController root;
-    QPointer<CountingScreen> screen;
-    QPointer<ReadBookVCContainer> container;
-};
+using Presented = PresentedScreen<CountingScreen>;
 
 QStringList chapters(std::initializer_list<int> paragraphs) {
     QStringList bodies;
