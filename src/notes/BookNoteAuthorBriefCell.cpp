@@ -12,7 +12,7 @@ constexpr int kSyncColorType = 1;
 BookNoteAuthorBriefCell::BookNoteAuthorBriefCell(CellStyle style, const QString& reuseIdentifier)
     : ReaderUserCell(style, reuseIdentifier) {
     auto* button =
-        new RDownloadBtn(platform::Button::Type::Custom, QRectF(0, 0, kButtonSize, kButtonSize));
+        new RDownloadBtn(platform::Button::Type::System, QRectF(0, 0, kButtonSize, kButtonSize));
     button->setUserInteractionEnabled(false);
     setAccessoryView(button);
     importBtn_ = button;
