@@ -8,9 +8,12 @@
 
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "notes/BookmarkBtn.h"
+#include "platform/components/PopoverPresenter.h"
 #include "reader-tools/ReaderNavigationBar.h"
 #include "reader-tools/ReaderThemeChangeableProtocol.h"
+#include "src/net/QVBaseDAO.h"
 #include "src/net/WithRXRequestViewController.h"
+#include "ui/ZMActionSheetDelegate.h"
 
 #include <QtCore/QPointer>
 
@@ -19,18 +22,26 @@
 #include <atomic>
 #include <memory>
 
+class ARAnnotatedSliderView;
 class BookModel;
 class Document;
+class EBookReadProgress;
+class ZMActionSheet;
 class OpenBookDelegate;
 struct ReadStatistics;
 
 namespace platform {
 class PanGestureRecognizer;
 class Slider;
+class View;
 struct Notification;
 } // namespace platform
 
-class BaseReadBookVC : public WithRXRequestViewController, public ReaderThemeChangeableProtocol {
+class BaseReadBookVC : public WithRXRequestViewController,
+                       public ReaderThemeChangeableProtocol,
+                       public DAODelegate,
+                       public ZMActionSheetDelegate,
+                       public platform::PopoverPresenterDelegate {
     Q_OBJECT
 
 public:
@@ -204,6 +215,48 @@ public:
     // id), a store book's id.
     qint64 readTimeBookID() const;
 
+    // ---- Settings sheets, popovers and the bottom bar (category Presentation) ----
+
+    // The popover shown over the screen, while there is one.
+    platform::PopoverPresenter* currPopover() const;
+    // A different popover replaces the current one (the old one is dismissed without animation
+    // when it shows); the screen owns the popover it is given. nullptr closes the current one.
+    void setCurrPopover(platform::PopoverPresenter* popover);
+
+    // The popover presenter's delegate: every dismissal is allowed; after one the popover is
+    // forgotten.
+    void popoverControllerDidDismissPopover(platform::PopoverPresenter* popover) override;
+
+    // (Presentation: more declarations here.)
+
+    // ---- Gift message page and full-version prompt (category GiftMessage) ----
+
+    // The search of the reader's bought books that finds a trial book's full version.
+    void didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) override;
+
+    // (GiftMessage: declarations here.)
+
+    // ---- Cloud progress hooks (filled by the EPUB screen) ----
+
+    // The cloud progress fetched for the book, while its offer is pending.
+    const std::shared_ptr<EBookReadProgress>& remoteReadProgress() const {
+        return remoteReadProgress_;
+    }
+    void setRemoteReadProgress(std::shared_ptr<EBookReadProgress> progress) {
+        remoteReadProgress_ = std::move(progress);
+    }
+    // Offers to move to the cloud position when it is worth it (remote first).
+    virtual void compareLocalAndRemoteProgress(const std::shared_ptr<EBookReadProgress>& remote,
+                                               const std::shared_ptr<EBookReadProgress>& local) {}
+    // Moves to a stored position.
+    virtual void jumpToReadProgress(const std::shared_ptr<EBookReadProgress>& progress) {}
+
+    // (Progress: more declarations here.)
+
+    // ---- Bookmark and progress synchronisation (category Bookmarks) ----
+
+    // (Bookmarks: declarations here.)
+
     static constexpr double kTwoFingerPanelDistance = 80;
     static constexpr qint64 kReadTimeClaimDelayMs = 3000;
 
@@ -241,4 +294,14 @@ private:
     double readTimeTotal_ = 0;
     double readTimeStart_ = 0;
     double tmpPanPositionY_ = 0;
+    std::shared_ptr<EBookReadProgress> remoteReadProgress_;
+
+    // (Presentation: private state here.)
+    QPointer<platform::PopoverPresenter> currPopover_;
+
+    // (GiftMessage: private state here.)
+
+    // (Progress: private state here.)
+
+    // (Bookmarks: private state here.)
 };

@@ -10,6 +10,7 @@
 #include "notes/BookmarkBtn.h"
 #include "notes/ReadBookmark.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/views/PanGestureRecognizer.h"
 
 namespace {
 
@@ -123,4 +124,8 @@ void ReadBookViewController::onBookmarksDeleted() {
     if (bookmarkBtn()) {
         bookmarkBtn()->setMarked(currentPageHasBookmark());
     }
+}
+
+platform::PanGestureRecognizer* ReadBookViewController::panGesture() const {
+    return panGesture_;
 }

@@ -61,3 +61,7 @@ void ReadBookViewController::naviToSavedProgress() {
     scrollToPosition(chapterID, offset, false);
     startToLogStatisOffsetInChapter(curChapter(), curOffsetInChapter());
 }
+
+void ReadBookViewController::jumpToNormalURL(const QUrl& url) {
+    (void)url;
+}

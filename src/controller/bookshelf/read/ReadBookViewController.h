@@ -13,20 +13,29 @@
 #include "controller/bookshelf/read/EpubContentViewManager.h"
 #include "controller/bookshelf/read/OpenBookDelegate.h"
 #include "controller/bookshelf/read/PagesinfoCaculateProgressView.h"
+#include "controller/bookshelf/read/RXAttribtedTextViewDelegate.h"
 #include "epub/Chapter.h"
 #include "epub/ChapterConversionBudget.h"
 #include "epub/ChapterPagesInfoCalculation.h"
 #include "epub/EPub.h"
 #include "notes/ModifyNoteDelegate.h"
 #include "notes/NoteStickPopoverDelegate.h"
+#include "platform/components/ImageZoomView.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/views/Application.h"
+#include "platform/views/GestureRecognizer.h"
+#include "platform/views/MenuController.h"
+#include "reader-tools/ARAnnotatedSliderViewDataSource.h"
+#include "reader-tools/ARAnnotatedSliderViewDelegate.h"
+#include "reader-tools/MagnifyGlassDelegate.h"
+#include "reader-tools/WordDictViewControllerDelegete.h"
 #include "share/ShareNoteKitDelegate.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QUrl>
 #include <QtCore/QVariantMap>
 
 #include <array>
@@ -44,6 +53,7 @@
 class BookNoteItem;
 class BookStickNoteViewController;
 class NoteContentModifyViewController;
+class NotePageLocationInfo;
 class EpubContentViewContainer;
 class RXAttribtedTextView;
 class RXUser;
@@ -54,6 +64,7 @@ namespace platform {
 class GestureRecognizer;
 class ImageView;
 class Label;
+class PanGestureRecognizer;
 class SwipeGestureRecognizer;
 class TapGestureRecognizer;
 class View;
@@ -67,7 +78,15 @@ class ReadBookViewController : public BaseReadBookVC,
                                public BookPositionGotoProtocol,
                                public ModifyNoteDelegate,
                                public ShareNoteKitDelegate,
-                               public NoteStickPopoverDelegate {
+                               public NoteStickPopoverDelegate,
+                               public ARAnnotatedSliderViewDataSource,
+                               public ARAnnotatedSliderViewDelegate,
+                               public platform::GestureRecognizerDelegate,
+                               public MagnifyGlassDelegate,
+                               public WordDictViewControllerDelegete,
+                               public platform::MenuResponder,
+                               public RXAttribtedTextViewDelegate,
+                               public platform::ImageZoomViewDelegate {
     Q_OBJECT
 
 public:
@@ -384,6 +403,89 @@ public:
     SSRNavigationController* notesPanel() const;
     bool sideVCOpened() const { return sideVCOpened_; }
 
+    // ---- Settings sheets and the font banner (category Settings) ----
+
+    // (Settings: declarations here.)
+
+    // ---- Bottom bar, page slider and side panels (category ProgressBar) ----
+
+    // The slider's data source and delegate.
+    quint64 numberOfPages(ARAnnotatedSliderView* view) override;
+    bool hasCoverPage(ARAnnotatedSliderView* view) override;
+    std::optional<QString> annotationForPageIdxInPageScrubblerView(ARAnnotatedSliderView* view,
+                                                                   qint64 pageIndex) override;
+    void pageScrubberViewDidSelectPageAtIndex(ARAnnotatedSliderView* view,
+                                              qint64 position) override;
+
+    // (ProgressBar: more declarations here.)
+
+    // ---- Reading position and jumps (category Progress) ----
+
+    // A tapped link's target: a store search, a place in the book or a web page.
+    void jumpToNormalURL(const QUrl& url);
+
+    // (Progress: more declarations here.)
+
+    // ---- Text selection and the selection menu (category Selection) ----
+
+    // A selection with handles is active.
+    bool isSelecting() const { return isSelecting_; }
+    // Ends any selection: the page views' selections, the handles, the menu and the loupe.
+    void deselectAll();
+    // Places the handles and shows the selection menu a moment later.
+    void showTextSelectionBtns();
+    // The selected text of the three page views, trimmed.
+    QString selectedText() const;
+    void hidePopupMemuAndClearCurrentNote();
+    // The edit menu's items: the selection menu's and the note menus'.
+    bool canPerformAction(const QString& action, QObject* sender) override;
+    void performAction(const QString& action, QObject* sender) override;
+
+    // (Selection: more declarations here.)
+
+    // ---- Dictionary look-up from a selection (category Lookup) ----
+
+    // Opens the dictionary popup for the word over the rectangle.
+    void showCurrPopoverWithFrameToShow(const QRectF& frame, const QString& queryWord);
+
+    // (Lookup: more declarations here.)
+
+    // ---- Note menu, note card and sharing (category NoteMenu) ----
+
+    // The note the note menu and the share channel menu act on.
+    const std::shared_ptr<BookNoteItem>& currentOpNote() const { return currentOpNote_; }
+    void setCurrentOpNote(std::shared_ptr<BookNoteItem> note) { currentOpNote_ = std::move(note); }
+    // The note menu for a note of the reader's at a rectangle of page view 1.
+    void showNoteActionsMenu(const std::shared_ptr<BookNoteItem>& note, const QRectF& rect);
+    // The note card for a place.
+    void showNoteStickPopover(const std::shared_ptr<NotePageLocationInfo>& info);
+    // Closes the note card when it shows.
+    void hideNoteStickPopover();
+    // The menus' actions on currentOpNote.
+    void modifyNoteContent(QObject* sender);
+    void chooseShareChannel(QObject* sender);
+    void copyNoteQuote(QObject* sender);
+    void deleteNote(QObject* sender);
+    void markNotePublic(QObject* sender);
+    void shareNoteToSina(QObject* sender);
+    void shareNoteToWX(QObject* sender);
+    void shareNoteToWXCircle(QObject* sender);
+    // A page's note tip button: the card for its place.
+    void onNoteTipBtnPressed(platform::Button* button) override;
+
+    // (NoteMenu: more declarations here.)
+
+    // ---- Links, footnotes, attachments, audio, end page and search (category Content) ----
+
+    // (Content: declarations here.)
+
+    // ---- Page bookmarks by pulling the page down (category Bookmarks) ----
+
+    // The pull-down recogniser, once made.
+    platform::PanGestureRecognizer* panGesture() const;
+
+    // (Bookmarks: more declarations here.)
+
     // ---- Screen state the scheduling reads ----
 
     std::shared_ptr<EPub> epub() const;
@@ -626,4 +728,29 @@ private:
     // The tablet's notes panel (the phone keeps it in the side-panel container).
     QPointer<SSRNavigationController> padNotesPanel_;
     bool sideVCOpened_ = false;
+
+    // (Settings: private state here.)
+
+    // (ProgressBar: private state here.)
+
+    // (Progress: private state here.)
+
+    // ---- Selection ----
+    bool isSelecting_ = false;
+
+    // (Selection: private state here.)
+
+    // (Lookup: private state here.)
+
+    // ---- Note menu ----
+    std::shared_ptr<BookNoteItem> currentOpNote_;
+
+    // (NoteMenu: private state here.)
+
+    // (Content: private state here.)
+
+    // ---- Pull-down bookmarks ----
+    QPointer<platform::PanGestureRecognizer> panGesture_;
+
+    // (Bookmarks: private state here.)
 };
