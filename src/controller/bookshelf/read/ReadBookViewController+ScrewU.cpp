@@ -81,6 +81,7 @@ void ReadBookViewController::setupTextContentViews() {
     for (QPointer<RXAttribtedTextView>& page : pageViews_) {
         page = new RXAttribtedTextView(frame, insets);
         page->setBookFolder(epubUnzippedPath());
+        page->setDelegate(this);
         // The screen owns its page views even while the container holds none of them.
         page->setParent(this);
     }
