@@ -79,6 +79,22 @@ protected:
             },
             30000);
         EXPECT_TRUE(paginated);
+        // Runs still going (the pages around the place opened) report on the main thread.
+        const bool idle = testsupport::waitUntil(
+            [&] {
+                testsupport::processEvents();
+                if (reader_->onLoadCalcQueue()->operationCount() > 0) {
+                    return false;
+                }
+                for (const auto& [style, queue] : reader_->queueDict()) {
+                    if (queue && queue->operationCount() > 0) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            30000);
+        EXPECT_TRUE(idle);
         testsupport::processEvents();
         return reader_->epub();
     }

@@ -567,7 +567,11 @@ void ReadBookViewController::calculatePageOffsetFromChapterIdx(qint64 chapterID,
 }
 
 void ReadBookViewController::didAllChaptersHavePageCount(QObject* /*sender*/) {
-    const qint64 total = numberOfPages(ReaderManager::sharedManager().readStyle()) + 1;
+    const qint64 readStyle = ReaderManager::sharedManager().readStyle();
+    // A run that finished after the last batch may have replaced a chapter's pagination, whose
+    // place in the book is then unknown: every place is given again before the total.
+    calculateEntireBookPageOffset(readStyle);
+    const qint64 total = numberOfPages(readStyle) + 1;
     setTotalPageCount(total);
     const qint64 displayed = displayedPageInBook();
     for (size_t n = 0; n < pageLbls_.size(); ++n) {
