@@ -30,6 +30,7 @@ void registerAreas(ApiRegistry& registry) {
     registerNotesHooks(registry);
     registerNotesSeed(registry);
     registerBookmarkSyncApi(registry);
+    registerBoughtSearchApi(registry);
 }
 
 } // namespace storeserver

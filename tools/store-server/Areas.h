@@ -33,6 +33,7 @@ void registerNotesCommunityApi(ApiRegistry& registry);
 void registerNotesHooks(ApiRegistry& registry);
 void registerNotesSeed(ApiRegistry& registry);
 void registerBookmarkSyncApi(ApiRegistry& registry);
+void registerBoughtSearchApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

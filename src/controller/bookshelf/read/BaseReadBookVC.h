@@ -28,9 +28,12 @@ class Document;
 class EBookReadProgress;
 class ZMActionSheet;
 class OpenBookDelegate;
+class PersonBuyedSearchDAO;
+class QVBookGiftMessageView;
 struct ReadStatistics;
 
 namespace platform {
+class Image;
 class PanGestureRecognizer;
 class Slider;
 class View;
@@ -82,9 +85,9 @@ public:
     // The shelf (held weakly); none here.
     virtual OpenBookDelegate* delegate() const { return nullptr; }
     virtual void startToLoad() {}
-    // The base's part of the first render: nothing yet (a trial book's check comes with the
-    // gift message page).
-    virtual void startToRender() {}
+    // The base's part of every render call: a trial book's search for its full version
+    // (startFullVersionSearch). From any thread.
+    virtual void startToRender();
     // Closes the screen: a failed load is recorded on the book; the screen is dismissed.
     virtual void backToShelf();
 
@@ -234,6 +237,57 @@ public:
     // The search of the reader's bought books that finds a trial book's full version.
     void didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) override;
 
+    // Asked for when the full version of a trial book was found among the reader's books.
+    static constexpr char kFullVersionBoughtTitle[] = "您已购买本书完整版";
+    static constexpr char kFullVersionBoughtMessage[] = "是否前往已购图书阅读完整版？";
+    static constexpr char kFullVersionCancelTitle[] = "取消";
+    static constexpr char kFullVersionConfirmTitle[] = "确认";
+    // The search looks at one page of this many of the reader's books.
+    static constexpr qint64 kFullVersionSearchPageSize = 100;
+    // Posted by the shelf once it fetched a gift's message: "book_id" (number), "message",
+    // "sender".
+    static constexpr char kUserHasBookGiftMessageNotification[] =
+        "QVUserHasBookGiftMessageNotification";
+    static constexpr char kGiftBookIDKey[] = "book_id";
+    static constexpr char kGiftMessageKey[] = "message";
+    static constexpr char kGiftSenderKey[] = "sender";
+
+    // The gift page, once made.
+    QVBookGiftMessageView* giftView() const;
+    // The page has been shown by this screen.
+    bool hasShowGiftMessage() const { return hasShowGiftMessage_; }
+    // The first render found the page not due: it is not shown later (but for a fetched
+    // message).
+    bool missedGiftMessage() const { return missedGiftMessage_; }
+    void setMissedGiftMessage(bool missed) { missedGiftMessage_ = missed; }
+    // A gifted book whose page has been neither shown nor missed.
+    virtual bool shouldShowGiftMessageView();
+    // Shows the stored message of the book for the reader, when there is a whole one.
+    void showGiftMessageView();
+    // Fills the page (made once, as large as the view and following it) and lays it on top.
+    void _loadAndShowGiftMessageViewWithMessage(const QString& message, const QString& sender);
+    // Closes the page while it shows.
+    void hideGiftMessageView();
+    // The shelf's opening picture: the page (shown first when due) drawn into the rectangle,
+    // moved below the status bar on a tablet; a null image without a page.
+    platform::Image giftMessageViewScreenshotInRect(const QRectF& rect);
+    // A freshly fetched message of this book shows at once, whatever was shown or missed.
+    void onUserHasGiftMessage(const platform::Notification& notification);
+    // Starts observing the shelf's fetched gift messages; once, when the view loads.
+    void observeGiftMessages();
+
+    // The search of the current render call; none for a book that is not a trial.
+    PersonBuyedSearchDAO* searchDAO() const { return searchDAO_.get(); }
+    // A trial book, a logged-in reader and a network: a new search of the reader's books by
+    // the title replaces the one before. Main thread.
+    void startFullVersionSearch();
+    // Closes the reader and opens the bought-book list.
+    void gotoBoughtEbooksVC();
+    // Shows a dialog of a title, a message and two buttons; the second runs `confirm` while
+    // the screen lives.
+    void showQuestion(const char* title, const char* message, const char* cancelTitle,
+                      const char* confirmTitle, void (BaseReadBookVC::*confirm)());
+
     // (GiftMessage: declarations here.)
 
     // ---- Cloud progress hooks (filled by the EPUB screen) ----
@@ -298,6 +352,17 @@ private:
 
     // (Presentation: private state here.)
     QPointer<platform::PopoverPresenter> currPopover_;
+
+    // Asks whether to read the full version (the prompt of the current search).
+    void showFullVersionPrompt();
+
+    QPointer<QVBookGiftMessageView> giftView_;
+    bool hasShowGiftMessage_ = false;
+    bool missedGiftMessage_ = false;
+    // Shared so that the screen's destructor needs no complete search type.
+    std::shared_ptr<PersonBuyedSearchDAO> searchDAO_;
+    // The current search has prompted already.
+    bool fullVersionPrompted_ = false;
 
     // (GiftMessage: private state here.)
 

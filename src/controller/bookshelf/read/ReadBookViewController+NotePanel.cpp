@@ -33,11 +33,6 @@ bool isPad() {
 
 } // namespace
 
-void ReadBookViewController::jumpToBookPositionWithChapterIdx(qint64 chapterIdx,
-                                                              qint64 offsetInChapter) {
-    scrollToPosition(chapterIdx, offsetInChapter, false);
-}
-
 void ReadBookViewController::jumpToBookPositionWithChapterRef(const QString& chapterRef,
                                                               qint64 paraIdx, qint64 offsetInPara) {
     const std::shared_ptr<EPub> book = epub();

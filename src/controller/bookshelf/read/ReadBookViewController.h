@@ -289,6 +289,20 @@ public:
     void jumpToBookPositionWithChapterRef(const QString& chapterRef, qint64 paraIdx,
                                           qint64 offsetInPara) override;
 
+    // ---- Gift page and the end of a trial (category Gift) ----
+
+    static constexpr char kCannotJumpText[] = "无法跳转到该位置";
+    static constexpr char kTrialEndedTitle[] = "试读已结束";
+    static constexpr char kTrialEndedMessage[] = "试读已结束,请购买完整版以继续阅读";
+    static constexpr char kTrialEndedCancelTitle[] = "取消";
+    static constexpr char kTrialEndedBuyTitle[] = "购买完整版";
+    // The base's rule, and only while the book is at its beginning: no progress, or chapter 0
+    // at offset 0.
+    bool shouldShowGiftMessageView() override;
+    // A catalogue entry past a trial's chapters: offers to buy the full book.
+    void gotoLockedPosition() override;
+    bool answersGotoLockedPosition() const override { return true; }
+
     // ---- Notes on the pages (category Note) ----
 
     using RXUsers = std::vector<std::shared_ptr<RXUser>>;

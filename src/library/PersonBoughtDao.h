@@ -1,0 +1,18 @@
+#pragma once
+// The book entity made from the gateway's bought-book record, as the reader's bought-book
+// lists and searches take it in.
+
+#include <QtCore/QVariantMap>
+
+#include <memory>
+
+class BookModel;
+
+namespace PersonBoughtDao {
+
+// A bought book of the current user: id, order, title, author ("佚名" when missing or "1"),
+// covers, the giver's nick name (a gift when present), size in megabytes, format (1 PDF,
+// 2 EPUB, else 0), whether it is still on sale, and its stars. JSON nulls count as missing.
+std::shared_ptr<BookModel> initWithBoughtBookInfo(const QVariantMap& info);
+
+} // namespace PersonBoughtDao
