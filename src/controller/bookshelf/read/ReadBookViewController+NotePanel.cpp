@@ -33,17 +33,6 @@ bool isPad() {
 
 } // namespace
 
-void ReadBookViewController::jumpToBookPositionWithChapterRef(const QString& chapterRef,
-                                                              qint64 paraIdx, qint64 offsetInPara) {
-    const std::shared_ptr<EPub> book = epub();
-    const std::shared_ptr<Chapter> chapter = book ? book->chapterWithItemRef(chapterRef) : nullptr;
-    if (!chapter) {
-        return;
-    }
-    scrollToPosition(chapter->chapterIndex(),
-                     chapter->offsetInChapterWithPara(paraIdx, offsetInPara, true), false);
-}
-
 SSRNavigationController* ReadBookViewController::notesPanel() const {
     if (isPad()) {
         return padNotesPanel_;

@@ -438,6 +438,40 @@ public:
     // A tapped link's target: a store search, a place in the book or a web page.
     void jumpToNormalURL(const QUrl& url);
 
+    // Shown when a jump names no place of the book.
+    static constexpr char kCannotJumpText[] = "无法跳转到该位置";
+    // The offer to move to the cloud position: its title key, its message keys (with and
+    // without a page number) and its buttons' keys.
+    static constexpr char kCloudProgressTitleKey[] = "Continue Reading";
+    static constexpr char kCloudProgressWithPageKey[] = "是否同步到云端阅读进度:%@ 第%d页 %@";
+    static constexpr char kCloudProgressFormat[] = "是否同步到云端阅读进度:%@ %@";
+    static constexpr char kCloudProgressConfirmKey[] = "确定";
+    static constexpr char kCloudProgressCancelKey[] = "取消";
+    // The link text that opens the store's search for the book name after its last "=".
+    static constexpr char kStoreSearchLinkPrefix[] = "rx:search/books.json";
+    // How long a move to a stored position waits for the panels to go, in milliseconds.
+    static constexpr qint64 kJumpToReadProgressDelayMs = 250;
+
+    // Offers to move to the cloud position unless the local one is more than a second newer,
+    // either record or the page shown is already there, or the reader has read past it since
+    // the last local save. A record of the old whole-book form is converted off the main
+    // thread first, then compared again.
+    void compareLocalAndRemoteProgress(const std::shared_ptr<EBookReadProgress>& remote,
+                                       const std::shared_ptr<EBookReadProgress>& local) override;
+    // Moves to the record's place a moment after the panels and presented screens are gone;
+    // the pending cloud record is cleared once used.
+    void jumpToReadProgress(const std::shared_ptr<EBookReadProgress>& progress) override;
+    // Converts a bookmark of the old whole-book form in place, then jumps to it.
+    void jumpToBookPositionWithOldBookMark(const std::shared_ptr<ReadBookmark>& bookmark) override;
+    // A chapter file of the book with an anchor (an audio track's place); on the next turn.
+    void jumpToBookPositionWithInnerURL(const QUrl& url);
+    // The chapter a URL into the book names, by its path below the package folder; none for
+    // a URL without a path or outside the book's folder.
+    std::shared_ptr<Chapter> chapterWithBookURL(const QUrl& url) const;
+    // Whether the URL leads into the book: an anchor alone, or a path that lies inside the
+    // book's folder once resolved ("..", links), the folder taken as a whole directory.
+    bool isBookLocalURL(const QUrl& url) const;
+
     // (Progress: more declarations here.)
 
     // ---- Text selection and the selection menu (category Selection) ----
@@ -746,6 +780,19 @@ private:
     // (Settings: private state here.)
 
     // (ProgressBar: private state here.)
+
+    // ---- Progress ----
+    // The cloud offer's confirm: panels and presented screens go, then the pending record's
+    // place shows.
+    void onConfirmCloudProgress();
+    // The message of the cloud offer for the remote record at the chapter's offset.
+    QString cloudProgressMessage(const EBookReadProgress& remote,
+                                 const std::shared_ptr<Chapter>& chapter, qint64 offset);
+    // Shows the anchor's place in the chapter (its start without one); the jump waits for the
+    // pages.
+    void scrollToAnchor(const std::shared_ptr<Chapter>& chapter, const QString& anchor);
+    // The HUD's message that a jump found no place.
+    static void showCannotJump();
 
     // (Progress: private state here.)
 
