@@ -240,8 +240,8 @@ TEST_F(ContentFixture, ALinkedPictureSitsCentredInAButtonOfAtLeastTheTouchSize) 
 }
 
 TEST_F(ContentFixture, APictureLosesItsInlineMarginAndOpensFullScreenFromItsFile) {
-    const QString file = QFileInfo(book->ebookBaseURL().toLocalFile()).absoluteFilePath() +
-                         QStringLiteral("/OEBPS/Images/fig.png");
+    const QString file =
+        QDir::cleanPath(book->ebookBaseURL().toLocalFile() + QStringLiteral("/Images/fig.png"));
     QDir().mkpath(QFileInfo(file).absolutePath());
     QImage pixels(50, 40, QImage::Format_RGB32);
     pixels.fill(Qt::red);
@@ -564,7 +564,10 @@ TEST_F(PresentedContent, TheEndPageShowsTheEndScreenUnlessAnotherScreenCoversThe
     settle();
 
     // Reached with nothing over it: the end screen comes, and the last page goes behind it.
-    screen.scrollToReadEndPage();
+    screen.tapPressedAtLeft(false);
+    settle();
+    ASSERT_FALSE(screen.isDisplayingEndPage());
+    screen.tapPressedAtRight(false);
     settle();
     auto* navigation = qobject_cast<NKNavigationController*>(screen.presentedViewController());
     ASSERT_NE(navigation, nullptr);
@@ -615,8 +618,10 @@ TEST_F(PresentedContent, TheSearchPanelIsKeptAndItsDelegateMovesTheScreen) {
     shown.container->dismissViewControllerAnimated(false);
     settle();
     delegate->gotoChapterIdx(1, 5, QStringLiteral("holds"));
-    settle();
-    EXPECT_EQ(screen.curChapterID(), 1);
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        settle();
+        return screen.curChapterID() == 1;
+    }));
     EXPECT_EQ(panel->resultNavigator()->superview(), screen.view());
     EXPECT_EQ(panel->resultNavigator()->frame(), screen.view()->bounds());
     EXPECT_EQ(screen.pageView(1)->highlightWord(), QStringLiteral("holds"));
