@@ -225,3 +225,8 @@ ScreenFactory::makeInsertMentionPersonViewController(bool showRecentMention,
     page->setProperty("showRecentMention", showRecentMention);
     return page;
 }
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeAudioControlVC(platform::ViewController*) {
+    return emptyScreen<EmptyPage>("AudioControlVC");
+}

@@ -109,6 +109,11 @@ public:
     makeInsertMentionPersonViewController(bool showRecentMention,
                                           SelectMentionPersonDelegate* delegate);
 
+    // The book's audio-track list (AudioControlVC, plain style) over the reading screen
+    // `reader`, which is its delegate and takes its jumps to a track's place.
+    virtual std::unique_ptr<platform::ViewController>
+    makeAudioControlVC(platform::ViewController* reader);
+
     // The names of the places the defaults still make (for the closing note of a run).
     static constexpr const char* kDefaultMarker = "zozuru.defaultScreen";
 };

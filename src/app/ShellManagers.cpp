@@ -1,5 +1,7 @@
 #include "src/app/ShellManagers.h"
 
+#include "src/controller/bookshelf/read/LocalUIImageView.h"
+
 #include "platform/core/Clock.h"
 #include "platform/views/Image.h"
 
@@ -41,4 +43,9 @@ void ShellManagers::registerCPA(Outcome completion) {
 
 platform::Image ShellManagers::cachedBookCover(const QString&) const {
     return {};
+}
+
+std::unique_ptr<LocalUIImageView> ShellManagers::makeAudioPlayControlImgView(const QRectF& frame,
+                                                                             const QString&) {
+    return std::make_unique<LocalUIImageView>(frame);
 }

@@ -7,12 +7,16 @@
 
 #include "src/app/QVCpaDelegate.h"
 
+#include <QtCore/QRectF>
 #include <QtCore/QString>
+#include <QtCore/QUrl>
 
 #include <functional>
 #include <memory>
 
 class BookModel;
+class EPub;
+class LocalUIImageView;
 class QObject;
 class RXTweetInfo;
 
@@ -125,6 +129,30 @@ public:
     virtual void unloadAudioPlayer() {}
     // The shelf's cover cache; a null picture until the shelf installs it.
     virtual platform::Image cachedBookCover(const QString& key) const;
+    // Binds the audio-track player to a book's own tracks (setupTrackListWithEpub); after it,
+    // audioTrackCount() counts them.
+    virtual void setupTrackListWithEpub(const std::shared_ptr<EPub>& epub) {}
+    // The player is playing (isPlaying), and the id of its current track ("" without one).
+    virtual bool isAudioTrackPlaying() const { return false; }
+    virtual QString currentAudioTrackID() const { return {}; }
+    // Plays the book's track with that id; stops the player.
+    virtual void playTrack(const QString& trackID) {}
+    virtual void stopAudioPlayer() {}
+    // The speaker icon of a track in a page (AudioPlayControlImgView), following the player;
+    // the default is a still picture view.
+    virtual std::unique_ptr<LocalUIImageView> makeAudioPlayControlImgView(const QRectF& frame,
+                                                                          const QString& trackID);
+
+    // ---- Microblog sharing (Sina Weibo) ----
+    // The microblog login is valid (isAuthValid).
+    virtual bool isSinaAuthValid() const { return false; }
+    // Starts the microblog login.
+    virtual void sinaLogIn() {}
+    // Posts the text with the picture and, when valid, the link.
+    virtual void shareContentToSinaWeibo(const QString& text, const platform::Image& image,
+                                         const QUrl& url) {}
+    // The type of the share under way, which decides the points it earns (setShareTpye).
+    virtual void setShareTpye(int shareType) {}
 
     // ---- Reading time for points (AcountScoreManager) ----
     // Minutes of reading that earn points; 0 or less while unknown.

@@ -1,60 +1,34 @@
 #pragma once
 // The search in the book over the real reading screen, for `reader --search` and the screenshot
-// entries: the screen made once for the open book and shown as the reading screen shows it (in
-// the slide panel on a tablet, presented in the app's navigation controller on a phone), and the
-// reading screen's answers to it — the page on screen, the jumps, the highlighted word and the
-// navigator laid over the page — until the reading screen answers them itself.
+// entries: the reading screen opens its own search panel (in the slide panel on a tablet,
+// presented in the app's navigation controller on a phone) and answers it; this only types
+// the word and chooses a result as a person would.
 
-#include "app/NKNavigationController.h"
-#include "app/RXRightSlide.h"
 #include "controller/bookshelf/read/ReadBookViewController.h"
-#include "epub/Chapter.h"
-#include "epub/ChapterPagesInfo.h"
-#include "platform/core/DeviceProfile.h"
-#include "platform/core/DispatchQueue.h"
 #include "reader-tools/FTSearchResult.h"
 #include "reader-tools/SearchInEpubVC.h"
-#include "reader-tools/SearchInEpubVCDelegate.h"
-#include "reader-tools/SearchResultNavigator.h"
 
 #include <QtCore/QPointer>
 
 namespace readertool {
 
-class SearchOverReader : public QObject, public SearchInEpubVCDelegate {
+class SearchOverReader : public QObject {
 public:
-    // The reading screen clears the highlighted word this long after the navigator goes.
-    static constexpr qint64 kClearHighlightDelayMs = 250;
-
     // Belongs to the reading screen.
     explicit SearchOverReader(ReadBookViewController* reader)
         : QObject(reader)
         , reader_(reader) {}
 
-    // The search screen, made on first use and kept while the book is open.
+    // The screen's search panel, opened once when it has none yet.
     SearchInEpubVC* screen() {
-        if (!screen_) {
-            screen_ = new SearchInEpubVC(reader_->epub());
-            screen_->setDelegate(this);
-            // Kept here: a presentation, or the slide panel, lets go of its page when it ends.
-            if (platform::DeviceProfile::current().isPad()) {
-                screen_->setParent(this);
-            } else {
-                navigation_ = new NKNavigationController(screen_);
-                navigation_->setParent(this);
-            }
+        if (!reader_->searchVC()) {
+            reader_->onTapSearchBtn();
         }
-        return screen_;
+        return reader_->searchVC();
     }
 
-    void show(bool animated) {
-        SearchInEpubVC* search = screen();
-        if (navigation_) {
-            reader_->presentViewController(navigation_, animated);
-        } else {
-            RXRightSlide::revealSlideVC(*reader_, search);
-        }
-    }
+    // Opens the panel as the top bar's search button does (always animated).
+    void show(bool /*animated*/) { reader_->onTapSearchBtn(); }
 
     // Types the word into the field and presses the keyboard's search key.
     void search(const QString& word) {
@@ -79,44 +53,8 @@ public:
         return false;
     }
 
-    // ---- SearchInEpubVCDelegate ----
-
-    void currentDisplayingRange(platform::TextRange& range, qint64& chapter) override {
-        chapter = reader_->curChapterID();
-        range = platform::TextRange{reader_->curOffsetInChapter(), 0};
-        if (const std::shared_ptr<Chapter> shown = reader_->curChapter()) {
-            const auto pages = shown->pagesInfo()->pagesRanges();
-            const qint64 page = reader_->curPageIdxInChapter();
-            if (page >= 0 && page < qint64(pages.size())) {
-                range = pages[size_t(page)];
-            }
-        }
-    }
-    void gotoChapterIdx(qint64 chapterIdx, qint64 offset, const QString& word) override {
-        SearchResultNavigator* navigator = screen()->resultNavigator();
-        navigator->setFrame(reader_->view()->bounds());
-        reader_->view()->addSubview(navigator);
-        reader_->scrollToPosition(chapterIdx, offset, false);
-        reader_->setHighlightWord(word);
-    }
-    void jumpToBookPositionWithChapterIdx(qint64 chapterIdx, qint64 offsetInChapter) override {
-        reader_->scrollToPosition(chapterIdx, offsetInChapter, false);
-    }
-    void revealSearchVC(SearchInEpubVC*) override { show(true); }
-    void searchResultNavigatorWillBeRemoved() override {
-        QPointer<ReadBookViewController> reader(reader_);
-        platform::DispatchQueue::after(kClearHighlightDelayMs, platform::DispatchQueue::main(),
-                                       [reader] {
-                                           if (reader) {
-                                               reader->setHighlightWord(QString());
-                                           }
-                                       });
-    }
-
 private:
     QPointer<ReadBookViewController> reader_;
-    QPointer<SearchInEpubVC> screen_;
-    QPointer<NKNavigationController> navigation_;
 };
 
 } // namespace readertool

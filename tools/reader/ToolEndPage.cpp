@@ -30,11 +30,14 @@ std::shared_ptr<BookModel> storeBook(bool trial) {
 }
 
 void openEndPage(ReadBookViewController* reader, const QString& kind) {
+    if (kind == u"document") {
+        // The book's own end screen, as the reading screen shows it after the last page.
+        reader->showReadBookEndVC();
+        return;
+    }
     std::shared_ptr<BookModel> book;
     if (kind == u"store" || kind == u"trial") {
         book = storeBook(kind == u"trial");
-    } else if (kind == u"document") {
-        book = reader->currentEbook();
     } else {
         QTextStream(stderr) << "reader: --end-page takes store, trial or document, not " << kind
                             << '\n';

@@ -403,11 +403,7 @@ platform::View* ReadBookViewController::preLoadPageView(int side) {
     }
     if (side == 1 && isLastPageOfBook()) {
         if (!endView_ && containerView_) {
-            // The end-of-book page proper comes with the book's end screen; until then a
-            // blank page in the theme's background ends the book.
-            endView_ = new platform::View(QRectF(QPointF(), containerView_->bounds().size()));
-            endView_->setBackgroundColor(ReaderManager::sharedManager().colorWithKey(
-                ReaderManager::ReaderColorKeyBackground));
+            endView_ = bookEndView(containerView_, ebookID());
             endView_->setParent(this);
         }
         return endView_;
@@ -535,6 +531,7 @@ void ReadBookViewController::didGoToNextPage() {
         isDisplayingCoverPage_ = false;
     } else if (isLastPageOfBook()) {
         isDisplayingEndPage_ = true;
+        onEndViewDidShow(contentContainer_, endView_);
     } else {
         if (bookCoverImgView_) {
             removeBookCoverPageView();

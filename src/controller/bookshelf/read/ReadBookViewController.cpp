@@ -168,6 +168,7 @@ void ReadBookViewController::didLoadEpub() {
     continueWithRemainChapter();
     setHasFinishedSetup(true);
     loadBookCover();
+    setupAudioTrack();
     setupReadAloudButton();
 }
 

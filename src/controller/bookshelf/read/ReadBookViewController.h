@@ -264,8 +264,8 @@ public:
     void setupTopNaviBarItems() override;
     // Without audio tracks of its own, the audio button reads the book aloud (first render).
     void setupReadAloudButton();
-    // The search screen comes with the book search; nothing yet.
-    virtual void onTapSearchBtn() {}
+    // Opens the search panel (category Content).
+    virtual void onTapSearchBtn();
 
     // ---- Page bookmarks (category Bookmarks) ----
 
@@ -524,6 +524,110 @@ public:
     // (NoteMenu: more declarations here.)
 
     // ---- Links, footnotes, attachments, audio, end page and search (category Content) ----
+
+    // Smallest touch areas: a link, a footnote, and the button around a linked picture.
+    static constexpr qreal kLinkMinimumHitSide = 25;
+    static constexpr qreal kFootnoteMinimumHitSide = 44;
+    static constexpr qreal kLinkedImageMinimumSide = 44;
+    // The picture of a footnote icon without a source of its own.
+    static constexpr char kFootnoteIconImageName[] = "icon_note.png";
+    // The picture share sheet.
+    static constexpr char kShareImageTitle[] = "分享图片";
+    static constexpr char kShareImageCancelTitle[] = "取消";
+    static constexpr char kShareToSinaTitle[] = "新浪微博";
+    static constexpr char kShareToWXTimelineTitle[] = "微信朋友圈";
+    static constexpr char kShareToWXSessionTitle[] = "微信好友";
+    static constexpr char kSinaImageTextFormat[] = "分享来自《%1》的图片 @Quiva阅读";
+    static constexpr char kWXImageTitleFormat[] = "Quiva阅读《%1》";
+    // A shared picture earns no points.
+    static constexpr int kImageShareType = 3;
+    static constexpr qint64 kWXTimelineChannel = 4;
+    static constexpr qint64 kWXSessionChannel = 5;
+    static constexpr int kWXTimelineScene = 1;
+    static constexpr int kWXSessionScene = 0;
+    static constexpr double kWXThumbQuality = 0.9;
+    // How long the searched word stays highlighted after the result navigator leaves.
+    static constexpr qint64 kSearchHighlightClearDelayMs = 250;
+
+    // A picture message to the messaging client.
+    struct WXImageMessage {
+        QString title;
+        QByteArray imageData;
+        QByteArray thumbData;
+        int scene = kWXSessionScene;
+    };
+
+    // The page views' link, footnote and attachment views.
+    unsigned answeredCalls() const override;
+    platform::View* attributedTextContentViewViewForLink(KXAttributedTextContentView* view,
+                                                         const QUrl& url, const QString& identifier,
+                                                         const QRectF& frame) override;
+    platform::View* attributedTextContentViewViewForFootnote(KXAttributedTextContentView* view,
+                                                             const QUrl& url,
+                                                             const QString& identifier,
+                                                             const QRectF& frame) override;
+    platform::View*
+    attributedTextContentViewViewForAttachment(KXAttributedTextContentView* view,
+                                               const std::shared_ptr<KXTextAttachment>& attachment,
+                                               const QRectF& frame) override;
+
+    // A link lights up (all its pieces) while it runs, until the next turn of the main queue.
+    void onLinkBtnTapped(platform::TapGestureRecognizer* recognizer);
+    // An audio control plays or stops its track; an ordinary link goes to jumpToNormalURL.
+    void linkPushed(class KXLinkButton* button);
+    void onFootnoteLinkBtnTapped(platform::TapGestureRecognizer* recognizer);
+    // Shows the footnote the link's fragment names in the chapter shown, in a popover.
+    void onFootnoteLinkBtnTouchUpInside(class KXLinkButton* button);
+
+    // The zoom view of the pictures in the pages, made on first use.
+    platform::ImageZoomView* imageZoomView();
+    // The picture's delegate calls of the zoom view.
+    platform::Image imageZoomViewImageForView(platform::ImageZoomView* zoomView,
+                                              platform::ImageView* view) override;
+    std::optional<QRectF> imageZoomViewFinalFrameForView(platform::ImageZoomView* zoomView,
+                                                         platform::ImageView* view) override;
+    platform::ViewController*
+    imageZoomViewParentViewController(platform::ImageZoomView* zoomView) override;
+    QUrl imageZoomViewMediaURLForView(platform::ImageZoomView* zoomView,
+                                      platform::ImageView* view) override;
+    void imageZoomViewWillShow(platform::ImageZoomView* zoomView,
+                               platform::ImageView* view) override;
+    void imageZoomViewSaveImage(platform::ImageZoomView* zoomView,
+                                const platform::Image& image) override;
+    // The share sheet: the microblog, and the messaging client's two when it is installed.
+    void imageZoomViewShareImage(platform::ImageZoomView* zoomView,
+                                 const platform::Image& image) override;
+    // The share sheet (a platform::BlockActionSheet) last shown, while it shows.
+    platform::View* imageShareSheet() const;
+    void shareImageToSina(const platform::Image& image);
+    // Sends the picture to the messaging client: channel 4 its moments, 5 a chat.
+    void shareToWx(const platform::Image& image, qint64 channel);
+    // The message shareToWx sends; none for another channel.
+    std::optional<WXImageMessage> wxImageMessage(const platform::Image& image,
+                                                 qint64 channel) const;
+
+    // The end screen (the base's), made on first access; it goes with its presentation.
+    class ReadBookEndVC* readEndVC();
+    // The page standing for the end of the book: blank in the theme's background.
+    platform::View* bookEndView(platform::View* pageView, qint64 ebookEntityID);
+    // The end page came into view: position and reading session saved, the end screen shown.
+    void onEndViewDidShow(EpubContentViewContainer* container, platform::View* endView);
+    // Shows the end screen over the last page, unless one shows or another screen covers
+    // the reader.
+    void showReadBookEndVC();
+
+    // Binds the audio-track player to the book; with tracks, the audio button lists them.
+    void setupAudioTrack();
+    // The audio-track list as a form sheet, once the book has loaded.
+    void onTapAudioControlBtn();
+
+    // The search panel, made on first use and kept with its results.
+    class SearchInEpubVC* searchVC() const;
+    // What the search panel asks of the screen.
+    void revealSearchVC(class SearchInEpubVC* searchVC);
+    void currentDisplayingRange(platform::TextRange& range, qint64& chapter);
+    void gotoChapterIdx(qint64 chapterIdx, qint64 offset, const QString& wordToHighlight);
+    void searchResultNavigatorWillBeRemoved();
 
     // (Content: declarations here.)
 
@@ -807,6 +911,29 @@ private:
     std::shared_ptr<BookNoteItem> currentOpNote_;
 
     // (NoteMenu: private state here.)
+
+    // ---- Content ----
+    // A link button over `frame` with its tap handler.
+    class KXLinkButton*
+    makeLinkButton(const QUrl& url, const QString& identifier, const QRectF& frame,
+                   qreal minimumHitSide,
+                   void (ReadBookViewController::*onTap)(platform::TapGestureRecognizer*));
+    // The picture of an attachment's view, from its file when there is one.
+    void loadAttachmentPicture(class LocalUIImageView* imageView,
+                               const std::shared_ptr<KXTextAttachment>& attachment);
+    // Puts a linked picture in a button of at least the smallest touch size around it.
+    platform::View* linkedImageButton(KXAttributedTextContentView* view,
+                                      const std::shared_ptr<KXTextAttachment>& attachment,
+                                      LocalUIImageView* imageView, const QRectF& frame);
+    // The phone's navigation controller of the search panel, kept with it.
+    QPointer<platform::NavigationController> searchNavi_;
+    QPointer<platform::ImageZoomView> imageZoomView_;
+    QPointer<platform::View> imageShareSheet_;
+    QPointer<class ReadBookEndVC> readEndVC_;
+    QPointer<class SearchInEpubVC> searchVC_;
+    // Hand the search panel's and the footnote popup's calls to the screen.
+    QPointer<class ReadBookSearchDelegate> searchDelegate_;
+    QPointer<class ReadBookFootnoteDelegate> footnoteDelegate_;
 
     // (Content: private state here.)
 
