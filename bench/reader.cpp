@@ -5,6 +5,9 @@
 // A generated book whose first chapter is long (about 1 MB of text) reports the first page
 // drawn from the first part of that chapter's text, and in counted_ms the moment the same page
 // is shown from the whole text once the chapter's first pages are counted.
+// notes-page/<book>/<device>: the shown page carrying 500 notes, 250 of the reader's and 250 of
+// five imported authors, half of them with text: its marks and tip buttons built and the page
+// painted. Target: under 8 ms.
 //
 //   bench_reader [BOOK.epub ...] [--device phone|tablet] [benchmark options]
 //
@@ -20,6 +23,7 @@
 #include "data/Document.h"
 #include "data/EBookReadProgress.h"
 #include "epub/Chapter.h"
+#include "notes/BookNoteItem.h"
 #include "platform/core/DeviceProfile.h"
 
 #include <QtCore/QElapsedTimer>
@@ -151,6 +155,75 @@ void longChapterFirstPage(benchmark::State& state, const QString& path) {
     state.counters["counted_ms"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
 }
 
+constexpr int kNotesOnPage = 500;
+constexpr int kImportedAuthors = 5;
+
+// A note of the chapter over its characters [start, start + length).
+std::shared_ptr<BookNoteItem> noteOver(Chapter& chapter, qint64 start, qint64 length) {
+    auto note = BookNoteItem::initWithEbookID(1, QStringLiteral("bench"));
+    const platform::TextRange from = chapter.paraPositionWithOffsetInChapter(start);
+    const platform::TextRange to = chapter.paraPositionWithOffsetInChapter(start + length);
+    note->setChapterID(chapter.chapterIndex());
+    note->setStartParaIdx(quint64(from.location));
+    note->setStartOffsetInPara(quint64(from.length));
+    note->setEndParaIdx(quint64(to.location));
+    note->setEndOffsetInPara(quint64(to.length));
+    return note;
+}
+
+// Spreads the notes over the shown page: short ones, each a few characters after the last,
+// round the page again when they reach its end (so some overlap and merge), every other one
+// with text.
+void putNotesOnShownPage(ReadBookViewController* screen) {
+    const std::shared_ptr<Chapter> chapter = screen->curChapter();
+    const platform::TextRange page = chapter->getRangeWithPageIdx(screen->curPageIdxInChapter());
+    const qint64 span = std::max<qint64>(page.length - 12, 1);
+    for (int i = 0; i < kNotesOnPage; ++i) {
+        const bool imported = i % 2 == 1;
+        auto note = noteOver(*chapter, page.location + (qint64(i) * 5) % span, 4 + i % 7);
+        note->setNoteID(qint32(i + 1));
+        if (i % 4 < 2) {
+            note->setNoteContent(QStringLiteral("A thought about these words."));
+        }
+        if (imported) {
+            note->setSkinType(1);
+            note->setIsImported(true);
+            chapter->importedNotes()[QString::number(i % kImportedAuthors)].push_back(note);
+        } else {
+            chapter->notes().push_back(note);
+        }
+    }
+}
+
+void notesPage(benchmark::State& state, const QString& path) {
+    ReadBookViewController* screen = openAndPaint(import(path));
+    putNotesOnShownPage(screen);
+    RXAttribtedTextView* page = screen->pageView(1);
+    const std::shared_ptr<Chapter> chapter = screen->curChapter();
+    const qint64 pageIdx = screen->curPageIdxInChapter();
+    QImage image(page->bounds().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    size_t marks = 0;
+    size_t buttons = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        page->updateNoteSelectionRangesWithChapter(chapter, pageIdx);
+        QPainter painter(&image);
+        page->render(painter);
+        painter.end();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        marks = page->noteSelectionRanges().size();
+        buttons = page->noteBtns().size();
+        state.PauseTiming();
+        // The buttons of the last build go, as they would between two pages.
+        readerbench::pump();
+        state.ResumeTiming();
+    }
+    state.counters["marks"] = double(marks);
+    state.counters["tip_buttons"] = double(buttons);
+    close(screen);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +284,16 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
+    const QString notesBook = books.front();
+    benchmark::RegisterBenchmark(
+        QString(QStringLiteral("notes-page/") + QFileInfo(notesBook).completeBaseName() +
+                QLatin1Char('/') + device)
+            .toStdString()
+            .c_str(),
+        [notesBook](benchmark::State& state) { notesPage(state, notesBook); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(50);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     readerbench::sharedStage().reset();

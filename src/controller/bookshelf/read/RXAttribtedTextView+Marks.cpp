@@ -1,13 +1,21 @@
-// The mark drawing routine of a book page: note underlines and the selection fill, line by
-// line over a range of characters, and the page's two drawing layers.
+// The note marks of a book page and the mark drawing routine: how a chapter's notes become the
+// marks of one page, the tip buttons beside the marks with note text, the look-ups of a tap on
+// a mark, and the underlines and the selection fill, drawn line by line into the page's two
+// drawing layers.
 
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 
+#include "controller/bookshelf/read/NotePageLocationInfo.h"
 #include "controller/bookshelf/read/PageMarkLayer.h"
+#include "controller/bookshelf/read/RXNoteTipButton.h"
+#include "epub/Chapter.h"
 #include "epub/layout/KXCoreTextLayoutFrame.h"
+#include "notes/BookNoteItem.h"
+#include "platform/core/DeviceProfile.h"
 
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,6 +26,15 @@ constexpr qint64 kOwnNoteStyle = 1;
 constexpr qint64 kSelectionStyle = 2;
 constexpr qint64 kImportedNoteStyle = 4;
 constexpr double kUnderlineOffset = 5;
+// The skin of other readers' notes.
+constexpr qint32 kImportedSkin = 1;
+// Tip buttons: their size, and how far in from the right inset they sit (at least the
+// smallest distance from the page's right edge).
+constexpr double kTipWidth = 44;
+constexpr double kTipHeight = 30;
+constexpr double kTipInsetPhone = 11;
+constexpr double kTipInsetPad = 8;
+constexpr double kTipMinDistance = 29;
 
 double floorf32(double value) {
     return double(std::floor(float(value)));
@@ -72,8 +89,212 @@ void RXAttribtedTextView::refreshNotesLayer() {
     }
 }
 
-void RXAttribtedTextView::drawNoteUnderline(QPainter*) {
-    // The page holds no note marks until the notes screen gives it some.
+// ---- Marks of a page ----
+
+void RXAttribtedTextView::updateNoteSelectionRangesWithChapter(
+    const std::shared_ptr<Chapter>& chapter, qint64 pageIdx) {
+    NoteMarks marks;
+    if (chapter) {
+        marks = noteRangeInfosWithNotes(chapter->notes(), *chapter, pageIdx, {});
+        NoteMarks imported;
+        for (const auto& [author, notes] : chapter->importedNotes()) {
+            imported = noteRangeInfosWithNotes(notes, *chapter, pageIdx, std::move(imported));
+        }
+        marks.insert(marks.end(), imported.begin(), imported.end());
+        std::stable_sort(marks.begin(), marks.end(),
+                         [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
+    }
+    currentHighLightBtn_ = nullptr;
+    noteSelectionRanges_ = std::move(marks);
+    refreshNoteLayerButtons();
+    refreshNotesLayer();
+}
+
+RXAttribtedTextView::NoteMarks RXAttribtedTextView::noteRangeInfosWithNotes(
+    const std::vector<std::shared_ptr<BookNoteItem>>& notes, Chapter& chapter,
+    qint64 pageIdxInChapter, NoteMarks preRangesInfos) {
+    NoteMarks result = std::move(preRangesInfos);
+    const platform::TextRange page = chapter.getRangeWithPageIdx(pageIdxInChapter);
+    const qint64 pl = page.location;
+    const qint64 pn = page.length;
+    const qint64 pageLast = pl + pn - 1;
+    for (const std::shared_ptr<BookNoteItem>& note : notes) {
+        if (!note || (note->startParaIdx() == note->endParaIdx() &&
+                      note->startOffsetInPara() == note->endOffsetInPara())) {
+            continue;
+        }
+        const qint64 s = chapter.offsetInChapterWithPara(qint64(note->startParaIdx()),
+                                                         qint64(note->startOffsetInPara()), false);
+        if (s == Chapter::kNotFound) {
+            continue;
+        }
+        const qint64 e = chapter.offsetInChapterTrimParaNewlineEnd(
+            qint64(note->endParaIdx()), qint64(note->endOffsetInPara()), true);
+        if (e < s) {
+            continue;
+        }
+        const qint64 sp = chapter.getPageIdxWithOffset(s);
+        const qint64 ep = chapter.getPageIdxWithOffset(e);
+        // The note's part of this page, relative to the page start; its end is exclusive.
+        qint64 loc = 0;
+        qint64 len = 0;
+        if (sp == pageIdxInChapter) {
+            loc = s - pl;
+            len = ep == pageIdxInChapter ? e - s : pn - loc;
+        } else if (ep == pageIdxInChapter) {
+            len = e - pl;
+        } else if (s < pl && e > pageLast) {
+            len = pn;
+        }
+        if (loc + len == 0) {
+            continue;
+        }
+        const platform::TextRange range{qsizetype(loc), qsizetype(len)};
+        if (const auto mark = overlappingNotePage(range, result)) {
+            mark->addNote(note, range);
+        } else {
+            result.push_back(std::make_shared<NotePageLocationInfo>(note, range));
+        }
+    }
+    return result;
+}
+
+std::shared_ptr<NotePageLocationInfo>
+RXAttribtedTextView::overlappingNotePage(platform::TextRange range, const NoteMarks& arr) {
+    const qsizetype loc = range.location;
+    const qsizetype c = range.end();
+    for (const std::shared_ptr<NotePageLocationInfo>& mark : arr) {
+        const qsizetype ml = mark->rangeInPage().location;
+        const qsizetype me = mark->rangeInPage().end();
+        const bool markHoldsRange = loc >= ml && c <= me;
+        const bool runsPastMark = ml < loc && loc < me && me < c;
+        const bool endsInsideMark = loc < ml && ml < c && c < me;
+        const bool rangeHoldsMark = ml >= loc && me <= c;
+        if (markHoldsRange || runsPastMark || endsInsideMark || rangeHoldsMark) {
+            return mark;
+        }
+    }
+    return nullptr;
+}
+
+void RXAttribtedTextView::removeNoteButtons() {
+    for (const QPointer<RXNoteTipButton>& button : noteBtns_) {
+        if (button) {
+            button->removeFromSuperview();
+            button->deleteLater();
+        }
+    }
+    noteBtns_.clear();
+}
+
+void RXAttribtedTextView::clearNoteMarks() {
+    noteSelectionRanges_.clear();
+    currentHighLightBtn_ = nullptr;
+    removeNoteButtons();
+    refreshNotesLayer();
+}
+
+// ---- Tip buttons ----
+
+void RXAttribtedTextView::refreshNoteLayerButtons() {
+    if (!isContentReady_) {
+        return;
+    }
+    removeNoteButtons();
+    const double right = contentView_->edgeInsets().right;
+    const double inset =
+        right + (platform::DeviceProfile::current().isPad() ? kTipInsetPad : kTipInsetPhone);
+    const double x = bounds().width() - std::max(inset, kTipMinDistance);
+    std::vector<double> tops;
+    for (const std::shared_ptr<NotePageLocationInfo>& mark : noteSelectionRanges_) {
+        if (!mark->hasNoteContent()) {
+            continue;
+        }
+        const QRectF g = frameOfCharacterAtIndex(mark->rangeInPage().location);
+        if (KXRectIsNull(g)) {
+            continue;
+        }
+        // Centred on the first character's box; below any button already there.
+        double y = g.y() + (g.height() - kTipHeight) * 0.5;
+        for (const double by : tops) {
+            if ((by <= y && y <= by + kTipHeight) || (y <= by && by <= y + kTipHeight)) {
+                y = by + kTipHeight;
+            }
+        }
+        const double top = double(std::round(float(y)));
+        tops.push_back(top);
+        auto* button = new RXNoteTipButton(QRectF(x, top, kTipWidth, kTipHeight));
+        button->setNoteItem(mark->belongedNote());
+        button->setNoteRangeInfo(mark);
+        button->addTarget(this, &RXAttribtedTextView::onTapNoteTipBtn,
+                          platform::Control::TouchUpInside);
+        addSubview(button);
+        noteBtns_.emplace_back(button);
+    }
+}
+
+void RXAttribtedTextView::onTapNoteTipBtn(RXNoteTipButton* button) {
+    currentHighLightBtn_ = button;
+    refreshNotesLayer();
+    if (RXAttribtedTextViewDelegate* listener = delegate()) {
+        listener->onNoteTipBtnPressed(button);
+    }
+}
+
+// ---- Look-ups for taps ----
+
+std::shared_ptr<NotePageLocationInfo>
+RXAttribtedTextView::noteLocationInfoContainsPoint(QPointF point) {
+    const qint64 index = getGlyIdxInPoint(point, false);
+    if (index < 0) {
+        return nullptr;
+    }
+    std::shared_ptr<NotePageLocationInfo> found;
+    for (const std::shared_ptr<NotePageLocationInfo>& mark : noteSelectionRanges_) {
+        if (!mark->rangeInPage().contains(index)) {
+            continue;
+        }
+        // Where an own mark and an imported one lie on the same words, the own mark wins.
+        if (!(found && mark->isImported())) {
+            found = mark;
+        }
+    }
+    return found;
+}
+
+QRectF RXAttribtedTextView::noteRect(const BookNoteItem& note) {
+    for (auto mark = noteSelectionRanges_.rbegin(); mark != noteSelectionRanges_.rend(); ++mark) {
+        const std::shared_ptr<BookNoteItem> first = (*mark)->belongedNote();
+        if (first && first->noteID() == note.noteID()) {
+            return rectForRange((*mark)->rangeInPage());
+        }
+    }
+    return QRectF();
+}
+
+// ---- Drawing ----
+
+void RXAttribtedTextView::drawNoteUnderline(QPainter* context) {
+    // The routine leaves its end points in the selection anchors; the handles of a selection
+    // shown meanwhile must not move to a note's ends.
+    const QPointF startOrigin = startOrigin_;
+    const QPointF endOrigin = endOrigin_;
+    const double startSize = selectStartFontSize_;
+    const double endSize = selectEndFontSize_;
+    const bool calculated = hasCaculatedSelectFrame_;
+    for (const std::shared_ptr<NotePageLocationInfo>& mark : noteSelectionRanges_) {
+        const platform::TextRange range = mark->rangeInPage();
+        const std::shared_ptr<BookNoteItem> note = mark->belongedNote();
+        const qint64 style =
+            note && note->skinType() == kImportedSkin ? kImportedNoteStyle : kOwnNoteStyle;
+        drawSelection(context, style, range.location, range.end() - 1);
+    }
+    startOrigin_ = startOrigin;
+    endOrigin_ = endOrigin;
+    selectStartFontSize_ = startSize;
+    selectEndFontSize_ = endSize;
+    hasCaculatedSelectFrame_ = calculated;
+    currentHighLightBtn_ = nullptr;
 }
 
 double RXAttribtedTextView::underlineOffsetY(qint64) {

@@ -206,6 +206,7 @@ void RXAttribtedTextView::resetContent(
     chapterIdx_ = chapterIdx;
     offsetInChapter_ = offset;
     clearSelection();
+    clearNoteMarks();
     for (const QPointer<platform::View>& view : extraViews_) {
         if (view) {
             view->removeFromSuperview();
@@ -367,6 +368,7 @@ void RXAttribtedTextView::getAttributedStringThemed() {
             }
             self->setAttributedString(themed.get());
             self->isContentReady_ = true;
+            self->refreshNoteLayerButtons();
             self->refreshNotesLayer();
         });
     });

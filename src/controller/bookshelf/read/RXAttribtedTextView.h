@@ -14,6 +14,7 @@
 
 #include "controller/bookshelf/read/PageMarkLayer.h"
 #include "controller/bookshelf/read/RXAttribtedTextViewDelegate.h"
+#include "controller/bookshelf/read/RXNoteTipButton.h"
 #include "epub/layout/KXAttributedTextContentView.h"
 #include "notes/BookMarkImageView.h"
 #include "platform/core/EdgeInsets.h"
@@ -35,9 +36,12 @@
 #include <optional>
 #include <vector>
 
+class BookNoteItem;
+class Chapter;
 class KXCoreTextLayoutFrame;
 class KXCoreTextLayoutLine;
 class NoteLayerDelegate;
+class NotePageLocationInfo;
 
 class RXAttribtedTextView : public ReaderBaseView, public KXAttributedTextContentViewDelegate {
     Q_OBJECT
@@ -235,7 +239,35 @@ public:
     platform::View* noteLayer() const;
     platform::View* selectionLayer() const;
     void refreshNotesLayer();
-    // Draws the page's note marks (the notes screen fills the marks; none yet).
+
+    using NoteMarks = std::vector<std::shared_ptr<NotePageLocationInfo>>;
+    // The page's note marks, sorted by start.
+    const NoteMarks& noteSelectionRanges() const { return noteSelectionRanges_; }
+    // The tip buttons beside the marks that carry note text, in mark order.
+    const std::vector<QPointer<RXNoteTipButton>>& noteBtns() const { return noteBtns_; }
+    // The tip button pressed last, until the note layer draws again.
+    RXNoteTipButton* currentHighLightBtn() const { return currentHighLightBtn_; }
+    // The marks of the chapter's own notes, then of its imported notes (every imported author
+    // merged together, never with the own ones), on the chapter's page `pageIdx`; then the tip
+    // buttons and the note layer follow.
+    void updateNoteSelectionRangesWithChapter(const std::shared_ptr<Chapter>& chapter,
+                                              qint64 pageIdx);
+    // The parts of the notes that lie on the chapter's page, appended to `preRangesInfos`: a
+    // note that overlaps a mark there merges into it.
+    static NoteMarks
+    noteRangeInfosWithNotes(const std::vector<std::shared_ptr<BookNoteItem>>& notes,
+                            Chapter& chapter, qint64 pageIdxInChapter, NoteMarks preRangesInfos);
+    // The first mark the range overlaps (touching is no overlap); null when none.
+    static std::shared_ptr<NotePageLocationInfo> overlappingNotePage(platform::TextRange range,
+                                                                     const NoteMarks& arr);
+    // Rebuilds the tip buttons (none before the themed string is in the text view).
+    void refreshNoteLayerButtons();
+    void onTapNoteTipBtn(RXNoteTipButton* button);
+    // The mark under a point (an own mark wins over an imported one); null when none.
+    std::shared_ptr<NotePageLocationInfo> noteLocationInfoContainsPoint(QPointF point);
+    // The rectangle of the last mark whose first note is `note` (by local id); empty when none.
+    QRectF noteRect(const BookNoteItem& note);
+    // Draws the page's note marks: own notes solid green, imported notes dotted grey.
     void drawNoteUnderline(QPainter* context);
     // The mark drawing routine: draws characters s to e (inclusive) in a mark style.
     void drawSelection(QPainter* context, qint64 style, qint64 strStartIdx, qint64 strEndIdx);
@@ -281,6 +313,10 @@ private:
     QRectF characterBoxInLine(const KXCoreTextLayoutLine& line, qint64 index) const;
     // The chapter title in the label, in traditional characters when the reader shows those.
     void showChapterTitle();
+    // New content: no marks and no tip buttons until the container gives the page its notes.
+    void clearNoteMarks();
+    // Takes the tip buttons off the page.
+    void removeNoteButtons();
 
     platform::WeakDelegate<RXAttribtedTextViewDelegate> delegate_;
     std::shared_ptr<const platform::AttributedString> originalAttributedString_;
@@ -289,6 +325,9 @@ private:
     QPointer<PageMarkLayer> noteLayer_;
     QPointer<PageMarkLayer> selectionLayer_;
     std::unique_ptr<NoteLayerDelegate> noteLayerDelegate_;
+    NoteMarks noteSelectionRanges_;
+    std::vector<QPointer<RXNoteTipButton>> noteBtns_;
+    QPointer<RXNoteTipButton> currentHighLightBtn_;
     QPointer<platform::Label> pageLbl_;
     QPointer<platform::Label> chapterLbl_;
     QPointer<platform::Label> bookLbl_;

@@ -335,7 +335,8 @@ void ReadBookViewController::readerNote_didRemoveImportNotes(
 }
 
 void ReadBookViewController::setNeedsDisplayNotes(qint64 chapterID) {
-    hideNoteCard();
+    deselectAll();
+    hideNoteStickPopover();
     if (chapterID < 0 || chapterID != curChapterID()) {
         return;
     }
@@ -343,13 +344,21 @@ void ReadBookViewController::setNeedsDisplayNotes(qint64 chapterID) {
 }
 
 void ReadBookViewController::setNeedsDisplayNotesAll() {
+    deselectAll();
     refreshPageViewsNotes();
 }
 
 void ReadBookViewController::refreshPageViewsNotes() {
+    const std::shared_ptr<EPub> book = epub();
+    if (!book) {
+        return;
+    }
     for (const QPointer<RXAttribtedTextView>& page : pageViews_) {
-        if (page) {
-            page->refreshNotesLayer();
+        const std::shared_ptr<Chapter> chapter =
+            page ? book->chapterWithChapterID(page->chapterIdx()) : nullptr;
+        if (chapter) {
+            page->updateNoteSelectionRangesWithChapter(
+                chapter, chapter->getPageIdxWithOffset(qint64(page->offsetInChapter())));
         }
     }
 }

@@ -17,13 +17,12 @@
 namespace {
 
 constexpr char kNoNetworkText[] = "网络未连接，请检查网络连接";
-// The HUD's durations have no effect; the messages are timed by their text.
-constexpr double kHudDuration = 1.5;
+constexpr double kHudDuration = 1.0;
 
 } // namespace
 
 BookStickNoteViewController* ReadBookViewController::noteCard() const {
-    return noteCard_;
+    return noteStickPopover_ && noteStickPopover_->isPopoverVisible() ? noteCard_.data() : nullptr;
 }
 
 void ReadBookViewController::setNoteCard(BookStickNoteViewController* card) {
@@ -31,10 +30,8 @@ void ReadBookViewController::setNoteCard(BookStickNoteViewController* card) {
 }
 
 void ReadBookViewController::hideNoteCard() {
-    BookStickNoteViewController* card = noteCard_;
-    noteCard_ = nullptr;
-    if (card && card->presentingViewController()) {
-        card->presentingViewController()->dismissViewControllerAnimated(false);
+    if (noteStickPopover_ && noteStickPopover_->isPopoverVisible()) {
+        noteStickPopover_->dismissPopoverAnimated(false);
     }
 }
 
@@ -53,17 +50,19 @@ ReadBookViewController::userForPoppedNote(const std::shared_ptr<BookNoteItem>& n
 
 void ReadBookViewController::deleteNote(const std::shared_ptr<BookNoteItem>& note) {
     const std::shared_ptr<Chapter> chapter = note ? chapterOfNote(*note) : nullptr;
+    // The note leaves its chapter only once the database has let it go.
     if (!chapter || !RXDBManager::sharedInstance().deleteNoteFromDatabase(note->noteID())) {
         return;
     }
     chapter->removeBookNote(*note);
-    setNeedsDisplayNotes(chapter->chapterIndex());
+    refreshPageViewsNotes();
     didChangeNote(note, true);
 }
 
 bool ReadBookViewController::deletePoppedNote(const std::shared_ptr<BookNoteItem>& note) {
-    deleteNote(note);
-    hideNoteCard();
+    currentOpNote_ = note;
+    deleteNote(static_cast<QObject*>(nullptr));
+    hideNoteStickPopover();
     return true;
 }
 
@@ -76,24 +75,26 @@ bool ReadBookViewController::changePoppedNotePublicProperty(
         // Said, and the change goes on: the sync sends it once the network is back.
         RXExtention::showErrorWithStatusDuration(QString::fromUtf8(kNoNetworkText), kHudDuration);
     }
+    currentOpNote_ = note;
     note->setAllowedToShare(!note->allowedToShare());
     note->setUpdateDt(platform::Clock::current().now());
     readerNote_saveNoteToDatabase(note);
-    if (BookStickNoteViewController* card = noteCard_) {
-        card->updateNote(note, card->currentShowIndex());
+    if (BookStickNoteViewController* card = noteCard()) {
+        card->updateNote(note, quint64(card->currentShowIndex()));
     }
     didChangeNote(note, false);
     return true;
 }
 
 bool ReadBookViewController::editPoppedNote(const std::shared_ptr<BookNoteItem>& note) {
-    hideNoteCard();
-    showAddNewNoteModifyPopup(note, {});
+    hideNoteStickPopover();
+    currentOpNote_ = note;
+    modifyNoteContent(nullptr);
     return true;
 }
 
 bool ReadBookViewController::viewPoppedNoteAsTweet(const std::shared_ptr<BookNoteItem>& note) {
-    hideNoteCard();
+    hideNoteStickPopover();
     // The note's community post is known by its guid once the note is on the server.
     if (!note || note->noteServerID() < 1 || note->guid().isEmpty()) {
         return true;

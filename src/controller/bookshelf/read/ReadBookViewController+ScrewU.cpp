@@ -3,6 +3,7 @@
 
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
+#include "controller/bookshelf/read/NotePageLocationInfo.h"
 #include "controller/bookshelf/read/PagesinfoCaculateProgressView.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/RXEpubPageViewController.h"
@@ -12,11 +13,13 @@
 #include "epub/Chapter.h"
 #include "epub/ChapterPagesInfo.h"
 #include "epub/NSMutableAttributedStringCopyWithLayoutObject.h"
+#include "notes/BookNoteItem.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/Application.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/LongPressGestureRecognizer.h"
+#include "platform/views/MenuController.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/SwipeGestureRecognizer.h"
 #include "platform/views/TapGestureRecognizer.h"
@@ -425,6 +428,7 @@ void ReadBookViewController::loadContentsAndMarksOfTextView(RXAttribtedTextView*
         chapter->chapterIndex(), quint64(range.location),
         std::make_shared<const platform::AttributedString>(chapter->getRenderAttrStr(range)),
         displayedPageInBook() + pageOffset + 1);
+    view->updateNoteSelectionRangesWithChapter(chapter, pageIdx);
     markBookmarks(view, chapter, range);
 }
 
@@ -585,6 +589,50 @@ void ReadBookViewController::didGoToPreviousPage() {
 
 void ReadBookViewController::handleContentTapGesture(platform::TapGestureRecognizer* recognizer) {
     if (recognizer->state() != platform::GestureRecognizer::Recognized || !containerView_) {
+        return;
+    }
+    // The rules before the zones read the point on the page shown (or on the cover).
+    RXAttribtedTextView* page = pageViews_[1];
+    platform::View* tapped = bookCoverImgView_ && isDisplayingCoverPage_
+                                 ? static_cast<platform::View*>(bookCoverImgView_)
+                                 : static_cast<platform::View*>(page);
+    const QPointF onPage = tapped ? recognizer->locationInView(tapped) : QPointF();
+    if (isSelecting()) {
+        if (page && page->isLocationSelected(onPage)) {
+            showTextSelectionBtns();
+        } else {
+            deselectAll();
+        }
+        return;
+    }
+    if (noteStickPopover_ && noteStickPopover_->isPopoverVisible()) {
+        hideNoteStickPopover();
+        if (page) {
+            page->refreshNotesLayer();
+        }
+    }
+    // A tap while the note menu's note is set only lets it go.
+    if (currentOpNote_) {
+        currentOpNote_.reset();
+        return;
+    }
+    platform::MenuController& menu = platform::MenuController::sharedMenuController();
+    if (menu.isMenuVisible()) {
+        menu.setMenuVisible(false, true);
+    }
+    // The marks of the page hidden under the cover are not under the finger.
+    if (const std::shared_ptr<NotePageLocationInfo> info =
+            page && tapped == page ? page->noteLocationInfoContainsPoint(onPage) : nullptr;
+        info && !info->notes().empty() && info->notes().front()) {
+        const std::shared_ptr<BookNoteItem> note = info->notes().front();
+        const QRectF rect = page->noteRect(*note);
+        if (!rect.isEmpty()) {
+            if (info->isImported()) {
+                showNoteStickPopover(info);
+            } else {
+                showNoteActionsMenu(note, rect);
+            }
+        }
         return;
     }
     const QPointF point = recognizer->locationInView(containerView_);

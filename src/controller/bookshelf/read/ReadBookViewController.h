@@ -521,6 +521,20 @@ public:
     // A page's note tip button: the card for its place.
     void onNoteTipBtnPressed(platform::Button* button) override;
 
+    // The action names of the note menu's and the share channel menu's items.
+    static constexpr char kModifyNoteContentAction[] = "modifyNoteContent:";
+    static constexpr char kChooseShareChannelAction[] = "chooseShareChannel:";
+    static constexpr char kCopyNoteQuoteAction[] = "copyNoteQuote:";
+    static constexpr char kDeleteNoteAction[] = "deleteNote:";
+    static constexpr char kMarkNotePublicAction[] = "markNotePublic:";
+    static constexpr char kShareNoteToSinaAction[] = "shareNoteToSina:";
+    static constexpr char kShareNoteToWXAction[] = "shareNoteToWX:";
+    static constexpr char kShareNoteToWXCircleAction[] = "shareNoteToWXCircle:";
+    // The wait before the community share of a note made public is announced.
+    static constexpr qint64 kSharedToCommunityDelayMs = 800;
+    // The popover of the note card; it stays held after a dismissal until the next card.
+    platform::PopoverPresenter* noteStickPopover() const { return noteStickPopover_; }
+
     // (NoteMenu: more declarations here.)
 
     // ---- Links, footnotes, attachments, audio, end page and search (category Content) ----
@@ -909,6 +923,17 @@ private:
 
     // ---- Note menu ----
     std::shared_ptr<BookNoteItem> currentOpNote_;
+
+    QPointer<platform::PopoverPresenter> noteStickPopover_;
+    // Asks for a login (logged out and online), else says why the notes cannot sync.
+    void tellWhyNotesCannotSync();
+    // The note public, saved and synced.
+    void makeNotePublic(const std::shared_ptr<BookNoteItem>& note);
+    // Shares currentOpNote on a channel, made public first; then clears it.
+    void shareCurrentOpNote(qint64 channel);
+    // The edit menu with these items at a rectangle of page view 1.
+    void showMenuItems(const std::vector<platform::MenuItem>& items, const QRectF& rect,
+                       bool hideFirst);
 
     // (NoteMenu: private state here.)
 
