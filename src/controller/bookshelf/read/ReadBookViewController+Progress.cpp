@@ -247,6 +247,7 @@ void ReadBookViewController::jumpToReadProgress(
     if (!progress || !book) {
         return;
     }
+    hideGiftMessageView();
     setDontAutoHideBars(true);
     const bool isRemote = progress == remoteReadProgress();
     std::shared_ptr<Chapter> chapter;

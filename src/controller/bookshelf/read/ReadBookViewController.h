@@ -291,7 +291,6 @@ public:
 
     // ---- Gift page and the end of a trial (category Gift) ----
 
-    static constexpr char kCannotJumpText[] = "无法跳转到该位置";
     static constexpr char kTrialEndedTitle[] = "试读已结束";
     static constexpr char kTrialEndedMessage[] = "试读已结束,请购买完整版以继续阅读";
     static constexpr char kTrialEndedCancelTitle[] = "取消";
