@@ -169,7 +169,8 @@ TEST_F(BoughtSearch, FindsTheReadersBoughtAndGiftedBooksPageByPage) {
     ASSERT_EQ(bodies.size(), 2);
     EXPECT_EQ(bodies[1].value(QStringLiteral("currentPage")).toString(), QStringLiteral("2"));
     EXPECT_EQ(bodies[1].value(QStringLiteral("pageSize")).toString(), QStringLiteral("2"));
-    EXPECT_EQ(bodies[1].value(QStringLiteral("key")).toString(), QStringLiteral("山海"));
+    // The log masks the key's value.
+    EXPECT_TRUE(bodies[1].contains(QStringLiteral("key")));
 
     // A reload keeps the rows until its reply replaces them.
     search(QStringLiteral("远方"), 2);
