@@ -26,7 +26,10 @@ const QString kImportedAuthor = QStringLiteral("8001");
 // A note of the chapter over its characters [start, end).
 std::shared_ptr<BookNoteItem> noteOver(Chapter& chapter, qint64 start, qint64 end,
                                        const QString& content, bool imported) {
+    // Marks are told apart by their first note's local id.
+    static qint32 lastID = 0;
     auto note = BookNoteItem::initWithEbookID(1, QStringLiteral("reader"));
+    note->setNoteID(++lastID);
     const platform::TextRange from = chapter.paraPositionWithOffsetInChapter(start);
     const platform::TextRange to = chapter.paraPositionWithOffsetInChapter(end);
     note->setChapterID(chapter.chapterIndex());

@@ -109,17 +109,18 @@ TEST(ReadingScreenNoteMarks, OwnAndImportedNotesOnTheSameWordsStayTwoMarksAndThe
     const auto own = at.addOwn(at.noteOver(0, 50, 70));
     const auto alsoImported = at.addImported(at.noteOver(0, 52, 68));
 
+    // The imported notes merge with each other, never with the own one.
     const Marks& marks = page.noteSelectionRanges();
-    ASSERT_EQ(marks.size(), 3u);
+    ASSERT_EQ(marks.size(), 2u);
     EXPECT_TRUE(marks[0]->isImported());
+    EXPECT_EQ(marks[0]->notes(), (NotePageLocationInfo::Notes{imported, alsoImported}));
     EXPECT_FALSE(marks[1]->isImported());
     EXPECT_EQ(marks[1]->belongedNote(), own);
-    // The two imported notes of one author merged; different authors would too.
-    ASSERT_EQ(marks[0]->notes().size(), 2u);
 
-    const QRectF ownRect = page.noteRect(*own);
-    ASSERT_FALSE(ownRect.isEmpty());
-    const QPointF middle = ownRect.center();
+    ASSERT_FALSE(page.noteRect(*own).isEmpty());
+    // On a character of the own note's words, which the imported mark covers too.
+    const QPointF middle =
+        page.frameOfCharacterAtIndex(marks[1]->rangeInPage().location + 3).center();
     const auto found = page.noteLocationInfoContainsPoint(middle);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->belongedNote(), own);
@@ -131,7 +132,6 @@ TEST(ReadingScreenNoteMarks, OwnAndImportedNotesOnTheSameWordsStayTwoMarksAndThe
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items.front().title, QStringLiteral(" 笔记 "));
     EXPECT_EQ(platform::MenuController::sharedMenuController().targetView(), &page);
-    (void)alsoImported;
 }
 
 TEST(ReadingScreenNoteMarks, ATapOnAnImportedMarkOpensTheCardAndTheNextTapClosesIt) {

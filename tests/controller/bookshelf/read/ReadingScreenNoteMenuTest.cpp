@@ -218,6 +218,8 @@ TEST_F(NoteMenuFixture, WithoutTheMeansToSyncTheNoteStaysPrivate) {
 
         screen().setCurrentOpNote(note);
         screen().markNotePublic(nullptr);
+        // The stored rows are read as the signed-in reader.
+        at.account.reader->loggedIn = true;
 
         EXPECT_FALSE(note->allowedToShare()) << c.what;
         ASSERT_TRUE(storedNote()) << c.what;
@@ -264,6 +266,7 @@ TEST_F(NoteMenuFixture, ARefusedDeleteKeepsTheNote) {
 
 TEST_F(NoteMenuFixture, ATapWhileTheMenusNoteIsSetOnlyClearsIt) {
     screen().showNoteActionsMenu(note, at.page().noteRect(*note));
+    Presented::settle();
     const bool barsHidden = screen().isBarsHidden();
     const qint64 pageIdx = screen().curPageIdxInChapter();
     // The right column would turn forward.
@@ -289,11 +292,13 @@ TEST_F(NoteMenuFixture, ACardTooTallForEitherSideSitsAtHalfTheScreen) {
     EXPECT_TRUE(std::abs(tipY - shortRect.top()) < 1 || std::abs(tipY - shortRect.bottom()) < 1)
         << tipY;
 
-    // A note over the whole page: the card fits neither above nor below.
+    // Another reader's note over the whole page merges with it: the card fits neither above
+    // nor below.
     const qint64 pageEnd = pageRange(*at.chapter(0), 0).end();
-    const auto tall = at.addImported(at.noteOver(0, 0, pageEnd + 40), QStringLiteral("long"));
-    const auto tallInfo = page.noteLocationInfoContainsPoint(page.noteRect(*tall).center());
+    at.addImported(at.noteOver(0, 0, pageEnd + 40), QStringLiteral("long"));
+    const auto tallInfo = page.noteLocationInfoContainsPoint(page.noteRect(*shortOne).center());
     ASSERT_TRUE(tallInfo);
+    ASSERT_EQ(tallInfo->notes().size(), 2u);
     screen().showNoteStickPopover(tallInfo);
     Presented::settle();
     popover = screen().noteStickPopover();
