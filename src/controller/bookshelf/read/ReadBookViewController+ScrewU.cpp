@@ -126,6 +126,7 @@ void ReadBookViewController::setupContentContainer(bool modeChanged) {
     tapGesture_ = new platform::TapGestureRecognizer(containerView_);
     tapGesture_->addTarget(this, &ReadBookViewController::handleContentTapGesture);
     containerView_->addGestureRecognizer(tapGesture_);
+    setupTextSelection();
     contentContainer_->dfPanGesture()->addTarget(this, [this](platform::GestureRecognizer* pan) {
         handleTwoFingerPanGesture(static_cast<platform::PanGestureRecognizer*>(pan));
     });
@@ -195,6 +196,7 @@ void ReadBookViewController::scrollToPosition(qint64 chapterID, qint64 offsetInC
     awaitedFirstPage_.reset();
     removeReadEndView();
     removeBookCoverPageView();
+    endSelectionToolsForMove();
     const std::shared_ptr<EPub> book = epub();
     const std::shared_ptr<Chapter> chapter = book ? book->chapterWithChapterID(chapterID) : nullptr;
     if (chapter && pageViews_[1] && opensWithEarlyFirstPage(chapter, offsetInChapter)) {
@@ -552,6 +554,7 @@ void ReadBookViewController::didGoToNextPage() {
             }
         });
     }
+    endSelectionToolsForMove();
     didChangedPage();
     addOnLoadCaculationsIfNeeded();
 }
@@ -580,6 +583,7 @@ void ReadBookViewController::didGoToPreviousPage() {
             }
         });
     }
+    endSelectionToolsForMove();
     didChangedPage();
     addOnLoadCaculationsIfNeeded();
 }
