@@ -578,8 +578,11 @@ void ReadBookViewController::markAsNote(QObject*) {
     }
     RXAttribtedTextView* page = pageViews_[1];
     const qsizetype length = page ? page->rx_selectedRange().length : 0;
-    const QPointF start = page ? page->selectStartOrigin() : QPointF();
-    const QPointF end = page ? page->selectEndOrigin() : QPointF();
+    // Points inside the first and the last character, half way down their lines.
+    const QPointF start =
+        page ? page->selectStartOrigin() + QPointF(1, page->selectStartFontSize() / 2) : QPointF();
+    const QPointF end =
+        page ? page->selectEndOrigin() + QPointF(-1, page->selectEndFontSize() / 2) : QPointF();
     addAllSelectionToNote(true, false);
     deselectAll();
     hideNoteStickPopover();

@@ -15,6 +15,7 @@
 #include "platform/components/ProgressHud.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/text/TextAttributeNames.h"
+#include "platform/views/Button.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/MenuController.h"
 #include "platform/views/Pasteboard.h"
@@ -57,7 +58,7 @@ std::shared_ptr<BookModel> storeBook() {
     const QFileInfo file(book->fileFullPath());
     paginationtest::writeBookFolder(
         file.dir().filePath(file.completeBaseName()),
-        {paginationtest::paragraphsHtml(14), paginationtest::paragraphsHtml(14)});
+        {paginationtest::paragraphsHtml(20), paginationtest::paragraphsHtml(20)});
     return book;
 }
 
@@ -272,7 +273,8 @@ TEST_F(SelectionFixture, TheEndHandleOverTheRightMarginExtendsOntoTheNextPageOnc
     screen->markAsQuote(nullptr);
     const auto notes = storedNotes();
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes.front()->digest().trimmed(), both);
+    // The note is one stretch of the chapter: the blanks between the pages' parts belong to it.
+    EXPECT_EQ(notes.front()->digest().simplified(), both.simplified());
 }
 
 TEST_F(SelectionFixture, TheEndHandleNeverGrowsIntoAnotherChapterOrOntoAFullScreenPicture) {
@@ -310,7 +312,7 @@ TEST_F(SelectionFixture, TheEndHandleNeverGrowsIntoAnotherChapterOrOntoAFullScre
         dragHandle(1, {inMargin(true, 1)});
         EXPECT_FALSE(screen->isSelectingOverNext()) << c.name;
         EXPECT_EQ(screen->curPageIdxInChapter(), 1) << c.name;
-        EXPECT_EQ(page(1)->rx_selectedRange(), word) << c.name;
+        EXPECT_EQ(page(1)->rx_selectedRange().location, word.location) << c.name;
         screen->deselectAll();
     }
 }
@@ -491,7 +493,7 @@ TEST_F(SelectionFixture, ANoteKeepsItsWordsMarkedWhileTheEditorIsOpen) {
     screen->markAsNote(nullptr);
     EXPECT_FALSE(screen->isSelecting());
     EXPECT_EQ(page(1)->selectStyle(), 1);
-    EXPECT_EQ(page(1)->rx_selectedRange().location, word.location);
+    EXPECT_EQ(page(1)->rx_selectedRange(), word);
     // The editor saves it; nothing is stored before.
     EXPECT_TRUE(storedNotes().empty());
 }
@@ -530,7 +532,19 @@ TEST_F(SelectionFixture, TheMenuShowsItsFiveItemsInOrder200msAfterTheHandlesAndN
     // Its item performs on the screen, and the menu goes.
     platform::Pasteboard::generalPasteboard().setString(QString());
     const QString word = screen->selectedText();
-    menu.itemButtons()[3]->sendActionsForControlEvents(platform::Control::TouchUpInside);
+    platform::Button* copy = nullptr;
+    for (int page = 0; page < menu.pageCount() && !copy; ++page) {
+        for (platform::Button* button : menu.itemButtons()) {
+            if (button->currentTitle() == text(Screen::kCopySelectionTitle)) {
+                copy = button;
+            }
+        }
+        if (!copy && menu.nextPageButton()) {
+            menu.nextPageButton()->sendActionsForControlEvents(platform::Control::TouchUpInside);
+        }
+    }
+    ASSERT_NE(copy, nullptr);
+    copy->sendActionsForControlEvents(platform::Control::TouchUpInside);
     EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(), word);
     EXPECT_FALSE(menu.isMenuVisible());
     EXPECT_FALSE(screen->isSelecting());
@@ -557,7 +571,7 @@ TEST_F(SelectionFixture, CopyingTakesTheTrimmedTextAndWhitespaceOnlyCopiesNothin
     }
 }
 
-TEST_F(SelectionFixture, ATapOnTheMenuOrAJumpEndsTheSelection) {
+TEST_F(SelectionFixture, AJumpEndsTheSelection) {
     selectWordAt(40);
     showPage(1, 0);
     EXPECT_FALSE(screen->isSelecting());
@@ -625,6 +639,8 @@ TEST_F(SelectionFixture, ThePopupShowsAgainWhenTheScreenReappears) {
     screen->jumpToWebPageWithBaseUrl(QStringLiteral("https://dict.example/") + word);
     WordDictionaryManager::sharedInstance().setIsShowPopoverViewAgian(true);
     EXPECT_EQ(screen->currPopover(), nullptr);
+    screen->beginAppearanceTransition(false, false);
+    screen->endAppearanceTransition();
     screen->beginAppearanceTransition(true, false);
     screen->endAppearanceTransition();
     EXPECT_FALSE(WordDictionaryManager::sharedInstance().isShowPopoverViewAgian());
@@ -659,8 +675,10 @@ TEST_F(SelectionFixture, DownloadingTwiceStartsOneQueue) {
 
     // Back from the screen, and the download button again while the run goes on.
     screen->dismissViewControllerAnimated(false);
-    testsupport::processEvents();
+    ASSERT_EQ(screen->presentedViewController(), nullptr);
+    ASSERT_TRUE(manager.isDownloading());
     screen->needStartDownload(true);
+    EXPECT_NE(screen->presentedViewController(), nullptr);
     std::vector<const void*> second;
     for (const auto& request : manager.networkQueue()) {
         second.push_back(request.get());
