@@ -72,10 +72,16 @@ struct SelectionFixture : ::testing::Test {
         shown = std::make_unique<Presented>(storeBook());
         ASSERT_TRUE(shown->open());
         screen = shown->screen;
-        // Both chapters counted, so that each page has its neighbours.
+        // The whole book counted, so that each page has its neighbours and no later count
+        // fills them again under a selection.
         ASSERT_TRUE(testsupport::waitUntil(
-            [this] { return chapter(0)->pageCount() >= 3 && chapter(1)->pageCount() >= 3; },
+            [this] {
+                return !screen->arePageLblsHidden() &&
+                       screen->onLoadCalcQueue()->operationCount() == 0;
+            },
             20000));
+        ASSERT_GE(chapter(0)->pageCount(), 3);
+        ASSERT_GE(chapter(1)->pageCount(), 3);
         screen->refillNeighbours();
         Presented::settle();
     }
@@ -269,12 +275,16 @@ TEST_F(SelectionFixture, TheEndHandleOverTheRightMarginExtendsOntoTheNextPageOnc
     EXPECT_TRUE(screen->isSelectingOverNext());
 
     // Saved, it runs from the word on the page before to the end on the shown page.
-    const QString both = screen->selectedText();
+    const qint64 start = qint64(page(0)->offsetInChapter()) + page(0)->rx_selectedRange().location;
+    const TextRange last = page(1)->rx_selectedRange();
+    const qint64 end = qint64(page(1)->offsetInChapter()) + last.location + last.length;
+    const QString stretch = chapter(0)->pagesInfo()->attriStr()->string().mid(start, end - start);
+    const QString firstPart = page(0)->rx_selectedPlainText();
     screen->markAsQuote(nullptr);
     const auto notes = storedNotes();
     ASSERT_EQ(notes.size(), 1u);
-    // The note is one stretch of the chapter: the blanks between the pages' parts belong to it.
-    EXPECT_EQ(notes.front()->digest().simplified(), both.simplified());
+    EXPECT_EQ(notes.front()->digest(), stretch);
+    EXPECT_TRUE(stretch.startsWith(firstPart));
 }
 
 TEST_F(SelectionFixture, TheEndHandleNeverGrowsIntoAnotherChapterOrOntoAFullScreenPicture) {
