@@ -129,6 +129,7 @@ void ReadBookViewController::setupContentContainer(bool modeChanged) {
     tapGesture_ = new platform::TapGestureRecognizer(containerView_);
     tapGesture_->addTarget(this, &ReadBookViewController::handleContentTapGesture);
     containerView_->addGestureRecognizer(tapGesture_);
+    setupTextSelection();
     contentContainer_->dfPanGesture()->addTarget(this, [this](platform::GestureRecognizer* pan) {
         handleTwoFingerPanGesture(static_cast<platform::PanGestureRecognizer*>(pan));
     });
@@ -198,6 +199,7 @@ void ReadBookViewController::scrollToPosition(qint64 chapterID, qint64 offsetInC
     awaitedFirstPage_.reset();
     removeReadEndView();
     removeBookCoverPageView();
+    endSelectionToolsForMove();
     const std::shared_ptr<EPub> book = epub();
     const std::shared_ptr<Chapter> chapter = book ? book->chapterWithChapterID(chapterID) : nullptr;
     if (chapter && pageViews_[1] && opensWithEarlyFirstPage(chapter, offsetInChapter)) {
@@ -553,6 +555,7 @@ void ReadBookViewController::didGoToNextPage() {
             }
         });
     }
+    endSelectionToolsForMove();
     didChangedPage();
     addOnLoadCaculationsIfNeeded();
 }
@@ -581,6 +584,7 @@ void ReadBookViewController::didGoToPreviousPage() {
             }
         });
     }
+    endSelectionToolsForMove();
     didChangedPage();
     addOnLoadCaculationsIfNeeded();
 }

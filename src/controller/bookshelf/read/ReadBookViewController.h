@@ -488,12 +488,104 @@ public:
     bool canPerformAction(const QString& action, QObject* sender) override;
     void performAction(const QString& action, QObject* sender) override;
 
+    // The selection menu's titles, in the menu's order, and the message for a selection that
+    // runs over two chapters.
+    static constexpr char kMarkAsNoteTitle[] = " 笔记 ";
+    static constexpr char kMarkAsQuoteTitle[] = " 划线 ";
+    static constexpr char kMarkAsQuoteAndShareTitle[] = " 分享 ";
+    static constexpr char kCopySelectionTitle[] = " 复制 ";
+    static constexpr char kLookupTitle[] = " 词典百科 ";
+    static constexpr char kOverspanChaptersError[] = "Err - cannot mark note overspan chapters!!!!";
+    // The edit menu's actions the screen performs: the selection menu's and the note menus'.
+    static constexpr char kCopySelectionAction[] = "copySelection:";
+    static constexpr char kMarkAsNoteAction[] = "markAsNote:";
+    static constexpr char kModifyNoteContentAction[] = "modifyNoteContent:";
+    static constexpr char kDeleteNoteAction[] = "deleteNote:";
+    static constexpr char kMarkAsQuoteAction[] = "markAsQuote:";
+    static constexpr char kMarkAsQuoteAndShareAction[] = "markAsQuoteAndShare:";
+    static constexpr char kMarkNotePublicAction[] = "markNotePublic:";
+    static constexpr char kCopyNoteQuoteAction[] = "copyNoteQuote:";
+    static constexpr char kChooseShareChannelAction[] = "chooseShareChannel:";
+    static constexpr char kShareNoteToSinaAction[] = "shareNoteToSina:";
+    static constexpr char kShareNoteToWXCircleAction[] = "shareNoteToWXCircle:";
+    static constexpr char kShareNoteToWXAction[] = "shareNoteToWX:";
+    static constexpr char kLookupAction[] = "lookup:";
+    // A press that moves farther than this (in either axis) draws a highlight instead of
+    // selecting.
+    static constexpr qreal kHighlightDistance = 16;
+    // The menu follows new handles after 0.2 s and a released handle after 0.5 s; a shared
+    // highlight offers its channels after 0.3 s.
+    static constexpr qint64 kMenuAfterHandlesMs = 200;
+    static constexpr qint64 kMenuAfterHandleDragMs = 500;
+    static constexpr qint64 kShareOfferDelayMs = 300;
+
+    // What the current long press does: nothing decided yet, a highlight drawn by the finger,
+    // or a selection with handles.
+    enum SelectType : qint64 { SelectNone = 0, SelectHighlight = 1, SelectWithHandles = 2 };
+    qint64 selectType() const { return selectType_; }
+    // Where the long press began, in page view 1; (0, 0) once it has ended.
+    QPointF lastLongPressedPos() const { return lastLongPressedPos_; }
+    bool isMovingSelectStartBtn() const { return isMovingSelectStartBtn_; }
+    bool isMovingSelectEndBtn() const { return isMovingSelectEndBtn_; }
+    // The selection starts on the shown page and ends on the next one (page view 2).
+    bool isSelectingOverPrev() const { return isSelectingOverPrev_; }
+    // The selection starts on the page before (page view 0) and ends on the shown one.
+    bool isSelectingOverNext() const { return isSelectingOverNext_; }
+    // A turn made for the selection is running: handle drags wait for it.
+    bool isScrollingInTextSelect() const { return isScrollingInTextSelect_; }
+    // The start (0) and the end (1) handle; made once with the page views.
+    class TextSelectionEndBtn* selectionBtn(int index) const;
+
+    // The container's long press: a selection where the finger rests, a highlight where it
+    // moves.
+    void handleContentLongPressGesture(platform::GestureRecognizer* recognizer);
+    bool isLongPressedInSelectionBtns(platform::GestureRecognizer* recognizer);
+    void longPressedWhenIsSelecting(platform::GestureRecognizer* recognizer);
+    // Every touch event of either handle.
+    void onSelectionBtnDrag(TextSelectionEndBtn* handle, platform::Event* event);
+    // Moves the handle's end of the selection to a point of page view 1; in the side margins
+    // the selection grows onto the neighbour page or follows it there.
+    void onSelectionBtnDrag(TextSelectionEndBtn* handle, const QPointF& location);
+    void onLongPressedWithHighlight(const QPointF& point);
+    // Whether the selection may grow onto page view 0 / page view 2: one neighbour at most, of
+    // the same chapter, without a full-screen picture.
+    bool canSelectOverPrev() const;
+    bool canSelectOverNext() const;
+    // Shows the edit menu at a rectangle of page view 1.
+    void showPopupMemu(const QRectF& rect);
+    // The selection menu's actions.
+    void markAsNote(QObject* sender);
+    void markAsQuote(QObject* sender);
+    void markAsQuoteAndShare(QObject* sender);
+    void copySelection(QObject* sender);
+    // Makes the note of the selection: opens the editor for it, or stores it as a highlight
+    // and, when asked, offers its share channels a moment later.
+    void addAllSelectionToNote(bool openEditor, bool andShowShareMenus);
+    bool shouldAutoHideMagnifyGlass(MagnifyGlassManager* manager) override;
+    void onSharedMenuControllerDidShow(const platform::Notification& notification);
+    void onSharedMenuControllerDidHide(const platform::Notification& notification);
+    // The screen takes the edit menu: its view gets an invisible first responder whose chain
+    // leads to the screen.
+    bool canBecomeFirstResponder() const { return true; }
+    bool becomeFirstResponder();
+    // The handles, the loupe's delegate and the menu observers (once), and the long press of
+    // the container now.
+    void setupTextSelection();
+
     // (Selection: more declarations here.)
 
     // ---- Dictionary look-up from a selection (category Lookup) ----
 
     // Opens the dictionary popup for the word over the rectangle.
     void showCurrPopoverWithFrameToShow(const QRectF& frame, const QString& queryWord);
+
+    // The selection menu's dictionary item: the popup for the selected text over it.
+    void lookup(QObject* sender);
+    // The popup's requests: a web dictionary page, and the dictionary download screen.
+    void jumpToWebPageWithBaseUrl(const QString& url) override;
+    void needStartDownload(bool start) override;
+    // The popup shows again this long after the screen reappears.
+    static constexpr qint64 kLookupReopenDelayMs = 100;
 
     // (Lookup: more declarations here.)
 
@@ -916,7 +1008,40 @@ private:
     // ---- Selection ----
     bool isSelecting_ = false;
 
+    qint64 selectType_ = SelectNone;
+    QPointF lastLongPressedPos_;
+    bool isMovingSelectStartBtn_ = false;
+    bool isMovingSelectEndBtn_ = false;
+    bool isSelectingOverPrev_ = false;
+    bool isSelectingOverNext_ = false;
+    bool isScrollingInTextSelect_ = false;
+    std::array<QPointer<TextSelectionEndBtn>, 2> selectionBtns_;
+    // The invisible view that is the first responder while the screen shows its edit menu.
+    QPointer<platform::View> menuResponder_;
+    // The menu's pending delayed show; 0 when none.
+    quint64 pendingMenu_ = 0;
+    // Every write tells the container, which then stops turning pages by the finger.
+    void setIsSelecting(bool selecting);
+    // A page turn or a jump: the selection ends (unless the turn is the selection's own), the
+    // note card closes and the loupe goes.
+    void endSelectionToolsForMove();
+    // Places a handle at its end of page view 1's selection and shows it.
+    void placeSelectionBtn(int index);
+    // Shows the menu over page view 1's selection after a delay, replacing a pending one.
+    void showPopupMemuAfter(qint64 delayMs);
+    // Turns a page for the selection; `then` runs once the turn has finished, while the
+    // selection lasts.
+    void turnPageForSelection(bool forward, std::function<void()> then);
+    // Whether the reader may add a note; otherwise (a login is asked for) the selection goes.
+    bool allowAddNoteOrDropSelection();
+    // Shows the loupe at a point of `view`, magnifying that view, or moves it there.
+    static void showLoupe(const QPointF& point, platform::View* view);
+
     // (Selection: private state here.)
+
+    // The base's, then the dictionary popup again when it closed for a page the reader has
+    // come back from.
+    void viewWillAppear(bool animated) override;
 
     // (Lookup: private state here.)
 
