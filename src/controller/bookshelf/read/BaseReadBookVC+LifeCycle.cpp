@@ -62,6 +62,7 @@ void BaseReadBookVC::viewDidLoad() {
         QString::fromUtf8(Chapter::kChapterBookmarksDidChangeNotification), nullptr,
         [this](const platform::Notification& notification) { onBookmarkDeletion(notification); },
         this);
+    observeBookmarkSync();
     setupTopNaviBarItems();
     changeableObjs()->push_back(VNThemeObj::target(view(), &platform::View::setBackgroundColor,
                                                    ReaderManager::ReaderColorKeyBackground));
