@@ -400,7 +400,7 @@ protected:
 
 } // namespace
 
-TEST_F(PullBookmarkSync, ThePulledBookmarksShowAndOnlyAPositionPullIsCompared) {
+TEST_F(PullBookmarkSync, ThePulledBookmarksShowInEveryChapterAndOnlyAPositionPullIsCompared) {
     // Newer than the position the screen stores, so that the server keeps it.
     const QString later = QString::number(testsupport::testClock().now().toSecsSinceEpoch() + 3600);
     const qint64 mark = otherDevice("/bookmark-sync/mark",
@@ -410,7 +410,17 @@ TEST_F(PullBookmarkSync, ThePulledBookmarksShowAndOnlyAPositionPullIsCompared) {
                                             {QStringLiteral("x1"), QStringLiteral("3")},
                                             {QStringLiteral("percent"), QStringLiteral("0.5")},
                                             {QStringLiteral("device_time"), later}});
+    // A bookmark of the second chapter, whose list the screen read before the sync.
+    otherDevice("/bookmark-sync/mark", {{QStringLiteral("epub_item"), QStringLiteral("c1")},
+                                        {QStringLiteral("device_time"), QStringLiteral("1000")}});
     ASSERT_NO_FATAL_FAILURE(open());
+    const auto goTo = [&](qint64 chapter) {
+        screen->scrollToPosition(chapter, 0, true);
+        Presented::settle();
+    };
+    goTo(1);
+    ASSERT_FALSE(buttonMarked());
+    goTo(0);
     ASSERT_FALSE(buttonMarked());
     ASSERT_FALSE(ribbonOnPage());
     ASSERT_TRUE(screen->saveLocalProgress());
@@ -436,7 +446,11 @@ TEST_F(PullBookmarkSync, ThePulledBookmarksShowAndOnlyAPositionPullIsCompared) {
                                         {QStringLiteral("device_time"), QStringLiteral("3000")}});
     sync(BookmarkSyncDAO::kSyncPushProgress);
     EXPECT_EQ(screen->compared.size(), 1u);
-    EXPECT_EQ(storedBookmarks(), 0u);
+    EXPECT_EQ(storedBookmarks(), 1u);
     EXPECT_FALSE(buttonMarked()) << "the button follows the database";
     EXPECT_FALSE(ribbonOnPage());
+
+    goTo(1);
+    EXPECT_TRUE(buttonMarked()) << "the chapter read before the sync is read again";
+    EXPECT_TRUE(ribbonOnPage());
 }
