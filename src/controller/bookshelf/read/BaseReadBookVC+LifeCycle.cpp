@@ -63,6 +63,7 @@ void BaseReadBookVC::viewDidLoad() {
         [this](const platform::Notification& notification) { onBookmarkDeletion(notification); },
         this);
     observeGiftMessages();
+    observeBookmarkSync();
     setupTopNaviBarItems();
     changeableObjs()->push_back(VNThemeObj::target(view(), &platform::View::setBackgroundColor,
                                                    ReaderManager::ReaderColorKeyBackground));

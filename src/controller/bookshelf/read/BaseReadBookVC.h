@@ -309,6 +309,11 @@ public:
 
     // ---- Bookmark and progress synchronisation (category Bookmarks) ----
 
+    // A bookmark or progress synchronisation finished: after a pull of this book's progress
+    // (sync type 3) the pulled and the stored positions go to compareLocalAndRemoteProgress,
+    // the pulled one taken out of the synchroniser.
+    virtual void onDidPullBookmarks(const platform::Notification& notification);
+
     // (Bookmarks: declarations here.)
 
     static constexpr double kTwoFingerPanelDistance = 80;
@@ -367,6 +372,9 @@ private:
     // (GiftMessage: private state here.)
 
     // (Progress: private state here.)
+
+    // Observes the synchroniser's finished synchronisations (from viewDidLoad).
+    void observeBookmarkSync();
 
     // (Bookmarks: private state here.)
 };

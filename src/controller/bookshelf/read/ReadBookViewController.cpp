@@ -155,6 +155,7 @@ void ReadBookViewController::didLoadEpub() {
     ++renderCount_;
     RXExtention::dismissPagingAnimation();
     setupTextContentViews();
+    setupPullToBookMarkViewAndGesture();
     if (UserPinProvider::loggedIn() && NetworkUtil::IsEnableNetwork()) {
         if (const std::shared_ptr<Document> document = doc();
             document && document->serverID() < 1) {

@@ -741,6 +741,21 @@ public:
     // The pull-down recogniser, once made.
     platform::PanGestureRecognizer* panGesture() const;
 
+    // Makes the prompt strip behind the page and the pull-down recogniser, once each.
+    void setupPullToBookMarkViewAndGesture();
+    // The pull-down: the page follows the finger, the strip and the ribbon come in, and a
+    // release far enough adds the page's bookmark, or removes the one it has.
+    void readerProgress_handlePanGesture(platform::PanGestureRecognizer* gesture);
+    // The strip uncovered above the page while it is pulled down.
+    class BookmarkView* pullBookmarkView() const;
+    // The ribbon at the top right while a pull is under way.
+    platform::ImageView* tmpBookmarkView() const;
+    // Whether the page had a bookmark when the current pull began.
+    bool hasBookmarkAtCurrentPage() const { return hasBookmarkAtCurrentPage_; }
+    // After the base's part: the bookmark lists are read again, and the ribbons and the button
+    // follow the database.
+    void onDidPullBookmarks(const platform::Notification& notification) override;
+
     // (Bookmarks: more declarations here.)
 
     // ---- Screen state the scheduling reads ----
@@ -1088,6 +1103,15 @@ private:
 
     // ---- Pull-down bookmarks ----
     QPointer<platform::PanGestureRecognizer> panGesture_;
+
+    // The ribbon shown while a pull is under way, as the page had a bookmark or not.
+    void p_generateTmpBookMarkView();
+    // The release of a pull: everything goes back in 0.2 s, then the bookmark is added or
+    // removed when the pull went far enough.
+    void finishBookmarkPull(qreal translation);
+    QPointer<class BookmarkView> pullBookmarkView_;
+    QPointer<platform::ImageView> tmpBookmarkView_;
+    bool hasBookmarkAtCurrentPage_ = false;
 
     // (Bookmarks: private state here.)
 };
