@@ -612,15 +612,6 @@ public:
     // A page's note tip button: the card for its place.
     void onNoteTipBtnPressed(platform::Button* button) override;
 
-    // The action names of the note menu's and the share channel menu's items.
-    static constexpr char kModifyNoteContentAction[] = "modifyNoteContent:";
-    static constexpr char kChooseShareChannelAction[] = "chooseShareChannel:";
-    static constexpr char kCopyNoteQuoteAction[] = "copyNoteQuote:";
-    static constexpr char kDeleteNoteAction[] = "deleteNote:";
-    static constexpr char kMarkNotePublicAction[] = "markNotePublic:";
-    static constexpr char kShareNoteToSinaAction[] = "shareNoteToSina:";
-    static constexpr char kShareNoteToWXAction[] = "shareNoteToWX:";
-    static constexpr char kShareNoteToWXCircleAction[] = "shareNoteToWXCircle:";
     // The wait before the community share of a note made public is announced.
     static constexpr qint64 kSharedToCommunityDelayMs = 800;
     // The popover of the note card; it stays held after a dismissal until the next card.
