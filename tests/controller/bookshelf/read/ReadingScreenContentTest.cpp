@@ -121,7 +121,11 @@ struct ContentFixture : ::testing::Test {
         screen.view()->setFrame(window.bounds());
         window.addSubview(screen.view());
     }
-    ~ContentFixture() override { platform::MessagingPlatformClient::shared().reset(); }
+    ~ContentFixture() override {
+        screen.setCurrPopover(nullptr);
+        screen.view()->removeFromSuperview();
+        platform::MessagingPlatformClient::shared().reset();
+    }
 
     platform::View* attachmentView(const std::shared_ptr<KXTextAttachment>& attachment,
                                    const QRectF& frame) {
