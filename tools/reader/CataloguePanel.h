@@ -49,8 +49,14 @@ inline EpubCatalogVC* replaceCatalogue(ReadBookViewController* reader,
     catalogue->setCurrNaviPoint(
         epub->naviPointWithChapter(reader->curChapterID(), reader->curOffsetInChapter()));
     QVSegmentedViewController::Controllers roots = panel->segmentVC()->rootViewControllers();
+    platform::ViewController* replaced = roots.front();
     roots.front() = catalogue;
+    // The list in view goes and the new one comes, as a change of segment would do it.
+    replaced->beginAppearanceTransition(false, false);
     panel->segmentVC()->setRootViewControllers(roots);
+    replaced->endAppearanceTransition();
+    catalogue->beginAppearanceTransition(true, false);
+    catalogue->endAppearanceTransition();
     return catalogue;
 }
 
