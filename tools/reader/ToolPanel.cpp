@@ -1,6 +1,6 @@
-// `reader --panel NAME`: one of the book's side panels over the page, opened as the reading
-// screen opens it (the phone's side-panel container, the tablet's sheet). Each panel is a row
-// of the table below.
+// `reader --panel NAME`: one of the book's side panels over the page, opened by the reading
+// screen's own catalogue and notes buttons (the phone's side-panel container, the tablet's
+// sheet). Each panel is a row of the table below.
 
 #include "tools/reader/CataloguePanel.h"
 #include "tools/reader/NotesPanel.h"

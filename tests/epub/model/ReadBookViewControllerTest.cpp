@@ -6,6 +6,7 @@
 #include "epub/Chapter.h"
 #include "epub/ChapterPagesInfo.h"
 #include "platform/core/DeviceProfile.h"
+#include "reader-tools/ARAnnotatedSliderView.h"
 #include "tests/epub/model/PaginationTestBook.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -308,15 +309,20 @@ TEST(ReadBookViewController, BackgroundPaginationNumbersTheWholeBook) {
     auto book = makeBook(820, bodies);
     const qint64 style = currentStyle();
     ReadBookViewController screen(book);
+    screen.setupReadProgressView();
+    ARAnnotatedSliderView* bar = screen.progressView();
+    ASSERT_NE(bar, nullptr);
 
     screen.continueWithRemainChapter();
     EXPECT_TRUE(screen.arePageLblsHidden());
-    ASSERT_NE(screen.existingCalcuProgress(), nullptr);
-    EXPECT_EQ(screen.existingCalcuProgress()->chapterTotalCount(), 12);
-    EXPECT_EQ(screen.existingCalcuProgress()->ebookEntityID(), 820);
+    ASSERT_NE(bar->existingCalcuProgress(), nullptr);
+    EXPECT_EQ(bar->existingCalcuProgress()->chapterTotalCount(), 12);
+    EXPECT_EQ(bar->existingCalcuProgress()->ebookEntityID(), 820);
+    EXPECT_TRUE(bar->slider()->isHidden());
 
     ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return !screen.arePageLblsHidden() && !screen.existingCalcuProgress(); }, 60000));
+        [&] { return !screen.arePageLblsHidden() && !bar->existingCalcuProgress(); }, 60000));
+    EXPECT_FALSE(bar->slider()->isHidden());
     EXPECT_EQ(RXDBManager::sharedInstance().cachedPagesInfoCount(820, style), 12);
     const qint64 stored = RXDBManager::sharedInstance().totalPageWithEntityID(820, style);
     EXPECT_GE(stored, 12);
@@ -332,8 +338,9 @@ TEST(ReadBookViewController, StoredBookIsNumberedAtOnce) {
         chapter->savePagesInfo(pages);
     }
     ReadBookViewController screen(book);
+    screen.setupReadProgressView();
     screen.continueWithRemainChapter();
-    EXPECT_EQ(screen.existingCalcuProgress(), nullptr);
+    EXPECT_EQ(screen.progressView()->existingCalcuProgress(), nullptr);
     EXPECT_FALSE(screen.arePageLblsHidden());
     EXPECT_EQ(screen.totalPageCount(), 10);
     EXPECT_FALSE(screen.continueWithRemainChapterWithReadType(style));

@@ -8,12 +8,17 @@
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/entries/ReaderScreenStage.h"
 
+#include "app/ChildVCDirection.h"
+#include "app/RXRightSlide.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/RXDBManager.h"
 #include "data/UserPinProvider.h"
 #include "notes/BookNoteItem.h"
 #include "notes/MyEpubNoteListVC.h"
 #include "notes/ReadBookmark.h"
+#include "platform/components/SidePanelController.h"
+#include "platform/core/DeviceProfile.h"
+#include "reader-tools/BaseReadSideVC.h"
 
 #include <memory>
 

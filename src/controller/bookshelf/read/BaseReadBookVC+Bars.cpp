@@ -1,5 +1,5 @@
 // The reading screens' bars: the top bar with its back, bookmark and buy buttons, their theme
-// bindings, and the bars coming and going.
+// bindings, the bottom bar's jump button, and the bars coming and going.
 
 #include "controller/bookshelf/read/BaseReadBookVC.h"
 
@@ -7,11 +7,13 @@
 #include "controller/bookshelf/read/OpenBookDelegate.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
+#include "data/EBookReadProgress.h"
 #include "notes/BookmarkBtn.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Notification.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/views/Application.h"
+#include "reader-tools/ARAnnotatedSliderView.h"
 #include "reader-tools/ReaderNavigationBar.h"
 #include "reader-tools/VNSimpleBtn.h"
 #include "reader-tools/VNThemeObj.h"
@@ -113,7 +115,22 @@ void BaseReadBookVC::hideBars() {
 
 void BaseReadBookVC::hideBarsOnPageChange() {
     if (dontAutoHideBars_) {
-        dontAutoHideBars_ = false;
+        // A jump to the cover or the end page reports two page changes (the page beside it,
+        // then the cover or the end page): the request holds for every change reported in this
+        // turn of the run loop and ends after it.
+        if (!dontAutoHideBarsEnding_) {
+            dontAutoHideBarsEnding_ = true;
+            const QPointer<BaseReadBookVC> self(this);
+            QMetaObject::invokeMethod(
+                this,
+                [self] {
+                    if (self) {
+                        self->dontAutoHideBars_ = false;
+                        self->dontAutoHideBarsEnding_ = false;
+                    }
+                },
+                Qt::QueuedConnection);
+        }
         return;
     }
     if (!presentedViewController()) {
@@ -138,16 +155,31 @@ void BaseReadBookVC::setBarsHidden(bool hidden, bool animated) {
         if (statusBarHidesWithBars()) {
             app.setStatusBarHidden(true, statusBarAnimation);
         }
+        if (progressView_) {
+            progressView_->hide(animated);
+        }
     } else {
         if (topNaviBar_) {
             topNaviBar_->setHidden(false);
         }
         app.setStatusBarHidden(false, statusBarAnimation);
+        if (progressView_) {
+            progressView_->show(animated);
+        }
     }
     const QPointer<BaseReadBookVC> self(this);
     const auto move = [self, hidden] {
-        if (self && self->topNaviBar_) {
+        if (!self) {
+            return;
+        }
+        if (!hidden) {
+            self->updateJumpBtnState();
+        }
+        if (self->topNaviBar_) {
             self->topNaviBar_->setFrame(self->topBarFrame(hidden));
+        }
+        if (self->progressView_) {
+            self->progressView_->setFrame(self->bottomBarFrame(hidden));
         }
     };
     const auto arrived = [self, hidden, change](bool) {
@@ -166,15 +198,82 @@ void BaseReadBookVC::setBarsHidden(bool hidden, bool animated) {
     }
 }
 
+QRectF BaseReadBookVC::bottomBarFrame(bool hidden) {
+    const QRectF bounds = isViewLoaded() ? view()->bounds() : QRectF();
+    const qreal height = progressView_ ? progressView_->frame().height() : 0;
+    return QRectF(0, hidden ? bounds.height() : bounds.height() - height, bounds.width(), height);
+}
+
 void BaseReadBookVC::resetBarsframe() {
-    if (!topNaviBar_) {
+    if (topNaviBar_) {
+        const qreal height = topBarHeight();
+        const QRectF frame(0, isBarsHidden() ? -height : 0, view()->bounds().width(), height);
+        if (frame != topNaviBar_->frame()) {
+            topNaviBar_->setFrame(frame);
+        }
+    }
+    if (progressView_) {
+        const QRectF frame = bottomBarFrame(isBarsHidden());
+        if (frame != progressView_->frame()) {
+            progressView_->setFrame(frame);
+        }
+    }
+}
+
+ARAnnotatedSliderView* BaseReadBookVC::progressView() const {
+    return progressView_;
+}
+
+void BaseReadBookVC::setProgressView(ARAnnotatedSliderView* view) {
+    progressView_ = view;
+    jumpBtnTargetAdded_ = false;
+}
+
+void BaseReadBookVC::setSavedProgress(const std::shared_ptr<EBookReadProgress>& progress) {
+    savedProgress_ = progress ? progress->copy() : nullptr;
+}
+
+void BaseReadBookVC::updateJumpBtnState() {
+    VNJumpBtn* button = progressView_ ? progressView_->jumpBtn() : nullptr;
+    if (!button) {
         return;
     }
-    const qreal height = topBarHeight();
-    const QRectF frame(0, isBarsHidden() ? -height : 0, view()->bounds().width(), height);
-    if (frame != topNaviBar_->frame()) {
-        topNaviBar_->setFrame(frame);
+    qint32 state = VNJumpBtn::JumpStateNone;
+    const std::shared_ptr<EBookReadProgress> current =
+        currentEbook() ? currentEbook()->progress() : nullptr;
+    if (savedProgress_ && current) {
+        switch (current->compareWithOtherProgress(*savedProgress_)) {
+        case 1:
+            state = VNJumpBtn::JumpStateBack;
+            break;
+        case -1:
+            state = VNJumpBtn::JumpStateForward;
+            break;
+        default:
+            break;
+        }
     }
+    button->setJumpState(state);
+    if (!jumpBtnTargetAdded_) {
+        jumpBtnTargetAdded_ = true;
+        button->addTarget(
+            this,
+            [this](platform::Control* sender, platform::Event*) { jumpToPreviousProgress(sender); },
+            platform::Control::TouchUpInside);
+    }
+}
+
+void BaseReadBookVC::jumpToPreviousProgress(QObject* /*sender*/) {
+    if (!savedProgress_) {
+        return;
+    }
+    // Held here: the jump saves the position it leaves, replacing the record.
+    const std::shared_ptr<EBookReadProgress> target = savedProgress_;
+    jumpToReadProgress(target);
+}
+
+void BaseReadBookVC::onWillHideSlideVC(platform::ViewController* /*page*/) {
+    hideBars();
 }
 
 void BaseReadBookVC::onTapBookMarkBtn(BookmarkBtn* button) {

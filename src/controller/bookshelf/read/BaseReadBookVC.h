@@ -6,6 +6,7 @@
 // Subclasses fill the hooks (load, render, progress); the base holds what their closing and
 // cloud steps need. Main thread unless a member says otherwise.
 
+#include "app/RightSlideObserver.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "notes/BookmarkBtn.h"
 #include "platform/components/PopoverPresenter.h"
@@ -44,7 +45,8 @@ class BaseReadBookVC : public WithRXRequestViewController,
                        public ReaderThemeChangeableProtocol,
                        public DAODelegate,
                        public ZMActionSheetDelegate,
-                       public platform::PopoverPresenterDelegate {
+                       public platform::PopoverPresenterDelegate,
+                       public RightSlideObserver {
     Q_OBJECT
 
 public:
@@ -305,6 +307,23 @@ public:
     // Moves to a stored position.
     virtual void jumpToReadProgress(const std::shared_ptr<EBookReadProgress>& progress) {}
 
+    // The bottom bar, once the screen has set it up.
+    ARAnnotatedSliderView* progressView() const;
+    // The bottom bar's frame in the view: along the bottom, or just below it when hidden.
+    QRectF bottomBarFrame(bool hidden);
+    // The place the jump button takes the reader back to: the position before the last jump.
+    // Keeps a copy of the record it is given.
+    const std::shared_ptr<EBookReadProgress>& savedProgress() const { return savedProgress_; }
+    void setSavedProgress(const std::shared_ptr<EBookReadProgress>& progress);
+    // The jump button points back when the book's position lies after the saved one, forward
+    // when before, and is off when they are equal or nothing is saved; the screen becomes its
+    // target once.
+    void updateJumpBtnState();
+    // The jump button's tap: back (or forward) to the saved position.
+    void jumpToPreviousProgress(QObject* sender);
+    // A side panel is about to close: the bars go, animated.
+    void onWillHideSlideVC(platform::ViewController* page) override;
+
     // (Progress: more declarations here.)
 
     // ---- Bookmark and progress synchronisation (category Bookmarks) ----
@@ -370,6 +389,17 @@ private:
     bool fullVersionPrompted_ = false;
 
     // (GiftMessage: private state here.)
+
+protected:
+    // The screen's bottom bar, set up once by the screen.
+    void setProgressView(ARAnnotatedSliderView* view);
+
+private:
+    QPointer<ARAnnotatedSliderView> progressView_;
+    std::shared_ptr<EBookReadProgress> savedProgress_;
+    bool jumpBtnTargetAdded_ = false;
+    // The page changes of this turn of the run loop keep the bars; the request ends after it.
+    bool dontAutoHideBarsEnding_ = false;
 
     // (Progress: private state here.)
 

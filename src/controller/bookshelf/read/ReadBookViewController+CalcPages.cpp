@@ -11,6 +11,7 @@
 #include "epub/ChapterPagesInfo.h"
 #include "epub/EPub.h"
 #include "platform/core/DeviceProfile.h"
+#include "reader-tools/ARAnnotatedSliderView.h"
 
 #include <QtCore/QThread>
 
@@ -583,17 +584,24 @@ void ReadBookViewController::didAllChaptersHavePageCount(QObject* /*sender*/) {
     if (RXAttribtedTextView* shown = pageView(1); shown && !isDisplayingErr()) {
         shown->refreshPageLbl(displayed + 1);
     }
+    if (ARAnnotatedSliderView* bar = progressView()) {
+        bar->reloadData();
+    }
     updateCurrentDisplayPageIdxInProgressView();
     setCalcProgressViewShow(false);
     performPendingTurn();
 }
 
 void ReadBookViewController::setCalcProgressViewShow(bool show) {
-    if (!show) {
-        setCalcuProgress(nullptr);
+    ARAnnotatedSliderView* bar = progressView();
+    if (!bar) {
         return;
     }
-    PagesinfoCaculateProgressView* progress = calcuProgress();
+    if (!show) {
+        bar->setCalcuProgress(nullptr);
+        return;
+    }
+    PagesinfoCaculateProgressView* progress = bar->calcuProgress();
     const std::shared_ptr<EPub> book = epub();
     progress->setChapterTotalCount(book ? qint64(book->chapterAry().size()) : 0);
     progress->setEbookEntityID(ebookID());

@@ -10,6 +10,7 @@
 #include "controller/bookshelf/read/RXEpubScrollView.h"
 #include "controller/bookshelf/read/RXEpubSlideView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
+#include "data/BookModel.h"
 #include "epub/Chapter.h"
 #include "epub/ChapterPagesInfo.h"
 #include "epub/NSMutableAttributedStringCopyWithLayoutObject.h"
@@ -128,6 +129,7 @@ void ReadBookViewController::setupContentContainer(bool modeChanged) {
 
     tapGesture_ = new platform::TapGestureRecognizer(containerView_);
     tapGesture_->addTarget(this, &ReadBookViewController::handleContentTapGesture);
+    tapGesture_->setDelegate(this);
     containerView_->addGestureRecognizer(tapGesture_);
     setupTextSelection();
     contentContainer_->dfPanGesture()->addTarget(this, [this](platform::GestureRecognizer* pan) {
@@ -140,6 +142,7 @@ void ReadBookViewController::setupContentContainer(bool modeChanged) {
         rightSwipeGesture_->setDirection(platform::SwipeGestureRecognizer::Left);
         for (platform::SwipeGestureRecognizer* swipe : {leftSwipeGesture_, rightSwipeGesture_}) {
             swipe->addTarget(this, &ReadBookViewController::handleContentSwipeGesture);
+            swipe->setDelegate(this);
             containerView_->addGestureRecognizer(swipe);
         }
     }
@@ -193,6 +196,7 @@ void ReadBookViewController::loadIntoSlot(platform::View* view, int side) {
 
 void ReadBookViewController::scrollToPosition(qint64 chapterID, qint64 offsetInChapter,
                                               bool waitAllViewsReady) {
+    setSavedProgress(currentEbook() ? currentEbook()->progress() : nullptr);
     // A jump goes elsewhere: a turn waiting for a count is dropped, and so is the wait for a
     // long chapter's first page (the jump may start a new one).
     pendingTurn_ = {};
@@ -671,6 +675,9 @@ void ReadBookViewController::didChangedPage() {
         shelf->slideCoverToHide();
     }
     updateProgressFromPosition();
+    if (!isBarsHidden()) {
+        updateJumpBtnState();
+    }
     hideBarsOnPageChange();
     updateCurrentDisplayPageIdxInProgressView();
     if (bookmarkBtn()) {

@@ -1,7 +1,6 @@
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
 #include "app/ShellManagers.h"
-#include "controller/bookshelf/read/PagesinfoCaculateProgressView.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
@@ -155,6 +154,7 @@ void ReadBookViewController::didLoadEpub() {
     ++renderCount_;
     RXExtention::dismissPagingAnimation();
     setupTextContentViews();
+    setupReadProgressView();
     setupPullToBookMarkViewAndGesture();
     if (UserPinProvider::loggedIn() && NetworkUtil::IsEnableNetwork()) {
         if (const std::shared_ptr<Document> document = doc();
@@ -283,27 +283,6 @@ void ReadBookViewController::setPageLblText(size_t index, const QString& text) {
     if (index < pageLbls_.size() && pageLbls_[index]) {
         pageLbls_[index]->setText(text);
     }
-}
-
-void ReadBookViewController::updateCurrentDisplayPageIdxInProgressView() {
-    // The bottom bar's page slider shows the position; it arrives with the reading screen.
-}
-
-PagesinfoCaculateProgressView* ReadBookViewController::calcuProgress() {
-    if (!calcuProgress_) {
-        calcuProgress_ = new PagesinfoCaculateProgressView(QRectF());
-        view()->addSubview(calcuProgress_);
-    }
-    return calcuProgress_;
-}
-
-void ReadBookViewController::setCalcuProgress(PagesinfoCaculateProgressView* progress) {
-    // Only taking the bar away is meaningful; the bar makes itself on first access.
-    if (progress || !calcuProgress_) {
-        return;
-    }
-    calcuProgress_->removeFromSuperview();
-    calcuProgress_ = nullptr;
 }
 
 void ReadBookViewController::onMainQueue(std::function<void()> fn) {

@@ -12,7 +12,6 @@
 #include "controller/bookshelf/read/BookPositionGotoProtocol.h"
 #include "controller/bookshelf/read/EpubContentViewManager.h"
 #include "controller/bookshelf/read/OpenBookDelegate.h"
-#include "controller/bookshelf/read/PagesinfoCaculateProgressView.h"
 #include "controller/bookshelf/read/RXAttribtedTextViewDelegate.h"
 #include "epub/Chapter.h"
 #include "epub/ChapterConversionBudget.h"
@@ -57,8 +56,10 @@ class NotePageLocationInfo;
 class EpubContentViewContainer;
 class RXAttribtedTextView;
 class RXUser;
+class ReadOptionBtn;
 class SSRNavigationController;
 class ShareNoteKit;
+class SidePanelReports;
 
 namespace platform {
 class GestureRecognizer;
@@ -67,6 +68,7 @@ class Label;
 class PanGestureRecognizer;
 class SwipeGestureRecognizer;
 class TapGestureRecognizer;
+class Touch;
 class View;
 struct Notification;
 } // namespace platform
@@ -430,6 +432,39 @@ public:
     void pageScrubberViewDidSelectPageAtIndex(ARAnnotatedSliderView* view,
                                               qint64 position) override;
 
+    // The bubble's line at the end page of a store book (the end page shows related books).
+    static constexpr char kRelatedBooksText[] = "相关图书推荐";
+    // The settings button's title.
+    static constexpr char kSettingsBtnTitle[] = "设置";
+    // Builds the bottom bar once (first render): the catalogue, settings and notes buttons, the
+    // night-mode button and the page slider answering to the screen, just below the view and
+    // above the top bar. The side panel container reports its panels to the screen from then.
+    void setupReadProgressView();
+    // The bottom bar's settings button, once the bar is set up.
+    ReadOptionBtn* barSettingsBtn() const;
+    // Opens the catalogue and bookmarks panel from the left, built once and kept; before the
+    // book has loaded only the usage event is sent.
+    void onTapCatalogBtn() override;
+    // The catalogue panel once built.
+    SSRNavigationController* cataloguePanel() const;
+    // A panel is about to show: popovers go and the page and both bars ignore touches.
+    void onWillRevealSlideVC(platform::ViewController* page) override;
+    // A panel has closed: the first close of the catalogue or the notes shows its guide once,
+    // and the page and both bars take touches again.
+    void onDidHideSlideVC(platform::ViewController* page) override;
+    // A panel is about to close: the bars go, and a dictionary popup that a panel covered comes
+    // back.
+    void onWillHideSlideVC(platform::ViewController* page) override;
+    // The pull-down begins only downward and more down than across; anything else begins.
+    bool gestureRecognizerShouldBegin(platform::GestureRecognizer* recognizer) override;
+    // Nothing while a slide-in panel shows; a pan only over page content, the screen's view or
+    // the page area while it takes touches (the page area takes touches again whenever a pan
+    // is refused).
+    bool gestureRecognizerShouldReceiveTouch(platform::GestureRecognizer* recognizer,
+                                             platform::Touch* touch) override;
+    // Whether a pull-down moving at this velocity may begin.
+    static bool pullDownMayBegin(const QPointF& velocity);
+
     // (ProgressBar: more declarations here.)
 
     // ---- Reading position and jumps (category Progress) ----
@@ -788,12 +823,6 @@ public:
     // are not known, paginates them there (waiting when asked).
     void scrollToPosition(qint64 chapterID, qint64 offsetInChapter, bool waitAllViewsReady);
 
-    // The pagination progress bar: made on first access (hidden slider in its place), gone
-    // again with setCalcuProgress(nullptr). Kept here until the bottom bar exists.
-    PagesinfoCaculateProgressView* calcuProgress();
-    void setCalcuProgress(PagesinfoCaculateProgressView* progress);
-    PagesinfoCaculateProgressView* existingCalcuProgress() const { return calcuProgress_; }
-
     // ---- Pagination scheduling (category CalcPages) ----
 
     std::shared_ptr<platform::OperationQueue> onLoadCalcQueue();
@@ -948,7 +977,6 @@ private:
     std::vector<QPointer<platform::Label>> pageLbls_;
     qint64 totalPageCount_ = 0;
     bool pageLblsHidden_ = false;
-    QPointer<PagesinfoCaculateProgressView> calcuProgress_;
     // The chapters (by index) whose bookmark lists have been read from the database.
     std::set<qint64> bookmarksLoaded_;
 
@@ -993,6 +1021,19 @@ private:
     bool sideVCOpened_ = false;
 
     // (Settings: private state here.)
+
+    // ---- Bottom bar and side panels ----
+    // The title, the bubble's line for a page of the book that no chapter names.
+    QString bookTitle() const;
+    // The catalogue list of the book's entries, answering to the screen.
+    SSRNavigationController* buildCataloguePanel();
+    // The page area and both bars take touches, or not.
+    void setBarsAndPageTakeTouches(bool take);
+    QPointer<ReadOptionBtn> settingsBtn_;
+    // The tablet's catalogue panel (the phone keeps it in the side-panel container).
+    QPointer<SSRNavigationController> padCataloguePanel_;
+    // Hands the side panel container's reports to the screen (a child of the screen).
+    QPointer<SidePanelReports> sidePanelReports_;
 
     // (ProgressBar: private state here.)
 
