@@ -49,7 +49,7 @@ QImage overPage(qint64 theme, const Open& open) {
 }
 
 void settings(ReadBookViewController* screen) {
-    screen->onTapReadSettingsBtn(screen->settingsBtn());
+    screen->onTapReadSettingsBtn();
 }
 
 void layout(ReadBookViewController* screen) {

@@ -65,7 +65,7 @@ void ReadBookViewController::setSettingsBtn(platform::View* btn) {
 
 // ---- The sheets ----
 
-void ReadBookViewController::onTapReadSettingsBtn(platform::View* sender) {
+void ReadBookViewController::onTapReadSettingsBtn(platform::Control* sender) {
     platform::View* over = view();
     auto* brightness = new BrightnessSection(
         QRectF(0, 0, over->bounds().width(),
@@ -91,7 +91,7 @@ void ReadBookViewController::onTapReadSettingsBtn(platform::View* sender) {
     style->moreColorBtn()->addTarget(this, &ReadBookViewController::onTapMoreColors,
                                      platform::Control::TouchUpInside);
     preBrightness_ = ReaderManager::currentBrightness();
-    showActionSheet(sheet, sender ? sender : settingsBtn());
+    showActionSheet(sheet, sender ? static_cast<platform::View*>(sender) : settingsBtn());
     platform::AnalyticsClient::eventsAndPages().event(QString::fromUtf8(kReadBookEvent),
                                                       QString::fromUtf8(kSettingsTapLabel));
 }
@@ -149,8 +149,10 @@ void ReadBookViewController::showMoreSettings() {
 void ReadBookViewController::actionSheetDidDismiss(ZMActionSheet*) {
     // Only the settings sheet has the screen as its delegate.
     const QString guide = QString::fromLatin1(QVGuideViewManager::kBrightnessGuide);
-    if (ReaderManager::currentBrightness() != preBrightness_ &&
-        !platform::UserDefaults::standard().boolForKey(guide)) {
+    // Compared at the slider's precision: a slider moved back to where it stood gives the
+    // brightness it showed, which is the one it opened with only to a float's precision.
+    const bool changed = float(ReaderManager::currentBrightness()) != float(preBrightness_);
+    if (changed && !platform::UserDefaults::standard().boolForKey(guide)) {
         QVGuideViewManager::sharedInstance().showGuideView(guide);
     }
 }

@@ -419,7 +419,7 @@ public:
     void setSettingsBtn(platform::View* btn);
     // The settings sheet: brightness, font size and themes, and the advanced settings button.
     // It opens from `sender` (the settings button when none is given).
-    void onTapReadSettingsBtn(platform::View* sender = nullptr);
+    void onTapReadSettingsBtn(platform::Control* sender = nullptr);
     // The style section's layout and more-colours buttons and the more-colours sheet's
     // custom-colours button: each dismisses the sheet it comes from and opens its own.
     void onTapAdjustLayout(platform::Control* sender = nullptr);

@@ -118,8 +118,10 @@ protected:
         FontDownloadPrompting::setShared(nullptr);
         ReaderFontDownloading::setShared(nullptr);
         platform::Reachability::shared().setOverride(std::nullopt);
-        ReaderManager::sharedManager().settings().remove(
-            QString::fromLatin1(FontDownloadPrompting::kShouldNotShowFontsToDownloadPromptKey));
+        for (const char* key : {FontDownloadPrompting::kShouldNotShowFontsToDownloadPromptKey,
+                                ReaderManager::kReaderScreenBrightnessKey}) {
+            ReaderManager::sharedManager().settings().remove(QString::fromLatin1(key));
+        }
         platform::Application::shared().setStatusBarOrientation(Orientation::Portrait);
         platform::DeviceProfile::resetCurrent();
     }
@@ -137,12 +139,15 @@ protected:
         settingsButton->setFrame(QRectF(bounds.width() - 60, bounds.height() - 50, 44, 44));
         screen->view()->addSubview(settingsButton);
         screen->setSettingsBtn(settingsButton);
+        // As the bottom bar connects its button.
+        settingsButton->addTarget(screen, &ReadBookViewController::onTapReadSettingsBtn,
+                                  platform::Control::TouchUpInside);
         return screen;
     }
 
-    // Opens the settings sheet from its button and lets it come up.
+    // Taps the settings button and lets the settings sheet come up.
     ZMActionSheet* openSettings(ReadBookViewController* screen) {
-        screen->onTapReadSettingsBtn(settingsButton);
+        settingsButton->sendActionsForControlEvents(platform::Control::TouchUpInside);
         advance(1000);
         return screen->currentActionSheet();
     }
@@ -271,9 +276,12 @@ TEST_F(ReadingScreenSheetsTest, TheAdvancedSettingsButtonPresentsAFormSheetAndTh
 
 TEST_F(ReadingScreenSheetsTest, TheBrightnessGuideFollowsAChangedBrightnessOnce) {
     const QString guide = QStringLiteral("Brightness_Guide");
+    // A brightness a float does not hold exactly, as a two-finger drag leaves it.
+    ReaderManager::sharedManager().settings().insert(
+        QString::fromLatin1(ReaderManager::kReaderScreenBrightnessKey), 0.3);
     ReadBookViewController* screen = open("phone", Orientation::Portrait);
     const float before = float(ReaderManager::currentBrightness());
-    const float other = before > 0.5f ? 0.25f : 0.75f;
+    const float other = 0.75f;
 
     // There and back: the brightness is what it was.
     ZMActionSheet* sheet = openSettings(screen);
