@@ -1,10 +1,10 @@
 #pragma once
-// The settings sheets of the reading screen as the reader tool and the screenshots build them:
+// The settings sheets of the reading screen as the screenshots of the sections build them:
 // the settings sheet (the brightness section, the style section and the advanced settings
 // button), the layout options and the more colours sheet. Whoever shows a sheet connects its
 // buttons; outside presses dismiss it.
 
-#include "controller/bookshelf/read/BaseReadBookVC.h"
+#include "controller/bookshelf/read/ReadBookViewController.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Application.h"
 #include "platform/views/View.h"
@@ -18,8 +18,10 @@
 
 namespace stylesheets {
 
-inline constexpr char kAdvancedSettingsTitle[] = "高级阅读设置";
-inline constexpr char kCustomColoursTitle[] = "自定义颜色";
+// The buttons' titles are the reading screen's.
+inline constexpr const char* kAdvancedSettingsTitle =
+    ReadBookViewController::kAdvancedSettingsTitle;
+inline constexpr const char* kCustomColoursTitle = ReadBookViewController::kCustomColorsTitle;
 // The width of the style section and the more colours panel on a tablet and on a phone held
 // sideways.
 inline constexpr qreal kNarrowSectionWidth = 320;

@@ -232,6 +232,30 @@ public:
     // forgotten.
     void popoverControllerDidDismissPopover(platform::PopoverPresenter* popover) override;
 
+    // A sheet's width on a tablet and on a phone held sideways.
+    static constexpr qreal kNarrowSheetWidth = 320;
+    // How far above its anchor's centre a sheet points.
+    static constexpr qreal kSheetAnchorRise = 20;
+    // Sheets come up from the bottom on a phone whose status bar stands upright or upside down.
+    static bool showsSheetsFromBottom();
+    // The width of a settings sheet and of its sections: the view's where sheets come up from
+    // the bottom, else kNarrowSheetWidth.
+    qreal actionSheetWidth();
+    // The sheet shown now (held weakly).
+    ZMActionSheet* currentActionSheet() const;
+    // Shows `sheet` as the current one, each section's content view actionSheetWidth() wide:
+    // from the bottom of the view on a phone held upright, hiding the bars; elsewhere above
+    // `fromBtn`, its arrow pointing down at a point kSheetAnchorRise above the button's centre,
+    // the bars staying. Without a button to point at it comes up from the bottom there too.
+    void showActionSheet(ZMActionSheet* sheet, platform::View* fromBtn);
+    // Around a rotation: a slide-in panel closes and a sheet still shown goes, both without
+    // animation, and the bars are framed for the new size.
+    void willRotateToInterfaceOrientation(platform::Application::Orientation orientation,
+                                          double duration) override;
+    void didRotateFromInterfaceOrientation(platform::Application::Orientation from) override;
+    // A sheet shown over a view whose size changed follows it.
+    void viewDidLayoutSubviews() override;
+
     // (Presentation: more declarations here.)
 
     // ---- Gift message page and full-version prompt (category GiftMessage) ----
@@ -374,6 +398,7 @@ private:
     double tmpPanPositionY_ = 0;
     std::shared_ptr<EBookReadProgress> remoteReadProgress_;
 
+    QPointer<ZMActionSheet> currentActionSheet_;
     // (Presentation: private state here.)
     QPointer<platform::PopoverPresenter> currPopover_;
 

@@ -420,6 +420,43 @@ public:
 
     // ---- Settings sheets and the font banner (category Settings) ----
 
+    // The texts of the sheets' buttons and the usage label of the settings button.
+    static constexpr char kAdvancedSettingsTitle[] = "高级阅读设置";
+    static constexpr char kCustomColorsTitle[] = "自定义颜色";
+    static constexpr char kSettingsTapLabel[] = "图书阅读_设置_PV";
+    // The font banner's height across the bottom of the view: phone, tablet.
+    static constexpr qreal kFontBannerPhoneHeight = 44;
+    static constexpr qreal kFontBannerPadHeight = 48;
+
+    // The bottom bar's settings button: the follow-up sheets point at it on a tablet and on a
+    // phone held sideways. Held weakly; the bar sets it when it makes the button.
+    platform::View* settingsBtn() const;
+    void setSettingsBtn(platform::View* btn);
+    // The settings sheet: brightness, font size and themes, and the advanced settings button.
+    // It opens from `sender` (the settings button when none is given).
+    void onTapReadSettingsBtn(platform::Control* sender = nullptr);
+    // The style section's layout and more-colours buttons and the more-colours sheet's
+    // custom-colours button: each dismisses the sheet it comes from and opens its own.
+    void onTapAdjustLayout(platform::Control* sender = nullptr);
+    void onTapMoreColors(platform::Control* sender = nullptr);
+    void ontapCustomColors(QObject* sender = nullptr);
+    // The advanced settings, presented as a form sheet in the app's navigation controller.
+    void showMoreSettings();
+    // The settings sheet has closed: the brightness guide, once, when the reader changed the
+    // brightness while it was open.
+    void actionSheetDidDismiss(ZMActionSheet* sheet) override;
+    // The reader brightness when the settings sheet last opened.
+    double preBrightness() const { return preBrightness_; }
+    // Listens for the fonts a book asks for and the device lacks (once; nothing when the
+    // reader chose never to be reminded).
+    void observeFontFallback();
+    // A font the book asked for is missing: when a download may be proposed, the banner across
+    // the bottom of the view offers the font (hidden while the book is read aloud).
+    void onFontFallback(const platform::Notification& notification);
+    // The banner: after the network checks, closes it, opens the advanced settings and starts
+    // the downloads of the fonts it offers.
+    void onTapDownloadFonts(platform::Control* sender = nullptr);
+
     // (Settings: declarations here.)
 
     // ---- Bottom bar, page slider and side panels (category ProgressBar) ----
@@ -1019,6 +1056,13 @@ private:
     // The tablet's notes panel (the phone keeps it in the side-panel container).
     QPointer<SSRNavigationController> padNotesPanel_;
     bool sideVCOpened_ = false;
+
+    // ---- Settings sheets ----
+    QPointer<platform::View> settingsBtn_;
+    double preBrightness_ = 0;
+    bool observesFontFallback_ = false;
+    // Starts the downloads the banner offers, once the network allows.
+    void startPromptFontsDownload();
 
     // (Settings: private state here.)
 
