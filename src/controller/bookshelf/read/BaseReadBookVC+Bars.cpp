@@ -152,6 +152,15 @@ void BaseReadBookVC::setBarsHidden(bool hidden, bool animated) {
     const auto statusBarAnimation = animated ? platform::Application::StatusBarAnimation::Slide
                                              : platform::Application::StatusBarAnimation::None;
     if (hidden) {
+        // A popover over the page goes with the bars.
+        if (const QPointer<platform::PopoverPresenter> popover = currPopover_) {
+            currPopover_ = nullptr;
+            popover->dismissPopoverAnimated(animated, [popover] {
+                if (popover) {
+                    popover->deleteLater();
+                }
+            });
+        }
         if (statusBarHidesWithBars()) {
             app.setStatusBarHidden(true, statusBarAnimation);
         }

@@ -256,8 +256,6 @@ public:
     // A sheet shown over a view whose size changed follows it.
     void viewDidLayoutSubviews() override;
 
-    // (Presentation: more declarations here.)
-
     // ---- Gift message page and full-version prompt (category GiftMessage) ----
 
     // The search of the reader's bought books that finds a trial book's full version.
@@ -314,8 +312,6 @@ public:
     void showQuestion(const char* title, const char* message, const char* cancelTitle,
                       const char* confirmTitle, void (BaseReadBookVC::*confirm)());
 
-    // (GiftMessage: declarations here.)
-
     // ---- Cloud progress hooks (filled by the EPUB screen) ----
 
     // The cloud progress fetched for the book, while its offer is pending.
@@ -348,16 +344,12 @@ public:
     // A side panel is about to close: the bars go, animated.
     void onWillHideSlideVC(platform::ViewController* page) override;
 
-    // (Progress: more declarations here.)
-
     // ---- Bookmark and progress synchronisation (category Bookmarks) ----
 
     // A bookmark or progress synchronisation finished: after a pull of this book's progress
     // (sync type 3) the pulled and the stored positions go to compareLocalAndRemoteProgress,
     // the pulled one taken out of the synchroniser.
     virtual void onDidPullBookmarks(const platform::Notification& notification);
-
-    // (Bookmarks: declarations here.)
 
     static constexpr double kTwoFingerPanelDistance = 80;
     static constexpr qint64 kReadTimeClaimDelayMs = 3000;
@@ -399,7 +391,6 @@ private:
     std::shared_ptr<EBookReadProgress> remoteReadProgress_;
 
     QPointer<ZMActionSheet> currentActionSheet_;
-    // (Presentation: private state here.)
     QPointer<platform::PopoverPresenter> currPopover_;
 
     // Asks whether to read the full version (the prompt of the current search).
@@ -413,8 +404,6 @@ private:
     // The current search has prompted already.
     bool fullVersionPrompted_ = false;
 
-    // (GiftMessage: private state here.)
-
 protected:
     // The screen's bottom bar, set up once by the screen.
     void setProgressView(ARAnnotatedSliderView* view);
@@ -426,10 +415,6 @@ private:
     // The page changes of this turn of the run loop keep the bars; the request ends after it.
     bool dontAutoHideBarsEnding_ = false;
 
-    // (Progress: private state here.)
-
     // Observes the synchroniser's finished synchronisations (from viewDidLoad).
     void observeBookmarkSync();
-
-    // (Bookmarks: private state here.)
 };

@@ -90,6 +90,7 @@ void ReadBookViewController::viewDidLoad() {
     center.addObserver(
         QString::fromLatin1(ReaderManager::kReadStyleChangedNotification), nullptr,
         [this](const platform::Notification&) { onReadStyleTypeChanged(); }, this);
+    observeFontFallback();
     didChangeReadBackgroundColor();
 }
 

@@ -61,7 +61,9 @@ void ReadBookViewController::setupReadProgressView() {
                          platform::Control::TouchUpInside);
     notes->addTarget(this, &ReadBookViewController::onTapNotesButton,
                      platform::Control::TouchUpInside);
-    settingsBtn_ = settings.get();
+    settings->addTarget(this, &ReadBookViewController::onTapReadSettingsBtn,
+                        platform::Control::TouchUpInside);
+    setSettingsBtn(settings.get());
     std::vector<std::unique_ptr<ReadOptionBtn>> buttons;
     buttons.push_back(std::move(catalogue));
     buttons.push_back(std::move(settings));
@@ -89,10 +91,14 @@ void ReadBookViewController::setupReadProgressView() {
         sidePanelReports_ = new SidePanelReports(this, this);
         container->setDelegate(sidePanelReports_);
     }
-}
 
-ReadOptionBtn* ReadBookViewController::barSettingsBtn() const {
-    return settingsBtn_;
+    // A gift book opened at its beginning starts on the giver's words; later they wait for a
+    // fresh message.
+    if (shouldShowGiftMessageView()) {
+        showGiftMessageView();
+    } else {
+        setMissedGiftMessage(true);
+    }
 }
 
 quint64 ReadBookViewController::numberOfPages(ARAnnotatedSliderView* /*view*/) {

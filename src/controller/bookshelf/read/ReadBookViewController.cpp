@@ -17,6 +17,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/Screen.h"
 #include "platform/views/View.h"
+#include "reader-tools/WordDictionaryManager.h"
 #include "ui/RXExtention.h"
 #include "util/NetworkUtil.h"
 
@@ -207,6 +208,8 @@ void ReadBookViewController::backToShelf() {
 }
 
 ReadBookViewController::~ReadBookViewController() {
+    // A dictionary popup waiting to be shown again belongs to this screen.
+    WordDictionaryManager::sharedInstance().setIsShowPopoverViewAgian(false);
     std::vector<QueueRef> queues;
     {
         const std::lock_guard lock(lock_);

@@ -457,8 +457,6 @@ public:
     // the downloads of the fonts it offers.
     void onTapDownloadFonts(platform::Control* sender = nullptr);
 
-    // (Settings: declarations here.)
-
     // ---- Bottom bar, page slider and side panels (category ProgressBar) ----
 
     // The slider's data source and delegate.
@@ -477,8 +475,6 @@ public:
     // night-mode button and the page slider answering to the screen, just below the view and
     // above the top bar. The side panel container reports its panels to the screen from then.
     void setupReadProgressView();
-    // The bottom bar's settings button, once the bar is set up.
-    ReadOptionBtn* barSettingsBtn() const;
     // Opens the catalogue and bookmarks panel from the left, built once and kept; before the
     // book has loaded only the usage event is sent.
     void onTapCatalogBtn() override;
@@ -501,8 +497,6 @@ public:
                                              platform::Touch* touch) override;
     // Whether a pull-down moving at this velocity may begin.
     static bool pullDownMayBegin(const QPointF& velocity);
-
-    // (ProgressBar: more declarations here.)
 
     // ---- Reading position and jumps (category Progress) ----
 
@@ -542,8 +536,6 @@ public:
     // Whether the URL leads into the book: an anchor alone, or a path that lies inside the
     // book's folder once resolved ("..", links), the folder taken as a whole directory.
     bool isBookLocalURL(const QUrl& url) const;
-
-    // (Progress: more declarations here.)
 
     // ---- Text selection and the selection menu (category Selection) ----
 
@@ -644,8 +636,6 @@ public:
     // the container now.
     void setupTextSelection();
 
-    // (Selection: more declarations here.)
-
     // ---- Dictionary look-up from a selection (category Lookup) ----
 
     // Opens the dictionary popup for the word over the rectangle.
@@ -658,8 +648,6 @@ public:
     void needStartDownload(bool start) override;
     // The popup shows again this long after the screen reappears.
     static constexpr qint64 kLookupReopenDelayMs = 100;
-
-    // (Lookup: more declarations here.)
 
     // ---- Note menu, note card and sharing (category NoteMenu) ----
 
@@ -688,8 +676,6 @@ public:
     static constexpr qint64 kSharedToCommunityDelayMs = 800;
     // The popover of the note card; it stays held after a dismissal until the next card.
     platform::PopoverPresenter* noteStickPopover() const { return noteStickPopover_; }
-
-    // (NoteMenu: more declarations here.)
 
     // ---- Links, footnotes, attachments, audio, end page and search (category Content) ----
 
@@ -797,8 +783,6 @@ public:
     void gotoChapterIdx(qint64 chapterIdx, qint64 offset, const QString& wordToHighlight);
     void searchResultNavigatorWillBeRemoved();
 
-    // (Content: declarations here.)
-
     // ---- Page bookmarks by pulling the page down (category Bookmarks) ----
 
     // The pull-down recogniser, once made.
@@ -818,8 +802,6 @@ public:
     // After the base's part: the bookmark lists are read again, and the ribbons and the button
     // follow the database.
     void onDidPullBookmarks(const platform::Notification& notification) override;
-
-    // (Bookmarks: more declarations here.)
 
     // ---- Screen state the scheduling reads ----
 
@@ -1064,8 +1046,6 @@ private:
     // Starts the downloads the banner offers, once the network allows.
     void startPromptFontsDownload();
 
-    // (Settings: private state here.)
-
     // ---- Bottom bar and side panels ----
     // The title, the bubble's line for a page of the book that no chapter names.
     QString bookTitle() const;
@@ -1073,13 +1053,10 @@ private:
     SSRNavigationController* buildCataloguePanel();
     // The page area and both bars take touches, or not.
     void setBarsAndPageTakeTouches(bool take);
-    QPointer<ReadOptionBtn> settingsBtn_;
     // The tablet's catalogue panel (the phone keeps it in the side-panel container).
     QPointer<SSRNavigationController> padCataloguePanel_;
     // Hands the side panel container's reports to the screen (a child of the screen).
     QPointer<SidePanelReports> sidePanelReports_;
-
-    // (ProgressBar: private state here.)
 
     // ---- Progress ----
     // The cloud offer's confirm: panels and presented screens go, then the pending record's
@@ -1093,8 +1070,6 @@ private:
     void scrollToAnchor(const std::shared_ptr<Chapter>& chapter, const QString& anchor);
     // The HUD's message that a jump found no place.
     static void showCannotJump();
-
-    // (Progress: private state here.)
 
     // ---- Selection ----
     bool isSelecting_ = false;
@@ -1128,13 +1103,9 @@ private:
     // Shows the loupe at a point of `view`, magnifying that view, or moves it there.
     static void showLoupe(const QPointF& point, platform::View* view);
 
-    // (Selection: private state here.)
-
     // The base's, then the dictionary popup again when it closed for a page the reader has
     // come back from.
     void viewWillAppear(bool animated) override;
-
-    // (Lookup: private state here.)
 
     // ---- Note menu ----
     std::shared_ptr<BookNoteItem> currentOpNote_;
@@ -1149,8 +1120,6 @@ private:
     // The edit menu with these items at a rectangle of page view 1.
     void showMenuItems(const std::vector<platform::MenuItem>& items, const QRectF& rect,
                        bool hideFirst);
-
-    // (NoteMenu: private state here.)
 
     // ---- Content ----
     // A link button over `frame` with its tap handler.
@@ -1175,8 +1144,6 @@ private:
     QPointer<class ReadBookSearchDelegate> searchDelegate_;
     QPointer<class ReadBookFootnoteDelegate> footnoteDelegate_;
 
-    // (Content: private state here.)
-
     // ---- Pull-down bookmarks ----
     QPointer<platform::PanGestureRecognizer> panGesture_;
 
@@ -1188,6 +1155,4 @@ private:
     QPointer<class BookmarkView> pullBookmarkView_;
     QPointer<platform::ImageView> tmpBookmarkView_;
     bool hasBookmarkAtCurrentPage_ = false;
-
-    // (Bookmarks: private state here.)
 };

@@ -238,7 +238,8 @@ TEST(ReadingScreenBar, BarsStayAfterASliderJumpAndTheLastPositionIsTheEndPage) {
     screen.showBars();
     shown.settle();
     choose(screen, qint64(bar->slider()->maximumValue()));
-    EXPECT_TRUE(screen.isDisplayingEndPage());
+    // The end page brings the end screen over the reader.
+    EXPECT_NE(screen.presentedViewController(), nullptr);
     EXPECT_FALSE(screen.isBarsHidden());
 }
 
@@ -253,7 +254,7 @@ TEST(ReadingScreenBar, EachPanelShowsItsGuideOnceAndThePageIgnoresTouchesMeanwhi
     ReadBookViewController& screen = *shown.screen;
     const std::vector<ReadOptionBtn*> buttons = screen.progressView()->subBtns();
     ASSERT_EQ(buttons.size(), 3u);
-    EXPECT_EQ(buttons[1], screen.barSettingsBtn());
+    EXPECT_EQ(buttons[1], screen.settingsBtn());
     EXPECT_EQ(buttons[1]->label()->text(), QString::fromUtf8("设置"));
 
     struct Case {

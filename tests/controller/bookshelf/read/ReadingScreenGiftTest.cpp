@@ -311,7 +311,8 @@ TEST_F(TrialJumps, AnUnknownChapterIndexEndsATrialAndIsRefusedElsewhere) {
         shown.screen->jumpToBookPositionWithChapterIdx(c.chapterIdx, 0);
         settle();
         const bool trial = c.source == BookModel::SourceTrial;
-        EXPECT_EQ(shown.screen->isDisplayingEndPage(), trial);
+        // The end page brings the end screen over the reader.
+        EXPECT_EQ(shown.screen->presentedViewController() != nullptr, trial);
         EXPECT_EQ(hudText(), trial ? QString() : utf8(ReadBookViewController::kCannotJumpText));
         if (!trial) {
             EXPECT_EQ(shown.screen->curChapterID(), 0);

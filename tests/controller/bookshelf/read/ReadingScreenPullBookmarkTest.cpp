@@ -40,6 +40,8 @@
 #include <QtGui/QImage>
 #include <QtNetwork/QNetworkCookie>
 
+#include "platform/views/ViewController.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -289,7 +291,12 @@ TEST_F(PullBookmark, NothingMovesOnTheCoverOrTheEndPage) {
     ASSERT_TRUE(screen->isDisplayingCoverPage());
     expectUntouched("cover");
 
+    // A screen over the reader keeps the end screen away, so the end page stays in view.
+    auto* over = new platform::ViewController();
+    ASSERT_TRUE(screen->presentViewController(over, false));
     screen->scrollToReadEndPage();
+    Presented::settle();
+    screen->dismissViewControllerAnimated(false);
     Presented::settle();
     ASSERT_TRUE(screen->isDisplayingEndPage());
     expectUntouched("end page");

@@ -632,7 +632,8 @@ TEST_F(SelectionFixture, LookingUpClosesTheNoteCardFirst) {
     if (!screen->noteCard()) {
         GTEST_SKIP() << "the note card comes with the note menu";
     }
-    selectWordAt(40);
+    // The card takes the touches off the page while it shows, so the look-up comes straight
+    // from the menu's action.
     screen->lookup(nullptr);
     Presented::settle();
     EXPECT_EQ(screen->noteCard(), nullptr);
