@@ -20,6 +20,7 @@
 #include "platform/core/DateFormatter.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/LocalizedStrings.h"
+#include "platform/views/Application.h"
 #include "ui/QVBaseToastView.h"
 #include "ui/QVOptionalToastView.h"
 #include "ui/RXExtention.h"
@@ -424,8 +425,15 @@ void ReadBookViewController::jumpToNormalURL(const QUrl& url) {
     if (scheme != u"http" && scheme != u"https") {
         return;
     }
-    if (std::unique_ptr<platform::ViewController> page =
-            ScreenFactory::shared().makeQEBWebViewController(url, this)) {
-        RXRightSlide::revealSlideVC(*this, page.release());
+    std::unique_ptr<platform::ViewController> page =
+        ScreenFactory::shared().makeQEBWebViewController(url, this);
+    if (!page) {
+        return;
     }
+    // Until the app has its own web page, the desktop's browser shows the link.
+    if (page->property(ScreenFactory::kDefaultMarker).toBool()) {
+        platform::Application::shared().openURL(url);
+        return;
+    }
+    RXRightSlide::revealSlideVC(*this, page.release());
 }

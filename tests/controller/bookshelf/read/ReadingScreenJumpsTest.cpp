@@ -26,6 +26,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTimeZone>
 
+#include "platform/views/Application.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -456,4 +458,21 @@ TEST_F(JumpsTest, OtherLinksOpenTheStoreSearchAWebPageOrNothing) {
         RXRightSlide::hideSlideVCAnimated(screen(), false);
         PresentedScreen<ReadBookViewController>::settle();
     }
+}
+
+TEST_F(JumpsTest, WithoutAWebPageOfTheAppsOwnAWebLinkOpensInTheBrowser) {
+    ScreenFactory::install(std::make_shared<ScreenFactory>());
+    QList<QUrl> opened;
+    platform::Application::shared().setExternalURLOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    show(0, 0);
+    screen().jumpToNormalURL(QUrl(QStringLiteral("https://example.org/")));
+    screen().jumpToNormalURL(QUrl(QStringLiteral("file:///etc/hosts")));
+    PresentedScreen<ReadBookViewController>::settle();
+    platform::Application::shared().setExternalURLOpener({});
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))});
+    EXPECT_EQ(RXRightSlide::currentRevealVC(screen()), nullptr);
+    EXPECT_TRUE(showsPlace(0, 0));
 }
