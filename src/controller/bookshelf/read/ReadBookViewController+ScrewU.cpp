@@ -15,6 +15,7 @@
 #include "epub/ChapterPagesInfo.h"
 #include "epub/NSMutableAttributedStringCopyWithLayoutObject.h"
 #include "notes/BookNoteItem.h"
+#include "notes/BookmarkView.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/Application.h"
 #include "platform/views/Image.h"
@@ -125,7 +126,16 @@ void ReadBookViewController::setupContentContainer(bool modeChanged) {
     containerView_->setFrame(view()->bounds());
     containerView_->setAutoresizingMask(platform::View::FlexibleWidth |
                                         platform::View::FlexibleHeight);
-    view()->insertSubview(containerView_, 0);
+    // The pull-down's strip stays beneath the page of a new container.
+    if (pullBookmarkView_) {
+        view()->insertSubviewAbove(containerView_, pullBookmarkView_);
+    } else {
+        view()->insertSubview(containerView_, 0);
+    }
+    // The pull-down waits for the new container's long press, as it did for the old one's.
+    if (panGesture_) {
+        panGesture_->requireGestureRecognizerToFail(contentContainer_->longPressGesture());
+    }
 
     tapGesture_ = new platform::TapGestureRecognizer(containerView_);
     tapGesture_->addTarget(this, &ReadBookViewController::handleContentTapGesture);

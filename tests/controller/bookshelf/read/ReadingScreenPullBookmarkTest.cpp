@@ -8,6 +8,7 @@
 
 #include "app/EpubFileOpener.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
+#include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
 #include "data/EBookReadProgress.h"
 #include "data/KQDatabase.h"
@@ -460,4 +461,21 @@ TEST_F(PullBookmarkSync, ThePulledBookmarksShowInEveryChapterAndOnlyAPositionPul
     goTo(1);
     EXPECT_TRUE(buttonMarked()) << "the chapter read before the sync is read again";
     EXPECT_TRUE(ribbonOnPage());
+}
+
+TEST_F(PullBookmark, AnotherTurnModeKeepsTheStripBeneathThePageAndThePullWorking) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ReaderManager& reader = ReaderManager::sharedManager();
+    const qint64 mode = reader.tpAnimationType();
+    reader.setTpAnimationType(mode == 1 ? 3 : 1);
+    Presented::settle();
+    const std::vector<platform::View*> views = screen->view()->subviews();
+    const auto at = [&views](const platform::View* view) {
+        return std::find(views.begin(), views.end(), view) - views.begin();
+    };
+    EXPECT_LT(at(screen->pullBookmarkView()), at(screen->containerView()));
+    pull(70);
+    EXPECT_EQ(storedBookmarks(), 1u);
+    reader.setTpAnimationType(mode);
+    Presented::settle();
 }
