@@ -60,7 +60,9 @@ QImage giftPage() {
     RXDBManager::sharedInstance().saveGiftMessage(QString::fromUtf8(kMessage), book->bookID(),
                                                   QString::fromUtf8(kSender),
                                                   QString::fromLatin1(kReader));
-    // As the first render does.
+    // The book became a gift after its first render, which found no page due: the check runs
+    // again as the first render does.
+    screen->setMissedGiftMessage(false);
     if (screen->shouldShowGiftMessageView()) {
         screen->showGiftMessageView();
     }
