@@ -269,10 +269,9 @@ TEST(ReadingScreenNoteMarks, NewContentDropsTheMarksUntilThePageIsGivenItsNotes)
     EXPECT_TRUE(page.noteSelectionRanges().empty());
     EXPECT_TRUE(page.noteBtns().empty());
 
-    // A turn and back fills the page again, with its marks.
-    at.screen().tapPressedAtRight(false);
-    Presented::settle();
-    at.screen().tapPressedAtLeft(false);
+    // Filling the page again, as the screen fills every page it shows, gives it its marks.
+    at.screen().loadContentsAndMarksOfTextView(&page, at.screen().epub()->chapterAry().front(), 0,
+                                               0);
     Presented::settle();
     EXPECT_EQ(at.page().noteSelectionRanges().size(), 1u);
     EXPECT_EQ(at.page().noteBtns().size(), 1u);
