@@ -2,11 +2,14 @@
 // Writes small zip archives for the unpacking tests: named entries with their bytes, and
 // entries marked as Unix symbolic links; plus EPUB archives from a few files.
 
+#include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QImage>
 
 #include <minizip/zip.h>
 
@@ -94,6 +97,47 @@ inline std::vector<Entry> epubEntries(const QByteArray& manifest = {}) {
         {"OEBPS/c1.xhtml", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>Hi</p>"
                            "</body></html>"},
     };
+}
+
+// An EPUB book titled `title` with one chapter per body (files and idrefs `idPrefix` 0, 1, ...
+// under OEBPS) and, when asked, a small dark blue cover picture named in its metadata.
+inline std::vector<Entry> epubBookEntries(const QByteArray& title, const QStringList& bodies,
+                                          bool cover, const QByteArray& idPrefix = "c") {
+    QByteArray manifest;
+    QByteArray spine;
+    QByteArray coverMeta;
+    std::vector<Entry> entries = {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml", containerXml("OEBPS/content.opf")},
+    };
+    if (cover) {
+        QImage picture(60, 90, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        entries.push_back({"OEBPS/cover.png", png});
+        manifest += "<item id=\"cover-img\" href=\"cover.png\" media-type=\"image/png\"/>";
+        coverMeta = "<meta name=\"cover\" content=\"cover-img\"/>";
+    }
+    for (qsizetype c = 0; c < bodies.size(); ++c) {
+        const QByteArray id = idPrefix + QByteArray::number(c);
+        manifest += "<item id=\"" + id + "\" href=\"" + id +
+                    ".xhtml\" media-type=\"application/xhtml+xml\"/>";
+        spine += "<itemref idref=\"" + id + "\"/>";
+        entries.push_back(
+            {"OEBPS/" + id + ".xhtml", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>" +
+                                           bodies[c].toUtf8() + "</body></html>"});
+    }
+    entries.push_back(
+        {"OEBPS/content.opf", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><package "
+                              "xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\"><metadata "
+                              "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" +
+                                  title + "</dc:title><dc:language>en</dc:language>" + coverMeta +
+                                  "</metadata><manifest>" + manifest + "</manifest><spine>" +
+                                  spine + "</spine></package>"});
+    return entries;
 }
 
 inline QByteArray readAll(const QString& path) {

@@ -23,9 +23,7 @@
 #include "tests/controller/bookshelf/read/PresentedScreen.h"
 #include "tests/download/ZipFixture.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
-#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -56,47 +54,10 @@ std::shared_ptr<BookModel> storeBook(qint64 bookID) {
     return book;
 }
 
-QByteArray coverPng() {
-    QImage picture(60, 90, QImage::Format_RGB32);
-    picture.fill(Qt::darkBlue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return png;
-}
-
 // A book imported from an archive of its own, with a cover picture when asked.
 std::shared_ptr<BookModel> importedBook(const QString& name, bool cover) {
-    QByteArray manifest;
-    QByteArray spine;
-    QByteArray coverMeta;
-    std::vector<ziptest::Entry> entries = {
-        {"mimetype", "application/epub+zip"},
-        {"META-INF/container.xml", ziptest::containerXml("OEBPS/content.opf")},
-    };
-    if (cover) {
-        entries.push_back({"OEBPS/cover.png", coverPng()});
-        manifest += "<item id=\"cover-img\" href=\"cover.png\" media-type=\"image/png\"/>";
-        coverMeta = "<meta name=\"cover\" content=\"cover-img\"/>";
-    }
-    const QStringList bodies = chapterBodies();
-    for (int c = 0; c < kChapters; ++c) {
-        const QByteArray id = "ch" + QByteArray::number(c);
-        manifest += "<item id=\"" + id + "\" href=\"" + id +
-                    ".xhtml\" media-type=\"application/xhtml+xml\"/>";
-        spine += "<itemref idref=\"" + id + "\"/>";
-        entries.push_back(
-            {"OEBPS/" + id + ".xhtml", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>" +
-                                           bodies[c].toUtf8() + "</body></html>"});
-    }
-    entries.push_back({"OEBPS/content.opf",
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><package "
-                       "xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\"><metadata "
-                       "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" +
-                           kImportedTitle.toUtf8() + "</dc:title><dc:language>en</dc:language>" +
-                           coverMeta + "</metadata><manifest>" + manifest + "</manifest><spine>" +
-                           spine + "</spine></package>"});
+    const std::vector<ziptest::Entry> entries =
+        ziptest::epubBookEntries(kImportedTitle.toUtf8(), chapterBodies(), cover, "ch");
     const QString path =
         QDir(platform::Paths::temporary()).filePath(name + QStringLiteral(".epub"));
     if (!ziptest::writeZip(path, entries)) {

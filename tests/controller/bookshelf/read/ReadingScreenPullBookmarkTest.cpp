@@ -35,10 +35,8 @@
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtGui/QImage>
 #include <QtNetwork/QNetworkCookie>
 
 #include "platform/views/ViewController.h"
@@ -72,34 +70,8 @@ using Presented = PresentedScreen<PullScreen>;
 
 // An imported book with a cover picture and two short chapters, as the reader's file.
 std::shared_ptr<BookModel> coveredBook() {
-    QImage picture(60, 90, QImage::Format_RGB32);
-    picture.fill(Qt::darkBlue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    QByteArray manifest = "<item id=\"cover-img\" href=\"cover.png\" media-type=\"image/png\"/>";
-    QByteArray spine;
-    std::vector<ziptest::Entry> entries = {
-        {"mimetype", "application/epub+zip"},
-        {"META-INF/container.xml", ziptest::containerXml("OEBPS/content.opf")},
-        {"OEBPS/cover.png", png},
-    };
-    for (const QByteArray id : {QByteArray("c0"), QByteArray("c1")}) {
-        manifest += "<item id=\"" + id + "\" href=\"" + id +
-                    ".xhtml\" media-type=\"application/xhtml+xml\"/>";
-        spine += "<itemref idref=\"" + id + "\"/>";
-        entries.push_back(
-            {"OEBPS/" + id + ".xhtml", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>" +
-                                           paragraphsHtml(3).toUtf8() + "</body></html>"});
-    }
-    entries.push_back({"OEBPS/content.opf",
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><package "
-                       "xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\"><metadata "
-                       "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Covered</dc:title>"
-                       "<dc:language>en</dc:language><meta name=\"cover\" content=\"cover-img\"/>"
-                       "</metadata><manifest>" +
-                           manifest + "</manifest><spine>" + spine + "</spine></package>"});
+    const std::vector<ziptest::Entry> entries =
+        ziptest::epubBookEntries("Covered", {paragraphsHtml(3), paragraphsHtml(3)}, true);
     const QString path =
         QDir(platform::Paths::temporary()).filePath(QStringLiteral("covered.epub"));
     EXPECT_TRUE(ziptest::writeZip(path, entries));
