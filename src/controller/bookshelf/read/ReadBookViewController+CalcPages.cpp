@@ -490,7 +490,7 @@ void ReadBookViewController::onPaginationBatchFinished(const QueueRef& queue, qi
     }
     const std::shared_ptr<EPub> book = epub();
     if (book && !book->hasUncalculatedChapters(type)) {
-        calculateEntireBookPageOffset(type);
+        // Announcing the total places every chapter in the book first.
         onMainQueue([this] { didAllChaptersHavePageCount(nullptr); });
     } else {
         onMainQueue([this, type] { continueWithRemainChapterWithReadType(type); });
