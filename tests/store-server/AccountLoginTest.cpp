@@ -304,11 +304,15 @@ TEST_F(AccountLoginTest, SyncLoginInfoSignsInTheHolderOfALiveTicket) {
     EXPECT_EQ(basic.code(), QStringLiteral("0"));
     EXPECT_EQ(basic.json.value(QStringLiteral("isSchoolKreLineUser")), QVariant(true));
 
+    // The ticket is random bytes, so the forged one flips a bit rather than writing a
+    // fixed byte that the ticket may already start with.
+    QByteArray forged = a2;
+    forged[0] = static_cast<char>(forged.at(0) ^ 0x01);
     const QByteArray refused[] = {
         {},
         "wskey=",
         "wskey=not*base64",
-        "wskey=" + QByteArray(a2).replace(0, 1, "x").toBase64(QByteArray::Base64UrlEncoding),
+        "wskey=" + forged.toBase64(QByteArray::Base64UrlEncoding),
         "other=" + wskey.mid(6),
     };
     for (const QByteArray& cookie : refused) {
