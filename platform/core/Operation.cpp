@@ -161,6 +161,13 @@ std::vector<std::shared_ptr<Operation>> Operation::dependencies() const {
     return d_->dependencies;
 }
 
+void Operation::cleanDependencies() {
+    for (const std::shared_ptr<Operation>& op : dependencies()) {
+        removeDependency(op);
+        op->cancel();
+    }
+}
+
 Operation::QueuePriority Operation::queuePriority() const {
     const std::lock_guard lock(d_->mutex);
     return d_->priority;

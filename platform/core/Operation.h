@@ -43,6 +43,8 @@ public:
     void addDependency(const std::shared_ptr<Operation>& op);
     void removeDependency(const std::shared_ptr<Operation>& op);
     std::vector<std::shared_ptr<Operation>> dependencies() const;
+    // Removes every dependency, cancelling each operation it removes.
+    void cleanDependencies();
 
     QueuePriority queuePriority() const;
     void setQueuePriority(QueuePriority priority);

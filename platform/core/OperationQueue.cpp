@@ -289,6 +289,21 @@ void OperationQueue::addOperations(const std::vector<std::shared_ptr<Operation>>
     }
 }
 
+void OperationQueue::insertOperation(const std::shared_ptr<Operation>& op) {
+    const bool wasSuspended = isSuspended();
+    setSuspended(true);
+    for (const std::shared_ptr<Operation>& waiting : operations()) {
+        if (waiting->isExecuting() || waiting == op) {
+            continue;
+        }
+        waiting->cleanDependencies();
+        waiting->addDependency(op);
+    }
+    op->setQueuePriority(Operation::QueuePriority::VeryHigh);
+    addOperation(op);
+    setSuspended(wasSuspended);
+}
+
 void OperationQueue::cancelAllOperations() {
     core_->cancelAll();
 }

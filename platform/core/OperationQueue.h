@@ -43,6 +43,10 @@ public:
     // each of them has finished.
     void addOperations(const std::vector<std::shared_ptr<Operation>>& ops, bool waitUntilFinished);
 
+    // Makes `op` run before everything that waits in the queue: every waiting operation drops
+    // (and cancels) its dependencies and comes to depend on `op`, which is added with the very
+    // high priority. The queue is held suspended meanwhile.
+    void insertOperation(const std::shared_ptr<Operation>& op);
     // Cancels every operation in the queue; those not started finish without running.
     void cancelAllOperations();
     // The operations not finished yet, in the order they were added.

@@ -1,6 +1,6 @@
 #pragma once
 // Jumps that the lists over the reading screen (catalogue, search, bookmarks and notes) ask of
-// the EPUB reading screen, which implements them. Every operation is optional: the defaults do
+// the reading screens, which implement them. Every operation is optional: the defaults do
 // nothing. Main thread only.
 
 #include <QtCore/QString>
@@ -27,4 +27,8 @@ public:
     virtual void gotoLockedPosition() {}
     // Whether gotoLockedPosition is answered (callers only send it then).
     virtual bool answersGotoLockedPosition() const { return false; }
+    // Shows the 1-based page of a PDF.
+    virtual void gotoBookPage(qint64 page) {}
+    // Whether gotoBookPage is answered (callers only send it then).
+    virtual bool answersGotoBookPage() const { return false; }
 };

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 
+struct fz_context;
 class KXCSSStylesheet;
 class ReaderFontDownloadDelegate;
 
@@ -187,6 +188,9 @@ public:
     void restoreOutsideBrightness(std::optional<bool> animated = std::nullopt);
     // The serial render queue the PDF reader shares, made on first use.
     platform::OperationQueue& queue();
+    // The one MuPDF context the PDF reader shares (its threads work on clones of it), made on
+    // first use; none when it cannot be made. Defined with the PDF reader.
+    fz_context* ctx();
     // The PDF screen's rotation lock, kept in the settings file of the shared hub.
     static bool isDirectionLocked();
     static void setDirectionLocked(bool locked);

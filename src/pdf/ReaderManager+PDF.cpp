@@ -1,0 +1,7 @@
+#include "controller/bookshelf/read/ReaderManager.h"
+
+#include "pdf/PdfContext.h"
+
+fz_context* ReaderManager::ctx() {
+    return pdf::sharedContext();
+}
