@@ -127,6 +127,28 @@ TEST_F(PdfDocTest, FilesThatAreNotReadablePdfGiveNoHandle) {
               nullptr);
 }
 
+// MuPDF rebuilds a file that lost its end from the objects it still holds: the document opens
+// with its page count, and a page whose object was lost is a blank page of MuPDF's default size.
+TEST_F(PdfDocTest, AFileCutShortOpensWithThePagesItStillHolds) {
+    const QByteArray bytes = pdftest::simpleDocument(3, 300, 400).bytes();
+    const qsizetype lastPage = bytes.indexOf("\n5 0 obj\n") + 1; // the third page's object
+    const DocumentPtr doc = openBytes(pdftest::truncated(bytes, lastPage), "cut.pdf");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(pdfdoc_page_count(doc.get()), 3);
+    const struct {
+        int page;
+        float width;
+        float height;
+    } cases[] = {{0, 300, 400}, {1, 300, 400}, {2, 612, 792}};
+    for (const auto& c : cases) {
+        float width = 0;
+        float height = 0;
+        pdfdoc_page_size(doc.get(), c.page, &width, &height);
+        EXPECT_FLOAT_EQ(width, c.width) << c.page;
+        EXPECT_FLOAT_EQ(height, c.height) << c.page;
+    }
+}
+
 TEST_F(PdfDocTest, OpensAPdfByItsContentWhateverItsName) {
     const DocumentPtr doc = open(pdftest::simpleDocument(4), QStringLiteral("10001234.QEB"));
     ASSERT_TRUE(doc);
