@@ -166,10 +166,11 @@ TEST_F(PdfDocTest, KeepsOneLoadedPageAndLoadsOnlyOnAChange) {
     pdfdoc_page_size(doc.get(), 2, &width, &height);
     EXPECT_EQ(pdfdoc_page_loads(doc.get()), 1);
 
+    const int before = pdfdoc_page_loads(doc.get());
     for (const int page : {3, 5, 3}) {
         pdfdoc_load_page(doc.get(), page);
     }
-    EXPECT_EQ(pdfdoc_page_loads(doc.get()), 4);
+    EXPECT_EQ(pdfdoc_page_loads(doc.get()) - before, 3);
     EXPECT_EQ(doc->current_page_number, 3);
     ASSERT_NE(doc->current_page, nullptr);
 }
