@@ -145,21 +145,27 @@ void VerticalGsub::readLookups(size_t lookupList, size_t feature) {
     // warned about) once, a shared lookup too.
     std::unordered_set<size_t> lookupsRead;
     std::unordered_map<size_t, bool> subtablesRead; // position → kept
+    size_t offsetsLeft = bytes_.size() / 2;
     for (uint16_t j = 0; j < lookupCount; ++j) {
         const size_t lookup = lookupList + u16(lookupList + 2 + 2 * size_t(j));
         if (listed[j] && lookupsRead.insert(lookup).second) {
-            readLookup(lookup, subtablesRead);
+            readLookup(lookup, subtablesRead, offsetsLeft);
         }
     }
 }
 
 // Every lookup is read as single substitution, whatever its type says.
-void VerticalGsub::readLookup(size_t lookup, std::unordered_map<size_t, bool>& subtablesRead) {
+void VerticalGsub::readLookup(size_t lookup, std::unordered_map<size_t, bool>& subtablesRead,
+                              size_t& offsetsLeft) {
     if (!fits(lookup, 6)) {
         return;
     }
     const uint16_t expected = u16(lookup + 4);
-    const uint16_t present = countFitting(lookup + 6, expected, 2);
+    // Distinct lookups of a sound table hold their subtable offsets in arrays of their own,
+    // which all fit in its bytes; lookups whose arrays overlap would make the reading grow
+    // with the square of the size, so no more offsets than fit are followed.
+    const uint16_t present = std::min<size_t>(countFitting(lookup + 6, expected, 2), offsetsLeft);
+    offsetsLeft -= present;
     int keptCount = 0;
     for (uint16_t i = 0; i < present; ++i) {
         const size_t at = lookup + u16(lookup + 6 + 2 * size_t(i));
