@@ -2,15 +2,20 @@
 // fonts carrying them drawn through the vertical-glyph device, and Noto Sans CJK against
 // HarfBuzz's own vertical forms.
 
+#include "pdf/PdfContext.h"
 #include "pdf/VerticalGlyphDevice.h"
+#include "pdf/pdfdoc.h"
 #include "tests/pdf/GsubTableBuilder.h"
 #include "tests/pdf/RecordingDevice.h"
+#include "tests/support/PdfFixture.h"
 #include "tests/support/WarningCatcher.h"
 #include "tests/text/FontTestFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 
 #include <hb.h>
 #include <mupdf/fitz.h>
@@ -414,6 +419,39 @@ TEST_F(VerticalGlyphDeviceTest, NotoSansCjkDrawsHarfBuzzVerticalForms) {
     fonts_.push_back(font);
     EXPECT_EQ(draw(font, shaped.horizontal, 1), shaped.vertical);
     EXPECT_EQ(draw(font, shaped.horizontal, 0), shaped.horizontal);
+}
+
+// A page of vertical text in Noto Sans CJK (embedded, glyph ids as CIDs through Identity-V)
+// draws through the document's renderer the glyphs HarfBuzz gives in vertical writing.
+TEST(VerticalGlyphPdfTest, NotoSansCjkPageDrawsHarfBuzzVerticalForms) {
+    const ShapedGlyphs shaped =
+        shapeWithHarfBuzz(fonttest::kNotoSansCjkRegular, 0, QStringLiteral("、（"));
+    QFile file(fonttest::kNotoSansCjkRegular);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    pdftest::Font noto = pdftest::Font::type0("NotoSansCJKjp-Regular", "Identity", true);
+    noto.fontFile = file.readAll();
+    pdftest::Document pdf;
+    const int font = pdf.addFont(noto);
+    std::vector<uint16_t> cids(shaped.horizontal.begin(), shaped.horizontal.end());
+    pdftest::Page page;
+    page.texts.emplace_back(font, pdftest::cidCodes(cids), 300, 700, 24);
+    pdf.pages.push_back(page);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vertical.pdf"));
+    ASSERT_TRUE(pdf.write(path));
+
+    document* handle = pdfdoc_open(pdf::sharedContext(), path.toUtf8().constData());
+    ASSERT_NE(handle, nullptr);
+    fz_context* ctx = pdf::threadContext(pdf::sharedContext());
+    pdftest::Recording recording;
+    fz_device* recorder = pdftest::newRecordingDevice(ctx, recording);
+    pdfdoc_render_page(handle, 0, recorder, fz_identity, nullptr);
+    fz_close_device(ctx, recorder);
+    fz_drop_device(ctx, recorder);
+    pdfdoc_close(handle);
+
+    EXPECT_EQ(recording.glyphs, shaped.vertical);
+    EXPECT_EQ(recording.writingModes, (std::vector<int>{1, 1}));
 }
 
 } // namespace
