@@ -17,8 +17,11 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 
+#include <atomic>
 #include <hb.h>
+#include <latch>
 #include <mupdf/fitz.h>
+#include <thread>
 
 #include <optional>
 #include <string>
@@ -373,6 +376,48 @@ TEST_F(VerticalGlyphDeviceTest, OtherCallsPassThrough) {
     fz_drop_text(ctx_, text);
     fz_drop_stroke_state(ctx_, stroke);
     fz_drop_path(ctx_, path);
+}
+
+// Threads drawing with one font share its record while another drops it again and again: every
+// glyph is substituted, and once the last record is gone the font is held by its owner alone.
+TEST(VerticalGlyphThreadsTest, ThreadsShareTheRecords) {
+    fz_context* base = pdf::sharedContext();
+    ASSERT_NE(base, nullptr);
+    fz_context* ctx = pdf::threadContext(base);
+    const QByteArray data = dejaVuWithGsub(gsubtest::gsubBytes(vertTable()));
+    fz_buffer* buffer = fz_new_buffer_from_copied_data(
+        ctx, reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()));
+    fz_font* font = fz_new_font_from_buffer(ctx, nullptr, buffer, 0, 0);
+    fz_drop_buffer(ctx, buffer);
+
+    constexpr int kThreads = 6;
+    constexpr int kGlyphs = 200;
+    std::atomic<int> substituted{0};
+    std::latch start(kThreads + 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            fz_context* own = pdf::threadContext(base);
+            start.arrive_and_wait();
+            for (int i = 0; i < kGlyphs; ++i) {
+                substituted += pdf_vertical_glyph(own, font, 100) == 512 ? 1 : 0;
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        fz_context* own = pdf::threadContext(base);
+        start.arrive_and_wait();
+        for (int i = 0; i < kGlyphs; ++i) {
+            pdf_drop_vertical_gsub(own, font);
+        }
+    });
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(substituted.load(), kThreads * kGlyphs);
+    pdf_drop_vertical_gsub(ctx, font);
+    EXPECT_EQ(font->refs, 1);
+    fz_drop_font(ctx, font);
 }
 
 // The glyphs HarfBuzz gives the text in vertical writing with 'vert' on, and the horizontal
