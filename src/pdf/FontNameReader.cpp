@@ -91,9 +91,8 @@ std::optional<std::string> FontNameReader::readCollection() const {
         }
         // Each face needs its offset in the header, so the file's size bounds the count.
         const uint64_t count = std::min<uint64_t>(be32(header.data() + 8), (size_ - 12) / 4);
-        const std::vector<unsigned char> offsets = bytes(kHeaderSize, size_t(count) * 4);
         for (uint64_t face = 0; face < count; ++face) {
-            readFace(be32(offsets.data() + face * 4), int(face));
+            readFace(be32(bytes(kHeaderSize + face * 4, 4).data()), int(face));
         }
     } catch (const ReadFailure& failure) {
         return failure.message;

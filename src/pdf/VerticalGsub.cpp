@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -139,36 +140,44 @@ std::optional<size_t> VerticalGsub::chooseFeature(size_t featureList, size_t lan
 void VerticalGsub::readLookups(size_t lookupList, size_t feature) {
     const uint16_t lookupCount = countFitting(lookupList + 2, u16(lookupList), 2);
     const std::vector<bool> listed = listedIndexes(feature + 2, lookupCount);
-    // A subtable reached again (lookups may share them) could never decide a glyph the first
-    // one left alone, so it is counted but stored once.
-    std::unordered_set<size_t> kept;
+    // Lookups and subtables may be shared. A subtable read again could never decide a glyph
+    // the first reading left alone, and a broken one stays broken: each position is read (and
+    // warned about) once, a shared lookup too.
+    std::unordered_set<size_t> lookupsRead;
+    std::unordered_map<size_t, bool> subtablesRead; // position → kept
+    size_t offsetsLeft = bytes_.size() / 2;
     for (uint16_t j = 0; j < lookupCount; ++j) {
-        if (listed[j]) {
-            readLookup(lookupList + u16(lookupList + 2 + 2 * size_t(j)), kept);
+        const size_t lookup = lookupList + u16(lookupList + 2 + 2 * size_t(j));
+        if (listed[j] && lookupsRead.insert(lookup).second) {
+            readLookup(lookup, subtablesRead, offsetsLeft);
         }
     }
 }
 
 // Every lookup is read as single substitution, whatever its type says.
-void VerticalGsub::readLookup(size_t lookup, std::unordered_set<size_t>& kept) {
+void VerticalGsub::readLookup(size_t lookup, std::unordered_map<size_t, bool>& subtablesRead,
+                              size_t& offsetsLeft) {
     if (!fits(lookup, 6)) {
         return;
     }
     const uint16_t expected = u16(lookup + 4);
-    const uint16_t present = countFitting(lookup + 6, expected, 2);
+    // Distinct lookups of a sound table hold their subtable offsets in arrays of their own,
+    // which all fit in its bytes; lookups whose arrays overlap would make the reading grow
+    // with the square of the size, so no more offsets than fit are followed.
+    const uint16_t present = std::min<size_t>(countFitting(lookup + 6, expected, 2), offsetsLeft);
+    offsetsLeft -= present;
     int keptCount = 0;
     for (uint16_t i = 0; i < present; ++i) {
         const size_t at = lookup + u16(lookup + 6 + 2 * size_t(i));
-        if (kept.contains(at)) {
-            ++keptCount;
-            continue;
+        const auto [read, first] = subtablesRead.try_emplace(at, false);
+        if (first) {
+            Subtable subtable;
+            read->second = readSubtable(at, subtable);
+            if (read->second) {
+                subtables_.push_back(subtable);
+            }
         }
-        Subtable subtable;
-        if (readSubtable(at, subtable)) {
-            subtables_.push_back(subtable);
-            kept.insert(at);
-            ++keptCount;
-        }
+        keptCount += read->second ? 1 : 0;
     }
     if (keptCount != expected) {
         warn(QString::asprintf(kSubTableCountUnexpected, keptCount, int(expected)));

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 class VerticalGsub {
@@ -46,7 +46,8 @@ private:
     std::optional<size_t> chooseLanguageSystem(size_t scriptList) const;
     std::optional<size_t> chooseFeature(size_t featureList, size_t languageSystem) const;
     void readLookups(size_t lookupList, size_t feature);
-    void readLookup(size_t lookup, std::unordered_set<size_t>& kept);
+    void readLookup(size_t lookup, std::unordered_map<size_t, bool>& subtablesRead,
+                    size_t& offsetsLeft);
     bool readSubtable(size_t at, Subtable& subtable) const;
     bool readCoverage(size_t at, Subtable& subtable) const;
     std::optional<long> coverageIndex(const Subtable& subtable, int gid) const;

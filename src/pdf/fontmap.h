@@ -38,14 +38,15 @@ fz_font* pdf_load_system_font_by_name(fz_context* ctx, const char* name);
 // The table's face for a CJK character collection (ordering 0..3) and the serif flag; NULL
 // when none.
 fz_font* pdf_load_system_cjk_font(fz_context* ctx, int ordering, int serif);
-// Drops the loaded-font cache's entry of the face.
+// Drops the loaded-font cache's entry of the face (and the cache's reference to it).
 void fontmap_forget_loaded(fz_context* ctx, const char* name);
 // Installs the lookups as MuPDF's system-font loading functions on `ctx` (and so on every
 // clone of it).
 void fontmap_install_hooks(fz_context* ctx);
 
-// Reads the face names of a font file's bytes (a collection or a single face) as registration
-// does, calling `found` for each name it would register; 0 when the bytes parsed, else 3.
-// For the fuzzing target and tests.
+// Reads the face names of a font file's bytes as registration does, calling `found` for each
+// name it would register; 0 when the bytes parsed, else 3. The path's extension says whether
+// the bytes are a collection (".ttc") or one face, and the path feeds the name rules as a
+// file's path does. For the fuzzing target and tests.
 int fontmap_scan_bytes(const unsigned char* data, size_t size, const char* path,
                        void (*found)(const char* name, int index, void* user), void* user);

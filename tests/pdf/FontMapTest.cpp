@@ -3,6 +3,7 @@
 // loads a face once. The table lives for the process, so every case uses names of its own.
 
 #include "pdf/fontmap.h"
+#include "pdf/PdfContext.h"
 #include "tests/pdf/SfntFixture.h"
 
 #include <mupdf/fitz.h>
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,14 +29,9 @@ using Names = std::vector<std::pair<std::string, int>>;
 
 const std::string kDejaVuPath = fonttest::kDejaVuSans.toStdString();
 
-// One context for the whole program: faces in the loaded-font cache belong to it.
+// The calling thread's clone of the reader's shared context, which has the table's hooks.
 fz_context* context() {
-    static fz_context* const shared = [] {
-        fz_context* made = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-        fontmap_install_hooks(made);
-        return made;
-    }();
-    return shared;
+    return pdf::threadContext(pdf::sharedContext());
 }
 
 struct FontDrop {
@@ -431,6 +428,27 @@ TEST(FontMapLookup, ALoadedFaceIsSharedUntilForgotten) {
     const Font reloaded(pdf_load_system_font_by_name(context(), "ZzShared1"));
     ASSERT_TRUE(reloaded);
     EXPECT_NE(reloaded.get(), first.get());
+}
+
+TEST(FontMapLookup, ThreadsLookingUpOneFaceShareOneLoad) {
+    install({"ZzThreadFace"});
+    constexpr int kThreads = 6;
+    std::vector<fz_font*> found(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int at = 0; at < kThreads; ++at) {
+        threads.emplace_back([&found, at] {
+            fz_font* const font = pdf_load_system_font_by_name(context(), "ZzThreadFace");
+            found[size_t(at)] = font;
+            fz_drop_font(context(), font);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const Font cached(pdf_load_system_font_by_name(context(), "ZzThreadFace"));
+    for (fz_font* font : found) {
+        EXPECT_EQ(font, cached.get());
+    }
 }
 
 TEST(FontMapLookup, AnEntryWhoseFileIsGoneFindsNothing) {

@@ -2,18 +2,26 @@
 // fonts carrying them drawn through the vertical-glyph device, and Noto Sans CJK against
 // HarfBuzz's own vertical forms.
 
+#include "pdf/PdfContext.h"
 #include "pdf/VerticalGlyphDevice.h"
+#include "pdf/pdfdoc.h"
 #include "tests/pdf/GsubTableBuilder.h"
 #include "tests/pdf/RecordingDevice.h"
+#include "tests/support/PdfFixture.h"
 #include "tests/support/WarningCatcher.h"
 #include "tests/text/FontTestFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 
+#include <atomic>
 #include <hb.h>
+#include <latch>
 #include <mupdf/fitz.h>
+#include <thread>
 
 #include <optional>
 #include <string>
@@ -370,6 +378,48 @@ TEST_F(VerticalGlyphDeviceTest, OtherCallsPassThrough) {
     fz_drop_path(ctx_, path);
 }
 
+// Threads drawing with one font share its record while another drops it again and again: every
+// glyph is substituted, and once the last record is gone the font is held by its owner alone.
+TEST(VerticalGlyphThreadsTest, ThreadsShareTheRecords) {
+    fz_context* base = pdf::sharedContext();
+    ASSERT_NE(base, nullptr);
+    fz_context* ctx = pdf::threadContext(base);
+    const QByteArray data = dejaVuWithGsub(gsubtest::gsubBytes(vertTable()));
+    fz_buffer* buffer = fz_new_buffer_from_copied_data(
+        ctx, reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()));
+    fz_font* font = fz_new_font_from_buffer(ctx, nullptr, buffer, 0, 0);
+    fz_drop_buffer(ctx, buffer);
+
+    constexpr int kThreads = 6;
+    constexpr int kGlyphs = 200;
+    std::atomic<int> substituted{0};
+    std::latch start(kThreads + 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            fz_context* own = pdf::threadContext(base);
+            start.arrive_and_wait();
+            for (int i = 0; i < kGlyphs; ++i) {
+                substituted += pdf_vertical_glyph(own, font, 100) == 512 ? 1 : 0;
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        fz_context* own = pdf::threadContext(base);
+        start.arrive_and_wait();
+        for (int i = 0; i < kGlyphs; ++i) {
+            pdf_drop_vertical_gsub(own, font);
+        }
+    });
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(substituted.load(), kThreads * kGlyphs);
+    pdf_drop_vertical_gsub(ctx, font);
+    EXPECT_EQ(font->refs, 1);
+    fz_drop_font(ctx, font);
+}
+
 // The glyphs HarfBuzz gives the text in vertical writing with 'vert' on, and the horizontal
 // ones the font's character map gives.
 struct ShapedGlyphs {
@@ -414,6 +464,39 @@ TEST_F(VerticalGlyphDeviceTest, NotoSansCjkDrawsHarfBuzzVerticalForms) {
     fonts_.push_back(font);
     EXPECT_EQ(draw(font, shaped.horizontal, 1), shaped.vertical);
     EXPECT_EQ(draw(font, shaped.horizontal, 0), shaped.horizontal);
+}
+
+// A page of vertical text in Noto Sans CJK (embedded, glyph ids as CIDs through Identity-V)
+// draws through the document's renderer the glyphs HarfBuzz gives in vertical writing.
+TEST(VerticalGlyphPdfTest, NotoSansCjkPageDrawsHarfBuzzVerticalForms) {
+    const ShapedGlyphs shaped =
+        shapeWithHarfBuzz(fonttest::kNotoSansCjkRegular, 0, QStringLiteral("、（"));
+    QFile file(fonttest::kNotoSansCjkRegular);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    pdftest::Font noto = pdftest::Font::type0("NotoSansCJKjp-Regular", "Identity", true);
+    noto.fontFile = file.readAll();
+    pdftest::Document pdf;
+    const int font = pdf.addFont(noto);
+    std::vector<uint16_t> cids(shaped.horizontal.begin(), shaped.horizontal.end());
+    pdftest::Page page;
+    page.texts.emplace_back(font, pdftest::cidCodes(cids), 300, 700, 24);
+    pdf.pages.push_back(page);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vertical.pdf"));
+    ASSERT_TRUE(pdf.write(path));
+
+    document* handle = pdfdoc_open(pdf::sharedContext(), path.toUtf8().constData());
+    ASSERT_NE(handle, nullptr);
+    fz_context* ctx = pdf::threadContext(pdf::sharedContext());
+    pdftest::Recording recording;
+    fz_device* recorder = pdftest::newRecordingDevice(ctx, recording);
+    pdfdoc_render_page(handle, 0, recorder, fz_identity, nullptr);
+    fz_close_device(ctx, recorder);
+    fz_drop_device(ctx, recorder);
+    pdfdoc_close(handle);
+
+    EXPECT_EQ(recording.glyphs, shaped.vertical);
+    EXPECT_EQ(recording.writingModes, (std::vector<int>{1, 1}));
 }
 
 } // namespace
