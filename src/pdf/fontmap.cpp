@@ -143,6 +143,7 @@ std::vector<std::string> lookupCandidates(const std::string& name) {
 fz_font* loadFace(fz_context* ctx, const fontmap_entry& entry) {
     fz_font* font = nullptr;
     const int useGlyphBox = entry.name != kGlyphBoxFace;
+    fz_var(font);
     fz_try(ctx) {
         font = fz_new_font_from_file(ctx, entry.name, entry.path, entry.index, useGlyphBox);
     }
