@@ -30,7 +30,8 @@ struct pdfdoc_font_map {
 
 // The document at `path` opened by its content (store files end in ".QEB"); NULL on failure.
 document* pdfdoc_open(fz_context* ctx, const char* path);
-// Closes the document; the handle is gone afterwards. Nothing for NULL.
+// Closes the document and lets the fonts' vertical-glyph records go (they are read again on
+// demand); the handle is gone afterwards. Nothing for NULL.
 void pdfdoc_close(document* handle);
 // Information entry `index` (0 Title, 1 Author, 2 Subject, 3 Keywords, 4 Creator, 5 Producer,
 // 6 CreationDate, 7 ModDate) into `buffer` as UTF-8, cut at a character to size - 1 bytes:
@@ -38,7 +39,7 @@ void pdfdoc_close(document* handle);
 // (buffer emptied).
 // An index outside 0..7 leaves the buffer alone (and answers 0).
 int pdfdoc_info(document* handle, int index, char* buffer, int size);
-// The outline tree, or NULL; free it with fz_drop_outline on the handle's context.
+// The outline tree, or NULL; free it with fz_drop_outline on the calling thread's context.
 fz_outline* pdfdoc_outline(document* handle);
 // The number of pages; 1 when the handle holds no document or its pages cannot be counted.
 int pdfdoc_page_count(document* handle);

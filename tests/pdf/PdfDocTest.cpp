@@ -166,10 +166,11 @@ TEST_F(PdfDocTest, KeepsOneLoadedPageAndLoadsOnlyOnAChange) {
     pdfdoc_page_size(doc.get(), 2, &width, &height);
     EXPECT_EQ(pdfdoc_page_loads(doc.get()), 1);
 
+    const int before = pdfdoc_page_loads(doc.get());
     for (const int page : {3, 5, 3}) {
         pdfdoc_load_page(doc.get(), page);
     }
-    EXPECT_EQ(pdfdoc_page_loads(doc.get()), 4);
+    EXPECT_EQ(pdfdoc_page_loads(doc.get()) - before, 3);
     EXPECT_EQ(doc->current_page_number, 3);
     ASSERT_NE(doc->current_page, nullptr);
 }
@@ -257,6 +258,36 @@ TEST_F(PdfDocTest, AHandleServesSeveralThreadsOneCallAtATime) {
         thread.join();
     }
     EXPECT_EQ(failures, std::vector<int>(3, 0));
+}
+
+// Documents drawn side by side share MuPDF's store and glyph cache through its locks.
+TEST_F(PdfDocTest, DocumentsOnSeveralThreadsDrawSideBySide) {
+    Document pdf = pdftest::simpleDocument(4, 300, 400);
+    for (Page& page : pdf.pages) {
+        page.rects.emplace_back(100, 200, 100, 100, pdftest::Color{1, 0, 0});
+        for (int line = 0; line < 20; ++line) {
+            page.texts.emplace_back(0, "The quick brown fox jumps over the lazy dog", 10,
+                                    380 - line * 9, 8);
+        }
+    }
+    ASSERT_TRUE(pdf.write(path(QStringLiteral("shared.pdf"))));
+    std::vector<int> failures(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            const DocumentPtr doc = open(path(QStringLiteral("shared.pdf")));
+            fz_context* own = pdf::threadContext(pdf::sharedContext());
+            for (int round = 0; doc && round < 12; ++round) {
+                failures[size_t(t)] +=
+                    renderedColors(doc.get(), round % 4, {{150, 150}}, own).front() != kRed;
+            }
+            failures[size_t(t)] += !doc;
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 TEST_F(PdfDocTest, ThreadsWorkOnContextsOfTheirOwn) {
@@ -403,6 +434,22 @@ TEST_F(PdfDocTest, ListsTheNotEmbeddedFontsThatMayBeDownloaded) {
     }
 }
 
+// A page tree entry that points at no object: the other pages' fonts are still read.
+TEST_F(PdfDocTest, ABrokenPageLeavesTheOtherPagesFontsListed) {
+    QByteArray bytes =
+        documentWithFonts({Font::named("EU-A"), Font::named("EU-B"), Font::named("EU-C")}).bytes();
+    const qsizetype kids = bytes.indexOf("/Kids [ 3 0 R 4 0 R 5 0 R ]");
+    ASSERT_GE(kids, 0);
+    bytes.replace(kids, 27, "/Kids [ 3 0 R 99 0 R 5 0 R ]");
+    const DocumentPtr doc = openBytes(bytes, "broken-tree.pdf");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(neededFonts(doc.get()), (std::vector<std::string>{"EU-A", "EU-C"}));
+    float width = 0;
+    float height = 0;
+    pdfdoc_page_size(doc.get(), 2, &width, &height);
+    EXPECT_FLOAT_EQ(width, 612);
+}
+
 TEST_F(PdfDocTest, ListsAFontUsedOnManyPagesOnce) {
     Document pdf;
     const int xyz = pdf.addFont(Font::named("EU-XYZ"));
@@ -464,8 +511,11 @@ TEST_F(PdfDocTest, InstalledFacesLeaveTheFontsANeedsAndComeBackOut) {
 
 TEST_F(PdfDocTest, FontMapsRegisterFontFilesBeforeExportingTheTable) {
     fonttest::FixtureFont face;
+    // The table keeps the first file of a name for the whole process: a new name each run.
+    static int runs = 0;
+    const std::string name = "EU-WrapRegistered" + std::to_string(++runs);
     face.family = QStringLiteral("EU Wrap Registered");
-    face.postScriptName = QStringLiteral("EU-WrapRegistered");
+    face.postScriptName = QString::fromStdString(name);
     const QByteArray data = fonttest::fixtureFontData(face);
     if (data.isEmpty()) {
         ZOZURU_SKIP_WITHOUT_FONT("DejaVu Sans");
@@ -475,8 +525,8 @@ TEST_F(PdfDocTest, FontMapsRegisterFontFilesBeforeExportingTheTable) {
     ASSERT_TRUE(pdftest::writeFile(QString::fromStdString(font), data));
     ASSERT_TRUE(pdftest::writeFile(QString::fromStdString(notFont), "EU-WrapText"));
     const char* const paths[] = {font.c_str(), notFont.c_str(), nullptr};
-    EXPECT_EQ(exportedEntries({"EU-WrapRegistered", "EU-WrapText"}, paths, 3),
-              std::vector<std::string>{"EU-WrapRegistered|0|" + font});
+    EXPECT_EQ(exportedEntries({name, "EU-WrapText"}, paths, 3),
+              std::vector<std::string>{name + "|0|" + font});
 }
 
 } // namespace
