@@ -136,6 +136,21 @@ TEST(PDFHorizontalScrollViewTest, AJumpPastTheLastSlotShowsTheEndPage) {
     EXPECT_EQ(std::count(stage.delegate.asked.begin(), stage.delegate.asked.end(), 11), 0);
 }
 
+TEST(PDFHorizontalScrollViewTest, AJumpCancelsTheRendersLeftBehind) {
+    PagedStage stage;
+    platform::OperationQueue& queue = ReaderManager::sharedManager().queue();
+    queue.setSuspended(true);
+    const auto waiting = queue.addOperationWithBlock([] {});
+    stage.container->jumpToPage(8);
+    EXPECT_TRUE(waiting->isCancelled());
+    // The new page's own tile request is not among them.
+    for (const auto& op : queue.operations()) {
+        EXPECT_TRUE(op == waiting || !op->isCancelled());
+    }
+    queue.setSuspended(false);
+    pdfreadertest::drainRenders();
+}
+
 TEST(PDFHorizontalScrollViewTest, AJumpToTheFirstPageAsksForNoPageBeforeIt) {
     PagedStage stage(0);
     EXPECT_EQ(stage.container->currentPage(), 0);

@@ -215,6 +215,38 @@ TEST(PDFVerticalScrollViewTest, ATileCoversTheVisiblePartOfEveryPageOnShow) {
     EXPECT_TRUE(stage.container->tileView()->images().empty());
 }
 
+TEST(PDFVerticalScrollViewTest, APinchLetsTheTileGoAtOnce) {
+    ColumnStage stage(pages(10), 480, 3);
+    stage.container->updateScale(2, QPointF(0, 0));
+    drainRenders();
+    ASSERT_FALSE(stage.container->tileView()->images().empty());
+    const std::shared_ptr<PDFTileRender> before = stage.container->tileRenderOp();
+
+    platform::EventInjector& touches = stage.host.touches;
+    const QPointF centre = stage.host.area->bounds().center();
+    const std::vector<int> ids =
+        touches.touchesDown({stage.host.at(stage.host.area, centre - QPointF(40, 0)),
+                             stage.host.at(stage.host.area, centre + QPointF(40, 0))});
+    for (int step = 1; step <= 4; ++step) {
+        platform::EventInjector::advance(16);
+        const qreal half = 40 - 4 * step;
+        touches.touchesMove({{ids[0], stage.host.at(stage.host.area, centre - QPointF(half, 0))},
+                             {ids[1], stage.host.at(stage.host.area, centre + QPointF(half, 0))}});
+    }
+    ASSERT_TRUE(stage.container->isZooming());
+    EXPECT_TRUE(stage.container->tileView()->images().empty());
+    EXPECT_FALSE(stage.container->tileRenderOp());
+    EXPECT_TRUE(before->isCancelled() || before->isFinished());
+    touches.touchesUp(ids);
+    settle();
+    // Still zoomed (2 x 24 / 40 = 1.2): a new tile for the place it came to rest.
+    EXPECT_NEAR(stage.container->zoomScale(), 1.2, 1e-6);
+    ASSERT_TRUE(stage.container->tileRenderOp());
+    drainRenders();
+    EXPECT_EQ(stage.container->tileView()->frame(), stage.container->bounds());
+    EXPECT_FALSE(stage.container->tileView()->images().empty());
+}
+
 TEST(PDFVerticalScrollViewTest, ATileForAPlaceScrolledAwayIsNotShown) {
     ColumnStage stage(pages(10), 480, 3);
     platform::OperationQueue& queue = ReaderManager::sharedManager().queue();
