@@ -50,6 +50,7 @@ public:
     void loadImage(const platform::Image& image) override;
     void loadImageBounds(const QSizeF& size) override;
     void displayExtraView(platform::View* view) override;
+    // `point` in the inner scroll view's content coordinates.
     void zoomToLocation(const QPointF& point) override;
     qint64 page() const override { return page_; }
     void setPage(qint64 page) override { page_ = page; }
