@@ -18,13 +18,18 @@
 #include <QtCore/QPointer>
 
 #include <memory>
+#include <optional>
 
 class PDFAPI;
+class ReadBookEndVC;
 class ReadBookmark;
 class ReadStyleSection;
+class SSRNavigationController;
 
 namespace platform {
 class Button;
+class Control;
+class Switch;
 class TapGestureRecognizer;
 } // namespace platform
 
@@ -83,6 +88,102 @@ public:
     // The bookmark button shows whether the 1-based page, when current, has a bookmark.
     void refreshBookmarkViewWithPage(qint64 page);
 
+    // The bubble's line for a page index: the outline title over the page, or (past the last
+    // page of a store book) the related books of the end page.
+    std::optional<QString> annotationForPageIdxInPageScrubblerView(ARAnnotatedSliderView* view,
+                                                                   qint64 pageIndex) override;
+    // The settings button's title.
+    static constexpr char kSettingsBtnTitle[] = "文字";
+
+    // ---- Bars and the rotation lock (tools) ----
+    // The lock button: a square this wide with round corners, on a dark veil, centred down
+    // the left edge; put away off the left edge, shown at kLockBtnShownX.
+    static constexpr qreal kLockBtnSide = 48;
+    static constexpr qreal kLockBtnCornerRadius = 6;
+    static constexpr qreal kLockBtnVeilAlpha = 0.3;
+    static constexpr qreal kLockBtnHiddenX = -24;
+    static constexpr qreal kLockBtnShownX = 40;
+    static constexpr char kLockBtnUnlockedImage[] = "Reader_DirectionUnlocked";
+    static constexpr char kLockBtnLockedImage[] = "Reader_DirectionLocked";
+    // How long the lock button takes to follow bars that change without animation, in seconds.
+    static constexpr double kLockBtnInstantDuration = 0.01;
+    platform::Button* lockBtn() const;
+    // The base's bars, then the lock button, which comes with them only in landscape.
+    void setBarsHidden(bool hidden, bool animated) override;
+    // The lock button's tap: locks the screen to the landscape side it is held in, or unlocks.
+    void setDirectionalLockEnabled(platform::Button* button);
+
+    // ---- The sheets (tools) ----
+    // The zoom section's levels.
+    static constexpr double kMinZoomLevel = 1;
+    static constexpr double kMaxZoomLevel = 10;
+    // The direction row of the more sheet and its height on a phone and a tablet.
+    static constexpr char kVerticalSwitchName[] = "纵向翻页";
+    static constexpr qreal kSwitchRowPhoneHeight = 44;
+    static constexpr qreal kSwitchRowPadHeight = 48;
+    // The zoom sheet (the settings button).
+    void onTapReadSettingsBtn(platform::Control* sender);
+    // The brightness and direction sheet (the more button).
+    void onTapMoreSettings(platform::Control* sender);
+    // One zoom step out or in; the zoom section shows the scale reached.
+    void zoomIn();
+    void zoomOut();
+    ReadStyleSection* zoomOption() const;
+
+    // ---- Side panels (tools) ----
+    // How much of the page a phone held sideways leaves beside a panel.
+    static constexpr qreal kLandscapePanelVisibleWidth = 320;
+    // Opens the catalogue and bookmarks panel from the left, built once and kept, its
+    // catalogue on the current page's row.
+    void onTapCatalogBtn() override;
+    // The panel once built.
+    SSRNavigationController* cataloguePanel() const;
+    bool sideVCOpened() const { return sideVCOpened_; }
+    bool autoHideBars() const { return autoHideBars_; }
+    // A panel is about to show: the page and both bars ignore touches.
+    void onWillRevealSlideVC(platform::ViewController* page) override;
+    // A panel has gone: the page and bars take touches again and the next end page is new.
+    void onDidHideSlideVC(platform::ViewController* page) override;
+    // A gift book starts on the giver's words only near its beginning.
+    bool shouldShowGiftMessageView() override;
+
+    // ---- Position (tools) ----
+    // The book's entity id: a store book's id, or minus an imported document's.
+    qint64 ebookID() const;
+    // The panels' jumps: the bars stay, and the jump button leads back.
+    void gotoBookPage(qint64 page) override;
+    bool answersGotoBookPage() const override { return true; }
+    // Writes the current page, zoom and offset into the book's position and stores it; false
+    // (nothing stored) before a page has been shown.
+    bool saveLocalProgress() override;
+    void jumpToReadProgress(const std::shared_ptr<EBookReadProgress>& progress) override;
+    // Offers the cloud position unless the stored one is more than a second newer or either
+    // position is at its page already.
+    void compareLocalAndRemoteProgress(const std::shared_ptr<EBookReadProgress>& remote,
+                                       const std::shared_ptr<EBookReadProgress>& local) override;
+    // Goes to the waiting cloud position with its zoom and offset (its page kept within 1 and
+    // the end placeholder) and lets it go.
+    void jumpToRemoteProgress();
+    // The cloud offer's message for a position.
+    static QString cloudProgressMessage(const EBookReadProgress& remote);
+    static constexpr char kCloudProgressFormat[] = "是否同步到云端阅读进度:%@ 第%ld页";
+
+    // ---- Page bookmarks and reading sessions (tools) ----
+    const std::shared_ptr<ReadBookmark>& currentBookmark() const { return currentBookmark_; }
+    // Whether the current page has a bookmark (read from the database when not known).
+    bool currentPageHasBookmark();
+    void addBookmarkToCurrentPage() override;
+    void removeBookmarkFromCurrentPage() override;
+    void onBookmarksDeleted() override;
+    void onDidPullBookmarks(const platform::Notification& notification) override;
+    void startToLogStatis() override;
+    // Stores the running session when it lasted; the session goes on.
+    void saveReadStatisticToDB() override;
+
+    // Page-engine operations the tools call (stubs until the page engine lands).
+    void changeVertical(platform::Switch* sender);
+    void setReadEndVC(ReadBookEndVC* page);
+
     // (Tools: declarations here.)
 
 protected:
@@ -102,6 +203,10 @@ protected:
     QPointer<platform::Button> lockBtn_;
 
     // (Page engine: members here.)
+
+    // The panel on a tablet, where the slide panel shows it (a phone keeps it in the
+    // container's left slot).
+    QPointer<SSRNavigationController> padCataloguePanel_;
 
     // (Tools: members here.)
 };
