@@ -15,8 +15,9 @@ namespace pdf {
 // use; none when it cannot be made (the next call tries again). Never freed.
 fz_context* sharedContext();
 
-// The calling thread's clone of `base` (a context made by sharedContext() or a test's own
-// context with lock callbacks). Made on the thread's first call for that base.
+// The calling thread's clone of `base` (a context made by sharedContext()), made on the
+// thread's first call for that base and kept until the thread ends; none when it cannot be
+// made. Clones are found by the base's address, so a base must outlive the threads using it.
 fz_context* threadContext(fz_context* base);
 
 // The lock the process-wide font table and loaded-font cache share.

@@ -17,6 +17,7 @@ struct document {
     fz_document* doc = nullptr;       // owned
     int32_t current_page_number = -1; // the page last made current; -1 when none
     fz_page* current_page = nullptr;  // the loaded page for that number, or none; owned
+    int32_t page_loads = 0;           // pages loaded so far (for the tests of the page cache)
     std::mutex lock;                  // held through every wrapper call
 };
 
@@ -33,17 +34,20 @@ document* pdfdoc_open(fz_context* ctx, const char* path);
 void pdfdoc_close(document* handle);
 // Information entry `index` (0 Title, 1 Author, 2 Subject, 3 Keywords, 4 Creator, 5 Producer,
 // 6 CreationDate, 7 ModDate) into `buffer` as UTF-8, cut at a character to size - 1 bytes:
-// 1 found, 0 absent (buffer emptied), -1 the document type answers no information queries.
+// 1 found, 0 absent (buffer emptied), -1 the document type answers no information queries
+// (buffer emptied).
 // An index outside 0..7 leaves the buffer alone (and answers 0).
 int pdfdoc_info(document* handle, int index, char* buffer, int size);
 // The outline tree, or NULL; free it with fz_drop_outline on the handle's context.
 fz_outline* pdfdoc_outline(document* handle);
-// The number of pages; 1 when the handle holds no document.
+// The number of pages; 1 when the handle holds no document or its pages cannot be counted.
 int pdfdoc_page_count(document* handle);
 // The page's size in points; 72 x 72 for a page that cannot be loaded.
 void pdfdoc_page_size(document* handle, int page, float* width, float* height);
 // Makes the page current; a failed load is not retried for the same number.
 void pdfdoc_load_page(document* handle, int page);
+// How many times the handle has loaded a page.
+int pdfdoc_page_loads(document* handle);
 // Runs the page through `device` (behind the vertical-writing glyph device) with `ctm`. The
 // device is made on the calling thread's clone of the handle's context.
 void pdfdoc_render_page(document* handle, int page, fz_device* device, fz_matrix ctm,
