@@ -5,11 +5,9 @@
 // shelf's part (the cover animation has ended). Closing the screen returns to the root. Main
 // thread.
 
-#include "controller/bookshelf/read/OpenBookDelegate.h"
-#include "controller/bookshelf/read/ReadBookVCContainer.h"
+#include "app/BookFileOpener.h"
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
-#include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
@@ -21,12 +19,11 @@ namespace platform {
 class ViewController;
 }
 
-class EpubFileOpener : public QObject, public OpenBookDelegate {
+class EpubFileOpener : public BookFileOpener {
     Q_OBJECT
 
 public:
-    explicit EpubFileOpener(QObject* parent = nullptr);
-    ~EpubFileOpener() override;
+    using BookFileOpener::BookFileOpener;
 
     // Copies the file into Documents (a free name), registers it and unpacks it. The book of
     // the document, or null with `error` set.
@@ -36,15 +33,7 @@ public:
                                         platform::ViewController* root);
 
     ReadBookViewController* screen() const { return screen_; }
-    ReadBookVCContainer* container() const { return container_; }
-    int animationStep() const override { return kStepReading; }
-    void onWillCloseCurrentReading(const std::shared_ptr<BookModel>& book) override;
-
-    // How many screens have closed.
-    int closedCount() const { return closedCount_; }
 
 private:
-    int closedCount_ = 0;
     QPointer<ReadBookViewController> screen_;
-    QPointer<ReadBookVCContainer> container_;
 };

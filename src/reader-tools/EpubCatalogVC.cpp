@@ -49,13 +49,8 @@ void EpubCatalogVC::viewDidLoad() {
     table->registerCellClass<NaviPointTableViewCell>(QString::fromLatin1(kCellIdentifier));
     bookPrePageCount_ = 1;
     BaseReadSideVC::viewDidLoad();
-    if (!author_.isEmpty() || !bkTitle_.isEmpty()) {
-        const qreal width = table->bounds().width();
-        auto* header = new ReadingBookInfoHeaderView(QRectF(0, 0, width, 0), bkTitle_, author_);
-        header->setFrame(QRectF(0, 0, width, header->height()));
-        header_ = header;
-        table->setTableHeaderView(header);
-    }
+    header_ =
+        ReadingBookInfoHeaderView::installIn(*table, table->bounds().width(), bkTitle_, author_);
     platform::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(ReaderManager::kTextTypeChangedNotification), nullptr,
         [this](const platform::Notification&) { reloadTableView(); }, this);
@@ -95,15 +90,8 @@ void EpubCatalogVC::viewDidLayoutSubviews() {
     if (measuredWidth_ >= 0 && width != measuredWidth_) {
         reloadTableView();
     }
-    if (!header_) {
-        return;
-    }
-    const qreal height = header_->height();
-    if (height != header_->frame().height()) {
-        QRectF frame = header_->frame();
-        frame.setHeight(height);
-        header_->setFrame(frame);
-        tableView()->setTableHeaderView(header_);
+    if (header_) {
+        header_->refitIn(*tableView());
     }
 }
 

@@ -89,15 +89,27 @@ ReadBookEndVC::~ReadBookEndVC() {
     }
 }
 
-void ReadBookEndVC::presentOver(platform::ViewController& reader, ReadBookEndVC* page) {
+void ReadBookEndVC::presentOver(platform::ViewController& reader, ReadBookEndVC* page,
+                                std::function<void()> shown) {
+    page->setParent(nullptr);
     if (isPad()) {
-        RXRightSlide::revealSlideVC(reader, page);
+        RXRightSlide::revealSlideVC(reader, page, std::move(shown));
         return;
     }
     auto* navigation = new NKNavigationController(page);
-    if (!reader.presentViewController(navigation, true)) {
+    if (!reader.presentViewController(navigation, true, std::move(shown))) {
         delete navigation;
     }
+}
+
+bool ReadBookEndVC::canPresentOver(platform::ViewController& reader, const ReadBookEndVC* page) {
+    if (isPad()) {
+        return !qobject_cast<ReadBookEndVC*>(RXRightSlide::currentRevealVC(reader));
+    }
+    const platform::ViewController* shown = page->navigationController();
+    return !reader.presentedViewController() && !page->isBeingPresented() &&
+           !page->isBeingDismissed() &&
+           !(shown && (shown->isBeingPresented() || shown->isBeingDismissed()));
 }
 
 ShareSynDao& ReadBookEndVC::shareSynDao() {

@@ -106,8 +106,13 @@ public:
 
     // Shows `page` over the reading screen `reader` as the reading screens do: on a phone
     // presented as the root of a drag-back navigation controller, on a tablet slid in from the
-    // right. The presentation takes the page.
-    static void presentOver(platform::ViewController& reader, ReadBookEndVC* page);
+    // right. The presentation takes the page; `shown` runs once it is in place.
+    static void presentOver(platform::ViewController& reader, ReadBookEndVC* page,
+                            std::function<void()> shown = {});
+    // Whether `page` may come over `reader` now: on a tablet unless the slide panel shows an
+    // end page already; on a phone unless a screen is presented over the reader or the page
+    // is on its way in or out.
+    static bool canPresentOver(platform::ViewController& reader, const ReadBookEndVC* page);
 
     const std::shared_ptr<BookModel>& ebook() const { return ebook_; }
     bool showRemoteReadingData() const { return showRemoteReadingData_; }

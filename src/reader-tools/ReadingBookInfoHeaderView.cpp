@@ -4,6 +4,7 @@
 #include "platform/components/RichTextLabel.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Label.h"
+#include "platform/views/TableView.h"
 #include "ui/RichTextLabelHelper.h"
 
 using Key = ReaderManager::ReaderColorKey;
@@ -90,4 +91,26 @@ QSizeF ReadingBookInfoHeaderView::sizeThatFits(const QSizeF&) const {
 void ReadingBookInfoHeaderView::layoutSubviews() {
     FixedTableHeaderView::layoutSubviews();
     layoutLabels(contentView()->bounds().width());
+}
+
+ReadingBookInfoHeaderView* ReadingBookInfoHeaderView::installIn(platform::TableView& table,
+                                                                qreal width, const QString& title,
+                                                                const QString& author) {
+    if (title.isEmpty() && author.isEmpty()) {
+        return nullptr;
+    }
+    auto* header = new ReadingBookInfoHeaderView(QRectF(0, 0, width, 0), title, author);
+    header->setFrame(QRectF(0, 0, width, header->height()));
+    table.setTableHeaderView(header);
+    return header;
+}
+
+void ReadingBookInfoHeaderView::refitIn(platform::TableView& table) {
+    const qreal needed = height();
+    if (needed != frame().height()) {
+        QRectF resized = frame();
+        resized.setHeight(needed);
+        setFrame(resized);
+        table.setTableHeaderView(this);
+    }
 }

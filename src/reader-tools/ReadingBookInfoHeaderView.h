@@ -10,6 +10,10 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+namespace platform {
+class TableView;
+}
+
 class ReadingBookInfoHeaderView : public FixedTableHeaderView {
     Q_OBJECT
 
@@ -36,6 +40,14 @@ public:
 
     // The owner sizes the header from height().
     QSizeF sizeThatFits(const QSizeF& size) const override;
+
+    // A header `width` wide for the book, sized to its texts and set as the table's header;
+    // none when both title and author are empty.
+    static ReadingBookInfoHeaderView* installIn(platform::TableView& table, qreal width,
+                                                const QString& title, const QString& author);
+    // Sizes the header to its texts again when they need another height (after a new width)
+    // and sets it as the table's header once more.
+    void refitIn(platform::TableView& table);
 
 protected:
     void layoutSubviews() override;

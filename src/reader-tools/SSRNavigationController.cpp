@@ -1,6 +1,7 @@
 #include "reader-tools/SSRNavigationController.h"
 
 #include "controller/bookshelf/read/ReaderManager.h"
+#include "platform/components/SidePanelController.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/views/Button.h"
@@ -33,6 +34,14 @@ std::unique_ptr<SSRNavigationController> SSRNavigationController::naviController
     segments->setExtendedLayoutIncludesOpaqueBars(true);
     panel->setViewControllers({segments});
     return panel;
+}
+
+SSRNavigationController*
+SSRNavigationController::leftPanelOf(const platform::ViewController* screen) {
+    const auto* container = platform::SidePanelController::revealSideViewController(screen);
+    return container ? qobject_cast<SSRNavigationController*>(
+                           container->controllerForSide(platform::SidePanelController::Side::Left))
+                     : nullptr;
 }
 
 SSRNavigationController::SSRNavigationController(QObject* parent)

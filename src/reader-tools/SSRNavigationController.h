@@ -31,6 +31,10 @@ public:
     // A new panel: the app's bar, and a segmented controller without screens as its only page.
     static std::unique_ptr<SSRNavigationController> naviControllerForReader();
 
+    // The panel a reading screen keeps in the left slot of the side-panel container hosting
+    // it; nullptr outside a container or without one.
+    static SSRNavigationController* leftPanelOf(const platform::ViewController* screen);
+
     explicit SSRNavigationController(QObject* parent = nullptr);
     ~SSRNavigationController() override;
 

@@ -50,6 +50,15 @@ inline bool settleUntil(const std::function<bool()>& done, qint64 timeoutMs = 20
     return true;
 }
 
+// A second of frames on the clock moved by hand, events handled between them: what moves
+// (bars, status bar, zooms) comes to rest.
+inline void restOnClock(platform::ManualClock& clock) {
+    for (int i = 0; i < 60; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        clock.advance(16);
+    }
+}
+
 class ReaderScreenStage {
 public:
     static constexpr qreal kBatteryLevel = 0.76;
@@ -120,12 +129,8 @@ public:
             const RXAttribtedTextView* shown = screen->pageView(1);
             return shown && (shown->isContentReady() || screen->isDisplayingErr());
         });
-        // Off-screen theming hands its copies back on later turns of the event loop, and what
-        // moves (bars, status bar) comes to rest within a second.
-        for (int i = 0; i < 60; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            clock_->advance(16);
-        }
+        // Off-screen theming hands its copies back on later turns of the event loop.
+        restOnClock(*clock_);
     }
 
     platform::Window& window() { return window_; }

@@ -124,8 +124,9 @@ public:
     void showBars();
     void hideBars();
     // The flag changes when the bars have arrived, so a second call during the animation runs
-    // the transition again; a call that would not change the state does nothing.
-    void setBarsHidden(bool hidden, bool animated);
+    // the transition again; a call that would not change the state does nothing. Screens with
+    // more chrome than the two bars extend it.
+    virtual void setBarsHidden(bool hidden, bool animated);
     // Shows hidden bars and hides shown ones (a tap in the middle of the page).
     virtual void didPressedMiddle();
     // Set before a page change that must leave the bars as they are (a reading-style change,

@@ -429,37 +429,17 @@ void ReadBookViewController::onEndViewDidShow(EpubContentViewContainer*, platfor
 
 void ReadBookViewController::showReadBookEndVC() {
     ReadBookEndVC* page = readEndVC();
-    if (!page) {
+    if (!page || !ReadBookEndVC::canPresentOver(*this, page)) {
         return;
-    }
-    if (isPad()) {
-        if (qobject_cast<ReadBookEndVC*>(RXRightSlide::currentRevealVC(*this))) {
-            return;
-        }
-    } else {
-        const platform::ViewController* shown = page->navigationController();
-        if (presentedViewController() || page->isBeingPresented() || page->isBeingDismissed() ||
-            (shown && (shown->isBeingPresented() || shown->isBeingDismissed()))) {
-            return;
-        }
     }
     RXExtention::dismissPagingAnimation();
     // The last page goes behind the end screen once it shows.
     const QPointer<ReadBookViewController> self(this);
-    const auto turnBack = [self] {
+    ReadBookEndVC::presentOver(*this, page, [self] {
         if (self) {
             self->tapPressedAtLeft(false);
         }
-    };
-    page->setParent(nullptr);
-    if (isPad()) {
-        RXRightSlide::revealSlideVC(*this, page, turnBack);
-        return;
-    }
-    auto* navigation = new NKNavigationController(page);
-    if (!presentViewController(navigation, true, turnBack)) {
-        delete navigation;
-    }
+    });
 }
 
 // ---- Audio tracks ----

@@ -29,9 +29,6 @@
 
 namespace {
 
-// The cloud offer's date: month and day in Chinese, after a blank.
-constexpr char kCloudDatePattern[] = " MM月 d日 HH:mm";
-constexpr char kCloudDateLocale[] = "zh_CN";
 // The HUD's durations have no effect; the messages are timed by their text.
 constexpr double kHudDuration = 1.0;
 // A record whose time is not later than this (seconds since 1970) has no real time.

@@ -186,10 +186,7 @@ SSRNavigationController* ReadBookViewController::cataloguePanel() const {
     if (isPad()) {
         return padCataloguePanel_;
     }
-    const auto* container = platform::SidePanelController::revealSideViewController(this);
-    return container ? dynamic_cast<SSRNavigationController*>(
-                           container->controllerForSide(platform::SidePanelController::Side::Left))
-                     : nullptr;
+    return SSRNavigationController::leftPanelOf(this);
 }
 
 SSRNavigationController* ReadBookViewController::buildCataloguePanel() {

@@ -512,6 +512,9 @@ public:
     static constexpr char kCloudProgressFormat[] = "是否同步到云端阅读进度:%@ %@";
     static constexpr char kCloudProgressConfirmKey[] = "确定";
     static constexpr char kCloudProgressCancelKey[] = "取消";
+    // The cloud offer's date: month and day in Chinese, after a blank.
+    static constexpr char kCloudDatePattern[] = " MM月 d日 HH:mm";
+    static constexpr char kCloudDateLocale[] = "zh_CN";
     // The link text that opens the store's search for the book name after its last "=".
     static constexpr char kStoreSearchLinkPrefix[] = "rx:search/books.json";
     // How long a move to a stored position waits for the panels to go, in milliseconds.
