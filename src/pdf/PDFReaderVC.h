@@ -114,9 +114,6 @@ public:
     void setDirectionalLockEnabled(platform::Button* button);
 
     // ---- The sheets (tools) ----
-    // The zoom section's levels.
-    static constexpr double kMinZoomLevel = 1;
-    static constexpr double kMaxZoomLevel = 10;
     // The direction row of the more sheet and its height on a phone and a tablet.
     static constexpr char kVerticalSwitchName[] = "纵向翻页";
     static constexpr qreal kSwitchRowPhoneHeight = 44;
