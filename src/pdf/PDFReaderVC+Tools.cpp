@@ -365,6 +365,8 @@ void PDFReaderVC::onWillRevealSlideVC(platform::ViewController* /*page*/) {
     setPageAndBarsTakeTouches(*this, false);
 }
 
+void PDFReaderVC::onWillHideSlideVC(platform::ViewController* /*page*/) {}
+
 void PDFReaderVC::onDidHideSlideVC(platform::ViewController* /*page*/) {
     setPageAndBarsTakeTouches(*this, true);
     sideVCOpened_ = false;

@@ -141,6 +141,8 @@ public:
     void onWillRevealSlideVC(platform::ViewController* page) override;
     // A panel has gone: the page and bars take touches again and the next end page is new.
     void onDidHideSlideVC(platform::ViewController* page) override;
+    // The bars stay as they are while a panel closes: a jump from a panel keeps them up.
+    void onWillHideSlideVC(platform::ViewController* page) override;
     // A gift book starts on the giver's words only near its beginning.
     bool shouldShowGiftMessageView() override;
 
