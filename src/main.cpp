@@ -2,10 +2,10 @@
 // delegate on the desktop: the window shows the splash (or the new-feature pages), then the
 // root tab controller.
 //
-//   zozuru [--exit-after-first-frame] [BOOK.epub]
+//   zozuru [--exit-after-first-frame] [BOOK.epub | FILE.pdf]
 // With --exit-after-first-frame the process ends once the first screen has been drawn (the
 // start-up benchmark times it). A book given is imported as a document and opened in the
-// reading screen over the root controller once the root is on screen.
+// reading screen over the root controller once the root is on screen (a PDF in the PDF reader).
 
 #include "account/UserManager.h"
 #include "app/AppDelegate.h"
@@ -16,6 +16,7 @@
 #include "app/SplashScreenVC.h"
 #include "controller/bookshelf/read/ReadBookViewController.h"
 #include "epub/EngineWarmUp.h"
+#include "pdf/PdfFileOpener.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Screen.h"
 #include "platform/views/View.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr char kExitAfterFirstFrame[] = "--exit-after-first-frame";
 constexpr char kEpubSuffix[] = ".epub";
+constexpr char kPdfSuffix[] = ".pdf";
 constexpr int kRootPollMs = 100;
 constexpr char kTabletNotBuilt[] =
     "zozuru: the tablet layout is not built yet; start with a phone profile (ZOZURU_DEVICE).\n";
@@ -70,11 +72,11 @@ void printDefaultScreens() {
     }
 }
 
-// The first argument naming an EPUB file; empty when none.
-QString epubArgument() {
+// The first argument naming a file with the suffix; empty when none.
+QString fileArgument(const char* suffix) {
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (const QString& argument : arguments) {
-        if (argument.endsWith(QLatin1String(kEpubSuffix), Qt::CaseInsensitive)) {
+        if (argument.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) {
             return argument;
         }
     }
@@ -83,7 +85,9 @@ QString epubArgument() {
 
 // Imports and opens the book once the root controller is on screen; false when the book
 // cannot be imported (the reason is printed).
-void openBookWhenRootIsShown(EpubFileOpener& opener, const QString& path) {
+using ImportFile = std::shared_ptr<BookModel> (*)(const QString& path, QString* error);
+template <class Opener>
+void openBookWhenRootIsShown(Opener& opener, const QString& path, ImportFile import) {
     // The root once the splash has gone: the tab controller, or the new-feature pages of a
     // first start.
     AppDelegate* delegate = AppDelegate::current();
@@ -91,12 +95,13 @@ void openBookWhenRootIsShown(EpubFileOpener& opener, const QString& path) {
     platform::ViewController* root = window ? window->rootViewController() : nullptr;
     if (!root || root == delegate->splashScreenVC() || !root->isViewLoaded() ||
         !root->view()->window()) {
-        QTimer::singleShot(kRootPollMs, &opener,
-                           [&opener, path] { openBookWhenRootIsShown(opener, path); });
+        QTimer::singleShot(kRootPollMs, &opener, [&opener, path, import] {
+            openBookWhenRootIsShown(opener, path, import);
+        });
         return;
     }
     QString error;
-    const std::shared_ptr<BookModel> book = EpubFileOpener::importEpubFile(path, &error);
+    const std::shared_ptr<BookModel> book = import(path, &error);
     if (!book) {
         QTextStream(stderr) << "zozuru: " << error << '\n';
         QCoreApplication::exit(1);
@@ -133,8 +138,11 @@ int main(int argc, char** argv) {
     application.followPlatformState();
     application.launch();
     EpubFileOpener opener;
-    if (const QString book = epubArgument(); !book.isEmpty()) {
-        openBookWhenRootIsShown(opener, book);
+    PdfFileOpener pdfOpener;
+    if (const QString book = fileArgument(kEpubSuffix); !book.isEmpty()) {
+        openBookWhenRootIsShown(opener, book, &EpubFileOpener::importEpubFile);
+    } else if (const QString pdf = fileArgument(kPdfSuffix); !pdf.isEmpty()) {
+        openBookWhenRootIsShown(pdfOpener, pdf, &PdfFileOpener::importPdfFile);
     }
     const int result = QApplication::exec();
     printDefaultScreens();

@@ -17,10 +17,12 @@
 
 #include <QtCore/QPointer>
 
+#include <map>
 #include <memory>
 #include <optional>
 
 class PDFAPI;
+class PDFPageRenderOp;
 class ReadBookEndVC;
 class ReadBookmark;
 class ReadStyleSection;
@@ -29,6 +31,8 @@ class SSRNavigationController;
 namespace platform {
 class Button;
 class Control;
+class ImageCache;
+class ScrollView;
 class Switch;
 class TapGestureRecognizer;
 } // namespace platform
@@ -72,6 +76,90 @@ public:
     void pageDidChange(qint64 page) override;
     std::shared_ptr<PDFAPI> api() const override { return document_; }
     const std::vector<PDFPageRect>& pageFrames() override;
+
+    // ---- The shelf's side ----
+    // The shelf (held weakly); it must be a QObject as well.
+    OpenBookDelegate* delegate() const override;
+    void setDelegate(OpenBookDelegate* delegate);
+    // Makes the document (not opened yet) and counts the book as loaded at once, so that the
+    // shelf goes on to startToRender.
+    void startToLoad() override;
+    // The font check, the font panel when fonts are missing, then loadPDFEbook.
+    void startToRender() override;
+    // A 2-point square of the view's background colour, for the shelf's closing picture.
+    platform::Image screenshotImg();
+    void backToShelf() override;
+
+    // ---- Opening ----
+    // Opens the document off the main thread; on success measures the page sizes on the
+    // render queue and then shows the document; on failure reports it and goes back.
+    void loadPDFEbook();
+    // Lays the container out for the mode and gives it the page count (the document's pages
+    // and the end placeholder).
+    void setupScrollView();
+    // Shows the saved page (limited to the document), fetches the cloud position and starts a
+    // reading session.
+    void showDocument();
+    // The end page over the reader, then back to the last real page.
+    void showReadBookEndVC();
+    // The end page, made on first use; dropped by setReadEndVC(nullptr) so that the next one
+    // is made afresh.
+    ReadBookEndVC* readEndVC();
+    void setReadEndVC(ReadBookEndVC* page);
+    // The text shown when the document cannot be opened.
+    static const QString& loadFailedText();
+    // Seconds between a failed open and its report.
+    static constexpr double kLoadFailedDelay = 0.25;
+    // The loading animation stays at least this long, in seconds.
+    static constexpr double kMinLoadingAnimation = 0.2;
+    // Seconds of the clock, always positive.
+    static double absoluteTime();
+    // loadingAnimationBegin once the first image has come.
+    static constexpr double kLoadingAnimationEnded = -1000;
+
+    // ---- Page images ----
+    // The image cache's count limit for a memory of "%lldMB": the nearest integer to MiB / 100,
+    // at most 10; 10 when the memory cannot be read.
+    static int imagesCacheCountLimit(const std::optional<QString>& physicalMemory);
+    platform::ImageCache& imagesCache() const { return *imagesCache_; }
+    // The gap between paged pages, in points.
+    static constexpr qreal kPageGap = 6;
+    // A rendered image reaches the main thread: cached, handed to the container unless the
+    // render was cancelled, and the loading animation ends with the current page's first one.
+    void didGetRenderedImage(const std::shared_ptr<PDFPageRenderOp>& operation);
+
+    // ---- Modes and taps ----
+    // The more sheet's direction switch.
+    void changeVertical(platform::Switch* sender);
+    // What a single tap outside the middle does.
+    enum class TapAction { None, Middle, Previous, Next };
+    // The action of a single tap at `point` in a view of `size`.
+    static TapAction singleTapAction(const QPointF& point, const QSizeF& size, bool vertical);
+    void handleSingleTap(platform::TapGestureRecognizer* recognizer);
+    void handleDoubleTapGesture(platform::TapGestureRecognizer* recognizer);
+    bool gestureRecognizerShouldReceiveTouch(platform::GestureRecognizer* recognizer,
+                                             platform::Touch* touch) override;
+    platform::TapGestureRecognizer* singleTap() const;
+    platform::TapGestureRecognizer* doubleTap() const;
+
+    // ---- Rotation ----
+    // Stops the container and every queued render; the column's frames go.
+    void cleanUpScrollView();
+    // The container runs again and, once the sizes are known, is laid out for the new size at
+    // the position's page.
+    void reAdjustScrollView();
+    // Refits the rotation guide over the turned window.
+    void changeGuideCoverOfPdf(platform::Application::Orientation from);
+    void willRotateToInterfaceOrientation(platform::Application::Orientation orientation,
+                                          double duration) override;
+    void didRotateFromInterfaceOrientation(platform::Application::Orientation from) override;
+    platform::Application::StatusBarStyle preferredStatusBarStyle() const override;
+
+    // ---- State ----
+    bool didCalculation() const { return didCalculation_; }
+    bool loadedProgress() const { return loadedProgress_; }
+    double loadingAnimationBegin() const { return loadingAnimationBegin_; }
+    platform::ViewController* fontDownloadVC() const;
 
     // (Page engine: declarations here.)
 
@@ -179,10 +267,6 @@ public:
     // Stores the running session when it lasted; the session goes on.
     void saveReadStatisticToDB() override;
 
-    // Page-engine operations the tools call (stubs until the page engine lands).
-    void changeVertical(platform::Switch* sender);
-    void setReadEndVC(ReadBookEndVC* page);
-
     // (Tools: declarations here.)
 
 protected:
@@ -200,6 +284,34 @@ protected:
     QPointer<ReadStyleSection> zoomOption_;
     // The rotation-lock button.
     QPointer<platform::Button> lockBtn_;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+    class FontPanelAnswers;
+    // Page sizes in points by 0-based page, complete once didCalculation_ is set.
+    using PageSizes = std::map<qint64, QSizeF>;
+    // Hands the measured sizes over on the main thread, then shows the document.
+    void didMeasurePages(PageSizes sizes);
+    void didFailToOpen();
+    // The container of the mode, made on first use.
+    platform::ScrollView* containerView();
+
+    QPointer<QObject> delegateObject_;
+    OpenBookDelegate* delegate_ = nullptr;
+    std::unique_ptr<FontPanelAnswers> fontPanelAnswers_;
+    QPointer<platform::ViewController> fontDownloadVC_;
+    bool didCalculation_ = false;
+    std::unique_ptr<platform::ImageCache> imagesCache_;
+    PageSizes pagesSizeInfo_;
+    QPointer<platform::TapGestureRecognizer> singleTap_;
+    QPointer<platform::TapGestureRecognizer> doubleTap_;
+    std::optional<std::vector<PDFPageRect>> pageFrames_;
+    QPointer<platform::ScrollView> containerView_;
+    PDFScrollView* container_ = nullptr;
+    double loadingAnimationBegin_ = 0;
+    QPointer<ReadBookEndVC> readEndVC_;
 
     // (Page engine: members here.)
 
