@@ -16,6 +16,7 @@
 #include "app/SplashScreenVC.h"
 #include "controller/bookshelf/read/ReadBookViewController.h"
 #include "epub/EngineWarmUp.h"
+#include "pdf/PDFDocumentProvider.h"
 #include "pdf/PdfFileOpener.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Screen.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     EngineWarmUp::start();
     platform::Application::install(std::make_unique<QVApplication>());
     UserManager::installIntoApp();
+    PDFDocumentProvider::install();
     platform::Application& application = platform::Application::shared();
     application.setDelegate(std::make_shared<AppDelegate>());
 

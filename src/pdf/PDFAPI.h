@@ -2,8 +2,8 @@
 // The object the app holds for one PDF file: it opens the document through the wrapper (after
 // installing the downloaded fonts), answers its facts, turns its outline into catalogue rows
 // and renders whole pages and zoomed tiles with one arithmetic, so that page images, tiles and
-// covers line up pixel for pixel. Always held by std::shared_ptr: a queued render keeps the
-// document open, and the document closes when its last user lets it go.
+// covers line up pixel for pixel. Always held by std::shared_ptr. The document handle is shared
+// too: a render holds it while it runs, and it closes when its last user lets it go.
 
 #include "pdf/PDFBookInfo.h"
 #include "pdf/PDFCatalog.h"
@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -36,8 +37,10 @@ public:
     bool open();
     bool openWithFilePath(const QString& path);
     void checkLocalFonts();
-    // Lets the document go on the render queue, after the renders queued before; the handle
-    // closes once its last user (this object or a queued render) has let it go.
+    // Queues on the render queue, behind the renders queued before, an operation that holds a
+    // share in the handle and, when it runs, makes the object forget the handle (from then on
+    // it answers as without a document). The handle closes once its last user has let it go:
+    // the object, that operation (run, or dropped unrun by a cancel-all) or a render holding it.
     void close();
 
     // ---- Document facts (answers for a missing document: 0, empty, null) ----
@@ -54,8 +57,11 @@ public:
     // The index of the row holding the 1-based page; -1 without rows.
     qint64 catalogID(qint64 page);
 
-    // The handle; null before a successful open.
+    // The handle; null before a successful open and once a close() has run.
     document* doc() const;
+    // The handle with a share in it, for work that uses the handle itself (the handle stays
+    // open while the share lives); null like doc().
+    std::shared_ptr<document> sharedDoc() const;
     QString filePath() const { return filePath_; }
     void setFilePath(const QString& path) { filePath_ = path; }
 
@@ -69,11 +75,14 @@ public:
     void saveThumbImageWithPage(int page, const platform::Image& image, const QSizeF& size);
 
 private:
-    // (PDFAPI: private members here.)
-    fz_context* ctx_ = nullptr;
+    // Forgets the handle when it still is the object's.
+    void forgetDoc(const document* handle);
+
+    fz_context* const ctx_;
+    // Guards doc_, which renders read on the render queue.
+    mutable std::mutex docMutex_;
     std::shared_ptr<document> doc_;
     std::optional<std::vector<PDFCatalog>> catalogList_;
-    bool catalogBuilt_ = false;
     QString filePath_;
 };
 

@@ -15,7 +15,8 @@ fz_device* vertical_glyph_device_new(fz_context* ctx, fz_device* target);
 // font's GSUB table ('vrt2' over 'vert' of the 'kana' script), else `gid`. The table is read
 // once per font.
 int pdf_vertical_glyph(fz_context* ctx, fz_font* font, int gid);
-// Frees the substitution records of every font (a document's fonts are let go with it).
+// Frees the font's substitution record and the reference it keeps on the font; every font's
+// record for NULL (a closing document lets its fonts go this way).
 void pdf_drop_vertical_gsub(fz_context* ctx, fz_font* font);
 
 // Reads GSUB table bytes as the substitution does and maps `gid`; for the fuzzing target and

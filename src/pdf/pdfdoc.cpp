@@ -262,6 +262,8 @@ void pdfdoc_close(document* handle) {
     if (ctx && owned->doc) {
         fz_drop_page(ctx, owned->current_page);
         fz_drop_document(ctx, owned->doc);
+        // The vertical-glyph records keep their fonts alive; a closing document lets them go.
+        pdf_drop_vertical_gsub(ctx, nullptr);
         fz_flush_warnings(ctx);
     }
 }

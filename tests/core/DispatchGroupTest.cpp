@@ -1,6 +1,7 @@
 #include "platform/core/DispatchGroup.h"
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WarningCatcher.h"
 
 #include <QtCore/QThread>
 
@@ -12,33 +13,7 @@
 
 using platform::DispatchGroup;
 using platform::DispatchQueue;
-
-namespace {
-
-// Collects the warnings logged while it lives.
-class WarningCatcher {
-public:
-    WarningCatcher()
-        : previous_(qInstallMessageHandler(&WarningCatcher::handle)) {}
-    ~WarningCatcher() {
-        qInstallMessageHandler(previous_);
-        messages().clear();
-    }
-    static QStringList& messages() {
-        static QStringList list;
-        return list;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtWarningMsg) {
-            messages().append(message);
-        }
-    }
-    const QtMessageHandler previous_;
-};
-
-} // namespace
+using testsupport::WarningCatcher;
 
 TEST(DispatchGroup, NotifyRunsOnceAfterEveryBlockOfTheGroup) {
     DispatchGroup group;

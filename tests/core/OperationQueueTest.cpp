@@ -43,6 +43,37 @@ private:
     std::vector<QString> names_;
 };
 
+// A serial queue whose first operation runs until released.
+class BusyQueue {
+public:
+    BusyQueue() {
+        queue.setMaxConcurrentOperationCount(1);
+        running = queue.addOperationWithBlock([this] {
+            started_.release();
+            proceed_.try_acquire_for(kGuard);
+        });
+        EXPECT_TRUE(started_.try_acquire_for(kGuard));
+    }
+    ~BusyQueue() { release(); }
+    BusyQueue(const BusyQueue&) = delete;
+    BusyQueue& operator=(const BusyQueue&) = delete;
+
+    void release() {
+        if (!released_) {
+            released_ = true;
+            proceed_.release();
+        }
+    }
+
+    OperationQueue queue;
+    std::shared_ptr<Operation> running;
+
+private:
+    std::binary_semaphore started_{0};
+    std::binary_semaphore proceed_{0};
+    bool released_ = false;
+};
+
 } // namespace
 
 TEST(OperationQueue, NeverRunsMoreThanItsWidth) {
@@ -313,4 +344,84 @@ TEST(OperationQueue, DestroyingCancelsWaitingWorkAndWaitsForRunningWork) {
     EXPECT_TRUE(waiting->isFinished());
     EXPECT_TRUE(waiting->isCancelled());
     EXPECT_FALSE(waitingRan.load());
+}
+
+TEST(OperationInsert, TheNewestInsertedRunsFirstAndTheOneItDisplacedIsCancelled) {
+    BusyQueue busy;
+    RunLog log;
+    const auto a = Operation::fromBlock(log.entry("A"));
+    const auto b = Operation::fromBlock(log.entry("B"));
+    const auto c = Operation::fromBlock(log.entry("C"));
+    busy.queue.insertOperation(a);
+    busy.queue.insertOperation(b);
+    busy.queue.insertOperation(c);
+
+    EXPECT_TRUE(b->isCancelled()) << "A waited behind B, so B's place went to C";
+    EXPECT_FALSE(a->isCancelled());
+    EXPECT_FALSE(c->isCancelled());
+    EXPECT_EQ(a->dependencies(), std::vector<std::shared_ptr<Operation>>{c});
+    EXPECT_FALSE(busy.running->isCancelled());
+    EXPECT_TRUE(busy.running->dependencies().empty()) << "the executing one is left alone";
+    EXPECT_EQ(c->queuePriority(), Operation::QueuePriority::VeryHigh);
+
+    busy.release();
+    busy.queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(log.names(), (std::vector<QString>{"C", "A"}));
+    EXPECT_TRUE(b->isFinished());
+}
+
+TEST(OperationInsert, AnInsertedOperationGoesBeforeWorkOfAnyPriority) {
+    BusyQueue busy;
+    RunLog log;
+    const auto urgent = Operation::fromBlock(log.entry("urgent"));
+    urgent->setQueuePriority(Operation::QueuePriority::VeryHigh);
+    busy.queue.addOperation(urgent);
+    busy.queue.addOperation(Operation::fromBlock(log.entry("plain")));
+    busy.queue.insertOperation(Operation::fromBlock(log.entry("inserted")));
+    busy.release();
+    busy.queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(log.names(), (std::vector<QString>{"inserted", "urgent", "plain"}));
+}
+
+TEST(OperationInsert, TheQueueKeepsItsSuspendedState) {
+    for (const bool suspended : {false, true}) {
+        SCOPED_TRACE(suspended);
+        OperationQueue queue;
+        queue.setSuspended(suspended);
+        RunLog log;
+        const auto op = Operation::fromBlock(log.entry("inserted"));
+        queue.insertOperation(op);
+        EXPECT_EQ(queue.isSuspended(), suspended);
+        queue.setSuspended(false);
+        EXPECT_TRUE(op->waitUntilFinished(5000));
+        EXPECT_EQ(log.names(), std::vector<QString>{"inserted"});
+    }
+}
+
+TEST(OperationCleanDependencies, RemovesAndCancelsEveryDependency) {
+    OperationQueue other;
+    other.setSuspended(true);
+    RunLog log;
+    const auto first = Operation::fromBlock(log.entry("first"));
+    const auto second = Operation::fromBlock(log.entry("second"));
+    const auto waiting = Operation::fromBlock(log.entry("waiting"));
+    waiting->addDependency(first);
+    waiting->addDependency(second);
+    other.addOperations({first, second}, false);
+
+    waiting->cleanDependencies();
+    EXPECT_TRUE(waiting->dependencies().empty());
+    EXPECT_TRUE(first->isCancelled());
+    EXPECT_TRUE(second->isCancelled());
+    EXPECT_TRUE(waiting->isReady());
+    EXPECT_FALSE(waiting->isCancelled());
+
+    const auto alone = Operation::fromBlock(log.entry("alone"));
+    alone->cleanDependencies();
+    EXPECT_TRUE(alone->dependencies().empty());
+    EXPECT_FALSE(alone->isCancelled());
+
+    other.setSuspended(false);
+    other.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(log.names().empty()) << "the cancelled dependencies never ran";
 }

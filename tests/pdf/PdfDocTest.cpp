@@ -5,11 +5,13 @@
 #include "pdf/PdfContext.h"
 #include "tests/support/PdfFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/text/FontTestFixtures.h"
 
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -418,6 +420,63 @@ TEST_F(PdfDocTest, ListsAFontUsedOnManyPagesOnce) {
     const DocumentPtr doc = open(pdf);
     ASSERT_TRUE(doc);
     EXPECT_EQ(neededFonts(doc.get()), (std::vector<std::string>{"EU-XYZ", "EU-ABC"}));
+}
+
+// The exported table as "name|index|path" lines, for the entries whose names are in `names`.
+std::vector<std::string> exportedEntries(const std::vector<std::string>& names,
+                                         const char* const* paths = nullptr, int pathCount = 0) {
+    pdfdoc_font_map* maps = nullptr;
+    int count = -1;
+    pdfdoc_font_maps(paths, pathCount, &maps, &count);
+    std::vector<std::string> found;
+    for (int i = 0; i < count; ++i) {
+        if (std::find(names.begin(), names.end(), maps[i].name) != names.end()) {
+            found.push_back(std::string(maps[i].name) + '|' + std::to_string(maps[i].index) + '|' +
+                            maps[i].path);
+        }
+    }
+    pdfdoc_free_font_maps(maps, count);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_F(PdfDocTest, InstalledFacesLeaveTheFontsANeedsAndComeBackOut) {
+    std::string mappedName = "EU-WrapMapped";
+    std::string mappedPath = "/fonts/wrap-mapped.ttc";
+    std::string longName = "EU-" + std::string(37, 'L'); // 40 bytes: no room for its end
+    std::string shortPath = "/fonts/wrap-long-name.ttf";
+    std::string pathName = "EU-WrapLongPath";
+    std::string longPath = "/fonts/" + std::string(245, 'p') + ".ttf"; // 256 bytes
+    const pdfdoc_font_map maps[] = {
+        {3, mappedName.data(), mappedPath.data()},
+        {0, longName.data(), shortPath.data()},
+        {0, pathName.data(), longPath.data()},
+    };
+    pdfdoc_map_fonts(maps, 3);
+    EXPECT_EQ(exportedEntries({mappedName, longName.substr(0, 39), pathName}),
+              std::vector<std::string>{"EU-WrapMapped|3|/fonts/wrap-mapped.ttc"});
+
+    const DocumentPtr doc = open(documentWithFonts(
+        {Font::named("EU-WrapMapped"), Font::named("EU-WrapMissing"), Font::named(longName)}));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(neededFonts(doc.get()), (std::vector<std::string>{"EU-WrapMissing", longName}));
+}
+
+TEST_F(PdfDocTest, FontMapsRegisterFontFilesBeforeExportingTheTable) {
+    fonttest::FixtureFont face;
+    face.family = QStringLiteral("EU Wrap Registered");
+    face.postScriptName = QStringLiteral("EU-WrapRegistered");
+    const QByteArray data = fonttest::fixtureFontData(face);
+    if (data.isEmpty()) {
+        ZOZURU_SKIP_WITHOUT_FONT("DejaVu Sans");
+    }
+    const std::string font = path(QStringLiteral("fonts/wrap.ttf")).toStdString();
+    const std::string notFont = path(QStringLiteral("fonts/readme.txt")).toStdString();
+    ASSERT_TRUE(pdftest::writeFile(QString::fromStdString(font), data));
+    ASSERT_TRUE(pdftest::writeFile(QString::fromStdString(notFont), "EU-WrapText"));
+    const char* const paths[] = {font.c_str(), notFont.c_str(), nullptr};
+    EXPECT_EQ(exportedEntries({"EU-WrapRegistered", "EU-WrapText"}, paths, 3),
+              std::vector<std::string>{"EU-WrapRegistered|0|" + font});
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include <hb.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace fonttest {
@@ -63,11 +66,21 @@ inline QByteArray nameTable(const FixtureFont& font) {
     return header + strings;
 }
 
-// DejaVu Sans with the fixture's names, weight, italic bit and family class.
-inline QByteArray fixtureFontData(const FixtureFont& font = {}) {
-    hb_blob_t* source = hb_blob_create_from_file(kDejaVuSans.toUtf8().constData());
+// The font file at `path` rebuilt table by table: `edit` answers the bytes each table keeps
+// (none leaves it out); the `added` tables come after.
+inline QByteArray
+rebuiltFont(const QString& path,
+            const std::function<std::optional<QByteArray>(hb_tag_t, QByteArray)>& edit,
+            const std::vector<std::pair<hb_tag_t, QByteArray>>& added = {}) {
+    hb_blob_t* source = hb_blob_create_from_file(path.toUtf8().constData());
     hb_face_t* face = hb_face_create(source, 0);
     hb_face_t* builder = hb_face_builder_create();
+    const auto add = [builder](hb_tag_t tag, const QByteArray& data) {
+        hb_blob_t* table = hb_blob_create(data.constData(), unsigned(data.size()),
+                                          HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr);
+        hb_face_builder_add_table(builder, tag, table);
+        hb_blob_destroy(table);
+    };
     unsigned count = hb_face_get_table_tags(face, 0, nullptr, nullptr);
     std::vector<hb_tag_t> tags(count);
     hb_face_get_table_tags(face, 0, &count, tags.data());
@@ -75,22 +88,13 @@ inline QByteArray fixtureFontData(const FixtureFont& font = {}) {
         hb_blob_t* table = hb_face_reference_table(face, tag);
         unsigned length = 0;
         const char* bytes = hb_blob_get_data(table, &length);
-        QByteArray data(bytes, qsizetype(length));
-        if (tag == HB_TAG('n', 'a', 'm', 'e')) {
-            data = nameTable(font);
-        } else if (tag == HB_TAG('O', 'S', '/', '2')) {
-            qToBigEndian<quint16>(quint16(font.weight), data.data() + 4);
-            data[30] = char(font.familyClass);
-            data[31] = 0;
-            quint16 selection = qFromBigEndian<quint16>(data.constData() + 62);
-            selection = font.italic ? quint16((selection | 0x1) & ~0x40) : selection;
-            qToBigEndian<quint16>(selection, data.data() + 62);
+        if (const auto kept = edit(tag, QByteArray(bytes, qsizetype(length)))) {
+            add(tag, *kept);
         }
-        hb_blob_t* replaced = hb_blob_create(data.constData(), unsigned(data.size()),
-                                             HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr);
-        hb_face_builder_add_table(builder, tag, replaced);
-        hb_blob_destroy(replaced);
         hb_blob_destroy(table);
+    }
+    for (const auto& [tag, data] : added) {
+        add(tag, data);
     }
     hb_blob_t* built = hb_face_reference_blob(builder);
     unsigned length = 0;
@@ -101,6 +105,23 @@ inline QByteArray fixtureFontData(const FixtureFont& font = {}) {
     hb_face_destroy(face);
     hb_blob_destroy(source);
     return result;
+}
+
+// DejaVu Sans with the fixture's names, weight, italic bit and family class.
+inline QByteArray fixtureFontData(const FixtureFont& font = {}) {
+    return rebuiltFont(kDejaVuSans, [&font](hb_tag_t tag, QByteArray data) {
+        if (tag == HB_TAG('n', 'a', 'm', 'e')) {
+            data = nameTable(font);
+        } else if (tag == HB_TAG('O', 'S', '/', '2')) {
+            qToBigEndian<quint16>(quint16(font.weight), data.data() + 4);
+            data[30] = char(font.familyClass);
+            data[31] = 0;
+            quint16 selection = qFromBigEndian<quint16>(data.constData() + 62);
+            selection = font.italic ? quint16((selection | 0x1) & ~0x40) : selection;
+            qToBigEndian<quint16>(selection, data.data() + 62);
+        }
+        return std::optional<QByteArray>(data);
+    });
 }
 
 // The same font packed as WOFF 1.0: every table compressed with zlib where that makes it
