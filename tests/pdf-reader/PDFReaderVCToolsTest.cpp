@@ -21,6 +21,7 @@
 #include "platform/core/DateFormatter.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/OperationQueue.h"
 #include "platform/core/Paths.h"
 #include "platform/views/Application.h"
 #include "platform/views/Button.h"
@@ -164,6 +165,11 @@ protected:
         if (!window_) {
             return;
         }
+        // Renders still queued hold the document; they finish before the screen goes.
+        platform::OperationQueue& renders = ReaderManager::sharedManager().queue();
+        renders.cancelAllOperations();
+        renders.waitUntilAllOperationsAreFinished();
+        testsupport::processEvents();
         if (root_) {
             root_->dismissViewControllerAnimated(false);
         }
