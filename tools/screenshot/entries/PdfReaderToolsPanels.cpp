@@ -77,7 +77,11 @@ struct Look {
 QImage panel(const Look& look) {
     screenshot::StillFrame still;
     const bookpagination::ScratchHome home;
-    ReaderManager::sharedManager().setReaderTheme(look.theme);
+    // The hub gives its night colours only while an EPUB is read; the panels are drawn in
+    // them as they would be there.
+    ReaderManager& reader = ReaderManager::sharedManager();
+    reader.setIsReadingEpub(look.theme == ReaderManager::kNightTheme);
+    reader.setReaderTheme(look.theme);
     // Entries drawn one after another in a process share the database.
     RXDBManager& database = RXDBManager::sharedInstance();
     std::vector<qint64> stored;
@@ -135,7 +139,8 @@ QImage panel(const Look& look) {
     navigation->segmentVC()->setCurrentPage(look.segment, false);
     QCoreApplication::processEvents();
     const QImage image = screenshot::snapshot(window);
-    ReaderManager::sharedManager().setReaderTheme(kDayTheme);
+    reader.setReaderTheme(kDayTheme);
+    reader.setIsReadingEpub(false);
     return image;
 }
 
