@@ -13,6 +13,7 @@
 #include "pdf/PDFAPI.h"
 #include "pdf/PDFBookMarkVC.h"
 #include "pdf/PDFCatalogVC.h"
+#include "pdf/PDFZoomValues.h"
 #include "platform/components/SidePanelController.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Application.h"
@@ -243,17 +244,19 @@ ReadStyleSection* PDFReaderVC::zoomOption() const {
 }
 
 void PDFReaderVC::onTapReadSettingsBtn(platform::Control* sender) {
+    // The section's levels are the page's zoom.
     auto* section = new ReadStyleSection(
         QRectF(0, 0, view()->bounds().width(), ReadStyleSection::height(false)), false);
     zoomOption_ = section;
-    section->setKMinFontSizelv(kMinZoomLevel);
-    section->setKMaxFontSizelv(kMaxZoomLevel);
+    section->setKMinFontSizelv(PDFZoomValues::kMinimumZoom);
+    section->setKMaxFontSizelv(PDFZoomValues::kMaximumZoom);
     section->increaseFontBtn()->addTarget(this, &PDFReaderVC::zoomOut,
                                           platform::Control::TouchUpInside);
     section->decreaseFontBtn()->addTarget(this, &PDFReaderVC::zoomIn,
                                           platform::Control::TouchUpInside);
     PDFScrollView* container = pdfScrollView();
-    section->setCurFontSizeLv(container ? container->currentPageScale() : kMinZoomLevel);
+    section->setCurFontSizeLv(container ? container->currentPageScale()
+                                        : PDFZoomValues::kMinimumZoom);
     section->updateFontSizeBtnEnable();
     section->setHideLines(!isPortrait(statusBarOrientation()) || isPad());
     ZMActionSheet* sheet =
@@ -361,6 +364,8 @@ void PDFReaderVC::onTapCatalogBtn() {
 void PDFReaderVC::onWillRevealSlideVC(platform::ViewController* /*page*/) {
     setPageAndBarsTakeTouches(*this, false);
 }
+
+void PDFReaderVC::onWillHideSlideVC(platform::ViewController* /*page*/) {}
 
 void PDFReaderVC::onDidHideSlideVC(platform::ViewController* /*page*/) {
     setPageAndBarsTakeTouches(*this, true);

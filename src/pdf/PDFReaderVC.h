@@ -202,9 +202,6 @@ public:
     void setDirectionalLockEnabled(platform::Button* button);
 
     // ---- The sheets (tools) ----
-    // The zoom section's levels.
-    static constexpr double kMinZoomLevel = 1;
-    static constexpr double kMaxZoomLevel = 10;
     // The direction row of the more sheet and its height on a phone and a tablet.
     static constexpr char kVerticalSwitchName[] = "纵向翻页";
     static constexpr qreal kSwitchRowPhoneHeight = 44;
@@ -232,6 +229,8 @@ public:
     void onWillRevealSlideVC(platform::ViewController* page) override;
     // A panel has gone: the page and bars take touches again and the next end page is new.
     void onDidHideSlideVC(platform::ViewController* page) override;
+    // The bars stay as they are while a panel closes: a jump from a panel keeps them up.
+    void onWillHideSlideVC(platform::ViewController* page) override;
     // A gift book starts on the giver's words only near its beginning.
     bool shouldShowGiftMessageView() override;
 

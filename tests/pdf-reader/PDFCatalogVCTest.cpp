@@ -96,7 +96,7 @@ TEST_F(PDFCatalogVCTest, ADocumentWithoutOutlineSaysSoUnderItsHeader) {
         auto* footer = qobject_cast<platform::Label*>(table->footerViewForSection(0));
         ASSERT_NE(footer, nullptr);
         EXPECT_EQ(footer->text(), QStringLiteral("该书没有目录信息"));
-        EXPECT_EQ(footer->frame().size(), QSizeF(table->bounds().width(), 36));
+        EXPECT_EQ(footer->frame().width(), table->bounds().width());
         EXPECT_EQ(footer->textAlignment(), platform::TextAlignment::Center);
         EXPECT_EQ(footer->textColor(), readertheme::chrome(ReaderManager::ReaderColorKeyText));
         EXPECT_FALSE(table->indexPathForSelectedRow().isValid());
@@ -104,10 +104,20 @@ TEST_F(PDFCatalogVCTest, ADocumentWithoutOutlineSaysSoUnderItsHeader) {
     }
 }
 
+TEST_F(PDFCatalogVCTest, TheFooterLabelIsMadeAsWideAsTheTable) {
+    platform::TableView table(QRectF(0, 0, 300, 500));
+    std::unique_ptr<platform::Label> label(
+        PDFCatalogVC::generateFooterView(QStringLiteral("text"), &table));
+    EXPECT_EQ(label->frame(), QRectF(0, 0, 300, 36));
+    EXPECT_EQ(label->font().pixelSize(), 14);
+    EXPECT_EQ(label->text(), QStringLiteral("text"));
+}
+
 TEST_F(PDFCatalogVCTest, WithoutTitleAndAuthorThereIsNoHeaderAndRowsHaveNoFooter) {
     Device device(false);
     Stage stage;
-    open(stage, book(QString(), QString()), nestedOutline(), -1);
+    // A store book always has an author ("佚名" when unknown); only no book has neither.
+    open(stage, nullptr, nestedOutline(), -1);
     EXPECT_EQ(list->headerView(), nullptr);
     EXPECT_EQ(list->tableView()->tableHeaderView(), nullptr);
     EXPECT_EQ(list->heightForFooter(list->tableView(), 0), 0);
