@@ -161,8 +161,6 @@ public:
     double loadingAnimationBegin() const { return loadingAnimationBegin_; }
     platform::ViewController* fontDownloadVC() const;
 
-    // (Page engine: declarations here.)
-
     // ---- The bottom bar (tools) ----
     quint64 numberOfPages(ARAnnotatedSliderView* view) override;
     bool hasCoverPage(ARAnnotatedSliderView* view) override;
@@ -267,8 +265,6 @@ public:
     // Stores the running session when it lasted; the session goes on.
     void saveReadStatisticToDB() override;
 
-    // (Tools: declarations here.)
-
 protected:
     std::shared_ptr<PDFAPI> document_;
     qint64 currentPage_ = 0;
@@ -313,11 +309,7 @@ protected:
     double loadingAnimationBegin_ = 0;
     QPointer<ReadBookEndVC> readEndVC_;
 
-    // (Page engine: members here.)
-
     // The panel on a tablet, where the slide panel shows it (a phone keeps it in the
     // container's left slot).
     QPointer<SSRNavigationController> padCataloguePanel_;
-
-    // (Tools: members here.)
 };
