@@ -255,7 +255,7 @@ void PDFReaderVC::loadPDFEbook() {
                 const std::shared_ptr<platform::Operation> measure =
                     platform::Operation::fromBlock([api, sizes] {
                         for (int i = 0; i < api->pageTotal(); ++i) {
-                            (*sizes)[i] = PDFPageSizeForPage(api->doc(), i);
+                            (*sizes)[i] = api->pageSizeWithPage(i);
                         }
                     });
                 measure->setCompletionBlock([self, sizes] {

@@ -18,8 +18,9 @@ constexpr qint64 kMiB = 1024 * 1024;
 
 // The mutexes MuPDF asks for by number, shared by a context and all its clones.
 std::array<std::mutex, FZ_LOCK_MAX>& libraryLocks() {
-    static std::array<std::mutex, FZ_LOCK_MAX> locks;
-    return locks;
+    // Never destroyed: renders still running while the process exits take them.
+    static auto* const locks = new std::array<std::mutex, FZ_LOCK_MAX>;
+    return *locks;
 }
 
 void lockLibrary(void* user, int lock) {
@@ -91,8 +92,9 @@ fz_context* threadContext(fz_context* base) {
 }
 
 std::recursive_mutex& fontTableMutex() {
-    static std::recursive_mutex mutex;
-    return mutex;
+    // Never destroyed, like the tables it guards.
+    static auto* const mutex = new std::recursive_mutex;
+    return *mutex;
 }
 
 } // namespace pdf

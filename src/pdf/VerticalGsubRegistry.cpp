@@ -5,8 +5,9 @@
 #include <vector>
 
 VerticalGsubRegistry& VerticalGsubRegistry::shared() {
-    static VerticalGsubRegistry registry;
-    return registry;
+    // Never destroyed: renders still running while the process exits read it.
+    static auto* const registry = new VerticalGsubRegistry;
+    return *registry;
 }
 
 std::shared_ptr<const VerticalGsub> VerticalGsubRegistry::find(fz_font* font) const {

@@ -78,8 +78,9 @@ struct FontTables {
 };
 
 FontTables& tables() {
-    static FontTables instance;
-    return instance;
+    // Never destroyed: renders still running while the process exits look faces up.
+    static auto* const instance = new FontTables;
+    return *instance;
 }
 
 bool fits(const char* text, size_t field) {
