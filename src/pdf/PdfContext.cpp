@@ -87,8 +87,25 @@ fz_context* threadContext(fz_context* base) {
     if (!base) {
         return nullptr;
     }
-    thread_local ThreadClones clones;
-    return clones.cloneOf(base);
+    // Plain pointers, so a call made after the thread's own objects have been destroyed (the
+    // main thread letting a document go while the process exits) still finds valid state; the
+    // clones made after that are left to the process's end.
+    thread_local ThreadClones* clones = nullptr;
+    thread_local bool reaped = false;
+    if (!clones) {
+        clones = new ThreadClones;
+        if (!reaped) {
+            struct Reaper {
+                ~Reaper() {
+                    delete clones;
+                    clones = nullptr;
+                    reaped = true;
+                }
+            };
+            thread_local Reaper reaper;
+        }
+    }
+    return clones->cloneOf(base);
 }
 
 std::recursive_mutex& fontTableMutex() {
