@@ -20,9 +20,7 @@
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QDir>
-#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -31,48 +29,20 @@ namespace {
 // An EPUB archive of `chapters` chapters of numbered paragraphs, with a cover picture when
 // asked.
 QString writeBookArchive(const QString& name, int chapters, bool cover = false) {
-    QByteArray manifest;
-    QByteArray spine;
-    QByteArray coverMeta;
-    std::vector<ziptest::Entry> entries = {
-        {"mimetype", "application/epub+zip"},
-        {"META-INF/container.xml", ziptest::containerXml("OEBPS/content.opf")},
-    };
-    if (cover) {
-        QImage picture(60, 90, QImage::Format_RGB32);
-        picture.fill(Qt::darkBlue);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        entries.push_back({"OEBPS/cover.png", png});
-        manifest += "<item id=\"cover-img\" href=\"cover.png\" media-type=\"image/png\"/>";
-        coverMeta = "<meta name=\"cover\" content=\"cover-img\"/>";
-    }
+    QStringList bodies;
     for (int c = 0; c < chapters; ++c) {
-        const QByteArray id = "ch" + QByteArray::number(c);
-        manifest += "<item id=\"" + id + "\" href=\"" + id +
-                    ".xhtml\" media-type=\"application/xhtml+xml\"/>";
-        spine += "<itemref idref=\"" + id + "\"/>";
-        QByteArray body;
+        QString body;
         for (int p = 0; p < 40; ++p) {
-            body += "<p>Chapter " + QByteArray::number(c) + " paragraph " + QByteArray::number(p) +
-                    " with enough words to fill a line or two of the page.</p>";
+            body += QStringLiteral("<p>Chapter %1 paragraph %2 with enough words to fill a line "
+                                   "or two of the page.</p>")
+                        .arg(c)
+                        .arg(p);
         }
-        entries.push_back(
-            {"OEBPS/" + id + ".xhtml",
-             "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>" + body + "</body></html>"});
+        bodies.push_back(body);
     }
-    entries.push_back(
-        {"OEBPS/content.opf",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><package "
-         "xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\"><metadata "
-         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Made Here</dc:title>"
-         "<dc:language>en</dc:language>" +
-             coverMeta + "</metadata><manifest>" + manifest + "</manifest><spine>" + spine +
-             "</spine></package>"});
     const QString path = QDir(platform::Paths::temporary()).filePath(name);
-    EXPECT_TRUE(ziptest::writeZip(path, entries));
+    EXPECT_TRUE(
+        ziptest::writeZip(path, ziptest::epubBookEntries("Made Here", bodies, cover, "ch")));
     return path;
 }
 
