@@ -15,6 +15,7 @@
 #include "app/ScreenFactory.h"
 #include "app/SplashScreenVC.h"
 #include "controller/bookshelf/read/ReadBookViewController.h"
+#include "download/Downloads.h"
 #include "epub/EngineWarmUp.h"
 #include "pdf/PDFDocumentProvider.h"
 #include "pdf/PdfFileOpener.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     EngineWarmUp::start();
     platform::Application::install(std::make_unique<QVApplication>());
     UserManager::installIntoApp();
+    Downloads::installIntoApp();
     PDFDocumentProvider::install();
     platform::Application& application = platform::Application::shared();
     application.setDelegate(std::make_shared<AppDelegate>());

@@ -261,6 +261,22 @@ public:
     std::uint64_t addUnzippedTimeObserver(UnzippedTimeObserver observer);
     void removeUnzippedTimeObserver(std::uint64_t id);
 
+    // Category ZODOdevDownloadTask (src/download): the item's side of its download.
+    // A cloud-disk document's server id, else the book id, in decimal: it names the item's
+    // task and its temporary folder.
+    QString downloadIdentifier() const;
+    // The persisted state (0 none, 1 waiting, 2 running, 3 paused, 4 finished, 5 failed),
+    // read and written under the process-wide download lock. Building the item's key gives
+    // an item without a pin the logged-in account's pin.
+    int downloadState();
+    void setDownloadState(int state);
+    // The persisted progress in percent, 0 to 100.
+    float downloadProgress();
+    // Where the part files of a download live, and where the whole file goes; neither is
+    // made on disk here.
+    QString downloadTempDirectory() const;
+    QString downloadDestPath() const;
+
 private:
     // Reads the fields the store's book listings and the community's book cards name alike.
     static void readListingFields(BookModel& book, const QVariantMap& dict);

@@ -84,3 +84,7 @@ QString ServerAddresses::qrCodeLoginPrefix() {
     const QString host = base("ServerQRLogin", QString());
     return host.isEmpty() ? QString() : host + QLatin1String(kQRCodeLoginPath);
 }
+
+QString ServerAddresses::fontStorage() {
+    return base("ServerFontStorage", QStringLiteral("/fontstore"));
+}

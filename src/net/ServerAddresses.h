@@ -31,6 +31,9 @@ public:
     static QString webDomain();
     // The page a QR-code login shows, up to the key: the QR-login host followed by "/p?k=".
     static QString qrCodeLoginPrefix();
+    // The font storage host: the reader's recommended fonts and the PDF reader's font
+    // packages ("/font/<name>.jps") are fetched from it.
+    static QString fontStorage();
 
     // An address set on its own under the user default `key`, else the root followed by
     // `path`; "" without either.
