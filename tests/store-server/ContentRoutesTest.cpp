@@ -26,6 +26,7 @@ struct FileAnswer {
     QByteArray etag;
     QByteArray lastModified;
     QByteArray acceptRanges;
+    QByteArray location;
 };
 
 class ContentRoutesTest : public StoreServerTest {
@@ -56,6 +57,7 @@ protected:
         answer.etag = QByteArray::fromStdString(result->get_header_value("ETag"));
         answer.lastModified = QByteArray::fromStdString(result->get_header_value("Last-Modified"));
         answer.acceptRanges = QByteArray::fromStdString(result->get_header_value("Accept-Ranges"));
+        answer.location = QByteArray::fromStdString(result->get_header_value("Location"));
         return answer;
     }
 
@@ -206,7 +208,7 @@ TEST_F(ContentRoutesTest, FaultsAnswerInsteadOfTheUsualReplyOnce) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(
-            server().queueContentFault({QString::fromLatin1(c.kind), {}, 1, -1, false, 100}));
+            server().queueContentFault(ContentFault(QString::fromLatin1(c.kind)).after(100)));
         const FileAnswer faulty = fetchRange(bookPath(kBook), c.range);
         EXPECT_EQ(faulty.status, c.status) << c.kind;
         EXPECT_EQ(faulty.contentRange, QByteArray(c.contentRange)) << c.kind;
@@ -228,12 +230,14 @@ TEST_F(ContentRoutesTest, FaultsKeepToTheirFileTheirOffsetOrTheProbe) {
     server().setBookContent(kBook, kSize);
     server().setBookContent(kBook + 1, kSize);
     const QByteArray probe = "bytes=0-0";
-    ASSERT_TRUE(server().queueContentFault({QStringLiteral("server_error"), {}, 1, 500, false, 0}));
+    ASSERT_TRUE(
+        server().queueContentFault(ContentFault(QStringLiteral("server_error")).startingAt(500)));
     EXPECT_EQ(fetchRange(bookPath(kBook), probe).status, 206) << "not the probe";
     EXPECT_EQ(fetchRange(bookPath(kBook), "bytes=0-499").status, 206) << "starts before 500";
     EXPECT_EQ(fetchRange(bookPath(kBook), "bytes=500-999").status, 500);
 
-    ASSERT_TRUE(server().queueContentFault({QStringLiteral("unknown_total"), {}, 2, -1, true, 0}));
+    ASSERT_TRUE(server().queueContentFault(
+        ContentFault(QStringLiteral("unknown_total")).repeated(2).probeOnly()));
     EXPECT_EQ(fetchRange(bookPath(kBook), "bytes=0-9").contentRange, QByteArray("bytes 0-9/1000"));
     EXPECT_EQ(fetchRange(bookPath(kBook), probe).contentRange, QByteArray("bytes 0-0/*"));
     EXPECT_EQ(fetchRange(bookPath(kBook + 1), probe).contentRange, QByteArray("bytes 0-0/*"))
@@ -241,13 +245,24 @@ TEST_F(ContentRoutesTest, FaultsKeepToTheirFileTheirOffsetOrTheProbe) {
     EXPECT_EQ(fetchRange(bookPath(kBook), probe).contentRange, QByteArray("bytes 0-0/1000"));
 
     ASSERT_TRUE(server().queueContentFault(
-        {QStringLiteral("not_found"), QStringLiteral("book/7002"), 1, -1, false, 0}));
+        ContentFault(QStringLiteral("not_found")).forContent(QStringLiteral("book/7002"))));
     EXPECT_EQ(fetchRange(bookPath(kBook), probe).status, 206) << "another file";
     EXPECT_EQ(fetchRange(bookPath(kBook + 1), probe).status, 404);
 
-    ASSERT_TRUE(server().queueContentFault({QStringLiteral("not_found"), {}, 5, -1, false, 0}));
+    ASSERT_TRUE(server().queueContentFault(ContentFault(QStringLiteral("not_found")).repeated(5)));
     ASSERT_TRUE(server().clearContentFaults());
     EXPECT_EQ(fetchRange(bookPath(kBook), probe).status, 206) << "cleared";
+}
+
+TEST_F(ContentRoutesTest, ARedirectFaultSendsTheClientElsewhere) {
+    server().setBookContent(kBook, kSize);
+    const QString elsewhere = QStringLiteral("http://127.0.0.1:1/content/books/7001");
+    ASSERT_TRUE(server().queueContentFault(ContentFault(QStringLiteral("redirect")).to(elsewhere)));
+    const FileAnswer answer = fetchRange(bookPath(kBook), "bytes=0-0");
+    EXPECT_EQ(answer.status, 302);
+    EXPECT_EQ(answer.location, elsewhere.toLatin1());
+    EXPECT_EQ(hookCode(QStringLiteral("/content/faults"), {{"kind", "redirect"}}), u"1")
+        << "a redirect needs its location";
 }
 
 TEST_F(ContentRoutesTest, FaultHooksRefuseWhatTheyCannotApply) {
@@ -274,7 +289,8 @@ TEST_F(ContentRoutesTest, FaultHooksRefuseWhatTheyCannotApply) {
 
 TEST_F(ContentRoutesTest, AStalledAnswerWaitsForTheReleaseWhileOthersAreServed) {
     const ContentFile file = server().setBookContent(kBook, kSize);
-    ASSERT_TRUE(server().queueContentFault({QStringLiteral("stall"), {}, 1, 500, false, 100}));
+    ASSERT_TRUE(server().queueContentFault(
+        ContentFault(QStringLiteral("stall")).startingAt(500).after(100)));
     auto stalled =
         std::async(std::launch::async, [] { return fetchRange(bookPath(kBook), "bytes=500-999"); });
     ASSERT_TRUE(waitForHeld(1));

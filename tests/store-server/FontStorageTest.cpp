@@ -7,6 +7,8 @@
 namespace storeservertest {
 namespace {
 
+using ContentFault = testsupport::StoreServer::ContentFault;
+
 constexpr char kExpires[] = "4102444800";
 constexpr char kAccessKey[] = "ZOZURUFONTSTORE01";
 
@@ -106,8 +108,9 @@ TEST_F(FontStorageTest, FontFilesTakeRangesAndFaultsLikeBooks) {
     if (whole.status == 404) {
         GTEST_SKIP() << "no TrueType font installed";
     }
-    ASSERT_TRUE(server().queueContentFault(
-        {QStringLiteral("not_found"), QStringLiteral("reader/FZKT_GB18030.TTF"), 1, -1, false, 0}));
+    ASSERT_TRUE(
+        server().queueContentFault(ContentFault(QStringLiteral("not_found"))
+                                       .forContent(QStringLiteral("reader/FZKT_GB18030.TTF"))));
     EXPECT_EQ(get(link).status, 404);
     EXPECT_EQ(get(link).body, whole.body) << "once";
 }

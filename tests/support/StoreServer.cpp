@@ -271,6 +271,9 @@ bool StoreServer::queueContentFault(const ContentFault& fault) const {
     if (fault.from >= 0) {
         fields.append({QStringLiteral("from"), QString::number(fault.from)});
     }
+    if (!fault.location.isEmpty()) {
+        fields.append({QStringLiteral("location"), fault.location});
+    }
     return hook("POST", QStringLiteral("/content/faults"), fields).ok();
 }
 

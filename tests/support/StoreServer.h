@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QProcess;
 class QTemporaryDir;
@@ -108,15 +109,44 @@ public:
 
     // A fault of the next file requests: `kind` as the README names it ("wrong_range",
     // "unknown_total", "no_content_range", "ignore_range", "drop", "stall", "not_found",
-    // "server_error"); `content` a file key (empty: any file); `from` only ranges starting
-    // there or later (-1: any); `probe` only "bytes=0-0"; `bytes` for drop and stall.
+    // "server_error", "redirect"); `content` a file key (empty: any file); `from` only ranges
+    // starting there or later (-1: any); `probe` only "bytes=0-0"; `bytes` for drop and
+    // stall; `location` for redirect.
     struct ContentFault {
+        explicit ContentFault(QString faultKind)
+            : kind(std::move(faultKind)) {}
+        ContentFault& forContent(QString key) {
+            content = std::move(key);
+            return *this;
+        }
+        ContentFault& repeated(int count) {
+            times = count;
+            return *this;
+        }
+        ContentFault& startingAt(qint64 offset) {
+            from = offset;
+            return *this;
+        }
+        ContentFault& probeOnly() {
+            probe = true;
+            return *this;
+        }
+        ContentFault& after(qint64 byteCount) {
+            bytes = byteCount;
+            return *this;
+        }
+        ContentFault& to(QString address) {
+            location = std::move(address);
+            return *this;
+        }
+
         QString kind;
         QString content;
         int times = 1;
         qint64 from = -1;
         bool probe = false;
         qint64 bytes = 0;
+        QString location;
     };
     bool queueContentFault(const ContentFault& fault) const;
     bool clearContentFaults() const;
