@@ -248,6 +248,7 @@ bool FontDownloadViewController::showDownloadView() {
 }
 
 void FontDownloadViewController::closeDownloadView() {
+    closed_ = true;
     const QPointer<FontDownloadViewController> self(this);
     platform::View::animate(
         kSlideSeconds,
@@ -359,7 +360,8 @@ void FontDownloadViewController::fontDownloadFinish(FontDownload* /*fontDownload
 }
 
 void FontDownloadViewController::cancelBtnClicked() {
-    if (unpacking_) {
+    // A second tap while the panel sinks would open the document twice.
+    if (unpacking_ || closed_) {
         return;
     }
     if (fontDownload_) {

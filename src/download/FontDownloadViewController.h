@@ -115,6 +115,7 @@ private:
     QPointer<platform::Button> downloadButton_;
     QPointer<platform::Button> cancelButton_;
     bool unpacking_ = false;
+    bool closed_ = false;
     qint64 fontSize_ = 0;
     qint64 fontProgress_ = 0;
 };

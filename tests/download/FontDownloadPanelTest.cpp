@@ -156,7 +156,8 @@ TEST_F(FontDownloadPanelTest, RisesFromTheBottomOverADimmedWindowAndSinksWhenCan
 
         const int cancels = answers_.cancels;
         tap(cancel);
-        EXPECT_EQ(answers_.cancels, cancels + 1);
+        tap(cancel);
+        EXPECT_EQ(answers_.cancels, cancels + 1) << "told once, however often tapped";
         EXPECT_EQ(answers_.lastPanel, made);
         uitest::advance(175);
         EXPECT_GT(panel->contentView()->presentationFrame().top(), bounds.height() - 210)
