@@ -1,7 +1,10 @@
 #include "src/download/Downloads.h"
 
+#include "src/download/FontDownloadPanelFactory.h"
+#include "src/download/FontDownloadViewController.h"
+
 void Downloads::installIntoApp() {
     // (State store: install the download bookkeeping provider here.)
     // (Reader fonts: install the font downloader and the prompt here.)
-    // (Font packages: install the panel factory here.)
+    FontDownloadPanelFactory::install(FontDownloadViewController::panelFactory());
 }

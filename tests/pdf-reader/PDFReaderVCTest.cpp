@@ -9,6 +9,7 @@
 #include "data/BookModel.h"
 #include "data/EBookReadProgress.h"
 #include "download/FontDownloadPanelFactory.h"
+#include "download/FontDownloadViewController.h"
 #include "download/FontDownloadViewControllerDelegate.h"
 #include "pdf/PDFAPI.h"
 #include "pdf/PDFPageRenderOp.h"
@@ -18,6 +19,7 @@
 #include "platform/core/OperationQueue.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/net/Reachability.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
@@ -27,6 +29,7 @@
 #include "tests/controller/bookshelf/read/PresentedScreen.h"
 #include "tests/support/PdfFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/QVOptionalToastView.h"
 #include "ui/RXExtention.h"
 #include "util/UIDeviceAddition.h"
 
@@ -378,6 +381,35 @@ TEST_F(PDFReaderVCTest, TheFontPanelOpensTheDocumentWhenItFinishesOrIsCancelled)
         }));
         delete made->panel;
     }
+}
+
+TEST_F(PDFReaderVCTest, TheDownloadsPanelOffersTheMissingFontAndItsNoOpensTheDocument) {
+    FontDownloadPanelFactory::install(FontDownloadViewController::panelFactory());
+    platform::Reachability::shared().setOverride(platform::Reachability::Status::ReachableViaWWAN);
+    Reader reader(importedBook(documentNeedingFonts()));
+    reader.screen().startToLoad();
+    reader.screen().startToRender();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return reader.screen().fontDownloadVC(); }));
+    auto* panel = qobject_cast<FontDownloadViewController*>(reader.screen().fontDownloadVC());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->fonts(), QStringList{QStringLiteral("EU-XYZ")});
+    EXPECT_EQ(panel->view()->superview(), &reader.presented.window);
+    testsupport::testClock().advance(350);
+    panel->downloadButton()->sendActionsForControlEvents(platform::Control::TouchUpInside);
+    testsupport::testClock().advance(300);
+    testsupport::processEvents();
+    QVOptionalToastView* question = nullptr;
+    for (platform::View* view : reader.presented.window.subviews()) {
+        if (auto* toast = qobject_cast<QVOptionalToastView*>(view)) {
+            question = toast;
+        }
+    }
+    ASSERT_NE(question, nullptr);
+    question->cancelButton()->sendActionsForControlEvents(platform::Control::TouchUpInside);
+    EXPECT_EQ(reader.screen().fontDownloadVC(), nullptr);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return reader.screen().didCalculation() && reader.screen().currentPage() == 1; }));
+    platform::Reachability::shared().setOverride(std::nullopt);
 }
 
 TEST_F(PDFReaderVCTest, TapsTurnPagesAtTheSidesAndShowTheBarsInTheMiddle) {
