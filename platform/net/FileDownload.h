@@ -57,6 +57,9 @@ public:
 
     // Fetches bytes first..last (inclusive; no last: to the end) into the destination.
     void setByteRange(qint64 first, std::optional<qint64> last);
+    // Where the file goes once whole; may change while the download runs (the temporary path
+    // stays where it was).
+    void setDestination(const QString& path) { destination_ = path; }
     // Continue from an existing temporary file (the default), or start over.
     void setResume(bool resume) { resume_ = resume; }
     // Where the body is written before the rename; defaults to destination + ".download".

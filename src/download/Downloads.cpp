@@ -2,9 +2,14 @@
 
 #include "src/download/FontDownloadPanelFactory.h"
 #include "src/download/FontDownloadViewController.h"
+#include "src/download/ReaderFontDownloader.h"
+#include "src/download/ReaderFontPrompting.h"
+
+#include <memory>
 
 void Downloads::installIntoApp() {
     // (State store: install the download bookkeeping provider here.)
-    // (Reader fonts: install the font downloader and the prompt here.)
+    ReaderFontDownloading::setShared(std::make_unique<ReaderFontDownloader>());
+    FontDownloadPrompting::setShared(std::make_unique<ReaderFontPrompting>());
     FontDownloadPanelFactory::install(FontDownloadViewController::panelFactory());
 }

@@ -2,8 +2,11 @@
 
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "reader-tools/FontDownloadPromptView.h"
+#include "ui/QVBaseToastView.h"
+#include "ui/QVOptionalToastView.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -37,6 +40,13 @@ bool FontDownloadPrompting::shouldNotShowFontsToDownloadPrompt() {
         .toBool();
 }
 
+void FontDownloadPrompting::setShouldNotShowFontsToDownloadPrompt(bool shouldNot) {
+    ReaderManager& reader = ReaderManager::sharedManager();
+    reader.settings().insert(QString::fromLatin1(kShouldNotShowFontsToDownloadPromptKey),
+                             shouldNot);
+    reader.saveSettings();
+}
+
 std::optional<ReaderFont> FontDownloadPrompting::needToDownloadFont(const QString&) {
     return std::nullopt;
 }
@@ -48,6 +58,12 @@ void FontDownloadPrompting::setupDownloadPromptView() {
     auto* banner = new FontDownloadPromptView();
     banner->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight |
                                 platform::View::FlexibleTopMargin);
+    // The installed one at the time of the tap: the banner may outlive the one that made it.
+    banner->closeButton()->addAction(
+        [](platform::Control* sender, platform::Event*) {
+            FontDownloadPrompting::shared().onTapClosePrompt(sender);
+        },
+        platform::Control::TouchUpInside);
     fdPromptView_ = banner;
 }
 
@@ -75,6 +91,34 @@ void FontDownloadPrompting::startToDownloadPromptFonts() {
     }
     forgetPromptView();
     fontsToDownload_.clear();
+}
+
+void FontDownloadPrompting::onTapClosePrompt(platform::Control* sender) {
+    const QPointer<platform::Control> tapped(sender);
+    std::unique_ptr<QVOptionalToastView> question(QVBaseToastView::toastViewOptionWithTitle(
+        QString::fromUtf8(kClosePromptTitle), QString::fromUtf8(kClosePromptSubTitle),
+        QVToastButtonItem{QString::fromUtf8(kNeverRemindTitle),
+                          [tapped] {
+                              setShouldNotShowFontsToDownloadPrompt(true);
+                              FontDownloadPrompting::shared().closePrompt(tapped);
+                          }},
+        QVToastButtonItem{QString::fromUtf8(kRemindNextTimeTitle),
+                          [tapped] { FontDownloadPrompting::shared().closePrompt(tapped); }}));
+    question->show();
+    // A shown dialog belongs to its window.
+    if (question->superview()) {
+        question.release();
+    }
+}
+
+void FontDownloadPrompting::closePrompt(platform::Control* sender) {
+    if (fdPromptView_ && sender && sender == fdPromptView_->closeButton()) {
+        fontsToDownload_.clear();
+    }
+    if (fdPromptView_) {
+        fdPromptView_->removeFromSuperview();
+    }
+    forgetPromptView();
 }
 
 void FontDownloadPrompting::forgetPromptView() {

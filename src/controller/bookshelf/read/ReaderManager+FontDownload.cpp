@@ -9,6 +9,8 @@
 
 #include <QtCore/QFile>
 
+#include <algorithm>
+
 namespace {
 
 // The size of the font the family name is read from; any size names the same family.
@@ -34,6 +36,10 @@ void ReaderFontDownloading::setShared(std::unique_ptr<ReaderFontDownloading> dow
 }
 
 void ReaderFontDownloading::startToDownloadFont(const ReaderFont&) {}
+
+bool ReaderFontDownloading::isLoadingFont(const ReaderFont& font) const {
+    return std::find(loadingFonts_.begin(), loadingFonts_.end(), font) != loadingFonts_.end();
+}
 
 void ReaderManager::startToDownloadFont(const ReaderFont& font) {
     ReaderFontDownloading::shared().startToDownloadFont(font);

@@ -1,20 +1,21 @@
 #pragma once
 // The font downloads of the settings hub: who hears of a download's progress and outcome, and
 // the downloader that fetches the built-in fonts. The hub forwards startToDownloadFont() and
-// setFdDelegate() to the installed downloader; the one installed at start fetches nothing, so
-// a screen that asks for a download simply hears nothing back until a real downloader is set.
+// setFdDelegate() to the installed downloader; the one made first fetches nothing, so a screen
+// that asks for a download hears nothing back until the downloads install theirs at start.
 
 #include "data/ReaderFont.h"
 #include "platform/views/WeakDelegate.h"
 
 #include <memory>
+#include <vector>
 
 // Told of a font download; every call comes on the main thread.
 class ReaderFontDownloadDelegate {
 public:
     virtual ~ReaderFontDownloadDelegate() = default;
-    // The family name was read from the downloaded file and saved; the file reaches the fonts
-    // folder right after this call.
+    // The family name was read from the downloaded file and saved, and the file is in the
+    // fonts folder.
     virtual void readerFontDownloadFinished(const ReaderFont& font) {}
     // The download failed or the file was no font; the failure was already shown.
     virtual void readerFontDownloadFailed(const ReaderFont& font) {}
@@ -37,7 +38,12 @@ public:
     // The receiver of progress and outcomes, held weakly; nullptr clears it.
     void setFdDelegate(ReaderFontDownloadDelegate* delegate) { fdDelegate_.reset(delegate); }
     ReaderFontDownloadDelegate* fdDelegate() const { return fdDelegate_.get(); }
+    // The fonts whose download is under way.
+    const std::vector<ReaderFont>& loadingFonts() const { return loadingFonts_; }
+    void setLoadingFonts(std::vector<ReaderFont> fonts) { loadingFonts_ = std::move(fonts); }
+    bool isLoadingFont(const ReaderFont& font) const;
 
 private:
     platform::WeakDelegate<ReaderFontDownloadDelegate> fdDelegate_;
+    std::vector<ReaderFont> loadingFonts_;
 };
