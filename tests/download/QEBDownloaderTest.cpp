@@ -123,6 +123,14 @@ protected:
         return downloader;
     }
 
+    // A downloader whose answer stops after the first 1,000 bytes of bytes 100,000 on.
+    std::unique_ptr<QEBDownloader> startStalled(Record& record) {
+        queueFault(QStringLiteral("stall"), {{QStringLiteral("bytes"), QStringLiteral("1000")}});
+        std::unique_ptr<QEBDownloader> downloader = make(record);
+        downloader->startWithRequest(request(100'000, 499'999));
+        return waitForBytes(record, 1000) ? std::move(downloader) : nullptr;
+    }
+
     static bool waitForCompletion(Record& record) {
         std::unique_lock lock(record.mutex);
         return record.changed.wait_for(lock, kWaitLimit, [&] { return record.completions > 0; });
@@ -290,11 +298,9 @@ TEST_F(RangeDownload, ADroppedConnectionKeepsTheBytesThatArrived) {
 }
 
 TEST_F(RangeDownload, SixtySecondsWithoutAByteTimeOut) {
-    queueFault(QStringLiteral("stall"), {{QStringLiteral("bytes"), QStringLiteral("1000")}});
     Record record;
-    std::unique_ptr<QEBDownloader> downloader = make(record);
-    downloader->startWithRequest(request(100'000, 499'999));
-    ASSERT_TRUE(waitForBytes(record, 1000));
+    std::unique_ptr<QEBDownloader> downloader = startStalled(record);
+    ASSERT_NE(downloader, nullptr);
 
     testsupport::testClock().advance(59'999);
     EXPECT_FALSE(testsupport::waitUntil(
@@ -312,11 +318,9 @@ TEST_F(RangeDownload, SixtySecondsWithoutAByteTimeOut) {
 }
 
 TEST_F(RangeDownload, ACancelCompletesOnceOnTheCallersThreadWithTheBytesWritten) {
-    queueFault(QStringLiteral("stall"), {{QStringLiteral("bytes"), QStringLiteral("1000")}});
     Record record;
-    std::unique_ptr<QEBDownloader> downloader = make(record);
-    downloader->startWithRequest(request(100'000, 499'999));
-    ASSERT_TRUE(waitForBytes(record, 1000));
+    std::unique_ptr<QEBDownloader> downloader = startStalled(record);
+    ASSERT_NE(downloader, nullptr);
 
     downloader->cancel();
     {
@@ -352,11 +356,9 @@ TEST_F(RangeDownload, NothingFollowsTheCompletion) {
 }
 
 TEST_F(RangeDownload, ADownloaderThatGoesWhileRunningCallsNothing) {
-    queueFault(QStringLiteral("stall"), {{QStringLiteral("bytes"), QStringLiteral("1000")}});
     Record record;
-    std::unique_ptr<QEBDownloader> downloader = make(record);
-    downloader->startWithRequest(request(100'000, 499'999));
-    ASSERT_TRUE(waitForBytes(record, 1000));
+    std::unique_ptr<QEBDownloader> downloader = startStalled(record);
+    ASSERT_NE(downloader, nullptr);
     downloader.reset();
     EXPECT_EQ(record.completions, 0);
     EXPECT_TRUE(readFile(partPath_) == source(100'000, 1000));
