@@ -18,7 +18,8 @@
 class QEBDownloader {
 public:
     // The byte count of the chunk just received and of all this downloader received; called
-    // on the transfer's thread.
+    // on the transfer's thread (a chunk that was in hand may still be told right after a
+    // cancel from another thread).
     using ProgressBlock = std::function<void(qint64 chunkLength, qint64 receivedDataLength)>;
     // Called once, on the transfer's thread (or on the caller's thread for a cancel), after
     // the file is written and closed.
@@ -30,7 +31,8 @@ public:
 
     // Creates the part file when there is none and opens it for appending.
     explicit QEBDownloader(const QString& downloadPath);
-    // Cancels a running transfer (its completion is not called then) and waits for its thread.
+    // Cancels a running transfer (its completion is not called then) and waits for its thread,
+    // so the owner must not hold a lock its blocks take.
     ~QEBDownloader();
     QEBDownloader(const QEBDownloader&) = delete;
     QEBDownloader& operator=(const QEBDownloader&) = delete;
@@ -39,7 +41,9 @@ public:
     void setProgressBlock(ProgressBlock block);
     void setCompleteBlock(CompleteBlock block);
 
-    // Starts the transfer; starting again cancels the previous one first.
+    // Starts the transfer; starting again cancels the previous one first. The request's
+    // headers go as they are; with nothing arriving for its time-out (on the platform clock)
+    // it fails as timed out.
     void startWithRequest(const platform::HttpRequest& request);
     // Stops the transfer and completes with -999 "已取消"; nothing after the completion.
     void cancel();
