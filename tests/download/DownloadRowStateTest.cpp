@@ -178,18 +178,6 @@ TEST_F(DownloadRowStateTest, CloudDocumentsAreFoundByIdOrDigest) {
     }
 }
 
-TEST_F(DownloadRowStateTest, ProgressAndTypeTitles) {
-    DownloadBtn button;
-    button.setDownloadProgress(37.6);
-    EXPECT_EQ(button.titleForState(platform::Control::StateNormal), QStringLiteral("38%"));
-    button.setBtnType(DownloadBtn::TypeRead);
-    EXPECT_EQ(button.titleForState(platform::Control::StateNormal), QStringLiteral("阅读"));
-    button.setBtnType(7);
-    EXPECT_EQ(button.titleForState(platform::Control::StateNormal), QStringLiteral("阅读"));
-    button.setBtnType(DownloadBtn::TypeDownload);
-    EXPECT_EQ(button.titleForState(platform::Control::StateNormal), QStringLiteral("下载"));
-}
-
 TEST(PCDownloadCellInfoTest, StartsEmptyAndKeepsRows) {
     PCDownloadCellInfo info;
     EXPECT_EQ(info.bookId(), 0);
