@@ -1,5 +1,6 @@
 #include "src/download/Downloads.h"
 
+#include "src/download/DownloadStateForwarder.h"
 #include "src/download/FontDownloadPanelFactory.h"
 #include "src/download/FontDownloadViewController.h"
 #include "src/download/ReaderFontDownloader.h"
@@ -8,7 +9,7 @@
 #include <memory>
 
 void Downloads::installIntoApp() {
-    // (State store: install the download bookkeeping provider here.)
+    DownloadStateProvider::install(std::make_shared<DownloadStateForwarder>());
     ReaderFontDownloading::setShared(std::make_unique<ReaderFontDownloader>());
     FontDownloadPrompting::setShared(std::make_unique<ReaderFontPrompting>());
     FontDownloadPanelFactory::install(FontDownloadViewController::panelFactory());
