@@ -29,6 +29,25 @@ VariantInteger VariantInteger::of(const QVariant& value) {
     }
 }
 
+bool VariantInteger::isNumber(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString VariantInteger::tooLargeMessage() {
     return QStringLiteral("an integer above the 64-bit signed range");
 }

@@ -5,6 +5,8 @@
 #include "src/data/Document.h"
 #include "src/data/RXDBManager.h"
 #include "src/download/QVStateManager.h"
+
+#include "platform/core/VariantInteger.h"
 #include "src/epub/layout/KXNumberParsing.h"
 #include "src/util/UIDeviceAddition.h"
 #include "src/util/URICode.h"
@@ -29,22 +31,10 @@ QVStateManager& store() {
 
 // The stored value as a number; nothing for an absent value or one of another type.
 std::optional<double> numberOf(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return value.toDouble();
-    default:
+    if (!platform::VariantInteger::isNumber(value)) {
         return std::nullopt;
     }
+    return value.toDouble();
 }
 
 qint64 integerAt(const QString& key, const char* name) {

@@ -1,33 +1,11 @@
 #include "ui/QVChartData.h"
 
+#include "platform/core/VariantInteger.h"
+
 #include <QtCore/QVariantMap>
 
 #include <algorithm>
 #include <optional>
-
-namespace {
-
-// Decoded JSON numbers (booleans among them, as the platform's number objects hold them).
-bool isNumber(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 QVChartData QVChartData::split(const QVariantList& list) {
     QVChartData data;
@@ -60,7 +38,7 @@ bool QVChartData::takeOnce(const QVariantList& list, QVariantList& kept, QVarian
 float QVChartData::maxNumber(const QVariantList& values) {
     std::optional<float> largest;
     for (const QVariant& value : values) {
-        if (!isNumber(value)) {
+        if (!platform::VariantInteger::isNumber(value)) {
             continue;
         }
         const float number = value.toFloat();
