@@ -2,6 +2,7 @@
 
 #include "src/account/UserManager.h"
 #include "src/data/BookModel.h"
+#include "src/download/DownloadAssistant.h"
 #include "src/notes/BookmarkManager.h"
 #include "src/notes/EbookNoteSyncManager.h"
 
@@ -27,4 +28,16 @@ void AccountShellManagers::startSyncWithSyneType(int syncType, const BookModel& 
 
 void AccountShellManagers::syncEbookNotes(const BookModel& book, bool isFetchRemoteBeforeSync) {
     EbookNoteSyncManager::sharedInstance().syncEbookNotes(book, isFetchRemoteBeforeSync);
+}
+
+void AccountShellManagers::resetBookDownloadsState() {
+    DownloadAssistant::resetBookDownloadsState();
+}
+
+void AccountShellManagers::deleteUnusedBookDownloadsState() {
+    DownloadAssistant::deleteUnusedBookDownloadsState();
+}
+
+void AccountShellManagers::cancelAllDownloadTasks() {
+    // (Download manager: cancel here.)
 }

@@ -16,4 +16,10 @@ public:
     // Bookmark and reading-position synchronisation (BookmarkManager), with a copy of the book.
     void startSyncWithSyneType(int syncType, const BookModel& book) override;
     void syncEbookNotes(const BookModel& book, bool isFetchRemoteBeforeSync) override;
+    // Launch: unfinished downloads become paused, and the states of items the account no
+    // longer has go (DownloadAssistant).
+    void resetBookDownloadsState() override;
+    void deleteUnusedBookDownloadsState() override;
+    // Stops every queued and running download.
+    void cancelAllDownloadTasks() override;
 };

@@ -57,7 +57,8 @@ public:
     // already has a query.
     static QString httpExtraParams();
 
-    // The process-wide lock of the state and step accessors (the download task's too).
+    // The process-wide lock (recursive) of the state and step accessors, which take it
+    // themselves; the download task holds it around a read and a write that belong together.
     static void lock();
     static void unlock();
 };

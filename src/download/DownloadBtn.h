@@ -4,6 +4,8 @@
 
 #include "ui/RoundCornerButton.h"
 
+class BookModel;
+
 class DownloadBtn : public RoundCornerButton {
     Q_OBJECT
 
@@ -15,6 +17,10 @@ public:
     static constexpr const char* kDownloadTitle = "下载";
     static constexpr const char* kReadTitle = "阅读";
     static constexpr const char* kProgressFormat = "%.0f%%";
+    static constexpr const char* kWaitingTitle = "等待";
+    static constexpr const char* kPausedTitle = "继续";
+    // setCType() values: the theme colour, dark grey, light grey.
+    enum ColorType : int { ColorTheme = 0, ColorDarkGrey = 1, ColorLightGrey = 2 };
 
     using RoundCornerButton::RoundCornerButton;
 
@@ -24,6 +30,11 @@ public:
     void setBtnType(unsigned type);
     // The progress in whole percent: 37.6 shows as "38%".
     void setDownloadProgress(double progress);
+    // Title, colour type and event state from the item's persisted state and progress, and
+    // whether the current account has a local copy of this kind of the item: finished or
+    // unpacked copies read, waiting and running ones cancel, paused ones continue, the rest
+    // download. Reading the state gives an item without a pin the logged-in account's.
+    void setDownloadStateWithBookModel(BookModel& book);
 
 private:
     unsigned eventState_ = EventDownload;

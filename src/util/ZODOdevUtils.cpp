@@ -33,12 +33,12 @@ constexpr char kPhoneAppId[] = "2";
 constexpr char kBrand[] = "apple";
 constexpr char kNullText[] = "(null)";
 
-QString clientName() {
+} // namespace
+
+QString ZODOdevUtils::clientName() {
     return QString::fromLatin1(platform::DeviceProfile::current().isPad() ? kTabletClient
                                                                           : kPhoneClient);
 }
-
-} // namespace
 
 QString ZODOdevUtils::uuid() {
     return UIDeviceAddition::deviceUDID();

@@ -11,6 +11,8 @@ class ZODOdevUtils {
 public:
     // The persistent device id (UIDeviceAddition::deviceUDID), "" when there is none.
     static QString uuid();
+    // The client name the server knows the device by: "ipad" on a tablet, "iphone" otherwise.
+    static QString clientName();
     // The ten common request parameters, made on the first call and the same for the rest of
     // the run: later changes of name, version or per-launch id are not seen. Any thread.
     static QVariantMap specialParams();
