@@ -45,12 +45,23 @@ void ApiRegistry::setContentLimit(const QString& service, const QString& functio
     }
 }
 
+void ApiRegistry::allowSomeDeviceParameters(const QString& service, const QString& functionId) {
+    const auto it = functions_.find({service, functionId});
+    if (it != functions_.end()) {
+        it->second.someDeviceParameters = true;
+    }
+}
+
 void ApiRegistry::addTestHook(const QString& method, const QString& path, Handler handler) {
     testHooks_[{method, path}] = std::move(handler);
 }
 
 void ApiRegistry::addRawRoute(const QString& path, RawHandler handler) {
     rawRoutes_[path] = std::move(handler);
+}
+
+void ApiRegistry::addStreamRoute(const QString& pattern, StreamHandler handler) {
+    streamRoutes_.emplace_back(pattern, std::move(handler));
 }
 
 const GatewayFunction* ApiRegistry::function(const QString& service,

@@ -17,6 +17,11 @@
 #include <utility>
 #include <vector>
 
+namespace httplib {
+struct Request;
+struct Response;
+} // namespace httplib
+
 namespace storeserver {
 
 using Handler = std::function<ApiReply(const ApiRequest&, ServerContext&)>;
@@ -38,6 +43,11 @@ struct RawReply {
 };
 
 using RawHandler = std::function<RawReply(const RawRequest&, ServerContext&)>;
+// A GET that answers a file itself (ranges, streaming): it gets the library's request and
+// reply and the scheme ("http" or "https"). It runs beside every other request, without the
+// handlers' lock, so it must not touch the store.
+using StreamHandler = std::function<void(const httplib::Request&, httplib::Response&,
+                                         ServerContext&, const QString& scheme)>;
 // Fills tables on the first start; false stops the start.
 using Seed = std::function<bool(ServerContext&)>;
 
@@ -47,6 +57,9 @@ struct GatewayFunction {
     Handler handler;
     // The largest request body taken; 0: the gateway's usual limit.
     qsizetype maxContent = 0;
+    // The device parameters that come are checked, but not all ten need to: addresses built
+    // by hand carry only some of them.
+    bool someDeviceParameters = false;
 };
 
 // How a community route reads what the client sends.
@@ -85,9 +98,14 @@ public:
     void addPage(const QString& method, const QString& path, Handler handler);
     // Lets a gateway function take a request body of up to `limit` bytes (an upload).
     void setContentLimit(const QString& service, const QString& functionId, qsizetype limit);
+    // Lets a gateway function be called with only some of the device parameters.
+    void allowSomeDeviceParameters(const QString& service, const QString& functionId);
     void addTestHook(const QString& method, const QString& path, Handler handler);
     // A POST at a path of its own, outside the gateway and the community.
     void addRawRoute(const QString& path, RawHandler handler);
+    // A GET whose path matches `pattern` (a regular expression of the whole path), answered
+    // by a stream handler; these routes come before the community's.
+    void addStreamRoute(const QString& pattern, StreamHandler handler);
 
     const GatewayFunction* function(const QString& service, const QString& functionId) const;
     const CommunityRoute* route(const QString& method, const QString& path) const;
@@ -97,6 +115,9 @@ public:
     const Handler* testHook(const QString& method, const QString& path) const;
 
     const std::map<QString, RawHandler>& rawRoutes() const { return rawRoutes_; }
+    const std::vector<std::pair<QString, StreamHandler>>& streamRoutes() const {
+        return streamRoutes_;
+    }
 
     const std::vector<QString>& tables() const { return tables_; }
     const std::vector<Seed>& seeds() const { return seeds_; }
@@ -113,6 +134,7 @@ private:
     std::map<Key, Handler> pages_;
     std::map<Key, Handler> testHooks_;
     std::map<QString, RawHandler> rawRoutes_;
+    std::vector<std::pair<QString, StreamHandler>> streamRoutes_;
 };
 
 } // namespace storeserver

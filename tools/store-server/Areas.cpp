@@ -31,6 +31,9 @@ void registerAreas(ApiRegistry& registry) {
     registerNotesSeed(registry);
     registerBookmarkSyncApi(registry);
     registerBoughtSearchApi(registry);
+    registerContentDownloadApi(registry);
+    registerContentHooks(registry);
+    registerFontStorageApi(registry);
 }
 
 } // namespace storeserver

@@ -34,6 +34,9 @@ void registerNotesHooks(ApiRegistry& registry);
 void registerNotesSeed(ApiRegistry& registry);
 void registerBookmarkSyncApi(ApiRegistry& registry);
 void registerBoughtSearchApi(ApiRegistry& registry);
+void registerContentDownloadApi(ApiRegistry& registry);
+void registerContentHooks(ApiRegistry& registry);
+void registerFontStorageApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

@@ -136,6 +136,16 @@ void Dispatcher::install(httplib::Server& server, const char* scheme) {
     const char* const community = R"(/community(/[^?#]*))";
     const char* const hooks = R"(/__test(/[^?#]*))";
 
+    // The file routes come first: one of them lies below the community's path.
+    for (const auto& [pattern, handler] : registry_.streamRoutes()) {
+        const StreamHandler* streamHandler = &handler;
+        const QString schemeName = QString::fromLatin1(scheme);
+        server.Get(pattern.toStdString(),
+                   [this, streamHandler, schemeName](const httplib::Request& request,
+                                                     httplib::Response& response) {
+                       (*streamHandler)(request, response, context_, schemeName);
+                   });
+    }
     server.Get(gateway, plain(Kind::Gateway, false));
     server.Post(gateway, withBody(Kind::Gateway, false));
     server.Get(serviceGateway, plain(Kind::Gateway, true));
@@ -294,8 +304,12 @@ std::optional<ApiReply> Dispatcher::answer(Incoming& incoming) {
         }
     }
 
+    const bool someDevice = incoming.function && incoming.function->someDeviceParameters;
     for (const QString& name : deviceParameterNames()) {
         const QVariant value = request.fields.take(name);
+        if (someDevice && !value.isValid()) {
+            continue;
+        }
         if (value.typeId() != QMetaType::QString || value.toString().size() > kMaxDeviceValue) {
             return ApiReply::parameterError();
         }

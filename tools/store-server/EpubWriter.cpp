@@ -1,8 +1,6 @@
 #include "tools/store-server/EpubWriter.h"
 
-#include <QtCore/QFile>
-
-#include <zip.h>
+#include "tools/store-server/ZipWriter.h"
 
 namespace storeserver {
 
@@ -112,18 +110,6 @@ QByteArray tableOfContents(const EpubBook& book) {
         .toUtf8();
 }
 
-bool addEntry(zipFile zip, const char* name, const QByteArray& data, bool compressed) {
-    zip_fileinfo info{};
-    if (zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr,
-                            compressed ? Z_DEFLATED : 0,
-                            compressed ? Z_DEFAULT_COMPRESSION : 0) != ZIP_OK) {
-        return false;
-    }
-    const bool written =
-        zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK;
-    return zipCloseFileInZip(zip) == ZIP_OK && written;
-}
-
 } // namespace
 
 std::vector<EpubChapter> EpubWriter::chaptersFromText(const QString& text) {
@@ -150,24 +136,20 @@ std::vector<EpubChapter> EpubWriter::chaptersFromText(const QString& text) {
 }
 
 bool EpubWriter::write(const QString& path, const EpubBook& book) {
-    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    if (!zip) {
-        return false;
-    }
+    ZipWriter zip(path);
     // The mimetype entry comes first and uncompressed, so readers can sniff the type.
-    bool ok = addEntry(zip, "mimetype", kMimetype, false) &&
-              addEntry(zip, "META-INF/container.xml", kContainer, true) &&
-              addEntry(zip, "OEBPS/content.opf", packageDocument(book), true) &&
-              addEntry(zip, "OEBPS/nav.xhtml", navigation(book), true) &&
-              addEntry(zip, "OEBPS/toc.ncx", tableOfContents(book), true);
+    bool ok = zip.add("mimetype", kMimetype, false) &&
+              zip.add("META-INF/container.xml", kContainer) &&
+              zip.add("OEBPS/content.opf", packageDocument(book)) &&
+              zip.add("OEBPS/nav.xhtml", navigation(book)) &&
+              zip.add("OEBPS/toc.ncx", tableOfContents(book));
     for (size_t i = 0; ok && i < book.chapters.size(); ++i) {
-        ok = addEntry(zip, ("OEBPS/" + chapterFile(i)).toUtf8().constData(),
-                      chapterXhtml(book, book.chapters[i]), true);
+        ok = zip.add(("OEBPS/" + chapterFile(i)).toUtf8(), chapterXhtml(book, book.chapters[i]));
     }
     if (ok && !book.coverPng.isEmpty()) {
-        ok = addEntry(zip, "OEBPS/cover.png", book.coverPng, false);
+        ok = zip.add("OEBPS/cover.png", book.coverPng, false);
     }
-    return zipClose(zip, nullptr) == ZIP_OK && ok;
+    return zip.close() && ok;
 }
 
 } // namespace storeserver

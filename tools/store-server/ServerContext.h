@@ -6,6 +6,8 @@
 
 namespace storeserver {
 
+class ContentFaults;
+class ContentFiles;
 class FaultQueue;
 class RequestLog;
 class ServerCredentials;
@@ -16,6 +18,8 @@ class Store;
 struct TestControls {
     FaultQueue& faults;
     RequestLog& log;
+    ContentFiles& contentFiles;   // generated book and document files
+    ContentFaults& contentFaults; // faults of the file routes
 };
 
 struct ServerFolders {

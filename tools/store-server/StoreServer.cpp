@@ -3,6 +3,8 @@
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/ConnectionDropper.h"
+#include "tools/store-server/ContentFaults.h"
+#include "tools/store-server/ContentFiles.h"
 #include "tools/store-server/Dispatcher.h"
 #include "tools/store-server/FaultQueue.h"
 #include "tools/store-server/RequestLog.h"
@@ -34,7 +36,9 @@ struct StoreServer::State {
     SessionKeys sessionKeys;
     FaultQueue faults;
     RequestLog log;
-    TestControls testControls{faults, log};
+    ContentFiles contentFiles;
+    ContentFaults contentFaults;
+    TestControls testControls{faults, log, contentFiles, contentFaults};
     ApiRegistry registry;
     std::unique_ptr<ServerContext> context;
     std::unique_ptr<Dispatcher> dispatcher;
