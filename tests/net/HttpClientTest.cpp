@@ -567,3 +567,40 @@ TEST(HttpClient, TlsToAPlainServerFailsAsTls) {
     EXPECT_EQ(response.error.kind, Kind::Tls) << response.error.message.toStdString();
     EXPECT_EQ(response.statusCode, 0);
 }
+
+TEST(HttpClient, SendAndWaitIsCancelledByItsIdWhereverTheRequestIs) {
+    // Cancelled while the server holds the answer, and cancelled before the main thread has
+    // even taken the request in.
+    for (const bool beforeArrival : {false, true}) {
+        SCOPED_TRACE(beforeArrival ? "before it arrives" : "while it runs");
+        Server server;
+        server.setReply("/slow", held());
+        std::atomic<HttpClient::RequestId> sentId{0};
+        std::atomic<bool> done{false};
+        HttpResponse response;
+        std::thread worker([&, url = server.url("/slow")] {
+            response = HttpClient::shared().sendAndWait(
+                HttpRequest(url), [&](HttpClient::RequestId id) { sentId = id; });
+            done = true;
+        });
+        if (beforeArrival) {
+            // The main thread handles no event until the cancel, so the request waits in its
+            // queue while the cancel comes.
+            while (sentId.load() == 0) {
+                std::this_thread::yield();
+            }
+        } else {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return server.heldCount() == 1; }));
+        }
+        HttpClient::shared().cancel(sentId.load());
+        const bool finished = testsupport::waitUntil([&] { return done.load(); });
+        if (!finished) {
+            server.releaseHeld();
+        }
+        worker.join();
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(response.error.kind, Kind::Cancelled);
+        testsupport::processEvents();
+        EXPECT_EQ(server.requests().size(), qsizetype(beforeArrival ? 0 : 1));
+    }
+}
