@@ -31,9 +31,7 @@ public:
     Operation& operator=(const Operation&) = delete;
 
     // Marks the operation cancelled; no effect once it has finished. Safe from any thread.
-    // Subclasses that stop work of their own on a cancel call this too; the queue's
-    // cancelAllOperations reaches them.
-    virtual void cancel();
+    void cancel();
     bool isCancelled() const;
     // Not started yet, and every dependency has finished or been cancelled before it started.
     bool isReady() const;

@@ -190,23 +190,13 @@ HttpClient::RequestId HttpClient::enqueue(HttpRequest request, Callback callback
     pending->callback = std::move(callback);
     pending->reportCancel = reportCancel;
     const RequestId id = pending->id;
-    if (QThread::currentThread() != thread()) {
-        const std::lock_guard lock(onTheWayMutex_);
-        onTheWay_.insert(id);
-    }
     onMainThread([this, pending] { accept(pending); });
     return id;
 }
 
 void HttpClient::accept(std::shared_ptr<Pending> pending) {
-    bool cancelledOnTheWay = false;
-    {
-        const std::lock_guard lock(onTheWayMutex_);
-        onTheWay_.erase(pending->id);
-        cancelledOnTheWay = cancelledOnTheWay_.erase(pending->id) > 0;
-    }
-    if (cancelledOnTheWay || (pending->ownerKey && pending->request.owner.isNull())) {
-        // Cancelled, or the owner went away, before the request got here.
+    if (pending->ownerKey && pending->request.owner.isNull()) {
+        // The owner went away before the request got here.
         if (pending->reportCancel && pending->callback) {
             pending->callback(cancelledResponse(pending->url, pending->attempts));
         }
@@ -402,10 +392,6 @@ void HttpClient::onFinished(RequestId id) {
 void HttpClient::complete(RequestId id, HttpResponse response) {
     const auto it = requests_.find(id);
     if (it == requests_.end()) {
-        const std::lock_guard lock(onTheWayMutex_);
-        if (onTheWay_.erase(id) > 0) {
-            cancelledOnTheWay_.insert(id);
-        }
         return;
     }
     const std::shared_ptr<Pending> pending = it->second;
@@ -444,10 +430,6 @@ void HttpClient::cancel(RequestId id) {
 void HttpClient::cancelOnMainThread(RequestId id, bool startNext) {
     const auto it = requests_.find(id);
     if (it == requests_.end()) {
-        const std::lock_guard lock(onTheWayMutex_);
-        if (onTheWay_.erase(id) > 0) {
-            cancelledOnTheWay_.insert(id);
-        }
         return;
     }
     const std::shared_ptr<Pending> pending = it->second;
@@ -512,21 +494,17 @@ void HttpClient::releaseOwner(const QObject* owner) {
     }
 }
 
-HttpResponse HttpClient::sendAndWait(HttpRequest request,
-                                     const std::function<void(RequestId)>& sent) {
+HttpResponse HttpClient::sendAndWait(HttpRequest request) {
     if (QThread::currentThread() == thread()) {
         std::optional<HttpResponse> result;
         QEventLoop loop;
-        const RequestId id = enqueue(
+        enqueue(
             std::move(request),
             [&](const HttpResponse& response) {
                 result = response;
                 loop.quit();
             },
             true);
-        if (sent) {
-            sent(id);
-        }
         if (!result) {
             loop.exec();
         }
@@ -542,12 +520,9 @@ HttpResponse HttpClient::sendAndWait(HttpRequest request,
         }
         waiters->waiting.push_back(waiter);
     }
-    const RequestId id = enqueue(
+    enqueue(
         std::move(request), [waiter](const HttpResponse& response) { waiter->finish(response); },
         true);
-    if (sent) {
-        sent(id);
-    }
     HttpResponse result;
     {
         std::unique_lock lock(waiter->mutex);

@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -58,8 +57,7 @@ public:
     // destroyed. Safe from any thread: calls from elsewhere are carried to the main thread.
     RequestId send(HttpRequest request, Callback callback);
     // Ends a queued or running request without calling its callback. Unknown ids are ignored.
-    // From another thread the cancel takes effect when the main thread handles it. A request
-    // sent from another thread and not yet on the main thread is cancelled when it gets there.
+    // From another thread the cancel takes effect when the main thread handles it.
     void cancel(RequestId id);
     // Cancels every request sent with `owner`.
     void cancelAll(const QObject* owner);
@@ -68,10 +66,8 @@ public:
     // (so the main thread must not be waiting on that worker). On the main thread it runs a
     // local event loop until the answer arrives. A cancelled request answers with a
     // Cancelled transport error, and so do the workers still waiting when the client goes
-    // (the app quitting): a worker thread never outwaits the client. `sent`, when given, is
-    // called on the calling thread with the request's id before the wait begins, so another
-    // thread can cancel(id) the wait.
-    HttpResponse sendAndWait(HttpRequest request, const std::function<void(RequestId)>& sent = {});
+    // (the app quitting): a worker thread never outwaits the client.
+    HttpResponse sendAndWait(HttpRequest request);
 
     // Requests running / waiting (main thread).
     int runningCount() const;
@@ -118,12 +114,6 @@ private:
     std::map<RequestId, std::shared_ptr<Pending>> requests_; // queued and running
     int running_ = 0;
     std::map<const QObject*, QMetaObject::Connection> watchedOwners_;
-
-    // Requests sent from other threads that have not reached the main thread yet, and those
-    // of them cancelled meanwhile.
-    std::mutex onTheWayMutex_;
-    std::set<RequestId> onTheWay_;
-    std::set<RequestId> cancelledOnTheWay_;
 };
 
 } // namespace platform

@@ -102,7 +102,18 @@ void ZODOdevDownloadManager::cancelDownloadTask(const std::shared_ptr<BookModel>
 }
 
 void ZODOdevDownloadManager::cancelAllDownloadTasks() {
-    queue_.cancelAllOperations();
+    // Each task handles its own cancel; the queue is held meanwhile, so that a task finishing
+    // now cannot start one about to be cancelled.
+    const bool suspended = queue_.isSuspended();
+    queue_.setSuspended(true);
+    for (const std::shared_ptr<platform::Operation>& operation : queue_.operations()) {
+        if (const auto task = std::dynamic_pointer_cast<ZODOdevDownloadTask>(operation)) {
+            task->cancel();
+        } else {
+            operation->cancel();
+        }
+    }
+    queue_.setSuspended(suspended);
 }
 
 std::shared_ptr<ZODOdevDownloadTask>

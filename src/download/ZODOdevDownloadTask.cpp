@@ -15,6 +15,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 
+#include <condition_variable>
+
 namespace {
 
 constexpr char kUserIdKey[] = "userId";
@@ -22,12 +24,39 @@ constexpr char kEbookIdKey[] = "ebookId";
 constexpr char kUuidKey[] = "uuid";
 constexpr char kBodyParameter[] = "&body=";
 
+platform::HttpResponse cancelledResponse(const QUrl& url) {
+    platform::HttpResponse response;
+    response.url = url;
+    response.error = {platform::TransportError::Kind::Cancelled, {}};
+    return response;
+}
+
 bool onMainThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
 
 } // namespace
+
+// The thread of a synchronous request waits here for the answer or for the task's cancel.
+struct ZODOdevDownloadTask::RequestWaiter {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<platform::HttpResponse> result;
+
+    void finish(const platform::HttpResponse& response) {
+        const std::lock_guard lock(mutex);
+        if (!result) {
+            result = response;
+            done.notify_all();
+        }
+    }
+    platform::HttpResponse wait() {
+        std::unique_lock lock(mutex);
+        done.wait(lock, [this] { return result.has_value(); });
+        return *result;
+    }
+};
 
 std::shared_ptr<ZODOdevDownloadTask> ZODOdevDownloadTask::initWithEBook(const BookModel& ebook) {
     return std::make_shared<ZODOdevDownloadTask>(ebook);
@@ -41,7 +70,6 @@ ZODOdevDownloadTask::ZODOdevDownloadTask(const BookModel& ebook)
 ZODOdevDownloadTask::~ZODOdevDownloadTask() = default;
 
 void ZODOdevDownloadTask::cancel() {
-    std::optional<platform::HttpClient::RequestId> request;
     {
         const std::lock_guard lock(mutex_);
         if (settled_ || cancelling_) {
@@ -50,29 +78,22 @@ void ZODOdevDownloadTask::cancel() {
             return;
         }
         cancelling_ = true;
-        request = currentRequest_;
         // Under the task's lock, so the task's thread cannot write a later state over it.
         ebook_->setDownloadState(DownloadAssistant::StatePaused);
     }
     platform::Operation::cancel();
-    if (request && !platform::HttpClient::sharedIsGone()) {
-        platform::HttpClient::shared().cancel(*request);
-    }
+    stopCurrentRequest();
     cancelQEBDownloads();
     postMessageName(QString::fromLatin1(DownloadEvents::kQVMsgDownloadBookPaused), *ebook_, {});
 }
 
 void ZODOdevDownloadTask::stop() {
-    std::optional<platform::HttpClient::RequestId> request;
     {
         const std::lock_guard lock(mutex_);
         cancelling_ = true;
-        request = currentRequest_;
     }
     platform::Operation::cancel();
-    if (request && !platform::HttpClient::sharedIsGone()) {
-        platform::HttpClient::shared().cancel(*request);
-    }
+    stopCurrentRequest();
     cancelQEBDownloads();
 }
 
@@ -200,26 +221,53 @@ void ZODOdevDownloadTask::sendDownloadFinished(BookModel& book) {
 }
 
 platform::HttpResponse ZODOdevDownloadTask::sendAndWait(platform::HttpRequest request) {
-    if (isCancelled() || platform::HttpClient::sharedIsGone()) {
-        platform::HttpResponse cancelled;
-        cancelled.url = request.url;
-        cancelled.error = {platform::TransportError::Kind::Cancelled, {}};
-        return cancelled;
+    const QUrl url = request.url;
+    const auto waiter = std::make_shared<RequestWaiter>();
+    {
+        const std::lock_guard lock(mutex_);
+        if (cancelling_ || platform::HttpClient::sharedIsGone()) {
+            return cancelledResponse(url);
+        }
+        currentWaiter_ = waiter;
     }
     platform::HttpClient& client = platform::HttpClient::shared();
-    platform::HttpResponse response =
-        client.sendAndWait(std::move(request), [this, &client](platform::HttpClient::RequestId id) {
-            std::unique_lock lock(mutex_);
-            if (cancelling_) {
-                lock.unlock();
-                client.cancel(id);
-                return;
-            }
-            currentRequest_ = id;
-        });
+    const platform::HttpClient::RequestId id =
+        client.send(std::move(request),
+                    [waiter](const platform::HttpResponse& answer) { waiter->finish(answer); });
+    bool cancelled = false;
+    {
+        const std::lock_guard lock(mutex_);
+        cancelled = cancelling_;
+        currentRequest_ = id;
+    }
+    if (cancelled) {
+        // The cancel came while the request was being sent: it follows the request to the
+        // main thread.
+        client.cancel(id);
+        waiter->finish(cancelledResponse(url));
+    }
+    platform::HttpResponse response = waiter->wait();
     const std::lock_guard lock(mutex_);
     currentRequest_.reset();
+    currentWaiter_.reset();
     return response;
+}
+
+void ZODOdevDownloadTask::stopCurrentRequest() {
+    std::optional<platform::HttpClient::RequestId> request;
+    std::shared_ptr<RequestWaiter> waiter;
+    {
+        const std::lock_guard lock(mutex_);
+        request = currentRequest_;
+        waiter = currentWaiter_;
+    }
+    if (request && !platform::HttpClient::sharedIsGone()) {
+        platform::HttpClient::shared().cancel(*request);
+    }
+    // A request not yet on the main thread runs on there, but nobody waits for it any more.
+    if (waiter) {
+        waiter->finish(cancelledResponse({}));
+    }
 }
 
 ZODOdevDownloadTask::SyncResult ZODOdevDownloadTask::synchronousGetDataWithURL(const QUrl& url) {

@@ -65,8 +65,9 @@ public:
 
     // Marks the task cancelled, stops its request and range downloaders, wakes the content
     // step, sets the item paused and posts the paused event. Nothing once the task has
-    // settled its outcome. Main thread.
-    void cancel() override;
+    // settled its outcome. Main thread. (The manager calls it on the task itself: the queue's
+    // own cancel only marks an operation.)
+    void cancel();
     // Ends the task as the app goes: like a cancel, but nothing is written or posted.
     void stop();
 
@@ -118,11 +119,14 @@ protected:
 
 private:
     struct ContentRun;
+    struct RequestWaiter;
 
     // The item keys of an event: "bookID" or "serverID".
     static QVariantMap itemKeys(const BookModel& book);
-    // Runs the wait of a synchronous request under the cancel machinery.
+    // Sends `request` and blocks until its answer or a cancel of the task.
     platform::HttpResponse sendAndWait(platform::HttpRequest request);
+    // Ends the request in flight, if any, as cancelled.
+    void stopCurrentRequest();
     bool startDownloaders(BookModel& book, ContentRun& run);
     // True (and the outcome is the task's to post) unless a cancel came first.
     bool settle();
@@ -132,6 +136,7 @@ private:
     // Guards the fields below; cancel() comes from the main thread.
     mutable std::mutex mutex_;
     std::optional<platform::HttpClient::RequestId> currentRequest_;
+    std::shared_ptr<RequestWaiter> currentWaiter_;
     std::vector<std::shared_ptr<QEBDownloader>> downloadersArray_;
     std::shared_ptr<ContentRun> run_;
     bool cancelling_ = false;
