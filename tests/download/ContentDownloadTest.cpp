@@ -170,9 +170,10 @@ TEST_F(ContentDownloadTest, AFileReplacedBetweenAttemptsIsNeverMixed) {
     manager.addDownloadTask(book);
     ASSERT_TRUE(drain());
     EXPECT_EQ(book->downloadState(), DownloadAssistant::StateFinished);
-    EXPECT_EQ(partRanges(),
-              (QStringList{range(0, kPart - 1), range(kPart, 2 * kPart - 1),
-                           range(2 * kPart, 3 * kPart - 1), range(3 * kPart, kSize - 1)}));
+    QStringList fresh{range(0, kPart - 1), range(kPart, 2 * kPart - 1),
+                      range(2 * kPart, 3 * kPart - 1), range(3 * kPart, kSize - 1)};
+    std::sort(fresh.begin(), fresh.end());
+    EXPECT_EQ(partRanges(), fresh) << "every part starts again";
     EXPECT_EQ(fileBytes(book->downloadDestPath()), sourceBytes(5401));
 }
 
@@ -259,7 +260,15 @@ TEST_F(ContentDownloadTest, ADownloadKilledHalfwayResumesAfterTheRestart) {
     child.kill();
     child.waitForFinished();
     server_.releaseHeld();
-    ASSERT_TRUE(halfway) << child.readAllStandardOutput().toStdString();
+    QStringList sizes;
+    for (int i = 0; i < 4; ++i) {
+        sizes << QString::number(
+            QFileInfo(ZODOdevDownloadTask::temporaryPathWithThreadNo(i, *book)).size());
+    }
+    ASSERT_TRUE(halfway) << child.readAllStandardOutput().toStdString()
+                         << child.readAllStandardError().toStdString() << "\nranges "
+                         << fileRanges().join(u' ').toStdString() << "\nsizes "
+                         << sizes.join(u' ').toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 
     // The restart: the defaults as the child left them, then the launch reset.
@@ -297,6 +306,7 @@ TEST(ContentDownloadChild, DownloadsUntilKilled) {
     auto book = std::make_shared<BookModel>();
     book->setBookID(qEnvironmentVariable(kChildBookVariable).toLongLong());
     book->setBookSource(BookModel::SourceBought);
+    book->setOrderID(QStringLiteral("order-child"));
     ZODOdevDownloadManager::sharedInstance().addDownloadTask(book);
     // Until the parent kills this process.
     testsupport::waitUntil([] { return false; }, 60000);

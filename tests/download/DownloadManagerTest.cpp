@@ -185,9 +185,13 @@ TEST_F(DownloadManagerTest, AddingTwicePausesTheFirstTask) {
         manager.taskForIdentifier(QStringLiteral("4161"));
     EXPECT_NE(secondTask, firstTask);
     ASSERT_TRUE(drain());
-    EXPECT_EQ(events.outline(), (QStringList{DownloadEvents::kQVMsgDownloadBookStart,
-                                             DownloadEvents::kQVMsgDownloadBookPaused,
-                                             DownloadEvents::kQVMsgDownlaodBookFinished}));
+    // The cancelled task may still be leaving the queue when the new one joins it, so the
+    // new one may be told to wait.
+    QStringList outline = events.outline();
+    outline.removeAll(DownloadEvents::kQVMsgDownloadBookWaiting);
+    EXPECT_EQ(outline, (QStringList{DownloadEvents::kQVMsgDownloadBookStart,
+                                    DownloadEvents::kQVMsgDownloadBookPaused,
+                                    DownloadEvents::kQVMsgDownlaodBookFinished}));
     EXPECT_EQ(book->downloadState(), DownloadAssistant::StateFinished);
     EXPECT_TRUE(events.named(DownloadEvents::kQVMsgDownloadBookFailed).empty());
 }

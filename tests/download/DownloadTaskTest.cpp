@@ -86,7 +86,6 @@ TEST_F(DownloadTaskTest, GetContentCarriesTheBodyIntactAndWriteLogFollowsOnce) {
     EXPECT_EQ(body.value(QStringLiteral("orderId")).toString(), QStringLiteral("1234"));
     EXPECT_EQ(body.value(QStringLiteral("isBorrow")).toString(), QStringLiteral("true"));
     EXPECT_EQ(body.value(QStringLiteral("isTob")).toString(), QStringLiteral("false"));
-    const QVariantList logs = gatewayCalls(QStringLiteral("writeLog"));
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return gatewayCalls(QStringLiteral("writeLog")).size() == 1; }));
     const QVariantMap logBody = gatewayCalls(QStringLiteral("writeLog"))
