@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     auto book = std::make_shared<BookModel>();
     book->setBookID(kBookID);
     book->setBookSource(BookModel::SourceBought);
+    book->setOrderID(QStringLiteral("bench-order"));
     book->setSize(double(kBookSize) / (1 << 20));
     testsupport::processEvents();
     const qint64 rssBefore = statusKb("VmRSS");
