@@ -144,12 +144,8 @@ bool isFollowedRedirect(int status, const QNetworkReply& reply) {
 class DownloadQueue {
 public:
     static DownloadQueue& shared() {
-        static DownloadQueue* const queue = [] {
-            auto* made = new DownloadQueue;
-            qAddPostRoutine([] { DownloadQueue::shared().shutdown(); });
-            return made;
-        }();
-        return *queue;
+        static DownloadQueue queue;
+        return queue;
     }
 
     // False once the application is going.
@@ -176,6 +172,7 @@ private:
     DownloadQueue() {
         pool_.setObjectName(kQueueLabel);
         pool_.setMaxThreadCount(kQueueWidth);
+        qAddPostRoutine([] { DownloadQueue::shared().shutdown(); });
     }
 
     void shutdown() {
@@ -477,7 +474,7 @@ void QEBDownloader::State::onData(Transfer& transfer, QNetworkReply& reply) {
     qint64 received = 0;
     {
         std::unique_lock lock(mutex);
-        if (transfer.stopped || transfer.failure || !transfer.responseHandled) {
+        if (transfer.stopped || transfer.failure || !transfer.responseHandled || !reply.isOpen()) {
             return;
         }
         const QByteArray chunk = reply.readAll();

@@ -3,6 +3,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include "platform/core/Json.h"
+#include "tools/store-server/ContentBytes.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QProcess>
@@ -197,6 +198,104 @@ qint64 StoreServer::addBook(const QByteArray& epub) const {
     const HookReply reply =
         hook("POST", QStringLiteral("/books"), {}, epub, "application/epub+zip");
     return reply.ok() ? reply.json.value(QStringLiteral("bookId")).toLongLong() : 0;
+}
+
+namespace {
+
+StoreServer::ContentFile contentFileOf(const StoreServer::HookReply& reply) {
+    StoreServer::ContentFile file;
+    if (!reply.ok()) {
+        return file;
+    }
+    file.key = reply.json.value(QStringLiteral("content")).toString();
+    file.size = reply.json.value(QStringLiteral("size")).toLongLong();
+    file.seed = reply.json.value(QStringLiteral("seed")).toString().toULongLong();
+    file.etag = reply.json.value(QStringLiteral("etag")).toString().toLatin1();
+    file.lastModified = reply.json.value(QStringLiteral("lastModified")).toString().toLatin1();
+    return file;
+}
+
+StoreServer::Fields contentFields(const QString& idName, qint64 id, qint64 size,
+                                  std::optional<quint64> seed) {
+    StoreServer::Fields fields{{idName, QString::number(id)},
+                               {QStringLiteral("size"), QString::number(size)}};
+    if (seed) {
+        fields.append({QStringLiteral("seed"), QString::number(*seed)});
+    }
+    return fields;
+}
+
+} // namespace
+
+QByteArray StoreServer::ContentFile::bytes() const {
+    return bytes(0, size);
+}
+
+QByteArray StoreServer::ContentFile::bytes(qint64 offset, qint64 length) const {
+    return storeserver::ContentBytes::bytes(seed, offset, length);
+}
+
+StoreServer::ContentFile StoreServer::setBookContent(qint64 bookId, qint64 size,
+                                                     std::optional<quint64> seed) const {
+    return contentFileOf(hook("POST", QStringLiteral("/content/file"),
+                              contentFields(QStringLiteral("book_id"), bookId, size, seed)));
+}
+
+StoreServer::ContentFile StoreServer::setDocumentContent(qint64 documentId, qint64 size,
+                                                         std::optional<quint64> seed) const {
+    return contentFileOf(
+        hook("POST", QStringLiteral("/content/file"),
+             contentFields(QStringLiteral("document_id"), documentId, size, seed)));
+}
+
+StoreServer::ContentFile StoreServer::replaceContent(const QString& key) const {
+    return contentFileOf(
+        hook("POST", QStringLiteral("/content/replace"), {{QStringLiteral("content"), key}}));
+}
+
+QUrl StoreServer::bookContentUrl(qint64 bookId) const {
+    QUrl url = httpsUrl_;
+    url.setPath(QStringLiteral("/content/books/%1").arg(bookId));
+    return url;
+}
+
+bool StoreServer::queueContentFault(const ContentFault& fault) const {
+    Fields fields{
+        {QStringLiteral("kind"), fault.kind},
+        {QStringLiteral("times"), QString::number(fault.times)},
+        {QStringLiteral("probe"), fault.probe ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("bytes"), QString::number(fault.bytes)}};
+    if (!fault.content.isEmpty()) {
+        fields.append({QStringLiteral("content"), fault.content});
+    }
+    if (fault.from >= 0) {
+        fields.append({QStringLiteral("from"), QString::number(fault.from)});
+    }
+    if (!fault.location.isEmpty()) {
+        fields.append({QStringLiteral("location"), fault.location});
+    }
+    return hook("POST", QStringLiteral("/content/faults"), fields).ok();
+}
+
+bool StoreServer::clearContentFaults() const {
+    return hook("DELETE", QStringLiteral("/content/faults")).ok();
+}
+
+bool StoreServer::addFontPackage(const QString& name, const QString& entry, bool broken) const {
+    Fields fields{{QStringLiteral("name"), name}};
+    if (!entry.isEmpty()) {
+        fields.append({QStringLiteral("entry"), entry});
+    }
+    if (broken) {
+        fields.append({QStringLiteral("broken"), QStringLiteral("1")});
+    }
+    return hook("POST", QStringLiteral("/font-packages"), fields).ok();
+}
+
+QUrl StoreServer::fontStorageUrl() const {
+    QUrl url = httpsUrl_;
+    url.setPath(QStringLiteral("/fontstore"));
+    return url;
 }
 
 bool StoreServer::stop() {

@@ -7,7 +7,7 @@ namespace storeserver {
 
 namespace {
 
-const std::array<std::pair<ContentFaultKind, const char*>, 8> kKindNames{{
+const std::array<std::pair<ContentFaultKind, const char*>, 9> kKindNames{{
     {ContentFaultKind::WrongRange, "wrong_range"},
     {ContentFaultKind::UnknownTotal, "unknown_total"},
     {ContentFaultKind::NoContentRange, "no_content_range"},
@@ -16,6 +16,7 @@ const std::array<std::pair<ContentFaultKind, const char*>, 8> kKindNames{{
     {ContentFaultKind::Stall, "stall"},
     {ContentFaultKind::NotFound, "not_found"},
     {ContentFaultKind::ServerError, "server_error"},
+    {ContentFaultKind::Redirect, "redirect"},
 }};
 
 } // namespace

@@ -21,17 +21,19 @@ enum class ContentFaultKind {
     Stall,          // the usual answer, held after `bytes` body bytes until released
     NotFound,       // 404 with an HTML page
     ServerError,    // 500 with an HTML page
+    Redirect,       // 302 to `location`
 };
 
 struct ContentFault {
     ContentFaultKind kind = ContentFaultKind::NotFound;
     qint64 bytes = 0;   // Drop, Stall
+    QString location;   // Redirect
     QString key;        // the file ("book/7", "reader/x.ttf"); empty: any
     qint64 from = -1;   // only ranges starting at or after this offset; -1: any
     bool probe = false; // only "bytes=0-0"
 
     // "wrong_range", "unknown_total", "no_content_range", "ignore_range", "drop", "stall",
-    // "not_found", "server_error".
+    // "not_found", "server_error", "redirect".
     static std::optional<ContentFaultKind> kindNamed(const QString& name);
     QString kindName() const;
 };

@@ -75,7 +75,8 @@ ApiReply replaceFile(const ApiRequest& request, ServerContext& context) {
 
 // POST /__test/content/faults with "kind", optional "times" (1..100, default 1), "book_id",
 // "document_id" or "content" (else any file), "from" (ranges starting at or after it, never
-// the probe), "probe" ("1": "bytes=0-0" only) and "bytes" (drop, stall).
+// the probe), "probe" ("1": "bytes=0-0" only), "bytes" (drop, stall) and "location"
+// (redirect).
 ApiReply queueFault(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.fields);
     const auto kindName = fields.text(QStringLiteral("kind"), kMaxKind);
@@ -83,12 +84,13 @@ ApiReply queueFault(const ApiRequest& request, ServerContext& context) {
     const auto from = fields.integer(QStringLiteral("from"), 0, kMaxSize, false);
     const auto probe = fields.integer(QStringLiteral("probe"), 0, 1, false);
     const auto bytes = fields.integer(QStringLiteral("bytes"), 0, kMaxSize, false);
+    const auto location = fields.text(QStringLiteral("location"), kMaxKey * 8, false);
     const auto kind = kindName ? ContentFault::kindNamed(*kindName) : std::nullopt;
     const bool named = request.fields.contains(QStringLiteral("book_id")) ||
                        request.fields.contains(QStringLiteral("document_id")) ||
                        request.fields.contains(QStringLiteral("content"));
     const auto key = named ? namedKey(fields) : std::optional<QString>(QString());
-    if (!fields.ok() || !kind || !key) {
+    if (!fields.ok() || !kind || !key || (*kind == ContentFaultKind::Redirect && !location)) {
         return ApiReply::parameterError();
     }
     ContentFault fault;
@@ -97,6 +99,7 @@ ApiReply queueFault(const ApiRequest& request, ServerContext& context) {
     fault.from = from.value_or(-1);
     fault.probe = probe.value_or(0) == 1;
     fault.bytes = bytes.value_or(0);
+    fault.location = location.value_or(QString());
     context.test->contentFaults.add(fault, int(times.value_or(1)));
     return ApiReply::ok();
 }

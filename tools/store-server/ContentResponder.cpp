@@ -195,6 +195,13 @@ void ContentResponder::respond(const httplib::Request& request, httplib::Respons
         log(response.status);
         return;
     }
+    if (isFault(ContentFaultKind::Redirect)) {
+        response.status = 302;
+        response.set_header("Location", fault->location.toStdString());
+        response.set_content(std::string(), kHtmlType);
+        log(response.status);
+        return;
+    }
     response.set_header("ETag", source->etag.toStdString());
     response.set_header("Last-Modified", source->lastModified.toStdString());
     response.set_header("Accept-Ranges", "bytes");
