@@ -3,6 +3,7 @@
 #include "src/commerce/BindThumbOrdersDao.h"
 #include "src/community/people/RXUserIDDao.h"
 #include "src/community/people/RXUserPublicDao.h"
+#include "src/download/ZODOdevDownloadManager.h"
 #include "src/subscription/SyncAnonymousZestCardDAO.h"
 
 AccountRequestServices::AccountRequestServices() = default;
@@ -41,6 +42,10 @@ void AccountRequestServices::syncZestCard(CardSyncAnswer finished, CardSyncAnswe
     cardsSynced_ = std::move(finished);
     cardsFailed_ = std::move(failed);
     syncZestCardDao_->syncZestCard();
+}
+
+void AccountRequestServices::addDownloadTask(const std::shared_ptr<BookModel>& book) {
+    ZODOdevDownloadManager::sharedInstance().addDownloadTask(book);
 }
 
 void AccountRequestServices::didFinishDAO(QVBaseDAO& dao,

@@ -1,7 +1,8 @@
 #pragma once
 // The account services with the requests a login starts made for real: the community id
 // (RXUserIDDao), the community profile (RXUserPublicDao), the binding of a visitor's orders
-// (BindThumbOrdersDao) and of a visitor's read cards (SyncAnonymousZestCardDAO). Each request
+// (BindThumbOrdersDao) and of a visitor's read cards (SyncAnonymousZestCardDAO), and the
+// download of the books a partner app handed over (ZODOdevDownloadManager). Each request
 // object is made on first use and kept; an answer is passed on only for the latest call.
 // Everything else keeps the defaults. Main thread.
 
@@ -24,6 +25,7 @@ public:
     void requestRXUserPublic(const QString& userPin, ProfileAnswer loaded) override;
     void requestbindThumbOrders() override;
     void syncZestCard(CardSyncAnswer finished, CardSyncAnswer failed) override;
+    void addDownloadTask(const std::shared_ptr<BookModel>& book) override;
 
 private:
     void didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) override;

@@ -3,6 +3,7 @@
 #include "src/account/UserManager.h"
 #include "src/data/BookModel.h"
 #include "src/download/DownloadAssistant.h"
+#include "src/download/ZODOdevDownloadManager.h"
 #include "src/notes/BookmarkManager.h"
 #include "src/notes/EbookNoteSyncManager.h"
 
@@ -39,5 +40,5 @@ void AccountShellManagers::deleteUnusedBookDownloadsState() {
 }
 
 void AccountShellManagers::cancelAllDownloadTasks() {
-    // (Download manager: cancel here.)
+    ZODOdevDownloadManager::sharedInstance().cancelAllDownloadTasks();
 }
