@@ -24,6 +24,7 @@
 #include <QtNetwork/QSslSocket>
 #endif
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -34,6 +35,8 @@ namespace {
 
 const QString kQueueLabel = QStringLiteral("com.qv.ebook.qeb.download");
 constexpr int kQueueWidth = 4;
+// How far ahead of the file a transfer reads its socket.
+constexpr qint64 kReadBufferSize = 256 * 1024;
 
 constexpr int kRequestErrorCode = 500;
 constexpr char kDiskSpaceText[] = "磁盘剩余空间不足";
@@ -213,7 +216,8 @@ struct QEBDownloader::State {
         }
         const qint64 written = file.write(receivedDataBuffer);
         const bool ok = written == receivedDataBuffer.size() && file.flush();
-        receivedDataBuffer.clear();
+        // Emptied, not freed: the next block is gathered in the same room.
+        receivedDataBuffer.resize(0);
         return ok;
     }
 
@@ -358,6 +362,9 @@ void QEBDownloader::State::run(const std::shared_ptr<Transfer>& transfer) {
     // Declared after the manager: it goes first, and with it the aborts posted to it.
     QObject context;
     QNetworkReply* const reply = manager.get(networkRequest(*transfer));
+    // The socket is read no further ahead than this, so a slow disk holds the sender back
+    // instead of filling memory.
+    reply->setReadBufferSize(kReadBufferSize);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &context,
                      [&] { onResponse(*transfer, *reply); });
     QObject::connect(reply, &QNetworkReply::readyRead, &context,
@@ -477,12 +484,18 @@ void QEBDownloader::State::onData(Transfer& transfer, QNetworkReply& reply) {
         if (transfer.stopped || transfer.failure || !transfer.responseHandled || !reply.isOpen()) {
             return;
         }
-        const QByteArray chunk = reply.readAll();
-        if (chunk.isEmpty()) {
+        // Read straight into the write buffer, which keeps its room between blocks.
+        const qint64 available = reply.bytesAvailable();
+        if (available <= 0) {
             return;
         }
-        chunkLength = chunk.size();
-        receivedDataBuffer.append(chunk);
+        const qsizetype held = receivedDataBuffer.size();
+        receivedDataBuffer.resize(held + available);
+        chunkLength = reply.read(receivedDataBuffer.data() + held, available);
+        receivedDataBuffer.resize(held + std::max<qint64>(chunkLength, 0));
+        if (chunkLength <= 0) {
+            return;
+        }
         receivedDataLength += chunkLength;
         received = receivedDataLength;
         transfer.lastActivityNanos = platform::Clock::current().monotonicNanos();

@@ -26,9 +26,12 @@
 #include <QtCore/QFileInfo>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +52,8 @@ constexpr char kIfRangeHeader[] = "If-Range";
 constexpr char kEbookAddressKey[] = "ebookAddress";
 constexpr char kMergingSuffix[] = ".merging";
 constexpr qint64 kMergeReadSize = 4096;
+// The most one kernel copy of the merge moves at once.
+constexpr std::size_t kMergeCopySize = std::size_t(1) << 30;
 
 // The body's keys and fixed values.
 constexpr char kUserIdKey[] = "userId";
@@ -72,6 +77,40 @@ bool replaceFile(const QString& from, const QString& to) {
     std::filesystem::rename(std::filesystem::path(from.toStdString()),
                             std::filesystem::path(to.toStdString()), error);
     return !error;
+}
+
+// Appends the whole of `in` to `out`: copied by the kernel where it can, else read through a
+// buffer. False when a read or a write failed.
+bool appendFile(QFile& in, QFile& out) {
+    if (!out.flush()) {
+        return false;
+    }
+    const int from = in.handle();
+    const int to = out.handle();
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kMergeCopySize, 0);
+        if (copied == 0) {
+            return true;
+        }
+        if (copied < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+    }
+    // The file systems cannot copy between them: read and write, from where the copy stopped.
+    if (!in.seek(::lseek(from, 0, SEEK_CUR)) || !out.seek(::lseek(to, 0, SEEK_CUR))) {
+        return false;
+    }
+    QByteArray buffer(kMergeReadSize, Qt::Uninitialized);
+    qint64 read = 0;
+    while ((read = in.read(buffer.data(), buffer.size())) > 0) {
+        if (out.write(buffer.constData(), read) != read) {
+            return false;
+        }
+    }
+    return read == 0;
 }
 
 QString makePath(const QString& directory) {
@@ -417,21 +456,9 @@ bool ZODOdevDownloadTask::_mergeFiles(const QStringList& paths, const QString& d
         return false;
     }
     bool written = true;
-    QByteArray buffer(kMergeReadSize, Qt::Uninitialized);
     for (const QString& path : paths) {
         QFile in(path);
-        if (!in.open(QIODevice::ReadOnly)) {
-            written = false;
-            break;
-        }
-        qint64 read = 0;
-        while ((read = in.read(buffer.data(), buffer.size())) > 0) {
-            if (out.write(buffer.constData(), read) != read) {
-                written = false;
-                break;
-            }
-        }
-        if (read < 0 || !written) {
+        if (!in.open(QIODevice::ReadOnly) || !appendFile(in, out)) {
             written = false;
             break;
         }
