@@ -6,6 +6,10 @@ DownloadError DownloadError::task(int code, const char* text) {
     return {QString::fromLatin1(kTaskErrorDomain), code, QString::fromUtf8(text)};
 }
 
+DownloadError DownloadError::badAnswer() {
+    return task(500, "下载文件请求异常");
+}
+
 DownloadError DownloadError::fromTransport(const platform::TransportError& error) {
     using Kind = platform::TransportError::Kind;
     int code = kURLErrorUnknown;

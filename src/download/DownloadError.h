@@ -26,6 +26,8 @@ struct DownloadError {
 
     // An error of the downloads' own domain.
     static DownloadError task(int code, const char* text);
+    // 500 "下载文件请求异常": the server's answer was not the bytes that were asked for.
+    static DownloadError badAnswer();
     // The URL-loading error of a transport failure (which must be one).
     static DownloadError fromTransport(const platform::TransportError& error);
 

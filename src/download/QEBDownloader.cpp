@@ -40,7 +40,6 @@ constexpr qint64 kReadBufferSize = 256 * 1024;
 
 constexpr int kRequestErrorCode = 500;
 constexpr char kDiskSpaceText[] = "磁盘剩余空间不足";
-constexpr char kBadRequestText[] = "下载文件请求异常";
 constexpr char kCancelledText[] = "已取消";
 
 constexpr qint64 kNanosPerMilli = 1'000'000;
@@ -460,7 +459,7 @@ void QEBDownloader::State::onResponse(Transfer& transfer, QNetworkReply& reply) 
     if (!ZODOdevDownloadRequest::isStatusAcceptedForRequest(status.toInt(), transfer.request) ||
         !ZODOdevDownloadRequest::isContentRangesMatchZODodevDownloadRequest(headersOf(reply),
                                                                             transfer.request)) {
-        error = DownloadError::task(kRequestErrorCode, kBadRequestText);
+        error = DownloadError::badAnswer();
     }
     if (error) {
         transfer.failure = error;

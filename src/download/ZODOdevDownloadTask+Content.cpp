@@ -40,8 +40,6 @@ constexpr char kNoTrialAddressText[] = "获取试读地址失败";
 constexpr char kBadLengthText[] = "文件大小异常";
 constexpr char kSizeMismatchText[] = "文件大小不匹配";
 // The probe's answer is an error page (the range downloader says the same of a part's).
-constexpr char kBadAnswerText[] = "下载文件请求异常";
-constexpr int kBadAnswerCode = 500;
 constexpr int kNoTrialAddressCode = 404;
 
 constexpr char kDocumentAddressFormat[] = "%1/user_document_files/download?qv_user_name=%2"
@@ -238,7 +236,7 @@ qint64 ZODOdevDownloadTask::_requestContentLength(BookModel& book,
     }
     // An error page is no answer about the file.
     if (!ZODOdevDownloadRequest::isStatusAcceptedForRequest(result.response.statusCode, request)) {
-        error = DownloadError::task(kBadAnswerCode, kBadAnswerText);
+        error = DownloadError::badAnswer();
         return 0;
     }
     const QByteArray range = result.response.headers.valueOr(kContentRangeHeader);
