@@ -9,13 +9,14 @@
 #include "src/download/ZODOdevDownloadManager.h"
 #include "src/net/ServerAddresses.h"
 
+#include "bench/process_memory.h"
+#include "bench/server_bench.h"
 #include "platform/net/Reachability.h"
 
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
@@ -30,32 +31,15 @@ constexpr qint64 kBookID = 9901;
 constexpr qint64 kBookSize = 200LL * 1000 * 1000;
 constexpr int kTimeoutMs = 10 * 60 * 1000;
 
-// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when unreadable.
-qint64 statusKb(const QByteArray& name) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(QByteArray(name + ':'))) {
-            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("ZOZURU_HOME", home.path().toUtf8());
-    qputenv("ZOZURU_KEYCHAIN", "file");
+    benchsupport::useHome(home);
     QApplication app(argc, argv);
 
     testsupport::StoreServer server;
-    if (!server.isRunning()) {
-        std::fprintf(stderr, "store server did not start: %s\n", qPrintable(server.startError()));
+    if (!benchsupport::serverStarted(server)) {
         return 1;
     }
     const auto reply = server.hook("POST", QStringLiteral("/content/file"),
@@ -76,7 +60,7 @@ int main(int argc, char** argv) {
     book->setOrderID(QStringLiteral("bench-order"));
     book->setSize(double(kBookSize) / (1 << 20));
     testsupport::processEvents();
-    const qint64 rssBefore = statusKb("VmRSS");
+    const qint64 rssBefore = benchsupport::statusKb("VmRSS");
 
     QElapsedTimer timer;
     timer.start();
@@ -85,7 +69,7 @@ int main(int argc, char** argv) {
         [&] { return ZODOdevDownloadManager::sharedInstance().queue().operationCount() == 0; },
         kTimeoutMs);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    const qint64 grown = statusKb("VmHWM") - rssBefore;
+    const qint64 grown = benchsupport::statusKb("VmHWM") - rssBefore;
     const qint64 bytes = QFileInfo(book->downloadDestPath()).size();
     if (!finished || book->downloadState() != DownloadAssistant::StateFinished ||
         bytes != kBookSize) {

@@ -11,6 +11,7 @@
 
 #include "platform/net/HttpClient.h"
 
+#include "bench/server_bench.h"
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -50,15 +51,12 @@ double perCall(const std::function<void(std::function<void()>)>& call) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("ZOZURU_HOME", home.path().toUtf8());
-    qputenv("ZOZURU_KEYCHAIN", "file");
+    benchsupport::useHome(home);
     QApplication app(argc, argv);
 
     testsupport::StoreServer server;
-    if (!server.isRunning()) {
-        std::fprintf(stderr, "store server did not start: %s\n", qPrintable(server.startError()));
+    if (!benchsupport::serverStarted(server)) {
         return 1;
     }
 

@@ -15,6 +15,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 
+#include "bench/server_bench.h"
 #include "tests/support/StoreServer.h"
 
 #include <QtCore/QElapsedTimer>
@@ -110,15 +111,12 @@ int fetchRequests(const testsupport::StoreServer& server, const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("ZOZURU_HOME", home.path().toUtf8());
-    qputenv("ZOZURU_KEYCHAIN", "file");
+    benchsupport::useHome(home);
     QApplication app(argc, argv);
 
     testsupport::StoreServer server;
-    if (!server.isRunning()) {
-        std::fprintf(stderr, "store server did not start: %s\n", qPrintable(server.startError()));
+    if (!benchsupport::serverStarted(server)) {
         return 1;
     }
     UserPinProvider::install(std::make_shared<BenchReader>());

@@ -14,13 +14,13 @@
 
 #include "pdf/PDFAPI.h"
 
+#include "bench/process_memory.h"
 #include "platform/core/DeviceProfile.h"
 
 #include "tests/support/PdfFixture.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -83,21 +83,6 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// A field of /proc/self/status in kB ("VmHWM", "VmRSS").
-qint64 statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key)) {
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return 0;
 }
 
 // The mean time per page of `mutool draw -s t` on the first `pages` pages, from its total
@@ -189,10 +174,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (page == pages / 2 - 1) {
-            halfPeakKb = statusKb("VmHWM");
+            halfPeakKb = benchsupport::statusKb("VmHWM");
         }
     }
-    const qint64 peakKb = statusKb("VmHWM");
+    const qint64 peakKb = benchsupport::statusKb("VmHWM");
     const double renderMs = std::accumulate(times.begin(), times.end(), 0.0) / pages;
     const double mutoolMs = mutoolPageMs(path, pixels, pages);
     QTextStream(stderr) << "median page: " << QString::number(median(times), 'f', 2)

@@ -42,16 +42,16 @@ RangeAsked readRange(const QByteArray& header, qint64 size, ByteRange& range) {
     if (!trimmed.startsWith("bytes=")) {
         return RangeAsked::None;
     }
-    const QByteArray spec = trimmed.mid(6).trimmed();
-    if (spec.contains(',')) {
+    const QByteArray bounds = trimmed.mid(6).trimmed();
+    if (bounds.contains(',')) {
         return RangeAsked::None;
     }
-    const qsizetype dash = spec.indexOf('-');
+    const qsizetype dash = bounds.indexOf('-');
     if (dash < 0) {
         return RangeAsked::Unsatisfiable;
     }
-    const QByteArray first = spec.left(dash).trimmed();
-    const QByteArray last = spec.mid(dash + 1).trimmed();
+    const QByteArray first = bounds.left(dash).trimmed();
+    const QByteArray last = bounds.mid(dash + 1).trimmed();
     bool firstOk = true;
     bool lastOk = true;
     if (first.isEmpty()) {
