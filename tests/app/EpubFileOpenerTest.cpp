@@ -26,6 +26,10 @@
 
 namespace {
 
+// How long a turn may take in wall time: a large book's first turn waits for its chapter to be
+// laid out, which a machine busy with other tests can slow a great deal.
+constexpr int kTurnWaitMs = 60000;
+
 // An EPUB archive of `chapters` chapters of numbered paragraphs, with a cover picture when
 // asked.
 QString writeBookArchive(const QString& name, int chapters, bool cover = false) {
@@ -84,7 +88,7 @@ bool turnsForward(ReadBookViewController& screen, int count) {
                 testsupport::testClock().advance(100);
                 return moved() && screen.pendingTurn() == 0;
             },
-            20000);
+            kTurnWaitMs);
         if (!moved()) {
             ADD_FAILURE() << "turn " << n << " stays at " << before.first << ":" << before.second;
             return false;
