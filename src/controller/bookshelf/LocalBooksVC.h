@@ -1,0 +1,332 @@
+#pragma once
+// The shelf screen: one collection view showing the current user's store books, imported
+// documents and folders in a grid or a list under the recently-read strip, with the add-book
+// tile at the end of the grid. It opens books into the readers with the cover animation and
+// takes them back, deletes items in edit mode or by a swipe, and follows downloads and
+// unpacking. Hosted by the shelf tab root (BookShelfVC2). Main thread.
+//
+// Its work is split by concern over several sources: LocalBooksVC.cpp (data, collection
+// view, life cycle, menu commands), +OpenBook (taps and the opening gate), +Animation (the
+// cover animation and the hand-over to the readers), +Editing (edit mode, deleting, the
+// recent list), +Download (download and unpacking events).
+
+#include "src/controller/bookshelf/BookShelfCellDelegate.h"
+#include "src/controller/bookshelf/RecentReadingDelegate.h"
+#include "src/controller/bookshelf/read/OpenBookDelegate.h"
+#include "src/download/DownloadMessageHandlerDelegate.h"
+#include "src/net/WithRXRequestViewController.h"
+#include "src/ui/QPZSwipableCollectionViewCell.h"
+
+#include "platform/views/CollectionViewDataSource.h"
+#include "platform/views/FlowLayoutDelegate.h"
+#include "platform/views/Image.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+
+#include <atomic>
+#include <climits>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class BaseReadBookVC;
+class BookModel;
+class BookShelfCoverImgView;
+class BookshelfItem;
+class DownloadMessageHandler;
+class NaviBarItem;
+class PersonBuyedSearchDAO;
+class ReadBookVCContainer;
+class RecentReadingSectionView;
+
+namespace platform {
+class Button;
+class CollectionView;
+class CollectionViewLayout;
+class FlowLayout;
+class ImageView;
+class NavigationController;
+class View;
+struct Notification;
+} // namespace platform
+
+class LocalBooksVC : public WithRXRequestViewController,
+                     public platform::CollectionViewDataSource,
+                     public platform::FlowLayoutDelegate,
+                     public OpenBookDelegate,
+                     public DownloadMessageHandlerDelegate,
+                     public QPZSwipableCollectionViewCellDelegate,
+                     public BookShelfCellDelegate,
+                     public RecentReadingDelegate {
+    Q_OBJECT
+
+public:
+    using Item = std::shared_ptr<BookshelfItem>;
+    using Items = std::vector<Item>;
+    using Book = std::shared_ptr<BookModel>;
+    using Books = std::vector<Book>;
+    using Completion = std::function<void()>;
+
+    // What a lookup answers when nothing matches.
+    static constexpr qint64 kNotFound = LLONG_MAX;
+    // Where the opened book was tapped.
+    enum FromType : qint64 { FromRecent = 0, FromShelf = 1, FromDirectory = 4 };
+    // The cover animation's steps.
+    enum AnimationStep : int {
+        StepIdle = 0,
+        StepPreparing = 1,
+        StepGatheringStart = 2,
+        StepCoverSetUp = 3,
+        StepEnlarging = 4,
+        StepPresented = 5,
+        StepCoverLeaving = 6,
+        StepOpen = 7,
+        StepClosing = 11,
+        StepClosed = 12,
+    };
+
+    explicit LocalBooksVC(QObject* parent = nullptr);
+    ~LocalBooksVC() override;
+
+    // ---- Lookups: the index of the first match, or kNotFound ----
+    static qint64 idxOfEbookWithID(qint64 bookID, const Items& items);
+    static qint64 idxOfDocumentWithID(qint64 documentID, const Items& items);
+    static qint64 idxOfDirectoryWithID(quint64 dirID, const Items& items);
+    static qint64 idxOfShelfDocItemWithDocServerID(qint64 serverID, const Items& items);
+    qint64 idxOfBookOnShelf(const BookModel& book) const;
+    // The index at which an item with order key `seq` goes into `items` (highest key first).
+    static qint64 indexToInsertEbookToShelfInList(const Items& items, double seq);
+
+    // ---- Item lists ----
+    const Items& allItems() const { return allItems_; }
+    const Items& shelfItems() const { return shelfItems_; }
+    const Items& allItemsInList() const { return allItemsInList_; }
+    const Items& recentBooks() const { return recentBooks_; }
+    // What section 1 shows: the top-level items in grid style, else the list.
+    const Items& bookShelfItems() const;
+    Items itemsOnShelf() const { return shelfItems_; }
+    Items itemsOnShelf(bool all) const { return all ? allItems_ : shelfItems_; }
+    const Item& addBookActionItem() const { return addBookActionItem_; }
+
+    // ---- State ----
+    const QString& userPin() const { return userPin_; }
+    bool gridModeSelected() const { return gridModeSelected_; }
+    bool usingGridStyle() const { return isEditing_ || gridModeSelected_; }
+    bool isEditing() const { return isEditing_; }
+    bool isAllSelected() const { return isAllSelected_; }
+    bool hasSetupBooksData() const { return hasSetupBooksData_; }
+    bool isSettingUpBooksData() const { return isSettingUpBooksData_; }
+    bool isOpeningBook() const { return isOpeningBook_; }
+    const Book& bookToOpen() const { return bookToOpen_; }
+    const Book& currentReadingEbook() const { return currentReadingEbook_; }
+    qint64 fromType() const { return fromType_; }
+    void setFromType(qint64 fromType) { fromType_ = fromType; }
+    qint64 idToOpenBookDetailVC() const { return idToOpenBookDetailVC_; }
+    qint64 idNeedAddBookToBook() const { return idNeedAddBookToBook_; }
+    platform::CollectionView* collectionView() const;
+    RecentReadingSectionView* recentSectionView() const;
+    BaseReadBookVC* readVC() const;
+    BookShelfCoverImgView* coverImgView() const;
+    platform::Image recentReadCoverImg() const { return recentReadCoverImg_; }
+    const std::map<quint64, Items>& dirSelectedItems() const { return dirSelectedItems_; }
+    DownloadMessageHandler* downloadMsgHandler() const { return downloadMsgHandler_.get(); }
+    platform::NavigationController* topTabBarNaviVC() const;
+    void setTopTabBarNaviVC(platform::NavigationController* navigation);
+    platform::ViewController* slideParentVC() const { return slideParentVC_; }
+    void setSlideParentVC(platform::ViewController* controller) { slideParentVC_ = controller; }
+
+    // ---- Data (LocalBooksVC.cpp) ----
+    void setupBooksData();
+    void reAssembleListModeData();
+    void loadItemObj(const Item& item);
+    void findLocalDocuments();
+    void addBooksToShelf(const Books& books);
+    void setupRecentReadingBook();
+    void updateCellWithBookID(qint64 bookID, qint64 documentID);
+    void reloadCollectionView();
+    // Cancels the community request and every pending delayed call of the screen.
+    void cancelCurrentRequest();
+    void _setupNavigationItemInEditting();
+    bool canDragBackInThisView() const { return !isEditing_; }
+
+    // ---- Menu commands (LocalBooksVC.cpp) ----
+    void onCoverModePressed();
+    void onNameSortModePressed();
+    void onTimeSortModePressed();
+    void onSearchPressed();
+    void onWiFiUploadPressed();
+    void onPeopleReadingPressed();
+    void onEditPressed();
+    void onEditDonePressed();
+    void onSelectAllPressed(platform::Button* sender = nullptr);
+
+    // ---- Opening (LocalBooksVC+OpenBook.cpp) ----
+    void didSelectBookItem(const Book& book, const platform::IndexPath* indexPath);
+    void didClickShelfCellWithItem(const Item& item) override;
+    void didClickSearchResultItem(const Item& item);
+    void didClickUpdateBtnInShelfCellWithItem(const Item& item) override;
+    void willOpenRecentBookToRead(const Book& book, RecentReadingBookCover* bookCoverView) override;
+    void openBookToReadFromRecent(const Book& book);
+    void openBookDetailWithBookID(qint64 bookID);
+    void closeCurrentReadingWithCompletionBlock(Completion completion);
+    void _openBookToRead(const Book& book);
+    void checkPreviousErrorsInOpenBookProcess(const Book& book, const Completion& continueBlock);
+    void _reallyStartToOpenBook(const Book& book);
+    void deleteCurrentBookFileAndReDownload(const Book& book);
+
+    // ---- Cover animation and hand-over (LocalBooksVC+Animation.cpp) ----
+    void onWillStartToReadEbook();
+    void onFailedToOpenBookToRead();
+    void animationWithOpenBook();
+    void onDidGetOpenBookCoverImg(const platform::Image& image, const QRectF& cellFrame,
+                                  const QRectF& fromCoverFrame);
+    void setupCoverViewWithFrame(const QRectF& frame, const platform::Image& coverImage,
+                                 const platform::Image& innerImage);
+    void enlargeCoverAnimation();
+    void setupReadVC();
+    ReadBookVCContainer* readVCContainer();
+    void closeCurrentBookCover(const platform::Image& image);
+    void onDidShowCoverWhenCloseReading();
+    // OpenBookDelegate.
+    int animationStep() const override { return animationStep_; }
+    void setAnimationStep(int step) override { animationStep_ = step; }
+    platform::ImageView* bookInnerView() const;
+    void setBookInnerView(platform::ImageView* view);
+    void slideCoverToHide() override;
+    void onWillCloseCurrentReading(const Book& book) override;
+
+    // ---- Editing and deleting (LocalBooksVC+Editing.cpp) ----
+    void setIsEditing(bool editing);
+    void refreshBatchDelView();
+    Items getSelectedBookItemsInEditing() const;
+    void onTapDeleteBooksInEdit(platform::Button* sender = nullptr);
+    void qpzSwipableCollectionViewCell(QPZSwipableCollectionViewCell* cell,
+                                       platform::Button* onDeleteButtonTapped) override;
+    void scrollViewWillBeginDragging(platform::ScrollView* scrollView) override;
+    void promptRUSureToDeleteBookItems(const QString& message);
+    void confirmedToDeleteBookItems(const Items& items);
+    void archiveEbook(const Item& item, bool dataOnly);
+    void archiveDocument(const Item& item, bool dataOnly);
+    void archiveShelfItemInThumView(qint64 dirIndex, const Item& item, bool dataOnly);
+    void cancelDownloadAndDeleteLocalDatas(const Book& book);
+    void removeRecentItem(const Item& item);
+    void addRecentItem(const Item& item);
+
+    // ---- Download and unpacking events (LocalBooksVC+Download.cpp) ----
+    void downloadMessageHandlerDownloadStarted(DownloadMessageHandler* handler,
+                                               const QVariantMap& userInfo) override;
+    void downloadMessageHandlerDownloadWating(DownloadMessageHandler* handler,
+                                              const QVariantMap& userInfo) override;
+    void downloadMessageHandlerDownloadProgress(DownloadMessageHandler* handler,
+                                                const QVariantMap& userInfo) override;
+    void downloadMessageHandlerDownloadFinished(DownloadMessageHandler* handler,
+                                                const QVariantMap& userInfo) override;
+    void downloadMessageHandlerDownloadFailed(DownloadMessageHandler* handler,
+                                              const QVariantMap& userInfo) override;
+    void downloadMessageHandlerDownloadPaused(DownloadMessageHandler* handler,
+                                              const QVariantMap& userInfo) override;
+    void unzipEpubsInBackground();
+    void addEbookItemToUnzip(const Item& item);
+    void addDocumentItemToUpzip(const Item& item);
+    void onEpubUnzippedStatusChanged(const platform::Notification& notification);
+    void onEndToUnzipEpub(const platform::Notification& notification);
+
+    // ---- Collection view (LocalBooksVC.cpp; selection in +OpenBook) ----
+    int numberOfSections(platform::CollectionView* collectionView) override;
+    int numberOfItems(platform::CollectionView* collectionView, int section) override;
+    platform::CollectionViewCell* cellForItem(platform::CollectionView* collectionView,
+                                              const platform::IndexPath& indexPath) override;
+    platform::CollectionReusableView*
+    viewForSupplementaryElement(platform::CollectionView* collectionView, const QString& kind,
+                                const platform::IndexPath& indexPath) override;
+    std::optional<QSizeF> sizeForItem(platform::CollectionView* collectionView,
+                                      platform::CollectionViewLayout* layout,
+                                      const platform::IndexPath& indexPath) override;
+    std::optional<platform::EdgeInsets> insetForSection(platform::CollectionView* collectionView,
+                                                        platform::CollectionViewLayout* layout,
+                                                        int section) override;
+    std::optional<qreal> minimumLineSpacingForSection(platform::CollectionView* collectionView,
+                                                      platform::CollectionViewLayout* layout,
+                                                      int section) override;
+    std::optional<qreal> minimumInteritemSpacingForSection(platform::CollectionView* collectionView,
+                                                           platform::CollectionViewLayout* layout,
+                                                           int section) override;
+    std::optional<QSizeF> referenceSizeForHeader(platform::CollectionView* collectionView,
+                                                 platform::CollectionViewLayout* layout,
+                                                 int section) override;
+    std::optional<QSizeF> referenceSizeForFooter(platform::CollectionView* collectionView,
+                                                 platform::CollectionViewLayout* layout,
+                                                 int section) override;
+    bool shouldSelectItem(platform::CollectionView* collectionView,
+                          const platform::IndexPath& indexPath) override;
+    void didSelectItem(platform::CollectionView* collectionView,
+                       const platform::IndexPath& indexPath) override;
+    void didDeselectItem(platform::CollectionView* collectionView,
+                         const platform::IndexPath& indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    // ---- Data state ----
+    Items allItems_;
+    Items shelfItems_;
+    Items allItemsInList_;
+    Items recentBooks_;
+    Item addBookActionItem_;
+    QString userPin_;
+    bool gridModeSelected_ = true;
+    std::atomic<bool> hasSetupBooksData_{false};
+    std::atomic<bool> isSettingUpBooksData_{false};
+    qint64 idToOpenBookDetailVC_ = 0;
+    qint64 idNeedAddBookToBook_ = 0;
+    std::unique_ptr<PersonBuyedSearchDAO> searchDAO_;
+    std::unique_ptr<DownloadMessageHandler> downloadMsgHandler_;
+    QPointer<platform::CollectionView> collectionView_;
+    QPointer<platform::FlowLayout> collectionViewFlowLayout_;
+    QPointer<RecentReadingSectionView> recentSectionView_;
+    QPointer<platform::NavigationController> topTabBarNaviVC_;
+    QPointer<platform::ViewController> slideParentVC_;
+    // LocalBooksVC.cpp's own fields go here.
+
+    // ---- Opening state ----
+    std::atomic<bool> isOpeningBook_{false};
+    Book bookToOpen_;
+    Book currentReadingEbook_;
+    qint64 fromType_ = FromShelf;
+    Completion bookClosedblock_;
+    // LocalBooksVC+OpenBook.cpp's own fields go here.
+
+    // ---- Animation state ----
+    std::atomic<int> animationStep_{StepIdle};
+    QPointer<platform::ImageView> bookInnerView_;
+    QPointer<BookShelfCoverImgView> coverImgView_;
+    platform::Image recentReadCoverImg_;
+    QPointer<BaseReadBookVC> readVC_;
+    QPointer<ReadBookVCContainer> revealSideViewController_;
+    // LocalBooksVC+Animation.cpp's own fields go here.
+
+    // ---- Editing state ----
+    bool isEditing_ = false;
+    bool isAllSelected_ = false;
+    std::map<quint64, Items> dirSelectedItems_;
+    Item panSelectedItem_;
+    Items toDelItems_;
+    QPointer<platform::View> batchDelView_;
+    QPointer<platform::Button> batchDelBtn_;
+    QPointer<platform::Button> batchMoveBtn_;
+    QPointer<platform::Button> batchShareBtn_;
+    QPointer<NaviBarItem> delItem_;
+    QPointer<NaviBarItem> shareItem_;
+    QPointer<NaviBarItem> moveItem_;
+    QPointer<NaviBarItem> selectAllItem_;
+    // LocalBooksVC+Editing.cpp's own fields go here.
+
+    // ---- Download state ----
+    // LocalBooksVC+Download.cpp's own fields go here.
+};
