@@ -234,6 +234,10 @@ public:
     void onEpubUnzippedStatusChanged(const platform::Notification& notification);
     void onEndToUnzipEpub(const platform::Notification& notification);
 
+    // ---- Books bought today (LocalBooksVC+Store.cpp) ----
+    // "QVUserHasRecentBoughtBooksNotification": puts the announced books on the shelf.
+    void onUserHasRecentBoughtBooks(const platform::Notification& notification);
+
     // ---- Collection view (LocalBooksVC.cpp; selection in +OpenBook) ----
     int numberOfSections(platform::CollectionView* collectionView) override;
     int numberOfItems(platform::CollectionView* collectionView, int section) override;
