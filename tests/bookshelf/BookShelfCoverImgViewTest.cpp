@@ -151,6 +151,15 @@ TEST(BookShelfCoverImgViewTest, TheSameUrlAgainChangesNothingAndNoUrlEmptiesTheV
     EXPECT_TRUE(view.hasLoadedImg());
     EXPECT_EQ(recorder.loaded, 1);
     EXPECT_EQ(recorder.failed, 0);
+
+    // Also after a reuse or over a picture set by hand.
+    view.reuse();
+    view.setImgURL(QUrl());
+    EXPECT_TRUE(view.hasLoadedImg());
+    view.setCustomImage(Image::filled(Qt::white, QSizeF(4, 4)));
+    view.setImgURL(QUrl());
+    EXPECT_TRUE(view.image().isNull());
+    EXPECT_EQ(recorder.loaded, 2) << "only the picture set by hand";
 }
 
 TEST(BookShelfCoverImgViewTest, AnUnreadableFileFailsOnThePlaceholder) {
