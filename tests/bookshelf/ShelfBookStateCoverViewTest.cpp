@@ -10,6 +10,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/Window.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,29 @@ TEST(ShelfBookStateCoverViewTest, PausedShowsTheStartIconAndRunningThePauseIcon)
     overlay.setFileState(ShelfFileStateDownloading);
     EXPECT_FALSE(bar->paused());
     EXPECT_EQ(bar->stateIndicator()->image(), icon("icon_book_download_pause"));
+}
+
+TEST(ShelfBookStateCoverViewTest, TheMaskAndTheBarFollowTheOverlaysSize) {
+    ShelfBookStateCoverView overlay(kCoverFrame);
+    overlay.setFrame(QRectF(0, 0, 150, 200));
+    EXPECT_EQ(overlay.mask()->frame(), QRectF(0.5, 0.5, 149, 199));
+    EXPECT_EQ(overlay.progressView()->frame(), QRectF(0, 180, 150, 20));
+}
+
+TEST(ShelfBookStateCoverViewTest, AnEditionChangeKeepsTheStateInTheNewColours) {
+    ShelfBookStateCoverView overlay(kCoverFrame);
+    overlay.setFileState(ShelfFileStateUpdateAvailable);
+    overlay.setFileState(ShelfFileStateDownloading);
+    EXPECT_EQ(overlay.progressView()->progressLayer()->backgroundColor(), uitest::kPersonalColor);
+    {
+        const uitest::EditionSwitch enterprise;
+        EXPECT_EQ(overlay.progressView()->progressLayer()->backgroundColor(),
+                  uitest::kEnterpriseColor);
+        EXPECT_EQ(overlay.fileState(), 7);
+        EXPECT_EQ(overlay.stateLabel()->text(), QStringLiteral("更新中..."));
+        EXPECT_FALSE(overlay.progressView()->isHidden());
+    }
+    EXPECT_EQ(overlay.progressView()->progressLayer()->backgroundColor(), uitest::kPersonalColor);
 }
 
 } // namespace
