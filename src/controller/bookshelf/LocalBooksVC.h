@@ -178,6 +178,20 @@ public:
     void deleteCurrentBookFileAndReDownload(const Book& book);
 
     // ---- Cover animation and hand-over (LocalBooksVC+Animation.cpp) ----
+    // How long the cover takes to fly open or shut, in seconds.
+    static constexpr double kCoverDurationPhone = 0.5;
+    static constexpr double kCoverDurationPad = 0.8;
+    // Where the cover flies when a book closes into the strip on a tablet (the shelf at the
+    // top): x, the strip's top, and the size.
+    static constexpr qreal kPadStripCoverX = 112;
+    static constexpr qreal kPadStripCoverTop = 92;
+    static constexpr qreal kPadStatusBarHeight = 20;
+    static constexpr qreal kPadStripCoverWidth = 150;
+    static constexpr qreal kPadStripCoverHeight = 200;
+    static constexpr char kPlaceholderCoverName[] = "Placeholder_BookCover_Medium";
+    static constexpr char kCannotOpenBookFormat[] = "无法打开 %@";
+    static constexpr char kOpenBookErrorText[] = "打开书本出错，请重试";
+    static constexpr char kOpenFailedText[] = "打开失败";
     void onWillStartToReadEbook();
     void onFailedToOpenBookToRead();
     void animationWithOpenBook();
@@ -314,6 +328,23 @@ private:
     QPointer<BaseReadBookVC> readVC_;
     QPointer<ReadBookVCContainer> revealSideViewController_;
     // LocalBooksVC+Animation.cpp's own fields go here.
+    // The spinner over the stored page picture while the book loads.
+    QPointer<platform::View> innerPageIndicator_;
+    // The controller whose view holds the flying cover: the tablet root, else the tab bar
+    // controller (the screen itself when it is hosted by neither).
+    platform::ViewController* coverHostController();
+    // The whole page the cover opens to: the application frame on a tablet, the tab bar
+    // controller's view on a phone.
+    QRectF fullCoverFrame();
+    static double coverAnimationDuration();
+    // The index of `book`'s item in `items` (by document or by book id), or kNotFound.
+    static qint64 idxOfBook(const BookModel& book, const Items& items);
+    // The picture of the page the reading screen shows now.
+    platform::Image readerPageImage() const;
+    // Hands the reading screen back: its container gets a plain root and leaves the screen.
+    void releaseReadVC();
+    // Removes the view from the screen for good.
+    static void discardView(platform::View* view);
 
     // ---- Editing state ----
     bool isEditing_ = false;
