@@ -19,6 +19,8 @@
 
 #include "bench/process_memory.h"
 
+#include "src/account/QVUserModel.h"
+#include "src/account/UserManager.h"
 #include "src/controller/bookshelf/LocalBooksVC.h"
 #include "src/data/BookshelfItem.h"
 #include "src/data/KQDatabase.h"
@@ -234,6 +236,9 @@ int measure(const QString& device, bool listMode) {
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     platform::DeviceProfile::setCurrent(device);
     UserPinProvider::install(std::make_shared<Reader>());
+    auto account = std::make_shared<QVUserModel>();
+    account->setUserPin(kPin);
+    UserManager::sharedUserManager().setCurrentLoginUser(account);
     if (listMode) {
         platform::UserDefaults::standard().setObject(QString::fromUtf8(kListModeTitle),
                                                      QString::fromUtf8(kDisplayModeKey));
