@@ -2,6 +2,7 @@
 
 #include "src/account/UserManager.h"
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
+#include "src/controller/bookshelf/BookShelfVC2.h"
 #include "src/data/BookModel.h"
 #include "src/download/DownloadAssistant.h"
 #include "src/download/ZODOdevDownloadManager.h"
@@ -53,4 +54,20 @@ platform::Image AccountShellManagers::cachedBookCover(const QString& key) const 
     const QUrl url = key.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(key) : QUrl(key);
     const QString cacheKey = url.isLocalFile() ? BookShelfCoverImgView::localImageKey(url) : key;
     return BookShelfCoverImgView::bookcoverCache().imageFromDiskCache(cacheKey);
+}
+
+void AccountShellManagers::closeCurrentReadingWithCompletionBlock(
+    platform::ViewController* shelfRoot, Completion completion) {
+    if (auto* shelf = qobject_cast<BookShelfVC2*>(shelfRoot)) {
+        shelf->closeCurrentReadingWithCompletionBlock(std::move(completion));
+        return;
+    }
+    ShellManagers::closeCurrentReadingWithCompletionBlock(shelfRoot, std::move(completion));
+}
+
+void AccountShellManagers::openBookToRead(platform::ViewController* shelfRoot,
+                                          const std::shared_ptr<BookModel>& book) {
+    if (auto* shelf = qobject_cast<BookShelfVC2*>(shelfRoot)) {
+        shelf->openBookToRead(book);
+    }
 }

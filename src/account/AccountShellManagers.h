@@ -25,4 +25,9 @@ public:
     // The shelf's cover cache; `key` may also be a cover file's path or file URL, looked up
     // under that file's cache key.
     platform::Image cachedBookCover(const QString& key) const override;
+    // The shelf root (BookShelfVC2) closes the book being read and opens books for others.
+    void closeCurrentReadingWithCompletionBlock(platform::ViewController* shelfRoot,
+                                                Completion completion) override;
+    void openBookToRead(platform::ViewController* shelfRoot,
+                        const std::shared_ptr<BookModel>& book) override;
 };

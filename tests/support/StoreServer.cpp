@@ -200,6 +200,35 @@ qint64 StoreServer::addBook(const QByteArray& epub) const {
     return reply.ok() ? reply.json.value(QStringLiteral("bookId")).toLongLong() : 0;
 }
 
+qint64 StoreServer::addOrder(const Order& order) const {
+    Fields fields{{QStringLiteral("user_name"), order.userName},
+                  {QStringLiteral("book_id"), QString::number(order.bookId)},
+                  {QStringLiteral("days_ago"), QString::number(order.daysAgo)}};
+    for (const auto& [name, value] :
+         {std::pair{"name", order.name}, std::pair{"author", order.author},
+          std::pair{"sent_nick_name", order.sender}}) {
+        if (!value.isEmpty()) {
+            fields.append({QString::fromLatin1(name), value});
+        }
+    }
+    const HookReply reply = hook("POST", QStringLiteral("/orders/book"), fields);
+    return reply.ok() ? reply.json.value(QStringLiteral("order_id")).toLongLong() : 0;
+}
+
+bool StoreServer::setGiftMessage(const QString& userName, qint64 bookId,
+                                 const std::optional<QString>& message,
+                                 const std::optional<QString>& sender) const {
+    Fields fields{{QStringLiteral("user_name"), userName},
+                  {QStringLiteral("book_id"), QString::number(bookId)}};
+    if (message) {
+        fields.append({QStringLiteral("send_msg"), *message});
+    }
+    if (sender) {
+        fields.append({QStringLiteral("send_nick_name"), *sender});
+    }
+    return hook("POST", QStringLiteral("/gifts/message"), fields).ok();
+}
+
 namespace {
 
 StoreServer::ContentFile contentFileOf(const StoreServer::HookReply& reply) {

@@ -80,6 +80,25 @@ public:
     // Adds an EPUB to the catalogue; answers its book id, or 0.
     qint64 addBook(const QByteArray& epub) const;
 
+    // An order of a book by a reader, `daysAgo` days ago ("todayBuyedEbookOrderList" lists
+    // today's); `name` and `author` name a product the catalogue lacks, `sender` makes it a
+    // gift from that reader.
+    struct Order {
+        QString userName;
+        qint64 bookId = 0;
+        QString name;
+        QString author;
+        QString sender;
+        int daysAgo = 0;
+    };
+    // Answers the order id, or 0.
+    qint64 addOrder(const Order& order) const;
+    // What "getReceiveInfo" answers for that reader's book; a field without a value is left
+    // out of the reply.
+    bool setGiftMessage(const QString& userName, qint64 bookId,
+                        const std::optional<QString>& message,
+                        const std::optional<QString>& sender) const;
+
     // A generated book or document file of the file routes (tools/store-server/README.md,
     // "File routes"): its key ("book/7"), size, seed and validators.
     struct ContentFile {

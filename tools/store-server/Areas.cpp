@@ -34,6 +34,7 @@ void registerAreas(ApiRegistry& registry) {
     registerContentDownloadApi(registry);
     registerContentHooks(registry);
     registerFontStorageApi(registry);
+    registerShelfSyncApi(registry);
 }
 
 } // namespace storeserver

@@ -37,6 +37,7 @@ void registerBoughtSearchApi(ApiRegistry& registry);
 void registerContentDownloadApi(ApiRegistry& registry);
 void registerContentHooks(ApiRegistry& registry);
 void registerFontStorageApi(ApiRegistry& registry);
+void registerShelfSyncApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

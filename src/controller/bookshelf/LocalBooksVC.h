@@ -49,6 +49,7 @@ class CollectionViewLayout;
 class FlowLayout;
 class ImageView;
 class NavigationController;
+class TabBarController;
 class View;
 struct Notification;
 } // namespace platform
@@ -151,6 +152,13 @@ public:
     void cancelCurrentRequest();
     void _setupNavigationItemInEditting();
     bool canDragBackInThisView() const { return !isEditing_; }
+    // "Did rename shelf directory name notification": the folder's cell shows its new name.
+    void onDidRenameDirName(const platform::Notification& notification);
+    // Documents arrived from other apps: they go on the shelf.
+    void onShouldForceFreshLoalDocs(const platform::Notification& notification);
+    static constexpr char kForceFreshLocalDocsNotification[] =
+        "REVevav force refresh local documents notification";
+    static constexpr char kBlankCellIdentifier[] = "blank_cell";
 
     // ---- Menu commands (LocalBooksVC.cpp) ----
     void onCoverModePressed();
@@ -178,6 +186,20 @@ public:
     void deleteCurrentBookFileAndReDownload(const Book& book);
 
     // ---- Cover animation and hand-over (LocalBooksVC+Animation.cpp) ----
+    // How long the cover takes to fly open or shut, in seconds.
+    static constexpr double kCoverDurationPhone = 0.5;
+    static constexpr double kCoverDurationPad = 0.8;
+    // Where the cover flies when a book closes into the strip on a tablet (the shelf at the
+    // top): x, the strip's top, and the size.
+    static constexpr qreal kPadStripCoverX = 112;
+    static constexpr qreal kPadStripCoverTop = 92;
+    static constexpr qreal kPadStatusBarHeight = 20;
+    static constexpr qreal kPadStripCoverWidth = 150;
+    static constexpr qreal kPadStripCoverHeight = 200;
+    static constexpr char kPlaceholderCoverName[] = "Placeholder_BookCover_Medium";
+    static constexpr char kCannotOpenBookFormat[] = "无法打开 %@";
+    static constexpr char kOpenBookErrorText[] = "打开书本出错，请重试";
+    static constexpr char kOpenFailedText[] = "打开失败";
     void onWillStartToReadEbook();
     void onFailedToOpenBookToRead();
     void animationWithOpenBook();
@@ -199,6 +221,10 @@ public:
     void onWillCloseCurrentReading(const Book& book) override;
 
     // ---- Editing and deleting (LocalBooksVC+Editing.cpp) ----
+    // Posted after every confirmed delete; the object is the deleted entries, as
+    // std::shared_ptr<LocalBooksVC::Items>; no user info.
+    static constexpr char kDidDeleteFromBookShelfNotification[] =
+        "REVevav has delete from book shelf notification";
     void setIsEditing(bool editing);
     void refreshBatchDelView();
     Items getSelectedBookItemsInEditing() const;
@@ -297,6 +323,16 @@ private:
     QPointer<platform::NavigationController> topTabBarNaviVC_;
     QPointer<platform::ViewController> slideParentVC_;
     // LocalBooksVC.cpp's own fields go here.
+    // Registers the documents directory's new files of `userPin` (any thread) and hands them
+    // to the screen's addBooksToShelf on the main queue while the screen lives.
+    static void findLocalDocumentsOfUser(QPointer<LocalBooksVC> screen, const QString& userPin);
+    // Fills the items' books, documents and folders on a background queue; the main queue
+    // sets each item's content, so the items the screen shows are never written elsewhere.
+    void fetchDetailsInBackground();
+    // Redraws the shelf from the lists as they are.
+    void reloadShelfView();
+    // The geometry of section 1 in the list display.
+    bool showsEmptyFooter() const;
 
     // ---- Opening state ----
     std::atomic<bool> isOpeningBook_{false};
@@ -305,6 +341,8 @@ private:
     qint64 fromType_ = FromShelf;
     Completion bookClosedblock_;
     // LocalBooksVC+OpenBook.cpp's own fields go here.
+    // The delayed part of a tap on the shelf: opens, downloads or selects the item.
+    void selectItemAfterTap(const platform::IndexPath& indexPath);
 
     // ---- Animation state ----
     std::atomic<int> animationStep_{StepIdle};
@@ -314,6 +352,23 @@ private:
     QPointer<BaseReadBookVC> readVC_;
     QPointer<ReadBookVCContainer> revealSideViewController_;
     // LocalBooksVC+Animation.cpp's own fields go here.
+    // The spinner over the stored page picture while the book loads.
+    QPointer<platform::View> innerPageIndicator_;
+    // The controller whose view holds the flying cover: the tablet root, else the tab bar
+    // controller (the screen itself when it is hosted by neither).
+    platform::ViewController* coverHostController();
+    // The whole page the cover opens to: the application frame on a tablet, the tab bar
+    // controller's view on a phone.
+    QRectF fullCoverFrame();
+    static double coverAnimationDuration();
+    // The index of `book`'s item in `items` (by document or by book id), or kNotFound.
+    static qint64 idxOfBook(const BookModel& book, const Items& items);
+    // The picture of the page the reading screen shows now.
+    platform::Image readerPageImage() const;
+    // Hands the reading screen back: its container gets a plain root and leaves the screen.
+    void releaseReadVC();
+    // Removes the view from the screen for good.
+    static void discardView(platform::View* view);
 
     // ---- Editing state ----
     bool isEditing_ = false;
@@ -330,7 +385,34 @@ private:
     QPointer<NaviBarItem> moveItem_;
     QPointer<NaviBarItem> selectAllItem_;
     // LocalBooksVC+Editing.cpp's own fields go here.
+    // A long press on a folder selects everything in it as edit mode starts.
+    void selectPanSelectedDirectory();
+    // The tab container of the shelf (the main tab bar when the screen has none), which holds
+    // the phone's batch bar.
+    platform::ViewController* tabContainer() const;
+    platform::TabBarController* shelfTabBarController() const;
+    void buildBatchDelView(platform::View* holder);
+    // Selected rows plus the entries selected inside folders.
+    qint64 selectedCountInEditing() const;
+    // The deferred part of confirmedToDeleteBookItems.
+    void deleteBookItemsNow(const Items& items);
+    void archiveItems(const Items& items, bool dataOnly);
+    // The first step of deleting an entry: its book (loaded when missing) with its download
+    // stopped and its downloaded data removed.
+    Book stopDownloadOfItemToArchive(const Item& item);
+    void takeItemOutOfDirectory(const Item& item, bool dataOnly);
+    // Takes the entry out of every list and, unless data-only, its cell (at `shownIndex` of
+    // the shown list) out of the view.
+    void removeItemFromShelf(const Item& item, qint64 shownIndex, bool dataOnly);
+    // Deletes one cell of section 1; a refused update is remembered for the repair.
+    void deleteShelfCell(qint64 index);
+    // The collection view refused a cell update during the current delete.
+    bool cellUpdateFailed_ = false;
+    // The list is sorted by the time a book was last opened.
+    static bool isTimeSortSelected();
 
     // ---- Download state ----
     // LocalBooksVC+Download.cpp's own fields go here.
+    // Seconds since 2001-01-01 UTC on the platform clock: the time base of unzippedTime.
+    static double absoluteTimeNow();
 };
