@@ -1,6 +1,7 @@
 #include "src/account/AccountShellManagers.h"
 
 #include "src/account/UserManager.h"
+#include "src/controller/bookshelf/BookShelfCoverImgView.h"
 #include "src/data/BookModel.h"
 #include "src/download/DownloadAssistant.h"
 #include "src/download/ZODOdevDownloadManager.h"
@@ -41,4 +42,15 @@ void AccountShellManagers::deleteUnusedBookDownloadsState() {
 
 void AccountShellManagers::cancelAllDownloadTasks() {
     ZODOdevDownloadManager::sharedInstance().cancelAllDownloadTasks();
+}
+
+platform::Image AccountShellManagers::cachedBookCover(const QString& key) const {
+    if (key.isEmpty()) {
+        return {};
+    }
+    // The reader asks with a cover's URL and the end-of-book page with a file path; a local
+    // file is cached under its own key.
+    const QUrl url = key.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(key) : QUrl(key);
+    const QString cacheKey = url.isLocalFile() ? BookShelfCoverImgView::localImageKey(url) : key;
+    return BookShelfCoverImgView::bookcoverCache().imageFromDiskCache(cacheKey);
 }

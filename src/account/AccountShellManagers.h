@@ -22,4 +22,7 @@ public:
     void deleteUnusedBookDownloadsState() override;
     // Stops every queued and running download.
     void cancelAllDownloadTasks() override;
+    // The shelf's cover cache; `key` may also be a cover file's path or file URL, looked up
+    // under that file's cache key.
+    platform::Image cachedBookCover(const QString& key) const override;
 };
