@@ -5,6 +5,7 @@
 #include "controller/bookshelf/RecentScrollPageView.h"
 #include "platform/components/ImageBlur.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
@@ -16,8 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QThread>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -59,11 +65,35 @@ platform::Image blurred(const platform::Image& cover) {
     return platform::ImageBlur::blurred(cover, {16, 2, QColor(255, 255, 255, 90)});
 }
 
-bool showsBackground(const RecentScrollPageView& strip, const platform::Image& expected) {
-    return testsupport::waitUntil([&] { return strip.backgroundImageV()->image() == expected; });
+// Waits until every blur queued so far on the default global queue has ended and handed its
+// picture to the main thread: one task per pool thread, each holding its thread until all of
+// them run at once, so that no earlier task can still be running.
+void drainBlurs() {
+    const int threads = std::max(2, QThread::idealThreadCount());
+    auto arrived = std::make_shared<std::atomic<int>>(0);
+    auto left = std::make_shared<std::atomic<int>>(threads);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int i = 0; i < threads; ++i) {
+        platform::DispatchQueue::global()->async([arrived, left, threads, deadline] {
+            ++*arrived;
+            while (arrived->load() < threads && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::yield();
+            }
+            --*left;
+        });
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return left->load() == 0; }, 10000));
+    testsupport::processEvents();
+    testsupport::processEvents();
 }
 
-TEST(RecentReadingSectionViewTest, SizesAndFramesPerDevice) {
+// Ends every case with no blur running, so none outlives the program's last case.
+class RecentReadingSectionViewTest : public testing::Test {
+protected:
+    void TearDown() override { drainBlurs(); }
+};
+
+TEST_F(RecentReadingSectionViewTest, SizesAndFramesPerDevice) {
     struct Case {
         const char* device;
         qreal width;
@@ -109,7 +139,7 @@ TEST(RecentReadingSectionViewTest, SizesAndFramesPerDevice) {
     }
 }
 
-TEST(RecentReadingSectionViewTest, NoRecentBookShowsThePrompt) {
+TEST_F(RecentReadingSectionViewTest, NoRecentBookShowsThePrompt) {
     RecentReadingSectionView section(QRectF(0, 0, 375, 168));
     EXPECT_TRUE(section.promptLb()->isHidden());
     section.reloadData(entries(2));
@@ -128,7 +158,7 @@ TEST(RecentReadingSectionViewTest, NoRecentBookShowsThePrompt) {
     EXPECT_TRUE(strip.backgroundImageV()->isHidden());
 }
 
-TEST(RecentReadingSectionViewTest, PagesAndDotsByCount) {
+TEST_F(RecentReadingSectionViewTest, PagesAndDotsByCount) {
     struct Case {
         const char* device;
         qreal width;
@@ -174,7 +204,7 @@ TEST(RecentReadingSectionViewTest, PagesAndDotsByCount) {
     }
 }
 
-TEST(RecentReadingSectionViewTest, CurrentDotFollowsTheEdition) {
+TEST_F(RecentReadingSectionViewTest, CurrentDotFollowsTheEdition) {
     RecentReadingSectionView section(QRectF(0, 0, 375, 168));
     section.reloadData(entries(3));
     const platform::PageControl& dots = *section.scrollPageView()->pageController();
@@ -182,20 +212,18 @@ TEST(RecentReadingSectionViewTest, CurrentDotFollowsTheEdition) {
     EXPECT_EQ(dots.currentPageIndicatorTintColor(), uitest::kEnterpriseColor);
 }
 
-TEST(RecentReadingSectionViewTest, ScrollingToThirdPageBlursItsCoverAndRefreshesIt) {
+TEST_F(RecentReadingSectionViewTest, ScrollingToThirdPageBlursItsCoverAndRefreshesIt) {
     RecentReadingSectionView section(QRectF(0, 0, 375, 168));
     const Items items = entries(5);
     section.reloadData(items);
     RecentScrollPageView& strip = *section.scrollPageView();
-    // A cover view that tells its page of a shown picture has started the first page's blur.
-    if (page(strip, 0)->coverView()->borderWidth() > 0) {
-        ASSERT_TRUE(showsBackground(strip, blurred(page(strip, 0)->coverView()->image())));
-    }
+    drainBlurs();
     items[2]->book()->progress()->setPercentInBook(0.5f);
     strip.scrollView()->setContentOffset(QPointF(2 * 375, 0));
     EXPECT_EQ(strip.pageController()->currentPage(), 2);
     EXPECT_EQ(page(strip, 2)->detailALb()->text(), QStringLiteral("已读到 50.0%,笔记 0 条"));
-    EXPECT_TRUE(showsBackground(strip, blurred(page(strip, 2)->coverView()->image())));
+    drainBlurs();
+    EXPECT_EQ(strip.backgroundImageV()->image(), blurred(page(strip, 2)->coverView()->image()));
     // Half-way between two pages counts as the nearer one.
     strip.scrollView()->setContentOffset(QPointF(3 * 375 - 188, 0));
     EXPECT_EQ(strip.pageController()->currentPage(), 2);
@@ -203,25 +231,24 @@ TEST(RecentReadingSectionViewTest, ScrollingToThirdPageBlursItsCoverAndRefreshes
     EXPECT_EQ(strip.pageController()->currentPage(), 3);
 }
 
-TEST(RecentReadingSectionViewTest, CoverOfTheCurrentPageSetsTheBackground) {
+TEST_F(RecentReadingSectionViewTest, CoverOfTheCurrentPageSetsTheBackground) {
     RecentReadingSectionView section(QRectF(0, 0, 375, 168));
     section.reloadData(entries(2));
     RecentScrollPageView& strip = *section.scrollPageView();
-    if (page(strip, 0)->coverView()->borderWidth() > 0) {
-        ASSERT_TRUE(showsBackground(strip, blurred(page(strip, 0)->coverView()->image())));
-    }
+    drainBlurs();
     QImage pixels(QSize(20, 30), QImage::Format_ARGB32_Premultiplied);
     pixels.fill(Qt::red);
     const platform::Image picture(pixels);
     page(strip, 0)->coverView()->setImage(picture);
     page(strip, 0)->onFailedLoadCover(page(strip, 0)->coverView());
-    EXPECT_TRUE(showsBackground(strip, blurred(picture)));
+    drainBlurs();
+    EXPECT_EQ(strip.backgroundImageV()->image(), blurred(picture));
     // No picture: the background stays.
     strip.setBackgroundImage(platform::Image());
     EXPECT_EQ(strip.backgroundImageV()->image(), blurred(picture));
 }
 
-TEST(RecentReadingSectionViewTest, SameEntriesKeepTheirPagesAndRefillTheFirst) {
+TEST_F(RecentReadingSectionViewTest, SameEntriesKeepTheirPagesAndRefillTheFirst) {
     RecentReadingSectionView section(QRectF(0, 0, 375, 168));
     const Items items = entries(3);
     section.reloadData(items);
@@ -252,7 +279,7 @@ TEST(RecentReadingSectionViewTest, SameEntriesKeepTheirPagesAndRefillTheFirst) {
     }
 }
 
-TEST(RecentReadingSectionViewTest, ShorterListDropsThePagesOfTheEntriesThatLeft) {
+TEST_F(RecentReadingSectionViewTest, ShorterListDropsThePagesOfTheEntriesThatLeft) {
     RecentReadingSectionView section(QRectF(0, 0, 375, 168));
     const Items items = entries(3);
     section.reloadData(items);
@@ -264,13 +291,13 @@ TEST(RecentReadingSectionViewTest, ShorterListDropsThePagesOfTheEntriesThatLeft)
     EXPECT_EQ(strip.scrollView()->contentSize().width(), 2 * 375);
 }
 
-TEST(RecentReadingSectionViewTest, EmptyListAfterAFullOneClearsTheStrip) {
+TEST_F(RecentReadingSectionViewTest, EmptyListAfterAFullOneClearsTheStrip) {
     RecentReadingSectionView section(QRectF(0, 0, 375, 168));
     section.reloadData(entries(5));
     RecentScrollPageView& strip = *section.scrollPageView();
     strip.setBackgroundImage(page(strip, 1)->coverView()->image());
-    ASSERT_TRUE(
-        testsupport::waitUntil([&] { return !strip.backgroundImageV()->image().isNull(); }));
+    drainBlurs();
+    ASSERT_FALSE(strip.backgroundImageV()->image().isNull());
     const QPointer<RecentReadingBookCover> first = page(strip, 0);
     section.reloadData({});
     EXPECT_TRUE(pagesShown(strip).empty());
@@ -282,7 +309,7 @@ TEST(RecentReadingSectionViewTest, EmptyListAfterAFullOneClearsTheStrip) {
     EXPECT_TRUE(first.isNull());
 }
 
-TEST(RecentReadingSectionViewTest, TapOpensThePagesBookThroughTheSection) {
+TEST_F(RecentReadingSectionViewTest, TapOpensThePagesBookThroughTheSection) {
     std::unique_ptr<platform::Window> window = uitest::keyWindow();
     auto* section = new RecentReadingSectionView(QRectF(0, 100, 375, 168));
     window->addSubview(section);
@@ -307,7 +334,7 @@ TEST(RecentReadingSectionViewTest, TapOpensThePagesBookThroughTheSection) {
     EXPECT_EQ(shelf.opened.size(), 2u);
 }
 
-TEST(RecentReadingSectionViewTest, IndexOfAnEntryByTypeAndId) {
+TEST_F(RecentReadingSectionViewTest, IndexOfAnEntryByTypeAndId) {
     RecentReadingSectionView section(QRectF(0, 0, 375, 168));
     const auto doc =
         recentbooks::entry(recentbooks::documentBook(102, QStringLiteral("a.pdf"), QString()));
