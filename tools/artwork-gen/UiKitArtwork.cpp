@@ -189,6 +189,15 @@ const Registrar vipBadgeEnterprise(QStringLiteral("ToB_Badge_CoverLabel_VIP"), {
                                    [](QPainter& p, const QSizeF& s) {
                                        drawCornerRibbon(p, s, kBlue, QStringLiteral("VIP"));
                                    });
+const Registrar trialBadge(QStringLiteral("Badge_CoverLabel_Trial"), {36, 36},
+                           [](QPainter& p, const QSizeF& s) {
+                               drawCornerRibbon(p, s, QColor(76, 175, 80), QStringLiteral("试读"));
+                           });
+const Registrar borrowBadge(QStringLiteral("Badge_CoverLabel_Borrow"), {36, 36},
+                            [](QPainter& p, const QSizeF& s) {
+                                drawCornerRibbon(p, s, QColor(155, 89, 182),
+                                                 QStringLiteral("借阅"));
+                            });
 const Registrar fullStar(QStringLiteral("icon_rate_hl"), {14, 14},
                          [](QPainter& p, const QSizeF& s) { drawStar(p, s, kRed); });
 const Registrar emptyStar(QStringLiteral("icon_rate_nl"), {14, 14},
