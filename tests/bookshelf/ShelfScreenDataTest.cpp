@@ -109,6 +109,7 @@ TEST_F(ShelfScreenDataTest, TheLoadRepairsFirstThenSplitsShelfListAndStrip) {
     ASSERT_TRUE(datatest::exec(
         QStringLiteral("INSERT INTO bookshelf (seq,item_type,item_id,user_pin) VALUES (?,0,999,?)"),
         {1e12, QString::fromLatin1(kReader)}));
+    testsupport::testClock().advance(1000);
     BookshelfDirItem dir;
     dir.setDirName(QStringLiteral("Folder"));
     RXDBManager::sharedInstance().saveDirectoryToDB(dir, QString::fromLatin1(kReader));

@@ -541,8 +541,6 @@ void LocalBooksVC::reloadCollectionView() {
     const QRectF bounds = view()->bounds();
     auto* shelf =
         new platform::CollectionView(QRectF(0, 0, bounds.width(), bounds.height()), layout);
-    shelf->setDelegate(this);
-    shelf->setDataSource(this);
     shelf->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     shelf->setBackgroundColor(Qt::transparent);
     shelf->registerCellClass<BookAtShelfGridCell>(BookAtShelfGridCell::cellIndentifier());
@@ -555,6 +553,9 @@ void LocalBooksVC::reloadCollectionView() {
         QString::fromLatin1(platform::FlowLayout::kElementKindSectionFooter),
         QString::fromLatin1(BookShelfEmptyStateSectionView::kReuseIdentifier),
         [] { return new BookShelfEmptyStateSectionView(); });
+    // The views are registered before the collection asks for any.
+    shelf->setDelegate(this);
+    shelf->setDataSource(this);
     collectionView_ = shelf;
     view()->addSubview(shelf);
 }
