@@ -49,7 +49,6 @@ constexpr qint64 kAfterLoadDelayMs = 250;
 constexpr qint64 kLoadDelayMs = 100;
 
 constexpr char kSetupBooksDataCall[] = "setupBooksData";
-constexpr char kUserHasRecentBoughtBooksNotification[] = "QVUserHasRecentBoughtBooksNotification";
 constexpr char kCurrentReadingEbookID[] = "ebookID";
 constexpr char kCurrentReadingDocID[] = "docID";
 constexpr char kRenamedDirID[] = "dirID";
@@ -846,7 +845,8 @@ void LocalBooksVC::viewDidLoad() {
     observe(RXDBManager::kDidRenameShelfDirectoryNameNotification,
             &LocalBooksVC::onDidRenameDirName);
     observe(kForceFreshLocalDocsNotification, &LocalBooksVC::onShouldForceFreshLoalDocs);
-    observe(kUserHasRecentBoughtBooksNotification, &LocalBooksVC::onUserHasRecentBoughtBooks);
+    observe(BookshelfSyncManager::kUserHasRecentBoughtBooksNotification,
+            &LocalBooksVC::onUserHasRecentBoughtBooks);
 }
 
 void LocalBooksVC::viewDidAppear(bool animated) {
