@@ -3,6 +3,7 @@
 #include "tests/bookshelf/ShelfCellFixtures.h"
 
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
+#include "src/controller/bookshelf/CoverThumbGridCell.h"
 #include "src/controller/bookshelf/DirBookCoverThumbView.h"
 #include "src/controller/bookshelf/ShelfBookStateCoverView.h"
 #include "src/controller/bookshelf/ZOZuruDownloadProgressView.h"
@@ -88,6 +89,18 @@ TEST(BookAtShelfGridCellTest, MiscLineShowsPercentOrFresh) {
     }
 }
 
+TEST(BookAtShelfGridCellTest, LongTitleTakesTwoLinesThenTheToken) {
+    for (const char* profile : {"phone", "phone-small", "tablet"}) {
+        const platform::DeviceProfile::Override device(QString::fromLatin1(profile));
+        BookAtShelfGridCell cell;
+        cell.updateView(storeBook(1, BookModel::SourceBought,
+                                  QStringLiteral("一本很长很长的书名会换行的书还有更多的字")));
+        cell.titleLbl()->layoutIfNeeded();
+        EXPECT_EQ(cell.titleLbl()->numberOfVisibleLines(), 2) << profile;
+        EXPECT_TRUE(cell.titleLbl()->visibleText().endsWith(QStringLiteral("…"))) << profile;
+    }
+}
+
 TEST(BookAtShelfGridCellTest, ARereadBookLosesTheDot) {
     const auto item = storeBook(1, BookModel::SourceBought);
     BookAtShelfGridCell cell;
@@ -117,6 +130,15 @@ TEST(BookAtShelfGridCellTest, FolderShowsFourThumbnailsAndItsCount) {
     EXPECT_EQ(flowDelegate->insetForSection(thumbs, layout, 0), platform::EdgeInsets(0, 6, 0, 6));
     EXPECT_TRUE(cell->freshMarkView()->isHidden());
     EXPECT_EQ(cell->coverView()->borderWidth(), 0);
+    // Books without a cover address show their generated covers at the thumbnail's size.
+    cell->layoutIfNeeded();
+    thumbs->layoutIfNeeded();
+    auto* first = dynamic_cast<CoverThumbGridCell*>(thumbs->cellForItem(platform::IndexPath(0, 0)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->coverView()->frame().size(), QSizeF(31, 42));
+    EXPECT_FALSE(first->coverView()->image().isNull());
+    EXPECT_LE(first->coverView()->image().size().width(), 31);
+    EXPECT_EQ(first->coverView()->borderWidth(), 0.5);
 }
 
 TEST(BookAtShelfGridCellTest, StandardPhoneThumbnailsAreSpacedWider) {

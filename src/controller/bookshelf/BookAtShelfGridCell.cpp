@@ -44,8 +44,17 @@ const QColor kFreshMarkColor(0, 153, 255);
 constexpr double kMaskWhite = 0.5;
 constexpr double kMaskAlpha = 0.7;
 constexpr double kTitleGap = 9;
+constexpr double kTitleFitSlack = 1;
 constexpr double kSelectedMarkSide = 24;
 constexpr double kSelectedMarkInset = 28;
+
+// "HelveticaNeue" where the machine has it, else the interface font, whose metrics then hold for
+// Chinese and Latin alike (a fallback face per script would make lines taller than two fit).
+QFont labelFont(double size) {
+    QFont font = platform::systemFont(size);
+    font.setFamilies({QString::fromLatin1(kTitleFontFamily), font.family()});
+    return font;
+}
 
 // The large placeholders fit the standard phone screen and the tablet.
 bool usesAltPlaceholders() {
@@ -111,12 +120,15 @@ BookAtShelfGridCell::BookAtShelfGridCell(const QRectF& frame)
 
     const double labelX = kOriginX + kLbMargin;
     const double labelWidth = bookWidth_ - 2 * kLbMargin;
+    const double titleHeight = 2 * (lineHeight + 2);
+    // The label is a point taller than its two lines, so the interface font's fractional
+    // line height never pushes the second line out; the misc line keeps its place.
     std::unique_ptr<platform::RichTextLabel> title =
         RichTextLabelHelper::initWithFrameNumberOfLines(
-            QRectF(labelX, coverFrame.bottom() + kTitleGap, labelWidth, 2 * (lineHeight + 2)), 2);
-    RichTextLabelHelper::setFontAndLineHeight(
-        *title, platform::fontWithSize(QFont(QString::fromLatin1(kTitleFontFamily)), fontSize),
-        lineHeight + 2);
+            QRectF(labelX, coverFrame.bottom() + kTitleGap, labelWidth,
+                   titleHeight + kTitleFitSlack),
+            2);
+    RichTextLabelHelper::setFontAndLineHeight(*title, labelFont(fontSize), lineHeight + 2);
     title->setLineBreakMode(platform::LineBreakMode::TruncateTail);
     title->setTruncationTokenString(
         QString::fromUtf8(platform::RichTextLabel::kDefaultTruncationToken));
@@ -125,8 +137,9 @@ BookAtShelfGridCell::BookAtShelfGridCell(const QRectF& frame)
     content->addSubview(title.release());
 
     auto* misc = new platform::Label(
-        QRectF(labelX, titleLbl_->frame().bottom() - kLbMargin, labelWidth, lineHeight + 2));
-    misc->setFont(platform::fontWithSize(QFont(QString::fromLatin1(kTitleFontFamily)), fontSize));
+        QRectF(labelX, coverFrame.bottom() + kTitleGap + titleHeight - kLbMargin, labelWidth,
+               lineHeight + 2));
+    misc->setFont(labelFont(fontSize));
     misc->setBackgroundColor(Qt::transparent);
     misc->setTextColor(kMiscColor);
     content->addSubview(misc);

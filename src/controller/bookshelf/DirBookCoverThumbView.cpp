@@ -84,6 +84,8 @@ DirBookCoverThumbView::cellForItem(platform::CollectionView* collectionView,
                                    const platform::IndexPath& indexPath) {
     auto* cell = static_cast<CoverThumbGridCell*>(
         collectionView->dequeueReusableCell(CoverThumbGridCell::cellIdentifier(), indexPath));
+    // The cover takes the thumbnail's size now, so a generated cover is drawn at it.
+    cell->setBounds(QRectF(QPointF(0, 0), thumbSize()));
     BookShelfCoverImgView* cover = cell->coverView();
     cover->setHidden(false);
     const std::shared_ptr<BookshelfItem>& item = bookItems_.at(indexPath.item());
