@@ -103,7 +103,8 @@ void BookShelfCoverImgView::removeBookCoverCache(const QUrl& url) {
 }
 
 void BookShelfCoverImgView::setImgURL(const QUrl& url) {
-    if (absoluteString(url) == absoluteString(imgURL_)) {
+    // No URL is never "the same" as no URL: it always empties the view and marks it loaded.
+    if (!url.isEmpty() && absoluteString(url) == absoluteString(imgURL_)) {
         return;
     }
     imgURL_ = url;

@@ -6,18 +6,14 @@
 // cell below. Main thread.
 
 #include "src/controller/bookshelf/ShelfFileState.h"
+#include "src/controller/bookshelf/ZOZuruDownloadProgressView.h"
 
+#include "platform/components/RichTextLabel.h"
+#include "platform/views/Button.h"
 #include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
-
-namespace platform {
-class Button;
-class RichTextLabel;
-} // namespace platform
-
-class ZOZuruDownloadProgressView;
 
 // Set on a stored state of 2 or more when the file being fetched is an update.
 inline constexpr int ShelfFileStateUpdateBit = 1;

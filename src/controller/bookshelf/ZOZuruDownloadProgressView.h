@@ -3,14 +3,11 @@
 // rounded bar in the theme colour filled from the left, and the percentage against the right
 // edge. Main thread.
 
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/View.h"
 
 #include <QtCore/QPointer>
-
-namespace platform {
-class ImageView;
-class Label;
-} // namespace platform
 
 class ZOZuruDownloadProgressView : public platform::View {
     Q_OBJECT
