@@ -5,6 +5,7 @@
 #include "src/app/ShellManagers.h"
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
 #include "src/controller/bookshelf/RecentReadingSectionView.h"
+#include "src/controller/bookshelf/UserDefaults+BookShelfDisplayMode.h"
 #include "src/data/BookModel.h"
 #include "src/data/BookshelfDirItem.h"
 #include "src/data/BookshelfItem.h"
@@ -555,5 +556,6 @@ void LocalBooksVC::addRecentItem(const Item& item) {
 }
 
 bool LocalBooksVC::isTimeSortSelected() {
-    return false;
+    return BookShelfDisplayMode::qv_shelf_selectedMenu() ==
+           QString::fromUtf8(BookShelfDisplayMode::kTimeSortMode);
 }
