@@ -18,6 +18,7 @@
 #include "download/Downloads.h"
 #include "epub/EngineWarmUp.h"
 #include "pdf/PDFDocumentProvider.h"
+#include "pdf/PDFReaderVC.h"
 #include "pdf/PdfFileOpener.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Screen.h"
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
     UserManager::installIntoApp();
     Downloads::installIntoApp();
     PDFDocumentProvider::install();
+    PDFReaderVC::installIntoShelf();
     platform::Application& application = platform::Application::shared();
     application.setDelegate(std::make_shared<AppDelegate>());
 

@@ -1,6 +1,7 @@
 #include "pdf/PDFReaderVC.h"
 
 #include "app/QVGuideViewManager.h"
+#include "controller/bookshelf/read/PDFReaderFactory.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "controller/bookshelf/read/SidePanelReports.h"
 #include "data/BookModel.h"
@@ -439,4 +440,14 @@ void PDFReaderVC::changeVertical(platform::Switch* sender) {
     view()->insertSubview(containerView(), 0);
     setupScrollView();
     showDocumentPage(currentEbook()->progress()->pdfPage());
+}
+
+void PDFReaderVC::installIntoShelf() {
+    class Factory : public PDFReaderFactory {
+    public:
+        BaseReadBookVC* makeReader(const std::shared_ptr<BookModel>& book) override {
+            return new PDFReaderVC(book);
+        }
+    };
+    PDFReaderFactory::install(std::make_unique<Factory>());
 }

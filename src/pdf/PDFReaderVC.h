@@ -49,6 +49,9 @@ public:
     explicit PDFReaderVC(std::shared_ptr<BookModel> ebook = nullptr, QObject* parent = nullptr);
     ~PDFReaderVC() override;
 
+    // Makes this the screen the shelf opens PDF books in.
+    static void installIntoShelf();
+
     // ---- Shared by the page engine and the tools ----
 
     // The document.
@@ -80,14 +83,14 @@ public:
     // ---- The shelf's side ----
     // The shelf (held weakly); it must be a QObject as well.
     OpenBookDelegate* delegate() const override;
-    void setDelegate(OpenBookDelegate* delegate);
+    void setDelegate(OpenBookDelegate* delegate) override;
     // Makes the document (not opened yet) and counts the book as loaded at once, so that the
     // shelf goes on to startToRender.
     void startToLoad() override;
     // The font check, the font panel when fonts are missing, then loadPDFEbook.
     void startToRender() override;
     // A 2-point square of the view's background colour, for the shelf's closing picture.
-    platform::Image screenshotImg();
+    platform::Image screenshotImg() override;
     void backToShelf() override;
 
     // ---- Opening ----

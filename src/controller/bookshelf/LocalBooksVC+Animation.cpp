@@ -13,6 +13,7 @@
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
 #include "src/controller/bookshelf/RecentReadingSectionView.h"
 #include "src/controller/bookshelf/read/BaseReadBookVC.h"
+#include "src/controller/bookshelf/read/PDFReaderFactory.h"
 #include "src/controller/bookshelf/read/ReadBookVCContainer.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
@@ -22,7 +23,6 @@
 #include "src/data/EBookReadProgress.h"
 #include "src/data/RXDBManager.h"
 #include "src/download/EpubUnZipperManager.h"
-#include "src/pdf/PDFReaderVC.h"
 #include "src/ui/Screenshot.h"
 #include "src/util/PrintfFormat.h"
 
@@ -235,6 +235,11 @@ void LocalBooksVC::animationWithOpenBook() {
 void LocalBooksVC::onDidGetOpenBookCoverImg(const platform::Image& image, const QRectF& cellFrame,
                                             const QRectF& fromCoverFrame) {
     setupReadVC();
+    if (!readVC_) {
+        // No reading screen for this kind of book in this build.
+        onFailedToOpenBookToRead();
+        return;
+    }
     currentReadingEbook_ = bookToOpen_;
     platform::Image inner;
     if (currentReadingEbook_) {
@@ -327,14 +332,15 @@ void LocalBooksVC::setupReadVC() {
     }
     BaseReadBookVC* reader = nullptr;
     if (bookToOpen_->bookFormat() == BookModel::FormatPDF) {
-        auto* pdf = new PDFReaderVC(bookToOpen_);
-        pdf->setDelegate(this);
-        reader = pdf;
+        PDFReaderFactory* factory = PDFReaderFactory::installed();
+        reader = factory ? factory->makeReader(bookToOpen_) : nullptr;
     } else {
-        ReadBookViewController* epub = ReadBookViewController::initWithEbook(bookToOpen_).release();
-        epub->setDelegate(this);
-        reader = epub;
+        reader = ReadBookViewController::initWithEbook(bookToOpen_).release();
     }
+    if (!reader) {
+        return;
+    }
+    reader->setDelegate(this);
     readVC_ = reader;
     ReadBookVCContainer* container = readVCContainer();
     container->setRootViewController(reader);
@@ -706,13 +712,7 @@ qint64 LocalBooksVC::idxOfBook(const BookModel& book, const Items& items) {
 }
 
 platform::Image LocalBooksVC::readerPageImage() const {
-    if (auto* pdf = qobject_cast<PDFReaderVC*>(readVC_.data())) {
-        return pdf->screenshotImg();
-    }
-    if (readVC_ && readVC_->isViewLoaded()) {
-        return Screenshot::screenshot(*readVC_->view());
-    }
-    return {};
+    return readVC_ ? readVC_->screenshotImg() : platform::Image();
 }
 
 void LocalBooksVC::releaseReadVC() {
@@ -721,11 +721,7 @@ void LocalBooksVC::releaseReadVC() {
         return;
     }
     // The closing has been handled: the screen going away must not report another one.
-    if (auto* pdf = qobject_cast<PDFReaderVC*>(reader)) {
-        pdf->setDelegate(nullptr);
-    } else if (auto* epub = qobject_cast<ReadBookViewController*>(reader)) {
-        epub->setDelegate(nullptr);
-    }
+    reader->setDelegate(nullptr);
     if (ReadBookVCContainer* container = revealSideViewController_) {
         container->setRootViewController(new platform::ViewController(container));
         if (container->isViewLoaded() && container->view()->superview()) {

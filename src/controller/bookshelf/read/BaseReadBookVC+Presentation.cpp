@@ -7,6 +7,7 @@
 #include "platform/views/Application.h"
 #include "platform/views/View.h"
 #include "ui/RXLayout.h"
+#include "ui/Screenshot.h"
 #include "ui/ZMActionSheet.h"
 #include "ui/ZMActionSheetSection.h"
 #include "ui/ZMActionSheetTriangle.h"
@@ -107,4 +108,11 @@ void BaseReadBookVC::popoverControllerDidDismissPopover(platform::PopoverPresent
         popover->setDelegate(nullptr);
         currPopover_ = nullptr;
     }
+}
+
+platform::Image BaseReadBookVC::screenshotImg() {
+    if (!isViewLoaded()) {
+        return {};
+    }
+    return Screenshot::screenshot(*view());
 }

@@ -86,6 +86,11 @@ public:
     // ---- The shelf's interface ----
     // The shelf (held weakly); none here.
     virtual OpenBookDelegate* delegate() const { return nullptr; }
+    // Not owned; the screens keep it weakly.
+    virtual void setDelegate(OpenBookDelegate* /*delegate*/) {}
+    // The picture of the current page, which the shelf keeps for the cover of the next
+    // opening: the screen's view as drawn; null before the view has loaded.
+    virtual platform::Image screenshotImg();
     virtual void startToLoad() {}
     // The base's part of every render call: a trial book's search for its full version
     // (startFullVersionSearch). From any thread.

@@ -143,7 +143,7 @@ public:
     const QPointer<QObject>& delegateObject() const { return delegateObject_; }
     OpenBookDelegate* delegate() const override;
     // The shelf (held weakly); it must be a QObject as well.
-    void setDelegate(OpenBookDelegate* delegate);
+    void setDelegate(OpenBookDelegate* delegate) override;
     const QString& epubUnzippedPath() const { return epubUnzippedPath_; }
     bool isLoadingEpub() const { return isLoadingEpub_; }
     void setIsLoadingEpub(bool loading) { isLoadingEpub_ = loading; }
