@@ -9,6 +9,7 @@
 #include "src/account/RegisterVerifyPhoneViewController.h"
 #include "src/account/ResetPwdViewController.h"
 #include "src/account/UserProfileViewController.h"
+#include "src/controller/bookshelf/BookShelfVC2.h"
 
 #include "platform/views/ViewController.h"
 
@@ -36,6 +37,10 @@ void AccountScreenFactory::install(std::shared_ptr<AccountScreenFactory> factory
 }
 
 // ---- The shell's places ----
+
+std::unique_ptr<platform::ViewController> AccountScreenFactory::makeBookShelfVC2() {
+    return std::make_unique<BookShelfVC2>();
+}
 
 std::unique_ptr<platform::ViewController> AccountScreenFactory::makeUserProfileViewController() {
     return std::make_unique<UserProfileViewController>();

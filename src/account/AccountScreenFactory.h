@@ -23,6 +23,8 @@ public:
     static void install(std::shared_ptr<AccountScreenFactory> factory);
 
     // ---- The shell's places ----
+    // The shelf tab's root (BookShelfVC2).
+    std::unique_ptr<platform::ViewController> makeBookShelfVC2() override;
     std::unique_ptr<platform::ViewController> makeUserProfileViewController() override;
     std::unique_ptr<platform::ViewController> makeLoginViewController() override;
     std::unique_ptr<platform::ViewController> makeJointLoginViewController() override;

@@ -1,6 +1,7 @@
 #include "src/account/AccountShellManagers.h"
 
 #include "src/account/UserManager.h"
+#include "src/controller/bookshelf/BookShelfVC2.h"
 #include "src/data/BookModel.h"
 #include "src/download/DownloadAssistant.h"
 #include "src/download/ZODOdevDownloadManager.h"
@@ -41,4 +42,20 @@ void AccountShellManagers::deleteUnusedBookDownloadsState() {
 
 void AccountShellManagers::cancelAllDownloadTasks() {
     ZODOdevDownloadManager::sharedInstance().cancelAllDownloadTasks();
+}
+
+void AccountShellManagers::closeCurrentReadingWithCompletionBlock(
+    platform::ViewController* shelfRoot, Completion completion) {
+    if (auto* shelf = qobject_cast<BookShelfVC2*>(shelfRoot)) {
+        shelf->closeCurrentReadingWithCompletionBlock(std::move(completion));
+        return;
+    }
+    ShellManagers::closeCurrentReadingWithCompletionBlock(shelfRoot, std::move(completion));
+}
+
+void AccountShellManagers::openBookToRead(platform::ViewController* shelfRoot,
+                                          const std::shared_ptr<BookModel>& book) {
+    if (auto* shelf = qobject_cast<BookShelfVC2*>(shelfRoot)) {
+        shelf->openBookToRead(book);
+    }
 }

@@ -22,4 +22,9 @@ public:
     void deleteUnusedBookDownloadsState() override;
     // Stops every queued and running download.
     void cancelAllDownloadTasks() override;
+    // The shelf root (BookShelfVC2) closes the book being read and opens books for others.
+    void closeCurrentReadingWithCompletionBlock(platform::ViewController* shelfRoot,
+                                                Completion completion) override;
+    void openBookToRead(platform::ViewController* shelfRoot,
+                        const std::shared_ptr<BookModel>& book) override;
 };

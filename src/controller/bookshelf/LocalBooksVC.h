@@ -151,6 +151,13 @@ public:
     void cancelCurrentRequest();
     void _setupNavigationItemInEditting();
     bool canDragBackInThisView() const { return !isEditing_; }
+    // "Did rename shelf directory name notification": the folder's cell shows its new name.
+    void onDidRenameDirName(const platform::Notification& notification);
+    // Documents arrived from other apps: they go on the shelf.
+    void onShouldForceFreshLoalDocs(const platform::Notification& notification);
+    static constexpr char kForceFreshLocalDocsNotification[] =
+        "REVevav force refresh local documents notification";
+    static constexpr char kBlankCellIdentifier[] = "blank_cell";
 
     // ---- Menu commands (LocalBooksVC.cpp) ----
     void onCoverModePressed();
@@ -311,6 +318,16 @@ private:
     QPointer<platform::NavigationController> topTabBarNaviVC_;
     QPointer<platform::ViewController> slideParentVC_;
     // LocalBooksVC.cpp's own fields go here.
+    // Registers the documents directory's new files of `userPin` (any thread) and hands them
+    // to the screen's addBooksToShelf on the main queue while the screen lives.
+    static void findLocalDocumentsOfUser(QPointer<LocalBooksVC> screen, const QString& userPin);
+    // Fills the items' books, documents and folders on a background queue; the main queue
+    // sets each item's content, so the items the screen shows are never written elsewhere.
+    void fetchDetailsInBackground();
+    // Redraws the shelf from the lists as they are.
+    void reloadShelfView();
+    // The geometry of section 1 in the list display.
+    bool showsEmptyFooter() const;
 
     // ---- Opening state ----
     std::atomic<bool> isOpeningBook_{false};
@@ -319,6 +336,8 @@ private:
     qint64 fromType_ = FromShelf;
     Completion bookClosedblock_;
     // LocalBooksVC+OpenBook.cpp's own fields go here.
+    // The delayed part of a tap on the shelf: opens, downloads or selects the item.
+    void selectItemAfterTap(const platform::IndexPath& indexPath);
 
     // ---- Animation state ----
     std::atomic<int> animationStep_{StepIdle};
