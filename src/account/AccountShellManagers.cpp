@@ -1,6 +1,7 @@
 #include "src/account/AccountShellManagers.h"
 
 #include "src/account/UserManager.h"
+#include "src/controller/bookshelf/BookShelfCoverImgView.h"
 #include "src/controller/bookshelf/BookShelfVC2.h"
 #include "src/data/BookModel.h"
 #include "src/download/DownloadAssistant.h"
@@ -58,4 +59,15 @@ void AccountShellManagers::openBookToRead(platform::ViewController* shelfRoot,
     if (auto* shelf = qobject_cast<BookShelfVC2*>(shelfRoot)) {
         shelf->openBookToRead(book);
     }
+}
+
+platform::Image AccountShellManagers::cachedBookCover(const QString& key) const {
+    if (key.isEmpty()) {
+        return {};
+    }
+    // The reader asks with a cover's URL and the end-of-book page with a file path; a local
+    // file is cached under its own key.
+    const QUrl url = key.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(key) : QUrl(key);
+    const QString cacheKey = url.isLocalFile() ? BookShelfCoverImgView::localImageKey(url) : key;
+    return BookShelfCoverImgView::bookcoverCache().imageFromDiskCache(cacheKey);
 }

@@ -27,4 +27,7 @@ public:
                                                 Completion completion) override;
     void openBookToRead(platform::ViewController* shelfRoot,
                         const std::shared_ptr<BookModel>& book) override;
+    // The shelf's cover cache; `key` may also be a cover file's path or file URL, looked up
+    // under that file's cache key.
+    platform::Image cachedBookCover(const QString& key) const override;
 };

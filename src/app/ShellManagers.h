@@ -75,6 +75,8 @@ public:
     virtual bool isNeedShowSendBooks() const { return false; }
     // Invites a visitor to log in and collect points.
     virtual void showLoginGetScore() {}
+    // The points manager's daily sign-in button, hidden while the shelf is in edit mode.
+    virtual void setSignBtnHidden(bool hidden) {}
     virtual bool hasReadCardUnreadMessage() const { return false; }
     virtual bool hasScoreUnreadMessage() const { return false; }
     virtual bool hasUserBuyBorrowUnreadMessage() const { return false; }

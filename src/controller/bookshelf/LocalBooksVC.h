@@ -49,6 +49,7 @@ class CollectionViewLayout;
 class FlowLayout;
 class ImageView;
 class NavigationController;
+class TabBarController;
 class View;
 struct Notification;
 } // namespace platform
@@ -220,6 +221,10 @@ public:
     void onWillCloseCurrentReading(const Book& book) override;
 
     // ---- Editing and deleting (LocalBooksVC+Editing.cpp) ----
+    // Posted after every confirmed delete; the object is the deleted entries, as
+    // std::shared_ptr<LocalBooksVC::Items>; no user info.
+    static constexpr char kDidDeleteFromBookShelfNotification[] =
+        "REVevav has delete from book shelf notification";
     void setIsEditing(bool editing);
     void refreshBatchDelView();
     Items getSelectedBookItemsInEditing() const;
@@ -380,7 +385,34 @@ private:
     QPointer<NaviBarItem> moveItem_;
     QPointer<NaviBarItem> selectAllItem_;
     // LocalBooksVC+Editing.cpp's own fields go here.
+    // A long press on a folder selects everything in it as edit mode starts.
+    void selectPanSelectedDirectory();
+    // The tab container of the shelf (the main tab bar when the screen has none), which holds
+    // the phone's batch bar.
+    platform::ViewController* tabContainer() const;
+    platform::TabBarController* shelfTabBarController() const;
+    void buildBatchDelView(platform::View* holder);
+    // Selected rows plus the entries selected inside folders.
+    qint64 selectedCountInEditing() const;
+    // The deferred part of confirmedToDeleteBookItems.
+    void deleteBookItemsNow(const Items& items);
+    void archiveItems(const Items& items, bool dataOnly);
+    // The first step of deleting an entry: its book (loaded when missing) with its download
+    // stopped and its downloaded data removed.
+    Book stopDownloadOfItemToArchive(const Item& item);
+    void takeItemOutOfDirectory(const Item& item, bool dataOnly);
+    // Takes the entry out of every list and, unless data-only, its cell (at `shownIndex` of
+    // the shown list) out of the view.
+    void removeItemFromShelf(const Item& item, qint64 shownIndex, bool dataOnly);
+    // Deletes one cell of section 1; a refused update is remembered for the repair.
+    void deleteShelfCell(qint64 index);
+    // The collection view refused a cell update during the current delete.
+    bool cellUpdateFailed_ = false;
+    // The list is sorted by the time a book was last opened.
+    static bool isTimeSortSelected();
 
     // ---- Download state ----
     // LocalBooksVC+Download.cpp's own fields go here.
+    // Seconds since 2001-01-01 UTC on the platform clock: the time base of unzippedTime.
+    static double absoluteTimeNow();
 };
