@@ -19,6 +19,7 @@
 #include "download/Downloads.h"
 #include "epub/EngineWarmUp.h"
 #include "pdf/PDFDocumentProvider.h"
+#include "pdf/PdfShelfReaderMaker.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/Screen.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
     UserManager::installIntoApp();
     Downloads::installIntoApp();
     PDFDocumentProvider::install();
+    PdfShelfReaderMaker::install();
     platform::Application& application = platform::Application::shared();
     application.setDelegate(std::make_shared<AppDelegate>());
 

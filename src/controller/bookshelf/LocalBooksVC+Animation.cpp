@@ -11,6 +11,7 @@
 #include "src/app/ShellManagers.h"
 #include "src/controller/bookshelf/BookShelfCell.h"
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
+#include "src/controller/bookshelf/PdfReaderMaker.h"
 #include "src/controller/bookshelf/RecentReadingSectionView.h"
 #include "src/controller/bookshelf/read/BaseReadBookVC.h"
 #include "src/controller/bookshelf/read/ReadBookVCContainer.h"
@@ -22,7 +23,6 @@
 #include "src/data/EBookReadProgress.h"
 #include "src/data/RXDBManager.h"
 #include "src/download/EpubUnZipperManager.h"
-#include "src/pdf/PDFReaderVC.h"
 #include "src/ui/Screenshot.h"
 #include "src/util/PrintfFormat.h"
 
@@ -333,13 +333,14 @@ void LocalBooksVC::setupReadVC() {
     }
     BaseReadBookVC* reader = nullptr;
     if (bookToOpen_->bookFormat() == BookModel::FormatPDF) {
-        auto* pdf = new PDFReaderVC(bookToOpen_);
-        pdf->setDelegate(this);
-        reader = pdf;
+        reader = PdfReaderMaker::current()->makeReader(bookToOpen_, this);
     } else {
         ReadBookViewController* epub = ReadBookViewController::initWithEbook(bookToOpen_).release();
         epub->setDelegate(this);
         reader = epub;
+    }
+    if (!reader) {
+        return;
     }
     readVC_ = reader;
     ReadBookVCContainer* container = readVCContainer();
@@ -712,8 +713,8 @@ qint64 LocalBooksVC::idxOfBook(const BookModel& book, const Items& items) {
 }
 
 platform::Image LocalBooksVC::readerPageImage() const {
-    if (auto* pdf = qobject_cast<PDFReaderVC*>(readVC_.data())) {
-        return pdf->screenshotImg();
+    if (readVC_ && PdfReaderMaker::current()->isPdfReader(*readVC_)) {
+        return PdfReaderMaker::current()->screenshotImg(*readVC_);
     }
     if (readVC_ && readVC_->isViewLoaded()) {
         return Screenshot::screenshot(*readVC_->view());
@@ -727,8 +728,8 @@ void LocalBooksVC::releaseReadVC() {
         return;
     }
     // The closing has been handled: the screen going away must not report another one.
-    if (auto* pdf = qobject_cast<PDFReaderVC*>(reader)) {
-        pdf->setDelegate(nullptr);
+    if (PdfReaderMaker::current()->isPdfReader(*reader)) {
+        PdfReaderMaker::current()->detach(*reader);
     } else if (auto* epub = qobject_cast<ReadBookViewController*>(reader)) {
         epub->setDelegate(nullptr);
     }
