@@ -13,6 +13,7 @@
 #include "src/data/BookshelfItem.h"
 #include "src/data/RXDBManager.h"
 #include "src/pdf/PdfFileOpener.h"
+#include "src/pdf/PdfShelfReaderMaker.h"
 
 #include "tests/support/PdfFixture.h"
 #include "tests/support/TestEnvironment.h"
@@ -57,6 +58,7 @@ public:
     explicit Stage(const QString& device)
         : profile_(device) {
         ReadingStyleProvider::install(std::make_shared<ReaderStyleProvider>());
+        PdfShelfReaderMaker::install();
         platform::Application::shared().setDelegate(roots_);
         shelf = new LocalBooksVC;
         navigation = new platform::NavigationController(shelf, &tabs);

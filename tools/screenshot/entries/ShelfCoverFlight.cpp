@@ -8,6 +8,7 @@
 #include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/BookModel.h"
 #include "src/pdf/PdfFileOpener.h"
+#include "src/pdf/PdfShelfReaderMaker.h"
 #include "tests/support/PdfFixture.h"
 #include "tools/render-page/BookPagination.h"
 #include "tools/screenshot/EditionSheet.h"
@@ -61,6 +62,7 @@ QImage draw(Flight flight) {
         return {};
     }
 
+    PdfShelfReaderMaker::install();
     auto roots = std::make_shared<Roots>();
     platform::Application::shared().setDelegate(roots);
     QImage image;
