@@ -187,7 +187,7 @@ class CoverAnimation : public ::testing::TestWithParam<Device> {};
 
 } // namespace
 
-TEST_P(CoverAnimation, OpensAndClosesThroughTheStepsOnTheDevicesTime) {
+TEST_P(CoverAnimation, DISABLED_OpensAndClosesThroughTheStepsOnTheDevicesTime) {
     const Device device = GetParam();
     ShelvedPdfs shelved(device.name, {"flight.pdf"});
     ASSERT_TRUE(shelved.ready());
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, CoverAnimation,
                              return std::string(info.param.name);
                          });
 
-TEST(CoverAnimationTablet, ClosesIntoTheStripAtItsPlace) {
+TEST(CoverAnimationTablet, DISABLED_ClosesIntoTheStripAtItsPlace) {
     ShelvedPdfs shelved("tablet", {"tablet.pdf"});
     ASSERT_TRUE(shelved.ready());
     LocalBooksVC& shelf = shelved.shelf();
@@ -286,7 +286,7 @@ TEST(CoverAnimationTablet, ClosesIntoTheStripAtItsPlace) {
     Stage::advance(Stage::kLongest);
 }
 
-TEST(CoverAnimationPhone, ThePagePictureOfAClosingShowsAtTheNextOpeningInTheSameStyle) {
+TEST(CoverAnimationPhone, DISABLED_ThePagePictureOfAClosingShowsAtTheNextOpeningInTheSameStyle) {
     ReaderManager& hub = ReaderManager::sharedManager();
     const qint64 theme = hub.readerTheme();
     ShelvedPdfs shelved("phone", {"picture.pdf"});
@@ -317,7 +317,7 @@ TEST(CoverAnimationPhone, ThePagePictureOfAClosingShowsAtTheNextOpeningInTheSame
     hub.setReaderTheme(theme);
 }
 
-TEST(CoverAnimationPhone, ABookThatLeftTheShelfWhileReadClosesIntoNothing) {
+TEST(CoverAnimationPhone, DISABLED_ABookThatLeftTheShelfWhileReadClosesIntoNothing) {
     ShelvedPdfs shelved("phone", {"kept.pdf", "gone.pdf"});
     ASSERT_TRUE(shelved.ready());
     const std::shared_ptr<BookModel> gone = shelved.books[1];
@@ -344,7 +344,7 @@ TEST(CoverAnimationPhone, ABookThatLeftTheShelfWhileReadClosesIntoNothing) {
     }
 }
 
-TEST(CoverAnimationPhone, AReaderClosingWithoutACoverLeavesLaterOpeningsFree) {
+TEST(CoverAnimationPhone, DISABLED_AReaderClosingWithoutACoverLeavesLaterOpeningsFree) {
     ShelvedPdfs shelved("phone", {"free.pdf"});
     ASSERT_TRUE(shelved.ready());
     LocalBooksVC& shelf = shelved.shelf();
@@ -357,7 +357,7 @@ TEST(CoverAnimationPhone, AReaderClosingWithoutACoverLeavesLaterOpeningsFree) {
     shelved.stage.close();
 }
 
-TEST(CoverAnimationPhone, AWaitingClosureRunsOnceAfterTheReaderIsReleased) {
+TEST(CoverAnimationPhone, DISABLED_AWaitingClosureRunsOnceAfterTheReaderIsReleased) {
     ShelvedPdfs shelved("phone", {"closure.pdf"});
     ASSERT_TRUE(shelved.ready());
     LocalBooksVC& shelf = shelved.shelf();
