@@ -15,6 +15,7 @@
 #include "src/pdf/PdfFileOpener.h"
 #include "src/pdf/PdfShelfReaderMaker.h"
 
+#include "tests/bookshelf/ShelfTestSupport.h"
 #include "tests/support/PdfFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -152,7 +153,7 @@ std::shared_ptr<BookModel> importPdf(const QString& name) {
 // Imported PDF documents (named) on the shelf of a stage on the device, loaded.
 struct ShelvedPdfs {
     ShelvedPdfs(const char* device, std::initializer_list<const char*> names)
-        : books(importAll(names))
+        : books((shelftest::logIn(), importAll(names)))
         , stage(QString::fromLatin1(device))
         , loaded(stage.load()) {}
     static std::vector<std::shared_ptr<BookModel>>
