@@ -4,23 +4,25 @@
 //
 //   zozuru [--exit-after-first-frame] [BOOK.epub | FILE.pdf]
 // With --exit-after-first-frame the process ends once the first screen has been drawn (the
-// start-up benchmark times it). A book given is imported as a document and opened in the
-// reading screen over the root controller once the root is on screen (a PDF in the PDF reader).
+// start-up benchmark times it). A book given is stored as an imported document at once and,
+// once the root is on screen, handed to the shelf to read (the way every other screen asks for a
+// book), which opens it with the cover animation.
 
 #include "account/UserManager.h"
 #include "app/AppDelegate.h"
-#include "app/EpubFileOpener.h"
+#include "app/DocumentFileImport.h"
 #include "app/MainTabBarVCForiPhone.h"
 #include "app/QVApplication.h"
 #include "app/ScreenFactory.h"
 #include "app/SplashScreenVC.h"
-#include "controller/bookshelf/read/ReadBookViewController.h"
+#include "data/BookModel.h"
 #include "download/Downloads.h"
 #include "epub/EngineWarmUp.h"
 #include "pdf/PDFDocumentProvider.h"
 #include "pdf/PDFReaderVC.h"
 #include "pdf/PdfFileOpener.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/views/Screen.h"
 #include "platform/views/View.h"
 #include "platform/views/Window.h"
@@ -75,22 +77,34 @@ void printDefaultScreens() {
     }
 }
 
-// The first argument naming a file with the suffix; empty when none.
-QString fileArgument(const char* suffix) {
+// The first argument naming an EPUB or a PDF file; empty when none.
+QString bookArgument() {
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (const QString& argument : arguments) {
-        if (argument.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) {
+        if (argument.endsWith(QLatin1String(kEpubSuffix), Qt::CaseInsensitive) ||
+            argument.endsWith(QLatin1String(kPdfSuffix), Qt::CaseInsensitive)) {
             return argument;
         }
     }
     return {};
 }
 
-// Imports and opens the book once the root controller is on screen; false when the book
-// cannot be imported (the reason is printed).
-using ImportFile = std::shared_ptr<BookModel> (*)(const QString& path, QString* error);
-template <class Opener>
-void openBookWhenRootIsShown(Opener& opener, const QString& path, ImportFile import) {
+// Stores the file as an imported document on the reader's shelf; null when it cannot (the
+// reason is printed).
+std::shared_ptr<BookModel> importBook(const QString& path) {
+    QString target;
+    QString error;
+    const qint64 documentID = DocumentFileImport::registerFile(path, &target, &error);
+    std::shared_ptr<BookModel> book =
+        documentID > 0 ? DocumentFileImport::bookOfDocument(documentID, &error) : nullptr;
+    if (!book) {
+        QTextStream(stderr) << "zozuru: " << error << '\n';
+    }
+    return book;
+}
+
+// Asks for the book to be read once the root controller is on screen.
+void readBookWhenRootIsShown(QObject* context, const std::shared_ptr<BookModel>& book) {
     // The root once the splash has gone: the tab controller, or the new-feature pages of a
     // first start.
     AppDelegate* delegate = AppDelegate::current();
@@ -98,19 +112,12 @@ void openBookWhenRootIsShown(Opener& opener, const QString& path, ImportFile imp
     platform::ViewController* root = window ? window->rootViewController() : nullptr;
     if (!root || root == delegate->splashScreenVC() || !root->isViewLoaded() ||
         !root->view()->window()) {
-        QTimer::singleShot(kRootPollMs, &opener, [&opener, path, import] {
-            openBookWhenRootIsShown(opener, path, import);
-        });
+        QTimer::singleShot(kRootPollMs, context,
+                           [context, book] { readBookWhenRootIsShown(context, book); });
         return;
     }
-    QString error;
-    const std::shared_ptr<BookModel> book = import(path, &error);
-    if (!book) {
-        QTextStream(stderr) << "zozuru: " << error << '\n';
-        QCoreApplication::exit(1);
-        return;
-    }
-    opener.presentBook(book, root);
+    platform::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(kWillOpenToReadNotification), book);
 }
 
 } // namespace
@@ -143,12 +150,13 @@ int main(int argc, char** argv) {
     screen.show();
     application.followPlatformState();
     application.launch();
-    EpubFileOpener opener;
-    PdfFileOpener pdfOpener;
-    if (const QString book = fileArgument(kEpubSuffix); !book.isEmpty()) {
-        openBookWhenRootIsShown(opener, book, &EpubFileOpener::importEpubFile);
-    } else if (const QString pdf = fileArgument(kPdfSuffix); !pdf.isEmpty()) {
-        openBookWhenRootIsShown(pdfOpener, pdf, &PdfFileOpener::importPdfFile);
+    QObject bookRequest;
+    if (const QString path = bookArgument(); !path.isEmpty()) {
+        if (const std::shared_ptr<BookModel> book = importBook(path)) {
+            readBookWhenRootIsShown(&bookRequest, book);
+        } else {
+            QTimer::singleShot(0, &bookRequest, [] { QCoreApplication::exit(1); });
+        }
     }
     const int result = QApplication::exec();
     printDefaultScreens();

@@ -121,7 +121,12 @@ void LocalBooksVC::onWillStartToReadEbook() {
             }
         }
         if (idxOfDocumentWithID(document->documentID(), allItems_) == kNotFound) {
-            const qint64 copy = idxOfShelfDocItemWithDocServerID(document->serverID(), allItems_);
+            // Only a document with a server copy can have another local copy of it; documents
+            // never bound all share server id 0.
+            const qint64 copy =
+                document->serverID() > 0
+                    ? idxOfShelfDocItemWithDocServerID(document->serverID(), allItems_)
+                    : kNotFound;
             if (copy == kNotFound) {
                 addBooksToShelf({book});
                 onFailedToOpenBookToRead();
@@ -300,6 +305,7 @@ void LocalBooksVC::setupCoverViewWithFrame(const QRectF& frame, const platform::
         }
         if (!page.isNull()) {
             bookInnerView_->setImage(page);
+            discardView(innerPageIndicator_);
             auto* indicator =
                 new platform::ActivityIndicator(platform::ActivityIndicator::Style::Gray);
             indicator->setHidesWhenStopped(true);
