@@ -1,6 +1,7 @@
 #include "app/DocumentFileImport.h"
 
 #include "data/BookModel.h"
+#include "data/BookshelfItem.h"
 #include "data/Document.h"
 #include "data/RXDBManager.h"
 #include "data/UserPinProvider.h"
@@ -56,5 +57,10 @@ std::shared_ptr<BookModel> DocumentFileImport::bookOfDocument(qint64 documentID,
         *error = QStringLiteral("document %1 is not stored").arg(documentID);
         return nullptr;
     }
-    return BookModel::initWithDocument(document);
+    std::shared_ptr<BookModel> book = BookModel::initWithDocument(document);
+    // On the reader's shelf, so the shelf opens it as one of its own.
+    if (const auto item = BookshelfItem::initWithBookModel(*book)) {
+        db.addBookshelfItem(*item, UserPinProvider::current());
+    }
+    return book;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Brings a file given on the command line in as an imported document, until the shelf does:
-// the file is copied into Documents under a free name and registered, and once ready its
-// document is listed for the reader and answered as a book. Main thread.
+// Brings a file given on the command line in as an imported document: the file is copied
+// into Documents under a free name and registered, and once ready its document is listed for
+// the reader, put on the reader's shelf and answered as a book. Main thread.
 
 #include <QtCore/QString>
 
@@ -16,6 +16,6 @@ public:
     static qint64 registerFile(const QString& path, QString* target, QString* error);
     // The book of the registered document, listed for the current reader as the shelf's
     // listing makes it (without that its server id and reading position have no place to be
-    // stored); null with `error` set.
+    // stored) and put on the reader's shelf; null with `error` set.
     static std::shared_ptr<BookModel> bookOfDocument(qint64 documentID, QString* error);
 };

@@ -188,7 +188,7 @@ class CoverAnimation : public ::testing::TestWithParam<Device> {};
 
 } // namespace
 
-TEST_P(CoverAnimation, DISABLED_OpensAndClosesThroughTheStepsOnTheDevicesTime) {
+TEST_P(CoverAnimation, OpensAndClosesThroughTheStepsOnTheDevicesTime) {
     const Device device = GetParam();
     ShelvedPdfs shelved(device.name, {"flight.pdf"});
     ASSERT_TRUE(shelved.ready());
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, CoverAnimation,
                              return std::string(info.param.name);
                          });
 
-TEST(CoverAnimationTablet, DISABLED_ClosesIntoTheStripAtItsPlace) {
+TEST(CoverAnimationTablet, ClosesIntoTheStripAtItsPlace) {
     ShelvedPdfs shelved("tablet", {"tablet.pdf"});
     ASSERT_TRUE(shelved.ready());
     LocalBooksVC& shelf = shelved.shelf();
@@ -287,7 +287,7 @@ TEST(CoverAnimationTablet, DISABLED_ClosesIntoTheStripAtItsPlace) {
     Stage::advance(Stage::kLongest);
 }
 
-TEST(CoverAnimationPhone, DISABLED_ThePagePictureOfAClosingShowsAtTheNextOpeningInTheSameStyle) {
+TEST(CoverAnimationPhone, ThePagePictureOfAClosingShowsAtTheNextOpeningInTheSameStyle) {
     ReaderManager& hub = ReaderManager::sharedManager();
     const qint64 theme = hub.readerTheme();
     ShelvedPdfs shelved("phone", {"picture.pdf"});
@@ -318,7 +318,7 @@ TEST(CoverAnimationPhone, DISABLED_ThePagePictureOfAClosingShowsAtTheNextOpening
     hub.setReaderTheme(theme);
 }
 
-TEST(CoverAnimationPhone, DISABLED_ABookThatLeftTheShelfWhileReadClosesIntoNothing) {
+TEST(CoverAnimationPhone, ABookThatLeftTheShelfWhileReadClosesIntoNothing) {
     ShelvedPdfs shelved("phone", {"kept.pdf", "gone.pdf"});
     ASSERT_TRUE(shelved.ready());
     const std::shared_ptr<BookModel> gone = shelved.books[1];
@@ -345,7 +345,7 @@ TEST(CoverAnimationPhone, DISABLED_ABookThatLeftTheShelfWhileReadClosesIntoNothi
     }
 }
 
-TEST(CoverAnimationPhone, DISABLED_AReaderClosingWithoutACoverLeavesLaterOpeningsFree) {
+TEST(CoverAnimationPhone, AReaderClosingWithoutACoverLeavesLaterOpeningsFree) {
     ShelvedPdfs shelved("phone", {"free.pdf"});
     ASSERT_TRUE(shelved.ready());
     LocalBooksVC& shelf = shelved.shelf();
@@ -358,7 +358,7 @@ TEST(CoverAnimationPhone, DISABLED_AReaderClosingWithoutACoverLeavesLaterOpening
     shelved.stage.close();
 }
 
-TEST(CoverAnimationPhone, DISABLED_AWaitingClosureRunsOnceAfterTheReaderIsReleased) {
+TEST(CoverAnimationPhone, AWaitingClosureRunsOnceAfterTheReaderIsReleased) {
     ShelvedPdfs shelved("phone", {"closure.pdf"});
     ASSERT_TRUE(shelved.ready());
     LocalBooksVC& shelf = shelved.shelf();

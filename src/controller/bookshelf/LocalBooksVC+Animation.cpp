@@ -481,6 +481,11 @@ void LocalBooksVC::slideCoverToHide() {
 // ---- Closing ----
 
 void LocalBooksVC::onWillCloseCurrentReading(const Book& book) {
+    // A second report of the same close, while the cover flies back or once it has landed,
+    // would start the closing again over a screen that is being released.
+    if (animationStep_ == StepClosing || (animationStep_ == StepClosed && isOpeningBook_)) {
+        return;
+    }
     if (collectionView_) {
         collectionView_->setTransform(QTransform());
         for (const platform::IndexPath& selected : collectionView_->indexPathsForSelectedItems()) {
