@@ -173,7 +173,6 @@ QImage shelfPage(const char* pin, const char* mode,
                 break;
             }
         }
-        shelf.collectionView()->reloadData();
         if (change) {
             change(shelf);
         }
