@@ -364,6 +364,9 @@ std::shared_ptr<DispatchQueue> DispatchQueue::main() {
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global(Priority priority) {
     static const std::array<std::shared_ptr<DispatchQueue>, 4> queues = [] {
+        // Work on these queues hands its results to the main queue, also while the process
+        // exits: made first, the main queue is destroyed after them.
+        main();
         const auto make = [](const char* label) {
             return std::shared_ptr<DispatchQueue>(
                 new DispatchQueue(std::make_shared<ConcurrentCore>(QString::fromLatin1(label))));

@@ -239,7 +239,9 @@ void PDFReaderVC::loadPDFEbook() {
         ->async([self, document] {
             const bool opened = document && document->open() && document->pageTotal() >= 1;
             platform::DispatchQueue::main()->async([self, opened] {
-                if (!self) {
+                // The screen may have gone back to the shelf (dropping its document) while
+                // the document opened.
+                if (!self || !self->document_) {
                     return;
                 }
                 if (!opened) {

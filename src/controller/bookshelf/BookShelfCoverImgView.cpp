@@ -1,6 +1,6 @@
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
 
-#include "src/app/QEBConstants.h"
+#include "src/controller/bookshelf/BookAtShelfGridCell.h"
 #include "src/ui/Resizable.h"
 #include "src/ui/qvfolian.h"
 #include "src/util/GeometryFunctions.h"
@@ -37,12 +37,6 @@ const std::shared_ptr<platform::DispatchQueue>& localCoverQueue() {
     static const std::shared_ptr<platform::DispatchQueue> queue =
         platform::DispatchQueue::createSerial(QStringLiteral("zozuru.bookcover.local"));
     return queue;
-}
-
-// The grid's cover size in pixels: local covers are kept no larger.
-QSizeF suggestedImageSize(qreal scale) {
-    return QSizeF(QEBConstants::bookWidthInShelf() * scale,
-                  QEBConstants::bookHeightInShelf() * scale);
 }
 
 platform::Image readShrunkCover(const QString& path, const QSizeF& suggested, qreal scale) {
@@ -154,14 +148,16 @@ void BookShelfCoverImgView::loadImageFromFile() {
     }
     const QString path = imgURL_.toLocalFile();
     const qreal scale = platform::DeviceProfile::current().scale();
+    // Local covers are kept no larger than the grid shows them.
+    const QSizeF suggested = BookAtShelfGridCell::suggestedImageSize();
     const QString folder = cache.diskCachePath();
     const QString diskPath = cache.cachePathForKey(key);
     QPointer<BookShelfCoverImgView> self(this);
-    localCoverQueue()->async([self, key, path, scale, folder, diskPath] {
+    localCoverQueue()->async([self, key, path, scale, suggested, folder, diskPath] {
         platform::Image image = bookcoverCache().imageFromDiskCache(key);
         const bool fromDisk = !image.isNull();
         if (!fromDisk) {
-            image = readShrunkCover(path, suggestedImageSize(scale), scale);
+            image = readShrunkCover(path, suggested, scale);
         }
         platform::DispatchQueue::main()->async([self, key, image, fromDisk, folder, diskPath] {
             if (!self || localImageKey(self->imgURL_) != key) {

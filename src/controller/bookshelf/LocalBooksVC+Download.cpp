@@ -1,5 +1,7 @@
 #include "src/controller/bookshelf/LocalBooksVC.h"
 
+#include "src/controller/bookshelf/BookShelfCellLook.h"
+
 #include "src/controller/bookshelf/BookShelfCell.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/data/BookModel.h"
@@ -200,7 +202,7 @@ void LocalBooksVC::addEbookItemToUnzip(const Item& item) {
     }
     book->setHasUnZipped(true);
     RXDBManager::sharedInstance().markBookModelUnzipped(book->ebookIDForDB());
-    book->setUnzippedTime(absoluteTimeNow());
+    book->setUnzippedTime(BookShelfCellLook::absoluteTimeNow());
 }
 
 void LocalBooksVC::addDocumentItemToUpzip(const Item& item) {
@@ -253,7 +255,7 @@ void LocalBooksVC::onEpubUnzippedStatusChanged(const platform::Notification& not
     if (failed) {
         book->syncOpenErrorCode(BookModel::OpenErrorUnzip);
     } else if (done) {
-        book->setUnzippedTime(absoluteTimeNow());
+        book->setUnzippedTime(BookShelfCellLook::absoluteTimeNow());
         book->syncOpenErrorCode(BookModel::OpenErrorNone);
     }
     bool replaced = false;
@@ -300,9 +302,4 @@ void LocalBooksVC::onEndToUnzipEpub(const platform::Notification& notification) 
     if (isUnzipTarget(bookToOpen_.get(), *target)) {
         onWillStartToReadEbook();
     }
-}
-
-double LocalBooksVC::absoluteTimeNow() {
-    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return double(reference.msecsTo(platform::Clock::current().now())) / 1000.0;
 }

@@ -44,7 +44,6 @@ constexpr char kCancelTitle[] = "取消";
 constexpr char kDeleteTitle[] = "删除";
 constexpr char kSelectNoneTitle[] = "全不选";
 // Ends with an ideographic space, so the item keeps the width of "全不选".
-constexpr char kSelectAllTitle[] = "全选　";
 constexpr char kSetupNormalTopBar[] = "setupNormalTopBar()";
 
 constexpr int kShelfSection = 1;

@@ -56,7 +56,6 @@ constexpr char kRenamedDirName[] = "dirName";
 
 constexpr char kEditDone[] = "完成";
 constexpr char kEditDelete[] = "删除   ";
-constexpr char kEditSelectAll[] = "全选　";
 constexpr char kEditTitle[] = "整理书架";
 constexpr char kNoWifiForUpload[] = "您没有连接Wi-Fi网络，无法开启传书服务。";
 constexpr qreal kEditItemSpace = 24;
@@ -579,7 +578,7 @@ void LocalBooksVC::_setupNavigationItemInEditting() {
             [this](platform::Control* sender, platform::Event*) {
                 onSelectAllPressed(qobject_cast<platform::Button*>(sender));
             },
-            text(kEditSelectAll), QString());
+            text(kSelectAllTitle), QString());
     }
     if (isPad()) {
         if (!delItem_) {

@@ -71,6 +71,8 @@ public:
     using Books = std::vector<Book>;
     using Completion = std::function<void()>;
 
+    // The select-all item's title in edit mode (it ends with an ideographic space).
+    static constexpr char kSelectAllTitle[] = "全选　";
     // What a lookup answers when nothing matches.
     static constexpr qint64 kNotFound = LLONG_MAX;
     // Where the opened book was tapped.
@@ -410,9 +412,4 @@ private:
     bool cellUpdateFailed_ = false;
     // The list is sorted by the time a book was last opened.
     static bool isTimeSortSelected();
-
-    // ---- Download state ----
-    // LocalBooksVC+Download.cpp's own fields go here.
-    // Seconds since 2001-01-01 UTC on the platform clock: the time base of unzippedTime.
-    static double absoluteTimeNow();
 };

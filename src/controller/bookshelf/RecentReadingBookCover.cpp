@@ -2,6 +2,7 @@
 
 #include "app/QEBConstants.h"
 #include "app/ToB_ThemeImage.h"
+#include "controller/bookshelf/BookShelfCellLook.h"
 #include "data/BookModel.h"
 #include "data/Document.h"
 #include "data/EBookReadProgress.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-constexpr char kTrialRibbon[] = "Badge_CoverLabel_Trial";
-constexpr char kSubscriptionRibbon[] = "Badge_CoverLabel_VIP";
-constexpr char kBorrowRibbon[] = "Badge_CoverLabel_Borrow";
 constexpr char kReadToFormat[] = "已读到 %.1f%%";
 constexpr char kNoteCountFormat[] = ",笔记 %ld 条";
 constexpr char kLastReadFormat[] = "上次阅读在 %@";
@@ -96,7 +94,7 @@ RecentReadingBookCover::RecentReadingBookCover(const QRectF& frame)
     coverView_ = new BookShelfCoverImgView();
     coverView_->setUserInteractionEnabled(false);
     addSubview(coverView_);
-    const platform::Image trial = platform::Image::named(QString::fromLatin1(kTrialRibbon));
+    const platform::Image trial = BookShelfCellLook::ribbonImageForSource(BookModel::SourceTrial);
     coverRibbonView_ = new platform::ImageView(trial);
     coverRibbonView_->setFrame(QRectF(QPointF(0, 0), trial.size()));
     coverRibbonView_->setHidden(true);
@@ -182,24 +180,9 @@ void RecentReadingBookCover::updateViewWithBookModel(const std::shared_ptr<BookM
 }
 
 void RecentReadingBookCover::showRibbonFor(const BookModel& book) {
-    platform::Image ribbon;
-    switch (book.bookSource()) {
-    case BookModel::SourceTrial:
-        ribbon = platform::Image::named(QString::fromLatin1(kTrialRibbon));
-        break;
-    case BookModel::SourceSubscription:
-        ribbon = ToB_ThemeImage::tob_themeImageNamed(QString::fromLatin1(kSubscriptionRibbon));
-        break;
-    case BookModel::SourceStoreBorrow:
-    case BookModel::SourceBuyBorrow:
-        ribbon = platform::Image::named(QString::fromLatin1(kBorrowRibbon));
-        break;
-    default:
-        coverRibbonView_->setHidden(true);
-        return;
-    }
+    const platform::Image ribbon = BookShelfCellLook::ribbonImageForSource(book.bookSource());
     coverRibbonView_->setImage(ribbon);
-    coverRibbonView_->setHidden(false);
+    coverRibbonView_->setHidden(ribbon.isNull());
 }
 
 platform::Image RecentReadingBookCover::loadedImg() const {
