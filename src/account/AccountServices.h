@@ -32,6 +32,8 @@ public:
     // Merges the cart kept as a guest into the account that has just logged in.
     virtual void syncAnonymousCartItems() {}
     virtual void reloadAllCartItems() {}
+    // Adds the book to the local cart.
+    virtual void addCartItemWithBookID(qint64 bookID) {}
 
     // ---- Downloads (ZODOdevDownloadManager) ----
     virtual void addDownloadTask(const std::shared_ptr<BookModel>& book) {}

@@ -153,6 +153,26 @@ ScreenFactory::makeSearchBookToOpenVC(const QString& bookName) {
     return page;
 }
 
+std::unique_ptr<platform::ViewController> ScreenFactory::makeYunPanVC() {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeBoughtEbooksVC() {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeZestReadBooksVC(int /*zestReadType*/) {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeBorrowBooksVC() {
+    return nullptr;
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeSearchInBookStoreVC() {
+    return emptyScreen<EmptyPage>("SearchInBookStoreVC");
+}
+
 std::unique_ptr<platform::ViewController> ScreenFactory::makeAcountScoreVC() {
     return emptyScreen<EmptyPage>("AcountScoreVC");
 }

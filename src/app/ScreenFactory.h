@@ -109,6 +109,19 @@ public:
     makeInsertMentionPersonViewController(bool showRecentMention,
                                           SelectMentionPersonDelegate* delegate);
 
+    // ---- The shelf's library menu and search ----
+    // The lists of the library menu; null until their subsystem installs them, and the menu
+    // row then only closes the menu. The cloud disk (YunPanVC), the bought books
+    // (BoughtEbooksVC), the books read on a subscription card (ZestReadBooksVC; type 1: the
+    // enterprise service's reading list) and the borrowed books (BorrowBooksVC).
+    virtual std::unique_ptr<platform::ViewController> makeYunPanVC();
+    virtual std::unique_ptr<platform::ViewController> makeBoughtEbooksVC();
+    virtual std::unique_ptr<platform::ViewController> makeZestReadBooksVC(int zestReadType);
+    virtual std::unique_ptr<platform::ViewController> makeBorrowBooksVC();
+    // The store's search page (SearchInBookStoreVC); it searches the keyword posted with
+    // "RXWillOpenBookStoreSearchUseKeyWordNotification_".
+    virtual std::unique_ptr<platform::ViewController> makeSearchInBookStoreVC();
+
     // The book's audio-track list (AudioControlVC, plain style) over the reading screen
     // `reader`, which is its delegate and takes its jumps to a track's place.
     virtual std::unique_ptr<platform::ViewController>

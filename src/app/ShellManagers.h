@@ -22,6 +22,7 @@ class RXTweetInfo;
 
 namespace platform {
 class Image;
+class View;
 class ViewController;
 } // namespace platform
 
@@ -77,6 +78,11 @@ public:
     virtual void showLoginGetScore() {}
     // The points manager's daily sign-in button, hidden while the shelf is in edit mode.
     virtual void setSignBtnHidden(bool hidden) {}
+    // Today's sign-in is open (canSign), the button itself (signBtn; null without the points
+    // manager), and the check of today's sign-in state the shelf asks for as it appears.
+    virtual bool canSign() const { return false; }
+    virtual platform::View* signBtn() const { return nullptr; }
+    virtual void checkTodayCanSignIfNeeded() {}
     virtual bool hasReadCardUnreadMessage() const { return false; }
     virtual bool hasScoreUnreadMessage() const { return false; }
     virtual bool hasUserBuyBorrowUnreadMessage() const { return false; }

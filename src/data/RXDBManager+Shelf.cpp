@@ -207,6 +207,27 @@ bool RXDBManager::moveItem(const BookshelfItem& item, double seq, const QString&
     return ok;
 }
 
+bool RXDBManager::moveItems(const BookshelfItems& items, const std::vector<double>& seqs,
+                            const QString& userPin) {
+    if (items.size() != seqs.size()) {
+        return false;
+    }
+    bool ok = true;
+    inDatabase([&](KQDatabase& db) {
+        db.beginTransaction();
+        for (std::size_t i = 0; ok && i < items.size(); ++i) {
+            ok = db.executeUpdate(kUpdateSeq,
+                                  {seqs[i], items[i]->itemID(), items[i]->itemType(), userPin});
+        }
+        if (ok) {
+            ok = db.commit();
+        } else {
+            db.rollback();
+        }
+    });
+    return ok;
+}
+
 void RXDBManager::initBookshelfTableData(const QString& userPin) {
     const QDateTime epoch = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
     inDatabase([&](KQDatabase& db) {

@@ -328,6 +328,10 @@ public:
     static BookshelfItems parseBookshelfItem(KQResultSet& rows);
     // Stores a new order key; the update's success.
     bool moveItem(const BookshelfItem& item, double seq, const QString& userPin);
+    // Stores new order keys for several entries (`seqs[i]` for `items[i]`) in one
+    // transaction; nothing changes unless every update worked.
+    bool moveItems(const BookshelfItems& items, const std::vector<double>& seqs,
+                   const QString& userPin);
     // Repairs the user's shelf in one transaction: binding and position rows for every
     // book and document, entries for books and documents that lack one, entries and folders
     // that lost their content removed, folder entries for folders that lack one.

@@ -8,12 +8,20 @@
 // Its work is split by concern over several sources: LocalBooksVC.cpp (data, collection
 // view, life cycle, menu commands), +OpenBook (taps and the opening gate), +Animation (the
 // cover animation and the hand-over to the readers), +Editing (edit mode, deleting, the
-// recent list), +Download (download and unpacking events).
+// recent list), +Download (download and unpacking events), +Folders (dragging, folders and
+// the open folder view), +Events (account, document and store events, the add-book tile, the
+// buy button of a trial).
 
-#include "src/controller/bookshelf/BookShelfCellDelegate.h"
+#include "src/controller/bookshelf/DirectoryFullscreenDelegate.h"
+#include "src/controller/bookshelf/LocalShelfSearchVCDelegate.h"
+#include "src/controller/bookshelf/MoveItemsToDirectoryDelegate.h"
 #include "src/controller/bookshelf/RecentReadingDelegate.h"
+#include "src/controller/bookshelf/WQReorderableCollectionViewDataSource.h"
+#include "src/controller/bookshelf/WQReorderableCollectionViewDelegateFlowLayout.h"
 #include "src/controller/bookshelf/read/OpenBookDelegate.h"
 #include "src/download/DownloadMessageHandlerDelegate.h"
+#include "src/library/WifiDocumentDelegate.h"
+#include "src/net/QVBaseDAO.h"
 #include "src/net/WithRXRequestViewController.h"
 #include "src/ui/QPZSwipableCollectionViewCell.h"
 
@@ -60,8 +68,14 @@ class LocalBooksVC : public WithRXRequestViewController,
                      public OpenBookDelegate,
                      public DownloadMessageHandlerDelegate,
                      public QPZSwipableCollectionViewCellDelegate,
-                     public BookShelfCellDelegate,
-                     public RecentReadingDelegate {
+                     public LocalShelfSearchVCDelegate,
+                     public RecentReadingDelegate,
+                     public WQReorderableCollectionViewDataSource,
+                     public WQReorderableCollectionViewDelegateFlowLayout,
+                     public DirectoryFullscreenDelegate,
+                     public MoveItemsToDirectoryDelegate,
+                     public WifiDocumentDelegate,
+                     public DAODelegate {
     Q_OBJECT
 
 public:
@@ -169,21 +183,22 @@ public:
     void onSearchPressed();
     void onWiFiUploadPressed();
     void onPeopleReadingPressed();
-    void onEditPressed();
+    void onEditPressed() override;
     void onEditDonePressed();
     void onSelectAllPressed(platform::Button* sender = nullptr);
 
     // ---- Opening (LocalBooksVC+OpenBook.cpp) ----
     void didSelectBookItem(const Book& book, const platform::IndexPath* indexPath);
     void didClickShelfCellWithItem(const Item& item) override;
-    void didClickSearchResultItem(const Item& item);
+    void didClickSearchResultItem(const Item& item) override;
     void didClickUpdateBtnInShelfCellWithItem(const Item& item) override;
     void willOpenRecentBookToRead(const Book& book, RecentReadingBookCover* bookCoverView) override;
     void openBookToReadFromRecent(const Book& book);
     void openBookDetailWithBookID(qint64 bookID);
     void closeCurrentReadingWithCompletionBlock(Completion completion);
     void _openBookToRead(const Book& book);
-    void checkPreviousErrorsInOpenBookProcess(const Book& book, const Completion& continueBlock);
+    void checkPreviousErrorsInOpenBookProcess(const Book& book,
+                                              const Completion& continueBlock) override;
     void _reallyStartToOpenBook(const Book& book);
     void deleteCurrentBookFileAndReDownload(const Book& book);
 
@@ -265,6 +280,11 @@ public:
     // ---- Books bought today (LocalBooksVC+Store.cpp) ----
     // "QVUserHasRecentBoughtBooksNotification": puts the announced books on the shelf.
     void onUserHasRecentBoughtBooks(const platform::Notification& notification);
+
+    // ---- Folders and dragging (LocalBooksVC+Folders.cpp) ----
+
+    // ---- Account, document and store events (LocalBooksVC+Events.cpp) ----
+    void didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) override;
 
     // ---- Collection view (LocalBooksVC.cpp; selection in +OpenBook) ----
     int numberOfSections(platform::CollectionView* collectionView) override;
@@ -371,6 +391,10 @@ private:
     void releaseReadVC();
     // Removes the view from the screen for good.
     static void discardView(platform::View* view);
+
+    // ---- Folders state (LocalBooksVC+Folders.cpp) ----
+
+    // ---- Events state (LocalBooksVC+Events.cpp) ----
 
     // ---- Editing state ----
     bool isEditing_ = false;

@@ -1,0 +1,4 @@
+#include "src/controller/bookshelf/LocalBooksVC.h"
+
+void LocalBooksVC::didFinishDAO(QVBaseDAO& /*dao*/,
+                                const std::optional<QVariantMap>& /*userInfo*/) {}

@@ -1,0 +1,1 @@
+#include "src/controller/bookshelf/LocalBooksVC.h"
