@@ -48,7 +48,7 @@ MoveItemsToDirVC::MoveItemsToDirVC(DirItems dirItems, Items toMoveBooks, QObject
     , dirItems_(std::move(dirItems))
     , toMoveBooks_(std::move(toMoveBooks)) {
     setExtendedLayoutIncludesOpaqueBars(true);
-    setEdgesForExtendedLayout(edgesForExtendedLayout() | EdgeBottom);
+    setEdgesForExtendedLayout(EdgeBottom);
 }
 
 MoveItemsToDirVC::~MoveItemsToDirVC() = default;
