@@ -71,3 +71,10 @@ void AccountShellManagers::openBookToRead(platform::ViewController* shelfRoot,
         shelf->openBookToRead(book);
     }
 }
+
+void AccountShellManagers::onDidSelectMenu(platform::ViewController* shelfRoot,
+                                           const QString& menu) {
+    if (auto* shelf = qobject_cast<BookShelfVC2*>(shelfRoot)) {
+        shelf->onDidSelectMenu(menu);
+    }
+}

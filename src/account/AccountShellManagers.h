@@ -30,4 +30,6 @@ public:
                                                 Completion completion) override;
     void openBookToRead(platform::ViewController* shelfRoot,
                         const std::shared_ptr<BookModel>& book) override;
+    // A row of the shelf root's menus ("已购" for the open-bought-books event).
+    void onDidSelectMenu(platform::ViewController* shelfRoot, const QString& menu) override;
 };
