@@ -1,12 +1,14 @@
 #include "src/controller/bookshelf/LocalBooksVC.h"
 
 #include "src/account/UserManager.h"
+#include "src/app/RXRightSlide.h"
 #include "src/controller/bookshelf/BookAtShelfGridCell.h"
 #include "src/controller/bookshelf/BookAtShelfListCell.h"
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
 #include "src/controller/bookshelf/BookShelfEmptyStateSectionView.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/controller/bookshelf/RecentReadingSectionView.h"
+#include "src/controller/bookshelf/UserAreReadingVC.h"
 #include "src/controller/bookshelf/UserDefaults+BookShelfDisplayMode.h"
 #include "src/controller/bookshelf/read/BaseReadBookVC.h"
 #include "src/data/BookModel.h"
@@ -626,7 +628,13 @@ void LocalBooksVC::onWiFiUploadPressed() {
     }
 }
 
-void LocalBooksVC::onPeopleReadingPressed() {}
+void LocalBooksVC::onPeopleReadingPressed() {
+    if (!topTabBarNaviVC_) {
+        return;
+    }
+    auto* page = new UserAreReadingVC(QString::fromLatin1(UserAreReadingVC::kRecentBooksPath));
+    RXRightSlide::revealSlideVC(*topTabBarNaviVC_, page);
+}
 
 void LocalBooksVC::onEditPressed() {
     setIsEditing(true);
