@@ -2,6 +2,7 @@
 
 #include "src/account/UserManager.h"
 #include "src/app/QEBConstants.h"
+#include "src/app/RXRightSlide.h"
 #include "src/controller/bookshelf/BookAtShelfGridCell.h"
 #include "src/controller/bookshelf/BookAtShelfListCell.h"
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
@@ -9,6 +10,7 @@
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/controller/bookshelf/RecentReadingSectionView.h"
 #include "src/controller/bookshelf/ShelfDirectoryVC.h"
+#include "src/controller/bookshelf/UserAreReadingVC.h"
 #include "src/controller/bookshelf/UserDefaults+BookShelfDisplayMode.h"
 #include "src/controller/bookshelf/WQReorderableCollectionViewFlowLayout.h"
 #include "src/controller/bookshelf/read/BaseReadBookVC.h"
@@ -639,7 +641,13 @@ void LocalBooksVC::onWiFiUploadPressed() {
     }
 }
 
-void LocalBooksVC::onPeopleReadingPressed() {}
+void LocalBooksVC::onPeopleReadingPressed() {
+    if (!topTabBarNaviVC_) {
+        return;
+    }
+    auto* page = new UserAreReadingVC(QString::fromLatin1(UserAreReadingVC::kRecentBooksPath));
+    RXRightSlide::revealSlideVC(*topTabBarNaviVC_, page);
+}
 
 void LocalBooksVC::onEditPressed() {
     setIsEditing(true);
