@@ -340,7 +340,7 @@ TEST_F(UserAreReadingVCTest, ADownloadTapDependsOnHowTheReaderHoldsTheBook) {
         if (c.held) {
             hold(kLunyu, *c.held);
         }
-        Posts deleteRequests(UserAreReadingVC::kDeleteWithBookModelNotification);
+        Posts deleteRequests(LocalBooksVC::kDeleteWithBookModelNotification);
         PlainUserAreReadingCell* row = shown.row(0);
         ASSERT_NE(row, nullptr);
         const std::shared_ptr<BookModel> listed = shown.page->ebooks().at(0);

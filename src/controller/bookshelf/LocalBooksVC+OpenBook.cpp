@@ -93,7 +93,7 @@ void LocalBooksVC::selectItemAfterTap(const platform::IndexPath& indexPath) {
     }
     const Items& items = bookShelfItems();
     if (row >= items.size()) {
-        // The add-book tile's action comes with the store screens.
+        onAddBookPressed();
         return;
     }
     const Item item = items[row];

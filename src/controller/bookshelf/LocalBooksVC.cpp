@@ -1,6 +1,7 @@
 #include "src/controller/bookshelf/LocalBooksVC.h"
 
 #include "src/account/UserManager.h"
+#include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlide.h"
 #include "src/controller/bookshelf/BookAtShelfGridCell.h"
 #include "src/controller/bookshelf/BookAtShelfListCell.h"
@@ -763,6 +764,11 @@ LocalBooksVC::viewForSupplementaryElement(platform::CollectionView* collectionVi
             collectionView->dequeueReusableSupplementaryView(
                 kind, QString::fromLatin1(BookShelfEmptyStateSectionView::kReuseIdentifier),
                 indexPath));
+        // Adding the same action again keeps one, however often the footer is reused.
+        if (platform::Button* button = footer ? footer->actionBtn() : nullptr) {
+            button->addTarget(this, &LocalBooksVC::onTapGoBookStore,
+                              platform::Control::TouchUpInside);
+        }
         return footer;
     }
     return nullptr;
@@ -849,9 +855,14 @@ void LocalBooksVC::viewDidLoad() {
     observe(EpubUnZipperManager::kFailedUnzipNotification,
             &LocalBooksVC::onEpubUnzippedStatusChanged);
     observe(EpubUnZipperManager::kDidUnzipNotification, &LocalBooksVC::onEndToUnzipEpub);
+    observe(QVMsgUserLoginSuccess, &LocalBooksVC::onDidLogin);
     observe(RXDBManager::kDidRenameShelfDirectoryNameNotification,
             &LocalBooksVC::onDidRenameDirName);
     observe(kForceFreshLocalDocsNotification, &LocalBooksVC::onShouldForceFreshLoalDocs);
+    observe(kDeleteWithBookModelNotification, &LocalBooksVC::deleteBookModelFromNotification);
+    observe(RXDBManager::kUpdateBookSourceSuccessNotification,
+            &LocalBooksVC::OnDidUpdateBookSource);
+    observe(kBookFilesHasUpdatesNotification, &LocalBooksVC::onBookFilesHasUpdates);
     observe(BookshelfSyncManager::kUserHasRecentBoughtBooksNotification,
             &LocalBooksVC::onUserHasRecentBoughtBooks);
 }

@@ -38,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class BaseReadBookVC;
@@ -284,7 +285,45 @@ public:
     // ---- Folders and dragging (LocalBooksVC+Folders.cpp) ----
 
     // ---- Account, document and store events (LocalBooksVC+Events.cpp) ----
+    // Asks the shelf to delete its copy of a book without a prompt; the object is the
+    // std::shared_ptr<BookModel> whose store book goes.
+    static constexpr char kDeleteWithBookModelNotification[] =
+        "REVevavDeleteWithBookModelNotification_";
+    // Books with a newer file on the server; user info kBookFilesUpdatedIDsKey: their ids
+    // joined by ",".
+    static constexpr char kBookFilesHasUpdatesNotification[] = "QVBookFilesHasUpdatesNotification";
+    static constexpr char kBookFilesUpdatedIDsKey[] = "bookIDs";
+    // Shown once the reader closes when the book it offered for sale is already the user's.
+    static constexpr char kAlreadyBoughtText[] = "您已经购买过此书，无需再次购买。";
+    static constexpr double kAlreadyBoughtSeconds = 3;
+    // How long after another account's login its shelf loads.
+    static constexpr qint64 kOtherAccountLoadDelayMs = 500;
+    // The most of the user's books the owned-copy check compares.
+    static constexpr qint64 kOwnedSearchPageSize = 100;
+    // "QVMsgUserLoginSuccess": another account gets its own shelf; the same one only looks
+    // for today's purchases.
+    void onDidLogin(const platform::Notification& notification);
+    void deleteBookModelFromNotification(const platform::Notification& notification);
+    // "REVevavUpdateBookSourceSuccess_": the held copy of the book takes the new source.
+    void OnDidUpdateBookSource(const platform::Notification& notification);
+    // Reads the named books again (for their update marks) and redraws the shelf.
+    void onBookFilesHasUpdates(const platform::Notification& notification);
+    // WifiDocumentDelegate: a document uploaded over Wi-Fi joins the shelf; one deleted on
+    // the upload page leaves it.
+    void didAddDocument(qint64 documentId) override;
+    void willDeleteDocument(const Document& document) override;
+    // The add-book tile: the tab root opens its library menu.
+    void onAddBookPressed();
+    // The empty shelf's button: the tab container switches to the store.
+    void onTapGoBookStore(platform::Button* sender = nullptr);
+    // The reader's buy button: a book the user owns already is taken as bought, any other
+    // goes to the cart.
+    void onNeedAddBookToBookCart(const Book& book) override;
+    // Puts idNeedAddBookToBook in the cart and shows the cart once the reader has closed.
+    void addBookStoreCart();
+    // DAODelegate, for the owned-copy search only.
     void didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) override;
+    void didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo) override;
 
     // ---- Collection view (LocalBooksVC.cpp; selection in +OpenBook) ----
     int numberOfSections(platform::CollectionView* collectionView) override;
@@ -395,6 +434,8 @@ private:
     // ---- Folders state (LocalBooksVC+Folders.cpp) ----
 
     // ---- Events state (LocalBooksVC+Events.cpp) ----
+    // Hands the books read again for newer files to their items and redraws the shelf.
+    void takeUpdatedBooks(const std::vector<std::pair<Item, Book>>& updates);
 
     // ---- Editing state ----
     bool isEditing_ = false;
