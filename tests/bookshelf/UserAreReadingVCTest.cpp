@@ -45,6 +45,8 @@ const QString kPath = QStringLiteral("/books/recent_books");
 constexpr qint64 kLunyu = 1;
 constexpr qint64 kDaodejing = 2;
 constexpr qint64 kAlice = 3;
+// Real time a reply of the server on loopback may take on a busy machine.
+constexpr int kReplyWaitMs = 30000;
 
 ZODOdevDownloadManager& downloads() {
     return ZODOdevDownloadManager::sharedInstance();
@@ -94,12 +96,15 @@ struct ShownPage {
         settle(1000);
     }
     platform::TableView* table() { return page->tableView(); }
-    // Waits for the page's request to be answered.
+    // Waits for the page's request to be answered (the app's clock stands still meanwhile, so
+    // a slow machine never times the request out).
     bool answered() {
-        const bool done = testsupport::waitUntil([this] {
-            testsupport::testClock().advance(10);
-            return page && !page->request();
-        });
+        const bool done = testsupport::waitUntil(
+            [this] {
+                testsupport::processEvents();
+                return page && !page->request();
+            },
+            kReplyWaitMs);
         settle();
         return done;
     }
@@ -335,7 +340,7 @@ TEST_F(UserAreReadingVCTest, ADownloadTapDependsOnHowTheReaderHoldsTheBook) {
         if (c.held) {
             hold(kLunyu, *c.held);
         }
-        Posts deleteRequests(UserAreReadingVC::kDeleteWithBookModelNotification);
+        Posts deleteRequests(LocalBooksVC::kDeleteWithBookModelNotification);
         PlainUserAreReadingCell* row = shown.row(0);
         ASSERT_NE(row, nullptr);
         const std::shared_ptr<BookModel> listed = shown.page->ebooks().at(0);
@@ -452,7 +457,7 @@ TEST_F(UserAreReadingVCTest, ASecondPullWhileLoadingSendsNothing) {
     shown.pull();
     shown.page->fetchData();
     EXPECT_EQ(shown.page->request(), first);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return server_.releaseHeld() > 0; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server_.releaseHeld() > 0; }, kReplyWaitMs));
     ASSERT_TRUE(shown.answered());
     EXPECT_EQ(shown.page->ebooks().size(), 1u);
     EXPECT_EQ(requests().size(), 1);
@@ -495,6 +500,8 @@ TEST_F(UserAreReadingVCTest, TappingARowOpensTheBooksDetailPage) {
     reads(QStringLiteral("lin"), kDaodejing);
     ShownPage shown;
     ASSERT_TRUE(shown.answered());
+    // The refresh band has scrolled away before the tap.
+    settle(1000);
     PlainUserAreReadingCell* row = shown.row(0);
     ASSERT_NE(row, nullptr);
     platform::EventInjector(shown.window.get()).tapView(row->bookView()->title());
@@ -521,10 +528,12 @@ TEST_F(UserAreReadingVCTest, TheShelfMenuOpensThePageOfRecentBooks) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->updateURI(), kPath);
     EXPECT_TRUE(page->hidesBottomBarWhenPushed());
-    EXPECT_TRUE(testsupport::waitUntil([&] {
-        testsupport::testClock().advance(10);
-        return page->ebooks().size() == 1;
-    }));
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            testsupport::processEvents();
+            return page->ebooks().size() == 1;
+        },
+        kReplyWaitMs));
     window.setRootViewController(nullptr);
 }
 

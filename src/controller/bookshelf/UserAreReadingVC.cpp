@@ -290,8 +290,8 @@ void UserAreReadingVC::downloadBook(const std::shared_ptr<BookModel>& book) {
     switch (held->bookSource()) {
     case BookModel::SourceTrial: {
         // The shelf drops the trial copy first; the full book comes after.
-        platform::NotificationCenter::defaultCenter().post(text(kDeleteWithBookModelNotification),
-                                                           book);
+        platform::NotificationCenter::defaultCenter().post(
+            text(LocalBooksVC::kDeleteWithBookModelNotification), book);
         platform::DispatchQueue::after(
             kDownloadAfterTrialMs, platform::DispatchQueue::main(),
             [book] { ZODOdevDownloadManager::sharedInstance().addDownloadTask(book); });

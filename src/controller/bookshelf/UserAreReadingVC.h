@@ -35,9 +35,6 @@ public:
     static constexpr char kDownloadFailedFormat[] = "《%1》下载失败%2";
     static constexpr char kFailureMessageFormat[] = "(%1)";
     static constexpr char kPageViewName[] = "书架_大家都在读_iOS";
-    // Asks the shelf to delete its copy of the book (object: the BookModel) without a prompt.
-    static constexpr char kDeleteWithBookModelNotification[] =
-        "REVevavDeleteWithBookModelNotification_";
     // After the shelf dropped a trial copy, the full download starts this much later.
     static constexpr qint64 kDownloadAfterTrialMs = 500;
     static constexpr qreal kBottomInset = 30;

@@ -12,6 +12,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/Reachability.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/TableView.h"
 #include "tools/screenshot/EditionSheet.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/ShelfStage.h"
@@ -69,7 +70,16 @@ void openPage(LocalBooksVC& shelf) {
             break;
         }
     }
-    processEventsFor(kCoversMs);
+    if (!page) {
+        return;
+    }
+    // The error of an empty list shows only for a moment; the covers of a full one come later.
+    if (!page->ebooks().empty()) {
+        processEventsFor(kCoversMs);
+    }
+    // The refresh band scrolls away on the app's clock, which stands still here.
+    platform::TableView* table = page->tableView();
+    table->setContentOffset(QPointF(0, -table->contentInset().top));
 }
 
 QImage peopleReading(bool empty) {
