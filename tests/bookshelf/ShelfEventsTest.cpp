@@ -100,6 +100,9 @@ TEST(ShelfEvents, ASourceUpdateReachesTheShelfAndTheStripOnTheNextTurn) {
     const LocalBooksVC::Item trial = shelf.book(1);
     ASSERT_NE(trial, nullptr);
     ASSERT_EQ(shelf.screen->recentBooks().size(), 1u);
+    BookAtShelfGridCell* cell = gridCell(shelf, 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->coverRibbonImgView()->isHidden()) << "a trial shows its ribbon";
 
     RXDBManager::sharedInstance().updateBookSource(BookModel::SourceBought, 1, kPin);
     EXPECT_EQ(trial->book()->bookSource(), BookModel::SourceTrial) << "not before the next turn";
@@ -107,6 +110,9 @@ TEST(ShelfEvents, ASourceUpdateReachesTheShelfAndTheStripOnTheNextTurn) {
     EXPECT_EQ(trial->book()->bookSource(), BookModel::SourceBought);
     ASSERT_NE(shelf.screen->recentBooks().front()->book(), nullptr);
     EXPECT_EQ(shelf.screen->recentBooks().front()->book()->bookSource(), BookModel::SourceBought);
+    cell = gridCell(shelf, 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->coverRibbonImgView()->isHidden()) << "the cell was drawn again";
 
     // Events without a book id, or about books the shelf does not hold, change nothing.
     post({QString::fromLatin1(RXDBManager::kUpdateBookSourceSuccessNotification),
