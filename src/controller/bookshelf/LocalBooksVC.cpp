@@ -1,11 +1,13 @@
 #include "src/controller/bookshelf/LocalBooksVC.h"
 
 #include "src/account/UserManager.h"
+#include "src/app/RXRightSlide.h"
 #include "src/controller/bookshelf/BookAtShelfGridCell.h"
 #include "src/controller/bookshelf/BookAtShelfListCell.h"
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
 #include "src/controller/bookshelf/BookShelfEmptyStateSectionView.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
+#include "src/controller/bookshelf/LocalShelfSearchVC.h"
 #include "src/controller/bookshelf/RecentReadingSectionView.h"
 #include "src/controller/bookshelf/UserDefaults+BookShelfDisplayMode.h"
 #include "src/controller/bookshelf/read/BaseReadBookVC.h"
@@ -618,7 +620,18 @@ void LocalBooksVC::onTimeSortModePressed() {
     onNameSortModePressed();
 }
 
-void LocalBooksVC::onSearchPressed() {}
+void LocalBooksVC::onSearchPressed() {
+    // The page searches its own copy, every entry with its book or folder loaded.
+    Items items = allItems_;
+    for (const Item& item : items) {
+        loadItemObj(item);
+    }
+    auto page = std::make_unique<LocalShelfSearchVC>(std::move(items));
+    page->setDelegate(this);
+    if (topTabBarNaviVC_) {
+        RXRightSlide::revealSlideVC(*topTabBarNaviVC_, page.release());
+    }
+}
 
 void LocalBooksVC::onWiFiUploadPressed() {
     if (!NetworkUtil::IsEnableWIFI()) {
