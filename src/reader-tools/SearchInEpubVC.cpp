@@ -2,6 +2,7 @@
 
 #include "app/RXRightSlideChild.h"
 #include "app/RightSlideChild.h"
+#include "app/SearchBarTitleView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/Chapter.h"
 #include "epub/ChapterPagesInfo.h"
@@ -9,7 +10,6 @@
 #include "platform/components/ChineseTextConverter.h"
 #include "platform/components/InfiniteScroll.h"
 #include "platform/components/ProgressHud.h"
-#include "platform/core/DeviceProfile.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
@@ -102,22 +102,7 @@ void SearchInEpubVC::setupSearchBar() {
     bar->setShowsCancelButton(true);
     bar->setTintColor(readerColor(Key::ReaderColorKeyAccent));
     bar->setSearchBarStyle(platform::SearchBar::Style::Minimal);
-    if (platform::DeviceProfile::current().isPad()) {
-        const qreal width = RXRightSlideChild::requireWidth(*this) - kPadTitleWidthLess;
-        auto* container =
-            new platform::View(QRectF(0, kPadTitleTop, width, platform::SearchBar::kHeight));
-        container->setBackgroundColor(Qt::transparent);
-        bar->setFrame(QRectF(0, 0, width, platform::SearchBar::kHeight));
-        container->addSubview(bar);
-        navigationItem()->setTitleView(container);
-    } else {
-        // The view has no size of its own yet when it loads: the phone's screen width.
-        const qreal width = view()->bounds().width() > 0
-                                ? view()->bounds().width()
-                                : platform::DeviceProfile::current().screenSize().width();
-        bar->setFrame(QRectF(0, 0, width, platform::SearchBar::kHeight));
-        navigationItem()->setTitleView(bar);
-    }
+    SearchBarTitleView::place(*this, bar);
     searchBar_ = bar;
     cancelBtn_ = bar->cancelButton();
 }

@@ -48,10 +48,6 @@ public:
     // The digest of the one-line row that measures how many rows fill the list.
     static constexpr char kOneLineDigest[] = "123";
     static constexpr qreal kBarBackgroundCap = 10;
-    // The tablet's title view: a clear container this far down, this much narrower than the
-    // panel.
-    static constexpr qreal kPadTitleTop = 20;
-    static constexpr qreal kPadTitleWidthLess = 30;
 
     using Results = FTSearchKitDelegate::Results;
 

@@ -8,6 +8,7 @@
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
 #include "src/controller/bookshelf/BookShelfEmptyStateSectionView.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
+#include "src/controller/bookshelf/LocalShelfSearchVC.h"
 #include "src/controller/bookshelf/RecentReadingSectionView.h"
 #include "src/controller/bookshelf/ShelfDirectoryVC.h"
 #include "src/controller/bookshelf/UserAreReadingVC.h"
@@ -633,7 +634,18 @@ void LocalBooksVC::onTimeSortModePressed() {
     onNameSortModePressed();
 }
 
-void LocalBooksVC::onSearchPressed() {}
+void LocalBooksVC::onSearchPressed() {
+    // The page searches its own copy, every entry with its book or folder loaded.
+    Items items = allItems_;
+    for (const Item& item : items) {
+        loadItemObj(item);
+    }
+    auto page = std::make_unique<LocalShelfSearchVC>(std::move(items));
+    page->setDelegate(this);
+    if (topTabBarNaviVC_) {
+        RXRightSlide::revealSlideVC(*topTabBarNaviVC_, page.release());
+    }
+}
 
 void LocalBooksVC::onWiFiUploadPressed() {
     if (!NetworkUtil::IsEnableWIFI()) {
