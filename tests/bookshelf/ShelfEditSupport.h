@@ -159,8 +159,9 @@ struct Shelf {
         screen->refreshBatchDelView();
     }
 
-    // The phone's batch bar delete button, or null.
+    // The phone's batch bar delete and move buttons, or null.
     platform::Button* batchDeleteButton() const { return buttonTitled(tabs->view(), "删除"); }
+    platform::Button* batchMoveButton() const { return buttonTitled(tabs->view(), "移动到"); }
 
     // The title of the edit bar's select-all item; "" without one.
     QString selectAllTitle() const {

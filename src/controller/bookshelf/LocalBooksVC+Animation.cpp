@@ -9,9 +9,11 @@
 #include "src/app/MainTab.h"
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/app/ShellManagers.h"
+#include "src/controller/bookshelf/BookAtShelfGridCell.h"
 #include "src/controller/bookshelf/BookShelfCell.h"
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
 #include "src/controller/bookshelf/RecentReadingSectionView.h"
+#include "src/controller/bookshelf/ShelfDirectoryVC.h"
 #include "src/controller/bookshelf/read/BaseReadBookVC.h"
 #include "src/controller/bookshelf/read/PDFReaderFactory.h"
 #include "src/controller/bookshelf/read/ReadBookVCContainer.h"
@@ -180,6 +182,7 @@ void LocalBooksVC::onFailedToOpenBookToRead() {
     coverImgView_ = nullptr;
     if (bookToOpen_ && idxOfBookOnShelf(*bookToOpen_) == kNotFound) {
         // The shelf no longer matches the database: build it again.
+        dismissOpenedDirectoryAnimated(false);
         hasSetupBooksData_ = false;
         isSettingUpBooksData_ = false;
         allItems_.clear();
@@ -218,6 +221,19 @@ void LocalBooksVC::animationWithOpenBook() {
             const Item& item = recentBooks_[index];
             cellFrame = recentSectionView_->itemFrameForItem(item);
             coverFrame = recentSectionView_->coverFrameForItem(item);
+        }
+    } else if (book && fromType_ == FromDirectory) {
+        const qint64 index = idxOfBook(*book, allItems_);
+        ShelfDirectoryVC* folder = currentDirVC_;
+        BookAtShelfGridCell* cell = index == kNotFound || !folder
+                                        ? nullptr
+                                        : folder->cellWithItem(allItems_[std::size_t(index)]);
+        if (BookShelfCoverImgView* cover = cell ? cell->coverView() : nullptr) {
+            if (cover->hasLoadedImg()) {
+                picture = cover->loadedImg();
+            }
+            coverFrame = cover->frame();
+            cellFrame = cell->frame().translated(folder->cellOffSet(allItems_[std::size_t(index)]));
         }
     } else if (book && fromType_ == FromShelf) {
         const qint64 index = idxOfBook(*book, bookShelfItems());
@@ -421,6 +437,7 @@ void LocalBooksVC::enlargeCoverAnimation() {
                     discardView(placeholder);
                 }
             }
+            shelf.dismissOpenedDirectoryAnimated(true);
             if (isPad()) {
                 const QRectF frame = container->view()->frame();
                 container->view()->setFrame(

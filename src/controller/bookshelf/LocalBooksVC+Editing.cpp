@@ -1,11 +1,15 @@
 #include "src/controller/bookshelf/LocalBooksVC.h"
 
 #include "src/app/MainTab.h"
+#include "src/app/PortraitNavigationController.h"
 #include "src/app/QEBConstants.h"
 #include "src/app/ShellManagers.h"
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
+#include "src/controller/bookshelf/MoveItemsToDirVC.h"
 #include "src/controller/bookshelf/RecentReadingSectionView.h"
+#include "src/controller/bookshelf/ShelfDirectoryVC.h"
 #include "src/controller/bookshelf/UserDefaults+BookShelfDisplayMode.h"
+#include "src/controller/bookshelf/WQReorderableCollectionViewFlowLayout.h"
 #include "src/data/BookModel.h"
 #include "src/data/BookshelfDirItem.h"
 #include "src/data/BookshelfItem.h"
@@ -25,6 +29,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/Label.h"
+#include "platform/views/LongPressGestureRecognizer.h"
 #include "platform/views/TabBarController.h"
 #include "platform/views/View.h"
 
@@ -42,6 +47,7 @@ constexpr char kDeleteOnePrompt[] = "从书架上删除这本书吗？";
 constexpr char kConfirmDeleteTitle[] = "确认删除？";
 constexpr char kCancelTitle[] = "取消";
 constexpr char kDeleteTitle[] = "删除";
+constexpr char kMoveTitle[] = "移动到";
 constexpr char kSelectNoneTitle[] = "全不选";
 // Ends with an ideographic space, so the item keeps the width of "全不选".
 constexpr char kSetupNormalTopBar[] = "setupNormalTopBar()";
@@ -60,6 +66,7 @@ constexpr qreal kBatchButtonWidth = 60;
 constexpr qreal kBatchButtonFontSize = 14;
 const QColor kBatchBarColor(242, 242, 242);
 const QColor kBatchBarLineColor(179, 179, 179);
+const QColor kBatchMoveColor(51, 51, 51);
 
 bool isPad() {
     return platform::DeviceProfile::current().isPad();
@@ -96,6 +103,10 @@ void LocalBooksVC::setIsEditing(bool editing) {
     }
     ShellManagers::shared().setSignBtnHidden(editing);
     dirSelectedItems_.clear();
+    // An open folder view follows the shelf's edit mode.
+    if (currentDirVC_ != nullptr) {
+        currentDirVC_->setIsEditing(editing);
+    }
     if (editing) {
         _setupNavigationItemInEditting();
         if (platform::TabBarController* tabs = shelfTabBarController()) {
@@ -118,6 +129,7 @@ void LocalBooksVC::setIsEditing(bool editing) {
             [self](bool) {
                 if (self) {
                     self->refreshBatchDelView();
+                    self->endPressThatStartedEditing();
                 }
             });
         return;
@@ -141,6 +153,18 @@ void LocalBooksVC::setIsEditing(bool editing) {
     batchDelView_.clear();
     batchDelBtn_.clear();
     batchMoveBtn_.clear();
+}
+
+void LocalBooksVC::endPressThatStartedEditing() {
+    auto* layout = collectionView_ != nullptr
+                       ? qobject_cast<WQReorderableCollectionViewFlowLayout*>(
+                             collectionView_->collectionViewLayout())
+                       : nullptr;
+    if (platform::LongPressGestureRecognizer* press =
+            layout != nullptr ? layout->longPressGestureRecognizer() : nullptr) {
+        press->setEnabled(false);
+        press->setEnabled(true);
+    }
 }
 
 void LocalBooksVC::selectPanSelectedDirectory() {
@@ -236,7 +260,18 @@ void LocalBooksVC::buildBatchDelView(platform::View* holder) {
     });
     del->addTarget(this, &LocalBooksVC::onTapDeleteBooksInEdit, platform::Control::TouchUpInside);
     bar->addSubview(del);
-    // The move button joins the bar with the move-to-folder screen.
+
+    auto* move = new platform::Button(platform::Button::Type::System,
+                                      QRectF(width - kBatchButtonInset - kBatchButtonWidth, 0,
+                                             kBatchButtonWidth, kBatchBarHeight));
+    move->setTitle(QString::fromUtf8(kMoveTitle));
+    move->titleLabel()->setFont(platform::boldSystemFont(kBatchButtonFontSize));
+    move->setContentHorizontalAlignment(platform::Control::ContentHorizontalAlignment::Right);
+    move->setTintColor(kBatchMoveColor);
+    move->addTarget(this, &LocalBooksVC::onTapMoveBooksToDirectoryBtn,
+                    platform::Control::TouchUpInside);
+    bar->addSubview(move);
+    batchMoveBtn_ = move;
 
     holder->addSubview(bar);
     batchDelView_ = bar;
@@ -272,6 +307,27 @@ LocalBooksVC::Items LocalBooksVC::getSelectedBookItemsInEditing() const {
         selection.insert(selection.end(), items.begin(), items.end());
     }
     return selection;
+}
+
+// ---- Moving ----
+
+void LocalBooksVC::onTapMoveBooksToDirectoryBtn(platform::Button* /*sender*/) {
+    const Items toMove = isEditing_ ? getSelectedBookItemsInEditing() : Items();
+    auto* screen = new MoveItemsToDirVC(
+        RXDBManager::sharedInstance().allDirectorysWithUserPin(userPin_), toMove);
+    screen->setActionDelegate(this);
+    if (moveNavigation_ != nullptr && moveNavigation_->presentingViewController() == nullptr) {
+        moveNavigation_->deleteLater();
+    }
+    auto* navigation = new PortraitNavigationController(screen, this);
+    navigation->setModalPresentationStyle(
+        platform::ViewController::ModalPresentationStyle::FormSheet);
+    moveNavigation_ = navigation;
+    platform::ViewController* container = tabContainer();
+    if (platform::ViewController* host =
+            MainTab::topPresentedFrom(container != nullptr ? container : this)) {
+        host->presentViewController(navigation, true);
+    }
 }
 
 // ---- Deleting ----
@@ -363,7 +419,9 @@ void LocalBooksVC::deleteBookItemsNow(const Items& items) {
     const auto deleted = std::make_shared<Items>(items);
     platform::NotificationCenter::defaultCenter().post(
         QString::fromUtf8(kDidDeleteFromBookShelfNotification), deleted);
-    // The open folder view refreshes here once it exists.
+    if (currentDirVC_ != nullptr) {
+        currentDirVC_->shelfBatchDelRefreshInDir();
+    }
     platform::ProgressHud::dismiss();
 }
 

@@ -83,10 +83,13 @@ void LocalBooksVC::selectItemAfterTap(const platform::IndexPath& indexPath) {
     }
     const auto row = std::size_t(indexPath.row());
     if (isEditing_) {
-        // Folders open with the folder view; they are never left selected.
+        // Folders open as the folder view; they are never left selected.
         if (row < shelfItems_.size() &&
             shelfItems_[row]->itemType() == BookshelfItem::TypeDirectory) {
-            collectionView_->deselectItem(indexPath, true);
+            didSelectDirItem(shelfItems_[row], indexPath);
+            if (collectionView_) {
+                collectionView_->deselectItem(indexPath, true);
+            }
         }
         refreshBatchDelView();
         return;
@@ -101,6 +104,8 @@ void LocalBooksVC::selectItemAfterTap(const platform::IndexPath& indexPath) {
         item->itemType() == BookshelfItem::TypeDocument) {
         loadItemObj(item);
         didSelectBookItem(item->book(), &indexPath);
+    } else if (item->itemType() == BookshelfItem::TypeDirectory) {
+        didSelectDirItem(item, indexPath);
     }
 }
 
@@ -158,8 +163,14 @@ void LocalBooksVC::didClickSearchResultItem(const Item& item) {
 }
 
 void LocalBooksVC::didClickUpdateBtnInShelfCellWithItem(const Item& item) {
-    // A folder's button opens the folder view, which comes with the folder screens.
-    if (isEditing_ || !item || item->itemType() == BookshelfItem::TypeDirectory) {
+    if (isEditing_ || !item) {
+        return;
+    }
+    if (item->itemType() == BookshelfItem::TypeDirectory) {
+        const qint64 row = idxOfDirectoryWithID(quint64(item->itemID()), shelfItems_);
+        if (row != kNotFound) {
+            didSelectDirItem(item, platform::IndexPath(1, int(row)));
+        }
         return;
     }
     const Book& book = item->book();
@@ -309,7 +320,9 @@ void LocalBooksVC::_reallyStartToOpenBook(const Book& book) {
         setIsEditing(false);
     }
     cancelCurrentRequest();
-    // Folder views come with the folder screens; nothing is open to close here.
+    if (fromType_ != FromDirectory) {
+        dismissOpenedDirectoryAnimated(false);
+    }
     if (slideParentVC_ && RXRightSlide::currentRevealVC(*slideParentVC_)) {
         RXRightSlide::hideSlideVCAnimated(*slideParentVC_, false);
     }

@@ -7,7 +7,9 @@
 #include "src/controller/bookshelf/BookShelfEmptyStateSectionView.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/controller/bookshelf/RecentReadingSectionView.h"
+#include "src/controller/bookshelf/ShelfDirectoryVC.h"
 #include "src/controller/bookshelf/UserDefaults+BookShelfDisplayMode.h"
+#include "src/controller/bookshelf/WQReorderableCollectionViewFlowLayout.h"
 #include "src/controller/bookshelf/read/BaseReadBookVC.h"
 #include "src/data/BookModel.h"
 #include "src/data/BookshelfDirItem.h"
@@ -56,6 +58,7 @@ constexpr char kRenamedDirName[] = "dirName";
 
 constexpr char kEditDone[] = "完成";
 constexpr char kEditDelete[] = "删除   ";
+constexpr char kEditMove[] = "移动到   ";
 constexpr char kEditTitle[] = "整理书架";
 constexpr char kNoWifiForUpload[] = "您没有连接Wi-Fi网络，无法开启传书服务。";
 constexpr qreal kEditItemSpace = 24;
@@ -532,7 +535,8 @@ void LocalBooksVC::reloadCollectionView() {
         collectionView_->removeFromSuperview();
         collectionView_->deleteLater();
     }
-    auto* layout = new platform::FlowLayout();
+    // Dragging reorders and folds the grid; the shelf answers the layout's questions.
+    auto* layout = new WQReorderableCollectionViewFlowLayout();
     layout->setMinimumInteritemSpacing(0);
     collectionViewFlowLayout_ = layout;
 
@@ -589,9 +593,17 @@ void LocalBooksVC::_setupNavigationItemInEditting() {
                 },
                 text(kEditDelete), QString());
         }
-        // Moving into folders comes with the folder screens.
-        item->setLeftBarButtonItems(
-            {delItem_, platform::BarButtonItem::fixedSpace(kEditItemSpace), selectAllItem_});
+        if (!moveItem_) {
+            moveItem_ = new NaviBarItem(
+                this,
+                [this](platform::Control* sender, platform::Event*) {
+                    onTapMoveBooksToDirectoryBtn(qobject_cast<platform::Button*>(sender));
+                },
+                text(kEditMove), QString());
+        }
+        item->setLeftBarButtonItems({delItem_, platform::BarButtonItem::fixedSpace(kEditItemSpace),
+                                     moveItem_, platform::BarButtonItem::fixedSpace(kEditItemSpace),
+                                     selectAllItem_});
     } else {
         item->setLeftBarButtonItems({selectAllItem_});
     }
@@ -860,6 +872,13 @@ void LocalBooksVC::viewDidAppear(bool animated) {
 
 void LocalBooksVC::viewWillDisappear(bool animated) {
     WithRXRequestViewController::viewWillDisappear(animated);
+    if (currentDirVC_) {
+        const QPointer<ShelfDirectoryVC> folder = currentDirVC_;
+        willDismissDirDetailView(folder);
+        if (folder) {
+            folder->dismissAnimated(false);
+        }
+    }
     if (isEditing_ && batchDelView_) {
         batchDelView_->setHidden(true);
     }

@@ -38,17 +38,21 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class BaseReadBookVC;
+class BookAtShelfGridCell;
 class BookModel;
 class BookShelfCoverImgView;
+class BookshelfDirItem;
 class BookshelfItem;
 class DownloadMessageHandler;
 class NaviBarItem;
 class PersonBuyedSearchDAO;
 class ReadBookVCContainer;
 class RecentReadingSectionView;
+class ShelfDirectoryVC;
 
 namespace platform {
 class Button;
@@ -282,6 +286,68 @@ public:
     void onUserHasRecentBoughtBooks(const platform::Notification& notification);
 
     // ---- Folders and dragging (LocalBooksVC+Folders.cpp) ----
+    // The name of a folder made by dropping a book on a book.
+    static constexpr char kNewDirectoryName[] = "未命名";
+    using Directory = std::shared_ptr<BookshelfDirItem>;
+    ShelfDirectoryVC* currentDirVC() const;
+    bool canMoveToFolder() const { return canMoveToFolder_; }
+    bool isPanToFolder() const { return isPanToFolder_; }
+    bool isMoveFromDirOpen() const { return isMoveFromDirOpen_; }
+    const Item& panSelectedItem() const { return panSelectedItem_; }
+    // Opens the folder as a folder view over the tab screen.
+    void didSelectDirItem(const Item& item, const platform::IndexPath& indexPath);
+    void dismissOpenedDirectoryAnimated(bool animated);
+    // The move action of edit mode (LocalBooksVC+Editing.cpp).
+    void onTapMoveBooksToDirectoryBtn(platform::Button* sender = nullptr);
+    // The reorderable layout's questions and reports.
+    bool canMoveItemAtIndexPath(platform::CollectionView* collectionView,
+                                const std::optional<platform::IndexPath>& indexPath) override;
+    bool itemAtIndexPathCanMoveToIndexPath(platform::CollectionView* collectionView,
+                                           const std::optional<platform::IndexPath>& from,
+                                           const std::optional<platform::IndexPath>& to) override;
+    bool itemAtIndexPathCanFolderToIndexPath(platform::CollectionView* collectionView,
+                                             const std::optional<platform::IndexPath>& from,
+                                             const std::optional<platform::IndexPath>& to) override;
+    void itemAtIndexPathWillMoveToIndexPath(platform::CollectionView* collectionView,
+                                            const platform::IndexPath& from,
+                                            const platform::IndexPath& to) override;
+    void itemAtIndexPathDidMoveToIndexPath(platform::CollectionView* collectionView,
+                                           const platform::IndexPath& from,
+                                           const platform::IndexPath& to) override;
+    void itemAtIndexPathWillFolderToIndexPath(platform::CollectionView* collectionView,
+                                              const platform::IndexPath& from,
+                                              const platform::IndexPath& to) override;
+    void itemAtIndexPathDidFolderToIndexPath(platform::CollectionView* collectionView,
+                                             const platform::IndexPath& from,
+                                             const platform::IndexPath& to) override;
+    void
+    willBeginDraggingItemAtIndexPath(platform::CollectionView* collectionView,
+                                     platform::CollectionViewLayout* layout,
+                                     const std::optional<platform::IndexPath>& indexPath) override;
+    void
+    didBeginDraggingItemAtIndexPath(platform::CollectionView* collectionView,
+                                    platform::CollectionViewLayout* layout,
+                                    const std::optional<platform::IndexPath>& indexPath) override;
+    void
+    didEndDraggingItemAtIndexPath(platform::CollectionView* collectionView,
+                                  platform::CollectionViewLayout* layout,
+                                  const std::optional<platform::IndexPath>& indexPath) override;
+    // MoveItemsToDirectoryDelegate.
+    void moveItemsToDirectory(const Directory& directory, const Items& bookItems) override;
+    void moveItemsToShelf(const Items& bookItems) override;
+    // DirectoryFullscreenDelegate.
+    void willShowDirDetailView(ShelfDirectoryVC* directoryVC) override;
+    void willDismissDirDetailView(ShelfDirectoryVC* directoryVC) override;
+    void didDismissDirView(ShelfDirectoryVC* directoryVC) override;
+    void didDismissDirViewItemAction(ShelfDirectoryVC* directoryVC, const Item& item,
+                                     int action) override;
+    void willOpenDirBookToRead(ShelfDirectoryVC* directoryVC, BookAtShelfGridCell* cell,
+                               const Item& item) override;
+    void didSelectItemsInDir(ShelfDirectoryVC* directoryVC, const Items& selectedItems) override;
+    void willMoveOutDirDetailView(ShelfDirectoryVC* directoryVC, const Item& item) override;
+    void didMoveOutDirDetailView(ShelfDirectoryVC* directoryVC,
+                                 platform::View* currentView) override;
+    void didChangePositionInDir(ShelfDirectoryVC* directoryVC, const Directory& directory) override;
 
     // ---- Account, document and store events (LocalBooksVC+Events.cpp) ----
     void didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) override;
@@ -393,6 +459,37 @@ private:
     static void discardView(platform::View* view);
 
     // ---- Folders state (LocalBooksVC+Folders.cpp) ----
+    bool canMoveToFolder_ = false;
+    bool isPanToFolder_ = false;
+    bool isMoveFromDirOpen_ = false;
+    QPointer<ShelfDirectoryVC> currentDirVC_;
+    // The move screen's navigation while it lives.
+    QPointer<platform::NavigationController> moveNavigation_;
+    // The instance of `item` that allItems holds (items read from a folder are copies), or
+    // `item` itself.
+    Item itemInAllItems(const Item& item) const;
+    // Puts `item` back into allItems where its order key places it.
+    void replaceInAllItems(const Item& item);
+    // A renumbering changed the top-level keys: allItems follows them.
+    void sortAllItemsByKey();
+    // Makes and stores a folder's item at the place of `place` (the drop target for a drop,
+    // else the first moved item); false when the folder could not be stored.
+    bool addNewDirectoryItem(const Directory& directory, const Items& items, bool forDrop);
+    // Reads the source folders again and drops the emptied ones, then refreshes the kept
+    // ones, `target` (0 for none) and an open folder view. `removed` holds shelfItems
+    // indexes already marked for removal.
+    void finishMovingItems(quint64 target, const std::set<quint64>& sources,
+                           std::set<std::size_t> removed);
+    // Reloads the items' bookItems from the database.
+    void reloadDirectoryContents(const Item& dirItem);
+    // Runs a cell update of section 1 (true when the view refused it); a refused one redraws
+    // the shelf.
+    void updateShelfCells(const std::function<bool()>& refused);
+    // Forgets the folder view without waiting for its close.
+    void forgetDirectoryView();
+    // Disables and enables the layout's long press, which ends the press in progress
+    // (LocalBooksVC+Editing.cpp).
+    void endPressThatStartedEditing();
 
     // ---- Events state (LocalBooksVC+Events.cpp) ----
 
