@@ -2,13 +2,19 @@
 // documents, a tenth of them with a cover file on disk), five folders of 20 items each, and
 // half of the books opened before. Prints one line per device:
 //
-//   shelf device=phone items=2000 open_ms=… fill_ms=… grid_p95_ms=… list_p95_ms=… rss_kb=…
+//   shelf device=phone items=2000 open_ms=… fill_ms=… grid_p95_ms=… list_p95_ms=…
+//         drag_p95_ms=… drag_moves=… rss_kb=…
 //
 // open_ms: from the screen loading its view to the first frame of the loaded shelf painted
 //   (target: under 250 ms). fill_ms: from the same start until every item holds its book,
 //   document or folder (target: under 1.5 s). grid_p95_ms, list_p95_ms: the grid and the
 //   list scrolled end to end at 60 steps a second; the 95th-percentile frame, the visible
-//   cells laid out and the screen painted (target: under 8 ms). rss_kb: the peak resident
+//   cells laid out and the screen painted (target: under 8 ms). drag_p95_ms: the grid in
+//   editing mode while a lifted book is dragged across it for 25 s at 60 frames a second: along
+//   the bottom edge (the grid scrolls down by itself), over the middle rows, along the top edge
+//   (it scrolls back up); the books move live under it. The 95th-percentile frame: the finger's
+//   move, the frame's timers and animations, the visible cells laid out and the screen painted
+//   (target: under 8 ms). drag_moves: the live moves made meanwhile. rss_kb: the peak resident
 //   memory of the run.
 //
 //   bench_shelf [--device phone|tablet --mode grid|list]
@@ -22,16 +28,19 @@
 #include "src/account/QVUserModel.h"
 #include "src/account/UserManager.h"
 #include "src/controller/bookshelf/LocalBooksVC.h"
+#include "src/controller/bookshelf/WQReorderableCollectionViewFlowLayout.h"
 #include "src/data/BookshelfItem.h"
 #include "src/data/KQDatabase.h"
 #include "src/data/KQDatabaseQueue.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/CollectionView.h"
+#include "platform/views/EventInjector.h"
 #include "platform/views/Window.h"
 
 #include <QtCore/QCoreApplication>
@@ -43,6 +52,7 @@
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -59,6 +69,16 @@ constexpr int kItemsPerFolder = 20;
 constexpr int kCoverFileEvery = 10;
 // A frame of the scroll: 60 steps a second at a brisk pace of two screens a second.
 constexpr qreal kStepsPerScreen = 30;
+// The drag: frames spent along the bottom edge, over the middle and along the top edge; the
+// finger sweeps across the grid and back every kSweepFrames.
+constexpr int kBottomFrames = 600;
+constexpr int kMiddleFrames = 300;
+constexpr int kTopFrames = 600;
+constexpr int kSweepFrames = 120;
+// Inside the 50-point bands where the grid scrolls by itself.
+constexpr qreal kIntoBand = 25;
+// Long enough for the press to lift the book and for its lift animation.
+constexpr qint64 kLiftMs = 1000;
 // Waiting for the shelf gives up after this long (milliseconds).
 constexpr qint64 kGiveUpMs = 60000;
 constexpr char kDeviceOption[] = "--device";
@@ -204,6 +224,14 @@ bool waitFor(const std::function<bool()>& done) {
     return true;
 }
 
+double percentile95(std::vector<double> frames) {
+    if (frames.empty()) {
+        return 0;
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames[std::min(frames.size() - 1, size_t(double(frames.size()) * 0.95))];
+}
+
 // Scrolls the shelf's collection view from top to bottom; the 95th-percentile frame in ms.
 double scrollP95(Stage& stage, LocalBooksVC& shelf) {
     platform::CollectionView* view = shelf.collectionView();
@@ -219,15 +247,87 @@ double scrollP95(Stage& stage, LocalBooksVC& shelf) {
         // Decoded covers and other answers that came meanwhile land between frames.
         QCoreApplication::processEvents();
     }
-    if (frames.empty()) {
+    return percentile95(std::move(frames));
+}
+
+// The finger's place at `frame` of the drag, in window coordinates of the grid's `area`.
+QPointF fingerAt(int frame, const QRectF& area) {
+    const qreal across = std::abs(std::fmod(2.0 * frame / kSweepFrames, 2.0) - 1);
+    const qreal x = area.left() + area.width() * (0.1 + 0.8 * across);
+    if (frame < kBottomFrames) {
+        return {x, area.bottom() - kIntoBand};
+    }
+    if (frame < kBottomFrames + kMiddleFrames) {
+        return {x, area.center().y() + area.height() * 0.25 * std::sin(frame * 0.05)};
+    }
+    return {x, area.top() + kIntoBand};
+}
+
+// Drags a book across the grid in editing mode on a clock that moves one frame per step; the
+// 95th-percentile frame in ms, and the live moves made.
+double dragP95(Stage& stage, LocalBooksVC& shelf, int& moves) {
+    platform::CollectionView* view = shelf.collectionView();
+    auto* layout =
+        qobject_cast<WQReorderableCollectionViewFlowLayout*>(view->collectionViewLayout());
+    if (!layout) {
+        // A shelf still on the plain flow layout gets the reorderable one.
+        layout = new WQReorderableCollectionViewFlowLayout();
+        layout->setMinimumInteritemSpacing(0);
+        view->setCollectionViewLayout(layout, false);
+    }
+    auto clock = std::make_shared<platform::ManualClock>();
+    platform::Clock::install(clock);
+    shelf.setIsEditing(true);
+    view->setContentOffset(QPointF(0, 0));
+    view->layoutIfNeeded();
+    const QRectF area = view->convertRectToView(view->bounds(), nullptr);
+    // The visible book nearest the middle of the grid is lifted.
+    platform::IndexPath lifted;
+    qreal nearest = 1e9;
+    for (const platform::IndexPath& path : view->indexPathsForVisibleItems()) {
+        const auto attributes = view->layoutAttributesForItem(path);
+        const QPointF at = view->convertPointToView(attributes->center(), nullptr);
+        const qreal distance = std::hypot(at.x() - area.center().x(), at.y() - area.center().y());
+        if (distance < nearest) {
+            nearest = distance;
+            lifted = path;
+        }
+    }
+    if (!lifted.isValid()) {
         return 0;
     }
-    std::sort(frames.begin(), frames.end());
-    return frames[std::min(frames.size() - 1, size_t(double(frames.size()) * 0.95))];
+    platform::EventInjector injector(stage.window.get());
+    const QPointF start =
+        view->convertPointToView(view->layoutAttributesForItem(lifted)->center(), nullptr);
+    const int touch = injector.touchDown(start);
+    clock->advance(kLiftMs);
+    QCoreApplication::processEvents();
+    std::vector<double> frames;
+    QElapsedTimer frame;
+    auto selected = layout->selectedItemIndexPath();
+    moves = 0;
+    for (int step = 0; step < kBottomFrames + kMiddleFrames + kTopFrames; ++step) {
+        frame.start();
+        injector.touchMove(touch, fingerAt(step, area));
+        // 60 frames a second: 16 and 17 ms in turn.
+        clock->advance(step % 3 == 0 ? 16 : 17);
+        view->layoutIfNeeded();
+        stage.paint();
+        frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+        if (layout->selectedItemIndexPath() != selected) {
+            selected = layout->selectedItemIndexPath();
+            ++moves;
+        }
+        QCoreApplication::processEvents();
+    }
+    injector.touchUp(touch);
+    clock->advance(kLiftMs);
+    QCoreApplication::processEvents();
+    return percentile95(std::move(frames));
 }
 
 // One shelf screen in the display mode the process started with, from loading to scrolled;
-// prints "items= open_ms= fill_ms= p95_ms=".
+// prints "items= open_ms= fill_ms= p95_ms=", and in grid mode "drag_p95_ms= drag_moves=".
 int measure(const QString& device, bool listMode) {
     QTemporaryDir home;
     if (!home.isValid()) {
@@ -266,9 +366,12 @@ int measure(const QString& device, bool listMode) {
     }
     const double fillMs = double(clock.nsecsElapsed()) / 1e6;
     const double p95 = scrollP95(stage, *shelf);
-    std::printf("items=%lld open_ms=%.1f fill_ms=%.1f p95_ms=%.2f rss_kb=%lld\n",
-                static_cast<long long>(shelf->allItems().size()), openMs, fillMs, p95,
-                static_cast<long long>(benchsupport::statusKb("VmHWM")));
+    int moves = 0;
+    const double dragP95Ms = listMode ? 0 : dragP95(stage, *shelf, moves);
+    std::printf("items=%lld open_ms=%.1f fill_ms=%.1f p95_ms=%.2f drag_p95_ms=%.2f "
+                "drag_moves=%d rss_kb=%lld\n",
+                static_cast<long long>(shelf->allItems().size()), openMs, fillMs, p95, dragP95Ms,
+                moves, static_cast<long long>(benchsupport::statusKb("VmHWM")));
     std::fflush(stdout);
     stage.window->setRootViewController(nullptr);
     return 0;
@@ -318,12 +421,14 @@ int main(int argc, char** argv) {
         const QString rss = QString::number(std::max(grid[QStringLiteral("rss_kb")].toLongLong(),
                                                      list[QStringLiteral("rss_kb")].toLongLong()));
         std::printf("shelf device=%s items=%s open_ms=%s fill_ms=%s grid_p95_ms=%s "
-                    "list_p95_ms=%s rss_kb=%s\n",
+                    "list_p95_ms=%s drag_p95_ms=%s drag_moves=%s rss_kb=%s\n",
                     qPrintable(name), qPrintable(grid[QStringLiteral("items")]),
                     qPrintable(grid[QStringLiteral("open_ms")]),
                     qPrintable(grid[QStringLiteral("fill_ms")]),
                     qPrintable(grid[QStringLiteral("p95_ms")]),
-                    qPrintable(list[QStringLiteral("p95_ms")]), qPrintable(rss));
+                    qPrintable(list[QStringLiteral("p95_ms")]),
+                    qPrintable(grid[QStringLiteral("drag_p95_ms")]),
+                    qPrintable(grid[QStringLiteral("drag_moves")]), qPrintable(rss));
         std::fflush(stdout);
     }
     return status;
