@@ -2,6 +2,7 @@
 // What the shelf tab root tests share: the root in its navigation controller on a window of
 // the chosen device, appeared and loaded, with helpers that read its bar and menu.
 
+#include "tests/bookshelf/ShelfEditSupport.h"
 #include "tests/bookshelf/ShelfTestSupport.h"
 
 #include "src/app/AppManager.h"
@@ -26,7 +27,10 @@
 
 namespace shelftest {
 
-// The shelf tab root of a logged-in reader, shown on a window of `device`.
+// The shelf tab root of a logged-in reader (with the book TabRootTest shelves), shown on a window
+// of `device`, its shelf loaded as its appearance loads it. (The shelf's background work is over
+// before the case ends: an empty shelf would look for documents on a global queue that nobody waits
+// for.)
 struct ShownRoot {
     explicit ShownRoot(const char* device = "phone")
         : profile(QString::fromLatin1(device)) {
@@ -35,6 +39,13 @@ struct ShownRoot {
         navigation = new platform::NavigationController(root);
         window.setRootViewController(navigation);
         settle(500);
+        LocalBooksVC* shelf = root->localBooksVC();
+        EXPECT_TRUE(testsupport::waitUntil([shelf] {
+            testsupport::processEvents();
+            return shelf->hasSetupBooksData() && !shelf->allItems().empty() &&
+                   shelf->allItems().front()->book() != nullptr;
+        }));
+        settle(300);
     }
     ~ShownRoot() {
         window.setRootViewController(nullptr);
@@ -88,8 +99,13 @@ struct ShownRoot {
 // Resets what a case installs: the factories, the shell managers, the edition and the events.
 class TabRootTest : public ::testing::Test {
 protected:
+    static constexpr qint64 kBookID = 901;
+
     void SetUp() override {
         logIn();
+        const QString pin = QString::fromLatin1(kReader);
+        shelfedit::addBook(kBookID, pin);
+        shelfedit::addEntry(BookshelfItem::TypeBook, kBookID, 1, 0, QVariant(), pin);
         platform::AnalyticsClient::eventsAndPages().clearRecords();
         platform::AnalyticsClient::pageViews().clearRecords();
     }

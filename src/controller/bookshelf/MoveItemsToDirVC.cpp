@@ -84,6 +84,8 @@ void MoveItemsToDirVC::viewDidLoad() {
     platform::EdgeInsets inset = table->contentInset();
     inset.top = kTableTopInset;
     table->setContentInset(inset);
+    // The rows start below the gap.
+    table->setContentOffset(QPointF(0, -kTableTopInset));
 }
 
 // ---- The table ----
