@@ -153,6 +153,11 @@ TEST_F(ShelfTabRootTest, OrganiseAndSearchLeaveTheModeAndEditingEndsWithTheNorma
     LocalBooksVC* shelf = shown.root->localBooksVC();
     shown.tapItem(shown.root->rightItem());
     shown.tapRow(text("搜索"));
+    // The search page comes over the shelf; back from it, the tools menu opens again.
+    ShownRoot::settle(500);
+    ASSERT_NE(shown.navigation->topViewController(), shown.root);
+    shown.navigation->popViewControllerAnimated(false);
+    ShownRoot::settle(300);
     shown.tapItem(shown.root->rightItem());
     shown.tapRow(text("整理"));
     EXPECT_TRUE(shelf->isEditing());
