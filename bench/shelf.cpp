@@ -270,15 +270,16 @@ double dragP95(Stage& stage, LocalBooksVC& shelf, int& moves) {
     auto* layout =
         qobject_cast<WQReorderableCollectionViewFlowLayout*>(view->collectionViewLayout());
     if (!layout) {
-        // A shelf still on the plain flow layout gets the reorderable one.
-        layout = new WQReorderableCollectionViewFlowLayout();
-        layout->setMinimumInteritemSpacing(0);
-        view->setCollectionViewLayout(layout, false);
+        std::fprintf(stderr, "shelf: the grid is not on the reorderable layout\n");
+        return 0;
     }
     auto clock = std::make_shared<platform::ManualClock>();
     platform::Clock::install(clock);
     shelf.setIsEditing(true);
     view->setContentOffset(QPointF(0, 0));
+    // The grid settles into editing mode before the press.
+    clock->advance(kLiftMs);
+    QCoreApplication::processEvents();
     view->layoutIfNeeded();
     const QRectF area = view->convertRectToView(view->bounds(), nullptr);
     // The visible book nearest the middle of the grid is lifted.
@@ -300,6 +301,8 @@ double dragP95(Stage& stage, LocalBooksVC& shelf, int& moves) {
     const QPointF start =
         view->convertPointToView(view->layoutAttributesForItem(lifted)->center(), nullptr);
     const int touch = injector.touchDown(start);
+    // The touch reaches the recognizers through the event loop.
+    QCoreApplication::processEvents();
     clock->advance(kLiftMs);
     QCoreApplication::processEvents();
     std::vector<double> frames;
@@ -309,6 +312,7 @@ double dragP95(Stage& stage, LocalBooksVC& shelf, int& moves) {
     for (int step = 0; step < kBottomFrames + kMiddleFrames + kTopFrames; ++step) {
         frame.start();
         injector.touchMove(touch, fingerAt(step, area));
+        QCoreApplication::processEvents();
         // 60 frames a second: 16 and 17 ms in turn.
         clock->advance(step % 3 == 0 ? 16 : 17);
         view->layoutIfNeeded();
