@@ -190,9 +190,10 @@ void ShelfDirectoryVC::viewDidLoad() {
         const QRectF bounds = view()->bounds();
         auto* grid =
             new platform::CollectionView(QRectF(0, 0, bounds.width(), bounds.height() / 2), layout);
+        // Not flexible in height: the pane opens from no height around the grid, which would
+        // otherwise grow by the pane's whole height.
         grid->setAutoresizingMask(platform::View::FlexibleLeftMargin |
-                                  platform::View::FlexibleRightMargin |
-                                  platform::View::FlexibleHeight);
+                                  platform::View::FlexibleRightMargin);
         grid->setBackgroundColor(Qt::white);
         grid->setAllowsSelection(true);
         grid->setAllowsMultipleSelection(isEditing_);
