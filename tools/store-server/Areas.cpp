@@ -35,6 +35,7 @@ void registerAreas(ApiRegistry& registry) {
     registerContentHooks(registry);
     registerFontStorageApi(registry);
     registerShelfSyncApi(registry);
+    registerShelfRefreshApi(registry);
 }
 
 } // namespace storeserver

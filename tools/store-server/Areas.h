@@ -38,6 +38,7 @@ void registerContentDownloadApi(ApiRegistry& registry);
 void registerContentHooks(ApiRegistry& registry);
 void registerFontStorageApi(ApiRegistry& registry);
 void registerShelfSyncApi(ApiRegistry& registry);
+void registerShelfRefreshApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
