@@ -273,18 +273,22 @@ void BookshelfSyncManager::updateSplashScreen(const std::optional<QString>& noti
             if (notificationName && !notificationName->isEmpty()) {
                 observers->remove(*notificationName);
             }
-            const bool pad = platform::DeviceProfile::current().isPad();
-            ZODOdevAPIClient::defaultClient().POST(
-                text(kSplashFunction),
-                QVariantMap{
-                    {text(kClientPlatformKey), text(pad ? kTabletPlatform : kPhonePlatform)}},
-                [weak](const QVariant& reply) {
-                    if (const auto self = weak.lock()) {
-                        self->handleSplashes(platform::Json::objectForKeyNotNull(
-                            reply.toMap(), text(kScreenPicsKey)));
-                    }
-                },
-                nullptr);
+            // The request itself leaves from the main queue: the HTTP and crypto layers keep
+            // per-thread state that must not outlive the process's shutdown on this worker.
+            platform::DispatchQueue::main()->async([weak] {
+                const bool pad = platform::DeviceProfile::current().isPad();
+                ZODOdevAPIClient::defaultClient().POST(
+                    text(kSplashFunction),
+                    QVariantMap{
+                        {text(kClientPlatformKey), text(pad ? kTabletPlatform : kPhonePlatform)}},
+                    [weak](const QVariant& reply) {
+                        if (const auto self = weak.lock()) {
+                            self->handleSplashes(platform::Json::objectForKeyNotNull(
+                                reply.toMap(), text(kScreenPicsKey)));
+                        }
+                    },
+                    nullptr);
+            });
         });
 }
 
