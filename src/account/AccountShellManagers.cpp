@@ -3,6 +3,7 @@
 #include "src/account/UserManager.h"
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
 #include "src/controller/bookshelf/BookShelfVC2.h"
+#include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/data/BookModel.h"
 #include "src/download/DownloadAssistant.h"
 #include "src/download/ZODOdevDownloadManager.h"
@@ -11,6 +12,10 @@
 
 void AccountShellManagers::createUserManager() {
     UserManager::sharedUserManager();
+}
+
+void AccountShellManagers::createBookshelfSyncManager() {
+    BookshelfSyncManager::sharedInstance().runChainAfterEachLogin();
 }
 
 bool AccountShellManagers::checkAndHandleLocalCookieError() {

@@ -11,6 +11,9 @@ class AccountShellManagers : public ShellManagers {
 public:
     void createUserManager() override;
     bool checkAndHandleLocalCookieError() override;
+    // The shelf synchroniser, which also runs its post-login chain after each login until the
+    // points manager takes that over.
+    void createBookshelfSyncManager() override;
     void autoLoginSavedUser() override;
     qint64 currentUserID() const override;
     // Bookmark and reading-position synchronisation (BookmarkManager), with a copy of the book.

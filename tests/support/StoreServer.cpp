@@ -229,6 +229,27 @@ bool StoreServer::setGiftMessage(const QString& userName, qint64 bookId,
     return hook("POST", QStringLiteral("/gifts/message"), fields).ok();
 }
 
+bool StoreServer::setBookFilesUpdated(const QList<qint64>& bookIds, bool needUpdate) const {
+    QStringList ids;
+    for (const qint64 id : bookIds) {
+        ids.append(QString::number(id));
+    }
+    return hook("POST", QStringLiteral("/book-files/updates"),
+                {{QStringLiteral("book_ids"), ids.join(QLatin1Char(','))},
+                 {QStringLiteral("need_update"),
+                  needUpdate ? QStringLiteral("1") : QStringLiteral("0")}})
+        .ok();
+}
+
+bool StoreServer::setSplashReply(const QString& clientPlatform,
+                                 const std::optional<QByteArray>& screenPics) const {
+    Fields fields{{QStringLiteral("client_platform"), clientPlatform}};
+    if (screenPics) {
+        fields.append({QStringLiteral("screen_pics"), QString::fromUtf8(*screenPics)});
+    }
+    return hook("POST", QStringLiteral("/splash/reply"), fields).ok();
+}
+
 namespace {
 
 StoreServer::ContentFile contentFileOf(const StoreServer::HookReply& reply) {

@@ -99,6 +99,14 @@ public:
                         const std::optional<QString>& message,
                         const std::optional<QString>& sender) const;
 
+    // "ebookFileUpdate" answers that these books have a newer file (none, with `needUpdate`
+    // false).
+    bool setBookFilesUpdated(const QList<qint64>& bookIds, bool needUpdate = true) const;
+    // What "startScreenV2" answers that platform ("2" phone, "3" tablet): `screenPics` as
+    // that JSON array, or a reply without "screenPics" for nothing.
+    bool setSplashReply(const QString& clientPlatform,
+                        const std::optional<QByteArray>& screenPics) const;
+
     // A generated book or document file of the file routes (tools/store-server/README.md,
     // "File routes"): its key ("book/7"), size, seed and validators.
     struct ContentFile {

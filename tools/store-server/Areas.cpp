@@ -36,6 +36,7 @@ void registerAreas(ApiRegistry& registry) {
     registerFontStorageApi(registry);
     registerShelfSyncApi(registry);
     registerCommunityRecentBooksApi(registry);
+    registerShelfRefreshApi(registry);
 }
 
 } // namespace storeserver

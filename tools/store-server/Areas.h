@@ -39,6 +39,7 @@ void registerContentHooks(ApiRegistry& registry);
 void registerFontStorageApi(ApiRegistry& registry);
 void registerShelfSyncApi(ApiRegistry& registry);
 void registerCommunityRecentBooksApi(ApiRegistry& registry);
+void registerShelfRefreshApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

@@ -11,6 +11,7 @@
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
+#include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/controller/bookshelf/read/ReaderFontFamilyName.h"
 #include "src/data/DownloadStateProvider.h"
 #include "src/data/MicroblogLogOutProvider.h"
@@ -59,6 +60,7 @@ const bool registered = testsupport::addProcessReset([] {
     QVSecurityManager::sharedManager().forgetSessionKey();
     WordDictionaryManager::resetSharedInstance();
     BookmarkManager::resetSharedInstance();
+    BookshelfSyncManager::resetSharedInstance();
 });
 
 } // namespace
