@@ -7,6 +7,7 @@
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/controller/bookshelf/BookAtShelfGridCell.h"
 #include "src/controller/bookshelf/BookShelfEmptyStateSectionView.h"
+#include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/controller/bookshelf/ShelfBookStateCoverView.h"
 #include "src/controller/bookshelf/UserDefaults+BookShelfDisplayMode.h"
 #include "src/data/Document.h"
@@ -31,9 +32,9 @@ platform::Notification deleteRequest(qint64 bookID) {
 }
 
 platform::Notification filesUpdated(const QString& ids) {
-    return {QString::fromUtf8(LocalBooksVC::kBookFilesHasUpdatesNotification),
+    return {QString::fromUtf8(BookshelfSyncManager::kBookFilesHasUpdatesNotification),
             {},
-            {{QString::fromUtf8(LocalBooksVC::kBookFilesUpdatedIDsKey), ids}}};
+            {{QString::fromUtf8(BookshelfSyncManager::kBookIDsKey), ids}}};
 }
 
 void post(const platform::Notification& notification) {

@@ -131,7 +131,7 @@ void LocalBooksVC::OnDidUpdateBookSource(const platform::Notification& notificat
 }
 
 void LocalBooksVC::onBookFilesHasUpdates(const platform::Notification& notification) {
-    const QStringList ids = notification.userInfo.value(text(kBookFilesUpdatedIDsKey))
+    const QStringList ids = notification.userInfo.value(text(BookshelfSyncManager::kBookIDsKey))
                                 .toString()
                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (ids.isEmpty()) {

@@ -886,7 +886,8 @@ void LocalBooksVC::viewDidLoad() {
     observe(kDeleteWithBookModelNotification, &LocalBooksVC::deleteBookModelFromNotification);
     observe(RXDBManager::kUpdateBookSourceSuccessNotification,
             &LocalBooksVC::OnDidUpdateBookSource);
-    observe(kBookFilesHasUpdatesNotification, &LocalBooksVC::onBookFilesHasUpdates);
+    observe(BookshelfSyncManager::kBookFilesHasUpdatesNotification,
+            &LocalBooksVC::onBookFilesHasUpdates);
     observe(BookshelfSyncManager::kUserHasRecentBoughtBooksNotification,
             &LocalBooksVC::onUserHasRecentBoughtBooks);
 }

@@ -355,10 +355,6 @@ public:
     // std::shared_ptr<BookModel> whose store book goes.
     static constexpr char kDeleteWithBookModelNotification[] =
         "REVevavDeleteWithBookModelNotification_";
-    // Books with a newer file on the server; user info kBookFilesUpdatedIDsKey: their ids
-    // joined by ",".
-    static constexpr char kBookFilesHasUpdatesNotification[] = "QVBookFilesHasUpdatesNotification";
-    static constexpr char kBookFilesUpdatedIDsKey[] = "bookIDs";
     // Shown once the reader closes when the book it offered for sale is already the user's.
     static constexpr char kAlreadyBoughtText[] = "您已经购买过此书，无需再次购买。";
     static constexpr double kAlreadyBoughtSeconds = 3;
