@@ -287,6 +287,14 @@ TEST(ReorderableLayoutTest, ACellPictureIsOpaqueOnlyForAnOpaqueCell) {
     }
 }
 
+TEST(ReorderableLayoutTest, AnOpaqueCellThatPaintsNothingGivesAWhitePictureNotABlackOne) {
+    platform::CollectionViewCell cell(QRectF(0, 0, 40, 30));
+    cell.setOpaque(true);
+    const platform::Image picture = CollectionViewCellWQReorderable::WQ_rasterizedImage(cell);
+    ASSERT_FALSE(picture.qimage().hasAlphaChannel());
+    EXPECT_EQ(QColor(picture.qimage().pixel(4, 4)), QColor(Qt::white));
+}
+
 TEST(ReorderableLayoutTest, ADisplayLinkKeepsACopyOfItsUserInfo) {
     platform::DisplayLink link([](platform::DisplayLink&) {});
     EXPECT_TRUE(DisplayLinkWQUserInfo::WQ_userInfo(link).isEmpty());

@@ -3,12 +3,14 @@
 // red or blue), and a sheet of panels side by side.
 
 #include "app/QEBConstants.h"
+#include "tools/screenshot/ScreenshotRegistry.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace screenshot {
@@ -27,6 +29,29 @@ inline QImage inEdition(bool enterprise, const std::function<QImage()>& draw) {
         flip();
     }
     return image;
+}
+
+// An entry drawn in both editions: `name` in the standard edition's colours and
+// `name`-enterprise in the enterprise edition's.
+struct EditionEntry {
+    const char* name;
+    const char* description;
+    QImage (*draw)();
+};
+
+// Registers every entry in both editions; true, for a static initialiser.
+inline bool addInBothEditions(std::initializer_list<EditionEntry> entries) {
+    for (const EditionEntry& entry : entries) {
+        auto draw = entry.draw;
+        ScreenshotRegistry::shared().add(QString::fromUtf8(entry.name),
+                                         QString::fromUtf8(entry.description),
+                                         [draw] { return inEdition(false, draw); });
+        ScreenshotRegistry::shared().add(
+            QString::fromUtf8(entry.name) + QStringLiteral("-enterprise"),
+            QString::fromUtf8(entry.description) + QStringLiteral(" (enterprise edition)"),
+            [draw] { return inEdition(true, draw); });
+    }
+    return true;
 }
 
 // The panels at half size side by side, split by a line in `divider`.

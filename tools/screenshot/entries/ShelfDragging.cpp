@@ -6,7 +6,6 @@
 #include "src/controller/bookshelf/LocalBooksVC.h"
 #include "src/controller/bookshelf/UserDefaults+BookShelfDisplayMode.h"
 #include "tools/screenshot/EditionSheet.h"
-#include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/ShelfStage.h"
 
 #include "platform/core/Clock.h"
@@ -20,8 +19,6 @@
 #include <memory>
 
 namespace {
-
-using screenshot::inEdition;
 
 // Long enough for the long press, and for the hover over a target to count.
 constexpr qint64 kPressMs = 800;
@@ -87,31 +84,11 @@ QImage betweenItems() {
                                  [](LocalBooksVC& shelf) { drag(shelf, Drop::BetweenItems); });
 }
 
-struct DragEntry {
-    const char* name;
-    const char* description;
-    QImage (*draw)();
-};
-
-const DragEntry kEntries[] = {
+const bool kRegistered = screenshot::addInBothEditions({
     {"shelf-drag-fold", "A book held over another book in edit mode, about to make a folder",
      overFoldTarget},
     {"shelf-drag-between", "A book dragged between two items in edit mode, the shelf making room",
      betweenItems},
-};
-
-const bool kRegistered = [] {
-    for (const DragEntry& entry : kEntries) {
-        auto draw = entry.draw;
-        screenshot::ScreenshotRegistry::shared().add(QString::fromUtf8(entry.name),
-                                                     QString::fromUtf8(entry.description),
-                                                     [draw] { return inEdition(false, draw); });
-        screenshot::ScreenshotRegistry::shared().add(
-            QString::fromUtf8(entry.name) + QStringLiteral("-enterprise"),
-            QString::fromUtf8(entry.description) + QStringLiteral(" (enterprise edition)"),
-            [draw] { return inEdition(true, draw); });
-    }
-    return true;
-}();
+});
 
 } // namespace

@@ -10,7 +10,6 @@
 
 #include "platform/views/View.h"
 #include "tools/screenshot/EditionSheet.h"
-#include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/ShelfStage.h"
 
 #include <QtCore/QCoreApplication>
@@ -20,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-using screenshot::inEdition;
 
 // The folder's header is built this long after opening began; a little more is waited.
 constexpr int kHeaderWaitMs = int(ShelfDirectoryVC::kHeaderDelayMs) + 150;
@@ -72,13 +69,7 @@ QImage editing() {
                                  });
 }
 
-struct FolderEntry {
-    const char* name;
-    const char* description;
-    QImage (*draw)();
-};
-
-const FolderEntry kEntries[] = {
+const bool kRegistered = screenshot::addInBothEditions({
     {"shelf-folder-open",
      "A folder of seven opened over the shelf grid: the split picture, the pane with its books "
      "and the folder's name above it",
@@ -87,21 +78,6 @@ const FolderEntry kEntries[] = {
      "An open folder in edit mode: the black name header with its clear button and two books "
      "selected",
      editing},
-};
-
-// Each entry in both editions' colours.
-const bool kRegistered = [] {
-    for (const FolderEntry& entry : kEntries) {
-        auto draw = entry.draw;
-        screenshot::ScreenshotRegistry::shared().add(QString::fromUtf8(entry.name),
-                                                     QString::fromUtf8(entry.description),
-                                                     [draw] { return inEdition(false, draw); });
-        screenshot::ScreenshotRegistry::shared().add(
-            QString::fromUtf8(entry.name) + QStringLiteral("-enterprise"),
-            QString::fromUtf8(entry.description) + QStringLiteral(" (enterprise edition)"),
-            [draw] { return inEdition(true, draw); });
-    }
-    return true;
-}();
+});
 
 } // namespace

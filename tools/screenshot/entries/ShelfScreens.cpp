@@ -10,12 +10,10 @@
 #include "platform/views/CollectionView.h"
 #include "platform/views/ScrollView.h"
 #include "tools/screenshot/EditionSheet.h"
-#include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/ShelfStage.h"
 
 namespace {
 
-using screenshot::inEdition;
 using shelfstage::kEmptyPin;
 using shelfstage::kFullPin;
 using shelfstage::shelfPage;
@@ -47,13 +45,7 @@ QImage emptyList() {
     return shelfPage(kEmptyPin, BookShelfDisplayMode::kTimeSortMode);
 }
 
-struct ShelfEntry {
-    const char* name;
-    const char* description;
-    QImage (*draw)();
-};
-
-const ShelfEntry kEntries[] = {
+const bool kRegistered = screenshot::addInBothEditions({
     {"shelf-grid",
      "The shelf grid under a strip of five: every download state, the gift, "
      "borrowed and trial ribbons, a folder of seven and the add-book tile",
@@ -66,21 +58,6 @@ const ShelfEntry kEntries[] = {
     {"shelf-empty-grid", "An empty shelf: the empty strip and only the add-book tile", emptyGrid},
     {"shelf-empty-list", "An empty shelf in the list: the empty strip and the store button",
      emptyList},
-};
-
-// Each entry in both editions' colours.
-const bool kRegistered = [] {
-    for (const ShelfEntry& entry : kEntries) {
-        auto draw = entry.draw;
-        screenshot::ScreenshotRegistry::shared().add(QString::fromUtf8(entry.name),
-                                                     QString::fromUtf8(entry.description),
-                                                     [draw] { return inEdition(false, draw); });
-        screenshot::ScreenshotRegistry::shared().add(
-            QString::fromUtf8(entry.name) + QStringLiteral("-enterprise"),
-            QString::fromUtf8(entry.description) + QStringLiteral(" (enterprise edition)"),
-            [draw] { return inEdition(true, draw); });
-    }
-    return true;
-}();
+});
 
 } // namespace

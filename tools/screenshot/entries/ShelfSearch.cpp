@@ -10,14 +10,11 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/SearchBar.h"
 #include "tools/screenshot/EditionSheet.h"
-#include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/ShelfStage.h"
 
 #include <QtCore/QCoreApplication>
 
 namespace {
-
-using screenshot::inEdition;
 
 // The search page opened from the shelf, after a search for `keyword`.
 QImage searched(const char* keyword) {
@@ -48,34 +45,13 @@ QImage noResults() {
     return searched("红楼梦");
 }
 
-struct SearchEntry {
-    const char* name;
-    const char* description;
-    QImage (*draw)();
-};
-
-const SearchEntry kEntries[] = {
+const bool kRegistered = screenshot::addInBothEditions({
     {"shelf-search-results",
      "The shelf search for 散文: the seven books inside the folder, not the folder itself",
      results},
     {"shelf-search-no-results",
      "The shelf search without matches: 书架中暂无您搜索的书籍 and the 去书城搜索 button",
      noResults},
-};
-
-// Each entry in both editions' colours.
-const bool kRegistered = [] {
-    for (const SearchEntry& entry : kEntries) {
-        auto draw = entry.draw;
-        screenshot::ScreenshotRegistry::shared().add(QString::fromUtf8(entry.name),
-                                                     QString::fromUtf8(entry.description),
-                                                     [draw] { return inEdition(false, draw); });
-        screenshot::ScreenshotRegistry::shared().add(
-            QString::fromUtf8(entry.name) + QStringLiteral("-enterprise"),
-            QString::fromUtf8(entry.description) + QStringLiteral(" (enterprise edition)"),
-            [draw] { return inEdition(true, draw); });
-    }
-    return true;
-}();
+});
 
 } // namespace
