@@ -2,45 +2,47 @@
 // delegate on the desktop: the window shows the splash (or the new-feature pages), then the
 // root tab controller.
 //
-//   zozuru [--exit-after-first-frame] [BOOK.epub | FILE.pdf]
+//   zozuru [--exit-after-first-frame] [--source-application ID] [URL | FILE]...
+//          [--quick-action TYPE] [--push FILE.json]
 // With --exit-after-first-frame the process ends once the first screen has been drawn (the
-// start-up benchmark times it). A book given is stored as an imported document at once and,
-// once the root is on screen, handed to the shelf to read (the way every other screen asks for a
-// book), which opens it with the cover animation.
+// start-up benchmark times it). One instance runs per app home: a later start hands its links,
+// files (EPUB and PDF join the shelf), quick actions and push payloads to it and ends; a first
+// start launches with them (the first link with its source application, the first quick action
+// and the first push payload as launch options, the rest handed over once launched).
 
 #include "account/UserManager.h"
 #include "app/AppDelegate.h"
-#include "app/DocumentFileImport.h"
 #include "app/MainTabBarVCForiPhone.h"
 #include "app/QVApplication.h"
 #include "app/ScreenFactory.h"
-#include "app/SplashScreenVC.h"
-#include "data/BookModel.h"
 #include "download/Downloads.h"
 #include "epub/EngineWarmUp.h"
 #include "pdf/PDFDocumentProvider.h"
 #include "pdf/PDFReaderVC.h"
-#include "pdf/PdfFileOpener.h"
 #include "platform/core/DeviceProfile.h"
-#include "platform/core/NotificationCenter.h"
+#include "platform/views/Application.h"
 #include "platform/views/Screen.h"
+#include "platform/views/SingleInstance.h"
 #include "platform/views/View.h"
-#include "platform/views/Window.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTextStream>
-#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtCore/QVariantMap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr char kExitAfterFirstFrame[] = "--exit-after-first-frame";
-constexpr char kEpubSuffix[] = ".epub";
-constexpr char kPdfSuffix[] = ".pdf";
-constexpr int kRootPollMs = 100;
+constexpr char kAlreadyRunning[] =
+    "zozuru: the app already runs for this app home; links, files, --quick-action and --push are "
+    "handed to it.\n";
+constexpr char kHandOverRefused[] =
+    "zozuru: the running instance did not take what was handed over.\n";
 constexpr char kTabletNotBuilt[] =
     "zozuru: the tablet layout is not built yet; start with a phone profile (ZOZURU_DEVICE).\n";
 
@@ -77,47 +79,49 @@ void printDefaultScreens() {
     }
 }
 
-// The first argument naming an EPUB or a PDF file; empty when none.
-QString bookArgument() {
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    for (const QString& argument : arguments) {
-        if (argument.endsWith(QLatin1String(kEpubSuffix), Qt::CaseInsensitive) ||
-            argument.endsWith(QLatin1String(kPdfSuffix), Qt::CaseInsensitive)) {
-            return argument;
+// Prints what the running instance received from a later start.
+void logHandOver(const platform::SingleInstance::Message& message) {
+    using Kind = platform::SingleInstance::Message::Kind;
+    const char* kind = message.kind == Kind::Url           ? "url"
+                       : message.kind == Kind::File        ? "file"
+                       : message.kind == Kind::QuickAction ? "quick action"
+                                                           : "push";
+    QTextStream(stderr) << "zozuru: handed over: " << kind << ' ' << message.value << '\n';
+}
+
+// What the first start's own arguments ask for: the launch options (the first link with its
+// source application, the first quick action, the first push payload) and what is delivered
+// once the app has launched (files and anything further).
+struct LaunchRequest {
+    QVariantMap options;
+    QVariantMap pushPayload;
+    std::vector<platform::SingleInstance::Message> afterLaunch;
+};
+
+LaunchRequest launchRequest(const std::vector<platform::SingleInstance::Message>& messages) {
+    using Kind = platform::SingleInstance::Message::Kind;
+    using App = platform::Application;
+    const QString urlKey = QString::fromLatin1(App::kLaunchOptionsURLKey);
+    const QString shortcutKey = QString::fromLatin1(App::kLaunchOptionsShortcutItemKey);
+    LaunchRequest request;
+    for (const platform::SingleInstance::Message& message : messages) {
+        if (message.kind == Kind::Url && !request.options.contains(urlKey)) {
+            request.options.insert(urlKey, QUrl(message.value, QUrl::StrictMode));
+            if (!message.sourceApplication.isEmpty()) {
+                request.options.insert(QString::fromLatin1(App::kLaunchOptionsSourceApplicationKey),
+                                       message.sourceApplication);
+            }
+        } else if (message.kind == Kind::QuickAction && !request.options.contains(shortcutKey)) {
+            request.options.insert(shortcutKey, message.value);
+        } else if (message.kind == Kind::Push && request.pushPayload.isEmpty()) {
+            request.pushPayload = platform::SingleInstance::pushPayload(message.value);
+            request.options.insert(QString::fromLatin1(App::kLaunchOptionsRemoteNotificationKey),
+                                   request.pushPayload);
+        } else {
+            request.afterLaunch.push_back(message);
         }
     }
-    return {};
-}
-
-// Stores the file as an imported document on the reader's shelf; null when it cannot (the
-// reason is printed).
-std::shared_ptr<BookModel> importBook(const QString& path) {
-    QString target;
-    QString error;
-    const qint64 documentID = DocumentFileImport::registerFile(path, &target, &error);
-    std::shared_ptr<BookModel> book =
-        documentID > 0 ? DocumentFileImport::bookOfDocument(documentID, &error) : nullptr;
-    if (!book) {
-        QTextStream(stderr) << "zozuru: " << error << '\n';
-    }
-    return book;
-}
-
-// Asks for the book to be read once the root controller is on screen.
-void readBookWhenRootIsShown(QObject* context, const std::shared_ptr<BookModel>& book) {
-    // The root once the splash has gone: the tab controller, or the new-feature pages of a
-    // first start.
-    AppDelegate* delegate = AppDelegate::current();
-    platform::Window* window = delegate ? delegate->window() : nullptr;
-    platform::ViewController* root = window ? window->rootViewController() : nullptr;
-    if (!root || root == delegate->splashScreenVC() || !root->isViewLoaded() ||
-        !root->view()->window()) {
-        QTimer::singleShot(kRootPollMs, context,
-                           [context, book] { readBookWhenRootIsShown(context, book); });
-        return;
-    }
-    platform::NotificationCenter::defaultCenter().post(
-        QString::fromLatin1(kWillOpenToReadNotification), book);
+    return request;
 }
 
 } // namespace
@@ -131,6 +135,28 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << kTabletNotBuilt;
         return 1;
     }
+
+    // One instance per app home: a start with links, files, quick actions or push payloads
+    // hands them to the running one and ends.
+    QStringList errors;
+    const std::vector<platform::SingleInstance::Message> messages =
+        platform::SingleInstance::messagesFromArguments(QCoreApplication::arguments().mid(1),
+                                                        &errors);
+    for (const QString& error : errors) {
+        QTextStream(stderr) << "zozuru: " << error << '\n';
+    }
+    if (!errors.isEmpty()) {
+        return 2;
+    }
+    platform::SingleInstance instance;
+    if (!messages.empty() && instance.send(messages)) {
+        return 0;
+    }
+    if (!instance.listen()) {
+        QTextStream(stderr) << (messages.empty() ? kAlreadyRunning : kHandOverRefused);
+        return messages.empty() ? 0 : 1;
+    }
+    QObject::connect(&instance, &platform::SingleInstance::messageReceived, &logHandOver);
 
     // The fonts and the hyphenation dictionary every book needs get ready while the app starts.
     EngineWarmUp::start();
@@ -149,14 +175,14 @@ int main(int argc, char** argv) {
     }
     screen.show();
     application.followPlatformState();
-    application.launch();
-    QObject bookRequest;
-    if (const QString path = bookArgument(); !path.isEmpty()) {
-        if (const std::shared_ptr<BookModel> book = importBook(path)) {
-            readBookWhenRootIsShown(&bookRequest, book);
-        } else {
-            QTimer::singleShot(0, &bookRequest, [] { QCoreApplication::exit(1); });
-        }
+    const LaunchRequest request = launchRequest(messages);
+    application.launch(request.options);
+    // A launch for a push payload hands it over as it arrived.
+    if (!request.pushPayload.isEmpty()) {
+        application.receiveRemoteNotification(request.pushPayload);
+    }
+    for (const platform::SingleInstance::Message& message : request.afterLaunch) {
+        platform::SingleInstance::deliverToApplication(message);
     }
     const int result = QApplication::exec();
     printDefaultScreens();

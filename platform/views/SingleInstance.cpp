@@ -6,11 +6,13 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QUrl>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
@@ -39,13 +41,15 @@ QString kindName(SingleInstance::Message::Kind kind) {
         return QStringLiteral("file");
     case SingleInstance::Message::Kind::QuickAction:
         return QStringLiteral("quickAction");
+    case SingleInstance::Message::Kind::Push:
+        return QStringLiteral("push");
     }
     return {};
 }
 
 std::optional<SingleInstance::Message::Kind> kindFromName(const QString& name) {
     using Kind = SingleInstance::Message::Kind;
-    for (const Kind kind : {Kind::Url, Kind::File, Kind::QuickAction}) {
+    for (const Kind kind : {Kind::Url, Kind::File, Kind::QuickAction, Kind::Push}) {
         if (kindName(kind) == name) {
             return kind;
         }
@@ -67,6 +71,53 @@ bool hasControlCharacters(const QString& text) {
 bool looksLikeUrl(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     return url.isValid() && url.scheme().size() > 1;
+}
+
+// The push payload in `value`: a JSON object whose compact text fits the limit; empty
+// otherwise.
+std::optional<QJsonObject> pushObject(const QByteArray& value) {
+    if (value.isEmpty() || value.size() > SingleInstance::kMaxPushPayload) {
+        return std::nullopt;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(value, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    if (QJsonDocument(object).toJson(QJsonDocument::Compact).size() >
+        SingleInstance::kMaxPushPayload) {
+        return std::nullopt;
+    }
+    return object;
+}
+
+// The push message of the file at `path`, or the reason there is none.
+std::optional<SingleInstance::Message> pushMessageFromFile(const QString& path,
+                                                           const QString& source, QString* reason) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        *reason = QStringLiteral("cannot read the push payload %1").arg(path);
+        return std::nullopt;
+    }
+    // Read one byte past the limit, so that a larger file is told apart without reading it all.
+    const QByteArray contents = file.read(SingleInstance::kMaxPayload + 1);
+    const std::optional<QJsonObject> object =
+        contents.size() > SingleInstance::kMaxPayload ? std::nullopt : pushObject(contents);
+    if (!object) {
+        *reason = QStringLiteral("the push payload %1 is not one JSON object of at most %2 bytes")
+                      .arg(path)
+                      .arg(SingleInstance::kMaxPushPayload);
+        return std::nullopt;
+    }
+    return SingleInstance::Message{
+        SingleInstance::Message::Kind::Push,
+        QString::fromUtf8(QJsonDocument(*object).toJson(QJsonDocument::Compact)), source};
+}
+
+// A message id as a push service gives one: a positive 63-bit number.
+qint64 freshMessageId() {
+    return qint64(QRandomGenerator::system()->generate64() >> 1) | 1;
 }
 
 } // namespace
@@ -245,13 +296,22 @@ void SingleInstance::sendAsync(const std::vector<Message>& messages, std::functi
 }
 
 std::vector<SingleInstance::Message>
-SingleInstance::messagesFromArguments(const QStringList& arguments) {
+SingleInstance::messagesFromArguments(const QStringList& arguments, QStringList* errors) {
     std::vector<Message> messages;
     QString source;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QStringLiteral("--quick-action") && i + 1 < arguments.size()) {
             messages.push_back(Message{Message::Kind::QuickAction, arguments[++i], source});
+            continue;
+        }
+        if (argument == QStringLiteral("--push") && i + 1 < arguments.size()) {
+            QString reason;
+            if (auto message = pushMessageFromFile(arguments[++i], source, &reason)) {
+                messages.push_back(std::move(*message));
+            } else if (errors) {
+                errors->append(reason);
+            }
             continue;
         }
         if (argument == QStringLiteral("--source-application") && i + 1 < arguments.size()) {
@@ -292,8 +352,28 @@ bool SingleInstance::deliverToApplication(const Message& message) {
         return application.handleOpenFile(message.value, message.sourceApplication);
     case Message::Kind::QuickAction:
         return application.performShortcutItem(message.value);
+    case Message::Kind::Push: {
+        const QVariantMap payload = pushPayload(message.value);
+        if (payload.isEmpty()) {
+            return false;
+        }
+        application.receiveRemoteNotification(payload);
+        return true;
+    }
     }
     return false;
+}
+
+QVariantMap SingleInstance::pushPayload(const QString& value) {
+    const std::optional<QJsonObject> object = pushObject(value.toUtf8());
+    if (!object) {
+        return {};
+    }
+    QVariantMap payload = object->toVariantMap();
+    if (!payload.contains(QLatin1String(kMessageIdKey))) {
+        payload.insert(QLatin1String(kMessageIdKey), freshMessageId());
+    }
+    return payload;
 }
 
 QByteArray SingleInstance::encode(const std::vector<Message>& messages) {
@@ -357,6 +437,9 @@ std::vector<SingleInstance::Message> SingleInstance::decode(const QByteArray& pa
             return {};
         }
         if (*kind == Message::Kind::File && !QDir::isAbsolutePath(text)) {
+            return {};
+        }
+        if (*kind == Message::Kind::Push && !pushObject(text.toUtf8())) {
             return {};
         }
         messages.push_back(Message{*kind, text, source});

@@ -1,15 +1,16 @@
 #pragma once
 // Keeps one running instance of the app: the first start listens on a local socket named after
-// the app home; a second start hands its URL, file or quick action to it and exits. The running
-// instance passes what it receives to the application (handleOpenURL, handleOpenFile,
-// performShortcutItem). The socket is the user's only; what arrives is size-checked and parsed
-// strictly, and anything malformed is dropped.
+// the app home; a second start hands its URL, file, quick action or push payload to it and
+// exits. The running instance passes what it receives to the application (handleOpenURL,
+// handleOpenFile, performShortcutItem, receiveRemoteNotification). The socket is the user's only;
+// what arrives is size-checked and parsed strictly, and anything malformed is dropped.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariantMap>
 
 #include <functional>
 #include <map>
@@ -26,7 +27,8 @@ class SingleInstance : public QObject {
 
 public:
     struct Message {
-        enum class Kind { Url, File, QuickAction };
+        // A Push message's value is the payload: one JSON object, as compact text.
+        enum class Kind { Url, File, QuickAction, Push };
         Kind kind = Kind::Url;
         QString value;
         QString sourceApplication;
@@ -36,6 +38,11 @@ public:
 
     // The largest hand-over accepted, in bytes.
     static constexpr int kMaxPayload = 64 * 1024;
+    // The largest push payload accepted, in bytes of its compact JSON text (a push service's
+    // limit).
+    static constexpr int kMaxPushPayload = 4096;
+    // The push payload key of the message id; a payload without one gets a fresh id.
+    static constexpr char kMessageIdKey[] = "_j_msgid";
 
     // `key` names the socket; empty: derived from the app home (Paths::home()).
     explicit SingleInstance(const QString& key = {}, QObject* parent = nullptr);
@@ -56,9 +63,15 @@ public:
     void sendAsync(const std::vector<Message>& messages, std::function<void(bool)> done,
                    int timeoutMs = 3000);
 
-    // What a command line asks for: URLs (anything with a scheme), existing files, and
-    // "--quick-action TYPE"; "--source-application ID" gives the source of the ones after it.
-    static std::vector<Message> messagesFromArguments(const QStringList& arguments);
+    // What a command line asks for: URLs (anything with a scheme), existing files,
+    // "--quick-action TYPE" and "--push FILE.json"; "--source-application ID" gives the source of
+    // the ones after it. A push file that cannot be read, is too large or holds no JSON object
+    // adds its reason to `errors` (when given) and no message.
+    static std::vector<Message> messagesFromArguments(const QStringList& arguments,
+                                                      QStringList* errors = nullptr);
+    // The payload of a push message's value with its message id (a fresh one when it has
+    // none); empty for anything but a JSON object within the size limit.
+    static QVariantMap pushPayload(const QString& value);
     // Passes a received message to Application::shared(); answers the application's answer.
     static bool deliverToApplication(const Message& message);
 

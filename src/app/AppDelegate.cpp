@@ -97,6 +97,9 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     // 3. The root of the idiom exists (it observes from now on) but is not the root yet.
     rootTabBarController();
 
+    // 4. The route table of the app's links.
+    configureURLRoute();
+
     // 6. The first screen.
     RemoteNotificationsManager& push = RemoteNotificationsManager::sharedInstance();
     const bool fromPush =

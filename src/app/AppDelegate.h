@@ -9,6 +9,7 @@
 #include "app/AppDelegateRoots.h"
 #include "app/SplashScreenDelegate.h"
 
+#include "platform/sdk/messaging/MessagingPlatformClient.h"
 #include "platform/views/Application.h"
 
 #include <QtCore/QPointer>
@@ -20,7 +21,8 @@ class SplashScreenVC;
 
 class AppDelegate : public platform::ApplicationDelegate,
                     public AppDelegateRoots,
-                    public SplashScreenDelegate {
+                    public SplashScreenDelegate,
+                    public platform::MessagingPlatformClient::Delegate {
 public:
     // Launch settings.
     static constexpr int kWindowBackgroundGrey = 252;
@@ -126,6 +128,31 @@ public:
     // The selected tab of the idiom's root; -1 without one.
     int selectedRootTabIndex();
 
+    // ---- Links, files and quick actions (AppDelegate+OpenURL.cpp) ----
+    // The app's own link scheme, its one route and the route's parameter.
+    static constexpr char kAppScheme[] = "zurozad.oruzoza";
+    static constexpr char kOpenBookDetailRoute[] = "/openBookDetail";
+    static constexpr char kBookIdKey[] = "bookId";
+    // The home-screen quick actions: the personal tab, the store tab.
+    static constexpr char kMineShortcutType[] = "zev.oveduv.evarivo";
+    static constexpr char kBookStoreShortcutType[] = "vav.ivoduz.bookStore";
+    // Registers the app scheme's route table (once per process; again replaces it), and tells
+    // the application its identifier and its two link schemes.
+    static void configureURLRoute();
+    static constexpr char kBookLinkScheme[] = "zozuru";
+    // Routes a link or a file handed to the app by its scheme; answers whether it was handled.
+    bool applicationOpenURL(platform::Application& application, const QUrl& url,
+                            const QString& sourceApplication, const QVariant& annotation) override;
+    void applicationPerformActionForShortcutItem(platform::Application& application,
+                                                 const platform::ShortcutItem& item,
+                                                 std::function<void(bool)> completion) override;
+    // The messaging platform's requests (a file sent from it) and share responses.
+    void onReq(const platform::MessagingPlatformClient::Request& request) override;
+    void onResp(const platform::MessagingPlatformClient::Response& response) override;
+    // The share parameters of a link: the pieces after the last scheme marker, split at "&",
+    // each a key and a percent-decoded value.
+    static QVariantMap shareParametersOfLink(const QString& link);
+
 private:
     void enterMainScreen(SplashScreenVC* splash, bool fromEndReport);
     void warmFonts(SplashScreenVC* splash);
@@ -133,6 +160,10 @@ private:
     void showUpgradeDialog();
     void showSendBooksDialog();
     void openActivityPage();
+    // The app scheme's links: the route table, the app manager, then the links that are
+    // routed like pushes or share.
+    bool openAppSchemeURL(const QUrl& url, const QString& sourceApplication);
+    void shareFromLink(const QString& link);
 
     // Holds the controllers the delegate keeps (roots, splash), so that a window root swap
     // does not let them go, and serves as the launch work's target.

@@ -15,6 +15,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QUrl>
 #include <QtCore/QVariantMap>
 
 #include <memory>
@@ -92,6 +93,24 @@ public:
 
     // The link context of incoming links, empty at creation.
     QVariantMap& handleOpenURLContext() { return handleOpenURLContext_; }
+    void setHandleOpenURLContext(const QVariantMap& context) { handleOpenURLContext_ = context; }
+
+    // ---- Links of the app's own scheme (AppManager+OpenURL.cpp) ----
+    // The context key of the link's function name.
+    static constexpr char kFunctionIDKey[] = "HandleOpenURL_FunctionID";
+    // What starts the app's links: its scheme and separator.
+    static constexpr char kAppLinkPrefix[] = "zurozad.oruzoza://";
+    // Parses a link of the app's scheme into the link context (emptied first, always): its
+    // function name and the entries of its one JSON parameter. False for no link, a text shorter
+    // than 20 or longer than 1000 characters, or one without the scheme.
+    bool handleOpenURL(const QUrl& url);
+    // Acts on the link context: a "communication" link switches the root tab, hands a partner's
+    // books over for download, or opens a book's detail page through the push router.
+    void handleLaunching();
+    // The books of a partner's "bookList" entries, in order; none for anything but a list.
+    static std::vector<std::shared_ptr<BookModel>> booksFromPartnerList(const QVariant& list);
+    // Hands a payload to the push router (through the services).
+    void dealWithRemoteMessageWithInfo(const QVariantMap& info);
     // Books handed over by a partner link.
     const std::vector<std::shared_ptr<BookModel>>& partnerNeedDownloadBooks() const {
         return partnerNeedDownloadBooks_;

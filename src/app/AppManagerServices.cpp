@@ -1,5 +1,7 @@
 #include "src/app/AppManagerServices.h"
 
+#include "src/app/RemoteNotificationsManager.h"
+
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
 #include "src/enterprise/QVTeamInfoModel.h"
@@ -32,4 +34,8 @@ void AppManagerServices::postGatewayFunction(const QString& functionId,
             }
         },
         nullptr);
+}
+
+void AppManagerServices::dealWithRemoteMessageWithInfo(const QVariantMap& info) {
+    RemoteNotificationsManager::sharedInstance().dealWithRemoteMessageWithInfo(info);
 }

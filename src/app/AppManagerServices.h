@@ -48,4 +48,8 @@ public:
     // The user agent of the platform's web view as it comes, before the app changes it (the
     // web engine's own).
     virtual QString webViewUserAgent() const;
+
+    // Routes a push payload (or one built from a link) to its screen: the push manager's
+    // router.
+    virtual void dealWithRemoteMessageWithInfo(const QVariantMap& info);
 };

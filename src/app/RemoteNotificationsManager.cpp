@@ -65,3 +65,7 @@ int RemoteNotificationsManager::notReadRemoteNotificationCount() {
         QString::fromLatin1(kDidUpdateTimelineNotification));
     return unread;
 }
+
+void RemoteNotificationsManager::dealWithRemoteMessageWithInfo(const QVariantMap&) {
+    // Routing comes with the push routing of the shell; until then payloads go nowhere.
+}

@@ -5,6 +5,7 @@
 // controllers show. Main thread only.
 
 #include <QtCore/QVariantList>
+#include <QtCore/QVariantMap>
 
 class RemoteNotificationsManager {
 public:
@@ -36,6 +37,9 @@ public:
     // Counts the entries whose "isRead" is not true (missing counts as unread), keeps the count,
     // posts kDidUpdateTimelineNotification and answers it.
     int notReadRemoteNotificationCount();
+
+    // Routes a payload by its "lx" kind to its screen.
+    void dealWithRemoteMessageWithInfo(const QVariantMap& info);
 
 private:
     RemoteNotificationsManager() = default;

@@ -2,12 +2,15 @@
 
 #include "src/controller/bookshelf/read/LocalUIImageView.h"
 
+#include "platform/components/ProgressHud.h"
 #include "platform/core/Clock.h"
 #include "platform/views/Image.h"
 
 #include <utility>
 
 namespace {
+constexpr char kMessagingAppNotInstalled[] = "设备未安装微信";
+
 std::shared_ptr<ShellManagers>& installed() {
     static std::shared_ptr<ShellManagers> managers;
     return managers;
@@ -48,4 +51,8 @@ platform::Image ShellManagers::cachedBookCover(const QString&) const {
 std::unique_ptr<LocalUIImageView> ShellManagers::makeAudioPlayControlImgView(const QRectF& frame,
                                                                              const QString&) {
     return std::make_unique<LocalUIImageView>(frame);
+}
+
+void ShellManagers::shareToWechatWithParam(const QVariantMap&) {
+    platform::ProgressHud::showErrorWithStatus(QString::fromUtf8(kMessagingAppNotInstalled));
 }

@@ -12,6 +12,7 @@ constexpr char kInfoFile[] = "Info.plist";
 constexpr char kShortVersionKey[] = "CFBundleShortVersionString";
 constexpr char kBuildVersionKey[] = "CFBundleVersion";
 constexpr char kDisplayNameKey[] = "CFBundleDisplayName";
+constexpr char kIdentifierKey[] = "CFBundleIdentifier";
 
 QString infoValue(const char* key) {
     const QString path = platform::Paths::bundleResource(QString::fromLatin1(kInfoFile));
@@ -38,4 +39,9 @@ QString BundleInfo::buildVersion() {
 QString BundleInfo::displayName() {
     const QString name = infoValue(kDisplayNameKey);
     return name.isEmpty() ? QGuiApplication::applicationDisplayName() : name;
+}
+
+QString BundleInfo::identifier() {
+    const QString identifier = infoValue(kIdentifierKey);
+    return identifier.isEmpty() ? QString::fromLatin1(kDefaultIdentifier) : identifier;
 }

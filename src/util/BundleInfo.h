@@ -1,6 +1,6 @@
 #pragma once
 // The app package's information dictionary ("Info.plist" of the package): the short version,
-// the build number and the display name, read at each call.
+// the build number, the display name and the app's identifier, read at each call.
 
 #include <QtCore/QString>
 
@@ -8,6 +8,8 @@ class BundleInfo {
 public:
     // The version shown to users when the package has no information dictionary.
     static constexpr char kDefaultShortVersion[] = "0.1.0";
+    // The app's identifier when the package has no information dictionary.
+    static constexpr char kDefaultIdentifier[] = "org.zozuru.zozuru";
 
     // "CFBundleShortVersionString", else kDefaultShortVersion.
     static QString shortVersion();
@@ -15,4 +17,6 @@ public:
     static QString buildVersion();
     // "CFBundleDisplayName", else the application's display name.
     static QString displayName();
+    // "CFBundleIdentifier", else kDefaultIdentifier.
+    static QString identifier();
 };

@@ -8,6 +8,9 @@ namespace {
 constexpr char kOAuthHost[] = "oauth";
 constexpr char kCodeKey[] = "code";
 constexpr char kStateKey[] = "state";
+// The address that collects what the platform's app left in the mailbox.
+constexpr char kDeliveryHost[] = "delivery";
+constexpr char kItemKey[] = "item";
 } // namespace
 
 MessagingPlatformClient& MessagingPlatformClient::shared() {
@@ -33,8 +36,32 @@ bool MessagingPlatformClient::sendAuthRequest(const AuthRequest& request) {
 }
 
 bool MessagingPlatformClient::handleOpenURL(const QUrl& url) {
-    if (!isRegistered() || url.scheme().compare(appId_, Qt::CaseInsensitive) != 0 ||
-        url.host() != QLatin1String(kOAuthHost)) {
+    return handleOpenURL(url, nullptr);
+}
+
+bool MessagingPlatformClient::handleOpenURL(const QUrl& url, Delegate* delegate) {
+    if (!isRegistered() || url.scheme().compare(appId_, Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    if (url.host() == QLatin1String(kDeliveryHost)) {
+        bool isNumber = false;
+        const int item = QUrlQuery(url).queryItemValue(QLatin1String(kItemKey)).toInt(&isNumber);
+        const auto found = isNumber ? mailbox_.find(item) : mailbox_.end();
+        if (found == mailbox_.end()) {
+            return false;
+        }
+        const std::variant<Request, Response> delivered = std::move(found->second);
+        mailbox_.erase(found);
+        if (delegate) {
+            if (const auto* request = std::get_if<Request>(&delivered)) {
+                delegate->onReq(*request);
+            } else {
+                delegate->onResp(std::get<Response>(delivered));
+            }
+        }
+        return true;
+    }
+    if (url.host() != QLatin1String(kOAuthHost)) {
         return false;
     }
     const QUrlQuery query(url);
@@ -59,6 +86,28 @@ bool MessagingPlatformClient::injectAuthResponse(const AuthResponse& response) {
     return true;
 }
 
+QUrl MessagingPlatformClient::injectRequest(const Request& request) {
+    const int item = nextDelivery_++;
+    mailbox_.emplace(item, request);
+    return deliveryAddress(item);
+}
+
+QUrl MessagingPlatformClient::injectResponse(const Response& response) {
+    const int item = nextDelivery_++;
+    mailbox_.emplace(item, response);
+    return deliveryAddress(item);
+}
+
+QUrl MessagingPlatformClient::deliveryAddress(int item) const {
+    QUrl address;
+    address.setScheme(appId_.toLower());
+    address.setHost(QLatin1String(kDeliveryHost));
+    QUrlQuery query;
+    query.addQueryItem(QLatin1String(kItemKey), QString::number(item));
+    address.setQuery(query);
+    return address;
+}
+
 void MessagingPlatformClient::deliver(const AuthResponse& response) {
     pending_.reset();
     // A copy: the handler may replace itself while it runs.
@@ -74,6 +123,7 @@ void MessagingPlatformClient::reset() {
     supportsApi_ = false;
     pending_.reset();
     handler_ = nullptr;
+    mailbox_.clear();
 }
 
 } // namespace platform

@@ -3,13 +3,20 @@
 // sharing and login go through the platform's app, which cannot exist on this system, so the
 // client answers "not installed" and sends nothing. Tests may stand in for the platform's app:
 // they make it present, read the authorisation request it was sent and inject its answer,
-// which reaches the answer handler as the app's return through its URL would. Main thread only.
+// which reaches the answer handler as the app's return through its URL would. The platform's
+// app also opens the app's URL with a request (a message sent from the platform to show) or a
+// response (to a message the app sent); tests leave one in the client's mailbox, as the
+// platform's app leaves it on the shared pasteboard, and open the address that collects it.
+// Main thread only.
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <variant>
 
 namespace platform {
 
@@ -36,6 +43,33 @@ public:
 
     using AuthResponseHandler = std::function<void(const AuthResponse&)>;
 
+    // A request of the platform's app: to show a message sent from the platform, whose media
+    // object carries extra information (a text) and file data; any other kind the app ignores.
+    struct Request {
+        enum class Kind { ShowMessage, Other };
+        Kind kind = Kind::ShowMessage;
+        QString extInfo;
+        QByteArray fileData;
+        friend bool operator==(const Request&, const Request&) = default;
+    };
+    // The platform app's answer to a message the app sent (a share), or of another kind.
+    struct Response {
+        enum class Kind { SendMessage, Other };
+        Kind kind = Kind::SendMessage;
+        int errCode = kErrOk;
+        friend bool operator==(const Response&, const Response&) = default;
+    };
+    static constexpr int kErrCommon = -1;
+    static constexpr int kErrSentFail = -3;
+
+    // Receives the requests and responses that arrive through the app's URL.
+    class Delegate {
+    public:
+        virtual ~Delegate() = default;
+        virtual void onReq(const Request& request) {}
+        virtual void onResp(const Response& response) {}
+    };
+
     static MessagingPlatformClient& shared();
 
     // Registers the app; answers whether the registration was taken (an empty id is not).
@@ -60,23 +94,36 @@ public:
     // The app's return from the platform's app: "<appId>://oauth?code=…&state=…". Answers
     // whether the address was the platform's; its answer then goes to the handler.
     bool handleOpenURL(const QUrl& url);
+    // The same, and the platform app's requests and other responses, which go to `delegate`
+    // (none: they are dropped). Answers whether the address was the platform's and carried
+    // something.
+    bool handleOpenURL(const QUrl& url, Delegate* delegate);
 
     // ---- Standing in for the platform's app (tests) ----
     void setAppPresence(bool installed, bool supportsApi);
     // Delivers `response` as the platform's app would; false when no request is pending.
     bool injectAuthResponse(const AuthResponse& response);
+    // Leaves a request or a response in the mailbox; answers the address the platform's app
+    // opens to hand it over (through the application, as another app's link).
+    QUrl injectRequest(const Request& request);
+    QUrl injectResponse(const Response& response);
 
-    // Forgets the registration, the stand-in, the pending request and the handler (tests).
+    // Forgets the registration, the stand-in, the pending request, the mailbox and the handler
+    // (tests).
     void reset();
 
 private:
     void deliver(const AuthResponse& response);
+    QUrl deliveryAddress(int item) const;
 
     QString appId_;
     bool installed_ = false;
     bool supportsApi_ = false;
     std::optional<AuthRequest> pending_;
     AuthResponseHandler handler_;
+    // What the platform's app left for the app, by the number its address names.
+    std::map<int, std::variant<Request, Response>> mailbox_;
+    int nextDelivery_ = 1;
 };
 
 } // namespace platform
