@@ -213,7 +213,11 @@ QVariantMap AppDelegate::shareParametersOfLink(const QString& link) {
     // A link may carry further links: the parameters are those of the last one.
     const QLatin1String prefix(AppManager::kAppLinkPrefix);
     const qsizetype marker = link.lastIndexOf(prefix);
-    const QString tail = marker < 0 ? link : link.mid(marker + prefix.size());
+    QString tail = marker < 0 ? link : link.mid(marker + prefix.size());
+    // The parameters follow the function name, when the link names one.
+    if (const qsizetype query = tail.indexOf(QLatin1Char('?')); query >= 0) {
+        tail = tail.mid(query + 1);
+    }
     QVariantMap parameters;
     for (const QString& piece : tail.split(QLatin1Char('&'))) {
         const QStringList parts = piece.split(QLatin1Char('='));

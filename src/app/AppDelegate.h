@@ -149,8 +149,8 @@ public:
     // The messaging platform's requests (a file sent from it) and share responses.
     void onReq(const platform::MessagingPlatformClient::Request& request) override;
     void onResp(const platform::MessagingPlatformClient::Response& response) override;
-    // The share parameters of a link: the pieces after the last scheme marker, split at "&",
-    // each a key and a percent-decoded value.
+    // The share parameters of a link: the pieces after the last scheme marker (and after its
+    // function name's "?"), split at "&", each a key and a percent-decoded value.
     static QVariantMap shareParametersOfLink(const QString& link);
 
 private:

@@ -163,27 +163,6 @@ public:
     // The type of the share under way, which decides the points it earns (setShareTpye).
     virtual void setShareTpye(int shareType) {}
 
-    // ---- Shares that links ask for, their results and the call-backs of partner apps ----
-    // The microblog session's answer to its call-back address (the sharing singleton's `sina`).
-    virtual bool sinaHandleOpenURL(const QUrl& url) { return false; }
-    // Posts a status from the share parameters "title", "content", "url" and "imgURL" on the
-    // microblog, or starts its login (shareToSinaWithParam).
-    virtual void shareToSinaWithParam(const QVariantMap& param) {}
-    // Shares the parameters as a web page to a messaging-platform friend or the timeline
-    // (shareToWechatWithParam). The default says the platform's app is not installed, as it
-    // never is here.
-    virtual void shareToWechatWithParam(const QVariantMap& param);
-    // The share under way (the points manager's shareTpye): 0 ordinary, 1 a borrowed book
-    // (shareBookId), 2 a send-a-book order (sentOrderId).
-    virtual int shareTpye() const { return 0; }
-    virtual qint64 shareBookId() const { return 0; }
-    virtual qint64 sentOrderId() const { return 0; }
-    // Claim the points of an ordinary share, and of sharing a borrowed book.
-    virtual void shareGetScore() {}
-    virtual void shareBorrowGetScoreWithEbookId(qint64 bookId) {}
-    // The speech engine's answer to its call-back address.
-    virtual void speechHandleOpenURL(const QUrl& url) {}
-
     // ---- Reading time for points (AcountScoreManager) ----
     // Minutes of reading that earn points; 0 or less while unknown.
     virtual qint64 needReadTime() const { return 0; }
@@ -229,4 +208,25 @@ public:
     virtual void registerCpaWithUnionId(const QString& unionId, const QString& subunionId,
                                         const QString& partner, const QString& deviceId,
                                         const QString& activeCity, QVCpaDelegate* delegate) {}
+
+    // ---- Shares that links ask for, their results and the call-backs of partner apps ----
+    // The microblog session's answer to its call-back address (the sharing singleton's `sina`).
+    virtual bool sinaHandleOpenURL(const QUrl& url) { return false; }
+    // Posts a status from the share parameters "title", "content", "url" and "imgURL" on the
+    // microblog, or starts its login (shareToSinaWithParam).
+    virtual void shareToSinaWithParam(const QVariantMap& param) {}
+    // Shares the parameters as a web page to a messaging-platform friend or the timeline
+    // (shareToWechatWithParam). The default says the platform's app is not installed, as it
+    // never is here.
+    virtual void shareToWechatWithParam(const QVariantMap& param);
+    // The share under way (the points manager's shareTpye): 0 ordinary, 1 a borrowed book
+    // (shareBookId), 2 a send-a-book order (sentOrderId).
+    virtual int shareTpye() const { return 0; }
+    virtual qint64 shareBookId() const { return 0; }
+    virtual qint64 sentOrderId() const { return 0; }
+    // Claim the points of an ordinary share, and of sharing a borrowed book.
+    virtual void shareGetScore() {}
+    virtual void shareBorrowGetScoreWithEbookId(qint64 bookId) {}
+    // The speech engine's answer to its call-back address.
+    virtual void speechHandleOpenURL(const QUrl& url) {}
 };

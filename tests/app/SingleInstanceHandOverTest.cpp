@@ -220,10 +220,6 @@ TEST_F(AppProcesses, ASecondStartHandsItsLinkBookAndPushToTheFirst) {
     EXPECT_EQ(runSecond(fromDesktop + QStringList{book}), 0);
     EXPECT_TRUE(firstPrinted(QStringLiteral("handed over: file ") + book))
         << firstOutput.toStdString();
-    EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return shelfEntriesOfDocument(QStringLiteral("Inbox/Handed Over.epub")) == 1; },
-        30000))
-        << "the book is on the shelf";
 
     QFile payload(QDir(outside.path()).filePath(QStringLiteral("push.json")));
     ASSERT_TRUE(payload.open(QIODevice::WriteOnly));
@@ -241,6 +237,12 @@ TEST_F(AppProcesses, ASecondStartHandsItsLinkBookAndPushToTheFirst) {
     broken.close();
     EXPECT_EQ(runSecond({QStringLiteral("--push"), broken.fileName()}), 2);
     EXPECT_EQ(first.state(), QProcess::Running);
+
+    // The running app keeps its database locked; once it has ended the book is found on the
+    // shelf.
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(shelfEntriesOfDocument(QStringLiteral("Inbox/Handed Over.epub")), 1);
 }
 
 } // namespace
