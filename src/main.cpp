@@ -21,7 +21,6 @@
 #include "pdf/PDFDocumentProvider.h"
 #include "pdf/PDFReaderVC.h"
 #include "pdf/PdfFileOpener.h"
-#include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/Screen.h"
 #include "platform/views/View.h"
@@ -41,8 +40,6 @@ constexpr char kExitAfterFirstFrame[] = "--exit-after-first-frame";
 constexpr char kEpubSuffix[] = ".epub";
 constexpr char kPdfSuffix[] = ".pdf";
 constexpr int kRootPollMs = 100;
-constexpr char kTabletNotBuilt[] =
-    "zozuru: the tablet layout is not built yet; start with a phone profile (ZOZURU_DEVICE).\n";
 
 // Ends the event loop after the first paint of the screen's widget.
 class FirstFrameExit : public QObject {
@@ -126,11 +123,6 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web engine asks for it
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zozuru"));
-
-    if (platform::DeviceProfile::current().isPad()) {
-        QTextStream(stderr) << kTabletNotBuilt;
-        return 1;
-    }
 
     // The fonts and the hyphenation dictionary every book needs get ready while the app starts.
     EngineWarmUp::start();
