@@ -19,7 +19,6 @@
 #include "epub/EngineWarmUp.h"
 #include "pdf/PDFDocumentProvider.h"
 #include "pdf/PDFReaderVC.h"
-#include "platform/core/DeviceProfile.h"
 #include "platform/views/Application.h"
 #include "platform/views/Screen.h"
 #include "platform/views/SingleInstance.h"
@@ -43,8 +42,6 @@ constexpr char kAlreadyRunning[] =
     "handed to it.\n";
 constexpr char kHandOverRefused[] =
     "zozuru: the running instance did not take what was handed over.\n";
-constexpr char kTabletNotBuilt[] =
-    "zozuru: the tablet layout is not built yet; start with a phone profile (ZOZURU_DEVICE).\n";
 
 // Ends the event loop after the first paint of the screen's widget.
 class FirstFrameExit : public QObject {
@@ -130,11 +127,6 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web engine asks for it
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zozuru"));
-
-    if (platform::DeviceProfile::current().isPad()) {
-        QTextStream(stderr) << kTabletNotBuilt;
-        return 1;
-    }
 
     // One instance per app home: a start with links, files, quick actions or push payloads
     // hands them to the running one and ends.

@@ -73,8 +73,9 @@ protected:
     void loadView() override;
     void viewDidLayoutSubviews() override;
     std::vector<ViewController*> childrenForAppearance() const override;
-    // Where the selected controller's view goes, in the container's bounds.
-    QRectF contentFrame();
+    // Where the selected controller's view goes, in the container's bounds; subclasses that
+    // leave room for a status bar move it.
+    virtual QRectF contentFrame();
     // Shows `controller`'s view as the content (the previous content view leaves); for
     // subclasses that keep their own selection.
     void showContent(ViewController* from, ViewController* to);

@@ -63,6 +63,23 @@ bool AccountScreenFactory::isJointLoginViewController(
     return qobject_cast<const JointLoginViewController*>(&controller) != nullptr;
 }
 
+// ---- The tablet root's places ----
+
+void AccountScreenFactory::setSplitDelegate(platform::ViewController& menu,
+                                            QVSplitViewControllerDelegate* split) {
+    if (auto* profile = qobject_cast<UserProfileViewController*>(&menu)) {
+        profile->setDelegate(split);
+    }
+}
+
+std::unique_ptr<platform::ViewController>
+AccountScreenFactory::makeCheckUserScreen(bool joint, const QVariant& loginUser,
+                                          const QString& baseLoadUrl, int checkType) {
+    const QVUserModel user = loginUser.value<QVUserModel>();
+    return joint ? makeJointCheckUserViewController(user, baseLoadUrl)
+                 : makeCheckUserViewController(user, checkType);
+}
+
 // ---- Places of the account's own screens ----
 
 std::unique_ptr<platform::ViewController>

@@ -31,6 +31,15 @@ public:
     bool isLoginViewController(const platform::ViewController& controller) const override;
     bool isJointLoginViewController(const platform::ViewController& controller) const override;
 
+    // ---- The tablet root's places ----
+    // The "me" screen shows its pages in the profile tab's detail column.
+    void setSplitDelegate(platform::ViewController& menu,
+                          QVSplitViewControllerDelegate* split) override;
+    std::unique_ptr<platform::ViewController> makeCheckUserScreen(bool joint,
+                                                                  const QVariant& loginUser,
+                                                                  const QString& baseLoadUrl,
+                                                                  int checkType) override;
+
     // ---- Places of the account's own screens; null: not built yet ----
     // A login screen embedded in a tablet pane (its pushed-out mode): the joint one or the
     // gateway one.
@@ -45,7 +54,7 @@ public:
     // ResetPwdViewController (the "找回密码" page).
     virtual std::unique_ptr<platform::ViewController> makeResetPwdViewController();
     // RegisterVerifyPhoneViewController (registration step 1).
-    virtual std::unique_ptr<platform::ViewController> makeRegisterVerifyPhoneViewController();
+    std::unique_ptr<platform::ViewController> makeRegisterVerifyPhoneViewController() override;
     // AgreementViewController (the registration agreement page registration step 1 opens).
     virtual std::unique_ptr<platform::ViewController> makeAgreementViewController();
 };

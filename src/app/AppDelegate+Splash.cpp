@@ -6,12 +6,14 @@
 #include "app/AppManager.h"
 #include "app/MainTabBarVCForiPhone.h"
 #include "app/QVGuideViewManager.h"
+#include "app/RXRightSlide.h"
 #include "app/ScreenFactory.h"
 #include "app/ShellManagers.h"
 #include "app/SplashScreenVC.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/layout/KXCoreTextFontDescriptor.h"
 #include "net/ServerAddresses.h"
+#include "platform/components/VerticalTabBarController.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
@@ -229,6 +231,15 @@ void AppDelegate::showSendBooksDialog() {
 }
 
 void AppDelegate::openActivityPage() {
+    if (auto* column = qobject_cast<platform::VerticalTabBarController*>(rootTabBarController())) {
+        if (platform::ViewController* selected = column->selectedViewController()) {
+            RXRightSlide::revealSlideVC(
+                *selected, ScreenFactory::shared()
+                               .makeBannerActivityVC(kActivityStyle, kActivityType, kActivitySource)
+                               .release());
+        }
+        return;
+    }
     auto* tabs = qobject_cast<platform::TabBarController*>(rootTabBarController());
     if (!tabs) {
         return;

@@ -5,6 +5,7 @@
 
 #include "app/AppManager.h"
 #include "app/AppRatingPrompt.h"
+#include "app/MainTabBarController.h"
 #include "app/MainTabBarVCForiPhone.h"
 #include "app/MainTool.h"
 #include "app/QVFileManager.h"
@@ -53,10 +54,16 @@ MainTabBarVCForiPhone* AppDelegate::tabBarVC() const {
     return tabBarVC_;
 }
 
+platform::ViewController* AppDelegate::leftSideTabBarVC() const {
+    return leftSideTabBarVC_;
+}
+
 platform::ViewController* AppDelegate::rootTabBarController() {
     if (isPad()) {
-        // The tablet root is not built yet; the process entry refuses the tablet profile.
-        return nullptr;
+        if (!leftSideTabBarVC_) {
+            leftSideTabBarVC_ = new MainTabBarController(keeper_.get());
+        }
+        return leftSideTabBarVC_;
     }
     if (!tabBarVC_) {
         tabBarVC_ = new MainTabBarVCForiPhone(keeper_.get());
@@ -69,7 +76,11 @@ SplashScreenVC* AppDelegate::splashScreenVC() const {
 }
 
 int AppDelegate::selectedRootTabIndex() {
-    if (auto* tabs = qobject_cast<platform::TabBarController*>(rootTabBarController())) {
+    platform::ViewController* root = rootTabBarController();
+    if (auto* tabs = qobject_cast<platform::TabBarController*>(root)) {
+        return tabs->selectedIndex();
+    }
+    if (auto* tabs = qobject_cast<platform::VerticalTabBarController*>(root)) {
         return tabs->selectedIndex();
     }
     return -1;

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+class MainTabBarController;
 class SplashScreenVC;
 
 class AppDelegate : public platform::ApplicationDelegate,
@@ -66,9 +67,9 @@ public:
     // ---- Roots ----
     platform::Window* window() const override { return window_.get(); }
     MainTabBarVCForiPhone* tabBarVC() const override;
-    platform::ViewController* leftSideTabBarVC() const override { return nullptr; }
-    // On a phone the phone root (made on the first call and kept); on a tablet none until the
-    // tablet root is built.
+    platform::ViewController* leftSideTabBarVC() const override;
+    // The root of the idiom, made on the first call and kept: the tablet root on a tablet, the
+    // phone root on a phone.
     platform::ViewController* rootTabBarController() override;
     SplashScreenVC* splashScreenVC() const;
 
@@ -170,6 +171,7 @@ private:
     std::unique_ptr<QObject> keeper_;
     std::unique_ptr<platform::Window> window_;
     QPointer<MainTabBarVCForiPhone> tabBarVC_;
+    QPointer<MainTabBarController> leftSideTabBarVC_;
     QPointer<SplashScreenVC> splashScreenVC_;
     QUrl toOpenPageURL_;
     bool wxShareNotSentScore_ = false;

@@ -6,6 +6,7 @@
 #include "src/util/PrintfFormat.h"
 
 #include "platform/components/SemiModalPresenter.h"
+#include "platform/components/VerticalTabBarController.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TabBarController.h"
@@ -38,15 +39,20 @@ bool MainTab::isMainTabSelectedTab(const platform::ViewController* controller) {
     if (!controller) {
         return false;
     }
-    const auto* root = dynamic_cast<const platform::TabBarController*>(mainTabBar());
-    if (!root) {
+    platform::ViewController* root = mainTabBar();
+    const platform::ViewController* selected = nullptr;
+    if (const auto* tabs = qobject_cast<const platform::TabBarController*>(root)) {
+        selected = tabs->selectedViewController();
+    } else if (const auto* column = qobject_cast<const platform::VerticalTabBarController*>(root)) {
+        selected = column->selectedViewController();
+    } else {
         return false;
     }
     const platform::ViewController* tab = controller->navigationController();
     if (!tab) {
         tab = controller;
     }
-    return root->selectedViewController() == tab;
+    return selected == tab;
 }
 
 platform::ViewController* MainTab::topPresentedFrom(platform::ViewController* root) {

@@ -7,24 +7,21 @@
 #include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlide.h"
 #include "src/app/RemoteNotificationsManager.h"
+#include "src/app/RootTabEvents.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
-#include "src/app/TabViewController.h"
+#include "src/app/TabIndicators.h"
 #include "src/data/BookModel.h"
 #include "src/data/RXDBManager.h"
 #include "src/net/ServerReply.h"
 #include "src/ui/MsgCountIndicator.h"
 #include "src/ui/QEBThemeColor.h"
 #include "src/util/BundleImage.h"
-#include "src/util/ObjectForKeyReturnNil.h"
-#include "src/util/ZOZuruScheme.h"
 
-#include "platform/components/ProgressHud.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/EdgeInsets.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/views/AlertController.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TabBar.h"
@@ -34,10 +31,7 @@
 
 namespace {
 
-constexpr char kCodeKey[] = "code";
-constexpr char kUrlKey[] = "url";
 constexpr char kBoughtMenuCall[] = "openBoughtMenu";
-constexpr char kFadeGenerationProperty[] = "zozuru.fadeGeneration";
 // Tab bar background caps: top, left, bottom, right.
 constexpr qreal kBarCapVertical = 5;
 constexpr qreal kBarCapHorizontal = 10;
@@ -66,10 +60,16 @@ tabNavigation(std::unique_ptr<platform::ViewController> root) {
 } // namespace
 
 void MainTabBarVCForiPhone::applyTabItem(platform::ViewController* controller, int index) {
-    if (!controller || index < 0 || index >= kTabCount) {
+    if (index >= 0 && index < kTabCount) {
+        applyTabItem(controller, kTabItems[index]);
+    }
+}
+
+void MainTabBarVCForiPhone::applyTabItem(platform::ViewController* controller,
+                                         const TabItemNames& names) {
+    if (!controller) {
         return;
     }
-    const TabItemNames& names = kTabItems[index];
     const bool team = AppManager::sharedManager().currentIsTeamVesion();
     const std::unique_ptr<platform::TabBarItem> made(
         MainTab::tabBarItemWithTitle(text(team ? names.teamTitle : names.personalTitle),
@@ -123,28 +123,23 @@ void MainTabBarVCForiPhone::applyThemeColor() {
 }
 
 void MainTabBarVCForiPhone::registerObservers() {
-    using Handler = void (MainTabBarVCForiPhone::*)(const platform::Notification&);
-    const std::pair<const char*, Handler> table[] = {
-        {QVMsgUserLoginSuccess, &MainTabBarVCForiPhone::onDidLogin},
-        {QVMsgUserNeedLogin, &MainTabBarVCForiPhone::onNeedLogin},
-        {QVMSGCANCELLOGINFORiPhone, &MainTabBarVCForiPhone::onCancelLogin},
-        {RemoteNotificationsManager::kDidUpdateTimelineNotification,
-         &MainTabBarVCForiPhone::onNewTimelineNotificationArrived},
-        {kAutoOpenSlideViewForUrlNotification, &MainTabBarVCForiPhone::onDidAutoOpenSlidePage},
-        {kNeedShowCartVCNotification, &MainTabBarVCForiPhone::onTapCartBtn},
-        {kWillOpenToReadNotification, &MainTabBarVCForiPhone::onWillStartToReadEbook},
-        {RXWillOpenTimelineNotification, &MainTabBarVCForiPhone::onWillOpenTimeline},
-        {RXWillOpenBookShelfNotification, &MainTabBarVCForiPhone::onWillOpenBookShelf},
-        {RXWillOpenBookStoreNotification, &MainTabBarVCForiPhone::onWillOpenBookStore},
-        {RXWillOpenBoughtEbooksNotification, &MainTabBarVCForiPhone::onWillOpenBoughtEbooks},
-        {RXWillOpenMineNotification, &MainTabBarVCForiPhone::onWillOpenUserProfile},
-    };
-    platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-    for (const auto& [name, handler] : table) {
-        center.addObserver(
-            text(name), nullptr,
-            [this, handler](const platform::Notification& n) { (this->*handler)(n); }, this);
-    }
+    RootTabEvents::observe<MainTabBarVCForiPhone>(
+        this,
+        {
+            {QVMsgUserLoginSuccess, &MainTabBarVCForiPhone::onDidLogin},
+            {QVMsgUserNeedLogin, &MainTabBarVCForiPhone::onNeedLogin},
+            {QVMSGCANCELLOGINFORiPhone, &MainTabBarVCForiPhone::onCancelLogin},
+            {RemoteNotificationsManager::kDidUpdateTimelineNotification,
+             &MainTabBarVCForiPhone::onNewTimelineNotificationArrived},
+            {kAutoOpenSlideViewForUrlNotification, &MainTabBarVCForiPhone::onDidAutoOpenSlidePage},
+            {kNeedShowCartVCNotification, &MainTabBarVCForiPhone::onTapCartBtn},
+            {kWillOpenToReadNotification, &MainTabBarVCForiPhone::onWillStartToReadEbook},
+            {RXWillOpenTimelineNotification, &MainTabBarVCForiPhone::onWillOpenTimeline},
+            {RXWillOpenBookShelfNotification, &MainTabBarVCForiPhone::onWillOpenBookShelf},
+            {RXWillOpenBookStoreNotification, &MainTabBarVCForiPhone::onWillOpenBookStore},
+            {RXWillOpenBoughtEbooksNotification, &MainTabBarVCForiPhone::onWillOpenBoughtEbooks},
+            {RXWillOpenMineNotification, &MainTabBarVCForiPhone::onWillOpenUserProfile},
+        });
 }
 
 platform::NavigationController* MainTabBarVCForiPhone::navigationAt(int index) const {
@@ -194,16 +189,9 @@ void MainTabBarVCForiPhone::openBookDetailPage(qint64 bookId) {
 }
 
 unsigned MainTabBarVCForiPhone::supportedInterfaceOrientations() const {
-    const platform::ViewController* presented = presentedViewController();
-    if (presented && !presented->isBeingDismissed()) {
-        if (dynamic_cast<const platform::AlertController*>(presented)) {
-            return platform::ViewController::MaskAll;
-        }
-        return presented->supportedInterfaceOrientations();
-    }
-    const platform::ViewController* selected = selectedViewController();
-    return selected ? selected->supportedInterfaceOrientations()
-                    : platform::TabBarController::supportedInterfaceOrientations();
+    return RootTabEvents::supportedInterfaceOrientations(
+        *this, selectedViewController(),
+        platform::TabBarController::supportedInterfaceOrientations());
 }
 
 // ---- Badges ----
@@ -231,28 +219,11 @@ void MainTabBarVCForiPhone::showIndicatorAtTabBar(int index, int count) {
         }
         indicatorDict_[index] = indicator;
     }
-    // A fade still running must not hide the badge shown again.
-    indicator->setProperty(kFadeGenerationProperty,
-                           indicator->property(kFadeGenerationProperty).toInt() + 1);
-    indicator->setAlpha(1);
-    indicator->setHidden(false);
+    TabIndicators::show(*indicator);
 }
 
 void MainTabBarVCForiPhone::hideIndicatorAtTabBar(int index) {
-    QPointer<MsgCountIndicator> indicator = indicatorAt(index);
-    if (!indicator || indicator->isHidden()) {
-        return;
-    }
-    const int generation = indicator->property(kFadeGenerationProperty).toInt();
-    platform::View::animate(
-        kBadgeFadeSeconds, [indicator] { indicator->setAlpha(0); },
-        [indicator, generation](bool) {
-            if (!indicator || indicator->property(kFadeGenerationProperty).toInt() != generation) {
-                return;
-            }
-            indicator->setHidden(true);
-            indicator->setAlpha(1);
-        });
+    TabIndicators::fadeOut(indicatorAt(index), kBadgeFadeSeconds);
 }
 
 bool MainTabBarVCForiPhone::hasNewNotifications(int index) const {
@@ -284,34 +255,12 @@ void MainTabBarVCForiPhone::onCancelLogin(const platform::Notification&) {
 }
 
 void MainTabBarVCForiPhone::onNeedLogin(const platform::Notification& notification) {
-    platform::ViewController* highest = nullptr;
-    for (platform::ViewController* next = presentedViewController(); next;
-         next = next->presentedViewController()) {
-        highest = next;
+    if (RootTabEvents::needLoginHeldBack(*this, notification, loginVCDismissTime_,
+                                         kNeedLoginThrottleSeconds)) {
+        return;
     }
     const bool joint = AppManager::sharedManager().iSOpenJointLogin();
     ScreenFactory& factory = ScreenFactory::shared();
-    if (highest) {
-        const auto children = highest->childViewControllers();
-        const platform::ViewController* first = children.empty() ? nullptr : children.front();
-        if (first && (joint ? factory.isJointLoginViewController(*first)
-                            : factory.isLoginViewController(*first))) {
-            return;
-        }
-    }
-    if (ShellManagers::shared().checkAndHandleLocalCookieError()) {
-        return;
-    }
-    const QVariant object = notification.object.value();
-    if (object.typeId() == QMetaType::QVariantMap) {
-        const QVariant code =
-            ObjectForKeyReturnNil::objectForKeyNotNull(object.toMap(), text(kCodeKey));
-        if (code.isValid() && code.toLongLong() == kNeedLoginCode &&
-            now() - loginVCDismissTime_ < kNeedLoginThrottleSeconds) {
-            platform::ProgressHud::showErrorWithStatus(text(kNeedLoginRetryMessage));
-            return;
-        }
-    }
     loginVCDismissTime_ = now();
     hideIndicatorAtTabBar(MeTab);
     std::unique_ptr<platform::ViewController> login =
@@ -331,26 +280,10 @@ void MainTabBarVCForiPhone::onTapCartBtn(const platform::Notification&) {
 // ---- Links and books ----
 
 void MainTabBarVCForiPhone::onDidAutoOpenSlidePage(const platform::Notification& notification) {
-    const QVariant link =
-        ObjectForKeyReturnNil::objectForKeyNotNull(notification.userInfo, text(kUrlKey));
-    if (!link.isValid()) {
-        return;
-    }
-    const QUrl url = link.typeId() == QMetaType::QUrl ? link.toUrl() : QUrl(link.toString());
     const auto* selected = dynamic_cast<platform::NavigationController*>(selectedViewController());
-    if (!selected || selected->viewControllers().empty() ||
-        !ZOZuruScheme::urlTypeForAppLauch(url)) {
-        return;
+    if (selected && !selected->viewControllers().empty()) {
+        RootTabEvents::openBookLink(selected->viewControllers().front(), notification);
     }
-    bool isNumber = false;
-    const qint64 bookId = url.fileName().toLongLong(&isNumber);
-    auto* opener = dynamic_cast<TabViewController*>(selected->viewControllers().front());
-    if (!isNumber || bookId == 0 || !opener) {
-        return;
-    }
-    auto book = std::make_shared<BookModel>();
-    book->setBookID(bookId);
-    opener->onBookBtnPressed(nullptr, book);
 }
 
 void MainTabBarVCForiPhone::onWillStartToReadEbook(const platform::Notification& notification) {
@@ -358,11 +291,7 @@ void MainTabBarVCForiPhone::onWillStartToReadEbook(const platform::Notification&
         return;
     }
     popToRootIfNeeded(ShelfTab);
-    std::shared_ptr<BookModel> book = notification.object.shared<BookModel>();
-    if (!book) {
-        book = notification.userInfo.value(text(kWillOpenToReadEbookKey))
-                   .value<std::shared_ptr<BookModel>>();
-    }
+    const std::shared_ptr<BookModel> book = RootTabEvents::bookToRead(notification);
     QPointer<MainTabBarVCForiPhone> self(this);
     ShellManagers::shared().closeCurrentReadingWithCompletionBlock(rootAt(ShelfTab), [self, book] {
         if (!self) {
@@ -379,10 +308,7 @@ void MainTabBarVCForiPhone::onWillStartToReadEbook(const platform::Notification&
 // ---- Tab switches ----
 
 void MainTabBarVCForiPhone::popToRootIfNeeded(int index) {
-    platform::NavigationController* navigation = navigationAt(index);
-    if (navigation && navigation->viewControllers().size() > 1) {
-        navigation->popToRootViewControllerAnimated(false);
-    }
+    RootTabEvents::popToRoot(navigationAt(index));
 }
 
 void MainTabBarVCForiPhone::selectClosingPanel(int index) {

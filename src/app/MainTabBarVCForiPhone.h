@@ -69,6 +69,8 @@ public:
     static constexpr int kTabCount = 4;
     // Gives `controller` the tab bar item of tab `index` for the current edition.
     static void applyTabItem(platform::ViewController* controller, int index);
+    // Gives `controller` the tab bar item `names` gives for the current edition.
+    static void applyTabItem(platform::ViewController* controller, const TabItemNames& names);
 
     // Builds the tabs (the shelf selected) and registers the observers.
     explicit MainTabBarVCForiPhone(QObject* parent = nullptr);

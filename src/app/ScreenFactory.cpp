@@ -1,5 +1,6 @@
 #include "src/app/ScreenFactory.h"
 
+#include "src/app/MainTabBarController.h"
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/app/ModalVC.h"
 #include "src/app/NKNavigationController.h"
@@ -33,20 +34,22 @@ std::unique_ptr<Screen> emptyScreen(const char* place) {
     return screen;
 }
 
+using TabItemNames = MainTabBarVCForiPhone::TabItemNames;
+
 // Gives a tab root the item and title of the edition.
-void applyEdition(platform::ViewController* controller, int index) {
-    MainTabBarVCForiPhone::applyTabItem(controller, index);
+void applyEdition(platform::ViewController* controller, const TabItemNames& names) {
+    MainTabBarVCForiPhone::applyTabItem(controller, names);
     if (!dynamic_cast<platform::NavigationController*>(controller)) {
         controller->setTitle(controller->tabBarItem()->title());
     }
 }
 
 // Keeps a tab root's item and title in step with the edition.
-void followEdition(platform::ViewController* controller, int index) {
-    applyEdition(controller, index);
+void followEdition(platform::ViewController* controller, const TabItemNames& names) {
+    applyEdition(controller, names);
     platform::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(QEBAppThemeColorChangedNotification), nullptr,
-        [controller, index](const platform::Notification&) { applyEdition(controller, index); },
+        [controller, names](const platform::Notification&) { applyEdition(controller, names); },
         controller);
 }
 
@@ -68,10 +71,14 @@ public:
     EmptyPage() { setHidesBottomBarWhenPushed(true); }
 };
 
-std::unique_ptr<platform::ViewController> tabRoot(const char* place, int index) {
+std::unique_ptr<platform::ViewController> tabRoot(const char* place, const TabItemNames& names) {
     auto root = emptyScreen<EmptyTabRoot>(place);
-    followEdition(root.get(), index);
+    followEdition(root.get(), names);
     return root;
+}
+
+std::unique_ptr<platform::ViewController> tabRoot(const char* place, int index) {
+    return tabRoot(place, MainTabBarVCForiPhone::kTabItems[index]);
 }
 
 } // namespace
@@ -93,7 +100,8 @@ std::unique_ptr<platform::NavigationController> ScreenFactory::makeBookStoreNavi
     auto navigation = std::make_unique<NKNavigationController>(root.release());
     navigation->setObjectName(QStringLiteral("BookStoreNaviController"));
     navigation->setProperty(kDefaultMarker, true);
-    followEdition(navigation.get(), MainTabBarVCForiPhone::StoreTab);
+    followEdition(navigation.get(),
+                  MainTabBarVCForiPhone::kTabItems[MainTabBarVCForiPhone::StoreTab]);
     return navigation;
 }
 
@@ -249,4 +257,26 @@ ScreenFactory::makeInsertMentionPersonViewController(bool showRecentMention,
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeAudioControlVC(platform::ViewController*) {
     return emptyScreen<EmptyPage>("AudioControlVC");
+}
+
+// ---- The tablet root's own places ----
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeMessageCenterVC() {
+    return tabRoot("MessageCenterVC", MainTabBarController::kMessagesItem);
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeSettingVC() {
+    return tabRoot("SettingVC", MainTabBarController::kSettingsItem);
+}
+
+void ScreenFactory::setSplitDelegate(platform::ViewController&, QVSplitViewControllerDelegate*) {}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeRegisterVerifyPhoneViewController() {
+    return emptyScreen<EmptyModal>("RegisterVerifyPhoneViewController");
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeCheckUserScreen(bool joint, const QVariant&, const QString&, int) {
+    return emptyScreen<EmptyModal>(joint ? "JointCheckUserViewController"
+                                         : "CheckUserViewController");
 }

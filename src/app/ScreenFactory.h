@@ -12,12 +12,14 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
+#include <QtCore/QVariant>
 #include <QtCore/QtGlobal>
 
 #include <memory>
 
 class BookModel;
 class BookCommentsVCDelegate;
+class QVSplitViewControllerDelegate;
 class RXTweetInfo;
 class RXUser;
 class SelectMentionPersonDelegate;
@@ -126,6 +128,25 @@ public:
     // `reader`, which is its delegate and takes its jumps to a track's place.
     virtual std::unique_ptr<platform::ViewController>
     makeAudioControlVC(platform::ViewController* reader);
+
+    // ---- The tablet root's own places ----
+    // The message centre (MessageCenterVC) and the settings (SettingVC), both in the plain
+    // style: the menus of the tablet's split tabs, each with its own tab bar item.
+    virtual std::unique_ptr<platform::ViewController> makeMessageCenterVC();
+    virtual std::unique_ptr<platform::ViewController> makeSettingVC();
+    // Makes `split` (not owned) the delegate of `menu`, a menu screen of a split tab made by
+    // this factory, so that its rows show their pages in the split's detail column; the default
+    // knows no menu screen.
+    virtual void setSplitDelegate(platform::ViewController& menu,
+                                  QVSplitViewControllerDelegate* split);
+    // Registration (RegisterVerifyPhoneViewController), presented on its own on a tablet.
+    virtual std::unique_ptr<platform::ViewController> makeRegisterVerifyPhoneViewController();
+    // The account check a tablet presents on its own: JointCheckUserViewController for
+    // `loginUser` (a QVUserModel) and `baseLoadUrl` with `joint`, else CheckUserViewController
+    // for `loginUser` and `checkType`.
+    virtual std::unique_ptr<platform::ViewController>
+    makeCheckUserScreen(bool joint, const QVariant& loginUser, const QString& baseLoadUrl,
+                        int checkType);
 
     // The names of the places the defaults still make (for the closing note of a run).
     static constexpr const char* kDefaultMarker = "zozuru.defaultScreen";

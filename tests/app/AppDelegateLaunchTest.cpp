@@ -3,6 +3,7 @@
 
 #include "tests/app/LaunchTestSupport.h"
 
+#include "src/app/MainTabBarController.h"
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/SplashScreenVC.h"
@@ -97,7 +98,9 @@ TEST_F(AppDelegateLaunchTest, AnalyticsChannelsFollowTheIdiom) {
     delegate->startUsageStatistics();
     EXPECT_EQ(session.channel(), QStringLiteral("itunes_ipad"));
     EXPECT_EQ(usage.channel(), QStringLiteral("iOS_AppStore_iPad"));
-    EXPECT_EQ(delegate->rootTabBarController(), nullptr) << "no tablet root is built yet";
+    platform::ViewController* tabletRoot = delegate->rootTabBarController();
+    EXPECT_NE(qobject_cast<MainTabBarController*>(tabletRoot), nullptr);
+    EXPECT_EQ(delegate->leftSideTabBarVC(), tabletRoot);
     platform::DeviceProfile::resetCurrent();
 }
 

@@ -1,6 +1,7 @@
-// The phone root's tab pictures, personal ("TabBar_…") and enterprise ("ToB_TabBar_Icon_…")
-// edition, each outlined and, as the selected "_HL" picture, filled; and the tab bar's
-// background "BG_Bar_Bottom". The bar tints the pictures, so they are drawn in one colour.
+// The root tab controllers' tab pictures, personal ("TabBar_…") and enterprise ("ToB_TabBar_…")
+// edition (the tablet adds messages and settings), each outlined and, as the selected "_HL"
+// picture, filled; and the phone's tab bar background "BG_Bar_Bottom". The bars tint the
+// pictures, so they are drawn in one colour.
 
 #include "tools/artwork-gen/ArtworkRegistry.h"
 
@@ -148,6 +149,77 @@ void teamUser(QPainter& p, bool filled) {
     drawIcon(p, card, face, filled);
 }
 
+// ---- The tablet's messages and settings tabs
+
+void bell(QPainter& p, bool filled) {
+    QPainterPath body;
+    body.moveTo(5, 18.5);
+    body.cubicTo(6.5, 16.5, 6.5, 14.5, 6.5, 11.5);
+    body.cubicTo(6.5, 7.5, 9, 5, 12.5, 5);
+    body.cubicTo(16, 5, 18.5, 7.5, 18.5, 11.5);
+    body.cubicTo(18.5, 14.5, 18.5, 16.5, 20, 18.5);
+    body.closeSubpath();
+    QPainterPath clapper;
+    clapper.moveTo(10.5, 21);
+    clapper.cubicTo(11, 22.5, 14, 22.5, 14.5, 21);
+    clapper.moveTo(12.5, 5);
+    clapper.lineTo(12.5, 3);
+    drawIcon(p, body, {}, filled);
+    drawIcon(p, clapper, {}, false);
+}
+
+// A toothed wheel: `teeth` teeth on a ring of radius 9.5 around a hub of radius 3.
+QPainterPath wheel(int teeth) {
+    QPainterPath gear;
+    const QPointF centre(12.5, 12.5);
+    for (int i = 0; i < teeth * 2; ++i) {
+        const qreal radius = i % 2 == 0 ? 10 : 7.5;
+        const QPointF corner =
+            centre + QTransform().rotate(180.0 * i / teeth).map(QPointF(0, -radius));
+        if (i == 0) {
+            gear.moveTo(corner);
+        } else {
+            gear.lineTo(corner);
+        }
+    }
+    gear.closeSubpath();
+    return gear;
+}
+
+void gear(QPainter& p, bool filled) {
+    QPainterPath hub;
+    hub.addEllipse(QPointF(12.5, 12.5), 3, 3);
+    drawIcon(p, wheel(8), hub, filled);
+}
+
+void envelope(QPainter& p, bool filled) {
+    QPainterPath letter;
+    letter.addRoundedRect(QRectF(3, 6, 19, 13.5), 2, 2);
+    QPainterPath flap;
+    flap.moveTo(4, 7.5);
+    flap.lineTo(12.5, 14);
+    flap.lineTo(21, 7.5);
+    drawIcon(p, letter, flap, filled);
+}
+
+void sliders(QPainter& p, bool filled) {
+    QPainterPath rails;
+    for (const qreal y : {6.5, 12.5, 18.5}) {
+        rails.moveTo(3.5, y);
+        rails.lineTo(21.5, y);
+    }
+    QPainterPath knobs;
+    knobs.addEllipse(QPointF(16, 6.5), 2.5, 2.5);
+    knobs.addEllipse(QPointF(8.5, 12.5), 2.5, 2.5);
+    knobs.addEllipse(QPointF(14, 18.5), 2.5, 2.5);
+    drawIcon(p, rails, {}, false);
+    // The rails do not show through the knobs.
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillPath(knobs, Qt::black);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    drawIcon(p, knobs, {}, filled);
+}
+
 void registerIcon(const QString& name, void (*draw)(QPainter&, bool)) {
     artwork::Registrar(name, kIconSize, [draw](QPainter& p, const QSizeF&) { draw(p, false); });
     artwork::Registrar(name + QStringLiteral("_HL"), kIconSize,
@@ -169,6 +241,10 @@ const bool kTabsRegistered = [] {
     registerIcon(QStringLiteral("ToB_TabBar_Icon_Shelf"), teamShelf);
     registerIcon(QStringLiteral("ToB_TabBar_Icon_Circle"), circle);
     registerIcon(QStringLiteral("ToB_TabBar_Icon_User"), teamUser);
+    registerIcon(QStringLiteral("TabBar_Notifiction"), bell);
+    registerIcon(QStringLiteral("TabBar_Setting"), gear);
+    registerIcon(QStringLiteral("ToB_TabBar_Notifiction"), envelope);
+    registerIcon(QStringLiteral("ToB_TabBar_Icon_Settings"), sliders);
     artwork::Registrar(QStringLiteral("BG_Bar_Bottom"), QSizeF(21, 11), drawBarBottom);
     return true;
 }();
