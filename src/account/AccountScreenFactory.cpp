@@ -10,6 +10,7 @@
 #include "src/account/ResetPwdViewController.h"
 #include "src/account/UserProfileViewController.h"
 #include "src/controller/bookshelf/BookShelfVC2.h"
+#include "src/library/BoughtEbooksVC.h"
 
 #include "platform/views/ViewController.h"
 
@@ -61,6 +62,12 @@ bool AccountScreenFactory::isLoginViewController(const platform::ViewController&
 bool AccountScreenFactory::isJointLoginViewController(
     const platform::ViewController& controller) const {
     return qobject_cast<const JointLoginViewController*>(&controller) != nullptr;
+}
+
+// ---- The library lists: bought books ----
+
+std::unique_ptr<platform::ViewController> AccountScreenFactory::makeBoughtEbooksVC() {
+    return std::make_unique<BoughtEbooksVC>();
 }
 
 // ---- Places of the account's own screens ----

@@ -31,6 +31,10 @@ public:
     bool isLoginViewController(const platform::ViewController& controller) const override;
     bool isJointLoginViewController(const platform::ViewController& controller) const override;
 
+    // ---- The library lists: bought books ----
+    // BoughtEbooksVC, for the shelf's library menu and the "me" tab.
+    std::unique_ptr<platform::ViewController> makeBoughtEbooksVC() override;
+
     // ---- Places of the account's own screens; null: not built yet ----
     // A login screen embedded in a tablet pane (its pushed-out mode): the joint one or the
     // gateway one.
