@@ -1,11 +1,11 @@
 #include "src/library/BoughtEbooksVC.h"
 
-#include "src/account/UserManager.h"
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlideChild.h"
 #include "src/app/ScreenFactory.h"
 #include "src/data/BookModel.h"
+#include "src/data/UserPinProvider.h"
 #include "src/download/DownloadMessageHandler.h"
 #include "src/library/AnonymBuyedDao.h"
 #include "src/library/BoughtBookOneColCell.h"
@@ -173,7 +173,7 @@ QVBaseDAO* BoughtEbooksVC::currentDAO() const {
     if (searching_) {
         return searchDAO_.get();
     }
-    if (UserManager::sharedUserManager().isLoggedIn()) {
+    if (UserPinProvider::loggedIn()) {
         return buyedDAO_.get();
     }
     return anonymBuyedDao_.get();
@@ -270,7 +270,7 @@ void BoughtEbooksVC::setSearching(bool searching) {
 }
 
 void BoughtEbooksVC::searchBarTextDidBeginEditing(platform::SearchBar* searchBar) {
-    if (!UserManager::sharedUserManager().isLoggedIn()) {
+    if (!UserPinProvider::loggedIn()) {
         QPointer<BoughtEbooksVC> self(this);
         platform::DispatchQueue::after(kLoginPromptDelayMs, platform::DispatchQueue::main(),
                                        [self] {

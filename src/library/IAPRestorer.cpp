@@ -1,6 +1,6 @@
 #include "src/library/IAPRestorer.h"
 
-#include "src/account/UserManager.h"
+#include "src/data/UserPinProvider.h"
 #include "src/net/ServerReply.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -27,7 +27,7 @@ void IAPRestorer::install(std::unique_ptr<IAPRestorer> restorer) {
 }
 
 void IAPRestorer::requestRestoreCompletedTransactions() {
-    if (!UserManager::sharedUserManager().isLoggedIn()) {
+    if (!UserPinProvider::loggedIn()) {
         platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(QVMsgUserNeedLogin));
     }
 }

@@ -1,10 +1,10 @@
 #include "src/library/LibraryRowActions.h"
 
-#include "src/account/UserManager.h"
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/controller/bookshelf/LocalBooksVC.h"
 #include "src/data/BookModel.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/UserPinProvider.h"
 #include "src/download/DownloadBtn.h"
 #include "src/download/DownloadEvents.h"
 #include "src/download/ZODOdevDownloadManager.h"
@@ -29,7 +29,7 @@ QVariant notNull(const QVariantMap& info, const char* key) {
 
 void download(const std::shared_ptr<BookModel>& book, const StoredCopyRule& rule) {
     ZODOdevDownloadManager& downloads = ZODOdevDownloadManager::sharedInstance();
-    const QString pin = UserManager::currentUserPin();
+    const QString pin = UserPinProvider::current();
     const std::shared_ptr<BookModel> stored =
         RXDBManager::sharedInstance().bookModelWithBookID(book->bookID(), pin);
     if (!stored) {
