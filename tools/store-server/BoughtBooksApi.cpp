@@ -308,10 +308,14 @@ bool seedReader(Store& store, const char* name, const char* password) {
 // The two readers and the device, over the first catalogue books.
 bool seedLibraryLists(ServerContext& context) {
     Store& store = context.store;
-    const auto rows = store.query(QStringLiteral("SELECT id FROM books ORDER BY id LIMIT 4"));
-    if (!rows || rows->size() < 4 || !seedReader(store, kBoughtReader, kBoughtReaderPassword) ||
+    if (!seedReader(store, kBoughtReader, kBoughtReaderPassword) ||
         !seedReader(store, kGiftReader, kGiftReaderPassword)) {
         return false;
+    }
+    const auto rows = store.query(QStringLiteral("SELECT id FROM books ORDER BY id LIMIT 4"));
+    if (!rows || rows->size() < 4) {
+        // A catalogue without the seed books: the readers start with nothing.
+        return true;
     }
     QList<qint64> ids;
     for (const QVariantMap& row : *rows) {
