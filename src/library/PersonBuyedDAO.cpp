@@ -30,8 +30,8 @@ void PersonBuyedDAO::fetchData() {
     setLoadingData(true);
     const auto model = QVRequestSetupModel::model();
     model->setFunctionId(QString::fromLatin1(kFunctionId));
-    model->setParams(QVariantMap{{QStringLiteral("currentPage"), currentPage()},
-                                 {QStringLiteral("pageSize"), kRequestPageSize}});
+    model->setParams(QVariantMap{{QStringLiteral("currentPage"), QString::number(currentPage())},
+                                 {QStringLiteral("pageSize"), QString::number(kRequestPageSize)}});
     model->setRequestMethod(QString::fromLatin1(QVRequestSetupModel::kPOST));
     request_->startRequestWithSetupModel(model);
 }

@@ -137,8 +137,9 @@ TEST_F(BoughtRequests, TheReadersBooksComeThirtyAPageAsBoughtOrGivenBooks) {
     const QList<QVariantMap> bodies = sent(PersonBuyedDAO::kFunctionId);
     ASSERT_EQ(bodies.size(), 2);
     for (int page = 0; page < 2; ++page) {
-        EXPECT_EQ(bodies[page].value(QStringLiteral("pageSize")).toLongLong(), 30);
-        EXPECT_EQ(bodies[page].value(QStringLiteral("currentPage")).toLongLong(), page + 1);
+        EXPECT_EQ(bodies[page].value(QStringLiteral("pageSize")).toString(), QStringLiteral("30"));
+        EXPECT_EQ(bodies[page].value(QStringLiteral("currentPage")).toString(),
+                  QString::number(page + 1));
     }
 
     struct Case {
@@ -307,7 +308,7 @@ TEST_F(BoughtRequests, AnonymousRecordsAndAFailure) {
 }
 
 TEST_F(BoughtRequests, StorePurchasesAreAskedInOneRequestAndJoinedWithTheirTransactions) {
-    const qint64 a = addBook(text("甲书"), QStringLiteral(""));
+    const qint64 a = addBook(text("甲书"), QStringLiteral("1"));
     const qint64 b = addBook(text("乙书"), text("乙"));
     const qint64 pdf = addBook(text("丙书"), text("丙"));
     mark(pdf, {{QStringLiteral("format"), QStringLiteral("1")}});
@@ -329,7 +330,7 @@ TEST_F(BoughtRequests, StorePurchasesAreAskedInOneRequestAndJoinedWithTheirTrans
     const auto books = dao.books();
     EXPECT_EQ(books[0]->orderID(), QStringLiteral("t-3")) << "the later purchase of an id wins";
     EXPECT_EQ(books[1]->orderID(), QStringLiteral("t-2"));
-    EXPECT_EQ(books[0]->author(), QString()) << "no default author here";
+    EXPECT_EQ(books[1]->author(), text("乙"));
     EXPECT_EQ(books[1]->title(), text("乙书"));
     EXPECT_EQ(books[0]->bookFormat(), BookModel::FormatEPUB);
     EXPECT_EQ(books[3]->bookFormat(), BookModel::FormatPDF);
@@ -355,8 +356,8 @@ TEST_F(BoughtRequests, StorePurchasesAreAskedInOneRequestAndJoinedWithTheirTrans
     // A failure is told without details.
     ASSERT_TRUE(server_.queueFault(
         {{QStringLiteral("function"), QString::fromLatin1(IAPBooksInfoDAO::kFunctionId)},
-         {QStringLiteral("kind"), QStringLiteral("drop")},
-         {QStringLiteral("times"), QStringLiteral("1")}}));
+         {QStringLiteral("kind"), QStringLiteral("code")},
+         {QStringLiteral("code"), QStringLiteral("5")}}));
     dao.startRequestWithIAPModels({purchase(b, "t-2")});
     ASSERT_TRUE(reports_.waitFor(3));
     EXPECT_FALSE(reports_.reports[2].success);

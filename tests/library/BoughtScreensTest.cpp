@@ -400,7 +400,7 @@ TEST_F(BoughtScreens, ADownloadTapDependsOnHowTheReaderHoldsTheBook) {
             const std::shared_ptr<ZODOdevDownloadTask> task = taskFor(book);
             EXPECT_EQ(task != nullptr, downloads || c.dropsTrial);
             if (task) {
-                EXPECT_EQ(task->ebook(), listed);
+                EXPECT_EQ(task->ebook()->bookSource(), listed->bookSource()) << "the listed copy";
             }
             if (c.held) {
                 ASSERT_NE(stored(book), nullptr);

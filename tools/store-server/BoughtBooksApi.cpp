@@ -147,12 +147,13 @@ ApiReply anonymousPurchases(const ApiRequest& request, ServerContext& context) {
 // one record per catalogue book of the list in list order (each "ebookId", "ebookName",
 // "author", "size", "fileFormat", "imgUrl", "largeSizeImgUrl"); unknown ids are left out.
 ApiReply ebookInfoByIds(const ApiRequest& request, ServerContext& context) {
-    BodyFields fields(request.body);
-    const auto list = fields.text(key("ebookIdList"), kMaxIdList, false);
-    if (!fields.ok()) {
+    // An empty list is a list too (a device without purchases asks all the same).
+    const QVariant list = request.body.value(key("ebookIdList"));
+    if (list.isValid() &&
+        (list.typeId() != QMetaType::QString || list.toString().size() > kMaxIdList)) {
         return ApiReply::parameterError();
     }
-    const auto ids = idList(list.value_or(QString()));
+    const auto ids = idList(list.toString());
     if (!ids) {
         return ApiReply::parameterError();
     }

@@ -199,9 +199,7 @@ ApiReply markRecord(const ApiRequest& request, ServerContext& context) {
     if (!fields.ok()) {
         return ApiReply::parameterError();
     }
-    const auto orNull = [](const auto& value) {
-        return value ? QVariant(*value) : QVariant(QMetaType::fromType<QString>());
-    };
+    const auto orNull = [](const auto& value) { return value ? QVariant(*value) : QVariant(); };
     const bool done =
         context.store
             .run(QStringLiteral("INSERT OR REPLACE INTO bought_record_marks (book_id, format,"
