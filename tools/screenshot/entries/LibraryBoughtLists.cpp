@@ -128,9 +128,10 @@ void seedBooks(const screenshot::LoopbackStoreServer& server, const QString& pin
                  {QStringLiteral("sent_nick_name"), QString::fromUtf8("阿木")}});
 }
 
+// The page has taken a reply (rows or the empty state) and asks for nothing more.
 bool idle(BoughtEbooksVC* page) {
     return page && page->isViewLoaded() && !page->buyedDAO()->loadingData() &&
-           !page->searchDAO()->loadingData();
+           !page->searchDAO()->loadingData() && (page->isShowNull() || !page->allBooks().isEmpty());
 }
 
 // Opens "已购" from the shelf's menu and brings it to the state of the shot.
