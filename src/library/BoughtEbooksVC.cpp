@@ -505,33 +505,3 @@ void BoughtEbooksVC::refreshRowsOfBook(qint64 bookID) {
         updateDownloadMsgForCellInfo(found->second, true);
     }
 }
-
-void BoughtEbooksVC::downloadMessageHandlerDownloadWating(DownloadMessageHandler*,
-                                                          const QVariantMap& userInfo) {
-    refreshRowsOfBook(LibraryRowActions::eventBookID(userInfo));
-}
-
-void BoughtEbooksVC::downloadMessageHandlerDownloadProgress(DownloadMessageHandler*,
-                                                            const QVariantMap& userInfo) {
-    refreshRowsOfBook(LibraryRowActions::eventBookID(userInfo));
-}
-
-void BoughtEbooksVC::downloadMessageHandlerDownloadPaused(DownloadMessageHandler*,
-                                                          const QVariantMap& userInfo) {
-    refreshRowsOfBook(LibraryRowActions::eventBookID(userInfo));
-}
-
-void BoughtEbooksVC::downloadMessageHandlerDownloadFinished(DownloadMessageHandler*,
-                                                            const QVariantMap& userInfo) {
-    refreshRowsOfBook(LibraryRowActions::eventBookID(userInfo));
-}
-
-void BoughtEbooksVC::downloadMessageHandlerDownloadFailed(DownloadMessageHandler*,
-                                                          const QVariantMap& userInfo) {
-    const qint64 bookID = LibraryRowActions::eventBookID(userInfo);
-    if (buyedDownloadDic_.find(bookID) == buyedDownloadDic_.end()) {
-        return;
-    }
-    platform::ProgressHud::showErrorWithStatus(LibraryRowActions::downloadFailedText(userInfo));
-    refreshRowsOfBook(bookID);
-}

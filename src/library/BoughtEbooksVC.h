@@ -4,8 +4,8 @@
 // on this device without an account. Refreshed by pulling, paged by scrolling, reloaded after a
 // login. While it is visible its rows follow the download events of their books. Main thread.
 
-#include "src/download/DownloadMessageHandlerDelegate.h"
 #include "src/library/BoughtBookOneColCellDelegate.h"
+#include "src/library/LibraryDownloadEvents.h"
 #include "src/library/LibraryRowActions.h"
 #include "src/net/QVBaseDAO.h"
 #include "src/net/WithRXRequestTableViewController.h"
@@ -26,7 +26,7 @@ class ResultSectionView;
 class BoughtEbooksVC : public WithRXRequestTableViewController,
                        public DAODelegate,
                        public BoughtBookOneColCellDelegate,
-                       public DownloadMessageHandlerDelegate,
+                       public LibraryDownloadEvents,
                        public platform::SearchBarDelegate {
     Q_OBJECT
 
@@ -101,18 +101,6 @@ public:
     void OnTabDownload(DownloadBtn* button, const std::shared_ptr<BookModel>& bookMolel,
                        unsigned event) override;
 
-    // ---- Download events ----
-    void downloadMessageHandlerDownloadWating(DownloadMessageHandler* handler,
-                                              const QVariantMap& userInfo) override;
-    void downloadMessageHandlerDownloadProgress(DownloadMessageHandler* handler,
-                                                const QVariantMap& userInfo) override;
-    void downloadMessageHandlerDownloadPaused(DownloadMessageHandler* handler,
-                                              const QVariantMap& userInfo) override;
-    void downloadMessageHandlerDownloadFinished(DownloadMessageHandler* handler,
-                                                const QVariantMap& userInfo) override;
-    void downloadMessageHandlerDownloadFailed(DownloadMessageHandler* handler,
-                                              const QVariantMap& userInfo) override;
-
     // ---- The search bar ----
     void searchBarTextDidBeginEditing(platform::SearchBar* searchBar) override;
     void searchBarTextDidEndEditing(platform::SearchBar* searchBar) override;
@@ -133,6 +121,8 @@ public:
     std::optional<qreal> heightForFooter(platform::TableView* tableView, int section) override;
 
 protected:
+    const LibraryRowActions::CellInfos& rowInfos() const override { return buyedDownloadDic_; }
+    void refreshRowsOfBook(qint64 bookID) override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
@@ -144,7 +134,6 @@ private:
     void setupSearchBar();
     void stopAnimations();
     void onLogin();
-    void refreshRowsOfBook(qint64 bookID);
     ResultSectionView* emptyStateView(bool searching);
 
     std::unique_ptr<PersonBuyedDAO> buyedDAO_;

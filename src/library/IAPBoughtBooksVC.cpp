@@ -10,7 +10,6 @@
 #include "src/ui/NaviBarItem.h"
 #include "src/ui/RXExtention.h"
 
-#include "platform/components/ProgressHud.h"
 #include "platform/components/PullToRefresh.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
@@ -195,34 +194,4 @@ void IAPBoughtBooksVC::refreshRowsOfBook(qint64 bookID) {
     if (bookID != 0 && found != buyedDownloadDic_.end()) {
         updateDownloadMsgForCellInfo(found->second, true);
     }
-}
-
-void IAPBoughtBooksVC::downloadMessageHandlerDownloadWating(DownloadMessageHandler*,
-                                                            const QVariantMap& userInfo) {
-    refreshRowsOfBook(LibraryRowActions::eventBookID(userInfo));
-}
-
-void IAPBoughtBooksVC::downloadMessageHandlerDownloadProgress(DownloadMessageHandler*,
-                                                              const QVariantMap& userInfo) {
-    refreshRowsOfBook(LibraryRowActions::eventBookID(userInfo));
-}
-
-void IAPBoughtBooksVC::downloadMessageHandlerDownloadPaused(DownloadMessageHandler*,
-                                                            const QVariantMap& userInfo) {
-    refreshRowsOfBook(LibraryRowActions::eventBookID(userInfo));
-}
-
-void IAPBoughtBooksVC::downloadMessageHandlerDownloadFinished(DownloadMessageHandler*,
-                                                              const QVariantMap& userInfo) {
-    refreshRowsOfBook(LibraryRowActions::eventBookID(userInfo));
-}
-
-void IAPBoughtBooksVC::downloadMessageHandlerDownloadFailed(DownloadMessageHandler*,
-                                                            const QVariantMap& userInfo) {
-    const qint64 bookID = LibraryRowActions::eventBookID(userInfo);
-    if (buyedDownloadDic_.find(bookID) == buyedDownloadDic_.end()) {
-        return;
-    }
-    platform::ProgressHud::showErrorWithStatus(LibraryRowActions::downloadFailedText(userInfo));
-    refreshRowsOfBook(bookID);
 }

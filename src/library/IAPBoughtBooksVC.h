@@ -4,8 +4,8 @@
 // every appearance, on a pull and after a restore of earlier purchases ("找回已购"). While it is
 // visible its rows follow the download events of their books. Main thread.
 
-#include "src/download/DownloadMessageHandlerDelegate.h"
 #include "src/library/BoughtBookOneColCellDelegate.h"
+#include "src/library/LibraryDownloadEvents.h"
 #include "src/library/LibraryRowActions.h"
 #include "src/net/QVBaseDAO.h"
 #include "src/net/WithRXRequestTableViewController.h"
@@ -21,7 +21,7 @@ class TweetCellActionDelegate;
 class IAPBoughtBooksVC : public WithRXRequestTableViewController,
                          public DAODelegate,
                          public BoughtBookOneColCellDelegate,
-                         public DownloadMessageHandlerDelegate {
+                         public LibraryDownloadEvents {
     Q_OBJECT
 
 public:
@@ -54,17 +54,6 @@ public:
     void OnTabDownload(DownloadBtn* button, const std::shared_ptr<BookModel>& bookMolel,
                        unsigned event) override;
 
-    void downloadMessageHandlerDownloadWating(DownloadMessageHandler* handler,
-                                              const QVariantMap& userInfo) override;
-    void downloadMessageHandlerDownloadProgress(DownloadMessageHandler* handler,
-                                                const QVariantMap& userInfo) override;
-    void downloadMessageHandlerDownloadPaused(DownloadMessageHandler* handler,
-                                              const QVariantMap& userInfo) override;
-    void downloadMessageHandlerDownloadFinished(DownloadMessageHandler* handler,
-                                                const QVariantMap& userInfo) override;
-    void downloadMessageHandlerDownloadFailed(DownloadMessageHandler* handler,
-                                              const QVariantMap& userInfo) override;
-
     int numberOfRows(platform::TableView* tableView, int section) override;
     platform::TableViewCell* cellForRow(platform::TableView* tableView,
                                         const platform::IndexPath& indexPath) override;
@@ -74,13 +63,14 @@ public:
                       const platform::IndexPath& indexPath) override;
 
 protected:
+    const LibraryRowActions::CellInfos& rowInfos() const override { return buyedDownloadDic_; }
+    void refreshRowsOfBook(qint64 bookID) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
 private:
-    void refreshRowsOfBook(qint64 bookID);
     void stopRefreshing();
 
     std::unique_ptr<IAPBooksInfoDAO> iapBooksDAO_;
