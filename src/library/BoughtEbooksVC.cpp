@@ -418,17 +418,8 @@ std::optional<qreal> BoughtEbooksVC::heightForRow(platform::TableView*,
 
 platform::TableViewCell* BoughtEbooksVC::cellForRow(platform::TableView* tableView,
                                                     const platform::IndexPath& indexPath) {
-    const QString identifier = QString::fromLatin1(kCellIdentifier);
-    auto* cell = qobject_cast<BoughtBookOneColCell*>(tableView->dequeueReusableCell(identifier));
-    if (!cell) {
-        cell = new BoughtBookOneColCell(tableView->bounds().width(), identifier);
-    }
-    cell->setDelegate(this);
-    const int row = indexPath.row();
-    if (row >= 0 && row < allBooks().size()) {
-        cell->updateBookModel(allBooks()[row]);
-    }
-    return cell;
+    return LibraryRowActions::bookRow(*tableView, QString::fromLatin1(kCellIdentifier), this,
+                                      allBooks(), indexPath.row());
 }
 
 void BoughtEbooksVC::didSelectRow(platform::TableView* tableView,

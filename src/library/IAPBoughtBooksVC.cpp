@@ -145,17 +145,8 @@ std::optional<qreal> IAPBoughtBooksVC::heightForRow(platform::TableView*,
 
 platform::TableViewCell* IAPBoughtBooksVC::cellForRow(platform::TableView* tableView,
                                                       const platform::IndexPath& indexPath) {
-    const QString identifier = QString::fromLatin1(kCellIdentifier);
-    auto* cell = qobject_cast<BoughtBookOneColCell*>(tableView->dequeueReusableCell(identifier));
-    if (!cell) {
-        cell = new BoughtBookOneColCell(tableView->bounds().width(), identifier);
-    }
-    cell->setDelegate(this);
-    const int row = indexPath.row();
-    if (row >= 0 && row < allBooks_.size()) {
-        cell->updateBookModel(allBooks_[row]);
-    }
-    return cell;
+    return LibraryRowActions::bookRow(*tableView, QString::fromLatin1(kCellIdentifier), this,
+                                      allBooks_, indexPath.row());
 }
 
 void IAPBoughtBooksVC::didSelectRow(platform::TableView* tableView,

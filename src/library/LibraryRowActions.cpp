@@ -85,6 +85,19 @@ qint64 eventBookID(const QVariantMap& userInfo) {
     return notNull(userInfo, DownloadEvents::kBookIDKey).toLongLong();
 }
 
+BoughtBookOneColCell* bookRow(platform::TableView& table, const QString& identifier,
+                              BoughtBookOneColCellDelegate* delegate, const Books& books, int row) {
+    auto* cell = qobject_cast<BoughtBookOneColCell*>(table.dequeueReusableCell(identifier));
+    if (!cell) {
+        cell = new BoughtBookOneColCell(table.bounds().width(), identifier);
+    }
+    cell->setDelegate(delegate);
+    if (row >= 0 && row < books.size()) {
+        cell->updateBookModel(books[row]);
+    }
+    return cell;
+}
+
 void refreshRows(platform::TableView& table, const PCDownloadCellInfo::IndexSet& rows,
                  const Books& books) {
     for (const int row : rows) {

@@ -14,6 +14,8 @@
 #include <set>
 
 class BookModel;
+class BoughtBookOneColCell;
+class BoughtBookOneColCellDelegate;
 
 namespace platform {
 class TableView;
@@ -46,6 +48,11 @@ bool onTabDownload(const std::shared_ptr<BookModel>& book, unsigned event,
 QString downloadFailedText(const QVariantMap& userInfo);
 // The book id of a download event; 0 for a cloud-disk document's event.
 qint64 eventBookID(const QVariantMap& userInfo);
+
+// A list's row: a reused or new book row of the table's width with `delegate`, showing the
+// book at `row` when there is one.
+BoughtBookOneColCell* bookRow(platform::TableView& table, const QString& identifier,
+                              BoughtBookOneColCellDelegate* delegate, const Books& books, int row);
 
 // Redraws those rows of section 0 that are visible book rows, from the books at their index.
 void refreshRows(platform::TableView& table, const PCDownloadCellInfo::IndexSet& rows,
