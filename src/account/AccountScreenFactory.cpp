@@ -10,6 +10,7 @@
 #include "src/account/ResetPwdViewController.h"
 #include "src/account/UserProfileViewController.h"
 #include "src/controller/bookshelf/BookShelfVC2.h"
+#include "src/library/BoughtEbooksVC.h"
 
 #include "platform/views/ViewController.h"
 
@@ -78,6 +79,12 @@ AccountScreenFactory::makeCheckUserScreen(bool joint, const QVariant& loginUser,
     const QVUserModel user = loginUser.value<QVUserModel>();
     return joint ? makeJointCheckUserViewController(user, baseLoadUrl)
                  : makeCheckUserViewController(user, checkType);
+}
+
+// ---- The library lists: bought books ----
+
+std::unique_ptr<platform::ViewController> AccountScreenFactory::makeBoughtEbooksVC() {
+    return std::make_unique<BoughtEbooksVC>();
 }
 
 // ---- Places of the account's own screens ----

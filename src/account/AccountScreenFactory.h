@@ -39,6 +39,9 @@ public:
                                                                   const QVariant& loginUser,
                                                                   const QString& baseLoadUrl,
                                                                   int checkType) override;
+    // ---- The library lists: bought books ----
+    // BoughtEbooksVC, for the shelf's library menu and the "me" tab.
+    std::unique_ptr<platform::ViewController> makeBoughtEbooksVC() override;
 
     // ---- Places of the account's own screens; null: not built yet ----
     // A login screen embedded in a tablet pane (its pushed-out mode): the joint one or the

@@ -37,6 +37,8 @@ void registerAreas(ApiRegistry& registry) {
     registerShelfSyncApi(registry);
     registerCommunityRecentBooksApi(registry);
     registerShelfRefreshApi(registry);
+    // Library lists: bought books.
+    registerBoughtBooksApi(registry);
 }
 
 } // namespace storeserver
