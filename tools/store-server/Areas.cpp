@@ -37,6 +37,7 @@ void registerAreas(ApiRegistry& registry) {
     registerShelfSyncApi(registry);
     registerCommunityRecentBooksApi(registry);
     registerShelfRefreshApi(registry);
+    registerCloudDiskUploadApi(registry);
 }
 
 } // namespace storeserver

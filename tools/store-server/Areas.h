@@ -40,6 +40,7 @@ void registerFontStorageApi(ApiRegistry& registry);
 void registerShelfSyncApi(ApiRegistry& registry);
 void registerCommunityRecentBooksApi(ApiRegistry& registry);
 void registerShelfRefreshApi(ApiRegistry& registry);
+void registerCloudDiskUploadApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
