@@ -171,6 +171,14 @@ void YunPanUploadDocVC::loadDocuments() {
     }
 }
 
+void YunPanUploadDocVC::setBookModels(BookModels models) {
+    bookModels_ = std::move(models);
+    documentsLoaded_ = true;
+    if (isViewLoaded()) {
+        tableView()->reloadData();
+    }
+}
+
 // ---- The run's state ----
 
 void YunPanUploadDocVC::setIsUploading(bool uploading) {

@@ -72,6 +72,9 @@ public:
 
     // ---- State ----
     const BookModels& bookModels() const { return bookModels_; }
+    // Lists these documents instead of reading the database when the screen appears (a caller
+    // that holds the list already).
+    void setBookModels(BookModels models);
     bool isUploading() const { return isUploading_; }
     // Stores the flag; a change puts both positions to NSNotFound and swaps the right item.
     void setIsUploading(bool uploading);
