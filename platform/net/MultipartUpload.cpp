@@ -159,7 +159,9 @@ void MultipartUpload::finish(const TransportError& failure) {
         for (const auto& [name, value] : reply->rawHeaderPairs()) {
             response.headers.add(name, value);
         }
-        response.body = reply->readAll();
+        if (reply->isOpen()) {
+            response.body = reply->readAll();
+        }
         response.url = reply->url();
         response.error = TransportError::fromReply(*reply, running->timedOut);
     }
