@@ -355,7 +355,8 @@ TEST_F(YunPanUploadDocVCTest, AFailedRegistrationEndsTheRunAfterTheSync) {
 
     EXPECT_EQ(callPaths(), QStringList({kRegister, kSync}));
     EXPECT_EQ(fieldsOf(kSync).value(QStringLiteral("documents")).toString(), QStringLiteral("[]"));
-    EXPECT_EQ(shown.details(), QStringList({text("上传失败"), text("待上传")}));
+    // The sync's answer orders the rows by state: the untouched one before the failed one.
+    EXPECT_EQ(shown.details(), QStringList({text("待上传"), text("上传失败")}));
     EXPECT_EQ(shown.rightItemTitle(), text("一键上传"));
     EXPECT_EQ(shown.screen->currentGenerateServerIDIdx(), YunPanUploadDocVC::NSNotFound);
 }
