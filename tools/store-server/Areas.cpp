@@ -39,6 +39,7 @@ void registerAreas(ApiRegistry& registry) {
     registerShelfRefreshApi(registry);
     // Library lists: bought books.
     registerBoughtBooksApi(registry);
+    registerCloudDiskUploadApi(registry);
 }
 
 } // namespace storeserver

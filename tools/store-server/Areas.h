@@ -42,6 +42,7 @@ void registerCommunityRecentBooksApi(ApiRegistry& registry);
 void registerShelfRefreshApi(ApiRegistry& registry);
 // Library lists: bought books.
 void registerBoughtBooksApi(ApiRegistry& registry);
+void registerCloudDiskUploadApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
