@@ -18,6 +18,7 @@
 #include "data/BookModel.h"
 #include "download/Downloads.h"
 #include "epub/EngineWarmUp.h"
+#include "library/wifi/DocResourceServerVC.h"
 #include "pdf/PDFDocumentProvider.h"
 #include "pdf/PDFReaderVC.h"
 #include "pdf/PdfFileOpener.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     platform::Application::install(std::make_unique<QVApplication>());
     UserManager::installIntoApp();
     Downloads::installIntoApp();
+    DocResourceServerVC::installIntoApp();
     PDFDocumentProvider::install();
     PDFReaderVC::installIntoShelf();
     platform::Application& application = platform::Application::shared();
