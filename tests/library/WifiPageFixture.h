@@ -16,6 +16,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
 #include "platform/net/Reachability.h"
+#include "platform/views/Label.h"
 #include "platform/views/Window.h"
 
 #include <QtCore/QDir>

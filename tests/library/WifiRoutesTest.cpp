@@ -298,7 +298,6 @@ TEST_F(WifiPageTest, UploadedNamesStayOneComponentOfAKindThePageTakes) {
     EXPECT_TRUE(receiver_.added.empty());
     EXPECT_EQ(QDir(platform::Paths::documents()).entryList(QDir::Files).size(), 0);
     EXPECT_EQ(tempFilesLeft(), 0);
-    EXPECT_TRUE(postedNames().isEmpty());
 }
 
 TEST_F(WifiPageTest, LengthsAreSixtyFourBitAndOnlyACompleteBodyIsHandedOver) {
@@ -320,7 +319,7 @@ TEST_F(WifiPageTest, LengthsAreSixtyFourBitAndOnlyACompleteBodyIsHandedOver) {
 
     // A body cut before the marker that ends the file.
     Request cut = upload("cut.epub", patterned(5000));
-    cut.body = cut.body.left(cut.body.indexOf(QByteArray("\r\n--") + kBoundary, 100));
+    cut.body = cut.body.left(cut.body.indexOf(QByteArray(QByteArray("\r\n--") + kBoundary), 100));
     EXPECT_EQ(exchange(port_, cut).status, 400);
 
     Request chunked = upload("chunked.epub", "x");

@@ -72,7 +72,7 @@ protected:
 TEST_F(WifiUploadConnectionTest, TheMarkerIsFoundWhereverTheChunksSplitIt) {
     const QByteArray content = wifitest::patterned(300);
     const QByteArray body = fileBody("book.epub", content);
-    const qsizetype marker = body.indexOf(QByteArray("\r\n--") + kBoundary, 250);
+    const qsizetype marker = body.indexOf(QByteArray(QByteArray("\r\n--") + kBoundary), 250);
     const qsizetype headerEnd = body.indexOf("\r\n\r\n") + 4;
     // Every split from well before the marker to past it, and chunk sizes of 1 to 9 bytes.
     for (qsizetype cut = headerEnd + 1; cut < marker + 45; ++cut) {
@@ -151,7 +151,8 @@ TEST_F(WifiUploadConnectionTest, MalformedOrRefusedBodiesKeepNoFile) {
 
 TEST_F(WifiUploadConnectionTest, ABodyCutBeforeTheMarkerIsNotHandedOverAndEndsItsUpload) {
     const QByteArray full = fileBody("cut.epub", wifitest::patterned(2000));
-    const QByteArray cut = full.left(full.indexOf(QByteArray("\r\n--") + kBoundary, 100));
+    const QByteArray cut =
+        full.left(full.indexOf(QByteArray(QByteArray("\r\n--") + kBoundary), 100));
     auto made = connection(cut);
     feed(*made, cut, {1000});
     EXPECT_FALSE(made->hasCompleteFile());

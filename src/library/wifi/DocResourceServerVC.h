@@ -7,6 +7,7 @@
 // they answer from the file list the page publishes under a mutex, and post the hand-over and
 // the deletion to the main thread without waiting.
 
+#include "library/wifi/DocUploadProgressView.h"
 #include "library/wifi/WebFileResourceDelegate.h"
 
 #include "platform/views/Button.h" // MenuController.h needs it whole
@@ -27,7 +28,7 @@ struct Notification;
 } // namespace platform
 
 class Document;
-class DocUploadProgressView;
+
 class ReaderFont;
 class WifiDocumentDelegate;
 class WifiHTTPServer;
