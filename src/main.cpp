@@ -17,6 +17,7 @@
 #include "app/ScreenFactory.h"
 #include "download/Downloads.h"
 #include "epub/EngineWarmUp.h"
+#include "library/wifi/DocResourceServerVC.h"
 #include "pdf/PDFDocumentProvider.h"
 #include "pdf/PDFReaderVC.h"
 #include "platform/views/Application.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     platform::Application::install(std::make_unique<QVApplication>());
     UserManager::installIntoApp();
     Downloads::installIntoApp();
+    DocResourceServerVC::installIntoApp();
     PDFDocumentProvider::install();
     PDFReaderVC::installIntoShelf();
     platform::Application& application = platform::Application::shared();

@@ -1,6 +1,8 @@
 #include "src/controller/bookshelf/LocalBooksVC.h"
 
 #include "src/account/UserManager.h"
+#include "src/app/MainTab.h"
+#include "src/app/NKNavigationController.h"
 #include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlide.h"
 #include "src/controller/bookshelf/BookAtShelfGridCell.h"
@@ -23,6 +25,7 @@
 #include "src/download/DownloadMessageHandler.h"
 #include "src/download/EpubUnZipperManager.h"
 #include "src/library/PersonBuyedSearchDAO.h"
+#include "src/library/WifiUploadPageMaker.h"
 #include "src/ui/NaviBarItem.h"
 #include "src/ui/RXExtention.h"
 #include "src/util/ChineseSort.h"
@@ -650,6 +653,24 @@ void LocalBooksVC::onSearchPressed() {
 void LocalBooksVC::onWiFiUploadPressed() {
     if (!NetworkUtil::IsEnableWIFI()) {
         RXExtention::dismissWithError(text(kNoWifiForUpload));
+        return;
+    }
+    platform::ViewController* page =
+        WifiUploadPageMaker::shared().initWithStartServerIsFont(false, this);
+    if (!page) {
+        return;
+    }
+    auto* navigation = new NKNavigationController(page);
+    navigation->setModalPresentationStyle(
+        platform::DeviceProfile::current().isPad()
+            ? platform::ViewController::ModalPresentationStyle::FormSheet
+            : platform::ViewController::ModalPresentationStyle::Custom);
+    platform::ViewController* container = tabContainer();
+    if (platform::ViewController* host =
+            MainTab::topPresentedFrom(container != nullptr ? container : this)) {
+        host->presentViewController(navigation, true);
+    } else {
+        delete navigation;
     }
 }
 
