@@ -10,6 +10,8 @@
 #include "src/account/ResetPwdViewController.h"
 #include "src/account/UserProfileViewController.h"
 #include "src/controller/bookshelf/BookShelfVC2.h"
+#include "src/library/BorrowBooksVC.h"
+#include "src/library/YunPanVC.h"
 
 #include "platform/views/ViewController.h"
 
@@ -61,6 +63,16 @@ bool AccountScreenFactory::isLoginViewController(const platform::ViewController&
 bool AccountScreenFactory::isJointLoginViewController(
     const platform::ViewController& controller) const {
     return qobject_cast<const JointLoginViewController*>(&controller) != nullptr;
+}
+
+// ---- The shelf's library menu: the cloud disk and the borrowed books ----
+
+std::unique_ptr<platform::ViewController> AccountScreenFactory::makeYunPanVC() {
+    return std::make_unique<YunPanVC>();
+}
+
+std::unique_ptr<platform::ViewController> AccountScreenFactory::makeBorrowBooksVC() {
+    return std::make_unique<BorrowBooksVC>();
 }
 
 // ---- Places of the account's own screens ----

@@ -31,6 +31,10 @@ public:
     bool isLoginViewController(const platform::ViewController& controller) const override;
     bool isJointLoginViewController(const platform::ViewController& controller) const override;
 
+    // ---- The shelf's library menu: the cloud disk and the borrowed books ----
+    std::unique_ptr<platform::ViewController> makeYunPanVC() override;
+    std::unique_ptr<platform::ViewController> makeBorrowBooksVC() override;
+
     // ---- Places of the account's own screens; null: not built yet ----
     // A login screen embedded in a tablet pane (its pushed-out mode): the joint one or the
     // gateway one.
