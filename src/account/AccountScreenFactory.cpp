@@ -11,6 +11,7 @@
 #include "src/account/UserProfileViewController.h"
 #include "src/controller/bookshelf/BookShelfVC2.h"
 #include "src/library/BorrowBooksVC.h"
+#include "src/library/BoughtEbooksVC.h"
 #include "src/library/YunPanVC.h"
 
 #include "platform/views/ViewController.h"
@@ -73,6 +74,12 @@ std::unique_ptr<platform::ViewController> AccountScreenFactory::makeYunPanVC() {
 
 std::unique_ptr<platform::ViewController> AccountScreenFactory::makeBorrowBooksVC() {
     return std::make_unique<BorrowBooksVC>();
+}
+
+// ---- The library lists: bought books ----
+
+std::unique_ptr<platform::ViewController> AccountScreenFactory::makeBoughtEbooksVC() {
+    return std::make_unique<BoughtEbooksVC>();
 }
 
 // ---- Places of the account's own screens ----

@@ -35,6 +35,10 @@ public:
     std::unique_ptr<platform::ViewController> makeYunPanVC() override;
     std::unique_ptr<platform::ViewController> makeBorrowBooksVC() override;
 
+    // ---- The library lists: bought books ----
+    // BoughtEbooksVC, for the shelf's library menu and the "me" tab.
+    std::unique_ptr<platform::ViewController> makeBoughtEbooksVC() override;
+
     // ---- Places of the account's own screens; null: not built yet ----
     // A login screen embedded in a tablet pane (its pushed-out mode): the joint one or the
     // gateway one.

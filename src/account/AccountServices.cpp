@@ -93,7 +93,8 @@ AccountServices::makeUserProfileSlideVC(const std::shared_ptr<RXUser>& user) {
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeBoughtEbooksVC() {
-    return nullptr;
+    // The shell's factory knows where the bought books come from.
+    return ScreenFactory::shared().makeBoughtEbooksVC();
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeZestReadBooksVC() {

@@ -2,6 +2,8 @@
 
 #include "src/data/BookModel.h"
 #include "src/data/UserPinProvider.h"
+#include "src/net/QVBaseDAO.h"
+#include "src/store/StoreListItems.h"
 #include "src/util/ObjectForKeyReturnNil.h"
 
 namespace {
@@ -49,6 +51,22 @@ std::shared_ptr<BookModel> initWithBoughtBookInfo(const QVariantMap& info) {
     book->setStarLevel(info.value(QStringLiteral("starLevel")).toLongLong());
     book->setUserPin(UserPinProvider::current());
     return book;
+}
+
+void takeBoughtBookPage(QVBaseDAO& dao, bool& refresh, const QVariantMap& reply) {
+    dao.setLoadingData(false);
+    if (refresh) {
+        dao.dataArr().clear();
+        refresh = false;
+    }
+    dao.setPageCount(notNull(reply, "totalPage").toInt());
+    dao.setHasMore(dao.currentPage() < dao.pageCount());
+    const QVariantList records = notNull(reply, "resultList").toList();
+    for (const QVariant& record : records) {
+        if (record.metaType().id() == QMetaType::QVariantMap) {
+            dao.dataArr().append(QVariant::fromValue(initWithBoughtBookInfo(record.toMap())));
+        }
+    }
 }
 
 } // namespace PersonBoughtDao

@@ -5,7 +5,6 @@
 #include "src/net/QVHttpRequest.h"
 #include "src/net/QVRequestSetupModel.h"
 #include "src/store/StoreListItems.h"
-#include "src/util/ObjectForKeyReturnNil.h"
 
 PersonBuyedSearchDAO::PersonBuyedSearchDAO()
     : request_(QVHttpRequest::create()) {
@@ -41,24 +40,7 @@ void PersonBuyedSearchDAO::fetchData() {
 }
 
 void PersonBuyedSearchDAO::httpRequest(QVHttpRequest&, const QVariantMap& responseData) {
-    setLoadingData(false);
-    if (refresh_) {
-        dataArr().clear();
-        refresh_ = false;
-    }
-    setPageCount(
-        ObjectForKeyReturnNil::objectForKeyNotNull(responseData, QStringLiteral("totalPage"))
-            .toInt());
-    setHasMore(currentPage() < pageCount());
-    const QVariantList records =
-        ObjectForKeyReturnNil::objectForKeyNotNull(responseData, QStringLiteral("resultList"))
-            .toList();
-    for (const QVariant& record : records) {
-        if (record.metaType().id() == QMetaType::QVariantMap) {
-            dataArr().append(
-                QVariant::fromValue(PersonBoughtDao::initWithBoughtBookInfo(record.toMap())));
-        }
-    }
+    PersonBoughtDao::takeBoughtBookPage(*this, refresh_, responseData);
     if (delegate()) {
         delegate()->didFinishDAO(*this, std::nullopt);
     }

@@ -40,6 +40,8 @@ void registerAreas(ApiRegistry& registry) {
     // Borrowed books and the cloud disk's lists.
     registerBorrowListsApi(registry);
     registerCloudDiskListApi(registry);
+    // Library lists: bought books.
+    registerBoughtBooksApi(registry);
 }
 
 } // namespace storeserver

@@ -43,6 +43,8 @@ void registerShelfRefreshApi(ApiRegistry& registry);
 // Borrowed books and the cloud disk's lists.
 void registerBorrowListsApi(ApiRegistry& registry);
 void registerCloudDiskListApi(ApiRegistry& registry);
+// Library lists: bought books.
+void registerBoughtBooksApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

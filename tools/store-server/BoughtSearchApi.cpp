@@ -1,7 +1,8 @@
 // The search of a reader's own e-books ("buyedEbookAndGiveBookSearch"): the books the reader
 // bought (the catalogue's holdings) and those other readers gave them, whose title or author
-// contains the key, by book id, a page at a time. Test hooks record gifts and buy many books
-// in one call.
+// contains the key, by book id, a page at a time; and the whole list of them
+// ("newBuyedEbookOrderList"). Test hooks record gifts, buy many books in one call and give a
+// book's records another format, sale state or author.
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
@@ -35,12 +36,24 @@ ApiReply serverError() {
     return ApiReply::failure(key(replycode::kServerError));
 }
 
-// The reader's books: bought ones and gifts, each once, with the giver's nick name of a gift.
+// The reader's books: bought ones and gifts, each once, with the giver's nick name of a gift
+// and what a test set in the book's records.
 const QString kOwnBooks = QStringLiteral(
     " FROM books LEFT JOIN gift_books ON gift_books.book_id = books.id AND gift_books.user_pin = ?"
+    " LEFT JOIN bought_record_marks ON bought_record_marks.book_id = books.id"
     " WHERE (gift_books.book_id IS NOT NULL OR books.id IN"
     " (SELECT book_id FROM book_holdings WHERE user_pin = ? AND bought = 1))"
     " AND (instr(books.title, ?) > 0 OR instr(books.author, ?) > 0)");
+
+const QString kOwnBookColumns = QStringLiteral(
+    "SELECT books.*, gift_books.sent_nick_name, bought_record_marks.format AS mark_format,"
+    " bought_record_marks.pass AS mark_pass, bought_record_marks.author AS mark_author,"
+    " bought_record_marks.author_missing AS mark_author_missing");
+
+QVariant markOr(const QVariantMap& row, const char* column, const QVariant& fallback) {
+    const QVariant mark = row.value(QString::fromLatin1(column));
+    return mark.isNull() ? fallback : mark;
+}
 
 // One bought-book record.
 QVariantMap boughtRecord(const ApiRequest& request, ServerContext& context,
@@ -54,20 +67,44 @@ QVariantMap boughtRecord(const ApiRequest& request, ServerContext& context,
         {key("bookId"), id},
         {key("orderId"), id},
         {key("name"), row.value(QStringLiteral("title"))},
-        {key("author"), row.value(QStringLiteral("author"))},
         {key("imgUrl"), cover},
         {key("largeSizeImgUrl"), cover},
         {key("size"), bytes / kBytesPerMegabyte},
-        {key("format"), kEpubFormat},
-        {key("pass"), true},
+        {key("format"), markOr(row, "mark_format", kEpubFormat)},
+        {key("pass"), markOr(row, "mark_pass", 1).toBool()},
         {key("starLevel"),
          context.store.integer(QStringLiteral("SELECT CAST(ROUND(AVG(score)) AS INTEGER)"
                                               " FROM book_reviews WHERE ebook_id = ?"),
                                {id})},
     };
+    if (row.value(QStringLiteral("mark_author_missing")).toInt() != 1) {
+        record.insert(key("author"),
+                      markOr(row, "mark_author", row.value(QStringLiteral("author"))));
+    }
     const QVariant sender = row.value(QStringLiteral("sent_nick_name"));
     record.insert(key("sentNickName"), sender.isNull() ? platform::Json::null() : sender);
     return record;
+}
+
+// One page of the signed-in reader's books whose title or author contains `searchKey`.
+ApiReply ownBooksPage(const ApiRequest& request, ServerContext& context, const QString& searchKey,
+                      qint64 pageSize, qint64 page) {
+    const QString pin = request.user->pin;
+    const qint64 total = context.store.integer(QStringLiteral("SELECT COUNT(*)") + kOwnBooks,
+                                               {pin, pin, searchKey, searchKey});
+    const auto rows = context.store.query(
+        kOwnBookColumns + kOwnBooks + QStringLiteral(" ORDER BY books.id LIMIT ? OFFSET ?"),
+        {pin, pin, searchKey, searchKey, pageSize, (page - 1) * pageSize});
+    if (!rows) {
+        return serverError();
+    }
+    QVariantList records;
+    for (const QVariantMap& row : *rows) {
+        records.append(boughtRecord(request, context, row));
+    }
+    return ApiReply::ok({{key("resultList"), records},
+                         {key("totalCount"), total},
+                         {key("totalPage"), (total + pageSize - 1) / pageSize}});
 }
 
 // "buyedEbookAndGiveBookSearch" ("key", "pageSize", "currentPage"; needs a user):
@@ -83,23 +120,23 @@ ApiReply boughtSearch(const ApiRequest& request, ServerContext& context) {
     if (!fields.ok()) {
         return ApiReply::parameterError();
     }
-    const QString pin = request.user->pin;
-    const qint64 total = context.store.integer(QStringLiteral("SELECT COUNT(*)") + kOwnBooks,
-                                               {pin, pin, *searchKey, *searchKey});
-    const auto rows =
-        context.store.query(QStringLiteral("SELECT books.*, gift_books.sent_nick_name") +
-                                kOwnBooks + QStringLiteral(" ORDER BY books.id LIMIT ? OFFSET ?"),
-                            {pin, pin, *searchKey, *searchKey, *pageSize, (*page - 1) * *pageSize});
-    if (!rows) {
-        return serverError();
+    return ownBooksPage(request, context, *searchKey, *pageSize, *page);
+}
+
+// "newBuyedEbookOrderList" ("currentPage", "pageSize"; needs a user): every book of the
+// reader, bought or given, by book id: "resultList", "totalCount" and "totalPage".
+ApiReply boughtList(const ApiRequest& request, ServerContext& context) {
+    if (!request.user) {
+        return ApiReply::needLogin();
     }
-    QVariantList records;
-    for (const QVariantMap& row : *rows) {
-        records.append(boughtRecord(request, context, row));
+    BodyFields fields(request.body);
+    const auto pageSize = fields.integer(key("pageSize"), 1, kMaxPageSize);
+    const auto page = fields.integer(key("currentPage"), 1, kMaxPage);
+    if (!fields.ok()) {
+        return ApiReply::parameterError();
     }
-    return ApiReply::ok({{key("resultList"), records},
-                         {key("totalCount"), total},
-                         {key("totalPage"), (total + *pageSize - 1) / *pageSize}});
+    // Every title contains the empty text.
+    return ownBooksPage(request, context, QString(""), *pageSize, *page);
 }
 
 // POST /__test/bought/gift with "user_name", "book_id" and "sent_nick_name": the book given
@@ -149,6 +186,31 @@ ApiReply addBoughtBooks(const ApiRequest& request, ServerContext& context) {
     return ApiReply::ok();
 }
 
+// POST /__test/bought/record with "book_id" and any of "format" (an integer), "pass" (0 or 1),
+// "author" (a text) and "author_missing" (1: the records leave "author" out): every bought-book
+// record of that book says so from now on.
+ApiReply markRecord(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.fields);
+    const auto bookId = fields.integer(key("book_id"), 1, kMaxId);
+    const auto format = fields.integer(key("format"), -1000, 1000, false);
+    const auto pass = fields.integer(key("pass"), 0, 1, false);
+    const auto author = fields.text(key("author"), kMaxText, false);
+    const auto missing = fields.integer(key("author_missing"), 0, 1, false);
+    if (!fields.ok()) {
+        return ApiReply::parameterError();
+    }
+    const auto orNull = [](const auto& value) {
+        return value ? QVariant(*value) : QVariant(QMetaType::fromType<QString>());
+    };
+    const bool done =
+        context.store
+            .run(QStringLiteral("INSERT OR REPLACE INTO bought_record_marks (book_id, format,"
+                                " pass, author, author_missing) VALUES (?, ?, ?, ?, ?)"),
+                 {*bookId, orNull(format), orNull(pass), orNull(author), missing.value_or(0)})
+            .has_value();
+    return done ? ApiReply::ok() : serverError();
+}
+
 } // namespace
 
 void registerBoughtSearchApi(ApiRegistry& registry) {
@@ -156,10 +218,15 @@ void registerBoughtSearchApi(ApiRegistry& registry) {
                                      " user_pin TEXT NOT NULL, book_id INTEGER NOT NULL,"
                                      " sent_nick_name TEXT NOT NULL,"
                                      " PRIMARY KEY (user_pin, book_id))"));
+    registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS bought_record_marks ("
+                                     " book_id INTEGER PRIMARY KEY, format INTEGER, pass INTEGER,"
+                                     " author TEXT, author_missing INTEGER NOT NULL DEFAULT 0)"));
     registry.addFunction({}, QStringLiteral("buyedEbookAndGiveBookSearch"), boughtSearch);
+    registry.addFunction({}, QStringLiteral("newBuyedEbookOrderList"), boughtList);
     const QString post = QStringLiteral("POST");
     registry.addTestHook(post, QStringLiteral("/bought/gift"), addGift);
     registry.addTestHook(post, QStringLiteral("/bought/books"), addBoughtBooks);
+    registry.addTestHook(post, QStringLiteral("/bought/record"), markRecord);
 }
 
 } // namespace storeserver
