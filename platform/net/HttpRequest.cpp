@@ -1,7 +1,8 @@
 #include "platform/net/HttpRequest.h"
 
+#include "platform/net/MultipartFormData.h"
+
 #include <QtCore/QFile>
-#include <QtCore/QRandomGenerator>
 
 #include <algorithm>
 
@@ -10,21 +11,6 @@ namespace platform {
 namespace {
 
 const QByteArray kFormContentType = "application/x-www-form-urlencoded; charset=utf-8";
-
-// A quoted parameter of Content-Disposition: quotes and line breaks escaped the way browsers
-// do, so a name can neither end the quote nor the header.
-QByteArray quoted(const QString& text) {
-    QByteArray out = text.toUtf8();
-    out.replace("\"", "%22").replace("\r", "%0D").replace("\n", "%0A");
-    return '"' + out + '"';
-}
-
-QByteArray randomBoundary() {
-    QByteArray bytes(16, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()),
-                                          bytes.size() / int(sizeof(quint32)));
-    return "zozuru-" + bytes.toHex();
-}
 
 bool formGoesInQuery(HttpMethod method) {
     return method == HttpMethod::Get || method == HttpMethod::Head;
@@ -153,25 +139,19 @@ std::optional<EncodedBody> HttpRequest::encodeBody(QString* error) const {
     }
     QByteArray boundary;
     do {
-        boundary = randomBoundary();
+        boundary = MultipartFormData::randomBoundary();
     } while (std::any_of(contents.begin(), contents.end(),
                          [&](const QByteArray& c) { return c.contains(boundary); }));
 
     QByteArray out;
     for (qsizetype i = 0; i < multipart->parts.size(); ++i) {
         const MultipartPart& part = multipart->parts[i];
-        out += "--" + boundary + "\r\nContent-Disposition: form-data; name=" + quoted(part.name);
-        if (!part.fileName.isEmpty() || !part.filePath.isEmpty()) {
-            out += "; filename=" + quoted(part.fileName);
-            out += "\r\nContent-Type: " + (part.contentType.isEmpty()
-                                               ? QByteArray("application/octet-stream")
-                                               : part.contentType);
-        } else if (!part.contentType.isEmpty()) {
-            out += "\r\nContent-Type: " + part.contentType;
-        }
-        out += "\r\n\r\n" + contents[i] + "\r\n";
+        const bool isFile = !part.fileName.isEmpty() || !part.filePath.isEmpty();
+        out += MultipartFormData::partHeader(boundary, part.name, isFile ? &part.fileName : nullptr,
+                                             part.contentType);
+        out += contents[i] + "\r\n";
     }
-    out += "--" + boundary + "--\r\n";
+    out += MultipartFormData::closingDelimiter(boundary);
     return EncodedBody{"multipart/form-data; boundary=" + boundary, out};
 }
 

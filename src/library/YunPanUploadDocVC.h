@@ -72,6 +72,9 @@ public:
 
     // ---- State ----
     const BookModels& bookModels() const { return bookModels_; }
+    // Lists these documents instead of reading the database when the screen appears (a caller
+    // that holds the list already).
+    void setBookModels(BookModels models);
     bool isUploading() const { return isUploading_; }
     // Stores the flag; a change puts both positions to NSNotFound and swaps the right item.
     void setIsUploading(bool uploading);
@@ -125,9 +128,18 @@ protected:
 private:
     void onDidChangeUploadQueue();
     void loadDocuments();
-    // The model of the current entry of `needUploadDocServerIDs`, with its position.
+    void updateRightItem();
+    // The position in `bookModels` of the current entry of `needUploadDocServerIDs`.
     std::size_t currentUploadingBookIdx() const;
+    // Whether an answer sent in run `run` may drive the flow.
+    bool isCurrentRun(quint64 run) const { return isUploading_ && run == runNumber_; }
+    void onRegistered(std::size_t idx, const QString& reply);
+    void onSynced(quint64 run, const QVariant& reply);
+    void onBound(quint64 run, qint64 serverID, bool succeeded);
+    void setStatusOfServerID(qint64 serverID, qint64 status);
+    // Goes on with the entry after the current one.
     void uploadNext();
+    // Cancels the file upload, clears its delegates and lets it go.
     void detachUploadRequest();
 
     BookModels bookModels_;
@@ -137,6 +149,7 @@ private:
     std::size_t currentUploadingIdx_ = NSNotFound;
     std::size_t currentGenerateServerIDIdx_ = 0;
     QPointer<platform::MultipartUpload> uploadRequest_;
-    // Callbacks of the registration, sync and bind calls hold the screen through this.
-    std::shared_ptr<bool> alive_;
+    // Counts runs: an answer of an earlier run's sync or bind updates rows and the database
+    // but never drives the current run.
+    quint64 runNumber_ = 0;
 };

@@ -64,6 +64,10 @@ void ApiRegistry::addStreamRoute(const QString& pattern, StreamHandler handler) 
     streamRoutes_.emplace_back(pattern, std::move(handler));
 }
 
+void ApiRegistry::addUploadRoute(const QString& path, UploadHandler handler) {
+    uploadRoutes_[path] = std::move(handler);
+}
+
 const GatewayFunction* ApiRegistry::function(const QString& service,
                                              const QString& functionId) const {
     return find(functions_, service, functionId);

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace httplib {
+class ContentReader;
 struct Request;
 struct Response;
 } // namespace httplib
@@ -48,6 +49,12 @@ using RawHandler = std::function<RawReply(const RawRequest&, ServerContext&)>;
 // handlers' lock, so it must not touch the store.
 using StreamHandler = std::function<void(const httplib::Request&, httplib::Response&,
                                          ServerContext&, const QString& scheme)>;
+// A POST that reads its body itself as it arrives (a multipart upload streamed to disk): it
+// gets the library's request, reply and content reader and the scheme. Like a stream handler
+// it runs beside every other request, without the handlers' lock.
+using UploadHandler =
+    std::function<void(const httplib::Request&, httplib::Response&, const httplib::ContentReader&,
+                       ServerContext&, const QString& scheme)>;
 // Fills tables on the first start; false stops the start.
 using Seed = std::function<bool(ServerContext&)>;
 
@@ -106,6 +113,9 @@ public:
     // A GET whose path matches `pattern` (a regular expression of the whole path), answered
     // by a stream handler; these routes come before the community's.
     void addStreamRoute(const QString& pattern, StreamHandler handler);
+    // A POST at `path` whose body is read by the upload handler; bodies up to the server's
+    // payload limit.
+    void addUploadRoute(const QString& path, UploadHandler handler);
 
     const GatewayFunction* function(const QString& service, const QString& functionId) const;
     const CommunityRoute* route(const QString& method, const QString& path) const;
@@ -118,6 +128,7 @@ public:
     const std::vector<std::pair<QString, StreamHandler>>& streamRoutes() const {
         return streamRoutes_;
     }
+    const std::map<QString, UploadHandler>& uploadRoutes() const { return uploadRoutes_; }
 
     const std::vector<QString>& tables() const { return tables_; }
     const std::vector<Seed>& seeds() const { return seeds_; }
@@ -135,6 +146,7 @@ private:
     std::map<Key, Handler> testHooks_;
     std::map<QString, RawHandler> rawRoutes_;
     std::vector<std::pair<QString, StreamHandler>> streamRoutes_;
+    std::map<QString, UploadHandler> uploadRoutes_;
 };
 
 } // namespace storeserver

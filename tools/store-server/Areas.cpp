@@ -42,6 +42,7 @@ void registerAreas(ApiRegistry& registry) {
     registerCloudDiskListApi(registry);
     // Library lists: bought books.
     registerBoughtBooksApi(registry);
+    registerCloudDiskUploadApi(registry);
 }
 
 } // namespace storeserver

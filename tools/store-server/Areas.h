@@ -45,6 +45,7 @@ void registerBorrowListsApi(ApiRegistry& registry);
 void registerCloudDiskListApi(ApiRegistry& registry);
 // Library lists: bought books.
 void registerBoughtBooksApi(ApiRegistry& registry);
+void registerCloudDiskUploadApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

@@ -175,6 +175,16 @@ void Dispatcher::install(httplib::Server& server, const char* scheme) {
                                  tooLarge);
                     });
     }
+    for (const auto& [path, handler] : registry_.uploadRoutes()) {
+        const UploadHandler* uploadHandler = &handler;
+        const QString schemeName = QString::fromLatin1(scheme);
+        server.Post(QRegularExpression::escape(path).toStdString(),
+                    [this, uploadHandler, schemeName](const httplib::Request& request,
+                                                      httplib::Response& response,
+                                                      const httplib::ContentReader& reader) {
+                        (*uploadHandler)(request, response, reader, context_, schemeName);
+                    });
+    }
     if (context_.test) {
         server.Get(hooks, plain(Kind::TestHook, false));
         server.Post(hooks, withBody(Kind::TestHook, false));
