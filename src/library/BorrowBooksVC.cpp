@@ -65,13 +65,13 @@ BorrowBooksVC::~BorrowBooksVC() {
 
 BorrowBooksVC::SegmentParts BorrowBooksVC::segment(bool store) {
     if (store) {
-        return {userStoreBorrowTableView_,   &userStoreBorrowSectionView_,
-                userStoreBorrowDao_.get(),   &allUserStoreBorrowBooks_,
-                &userStoreBorrowDownloadDic_, &isStoreBorrowRequestEnd_,
+        return {userStoreBorrowTableView_,         &userStoreBorrowSectionView_,
+                userStoreBorrowDao_.get(),         &allUserStoreBorrowBooks_,
+                &userStoreBorrowDownloadDic_,      &isStoreBorrowRequestEnd_,
                 PersonBorrowedDao::BorrowFromStore};
     }
-    return {userBuyBorrowTableView_,   &userBuyBorrowSectionView_, userBuyBorrowDao_.get(),
-            &allUserBuyBorrowBooks_,   &userBuyBorrowDownloadDic_, &isBuyBorrowRequestEnd_,
+    return {userBuyBorrowTableView_,           &userBuyBorrowSectionView_, userBuyBorrowDao_.get(),
+            &allUserBuyBorrowBooks_,           &userBuyBorrowDownloadDic_, &isBuyBorrowRequestEnd_,
             PersonBorrowedDao::BorrowFromBuyer};
 }
 
@@ -308,8 +308,8 @@ void BorrowBooksVC::updateDownloadMsgForCellInfo(const PCDownloadCellInfo& cellI
     }
     const Books& books = *segmentOf(tableView).books;
     for (const int index : cellInfo.nonSearchIndexes()) {
-        auto* cell =
-            qobject_cast<BoughtBookOneColCell*>(tableView->cellForRow(platform::IndexPath(0, index)));
+        auto* cell = qobject_cast<BoughtBookOneColCell*>(
+            tableView->cellForRow(platform::IndexPath(0, index)));
         if (cell && index < books.size()) {
             cell->updateBookModel(books.at(index));
         }
@@ -382,9 +382,8 @@ void BorrowBooksVC::downloadMessageHandlerDownloadProgress(DownloadMessageHandle
                                                            const QVariantMap& userInfo) {
     const float progress =
         userInfo.value(QString::fromLatin1(DownloadEvents::kProgressKey)).toFloat();
-    forEachRecordOf(userInfo, [progress](PCDownloadCellInfo& record) {
-        record.setProgress(progress);
-    });
+    forEachRecordOf(userInfo,
+                    [progress](PCDownloadCellInfo& record) { record.setProgress(progress); });
 }
 
 void BorrowBooksVC::downloadMessageHandlerDownloadPaused(DownloadMessageHandler*,

@@ -105,7 +105,8 @@ std::shared_ptr<BookModel> PersonBorrowedDao::bookWithBorrowInfo(const QVariantM
                 [&](const QVariant& v) { book->setCanStoreBorrowDays(v.toLongLong()); });
     whenDate(info, "userBorrowStartTime",
              [&](const QDateTime& d) { book->setStoreBorrowStartTime(d); });
-    whenDate(info, "userBorrowEndTime", [&](const QDateTime& d) { book->setStoreBorrowEndTime(d); });
+    whenDate(info, "userBorrowEndTime",
+             [&](const QDateTime& d) { book->setStoreBorrowEndTime(d); });
     whenPresent(info, "isBuyBorrow", [&](const QVariant& v) { book->setIsBuyBorrow(v.toBool()); });
     whenPresent(info, "isAlreadyUserBuyBorrow",
                 [&](const QVariant& v) { book->setIsAlreadyBuyBorrow(v.toBool()); });

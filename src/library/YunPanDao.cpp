@@ -163,9 +163,9 @@ void YunPanDao::fetchData() {
             if (alive.lock()) {
                 request_ = 0;
                 setLoadingData(false);
-                reportFailure({{QString::fromLatin1(kCodeKey), error.code},
-                               {QString::fromLatin1(kLocalizedDescriptionKey),
-                                error.localizedDescription}});
+                reportFailure(
+                    {{QString::fromLatin1(kCodeKey), error.code},
+                     {QString::fromLatin1(kLocalizedDescriptionKey), error.localizedDescription}});
             }
         });
 }

@@ -64,9 +64,9 @@ void YunPanVC::viewDidLoad() {
     WithRXRequestTableViewController::viewDidLoad();
     setTitle(text(kTitle));
     RXRightSlideChild::setupCloseOrBackBarButtonItem(*this);
-    navigationItem()->setRightBarButtonItem(
-        new NaviBarItem(this, [this](platform::Control*, platform::Event*) { OnTabUpload(); },
-                        text(kUploadTitle), QString()));
+    navigationItem()->setRightBarButtonItem(new NaviBarItem(
+        this, [this](platform::Control*, platform::Event*) { OnTabUpload(); }, text(kUploadTitle),
+        QString()));
 
     yunDAO_ = std::make_unique<YunPanDao>();
     yunDAO_->setDelegate(this);
@@ -102,10 +102,10 @@ void YunPanVC::setupSearchBar() {
                                                  platform::Image::ResizingMode::Stretch));
     }
     bar->setBackgroundColor(kBarBackground);
-    bar->setBackgroundImage(
-        platform::Image::named(text(kSearchBarImage))
-            .resizableImage({kBarCapVertical, kBarCapHorizontal, kBarCapVertical, kBarCapHorizontal},
-                            platform::Image::ResizingMode::Stretch));
+    bar->setBackgroundImage(platform::Image::named(text(kSearchBarImage))
+                                .resizableImage({kBarCapVertical, kBarCapHorizontal,
+                                                 kBarCapVertical, kBarCapHorizontal},
+                                                platform::Image::ResizingMode::Stretch));
     bar->setPlaceholder(text(kPlaceholder));
     table->setTableHeaderView(bar);
     QEBThemeColor::qeb_updateColorWithBlock<platform::SearchBar>(
@@ -243,8 +243,8 @@ void YunPanVC::searchBarTextDidBeginEditing(platform::SearchBar* searchBar) {
     } else {
         view()->bringSubviewToFront(searchDimingView_);
     }
-    searchDimingView_->setFrame(QRectF(0, kSearchBarHeight, searchBar->bounds().width(),
-                                       view()->bounds().height()));
+    searchDimingView_->setFrame(
+        QRectF(0, kSearchBarHeight, searchBar->bounds().width(), view()->bounds().height()));
     searchDimingView_->setHidden(false);
     searchDimingView_->setAlpha(0);
     QPointer<YunPanVC> weak(this);

@@ -1,4 +1,4 @@
-// The borrowed-book lists against the store server on loopback: the seeded loans of two
+// The borrowed-book lists against the store server on loopback: the seeded loans of the
 // readers, each kind of loan with its own call, page parameter and source, paging of 30 until
 // "totalPage", a reload that keeps the rows until its reply, failures; and the record-to-book
 // rules on their own.
@@ -94,15 +94,16 @@ TEST(PersonBorrowedDao, ARecordBecomesABorrowedBook) {
         QVariant value;
         qint32 format;
     };
-    for (const Format& f : {Format{QStringLiteral("EPUB"), 0}, Format{QString(), 0},
-                            Format{QStringLiteral("txt"), 0}, Format{null, 0},
-                            Format{QVariant(), 0}, Format{QStringLiteral("epub"), 2}}) {
+    for (const Format& f :
+         {Format{QStringLiteral("EPUB"), 0}, Format{QString(), 0}, Format{QStringLiteral("txt"), 0},
+          Format{null, 0}, Format{QVariant(), 0}, Format{QStringLiteral("epub"), 2}}) {
         QVariantMap record{{QStringLiteral("ebookId"), 1}};
         if (f.value.isValid()) {
             record.insert(QStringLiteral("format"), f.value);
         }
-        EXPECT_EQ(PersonBorrowedDao::bookWithBorrowInfo(record, QString(kStoreBorrow))->bookFormat(),
-                  f.format)
+        EXPECT_EQ(
+            PersonBorrowedDao::bookWithBorrowInfo(record, QString(kStoreBorrow))->bookFormat(),
+            f.format)
             << f.value.toString().toStdString();
     }
 }
@@ -117,15 +118,15 @@ protected:
         UserPinProvider::install(std::make_shared<Reader>(pin));
         signIn(pin);
     }
-    void lend(const QString& user, const QList<qint64>& ids, int kind, qint64 endsIn) {
+    // Store loans of the books, ending in `endsIn` seconds.
+    void lend(const QString& user, const QList<qint64>& ids, qint64 endsIn) {
         QStringList parts;
         for (const qint64 id : ids) {
             parts << QString::number(id);
         }
-        const auto reply = server_.hook("POST", QStringLiteral("/borrow/loans"),
+        const auto reply = server_.hook("POST", QStringLiteral("/borrow/store"),
                                         {{QStringLiteral("user_name"), user},
                                          {QStringLiteral("book_ids"), parts.join(u',')},
-                                         {QStringLiteral("kind"), QString::number(kind)},
                                          {QStringLiteral("ends_in"), QString::number(endsIn)}});
         EXPECT_TRUE(reply.ok()) << reply.body.toStdString();
     }
@@ -147,7 +148,7 @@ protected:
     storetest::Reports reports_;
 };
 
-TEST_F(BorrowLists, TwoSeededReadersEachKindWithItsOwnCallAndSource) {
+TEST_F(BorrowLists, SeededReadersEachKindWithItsOwnCallAndSource) {
     struct Case {
         const char* reader;
         qint32 type;
@@ -157,13 +158,13 @@ TEST_F(BorrowLists, TwoSeededReadersEachKindWithItsOwnCallAndSource) {
         const char* pageKey;
     };
     const Case cases[] = {
-        {"plainuser", PersonBorrowedDao::BorrowFromBuyer, 2, BookModel::SourceBuyBorrow, kBuyBorrow,
+        {"boughtreader", PersonBorrowedDao::BorrowFromBuyer, 2, BookModel::SourceBuyBorrow,
+         kBuyBorrow, "page"},
+        {"boughtreader", PersonBorrowedDao::BorrowFromStore, 2, BookModel::SourceStoreBorrow,
+         kStoreBorrow, "currentPage"},
+        {"plainuser", PersonBorrowedDao::BorrowFromBuyer, 0, BookModel::SourceBuyBorrow, kBuyBorrow,
          "page"},
         {"plainuser", PersonBorrowedDao::BorrowFromStore, 2, BookModel::SourceStoreBorrow,
-         kStoreBorrow, "currentPage"},
-        {"phoneuser", PersonBorrowedDao::BorrowFromBuyer, 0, BookModel::SourceBuyBorrow, kBuyBorrow,
-         "page"},
-        {"phoneuser", PersonBorrowedDao::BorrowFromStore, 2, BookModel::SourceStoreBorrow,
          kStoreBorrow, "currentPage"},
     };
     for (const Case& c : cases) {
@@ -186,8 +187,8 @@ TEST_F(BorrowLists, TwoSeededReadersEachKindWithItsOwnCallAndSource) {
             const bool fromStore = c.type == PersonBorrowedDao::BorrowFromStore;
             EXPECT_EQ(book->isStoreBorrow(), fromStore);
             EXPECT_EQ(book->isBuyBorrow(), !fromStore);
-            EXPECT_TRUE((fromStore ? book->storeBorrowEndTime() : book->buyBorrowEndTime())
-                            .isValid());
+            EXPECT_TRUE(
+                (fromStore ? book->storeBorrowEndTime() : book->buyBorrowEndTime()).isValid());
         }
         const QList<QVariantMap> bodies = sent(c.function);
         ASSERT_EQ(bodies.size(), 1);
@@ -205,7 +206,7 @@ TEST_F(BorrowLists, PagesOfThirtyUntilTheLastPage) {
     for (qint64 id = 1001; id <= 1061; ++id) {
         lent << id;
     }
-    lend(reader, lent, PersonBorrowedDao::BorrowFromStore, 86400);
+    lend(reader, lent, 86400);
     PersonBorrowedDao dao;
     dao.setDelegate(&reports_);
     const qint32 type = PersonBorrowedDao::BorrowFromStore;
@@ -231,10 +232,11 @@ TEST_F(BorrowLists, PagesOfThirtyUntilTheLastPage) {
     EXPECT_EQ(dao.currentPage(), 3);
 
     // A reload keeps the rows until its reply replaces them.
-    ASSERT_TRUE(server_.hook("POST", QStringLiteral("/borrow/clear"),
-                             {{QStringLiteral("user_name"), reader}})
+    ASSERT_TRUE(server_
+                    .hook("POST", QStringLiteral("/borrow/store/clear"),
+                          {{QStringLiteral("user_name"), reader}})
                     .ok());
-    lend(reader, {7}, type, 3600);
+    lend(reader, {7}, 3600);
     dao.reloadData();
     dao.fetchDataWithUserBorrowType(type);
     EXPECT_EQ(dao.books().size(), 61);
@@ -247,7 +249,7 @@ TEST_F(BorrowLists, FailuresReportTheCodeAndKeepTheRows) {
     readAs(QStringLiteral("plainuser"));
     PersonBorrowedDao dao;
     dao.setDelegate(&reports_);
-    const qint32 type = PersonBorrowedDao::BorrowFromBuyer;
+    const qint32 type = PersonBorrowedDao::BorrowFromStore;
     ASSERT_TRUE(load(dao, type));
     ASSERT_EQ(dao.books().size(), 2);
 
@@ -273,7 +275,7 @@ TEST_F(BorrowLists, FailuresReportTheCodeAndKeepTheRows) {
         }
         if (!c.fault.isEmpty()) {
             testsupport::StoreServer::Fields fields{
-                {QStringLiteral("function"), QString::fromLatin1(kBuyBorrow)}};
+                {QStringLiteral("function"), QString::fromLatin1(kStoreBorrow)}};
             fields.append(c.fault);
             ASSERT_TRUE(server_.queueFault(fields));
         }
@@ -287,7 +289,7 @@ TEST_F(BorrowLists, FailuresReportTheCodeAndKeepTheRows) {
     }
 
     // A reply without "totalPage" ends the paging on the first page.
-    ASSERT_TRUE(server_.queueFault({{QStringLiteral("function"), QString::fromLatin1(kBuyBorrow)},
+    ASSERT_TRUE(server_.queueFault({{QStringLiteral("function"), QString::fromLatin1(kStoreBorrow)},
                                     {QStringLiteral("kind"), QStringLiteral("body")},
                                     {QStringLiteral("body"), R"({"code":"0","resultList":[]})"}}));
     ASSERT_TRUE(load(dao, type));

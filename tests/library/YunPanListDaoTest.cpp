@@ -175,7 +175,8 @@ TEST_F(YunPanLists, EachRecordTakesAPathOfItsOwnInsideTheFolder) {
         {QString(300, QChar(u'长')) + QStringLiteral(".epub"), QStringLiteral("epub"),
          QStringLiteral("Yun/") + QString(83, QChar(u'长')) + QStringLiteral(".epub")},
         // Another document has the path: on the device, as a stray file, earlier in the list.
-        {QStringLiteral("Taken.epub"), QStringLiteral("epub"), QStringLiteral("Yun/Taken (%1).epub")},
+        {QStringLiteral("Taken.epub"), QStringLiteral("epub"),
+         QStringLiteral("Yun/Taken (%1).epub")},
         {QStringLiteral("Stray"), QStringLiteral("pdf"), QStringLiteral("Yun/Stray (%1).pdf")},
         {QStringLiteral("Notes"), QStringLiteral("epub"), QStringLiteral("Yun/Notes (%1).epub")},
     };
@@ -208,7 +209,8 @@ TEST_F(YunPanLists, EachRecordTakesAPathOfItsOwnInsideTheFolder) {
         EXPECT_LE(QFileInfo(document->filePath()).fileName().toUtf8().size(), 255);
         EXPECT_FALSE(document->fileFullPath().isEmpty()) << "inside Documents";
     }
-    EXPECT_EQ(docNamed(dao, QStringLiteral("Notes.EPUB"))->bookName(), QStringLiteral("Notes.EPUB"));
+    EXPECT_EQ(docNamed(dao, QStringLiteral("Notes.EPUB"))->bookName(),
+              QStringLiteral("Notes.EPUB"));
 }
 
 TEST_F(YunPanLists, PagesUntilTheTotalAndAReloadKeepsTheRowsUntilItsReply) {
@@ -261,7 +263,8 @@ TEST_F(YunPanLists, TheDevicesCopyOfTheSameContentStandsForTheRecord) {
         {"bound on the server: the local copy still reads unbound",
          {{QStringLiteral("book_id"), QStringLiteral("1")}, {QStringLiteral("need_bind"), "1"}},
          YunPanDao::BindNone},
-        {"no matching book", {{QStringLiteral("need_bind"), QStringLiteral("-1")}},
+        {"no matching book",
+         {{QStringLiteral("need_bind"), QStringLiteral("-1")}},
          YunPanDao::BindNoMatch},
     };
     YunPanDao dao;
