@@ -28,6 +28,7 @@ constexpr int kReplyTimeoutMs = 15000;
 // Covers come from the server after the list.
 constexpr int kCoversMs = 1500;
 constexpr char kPlainReader[] = "plainuser";
+constexpr char kBoughtReader[] = "boughtreader";
 constexpr char kPhoneReader[] = "phoneuser";
 // A reader the server has nothing for.
 constexpr char kNewReader[] = "screenshot-library-new";
@@ -68,6 +69,20 @@ private:
     std::shared_ptr<QVUserModel> previous_;
 };
 
+// The refresh bands scroll away on the app's clock, which stands still here: every table of
+// the screen rests at its top.
+void restTables(platform::View* root) {
+    std::vector<platform::View*> views{root};
+    for (platform::View* sub : root->subviews()) {
+        views.push_back(sub);
+    }
+    for (platform::View* view : views) {
+        if (auto* table = qobject_cast<platform::TableView*>(view)) {
+            table->setContentOffset(QPointF(0, -table->contentInset().top));
+        }
+    }
+}
+
 // Draws `screen` as the root of a navigation controller for `pin`, once `ready` holds; `change`
 // runs on the shown screen first.
 template <class Screen>
@@ -92,6 +107,7 @@ QImage drawScreen(const char* pin, const std::function<void(Screen&)>& change,
         }
         processEventsUntil([&] { return ready(*screen); });
         processEventsFor(kCoversMs);
+        restTables(screen->view());
         image = screenshot::snapshot(window);
     }
     UserPinProvider::install(nullptr);
@@ -132,12 +148,15 @@ QImage cloud(const char* pin, const QString& search) {
 const bool kRegistered = screenshot::addInBothEditions({
     {"library-borrowed-user",
      "\"借阅\", segment \"用户借阅\": books borrowed from other readers with the time left "
-     "(3 days, within the hour)",
-     [] { return borrowed(kPlainReader, BorrowBooksVC::UserBuyBorrowSegment); }},
+     "(hours, days)",
+     [] { return borrowed(kBoughtReader, BorrowBooksVC::UserBuyBorrowSegment); }},
     {"library-borrowed-store",
      "\"借阅\", segment \"书城借阅\": books borrowed from the store, 10 hours left and one "
-     "that ran out",
+     "that runs out within the hour (\"马上到期\")",
      [] { return borrowed(kPlainReader, BorrowBooksVC::UserStoreBorrowSegment); }},
+    {"library-borrowed-store-expired",
+     "\"借阅\", segment \"书城借阅\": 20 days left and a loan that ran out (\"到期\")",
+     [] { return borrowed(kBoughtReader, BorrowBooksVC::UserStoreBorrowSegment); }},
     {"library-borrowed-empty",
      "\"借阅\" with nothing borrowed from other readers: the empty state and \"去书城\"",
      [] { return borrowed(kPhoneReader, BorrowBooksVC::UserBuyBorrowSegment); }},
