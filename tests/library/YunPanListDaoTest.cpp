@@ -172,7 +172,7 @@ TEST_F(YunPanLists, EachRecordTakesAPathOfItsOwnInsideTheFolder) {
         {QStringLiteral("line\nbreak.epub"), QStringLiteral("epub"),
          QStringLiteral("Yun/line_break.epub")},
         {QStringLiteral("notype"), QStringLiteral("..."), QStringLiteral("Yun/notype.epub")},
-        {QString(300, QChar(u'长')) + QStringLiteral(".epub"), QStringLiteral("epub"),
+        {QString(250, QChar(u'长')) + QStringLiteral(".epub"), QStringLiteral("epub"),
          QStringLiteral("Yun/") + QString(83, QChar(u'长')) + QStringLiteral(".epub")},
         // Another document has the path: on the device, as a stray file, earlier in the list.
         {QStringLiteral("Taken.epub"), QStringLiteral("epub"),
