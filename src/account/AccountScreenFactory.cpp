@@ -10,7 +10,9 @@
 #include "src/account/ResetPwdViewController.h"
 #include "src/account/UserProfileViewController.h"
 #include "src/controller/bookshelf/BookShelfVC2.h"
+#include "src/library/BorrowBooksVC.h"
 #include "src/library/BoughtEbooksVC.h"
+#include "src/library/YunPanVC.h"
 
 #include "platform/views/ViewController.h"
 
@@ -79,6 +81,16 @@ AccountScreenFactory::makeCheckUserScreen(bool joint, const QVariant& loginUser,
     const QVUserModel user = loginUser.value<QVUserModel>();
     return joint ? makeJointCheckUserViewController(user, baseLoadUrl)
                  : makeCheckUserViewController(user, checkType);
+}
+
+// ---- The shelf's library menu: the cloud disk and the borrowed books ----
+
+std::unique_ptr<platform::ViewController> AccountScreenFactory::makeYunPanVC() {
+    return std::make_unique<YunPanVC>();
+}
+
+std::unique_ptr<platform::ViewController> AccountScreenFactory::makeBorrowBooksVC() {
+    return std::make_unique<BorrowBooksVC>();
 }
 
 // ---- The library lists: bought books ----

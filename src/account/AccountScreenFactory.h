@@ -39,6 +39,10 @@ public:
                                                                   const QVariant& loginUser,
                                                                   const QString& baseLoadUrl,
                                                                   int checkType) override;
+    // ---- The shelf's library menu: the cloud disk and the borrowed books ----
+    std::unique_ptr<platform::ViewController> makeYunPanVC() override;
+    std::unique_ptr<platform::ViewController> makeBorrowBooksVC() override;
+
     // ---- The library lists: bought books ----
     // BoughtEbooksVC, for the shelf's library menu and the "me" tab.
     std::unique_ptr<platform::ViewController> makeBoughtEbooksVC() override;

@@ -54,7 +54,12 @@ void WithRXRequestTableViewController::viewDidLoad() {
     center.addObserver(
         QString::fromLatin1(platform::KeyboardEvents::kDidHideNotification), nullptr,
         [this](const platform::Notification&) { onKeyboardDidHide(); }, this);
+    // A screen whose view holds tables of its own (loadView made another view) styles them.
     platform::TableView* table = tableView();
+    if (!table) {
+        view()->setBackgroundColor(kBackground);
+        return;
+    }
     table->setBackgroundColor(kBackground);
     table->setBackgroundView(nullptr);
     table->setSeparatorStyle(platform::TableViewCell::SeparatorStyle::None);
@@ -63,7 +68,8 @@ void WithRXRequestTableViewController::viewDidLoad() {
 void WithRXRequestTableViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     platform::TableView* table = tableView();
-    const platform::IndexPath selected = table->indexPathForSelectedRow();
+    const platform::IndexPath selected =
+        table ? table->indexPathForSelectedRow() : platform::IndexPath();
     if (selected.isValid()) {
         table->deselectRow(selected, animated);
     }
@@ -120,10 +126,10 @@ void WithRXRequestTableViewController::cancelRequestAndStopAnimation() {
 }
 
 void WithRXRequestTableViewController::stopTableAnimations() {
-    if (!isViewLoaded()) {
+    platform::TableView* table = isViewLoaded() ? tableView() : nullptr;
+    if (!table) {
         return;
     }
-    platform::TableView* table = tableView();
     if (platform::PullToRefresh* refresh = platform::PullToRefresh::of(table)) {
         if (refresh->showsPullToRefresh()) {
             refresh->stopAnimating();
@@ -271,10 +277,10 @@ WithRXRequestTableViewController::cellForRow(platform::TableView* tableView,
 // ---- Keyboard ----
 
 void WithRXRequestTableViewController::onKeyboardDidHide() {
-    if (!isViewLoaded()) {
+    platform::TableView* table = isViewLoaded() ? tableView() : nullptr;
+    if (!table) {
         return;
     }
-    platform::TableView* table = tableView();
     const platform::EdgeInsets inset = table->contentInset();
     if (inset.top != 0 || inset.bottom != 0) {
         table->setContentInset(platform::EdgeInsets());

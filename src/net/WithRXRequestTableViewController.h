@@ -35,6 +35,8 @@ public:
         QObject* parent = nullptr);
     ~WithRXRequestTableViewController() override;
 
+    // The screen's view as a table; nullptr for a screen whose loadView made a plain view that
+    // holds tables of its own.
     platform::TableView* tableView();
 
     // ---- The current request ----

@@ -37,6 +37,9 @@ void registerAreas(ApiRegistry& registry) {
     registerShelfSyncApi(registry);
     registerCommunityRecentBooksApi(registry);
     registerShelfRefreshApi(registry);
+    // Borrowed books and the cloud disk's lists.
+    registerBorrowListsApi(registry);
+    registerCloudDiskListApi(registry);
     // Library lists: bought books.
     registerBoughtBooksApi(registry);
     registerCloudDiskUploadApi(registry);

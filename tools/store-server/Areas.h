@@ -40,6 +40,9 @@ void registerFontStorageApi(ApiRegistry& registry);
 void registerShelfSyncApi(ApiRegistry& registry);
 void registerCommunityRecentBooksApi(ApiRegistry& registry);
 void registerShelfRefreshApi(ApiRegistry& registry);
+// Borrowed books and the cloud disk's lists.
+void registerBorrowListsApi(ApiRegistry& registry);
+void registerCloudDiskListApi(ApiRegistry& registry);
 // Library lists: bought books.
 void registerBoughtBooksApi(ApiRegistry& registry);
 void registerCloudDiskUploadApi(ApiRegistry& registry);
