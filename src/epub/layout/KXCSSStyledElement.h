@@ -5,15 +5,63 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 class KXCSSStylesheet;
 
-// The declarations a sheet found for an element's last child, kept with the element: a next
-// child with the same tag and attributes under the same parent gets the same declarations.
+// A set of small numbers: the selector prefixes (numbered by a sheet and the sheets copied from
+// it) that elements matched.
+class KXCSSMarkSet {
+public:
+    bool contains(int mark) const {
+        const auto word = std::size_t(mark) / 64;
+        return mark >= 0 && word < words_.size() && (words_[word] >> (mark % 64) & 1U) != 0;
+    }
+    void insert(int mark) {
+        const auto word = std::size_t(mark) / 64;
+        if (words_.size() <= word) {
+            words_.resize(word + 1);
+        }
+        words_[word] |= std::uint64_t(1) << (mark % 64);
+    }
+    void unite(const KXCSSMarkSet& other) {
+        if (words_.size() < other.words_.size()) {
+            words_.resize(other.words_.size());
+        }
+        for (std::size_t i = 0; i < other.words_.size(); ++i) {
+            words_[i] |= other.words_[i];
+        }
+    }
+    bool operator==(const KXCSSMarkSet& other) const {
+        for (std::size_t i = 0; i < std::max(words_.size(), other.words_.size()); ++i) {
+            const std::uint64_t mine = i < words_.size() ? words_[i] : 0;
+            const std::uint64_t theirs = i < other.words_.size() ? other.words_[i] : 0;
+            if (mine != theirs) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::uint64_t> words_;
+};
+
+// Kept with an element for its children. The declarations a sheet found for the last child: a
+// next child with the same tag and attributes under the same parent, after the same siblings,
+// gets the same declarations. And what the children so far matched of the selector prefixes
+// that stand before a sibling combinator: the last child's and any child's.
 struct KXCSSChildStyleMemo {
     const KXCSSStylesheet* sheet = nullptr;
     QString tag;
     QVariantMap attributes;
     QVariantMap declarations;
+    KXCSSMarkSet declarationsLastChild;
+    KXCSSMarkSet declarationsAnyChild;
+    KXCSSMarkSet lastChild;
+    KXCSSMarkSet anyChild;
 };
 
 class KXCSSStyledElement {
@@ -26,13 +74,9 @@ public:
     virtual const KXCSSStyledElement* styledParent() const = 0;
     // The attribute's text; a null QString when the element has no such attribute.
     virtual QString attributeForKey(const QString& key) const = 0;
-    // Whether an element before this one under the same parent (the one right before it when
-    // `immediate`) matches `compound`: a tag "p", a class ".note" or both "h2.title".
-    virtual bool followsSibling(const QString& /*compound*/, bool /*immediate*/) const {
-        return false;
-    }
     // All the element's attributes, or null when it cannot give them at once.
     virtual const QVariantMap* attributeMap() const { return nullptr; }
-    // Room for the declarations of this element's last child; null when it keeps none.
+    // Room for what the sheet notes of this element's children; null when it keeps none (then
+    // sibling combinators never match under it).
     virtual KXCSSChildStyleMemo* childStyleMemo() const { return nullptr; }
 };

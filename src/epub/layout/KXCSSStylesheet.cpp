@@ -8,35 +8,13 @@
 #include "epub/layout/NSStringHTML.h"
 
 #include <QtCore/QDebug>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
+#include <QtCore/QVarLengthArray>
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
-
-// "tag[attribute]" or "tag[attribute op value]" with a quoted or bare value; the attribute's
-// namespace prefix written "epub|type" or "epub\:type" becomes "epub:type".
-const QRegularExpression kAttributeSelector(QStringLiteral(
-    R"re(^([A-Za-z][\w-]*)?\[\s*((?:[A-Za-z_][\w-]*(?:\\:|\|(?!=)))?[A-Za-z_][\w-]*)\s*)re"
-    R"re((?:([~|^$*]?=)\s*(?:'([^']*)'|"([^"]*)"|([^\]\s'"]+))\s*)?\]$)re"));
-
-std::optional<KXCSSStylesheet::AttributeRule> attributeRule(const QString& selector) {
-    const QRegularExpressionMatch match = kAttributeSelector.match(selector);
-    if (!match.hasMatch()) {
-        return std::nullopt;
-    }
-    KXCSSStylesheet::AttributeRule rule;
-    rule.tag = match.captured(1).toLower();
-    rule.attribute = match.captured(2)
-                         .replace(QStringLiteral("\\:"), QStringLiteral(":"))
-                         .replace(QLatin1Char('|'), QLatin1Char(':'));
-    rule.op = match.captured(3);
-    for (int group = 4; group <= 6; ++group) {
-        if (match.capturedStart(group) >= 0) {
-            rule.value = match.captured(group);
-        }
-    }
-    return rule;
-}
 
 const QString kFontFace = QStringLiteral("@font-face");
 const QString kListStyle = QStringLiteral("list-style");
@@ -94,10 +72,6 @@ script { display: none; }
 hr { display: block; -webkit-margin-before: 0.5em; -webkit-margin-after: 0.5em; -webkit-margin-start: auto; -webkit-margin-end: auto; border-style: inset; border-width: 1px; }
 )css");
 
-const QString kChildCombinator = QStringLiteral(">");
-const QString kAdjacentCombinator = QStringLiteral("+");
-const QString kSiblingCombinator = QStringLiteral("~");
-
 // The selector with blanks around its combinators ">", "+" and "~", so that "ul>li" splits
 // like "ul > li"; those inside brackets and parentheses ("[title~=x]", ":nth-child(2n+1)")
 // stay as they are.
@@ -139,6 +113,25 @@ QStringList splitAtWhitespace(const QString& text) {
     return pieces;
 }
 
+bool isCombinator(const QString& piece) {
+    return piece == u">" || piece == u"+" || piece == u"~";
+}
+
+// The declarations of a pseudo-class or pseudo-element rule, each kept under "pseudo:name"; a
+// value that still carries its double quotes loses them and has its markup encoded.
+QVariantMap pseudoDeclarations(const QVariantMap& dictionary, const QString& pseudo) {
+    QVariantMap rekeyed;
+    for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
+        QString value = it.value().toString();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
+            value.endsWith(QLatin1Char('"'))) {
+            value = NSStringHTML::stringByAddingHTMLEntities(value.mid(1, value.size() - 2));
+        }
+        rekeyed.insert(kPseudoKeyFormat.arg(pseudo, it.key()), value);
+    }
+    return rekeyed;
+}
+
 void addOver(QVariantMap& target, const QVariantMap& source) {
     // The first declarations an element gets are shared rather than copied one by one.
     if (target.isEmpty()) {
@@ -156,8 +149,15 @@ KXCSSStylesheet::KXCSSStylesheet(const QString& css) {
     parseStyleBlock(css);
 }
 
+KXCSSStylesheet::KXCSSStylesheet(const QString& css, quint8 level)
+    : level_(level) {
+    parseStyleBlock(css);
+    // Rules added to copies of the sheet are never built-in ones.
+    level_ = kSheetLevel;
+}
+
 const KXCSSStylesheet& KXCSSStylesheet::defaultStyleSheet() {
-    static const KXCSSStylesheet sheet(kDefaultStyleSheetCss);
+    static const KXCSSStylesheet sheet(kDefaultStyleSheetCss, kBuiltInLevel);
     return sheet;
 }
 
@@ -174,11 +174,14 @@ std::shared_ptr<KXCSSStylesheet> KXCSSStylesheet::copy() const {
     sheet->styles_ = styles_;
     sheet->conditionStyles_ = conditionStyles_;
     sheet->lastConditionSelectors_ = lastConditionSelectors_;
-    sheet->ancestorTags_ = ancestorTags_;
-    sheet->ancestorClasses_ = ancestorClasses_;
-    sheet->ancestorIds_ = ancestorIds_;
-    sheet->siblingStyles_ = siblingStyles_;
-    sheet->attributeStyles_ = attributeStyles_;
+    sheet->rules_ = rules_;
+    sheet->ruleIndex_ = ruleIndex_;
+    sheet->prefixes_ = prefixes_;
+    sheet->prefixIndex_ = prefixIndex_;
+    sheet->prefixMarks_ = prefixMarks_;
+    sheet->siblingSubjectTags_ = siblingSubjectTags_;
+    sheet->ownSiblingRules_ = ownSiblingRules_;
+    sheet->nextOrder_ = nextOrder_;
     return sheet;
 }
 
@@ -242,51 +245,36 @@ void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& s
             continue;
         }
         uncompressShorthands(dictionary);
-        const QStringList pieces = splitAtWhitespace(spacedCombinators(part));
-        // A later rule for the same two-part selector adds to the earlier one property by
-        // property, as for plain selectors ("ul.loc li { display: inline }" and then
-        // "ul.loc li { list-style: none }" both apply).
-        if (pieces.size() == 2) {
-            addOver(conditionStyles_[pieces.join(QLatin1Char(' '))], dictionary);
-            lastConditionSelectors_.insert(pieces[1]);
-            noteAncestorNames(pieces[0]);
-            continue;
-        }
-        if (pieces.size() == 3 && pieces[1] == kChildCombinator) {
-            addOver(conditionStyles_[pieces.join(QLatin1Char(' '))], dictionary);
-            lastConditionSelectors_.insert(pieces[2]);
-            continue;
-        }
-        if (pieces.size() == 3 &&
-            (pieces[1] == kAdjacentCombinator || pieces[1] == kSiblingCombinator)) {
-            siblingStyles_[pieces[2]].append(
-                SiblingRule{pieces[0], pieces[1] == kAdjacentCombinator, dictionary});
-            lastConditionSelectors_.insert(pieces[2]);
-            continue;
-        }
-        if (pieces.size() == 1) {
-            if (auto rule = attributeRule(part)) {
-                rule->declarations = dictionary;
-                attributeStyles_.append(*rule);
-                continue;
+        const int order = nextOrder_++;
+        QString pseudo;
+        if (auto selector = KXCSSSelector::parse(part, &pseudo)) {
+            // Of pseudo-classes and pseudo-elements only the generated content before and after
+            // an element is read; the declarations of other one-part rules ("a:hover") are
+            // kept with the element, under their pseudo-class, as they always were.
+            const bool generated = pseudo == u"before" || pseudo == u"after";
+            const bool kept = pseudo.isNull() || generated ||
+                              (selector->compounds().size() == 1 && !part.startsWith(u':'));
+            if (kept) {
+                addRule(std::move(*selector),
+                        pseudo.isNull() ? dictionary : pseudoDeclarations(dictionary, pseudo),
+                        level_, order);
             }
+        }
+        // The declarations by the selector's text as well, a later rule for the same text
+        // adding to the earlier one property by property.
+        const QStringList pieces = splitAtWhitespace(spacedCombinators(part));
+        if (pieces.size() == 2 || (pieces.size() == 3 && isCombinator(pieces[1]))) {
+            addOver(conditionStyles_[pieces.join(QLatin1Char(' '))], dictionary);
+            lastConditionSelectors_.insert(pieces.back());
+            continue;
         }
         QString selector = part;
-        const qsizetype colon = part.indexOf(QLatin1Char(':'));
-        if (colon >= 0) {
-            const QString pseudo = part.mid(colon + 1);
-            selector = part.left(colon);
-            QVariantMap rekeyed;
-            for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
-                QString value = it.value().toString();
-                if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
-                    value.endsWith(QLatin1Char('"'))) {
-                    value =
-                        NSStringHTML::stringByAddingHTMLEntities(value.mid(1, value.size() - 2));
-                }
-                rekeyed.insert(kPseudoKeyFormat.arg(pseudo, it.key()), value);
+        if (pieces.size() == 1) {
+            const qsizetype colon = part.indexOf(QLatin1Char(':'));
+            if (colon >= 0 && !part.contains(QLatin1Char('['))) {
+                selector = part.left(colon);
+                dictionary = pseudoDeclarations(dictionary, part.mid(colon + 1));
             }
-            dictionary = rekeyed;
         }
         auto existing = styles_.find(selector);
         if (existing == styles_.end()) {
@@ -295,6 +283,89 @@ void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& s
             QVariantMap merged = existing.value();
             addOver(merged, dictionary);
             existing.value() = merged;
+        }
+    }
+}
+
+void KXCSSStylesheet::addRule(KXCSSSelector selector, const QVariantMap& declarations, quint8 level,
+                              int order) {
+    const QList<KXCSSSelector::Compound>& compounds = selector.compounds();
+    const QList<KXCSSSelector::Combinator>& combinators = selector.combinators();
+    for (qsizetype index = 0; index < combinators.size(); ++index) {
+        const auto combinator = combinators[index];
+        if (combinator == KXCSSSelector::Combinator::Adjacent ||
+            combinator == KXCSSSelector::Combinator::Sibling) {
+            // Prefixes are numbered left to right, so each one carries the numbers of those
+            // inside it.
+            selector.setPrefixMark(index, prefixMark(selector.prefix(index)));
+            siblingSubjectTags_.insert(compounds[index + 1].tag);
+        }
+    }
+    ownSiblingRules_ = ownSiblingRules_ || selector.dependsOnOwnSiblings();
+    Rule rule;
+    rule.specificity = selector.specificity();
+    rule.selector = std::make_shared<const KXCSSSelector>(std::move(selector));
+    rule.declarations = declarations;
+    rule.level = level;
+    rule.order = order;
+    ruleIndex_.add(*rule.selector, int(rules_.size()));
+    rules_.append(std::move(rule));
+}
+
+int KXCSSStylesheet::prefixMark(const KXCSSSelector& prefix) {
+    const QString text = prefix.canonicalText();
+    if (const auto found = prefixMarks_.constFind(text); found != prefixMarks_.cend()) {
+        return found.value();
+    }
+    const int mark = int(prefixes_.size());
+    prefixMarks_.insert(text, mark);
+    prefixIndex_.add(prefix, mark);
+    prefixes_.append(std::make_shared<const KXCSSSelector>(prefix));
+    return mark;
+}
+
+void KXCSSStylesheet::Index::add(const KXCSSSelector& selector, int number) {
+    const KXCSSSelector::Compound& last = selector.compounds().back();
+    if (!last.id.isNull()) {
+        byId[last.id].append(number);
+    } else if (!last.classes.isEmpty()) {
+        byClass[last.classes.front()].append(number);
+    } else if (!last.tag.isEmpty()) {
+        byTag[last.tag].append(number);
+    } else {
+        others.append(number);
+    }
+}
+
+void KXCSSStylesheet::Index::candidates(const KXCSSStyledElement& element,
+                                        QList<int>& numbers) const {
+    numbers.append(others);
+    if (!byTag.isEmpty()) {
+        if (const auto found = byTag.constFind(element.tagName()); found != byTag.cend()) {
+            numbers.append(found.value());
+        }
+    }
+    if (!byId.isEmpty()) {
+        const QString id = element.attributeForKey(kIdAttribute);
+        if (!id.isEmpty()) {
+            if (const auto found = byId.constFind(id); found != byId.cend()) {
+                numbers.append(found.value());
+            }
+        }
+    }
+    if (!byClass.isEmpty()) {
+        const QString classes = element.attributeForKey(kClassAttribute);
+        if (!classes.isEmpty()) {
+            const QStringList names = splitAtWhitespace(classes);
+            for (qsizetype index = 0; index < names.size(); ++index) {
+                // A class written twice files its rules once.
+                if (names.indexOf(names[index]) != index) {
+                    continue;
+                }
+                if (const auto found = byClass.constFind(names[index]); found != byClass.cend()) {
+                    numbers.append(found.value());
+                }
+            }
         }
     }
 }
@@ -349,85 +420,82 @@ void KXCSSStylesheet::mergeStylesheet(const KXCSSStylesheet& other) {
         conditionStyles_.insert(it.key(), it.value());
     }
     lastConditionSelectors_.unite(other.lastConditionSelectors_);
-    ancestorTags_.unite(other.ancestorTags_);
-    ancestorClasses_.unite(other.ancestorClasses_);
-    ancestorIds_.unite(other.ancestorIds_);
-    attributeStyles_.append(other.attributeStyles_);
-    for (auto it = other.siblingStyles_.constBegin(); it != other.siblingStyles_.constEnd(); ++it) {
-        siblingStyles_[it.key()].append(it.value());
+    // The other sheet's rules come after the receiver's, in their own order; their prefixes
+    // are numbered again in the receiver.
+    for (const Rule& rule : other.rules_) {
+        KXCSSSelector selector = *rule.selector;
+        addRule(std::move(selector), rule.declarations, rule.level, nextOrder_ + rule.order);
     }
+    nextOrder_ += other.nextOrder_;
 }
 
 QVariantMap
 KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& element) const {
     // Siblings with the same tag and attributes (a poem's lines, a table's rows) get the same
-    // declarations, unless a sibling rule could tell them apart.
+    // declarations, unless a sibling combinator tells them apart by the siblings before them.
     const KXCSSStyledElement* parent = element.styledParent();
-    KXCSSChildStyleMemo* memo =
-        parent && siblingStyles_.isEmpty() ? parent->childStyleMemo() : nullptr;
+    KXCSSChildStyleMemo* memo = parent ? parent->childStyleMemo() : nullptr;
     const QVariantMap* attributes = memo ? element.attributeMap() : nullptr;
     if (memo && attributes) {
+        const bool sameSiblings =
+            !ownSiblingRules_ || (memo->declarationsLastChild == memo->lastChild &&
+                                  memo->declarationsAnyChild == memo->anyChild);
         if (memo->sheet == this && memo->tag == element.tagName() &&
-            memo->attributes == *attributes) {
+            memo->attributes == *attributes && sameSiblings) {
             return memo->declarations;
         }
         QVariantMap merged = matchedDeclarations(element);
-        *memo = {this, element.tagName(), *attributes, merged};
+        memo->sheet = this;
+        memo->tag = element.tagName();
+        memo->attributes = *attributes;
+        memo->declarations = merged;
+        if (ownSiblingRules_) {
+            memo->declarationsLastChild = memo->lastChild;
+            memo->declarationsAnyChild = memo->anyChild;
+        }
         return merged;
     }
     return matchedDeclarations(element);
 }
 
-QVariantMap KXCSSStylesheet::matchedDeclarations(const KXCSSStyledElement& element) const {
-    QVariantMap merged;
-    const QString tag = element.tagName();
-    auto addStyle = [&](const QString& selector) {
-        const auto found = styles_.constFind(selector);
-        if (found != styles_.constEnd()) {
-            addOver(merged, found.value());
+void KXCSSStylesheet::noteSiblingPrefixes(const KXCSSStyledElement& element) const {
+    if (prefixes_.isEmpty()) {
+        return;
+    }
+    const KXCSSStyledElement* parent = element.styledParent();
+    KXCSSChildStyleMemo* memo = parent ? parent->childStyleMemo() : nullptr;
+    if (!memo) {
+        return;
+    }
+    QList<int> candidates;
+    prefixIndex_.candidates(element, candidates);
+    KXCSSMarkSet marks;
+    for (const int mark : std::as_const(candidates)) {
+        if (prefixes_[mark]->matches(element)) {
+            marks.insert(mark);
         }
-    };
-    // Descendant, child and sibling rules for the same last part, in that order.
-    auto addCondition = [&](const QString& key) {
-        if (const auto condition = tryToFindConditionStyleDictionaryWithElement(element, key)) {
-            addOver(merged, *condition);
-        }
-        if (const auto child = tryToFindChildStyleDictionaryWithElement(element, key)) {
-            addOver(merged, *child);
-        }
-        if (const auto rules = siblingStyles_.constFind(key); rules != siblingStyles_.constEnd()) {
-            for (const SiblingRule& rule : rules.value()) {
-                if (element.followsSibling(rule.sibling, rule.immediate)) {
-                    addOver(merged, rule.declarations);
-                }
-            }
-        }
-    };
+    }
+    memo->anyChild.unite(marks);
+    memo->lastChild = std::move(marks);
+}
 
-    addStyle(tag);
-    if (lastConditionSelectors_.contains(tag)) {
-        addCondition(tag);
-    }
-    const QString classes = element.attributeForKey(kClassAttribute);
-    for (const QString& className : classes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString classSelector = QLatin1Char('.') + className;
-        const QString tagClassSelector = tag + classSelector;
-        addStyle(classSelector);
-        addStyle(tagClassSelector);
-        if (lastConditionSelectors_.contains(tagClassSelector)) {
-            addCondition(tagClassSelector);
-        } else if (lastConditionSelectors_.contains(classSelector)) {
-            addCondition(classSelector);
+QVariantMap KXCSSStylesheet::matchedDeclarations(const KXCSSStyledElement& element) const {
+    QList<int> candidates;
+    ruleIndex_.candidates(element, candidates);
+    QVarLengthArray<const Rule*, 16> matched;
+    for (const int number : std::as_const(candidates)) {
+        const Rule& rule = rules_[number];
+        if (rule.selector->matches(element)) {
+            matched.append(&rule);
         }
     }
-    for (const AttributeRule& rule : attributeStyles_) {
-        if ((rule.tag.isEmpty() || rule.tag == tag) && rule.matches(element)) {
-            addOver(merged, rule.declarations);
-        }
-    }
-    const QString id = element.attributeForKey(kIdAttribute);
-    if (!id.isNull()) {
-        addStyle(QLatin1Char('#') + id);
+    std::sort(matched.begin(), matched.end(), [](const Rule* left, const Rule* right) {
+        return std::tie(left->level, left->specificity, left->order) <
+               std::tie(right->level, right->specificity, right->order);
+    });
+    QVariantMap merged;
+    for (const Rule* rule : matched) {
+        addOver(merged, rule->declarations);
     }
     const QString inlineStyle = element.attributeForKey(kStyleAttribute);
     if (!inlineStyle.isEmpty()) {
@@ -436,165 +504,6 @@ QVariantMap KXCSSStylesheet::matchedDeclarations(const KXCSSStyledElement& eleme
         addOver(merged, declarations);
     }
     return merged;
-}
-
-bool KXCSSStylesheet::AttributeRule::matches(const KXCSSStyledElement& element) const {
-    const QString actual = element.attributeForKey(attribute);
-    if (actual.isNull()) {
-        return false;
-    }
-    if (op.isEmpty()) {
-        return true;
-    }
-    if (op == u"=") {
-        return actual == value;
-    }
-    if (op == u"~=") {
-        return actual.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(value);
-    }
-    if (op == u"|=") {
-        return actual == value || actual.startsWith(value + QLatin1Char('-'));
-    }
-    if (value.isEmpty()) {
-        return false;
-    }
-    if (op == u"^=") {
-        return actual.startsWith(value);
-    }
-    if (op == u"$=") {
-        return actual.endsWith(value);
-    }
-    return op == u"*=" && actual.contains(value);
-}
-
-std::optional<QVariantMap>
-KXCSSStylesheet::tryToFindConditionStyleDictionaryWithElement(const KXCSSStyledElement& element,
-                                                              const QString& key) const {
-    return findParentRule(element, key, true);
-}
-
-std::optional<QVariantMap>
-KXCSSStylesheet::tryToFindChildStyleDictionaryWithElement(const KXCSSStyledElement& element,
-                                                          const QString& key) const {
-    return findParentRule(element, kChildCombinator + QLatin1Char(' ') + key);
-}
-
-std::optional<QVariantMap> KXCSSStylesheet::findParentRule(const KXCSSStyledElement& element,
-                                                           const QString& key,
-                                                           bool ancestors) const {
-    const KXCSSStyledElement* parent = element.styledParent();
-    if (!parent) {
-        return std::nullopt;
-    }
-    if (auto found = findRuleUnder(*parent, key); found || !ancestors) {
-        return found;
-    }
-    for (parent = parent->styledParent(); parent; parent = parent->styledParent()) {
-        if (!mayNameAncestor(*parent)) {
-            continue;
-        }
-        if (auto found = findRuleUnder(*parent, key)) {
-            return found;
-        }
-    }
-    return std::nullopt;
-}
-
-void KXCSSStylesheet::noteAncestorNames(const QString& part) {
-    // "tag", ".class", "#id", "tag.class.other", "tag#id".
-    qsizetype start = 0;
-    QChar kind;
-    for (qsizetype at = 0; at <= part.size(); ++at) {
-        const bool ends =
-            at == part.size() || part.at(at) == QLatin1Char('.') || part.at(at) == QLatin1Char('#');
-        if (!ends) {
-            continue;
-        }
-        const QString name = part.mid(start, at - start);
-        if (!name.isEmpty()) {
-            if (kind == QLatin1Char('.')) {
-                ancestorClasses_.insert(name);
-            } else if (kind == QLatin1Char('#')) {
-                ancestorIds_.insert(name);
-            } else {
-                ancestorTags_.insert(name);
-            }
-        }
-        if (at < part.size()) {
-            kind = part.at(at);
-        }
-        start = at + 1;
-    }
-}
-
-bool KXCSSStylesheet::mayNameAncestor(const KXCSSStyledElement& element) const {
-    if (ancestorTags_.contains(element.tagName())) {
-        return true;
-    }
-    if (!ancestorIds_.isEmpty()) {
-        const QString id = element.attributeForKey(kIdAttribute);
-        if (!id.isEmpty() && ancestorIds_.contains(id)) {
-            return true;
-        }
-    }
-    if (!ancestorClasses_.isEmpty()) {
-        const QString classes = element.attributeForKey(kClassAttribute);
-        if (!classes.isEmpty()) {
-            for (const QString& name : classes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                if (ancestorClasses_.contains(name)) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
-std::optional<QVariantMap> KXCSSStylesheet::findRuleUnder(const KXCSSStyledElement& parentElement,
-                                                          const QString& key) const {
-    const KXCSSStyledElement* parent = &parentElement;
-    const QString parentTag = parent->tagName();
-    const QString parentClass = parent->attributeForKey(kClassAttribute);
-    auto lookUp = [this](const QString& selector) -> std::optional<QVariantMap> {
-        const auto found = conditionStyles_.constFind(selector);
-        if (found == conditionStyles_.constEnd()) {
-            return std::nullopt;
-        }
-        return found.value();
-    };
-    // A parent's id is the most specific way to name it ("#toc li", "ol#toc li").
-    const QString parentId = parent->attributeForKey(kIdAttribute);
-    if (!parentId.isEmpty()) {
-        if (auto found = lookUp(parentTag + QLatin1Char('#') + parentId + QLatin1Char(' ') + key)) {
-            return found;
-        }
-        if (auto found = lookUp(QLatin1Char('#') + parentId + QLatin1Char(' ') + key)) {
-            return found;
-        }
-    }
-    if (!parentClass.isNull()) {
-        // The whole attribute first (as rules were always looked up), then each of its
-        // classes.
-        QStringList classes{parentClass};
-        if (parentClass.contains(QLatin1Char(' '))) {
-            const QStringList each = parentClass.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (each.size() > 1) {
-                classes.append(each);
-            }
-        }
-        for (const QString& className : std::as_const(classes)) {
-            if (auto found =
-                    lookUp(parentTag + QLatin1Char('.') + className + QLatin1Char(' ') + key)) {
-                return found;
-            }
-        }
-        for (const QString& className : std::as_const(classes)) {
-            if (auto found = lookUp(QLatin1Char('.') + className + QLatin1Char(' ') + key)) {
-                return found;
-            }
-        }
-    }
-    return lookUp(parentTag + QLatin1Char(' ') + key);
 }
 
 QString KXCSSStylesheet::description() const {

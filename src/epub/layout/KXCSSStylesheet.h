@@ -1,10 +1,13 @@
 #pragma once
-// A parsed CSS style sheet: plain rules by selector text, two-part condition rules
-// ("div.note p", "section > h1") by their joined selector, sibling rules ("h1 + p",
-// "h2 ~ p"), and the @font-face blocks. Matching an element is a
-// fixed series of look-ups, no general selector engine. A sheet is filled while it is built
-// and only read afterwards, so one sheet may be read from several threads at once.
+// A parsed CSS style sheet: its rules in source order with their selectors read into parts
+// (KXCSSSelector), indexed by what the last part of each names (an id, a class, a tag, or
+// nothing), and the @font-face blocks. The declarations of every selector are also kept by the
+// selector's text: one-part and longer selectors in styles(), two-part ones in
+// conditionStyles(). An element gets the declarations of every rule that matches it, in the
+// CSS cascade's order. A sheet is filled while it is built and only read afterwards, so one
+// sheet may be read from several threads at once.
 
+#include "epub/layout/KXCSSSelector.h"
 #include "epub/layout/KXCSSStyledElement.h"
 
 #include <QtCore/QHash>
@@ -39,43 +42,22 @@ public:
     // Adds `other`'s rules; a selector present in both takes `other`'s whole dictionary.
     void mergeStylesheet(const KXCSSStylesheet& other);
 
-    // The declarations that apply to `element`, later ones winning: the tag's rule, its
-    // condition rules (descendant, then child, then sibling), per class ".c", "tag.c" and their
-    // condition rules, "#id", then the style attribute. Empty when nothing applies.
+    // The declarations that apply to `element`: those of every rule whose selector matches
+    // it, the built-in rules first, then by specificity and, among equals, in source order
+    // (later ones winning property by property); then the element's style attribute. Empty
+    // when nothing applies. Earlier siblings count as noteSiblingPrefixes() noted them.
     QVariantMap mergedStyleDictionaryForElement(const KXCSSStyledElement& element) const;
-    // The condition rule for `key` under the element's direct parent: "P.C key", ".C key",
-    // else "P key" (for each class C of the parent); the first found, or nothing.
-    std::optional<QVariantMap>
-    tryToFindConditionStyleDictionaryWithElement(const KXCSSStyledElement& element,
-                                                 const QString& key) const;
-    // The same for a child rule ("P > key").
-    std::optional<QVariantMap>
-    tryToFindChildStyleDictionaryWithElement(const KXCSSStyledElement& element,
-                                             const QString& key) const;
+    // Notes with the element's parent which parts of selectors standing before a sibling
+    // combinator ("h1" of "h1 + p") the element matches, for the children after it. Called once
+    // for each element as it starts, after its own declarations were found.
+    void noteSiblingPrefixes(const KXCSSStyledElement& element) const;
+    // The tags that the part right of a sibling combinator names, an empty string for a part
+    // that names none: an element of these tags may match differently after other siblings.
+    const QSet<QString>& siblingSubjectTags() const { return siblingSubjectTags_; }
 
     const QHash<QString, QVariantMap>& styles() const { return styles_; }
     const QHash<QString, QVariantMap>& conditionStyles() const { return conditionStyles_; }
     const QSet<QString>& lastConditionSelectors() const { return lastConditionSelectors_; }
-    // Sibling rules by their last part: the earlier sibling's compound, whether it must stand
-    // right before ("+") and the declarations, in the order the rules came.
-    struct SiblingRule {
-        QString sibling;
-        bool immediate = false;
-        QVariantMap declarations;
-    };
-    const QHash<QString, QList<SiblingRule>>& siblingStyles() const { return siblingStyles_; }
-    // Rules of one compound with an attribute test ("nav[epub|type~='page-list']", "[lang]"):
-    // the tag (empty for any), the attribute ("epub:type"), the operator ("", "=", "~=", "|=",
-    // "^=", "$=", "*=") and the value, in the order the rules came.
-    struct AttributeRule {
-        QString tag;
-        QString attribute;
-        QString op;
-        QString value;
-        QVariantMap declarations;
-        bool matches(const KXCSSStyledElement& element) const;
-    };
-    const QList<AttributeRule>& attributeStyles() const { return attributeStyles_; }
     // One declaration dictionary per @font-face block, in order; nothing until the first.
     const std::optional<QVariantList>& localFontInfos() const { return localFontInfos_; }
     void setLocalFontInfos(std::optional<QVariantList> infos) {
@@ -89,29 +71,50 @@ public:
     static void uncompressShorthands(QVariantMap& declarations);
 
 private:
+    // Rules of the built-in sheet come before every other rule, whatever their specificity.
+    static constexpr quint8 kBuiltInLevel = 0;
+    static constexpr quint8 kSheetLevel = 1;
+
+    // A sheet of the rules in `css`, at `level`.
+    KXCSSStylesheet(const QString& css, quint8 level);
+
+    struct Rule {
+        std::shared_ptr<const KXCSSSelector> selector;
+        QVariantMap declarations;
+        quint8 level = kSheetLevel;
+        quint32 specificity = 0;
+        int order = 0;
+    };
+    // Rules (or prefixes) by what the last part of their selector names: its id, else its
+    // first class, else its tag; the others match any element by that much.
+    struct Index {
+        QHash<QString, QList<int>> byId;
+        QHash<QString, QList<int>> byClass;
+        QHash<QString, QList<int>> byTag;
+        QList<int> others;
+        void add(const KXCSSSelector& selector, int number);
+        // The numbers filed where `element` may match, each once, in no order.
+        void candidates(const KXCSSStyledElement& element, QList<int>& numbers) const;
+    };
+
     // The declarations of the rules that match `element`, merged in order.
     QVariantMap matchedDeclarations(const KXCSSStyledElement& element) const;
-    // The rule for `key` under the element's parent; with `ancestors`, under the nearest
-    // ancestor that has one (a descendant rule: "table.note td.label").
-    std::optional<QVariantMap> findParentRule(const KXCSSStyledElement& element, const QString& key,
-                                              bool ancestors = false) const;
-    // Notes the tag, classes and id that a descendant rule's first part names.
-    void noteAncestorNames(const QString& part);
-    // Whether a descendant rule may name the element as its first part.
-    bool mayNameAncestor(const KXCSSStyledElement& element) const;
-    // The rule for `key` under this one parent: by its id, its classes, then its tag.
-    std::optional<QVariantMap> findRuleUnder(const KXCSSStyledElement& parent,
-                                             const QString& key) const;
+    void addRule(KXCSSSelector selector, const QVariantMap& declarations, quint8 level, int order);
+    // The number of a selector prefix, given when first seen.
+    int prefixMark(const KXCSSSelector& prefix);
 
     QHash<QString, QVariantMap> styles_;
     QHash<QString, QVariantMap> conditionStyles_;
     QSet<QString> lastConditionSelectors_;
-    // The tags, classes and ids that the first parts of descendant rules name: an ancestor
-    // above the parent naming none of them holds no rule, and is passed over quickly.
-    QSet<QString> ancestorTags_;
-    QSet<QString> ancestorClasses_;
-    QSet<QString> ancestorIds_;
-    QHash<QString, QList<SiblingRule>> siblingStyles_;
-    QList<AttributeRule> attributeStyles_;
+    QList<Rule> rules_;
+    Index ruleIndex_;
+    QList<std::shared_ptr<const KXCSSSelector>> prefixes_;
+    Index prefixIndex_;
+    QHash<QString, int> prefixMarks_;
+    QSet<QString> siblingSubjectTags_;
+    // Whether some rule's match depends on the element's own earlier siblings.
+    bool ownSiblingRules_ = false;
+    int nextOrder_ = 0;
+    quint8 level_ = kSheetLevel;
     std::optional<QVariantList> localFontInfos_;
 };

@@ -369,17 +369,7 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
 }
 
 QSet<QString> KXHTMLAttributedStringBuilder::siblingRuleTags(const KXCSSStylesheet& sheet) {
-    QSet<QString> tags;
-    const auto& rules = sheet.siblingStyles();
-    for (auto it = rules.cbegin(); it != rules.cend(); ++it) {
-        qsizetype end = 0;
-        while (end < it.key().size() &&
-               (it.key().at(end).isLetterOrNumber() || it.key().at(end) == QLatin1Char('-'))) {
-            ++end;
-        }
-        tags.insert(it.key().left(end).toLower());
-    }
-    return tags;
+    return sheet.siblingSubjectTags();
 }
 
 bool KXHTMLAttributedStringBuilder::convertInPieces(const KXHTMLChapterSplit& split,
@@ -823,6 +813,7 @@ void KXHTMLAttributedStringBuilder::startElement(const QString& name,
         element->paragraphStyle()->setParagraphSpacingBefore(0);
     }
     const QVariantMap styles = globalStyleSheet_->mergedStyleDictionaryForElement(*element);
+    globalStyleSheet_->noteSiblingPrefixes(*element);
     // Cells take their display from their tag even when no rule names them.
     if (!styles.isEmpty() || name == kTableCellTag || name == kHeaderCellTag) {
         element->applyStyleDictionary(styles, forceElementSpacing_);

@@ -223,41 +223,6 @@ void KXHTMLElement::removeChild(const std::shared_ptr<KXHTMLElement>& child) {
             children_->removeAll(child);
         }
     }
-    std::pair<QString, QString> ended{child->tagName_,
-                                      child->attributeForKey(QStringLiteral("class"))};
-    // A run of alike children (a poem's lines, a table's rows) is noted once.
-    if (ended != lastEndedChild_) {
-        endedChildren_.insert(ended);
-        lastEndedChild_ = std::move(ended);
-    }
-}
-
-namespace {
-
-// Whether an element of this tag and class attribute matches "tag", ".c", "tag.c" or "*.c".
-bool matchesCompound(const QString& compound, const std::pair<QString, QString>& element) {
-    const QStringList parts = compound.split(QLatin1Char('.'));
-    const QString& tag = parts.front();
-    if (!tag.isEmpty() && tag != QLatin1String("*") && tag != element.first) {
-        return false;
-    }
-    const QStringList classes = element.second.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return std::all_of(parts.begin() + 1, parts.end(),
-                       [&classes](const QString& name) { return classes.contains(name); });
-}
-
-} // namespace
-
-bool KXHTMLElement::followsSibling(const QString& compound, bool immediate) const {
-    if (!parent_) {
-        return false;
-    }
-    if (immediate) {
-        return !parent_->lastEndedChild_.first.isEmpty() &&
-               matchesCompound(compound, parent_->lastEndedChild_);
-    }
-    return std::any_of(parent_->endedChildren_.cbegin(), parent_->endedChildren_.cend(),
-                       [&compound](const auto& child) { return matchesCompound(compound, child); });
 }
 
 const QList<std::shared_ptr<KXHTMLElement>>& KXHTMLElement::children() {

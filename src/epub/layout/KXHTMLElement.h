@@ -118,7 +118,6 @@ public:
     const QVariantMap& attributes() const { return attributes_; }
     QString attributeForKey(const QString& key) const override;
     const KXCSSStyledElement* styledParent() const override { return parent_.get(); }
-    bool followsSibling(const QString& compound, bool immediate) const override;
     const QVariantMap* attributeMap() const override { return &attributes_; }
     KXCSSChildStyleMemo* childStyleMemo() const override { return &childStyleMemo_; }
 
@@ -315,10 +314,6 @@ private:
     qint32 fontVariant_ = FontVariantInherit;
     qint32 textTransform_ = TextTransformInherit;
     std::shared_ptr<QList<std::shared_ptr<KXHTMLElement>>> children_;
-    // Tag and class attribute of the child that ended last, and of every child that ended,
-    // for the sibling rules of the style sheet.
-    std::pair<QString, QString> lastEndedChild_;
-    QSet<std::pair<QString, QString>> endedChildren_;
     QVariantMap attributes_;
     QVariantMap styles_;
     bool pageBreakBefore_ = false;

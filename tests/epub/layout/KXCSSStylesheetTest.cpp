@@ -2,10 +2,12 @@
 #include "tests/epub/layout/PlainStyledElement.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -150,7 +152,6 @@ TEST(KXCSSStylesheet, AttributeSelectorsMatchTheirAttribute) {
         .a { who: class; }
         #i { who: id; }
     )"));
-    EXPECT_EQ(sheet.attributeStyles().size(), 8);
     const QString epubType = QStringLiteral("epub:type");
     const QString display = QStringLiteral("display");
     const struct {
@@ -235,34 +236,45 @@ TEST(KXCSSStylesheet, MergeOrderForAnElement) {
     const QVariantMap merged = sheet.mergedStyleDictionaryForElement(p);
     EXPECT_EQ(who(merged), QStringLiteral("inline"));
     EXPECT_EQ(merged.value(QStringLiteral("list-style-type")), QStringLiteral("square"));
-    // Only the first condition rule found applies.
-    EXPECT_TRUE(merged.contains(QStringLiteral("divnotep")));
-    EXPECT_FALSE(merged.contains(QStringLiteral("notep")));
-    EXPECT_FALSE(merged.contains(QStringLiteral("divp")));
-    for (const char* key : {"p", "a", "pa", "b", "pb"}) {
+    // Every matching rule adds its properties.
+    for (const char* key : {"p", "a", "pa", "b", "pb", "divp", "notep", "divnotep"}) {
         EXPECT_TRUE(merged.contains(QString::fromLatin1(key))) << key;
     }
 
-    // Each step wins over the ones before it.
+    // The more specific rule wins, and among equals the later one.
     const struct {
         QHash<QString, QString> attributes;
         QString winner;
     } steps[] = {
         {{}, QStringLiteral("div.note p")},
-        {{{kClass, QStringLiteral("a")}}, QStringLiteral("p.a")},
-        {{{kClass, QStringLiteral("b a")}}, QStringLiteral("p.a")},
-        {{{kClass, QStringLiteral("a b")}}, QStringLiteral("p.b")},
+        {{{kClass, QStringLiteral("a")}}, QStringLiteral("div.note p")},
+        {{{kClass, QStringLiteral("b a")}}, QStringLiteral("div.note p")},
         {{{kClass, QStringLiteral("a b")}, {kId, QStringLiteral("id")}}, QStringLiteral("id")},
     };
     for (const auto& step : steps) {
         TestElement element(QStringLiteral("p"), step.attributes, &div);
         EXPECT_EQ(who(sheet.mergedStyleDictionaryForElement(element)), step.winner);
     }
+    TestElement plainDiv(QStringLiteral("div"));
+    const struct {
+        QString classes;
+        QString winner;
+    } tags[] = {
+        {QStringLiteral("a"), QStringLiteral("p.a")},
+        {QStringLiteral("b a"), QStringLiteral("p.a")},
+        {QStringLiteral("a b"), QStringLiteral("p.a")},
+        {QStringLiteral("b"), QStringLiteral("p.b")},
+    };
+    for (const auto& c : tags) {
+        TestElement element(QStringLiteral("p"), {{kClass, c.classes}}, &plainDiv);
+        EXPECT_EQ(who(sheet.mergedStyleDictionaryForElement(element)), c.winner)
+            << c.classes.toStdString();
+    }
 }
 
-// Descendant rules look at the parent first, then further up: the nearest ancestor with a
-// rule for the element gives it.
-TEST(KXCSSStylesheet, ConditionRulesTakeTheNearestAncestorsRule) {
+// Descendant rules match below any ancestor; the most specific rule wins whichever ancestor
+// it names.
+TEST(KXCSSStylesheet, DescendantRulesWinBySpecificityNotByNearness) {
     KXCSSStylesheet sheet(QStringLiteral(
         "div p { who: div p } .note p { who: .note p } div.note p { who: div.note p }"));
     TestElement plainDiv(QStringLiteral("div"));
@@ -271,6 +283,8 @@ TEST(KXCSSStylesheet, ConditionRulesTakeTheNearestAncestorsRule) {
     TestElement otherDiv(QStringLiteral("div"), {{kClass, QStringLiteral("other")}});
     TestElement span(QStringLiteral("span"), {}, &plainDiv);
     TestElement spanInNote(QStringLiteral("span"), {}, &noteDiv);
+    TestElement divInNote(QStringLiteral("div"), {}, &noteSection);
+    TestElement plainInNoteDiv(QStringLiteral("div"), {}, &noteDiv);
     TestElement bare(QStringLiteral("span"));
     const struct {
         const TestElement* parent;
@@ -282,6 +296,9 @@ TEST(KXCSSStylesheet, ConditionRulesTakeTheNearestAncestorsRule) {
         {&otherDiv, QStringLiteral("div p")},
         {&span, QStringLiteral("div p")},
         {&spanInNote, QStringLiteral("div.note p")},
+        // The nearer plain div gives way to the farther, more specific names.
+        {&divInNote, QStringLiteral(".note p")},
+        {&plainInNoteDiv, QStringLiteral("div.note p")},
         {&bare, QString()},
         {nullptr, QString()},
     };
@@ -289,8 +306,6 @@ TEST(KXCSSStylesheet, ConditionRulesTakeTheNearestAncestorsRule) {
         TestElement p(QStringLiteral("p"), {}, c.parent);
         EXPECT_EQ(who(sheet.mergedStyleDictionaryForElement(p)), c.winner);
     }
-    TestElement p(QStringLiteral("p"), {}, &noteDiv);
-    EXPECT_FALSE(sheet.tryToFindConditionStyleDictionaryWithElement(p, QStringLiteral("li")));
 }
 
 TEST(KXCSSStylesheet, ConditionRulesNameTheParentById) {
@@ -303,7 +318,7 @@ TEST(KXCSSStylesheet, ConditionRulesNameTheParentById) {
         QString id;
         QString winner;
     } cases[] = {
-        {QStringLiteral("ol"), QStringLiteral("toc"), QStringLiteral("ol#toc > li")},
+        {QStringLiteral("ol"), QStringLiteral("toc"), QStringLiteral("ol#toc li")},
         {QStringLiteral("ul"), QStringLiteral("toc"), QStringLiteral("#toc li")},
         {QStringLiteral("ol"), QStringLiteral("other"), QStringLiteral(".toc li")},
         {QStringLiteral("ol"), QString(), QStringLiteral(".toc li")},
@@ -413,6 +428,318 @@ TEST(KXCSSStylesheet, CopiesAreIndependent) {
     EXPECT_TRUE(nestedCopy->lastConditionSelectors().contains(QStringLiteral("b")));
     EXPECT_FALSE(nestedCopy->lastConditionSelectors().contains(QStringLiteral("d")));
     EXPECT_TRUE(nested.lastConditionSelectors().contains(QStringLiteral("d")));
+}
+
+// A chain of elements from the root down, each given as "tag.class#id[attribute]" (each part
+// but the tag optional; the attribute's value is "en"); the last one is the element asked
+// about.
+class Chain {
+public:
+    explicit Chain(const QStringList& steps) {
+        const PlainStyledElement* parent = nullptr;
+        for (const QString& step : steps) {
+            elements_.push_back(make(step, parent));
+            parent = elements_.back().get();
+        }
+    }
+    const PlainStyledElement& last() const { return *elements_.back(); }
+
+    static std::unique_ptr<PlainStyledElement> make(const QString& step,
+                                                    const PlainStyledElement* parent) {
+        QHash<QString, QString> attributes;
+        QString tag = step;
+        if (const qsizetype bracket = tag.indexOf(QLatin1Char('[')); bracket >= 0) {
+            attributes.insert(tag.mid(bracket + 1).chopped(1), QStringLiteral("en"));
+            tag.truncate(bracket);
+        }
+        if (const qsizetype hash = tag.indexOf(QLatin1Char('#')); hash >= 0) {
+            attributes.insert(kId, tag.mid(hash + 1));
+            tag.truncate(hash);
+        }
+        if (const qsizetype dot = tag.indexOf(QLatin1Char('.')); dot >= 0) {
+            attributes.insert(kClass, tag.mid(dot + 1).replace(QLatin1Char('.'), QLatin1Char(' ')));
+            tag.truncate(dot);
+        }
+        return std::make_unique<PlainStyledElement>(tag, attributes, parent);
+    }
+
+private:
+    std::vector<std::unique_ptr<PlainStyledElement>> elements_;
+};
+
+TEST(KXCSSStylesheet, SelectorsOfAnyLengthMatchThroughEveryPart) {
+    const struct {
+        QString selector;
+        QStringList chain;
+        bool matches;
+    } cases[] = {
+        {QStringLiteral("body section p"), {"body", "section", "div", "p"}, true},
+        {QStringLiteral("body section p"), {"body", "div", "p"}, false},
+        {QStringLiteral("div.book div.titlepage h1.title"),
+         {"div.book", "div.titlepage", "h1.title"},
+         true},
+        {QStringLiteral("div.book div.titlepage h1.title"),
+         {"div.titlepage", "div.book", "h1.title"},
+         false},
+        {QStringLiteral("nav > ol > li > ol > li"), {"nav", "ol", "li", "ol", "li"}, true},
+        {QStringLiteral("nav > ol > li > ol > li"), {"nav", "ol", "li", "div", "ol", "li"}, false},
+        {QStringLiteral("table.t td p"), {"table.t", "tr", "td", "p"}, true},
+        // The nearest "b" has no "a" parent, a farther one has.
+        {QStringLiteral("a > b c"), {"a", "b", "x", "b", "y", "c"}, true},
+        {QStringLiteral("a > b c"), {"x", "b", "a", "y", "c"}, false},
+        {QStringLiteral("a b > c d"), {"a", "b", "c", "b", "x", "d"}, true},
+        {QStringLiteral("ul>li  >p"), {"ul", "li", "p"}, true},
+        {QStringLiteral("*"), {"anything"}, true},
+        {QStringLiteral("section *"), {"section", "em"}, true},
+        {QStringLiteral("section *"), {"em"}, false},
+        {QStringLiteral("* > p"), {"div", "p"}, true},
+        {QStringLiteral("*[class~=x]"), {"div.y.x"}, true},
+        {QStringLiteral("div[class~='x'] p[id]"), {"div.x", "p#i"}, true},
+        {QStringLiteral("div[class~='x'] p[id]"), {"div.x", "p"}, false},
+        {QStringLiteral("P.Note"), {"p.Note"}, true},
+        {QStringLiteral("#toc.a.b"), {"ol.b.c.a#toc"}, true},
+        {QStringLiteral("#toc.a.b"), {"ol.b#toc"}, false},
+        {QStringLiteral(".ab"), {"p.abc"}, false},
+        // A pseudo-class on an earlier part is not followed: such a rule matches nothing.
+        {QStringLiteral("a:hover span"), {"a", "span"}, false},
+        // Not selectors.
+        {QStringLiteral("p >"), {"p"}, false},
+        {QStringLiteral("> p"), {"p"}, false},
+        {QStringLiteral("div + + p"), {"div", "p"}, false},
+        {QStringLiteral("p[class"), {"p.x"}, false},
+        {QStringLiteral("p..x"), {"p.x"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selector.toStdString() + " / " + c.chain.join(' ').toStdString());
+        KXCSSStylesheet sheet(c.selector + QStringLiteral(" { who: it }"));
+        const Chain chain(c.chain);
+        EXPECT_EQ(who(sheet.mergedStyleDictionaryForElement(chain.last())) == u"it", c.matches);
+    }
+}
+
+TEST(KXCSSStylesheet, RulesApplyBySpecificityThenSourceOrder) {
+    const struct {
+        QString css;
+        QStringList chain;
+        QString winner;
+    } cases[] = {
+        {QStringLiteral("p { who: p } body p { who: body p }"), {"body", "p"}, "body p"},
+        {QStringLiteral("body p { who: body p } p { who: p }"), {"body", "p"}, "body p"},
+        {QStringLiteral("html body p { who: 3 } .x { who: class }"),
+         {"html", "body", "p.x"},
+         "class"},
+        {QStringLiteral("#a p { who: id } div.b.c p.d { who: classes }"),
+         {"div.b.c#a", "p.d"},
+         "id"},
+        {QStringLiteral("section > h1 { who: child } section h1 { who: descendant }"),
+         {"section", "h1"},
+         "descendant"},
+        {QStringLiteral("h1 + p { who: adjacent } p { who: p }"), {"body", "p"}, "p"},
+        {QStringLiteral("[lang] { who: attribute } p { who: p }"), {"p[lang]"}, "attribute"},
+        {QStringLiteral("p[lang] { who: attribute } .x { who: class }"),
+         {"p.x[lang]"},
+         "attribute"},
+        {QStringLiteral(".x { who: class } [lang] { who: attribute }"), {"p.x[lang]"}, "attribute"},
+        {QStringLiteral("* { who: any } p { who: p }"), {"p"}, "p"},
+        {QStringLiteral("p { who: p } * { who: any }"), {"p"}, "p"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.css.toStdString());
+        KXCSSStylesheet sheet(c.css);
+        const Chain chain(c.chain);
+        EXPECT_EQ(who(sheet.mergedStyleDictionaryForElement(chain.last())), c.winner);
+    }
+}
+
+// The built-in rules come before the book's, however specific: "ul ul" gives nested lists
+// circles only until the book's sheet names their marker.
+TEST(KXCSSStylesheet, BuiltInRulesGiveWayToTheBooksRules) {
+    const QString type = QStringLiteral("list-style-type");
+    const Chain nested({QStringLiteral("ul"), QStringLiteral("li"), QStringLiteral("ul")});
+    auto builtIn = KXCSSStylesheet::defaultStyleSheet().copy();
+    EXPECT_EQ(builtIn->mergedStyleDictionaryForElement(nested.last()).value(type),
+              QStringLiteral("circle"));
+    const Chain third({"ol", "li", "ul", "li", "ul"});
+    EXPECT_EQ(builtIn->mergedStyleDictionaryForElement(third.last()).value(type),
+              QStringLiteral("square"));
+
+    auto book = KXCSSStylesheet::defaultStyleSheet().copy();
+    book->mergeStylesheet(KXCSSStylesheet(QStringLiteral("ul { list-style-type: none }")));
+    EXPECT_EQ(book->mergedStyleDictionaryForElement(nested.last()).value(type),
+              QStringLiteral("none"));
+    EXPECT_EQ(book->mergedStyleDictionaryForElement(third.last()).value(type),
+              QStringLiteral("none"));
+    // A rule parsed into the copy later is the book's too.
+    auto parsed = KXCSSStylesheet::defaultStyleSheet().copy();
+    parsed->parseStyleBlock(QStringLiteral("ul { list-style-type: none }"));
+    EXPECT_EQ(parsed->mergedStyleDictionaryForElement(nested.last()).value(type),
+              QStringLiteral("none"));
+    // Its own properties are kept where the book sets others.
+    auto other = KXCSSStylesheet::defaultStyleSheet().copy();
+    other->parseStyleBlock(QStringLiteral("ul { color: red }"));
+    EXPECT_EQ(other->mergedStyleDictionaryForElement(nested.last()).value(type),
+              QStringLiteral("circle"));
+}
+
+// Children of one parent in order, each noted as it starts, as the builder does.
+class Siblings {
+public:
+    explicit Siblings(const KXCSSStylesheet& sheet, const QString& parent = QStringLiteral("div"))
+        : sheet_(sheet)
+        , parent_(Chain::make(parent, nullptr)) {}
+    // The declarations of the next child; `under` names a grandchild asked about instead.
+    QVariantMap next(const QString& child, const QString& under = {}) {
+        children_.push_back(Chain::make(child, parent_.get()));
+        const PlainStyledElement& element = *children_.back();
+        const QVariantMap declarations = sheet_.mergedStyleDictionaryForElement(element);
+        sheet_.noteSiblingPrefixes(element);
+        if (under.isEmpty()) {
+            return declarations;
+        }
+        const auto inner = Chain::make(under, &element);
+        return sheet_.mergedStyleDictionaryForElement(*inner);
+    }
+
+private:
+    const KXCSSStylesheet& sheet_;
+    std::unique_ptr<PlainStyledElement> parent_;
+    std::vector<std::unique_ptr<PlainStyledElement>> children_;
+};
+
+TEST(KXCSSStylesheet, SiblingCombinatorsLookAtTheChildrenBefore) {
+    const KXCSSStylesheet sheet(QStringLiteral(R"(
+        h1 + p { who: first }
+        h1 + p + p { who: second }
+        h2.title ~ p.x { who: later }
+        li.front + li.body { who: body }
+        li.front + li > span { who: span }
+        hr + hr { who: rule }
+    )"));
+    Siblings children(sheet);
+    const struct {
+        QString child;
+        QString under;
+        QString winner;
+    } steps[] = {
+        {QStringLiteral("p"), {}, {}},
+        {QStringLiteral("h1"), {}, {}},
+        {QStringLiteral("p"), {}, QStringLiteral("first")},
+        {QStringLiteral("p"), {}, QStringLiteral("second")},
+        {QStringLiteral("p"), {}, {}},
+        {QStringLiteral("p.x"), {}, {}},
+        {QStringLiteral("h1"), {}, {}},
+        {QStringLiteral("p.x"), {}, QStringLiteral("first")},
+        {QStringLiteral("p.x"), {}, QStringLiteral("second")},
+        {QStringLiteral("h2.title"), {}, {}},
+        {QStringLiteral("p"), {}, {}},
+        {QStringLiteral("p.x"), {}, QStringLiteral("later")},
+        {QStringLiteral("h1"), {}, {}},
+        {QStringLiteral("p.x"), {}, QStringLiteral("later")},
+        {QStringLiteral("li.front"), {}, {}},
+        {QStringLiteral("li.body"), {}, QStringLiteral("body")},
+        {QStringLiteral("li.front"), {}, {}},
+        {QStringLiteral("li"), QStringLiteral("span"), QStringLiteral("span")},
+        {QStringLiteral("li"), QStringLiteral("span"), {}},
+        {QStringLiteral("hr"), {}, {}},
+        {QStringLiteral("hr"), {}, QStringLiteral("rule")},
+        {QStringLiteral("hr"), {}, QStringLiteral("rule")},
+    };
+    int index = 0;
+    for (const auto& step : steps) {
+        EXPECT_EQ(who(children.next(step.child, step.under)), step.winner)
+            << index << ": " << step.child.toStdString();
+        ++index;
+    }
+    // Another parent's children start afresh.
+    Siblings others(sheet);
+    EXPECT_EQ(who(others.next(QStringLiteral("p"))), QString());
+    EXPECT_EQ(sheet.siblingSubjectTags(),
+              (QSet<QString>{QStringLiteral("p"), QStringLiteral("li"), QStringLiteral("hr")}));
+}
+
+// A sibling combinator earlier in the selector: the prefix noted is the whole selector left
+// of it, ancestors and earlier siblings included.
+TEST(KXCSSStylesheet, SiblingPrefixesCarryTheirOwnAncestorsAndSiblings) {
+    const KXCSSStylesheet sheet(
+        QStringLiteral("section.a h1 + div p { who: deep } h1 ~ h2 + div > p { who: chain }"));
+    const struct {
+        QString parent;
+        QStringList children;
+        QString winner;
+    } cases[] = {
+        {QStringLiteral("section.a"), {"h1", "div"}, QStringLiteral("deep")},
+        {QStringLiteral("section.a"), {"h1", "p", "div"}, {}},
+        {QStringLiteral("body"), {"h1", "div"}, {}},
+        {QStringLiteral("body"), {"h1", "p", "h2", "div"}, QStringLiteral("chain")},
+        {QStringLiteral("body"), {"h2", "div"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.children.join(' ').toStdString());
+        const auto parent = Chain::make(c.parent, nullptr);
+        std::vector<std::unique_ptr<PlainStyledElement>> children;
+        for (const QString& child : c.children) {
+            children.push_back(Chain::make(child, parent.get()));
+            sheet.mergedStyleDictionaryForElement(*children.back());
+            sheet.noteSiblingPrefixes(*children.back());
+        }
+        const auto p = Chain::make(QStringLiteral("p"), children.back().get());
+        EXPECT_EQ(who(sheet.mergedStyleDictionaryForElement(*p)), c.winner);
+    }
+}
+
+TEST(KXCSSStylesheet, GeneratedContentAndOtherPseudoClasses) {
+    const KXCSSStylesheet sheet(QStringLiteral(R"(
+        blockquote p::before { content: "\201C" }
+        .level3 > h1:after { content: "*" }
+        div.calloutlist p:first-child { margin-top: 0 }
+        :link { color: blue }
+        a.ref:hover { color: red }
+    )"));
+    const Chain quote({"blockquote", "p"});
+    EXPECT_TRUE(sheet.mergedStyleDictionaryForElement(quote.last())
+                    .contains(QStringLiteral("before:content")));
+    const Chain heading({"div.level3", "h1"});
+    EXPECT_TRUE(sheet.mergedStyleDictionaryForElement(heading.last())
+                    .contains(QStringLiteral("after:content")));
+    // Pseudo-classes are not followed: their rules give an element nothing, except the one-part
+    // rules, kept under their pseudo-class as before.
+    const Chain first({"div.calloutlist", "p"});
+    EXPECT_TRUE(sheet.mergedStyleDictionaryForElement(first.last()).isEmpty());
+    const Chain link({"a"});
+    EXPECT_TRUE(sheet.mergedStyleDictionaryForElement(link.last()).isEmpty());
+    const Chain ref({"a.ref"});
+    EXPECT_EQ(
+        sheet.mergedStyleDictionaryForElement(ref.last()).value(QStringLiteral("hover:color")),
+        QStringLiteral("red"));
+}
+
+// A long selector over a deep tree takes time in proportion to the depth, not to the number
+// of ways its parts could be placed along it.
+TEST(KXCSSStylesheet, LongSelectorsOverDeepTreesMatchInLinearTime) {
+    QString selector = QStringLiteral("article");
+    for (int i = 0; i < 40; ++i) {
+        selector += QStringLiteral(" div");
+    }
+    const KXCSSStylesheet sheet(selector + QStringLiteral(" p { who: deep } ") + selector +
+                                QStringLiteral(" > div p { who: child }"));
+    std::vector<std::unique_ptr<PlainStyledElement>> chain;
+    const PlainStyledElement* parent = nullptr;
+    for (int i = 0; i < 3000; ++i) {
+        chain.push_back(Chain::make(QStringLiteral("div"), parent));
+        parent = chain.back().get();
+    }
+    const PlainStyledElement p(QStringLiteral("p"), {}, parent);
+    EXPECT_TRUE(sheet.mergedStyleDictionaryForElement(p).isEmpty());
+    // With the first part at the top both match.
+    const PlainStyledElement top(QStringLiteral("article"));
+    std::vector<std::unique_ptr<PlainStyledElement>> under;
+    parent = &top;
+    for (int i = 0; i < 3000; ++i) {
+        under.push_back(Chain::make(QStringLiteral("div"), parent));
+        parent = under.back().get();
+    }
+    const PlainStyledElement deepP(QStringLiteral("p"), {}, parent);
+    EXPECT_EQ(who(sheet.mergedStyleDictionaryForElement(deepP)), QStringLiteral("child"));
 }
 
 } // namespace

@@ -171,6 +171,29 @@ INSTANTIATE_TEST_SUITE_P(
               chapter("h2 + p { text-indent: 3em } p ~ p { color: #336699 }", "",
                       repeated("<h2>Part %1</h2>" + repeated(kProse, 10), 16)),
               false},
+        Shape{"LongSelectorsAndSiblingRulesOnListItems",
+              chapter("body section p em { color: #993300 } section > p + p { text-indent: 0 } "
+                      "li.a + li { color: #336699 } ul li + li > b { font-weight: normal }",
+                      "",
+                      repeated("<section><h2>Part %1</h2>" + repeated(kProse, 10) +
+                                   "<ul><li class=\"a\">One</li><li>Two <b>%1</b></li></ul>"
+                                   "</section>",
+                               16)),
+              false},
+        Shape{"SiblingRulesOnListItemsOnly",
+              chapter("body section p em { color: #993300 } li.a + li { color: #336699 } "
+                      "ul li + li > b { font-weight: normal }",
+                      "",
+                      repeated("<section><h2>Part %1</h2>" + repeated(kProse, 10) +
+                                   "<ul><li class=\"a\">One</li><li>Two <b>%1</b></li></ul>"
+                                   "</section>",
+                               16)),
+              true},
+        Shape{"SiblingRuleAboveAContainer",
+              chapter("h2 + section p { color: #336699 }", "",
+                      repeated("<h2>Part %1</h2><section>" + repeated(kProse, 10) + "</section>",
+                               16)),
+              false},
         Shape{"ListsTablesAndPreformattedText",
               chapter("", "",
                       repeated("<p>Before %1</p><ul></ul><ol><li>One</li><li>Two %1</li></ol>"

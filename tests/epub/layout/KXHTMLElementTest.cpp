@@ -357,6 +357,7 @@ TEST(KXHTMLElement, SiblingsAlikeGetTheSameDeclarationsAndOthersTheirOwn) {
         const QString colour = siblings.mergedStyleDictionaryForElement(*child)
                                    .value(QStringLiteral("color"))
                                    .toString();
+        siblings.noteSiblingPrefixes(*child);
         body->removeChild(child);
         return colour;
     };

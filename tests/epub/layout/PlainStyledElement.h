@@ -1,5 +1,6 @@
 #pragma once
-// A bare element for style-sheet matching: a tag, attributes and a parent, nothing else.
+// A bare element for style-sheet matching: a tag, attributes, a parent, and room for what a
+// sheet notes of its children.
 
 #include "epub/layout/KXCSSStyledElement.h"
 
@@ -20,9 +21,11 @@ public:
         const auto found = attributes_.constFind(key);
         return found == attributes_.constEnd() ? QString() : found.value();
     }
+    KXCSSChildStyleMemo* childStyleMemo() const override { return &memo_; }
 
 private:
     QString tag_;
     QHash<QString, QString> attributes_;
     const PlainStyledElement* parent_;
+    mutable KXCSSChildStyleMemo memo_;
 };

@@ -217,6 +217,42 @@ TEST(EpubFidelity, ChildAndSiblingSelectorsApplyLikeDescendantRules) {
         << "a parent with two classes matches a rule naming one of them";
 }
 
+// Selectors of three parts and more apply, with the most specific rule winning whichever
+// ancestor it names, sibling combinators after several siblings, and the universal selector.
+TEST(EpubFidelity, SelectorsOfAnyLengthApplyByTheirSpecificity) {
+    const QString css = QStringLiteral("body section.story p em { color: #ff0000; } "
+                                       "div.note p { color: #00aa00; } div p { color: #0000ff; } "
+                                       "h1 + p + p { color: #ff00ff; } h2 + p { color: #00ffff; } "
+                                       "*[title] { font-size: 40px; } "
+                                       "ul { list-style-type: none; }");
+    const AttributedString text = chapterText(
+        QStringLiteral("<section class=\"story\"><div><p>Deep <em>Stressed</em></p></div></section>"
+                       "<p><em>Loose</em></p>"
+                       "<div class=\"note\"><div><p>Near</p></div></div>"
+                       "<h1>Title</h1><p>First</p><p>Second</p><p>Third</p>"
+                       "<h2>Head</h2><p>Alike1</p><p>Alike2</p><p>Alike3</p>"
+                       "<p><span title=\"t\">Titled</span> plain</p>"
+                       "<ul><li>Outer<ul><li>Inner</li></ul></li></ul>"),
+        css);
+    EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Stressed"))), QColor(255, 0, 0));
+    EXPECT_NE(colorAt(text, indexOf(text, QStringLiteral("Loose"))), QColor(255, 0, 0));
+    EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Near"))), QColor(0, 170, 0))
+        << "a farther ancestor's more specific rule wins over the nearer one's";
+    EXPECT_NE(colorAt(text, indexOf(text, QStringLiteral("First"))), QColor(255, 0, 255));
+    EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Second"))), QColor(255, 0, 255));
+    EXPECT_NE(colorAt(text, indexOf(text, QStringLiteral("Third"))), QColor(255, 0, 255));
+    EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Alike1"))), QColor(0, 255, 255));
+    EXPECT_NE(colorAt(text, indexOf(text, QStringLiteral("Alike2"))), QColor(0, 255, 255))
+        << "siblings alike in tag and attributes still differ by the siblings before them";
+    EXPECT_NE(colorAt(text, indexOf(text, QStringLiteral("Alike3"))), QColor(0, 255, 255));
+    EXPECT_GT(pointSizeAt(text, indexOf(text, QStringLiteral("Titled"))),
+              1.5 * pointSizeAt(text, indexOf(text, QStringLiteral("plain"))));
+    for (const char* marker : {"•", "◦", "▪"}) {
+        EXPECT_FALSE(text.string().contains(QString::fromUtf8(marker)))
+            << "the book's marker wins over the built-in nesting markers: " << marker;
+    }
+}
+
 // A navigation document's style sheet hides its page list and landmarks by their epub:type.
 // Declarations marked important keep their value: an epigraph's source set right.
 TEST(EpubFidelity, ImportantDeclarationsKeepTheirValues) {
