@@ -1,5 +1,8 @@
 #include "src/app/ShellManagers.h"
 
+#include "src/app/QVNewsView.h"
+#include "src/app/RemoteNotificationsManager.h"
+
 #include "src/controller/bookshelf/read/LocalUIImageView.h"
 
 #include "platform/core/Clock.h"
@@ -48,4 +51,14 @@ platform::Image ShellManagers::cachedBookCover(const QString&) const {
 std::unique_ptr<LocalUIImageView> ShellManagers::makeAudioPlayControlImgView(const QRectF& frame,
                                                                              const QString&) {
     return std::make_unique<LocalUIImageView>(frame);
+}
+
+bool ShellManagers::hasWaitingPushBanner() const {
+    return RemoteNotificationsManager::sharedInstance().hasWaitingBanner();
+}
+
+void ShellManagers::showPushBannerWithTime(double duration) {
+    if (QVNewsView* banner = RemoteNotificationsManager::sharedInstance().newsView()) {
+        banner->showWithTime(duration);
+    }
 }
