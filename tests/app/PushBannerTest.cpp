@@ -2,6 +2,7 @@
 // at once when the app is not in front, and the banner while it is (held back while a book is
 // read, tapped to route).
 
+#include "src/app/MainTabBarVCForiPhone.h"
 #include "src/app/QVNewsView.h"
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
@@ -142,7 +143,8 @@ TEST_F(PushBannerTest, TheReadFlagAndRoutingFollowTheAppsState) {
 TEST_F(PushBannerTest, ALaunchByAPushRoutesItAsRead) {
     launch({{QLatin1String(platform::Application::kLaunchOptionsRemoteNotificationKey),
              payload(2, 3)}});
-    EXPECT_EQ(delegate->window()->rootViewController(), delegate->tabBarVC());
+    EXPECT_EQ(delegate->window()->rootViewController(),
+              static_cast<platform::ViewController*>(delegate->tabBarVC()));
     EXPECT_TRUE(entry(0).value(QStringLiteral("isRead")).toBool());
     EXPECT_EQ(delegate->tabBarVC()->selectedIndex(), 2);
     advance(2000);

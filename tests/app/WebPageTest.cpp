@@ -16,6 +16,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/net/CookieStore.h"
 #include "platform/views/Application.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Screen.h"
