@@ -207,7 +207,8 @@ TEST_F(WebPageTest, TheOptionsMenuOffersRefreshShareAndTheBrowser) {
                                          false);
     settle();
     platform::Application::shared().setExternalURLOpener({});
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("about:blank"))});
+    EXPECT_EQ(opened, QList<QUrl>{withMenu->currentURL()});
+    EXPECT_EQ(withMenu->currentURL().path(), QStringLiteral("/menu"));
 }
 
 TEST_F(WebPageTest, AnAddressThatIsNoURLIsEscapedOnce) {
