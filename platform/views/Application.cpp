@@ -199,6 +199,12 @@ bool Application::launch(const QVariantMap& options) {
         if (shortcut.isValid()) {
             performShortcutItem(shortcut.toString());
         }
+        // A launch by a tapped push hands its payload over too, while still inactive.
+        const QVariant push =
+            options.value(QString::fromLatin1(kLaunchOptionsRemoteNotificationKey));
+        if (push.typeId() == QMetaType::QVariantMap) {
+            receiveRemoteNotification(push.toMap());
+        }
     }
     becomeActive();
     return finished;

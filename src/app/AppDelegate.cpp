@@ -1,5 +1,5 @@
-// The launch in its fixed order, the roots, and the life-cycle, push and remote-control
-// handlers. The hand-over from the first screen is in AppDelegate+Splash.cpp.
+// The launch in its fixed order, the roots, and the life-cycle and remote-control handlers.
+// The hand-over from the first screen is in AppDelegate+Splash.cpp, pushes in AppDelegate+Push.cpp.
 
 #include "app/AppDelegate.h"
 
@@ -111,8 +111,11 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     // 4. The route table of the app's links.
     configureURLRoute();
 
-    // 6. The first screen.
+    // 5. Push registration under the user's switch.
     RemoteNotificationsManager& push = RemoteNotificationsManager::sharedInstance();
+    push.registerPushRemoteNotificationWithOptions(options);
+
+    // 6. The first screen.
     const bool fromPush =
         options.contains(QLatin1String(platform::Application::kLaunchOptionsRemoteNotificationKey));
     const bool fromApp =
@@ -199,26 +202,12 @@ void AppDelegate::applicationDidEnterBackground(platform::Application&) {
 }
 
 void AppDelegate::applicationWillEnterForeground(platform::Application& application) {
-    application.setApplicationIconBadgeNumber(0);
-    RemoteNotificationsManager::sharedInstance().setIsAppJustActive(true);
+    RemoteNotificationsManager& push = RemoteNotificationsManager::sharedInstance();
+    push.resetPushBadgeToZero(application);
+    push.setIsAppJustActive(true);
     ShellManagers& managers = ShellManagers::shared();
     if (!managers.checkServiceInstalled() && managers.isOpenSpeechSynthesis()) {
         managers.closeReadingWhenNotInstalledPlug();
-    }
-}
-
-void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
-    platform::Application&, const QByteArray&) {
-    // The push registration keeps the token once it is built; nothing holds it before.
-}
-
-void AppDelegate::applicationDidReceiveRemoteNotification(
-    platform::Application&, const QVariantMap&, std::function<void(FetchResult)> completion) {
-    RemoteNotificationsManager& push = RemoteNotificationsManager::sharedInstance();
-    push.installationRootViewWhenRootViewNull();
-    push.setIsAppJustActive(false);
-    if (completion) {
-        completion(FetchResult::NewData);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "src/app/ModalVC.h"
 #include "src/app/NKNavigationController.h"
 #include "src/app/QEBConstants.h"
+#include "src/app/QEBWebViewController.h"
 #include "src/app/RightSlideViewController.h"
 #include "src/app/TabViewController.h"
 
@@ -192,8 +193,16 @@ ScreenFactory::makeBannerActivityVC(int style, int activityType, int operationSo
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeQEBWebViewController(const QUrl& url, platform::ViewController* slideParentVC) {
-    auto page = emptyScreen<EmptyPage>("QEBWebViewController");
+    return std::make_unique<QEBWebViewController>(url, slideParentVC);
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeReadCardIntroduceVC(const QUrl& url, const QString& title,
+                                       const QString& buyAddress) {
+    auto page = emptyScreen<EmptyPage>("ReadCardIntroduceVC");
+    page->setTitle(title);
     page->setProperty("url", url);
+    page->setProperty("buyAddress", buyAddress);
     return page;
 }
 

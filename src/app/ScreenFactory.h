@@ -3,7 +3,8 @@
 // the store tab, the shelf, community and "me" roots, the login screens, the cart, book and
 // post details, a user's page, the store search, the points screen, the activity page and the
 // in-app web page. Each subsystem installs its own factory; until then the defaults make the
-// base screen for that place with its title and tab item and an empty grey page.
+// base screen for that place with its title and tab item and an empty grey page. The in-app web
+// page is the shell's own: the default makes the real one.
 //
 // A made controller has no QObject parent: the container it is pushed, presented or set in
 // takes it. Main thread only.
@@ -81,6 +82,10 @@ public:
     // The in-app web page (QEBWebViewController) for `url` in a panel of `slideParentVC`.
     virtual std::unique_ptr<platform::ViewController>
     makeQEBWebViewController(const QUrl& url, platform::ViewController* slideParentVC);
+    // The subscription card's introduction page (ReadCardIntroduceVC) for the mobile-site page
+    // `url`, titled `title`, whose buy button opens `buyAddress`.
+    virtual std::unique_ptr<platform::ViewController>
+    makeReadCardIntroduceVC(const QUrl& url, const QString& title, const QString& buyAddress);
     // The review composer (AddBookReviewVC) with a first star rating and the reader's
     // reading-data link sent along with the review; `delegate` (not owned) hears of a post.
     virtual std::unique_ptr<platform::ViewController>

@@ -1,5 +1,8 @@
 #include "src/app/ShellManagers.h"
 
+#include "src/app/QVNewsView.h"
+#include "src/app/RemoteNotificationsManager.h"
+
 #include "src/controller/bookshelf/read/LocalUIImageView.h"
 
 #include "platform/components/ProgressHud.h"
@@ -55,4 +58,14 @@ std::unique_ptr<LocalUIImageView> ShellManagers::makeAudioPlayControlImgView(con
 
 void ShellManagers::shareToWechatWithParam(const QVariantMap&) {
     platform::ProgressHud::showErrorWithStatus(QString::fromUtf8(kMessagingAppNotInstalled));
+}
+
+bool ShellManagers::hasWaitingPushBanner() const {
+    return RemoteNotificationsManager::sharedInstance().hasWaitingBanner();
+}
+
+void ShellManagers::showPushBannerWithTime(double duration) {
+    if (QVNewsView* banner = RemoteNotificationsManager::sharedInstance().newsView()) {
+        banner->showWithTime(duration);
+    }
 }

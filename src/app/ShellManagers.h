@@ -195,10 +195,11 @@ public:
     // ---- Settings statistic and the push banner ----
     // Uploads the reader settings in use, once a day at most.
     virtual void uploadSettingsStatistic() {}
-    // A push that came while reading waits as an in-app banner not shown yet.
-    virtual bool hasWaitingPushBanner() const { return false; }
-    // Shows the waiting banner, fading in over `duration` seconds.
-    virtual void showPushBannerWithTime(double duration) {}
+    // A push that came while reading waits as an in-app banner not shown yet (the default asks
+    // the push manager).
+    virtual bool hasWaitingPushBanner() const;
+    // Shows the waiting banner, sliding in (the default: the push manager's banner).
+    virtual void showPushBannerWithTime(double duration);
 
     // ---- Install attribution ----
     // Registers the install with the attribution gateway; `completion` runs on the main

@@ -76,7 +76,9 @@ TEST(TabViewController, CellTargetsOpenAsPages) {
         ASSERT_EQ(shown.depth(), c.page ? 2u : 1u);
         if (c.page) {
             EXPECT_EQ(shown.top()->objectName(), QString::fromLatin1(c.page));
-            EXPECT_TRUE(shown.top()->property(ScreenFactory::kDefaultMarker).toBool());
+            // The web page is the app's own; the others wait for their subsystems.
+            EXPECT_EQ(shown.top()->property(ScreenFactory::kDefaultMarker).toBool(),
+                      QLatin1String(c.page) != QLatin1String("QEBWebViewController"));
         }
     }
 }

@@ -28,6 +28,7 @@
 #include "platform/crypto/Keychain.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
+#include "platform/sdk/push/PushClient.h"
 #include "platform/views/KeyCommand.h"
 
 namespace {
@@ -56,6 +57,7 @@ const bool registered = testsupport::addProcessReset([] {
     platform::AnalyticsClient::eventsAndPages().clearRecords();
     platform::AnalyticsClient::pageViews().clearRecords();
     platform::MessagingPlatformClient::shared().reset();
+    platform::PushClient::reset();
     // Each case has a store server of its own, which knows no session key an earlier one gave.
     QVSecurityManager::sharedManager().forgetSessionKey();
     WordDictionaryManager::resetSharedInstance();
