@@ -4,6 +4,7 @@
 #include "src/app/AppManager.h"
 #include "src/app/QEBWebViewController.h"
 #include "src/app/QVNewsView.h"
+#include "src/app/QVSplitViewController.h"
 #include "src/app/RXRightSlide.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
@@ -525,6 +526,12 @@ platform::ViewController* RemoteNotificationsManager::topViewControllerWithRootV
     if (auto* bar = dynamic_cast<platform::TabBarController*>(root)) {
         platform::ViewController* selected = bar->selectedViewController();
         return selected ? topViewControllerWithRootViewController(selected) : root;
+    }
+    // A tablet tab's split container (exactly that class) answers with its menu column.
+    if (root->metaObject() == &QVSplitViewController::staticMetaObject) {
+        platform::ViewController* menu =
+            static_cast<QVSplitViewController*>(root)->menuViewController();
+        return menu ? topViewControllerWithRootViewController(menu) : root;
     }
     if (auto* navigation = dynamic_cast<platform::NavigationController*>(root)) {
         platform::ViewController* visible = navigation->visibleViewController();
