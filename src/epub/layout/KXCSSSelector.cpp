@@ -403,8 +403,8 @@ QString KXCSSSelector::canonicalText() const {
     return text;
 }
 
-KXCSSSelector::Step KXCSSSelector::matchChain(qsizetype& index,
-                                              const KXCSSStyledElement*& element) const {
+KXCSSSelector::Step KXCSSSelector::matchChain(qsizetype& index, const KXCSSStyledElement*& element,
+                                              const KXCSSStyledElement* subject) const {
     for (;;) {
         if (!compounds_[index].matches(*element)) {
             return Step::Fails;
@@ -426,11 +426,14 @@ KXCSSSelector::Step KXCSSSelector::matchChain(qsizetype& index,
             continue;
         }
         // The earlier siblings' match of everything left of here was noted with the parent.
+        // An ancestor was noted as it started: the siblings before it are those noted before.
         const KXCSSChildStyleMemo* memo = parent->childStyleMemo();
         const int mark = prefixMarks_[index - 1];
+        const bool atSubject = element == subject;
         const bool matched =
-            memo && (combinator == Combinator::Adjacent ? memo->lastChild.contains(mark)
-                                                        : memo->anyChild.contains(mark));
+            memo && (combinator == Combinator::Adjacent
+                         ? (atSubject ? memo->lastChild : memo->beforeLastChild).contains(mark)
+                         : (atSubject ? memo->anyChild : memo->beforeAnyChild).contains(mark));
         return matched ? Step::Matches : Step::Fails;
     }
 }
@@ -441,7 +444,7 @@ bool KXCSSSelector::matches(const KXCSSStyledElement& element) const {
     }
     qsizetype index = compounds_.size() - 1;
     const KXCSSStyledElement* at = &element;
-    Step step = matchChain(index, at);
+    Step step = matchChain(index, at, &element);
     // A descendant combinator takes the nearest ancestor where the parts joined to its left
     // match: one further up leaves fewer ancestors for the parts before, so it never matches
     // where the nearest does not. Each ancestor is tried once per combinator.
@@ -452,7 +455,7 @@ bool KXCSSSelector::matches(const KXCSSStyledElement& element) const {
              ancestor = ancestor->styledParent()) {
             qsizetype chainIndex = below;
             const KXCSSStyledElement* chainTop = ancestor;
-            step = matchChain(chainIndex, chainTop);
+            step = matchChain(chainIndex, chainTop, &element);
             if (step == Step::Matches) {
                 return true;
             }

@@ -67,7 +67,9 @@ private:
     enum class Step { Fails, Matches, Above };
     // Matches part `index` at `element` and the parts joined to it by child and sibling
     // combinators; on Above, `index` and `element` are where a descendant combinator is left.
-    Step matchChain(qsizetype& index, const KXCSSStyledElement*& element) const;
+    // `subject` is the element asked about, the others are its ancestors.
+    Step matchChain(qsizetype& index, const KXCSSStyledElement*& element,
+                    const KXCSSStyledElement* subject) const;
 
     QList<Compound> compounds_;
     QList<Combinator> combinators_;

@@ -62,6 +62,10 @@ struct KXCSSChildStyleMemo {
     KXCSSMarkSet declarationsAnyChild;
     KXCSSMarkSet lastChild;
     KXCSSMarkSet anyChild;
+    // The same before the last child was noted: what that child, while it is open, and its
+    // descendants see of the siblings before it.
+    KXCSSMarkSet beforeLastChild;
+    KXCSSMarkSet beforeAnyChild;
 };
 
 class KXCSSStyledElement {

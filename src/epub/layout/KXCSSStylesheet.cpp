@@ -475,6 +475,8 @@ void KXCSSStylesheet::noteSiblingPrefixes(const KXCSSStyledElement& element) con
             marks.insert(mark);
         }
     }
+    memo->beforeLastChild = memo->lastChild;
+    memo->beforeAnyChild = memo->anyChild;
     memo->anyChild.unite(marks);
     memo->lastChild = std::move(marks);
 }
