@@ -197,6 +197,19 @@ void KXCSSStylesheet::parseStyleBlock(const QString& css) {
     QString declarations;
     for (qsizetype at = 0; at < text.size(); ++at) {
         const QChar unit = text[at];
+        if (unit == QLatin1Char('@') && braceDepth == 0 &&
+            QStringView(text).mid(segmentStart, at - segmentStart).trimmed().isEmpty()) {
+            // A statement at-rule ("@charset", "@import", "@namespace") ends at its semicolon,
+            // before any block; skipped whole, its text (a namespace's URL with its slashes)
+            // cannot reach the next rule.
+            const qsizetype semicolon = text.indexOf(QLatin1Char(';'), at);
+            const qsizetype brace = text.indexOf(QLatin1Char('{'), at);
+            if (semicolon >= 0 && (brace < 0 || semicolon < brace)) {
+                at = semicolon;
+                segmentStart = semicolon + 1;
+                continue;
+            }
+        }
         if (unit == QLatin1Char('/') && parenthesisDepth == 0) {
             // A stray "/" outside url(...) (such as "12px/1.5") swallows the text up to the
             // next "/", as books have always been laid out with it.

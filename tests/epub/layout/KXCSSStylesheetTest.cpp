@@ -110,6 +110,21 @@ TEST(KXCSSStylesheet, FontFaceBlocksAreCollected) {
     EXPECT_FALSE(sheet.copy()->localFontInfos());
 }
 
+TEST(KXCSSStylesheet, StatementAtRulesEndAtTheirSemicolon) {
+    KXCSSStylesheet sheet(
+        QStringLiteral("@charset \"UTF-8\"; @namespace epub \"http://www.idpf.org/2007/ops\";\n"
+                       "h2 { color: red } @import url(styles/more.css); p { color: blue }"));
+    EXPECT_EQ(sheet.styles()[QStringLiteral("h2")].value(QStringLiteral("color")),
+              QStringLiteral("red"));
+    EXPECT_EQ(sheet.styles()[QStringLiteral("p")].value(QStringLiteral("color")),
+              QStringLiteral("blue"));
+    EXPECT_EQ(sheet.styles().size(), 2);
+    // Inside a block a semicolon still only ends a declaration.
+    KXCSSStylesheet block(QStringLiteral("q { color: red; margin: 0 }"));
+    EXPECT_EQ(block.styles()[QStringLiteral("q")].value(QStringLiteral("margin")),
+              QStringLiteral("0"));
+}
+
 TEST(KXCSSStylesheet, ListStyleShorthand) {
     const struct {
         QString value;

@@ -5,6 +5,7 @@
 
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
+#include "app/QEBWebViewController.h"
 #include "app/RXRightSlide.h"
 #include "app/ScreenFactory.h"
 #include "data/BookModel.h"
@@ -460,7 +461,7 @@ TEST_F(JumpsTest, OtherLinksOpenTheStoreSearchAWebPageOrNothing) {
     }
 }
 
-TEST_F(JumpsTest, WithoutAWebPageOfTheAppsOwnAWebLinkOpensInTheBrowser) {
+TEST_F(JumpsTest, AWebLinkOpensTheAppsOwnWebPageAndAFileLinkNothing) {
     ScreenFactory::install(std::make_shared<ScreenFactory>());
     QList<QUrl> opened;
     platform::Application::shared().setExternalURLOpener([&opened](const QUrl& url) {
@@ -468,11 +469,16 @@ TEST_F(JumpsTest, WithoutAWebPageOfTheAppsOwnAWebLinkOpensInTheBrowser) {
         return true;
     });
     show(0, 0);
-    screen().jumpToNormalURL(QUrl(QStringLiteral("https://example.org/")));
     screen().jumpToNormalURL(QUrl(QStringLiteral("file:///etc/hosts")));
     PresentedScreen<ReadBookViewController>::settle();
-    platform::Application::shared().setExternalURLOpener({});
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))});
     EXPECT_EQ(RXRightSlide::currentRevealVC(screen()), nullptr);
+    screen().jumpToNormalURL(QUrl(QStringLiteral("https://example.org/")));
+    PresentedScreen<ReadBookViewController>::settle();
+    platform::Application::shared().setExternalURLOpener({});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_NE(qobject_cast<QEBWebViewController*>(RXRightSlide::currentRevealVC(screen())),
+              nullptr);
+    RXRightSlide::hideSlideVCAnimated(screen(), false);
+    PresentedScreen<ReadBookViewController>::settle();
     EXPECT_TRUE(showsPlace(0, 0));
 }
