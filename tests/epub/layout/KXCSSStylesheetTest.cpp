@@ -74,7 +74,9 @@ TEST(KXCSSStylesheet, OddSelectorsAreStoredAsWrittenAndChildRulesAsConditions) {
                        "@media screen { p { color: green } } ol ul li { color: gray }"));
     EXPECT_TRUE(sheet.conditionStyles().contains(QStringLiteral("div > p")));
     EXPECT_TRUE(sheet.styles().contains(QStringLiteral("ol ul li")));
-    EXPECT_FALSE(sheet.styles().contains(QStringLiteral("h1")));
+    // The rule after a statement at-rule is kept.
+    EXPECT_EQ(sheet.styles()[QStringLiteral("h1")].value(QStringLiteral("color")),
+              QStringLiteral("blue"));
     EXPECT_FALSE(sheet.styles().contains(QStringLiteral("p")));
     EXPECT_TRUE(sheet.conditionStyles().contains(QStringLiteral("@media screen")));
     TestElement div(QStringLiteral("div"));
