@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -358,7 +359,16 @@ bool WifiHTTPServer::start(const Settings& settings) {
     }
     httplib::Server* running = server.get();
     state.server = std::move(server);
-    state.thread = std::thread([running] { running->listen_after_bind(); });
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    state.thread = std::thread([running, ended] {
+        running->listen_after_bind();
+        *ended = true;
+    });
+    // The server's stop() reaches only a server already listening: wait for that, so that a
+    // stop right after the start cannot leave the thread listening for ever.
+    while (!running->is_running() && !*ended) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (settings.announce) {
         state.announcer = std::make_unique<ServiceAnnouncer>(settings.serviceName,
                                                              settings.serviceType, settings.port);
