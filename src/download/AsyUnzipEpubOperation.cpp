@@ -2,6 +2,7 @@
 
 #include "data/BookModel.h"
 #include "data/RXDBManager.h"
+#include "download/AlternateStyleSheets.h"
 #include "download/EpubUnZipperManager.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
@@ -39,6 +40,8 @@ constexpr char kCoverFallbackQueries[][32] = {
     "//*[@id='cover']",
 };
 constexpr char kStyleSheetQuery[] = "//*[@media-type='text/css']";
+constexpr char kDocumentQuery[] =
+    "//*[@media-type='application/xhtml+xml' or @media-type='text/html']";
 constexpr char kTitleQuery[] = "//dc:title";
 constexpr char kCreatorQuery[] = "//dc:creator";
 constexpr char kSameFolder[] = "./";
@@ -548,7 +551,12 @@ bool AsyUnzipEpubOperation::parseEpubInfo() {
     if (opf) {
         const NamespaceMap namespaces = namespaceMap(opf.get());
         cover = coverImgPath(opf.get(), namespaces).value_or(QString());
-        const QStringList sheets = styleSheetPaths(opf.get(), namespaces);
+        QStringList documents;
+        for (xmlNode* node : evaluate(opf.get(), QString::fromLatin1(kDocumentQuery), namespaces)) {
+            documents << attribute(node, "href");
+        }
+        const QStringList sheets = AlternateStyleSheets::withoutAlternates(
+            styleSheetPaths(opf.get(), namespaces), packageFolder, documents);
         if (!sheets.isEmpty()) {
             css = QString::fromUtf8(
                 QJsonDocument(QJsonArray::fromStringList(sheets)).toJson(QJsonDocument::Compact));

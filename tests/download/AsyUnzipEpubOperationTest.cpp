@@ -234,6 +234,39 @@ TEST_F(PackageReading, RecordsBasePathCoverAndStyleSheets) {
     EXPECT_TRUE(RXDBManager::sharedInstance().isUnzippedWithBookID(77));
 }
 
+// A sheet the documents link only as an alternate (a night theme) is left out of the book's
+// style; one that some document also links as a plain sheet, or that no document links, stays.
+TEST_F(PackageReading, SheetsLinkedOnlyAsAlternatesAreLeftOut) {
+    const auto document = [](const char* links) -> QByteArray {
+        return QByteArray("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>") + links +
+               "</head><body><p>x</p><link rel=\"stylesheet\" href=\"../css/late.css\"/></body>"
+               "</html>";
+    };
+    const QString text = QStringLiteral("OEBPS/text/");
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        writeFile(work(QStringLiteral("unpacked/")) + text + QString::fromLatin1(name), bytes);
+    };
+    const QByteArray manifest =
+        "<item id=\"d\" href=\"css/day.css\" media-type=\"text/css\"/>"
+        "<item id=\"n\" href=\"css/night.css\" media-type=\"text/css\"/>"
+        "<item id=\"b\" href=\"css/both.css\" media-type=\"text/css\"/>"
+        "<item id=\"u\" href=\"css/unlinked.css\" media-type=\"text/css\"/>"
+        "<item id=\"l\" href=\"css/late.css\" media-type=\"text/css\"/>"
+        "<item id=\"c1\" href=\"text/one.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"c2\" href=\"text/two%20b.xhtml\" media-type=\"application/xhtml+xml\"/>";
+    folder_ = work(QStringLiteral("unpacked"));
+    write("one.xhtml",
+          document("<link rel=\"stylesheet\" type=\"text/css\" href=\"../css/day.css\"/>"
+                   "<LINK REL='Alternate StyleSheet' href='../css/night.css' title='night'>"
+                   "<link rel=\"alternate stylesheet\" href=\"../css/both.css\"/>"
+                   "<link rel=\"alternate stylesheet\" href=\"../css/late.css\"/>"
+                   "<!-- <link rel=\"stylesheet\" href=\"../css/night.css\"/> -->"));
+    write("two b.xhtml", document("<link href=\"../css/both.css#x\" rel=\"stylesheet\"/>"));
+    ASSERT_TRUE(parseBook(containerXml("OEBPS/content.opf"), packageXml(manifest)));
+    EXPECT_EQ(column("css_path"),
+              QStringLiteral("[\"css/day.css\",\"css/both.css\",\"css/unlinked.css\"]"));
+}
+
 TEST_F(PackageReading, PackageAtTheTopHasTheSameFolderBasePath) {
     ASSERT_TRUE(
         parseBook(containerXml("content.opf"), packageXml({}), QStringLiteral("content.opf")));
