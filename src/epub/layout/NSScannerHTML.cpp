@@ -30,9 +30,12 @@ const QString kCommentClosing = QStringLiteral("-->");
 const QString kDeclarationOpening = QStringLiteral("<!");
 
 // Property names whose values keep their commas (font lists, shadow lists, colour functions).
+// A font family list keeps them so that its entries stay apart: the first family of the list
+// that exists is the one used.
 bool keepsCommas(const QString& name) {
-    return name == QStringLiteral("font") || name.contains(QStringLiteral("color")) ||
-           name.contains(QStringLiteral("shadow")) || name.contains(QStringLiteral("background"));
+    return name == QStringLiteral("font") || name == QStringLiteral("font-family") ||
+           name.contains(QStringLiteral("color")) || name.contains(QStringLiteral("shadow")) ||
+           name.contains(QStringLiteral("background"));
 }
 
 const KXCharacterSet& plainTokenEndSet() {

@@ -15,7 +15,8 @@
 class NSScannerHTML {
 public:
     // One declaration "name: value;" with the value's tokens joined by single blanks; commas are
-    // kept in the values of "font" and of names holding "color", "shadow" or "background".
+    // kept in the values of "font" and "font-family" and of names holding "color", "shadow" or
+    // "background".
     static bool scanCSSAttribute(KXScanner& scanner, QString* name, QString* value);
     // "url(" then a quoted text or the text up to ")", character references decoded. Answers
     // true once "url(" was read, even when the URL comes back empty (nothing); the ")" is left

@@ -870,3 +870,40 @@ TEST(KXHTMLAttributedStringBuilder, PreformattedTextIsNeverJustified) {
     EXPECT_NE(styleAt(text, indexOf(text, QStringLiteral("<item")))->alignment,
               platform::ParagraphAlignment::Justified);
 }
+
+namespace {
+
+// The family of the face a paragraph gets from a body rule naming `families`.
+QString familyFromBodyRule(const QString& families) {
+    const auto text = convert(QStringLiteral("<style>body { font-family: %1; }</style><p>text</p>")
+                                  .arg(families)
+                                  .toUtf8());
+    const platform::Font* font = fontAt(text, indexOf(text, QStringLiteral("text")));
+    return font ? font->familyName() : QString();
+}
+
+} // namespace
+
+TEST(KXHTMLAttributedStringBuilder, TheFirstFamilyOfAListThatExistsIsUsed) {
+    // Each list gets what its first existing entry gets on its own; a list must never fall to
+    // the plain default because its entries run together.
+    const struct {
+        const char* list;
+        const char* alone;
+    } cases[] = {
+        {"'Zozuru No Such Face', monospace", "monospace"},
+        {"\"Zozuru No Such Face\", serif", "serif"},
+        {"'DejaVu Sans Mono', serif", "'DejaVu Sans Mono'"},
+        {"serif, monospace", "serif"},
+        {"times, 'times new roman', serif", "times"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        const QString expected = familyFromBodyRule(QString::fromUtf8(c.alone));
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(familyFromBodyRule(QString::fromUtf8(c.list)), expected);
+    }
+    // Serif and monospace lists do end on different faces.
+    EXPECT_NE(familyFromBodyRule(QStringLiteral("'Zozuru No Such Face', serif")),
+              familyFromBodyRule(QStringLiteral("'Zozuru No Such Face', monospace")));
+}

@@ -87,7 +87,7 @@ TEST(NSScannerHTML, ReadsOneDeclarationAtATime) {
     } cases[] = {
         {QStringLiteral("color: red"), QStringLiteral("color"), QStringLiteral("red")},
         {QStringLiteral("font-family: Georgia, 'Times New Roman', serif"),
-         QStringLiteral("font-family"), QStringLiteral("Georgia Times New Roman serif")},
+         QStringLiteral("font-family"), QStringLiteral("Georgia, 'Times New Roman', serif")},
         {QStringLiteral("text-shadow: 1px 1px 2px red, 0 0 1em blue"),
          QStringLiteral("text-shadow"), QStringLiteral("1px 1px 2px red, 0 0 1em blue")},
         {QStringLiteral("border: 1px solid rgb(0, 0, 0)"), QStringLiteral("border"),
@@ -99,7 +99,7 @@ TEST(NSScannerHTML, ReadsOneDeclarationAtATime) {
         {QStringLiteral("content: \"a\" \"b\""), QStringLiteral("content"),
          QStringLiteral("a \"b\"")},
         {QStringLiteral("font-family: a, 'b c'"), QStringLiteral("font-family"),
-         QStringLiteral("a b c")},
+         QStringLiteral("a, 'b c'")},
         {QStringLiteral("font: , 12px serif"), QStringLiteral("font"),
          QStringLiteral("12px serif")},
         {QStringLiteral("margin:"), QStringLiteral("margin"), QString()},
