@@ -53,7 +53,13 @@ const QByteArray kSampleChapter = QByteArrayLiteral(
     "<p>A paragraph with <em>emphasis</em>, <strong>strong words</strong>, "
     "<a href=\"#n1\">a link</a> and &#x201C;quotes&#x201D; &#x2014; hyphenation.</p>"
     "<blockquote><p>Quoted text.</p></blockquote><ul><li>One</li><li>Two</li></ul>"
-    "<table><tr><td>Cell</td><td>Cell</td></tr></table></section></body></html>");
+    "<table><tr><td>Cell</td><td>Cell</td></tr></table>"
+    // The faces books ask for most besides the default one: serif (also as the stand-in for
+    // Times New Roman) and monospace, upright, italic and bold. Each face opens and shapes its
+    // first text here rather than in the first chapter that names it.
+    "<p style=\"font-family: serif\">Serif <em>italic</em> <strong>bold</strong></p>"
+    "<p style=\"font-family: 'Times New Roman'\">Times <em>italic</em> <strong>bold</strong></p>"
+    "<pre>mono</pre></section></body></html>");
 // The line separator a <br> becomes: the default faces have no glyph for it, and the first
 // fallback search of a face sorts every installed face.
 constexpr char32_t kLineSeparator = 0x2028;
