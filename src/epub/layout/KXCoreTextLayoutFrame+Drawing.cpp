@@ -428,6 +428,10 @@ QRectF KXCoreTextLayoutFrame::_frameForTextBlock(const KXTextBlock& block, qsize
     const platform::EdgeInsets border = block.border();
     const platform::EdgeInsets padding = block.padding();
     const QRectF blockFrame = block.frameOfBlock();
+    if (block.isTableCell()) {
+        // Inside the borders, so that the borders drawn around it fill the cell's box.
+        return blockFrame.adjusted(border.left, border.top, -border.right, -border.bottom);
+    }
     return QRectF(block.origin().x() + border.left, blockFrame.y() + border.top,
                   block.contentWidth() + padding.left + padding.right,
                   block.boxHeight() - border.bottom - border.top + 5);
@@ -587,7 +591,10 @@ void KXCoreTextLayoutFrame::drawRowBlocks(const std::vector<TextBlockList>& rowB
     }
     const QColor color = painter.pen().color();
     const platform::EdgeInsets cellBorder = firstCell->border();
-    if (cellBorder.left > 0) {
+    // Cells that draw borders of their own make the grid: no second one on top.
+    const bool ownBorders =
+        cellBorder.left > 0 && int(firstCell->borderStyle().left) > KXTextBlock::BorderHidden;
+    if (cellBorder.left > 0 && !ownBorders) {
         const double lineWidth =
             (cellBorder.left + cellBorder.right + cellBorder.top + cellBorder.bottom) * 0.25;
         const QPen pen = strokePen(color, lineWidth);

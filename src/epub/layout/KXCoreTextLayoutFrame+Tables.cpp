@@ -34,7 +34,25 @@ bool isIdeographic(QChar c) {
            (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFFEF) || c.isSurrogate();
 }
 
+// Whether a cell draws a border of its own (a style and a width on its left side).
+bool drawsOwnBorder(const KXTextBlock& block) {
+    return block.border().left > 0 && int(block.borderStyle().left) > KXTextBlock::BorderHidden;
+}
+
+// Stretches a cell's box down to `bottom`.
+void reachRowBottom(KXTextBlock& block, double bottom) {
+    const platform::EdgeInsets padding = block.padding();
+    const platform::EdgeInsets border = block.border();
+    const double edges = padding.top + padding.bottom + border.top + border.bottom;
+    block.setRemainHeight(std::max(block.remainHeight(), bottom - block.origin().y() - edges));
+}
+
 } // namespace
+
+int KXCoreTextLayoutFrame::rowOf(qsizetype index) const {
+    const auto* value = attributedStringFragment_.attribute(kKXTableCellPositionAttribute, index);
+    return value != nullptr && value->point() != nullptr ? int(value->point()->x()) : -1;
+}
 
 std::vector<KXCoreTextLayoutFrame::CellColumns>
 KXCoreTextLayoutFrame::cellColumns(const std::vector<TableCell>& cellsInRow) const {
@@ -61,7 +79,8 @@ KXCoreTextLayoutFrame::cellColumns(const std::vector<TableCell>& cellsInRow) con
 
 std::vector<double> KXCoreTextLayoutFrame::gridWidths(const std::vector<TableCell>& cellsInRow,
                                                       const std::vector<CellColumns>& columns,
-                                                      double frameWidth) const {
+                                                      double frameWidth, bool& wholeTable) const {
+    wholeTable = false;
     int count = columns.empty() ? 1 : columns.back().first + columns.back().span;
     std::shared_ptr<const KXTableColumnMeasures> measures;
     if (const auto* value = attributedStringFragment_.attribute(kKXTableColumnMeasuresAttribute,
@@ -71,6 +90,13 @@ std::vector<double> KXCoreTextLayoutFrame::gridWidths(const std::vector<TableCel
     }
     if (measures) {
         count = std::max(count, measures->columnCount());
+        // One set of widths for the whole table, from what every cell of it asks (the cells'
+        // own widths included), so that columns line up from row to row and group to group.
+        std::vector<double> widths = measures->widths(count, frameWidth, kMinimumCellInset);
+        if (!widths.empty()) {
+            wholeTable = true;
+            return widths;
+        }
     }
     // Widths the cells give (a spanning cell gives none to a single column).
     std::vector<double> grid(size_t(count), -1);
@@ -85,13 +111,6 @@ std::vector<double> KXCoreTextLayoutFrame::gridWidths(const std::vector<TableCel
         }
     }
     if (given < kNoWidths) {
-        // No widths given: the columns share the frame by what their text asks.
-        if (measures) {
-            std::vector<double> widths = measures->widths(count, frameWidth, kMinimumCellInset);
-            if (!widths.empty()) {
-                return widths;
-            }
-        }
         std::fill(grid.begin(), grid.end(), frameWidth / double(count));
         return grid;
     }
@@ -249,17 +268,24 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
     const qsizetype textLength = windowEnd();
     const qsizetype typesetterEnd = sharedTypesetter_ ? textLength : -1;
 
-    // 1. Space above the row.
-    lineOrigin.setY(lineOrigin.y() + kRowSpacing);
-
-    // 2. Columns: the cells on the table's grid, their widths in it.
+    // 1. Columns: the cells on the table's grid, their widths in it.
     const std::vector<CellColumns> columns = cellColumns(cellsInRow);
-    std::vector<double> grid = gridWidths(cellsInRow, columns, frameWidth);
-    widenColumnsForWords(cellsInRow, columns, typesetter, frameWidth, grid);
+    bool wholeTable = false;
+    std::vector<double> grid = gridWidths(cellsInRow, columns, frameWidth, wholeTable);
+    if (!wholeTable) {
+        widenColumnsForWords(cellsInRow, columns, typesetter, frameWidth, grid);
+    }
+
+    // 2. Space above the row, unless its cells draw their own borders, which then meet.
+    const bool bordered =
+        std::any_of(cellsInRow.begin(), cellsInRow.end(),
+                    [](const TableCell& cell) { return drawsOwnBorder(*cell.block); });
+    if (!bordered) {
+        lineOrigin.setY(lineOrigin.y() + kRowSpacing);
+    }
 
     // 3. Row top.
-    double rowTop = lineOrigin.y();
-    double rowHeight = 0;
+    const double rowTop = lineOrigin.y();
     qsizetype rowLength = 0;
     for (const auto& cell : cellsInRow) {
         rowLength += cell.range.length;
@@ -270,7 +296,8 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
     qsizetype fittingInRow = -1;
     const qsizetype rowStart = cellsInRow.front().range.location;
 
-    // 4. Cells.
+    // 4. Cells: each one's text below its top border and padding, the row as tall as its
+    // tallest cell.
     size_t placedCells = 0;
     double rowBottom = rowTop;
     for (size_t i = 0; i < cellsInRow.size(); ++i) {
@@ -288,8 +315,8 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
         const platform::EdgeInsets border = cell.block->border();
         const double inset = std::max(2 * (padding.left + border.left), kMinimumCellInset);
         const double lineWidth = cellWidth - inset;
+        const double textTop = rowTop + padding.top + border.top;
         double cellHeight = 0;
-        double firstLeading = 0;
         const qsizetype cellEnd = std::min(cell.range.end(), textLength);
         for (qsizetype start = cell.range.location; start < cellEnd;) {
             const qsizetype suggested =
@@ -307,44 +334,57 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
             double descent = 0;
             double leading = 0;
             line->typographicBounds(&ascent, &descent, &leading);
+            // The line box: half the leading above the text and half below, the baseline
+            // an ascent below its top.
+            const double baseline = textTop + cellHeight + 0.5 * leading + ascent;
             cellHeight += ascent + descent + leading;
-            if (firstLeading < 0.1) {
-                cellHeight += 0.5 * leading;
-                firstLeading = leading;
-            }
-            if (rowTop + cellHeight > frameBottom && fittingInRow < 0) {
+            if (textTop + cellHeight > frameBottom && fittingInRow < 0) {
                 fittingInRow = start - rowStart;
             }
             if (preserveLines) {
                 auto layoutLine = std::make_shared<KXCoreTextLayoutLine>(line);
-                layoutLine->setBaselineOrigin(QPointF(x + inset / 2, rowTop + cellHeight));
+                layoutLine->setBaselineOrigin(QPointF(x + inset / 2, baseline));
                 rowLines.push_back(RowLine{std::move(layoutLine), start - rowStart});
             }
             start += length;
         }
-        cell.block->resetOrigin(QPointF(x, rowTop + firstLeading));
-        cell.block->addSubFrame(
-            QRectF(x + inset / 2, rowTop + firstLeading, lineWidth, cellHeight));
-        rowHeight = std::max(rowHeight, cellHeight);
-        rowBottom = std::max(rowBottom, rowTop + firstLeading + cellHeight);
+        KXTextBlock& block = *cell.block;
+        block.setIsTableCell(true);
+        block.resetOrigin(QPointF(x, rowTop));
+        block.addSubFrame(QRectF(x + inset / 2, textTop, lineWidth, cellHeight));
+        // The cell's box spans its grid columns whatever its text's width.
+        block.addSubFrame(QRectF(x, textTop, cellWidth, 0));
+        rowBottom = std::max(rowBottom, textTop + cellHeight + padding.bottom + border.bottom);
         ++placedCells;
     }
     // The cells of a row are as tall as the row: their borders and backgrounds reach its
     // bottom, whatever their own text's height.
     for (size_t i = 0; i < placedCells; ++i) {
-        KXTextBlock& block = *cellsInRow[i].block;
-        block.setRemainHeight(
-            std::max(block.remainHeight(),
-                     rowBottom - block.origin().y() - block.padding().top - block.border().top));
+        reachRowBottom(*cellsInRow[i].block, rowBottom);
     }
+    // Cells spanning rows reach down to the last row they span.
+    const int row = rowOf(cellsInRow.front().range.location);
+    for (const SpanningCell& spanning : spanningCells_) {
+        if (spanning.firstRow < row && row <= spanning.lastRow) {
+            reachRowBottom(*spanning.block, rowBottom);
+        }
+    }
+    for (size_t i = 0; i < placedCells; ++i) {
+        if (const auto* value = attributedStringFragment_.attribute(kKXTableCellRowSpanAttribute,
+                                                                    cellsInRow[i].range.location);
+            value != nullptr && value->toInteger() > 1) {
+            spanningCells_.push_back(
+                SpanningCell{cellsInRow[i].block, row, row + int(value->toInteger()) - 1});
+        }
+    }
+    const double rowHeight = rowBottom - rowTop;
 
     // 5. Below the row.
-    rowTop += rowHeight;
-    lineOrigin.setY(rowTop);
-    tableMaxY_ = std::max(tableMaxY_, rowTop);
+    lineOrigin.setY(rowTop + rowHeight);
+    tableMaxY_ = std::max(tableMaxY_, rowTop + rowHeight);
 
     // 6. Fit.
-    const bool overflows = rowTop > frameBottom;
+    const bool overflows = rowTop + rowHeight > frameBottom;
     if (overflows && fittingLength > rowLength) {
         // The row moves whole to the next frame.
         fittingLength -= rowLength;

@@ -499,6 +499,7 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
     lines_.clear();
     stringRange_ = TextRange{};
     tableMaxY_ = 0;
+    spanningCells_.clear();
 
     qsizetype lineStart = requested.location;
     qsizetype tabScanParagraph = -1;

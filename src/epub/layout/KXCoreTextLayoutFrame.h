@@ -52,6 +52,8 @@ inline const QString kKXTableCellColumnSpanAttribute =
     QStringLiteral("_KXTableCellColumnSpanAttribute");
 // A list of one KXTableColumnMeasures over every cell of a table: what its columns' text asks
 // and its column count.
+// A number: the rows a table cell spans, when more than one.
+inline const QString kKXTableCellRowSpanAttribute = QStringLiteral("_KXTableCellRowSpanAttribute");
 inline const QString kKXTableColumnMeasuresAttribute =
     QStringLiteral("_KXTableColumnMeasuresAttribute");
 
@@ -222,13 +224,16 @@ public:
 
     // The blocks at a character, outermost first: this frame's copies of the string's blocks.
     TextBlockList textBlocksAtIndex(qsizetype index);
-    // Table rows: the cells' grid columns, the grid's column widths (the widths the cells
-    // give, the rest shared equally, scaled down to the frame), and columns widened so that
-    // no word is split when the table's width allows.
+    // Table rows: the cells' grid columns, the grid's column widths (the whole table's, from
+    // its column measures, `wholeTable` set; else the widths the row's cells give, the rest
+    // shared equally, scaled down to the frame), and a row's columns widened so that no word
+    // is split when the table's width allows.
     std::vector<CellColumns> cellColumns(const std::vector<TableCell>& cellsInRow) const;
+    // The table row of the cell at `index` (-1 outside tables).
+    int rowOf(qsizetype index) const;
     std::vector<double> gridWidths(const std::vector<TableCell>& cellsInRow,
-                                   const std::vector<CellColumns>& columns,
-                                   double frameWidth) const;
+                                   const std::vector<CellColumns>& columns, double frameWidth,
+                                   bool& wholeTable) const;
     void widenColumnsForWords(const std::vector<TableCell>& cellsInRow,
                               const std::vector<CellColumns>& columns,
                               const platform::Typesetter& typesetter, double frameWidth,
@@ -284,6 +289,13 @@ private:
     qint64 tag_ = 0;
     TextBlockHandler textBlockHandler_;
     double tableMaxY_ = 0;
+    // Cells placed by this layout that span rows below their own, with the rows they span.
+    struct SpanningCell {
+        TextBlockRef block;
+        int firstRow = 0;
+        int lastRow = 0;
+    };
+    std::vector<SpanningCell> spanningCells_;
     QRectF firstRowFrame_;
     KXLineMarginScale mScale_;
     bool shouldClearTextBlocksFrame_ = false;

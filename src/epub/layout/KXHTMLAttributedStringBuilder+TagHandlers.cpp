@@ -301,6 +301,7 @@ void KXHTMLAttributedStringBuilder::startTableCell() {
     }
     level.nextColumn = column + columnSpan;
     level.cellColumnSpan = columnSpan;
+    level.cellRowSpan = rowSpan;
     level.columnCount = std::max(level.columnCount, level.nextColumn);
     level.startLocations.insert(kCell, output_->length());
 }
@@ -538,6 +539,40 @@ void KXHTMLAttributedStringBuilder::endTable() {
     }
 }
 
+void KXHTMLAttributedStringBuilder::measureTableCell(TableLevel& level, platform::TextRange range) {
+    // A cell that keeps its lines whole (a note's label "注1）") never wraps them.
+    const bool keepsLines = currentElement_->styles()
+                                    .value(QStringLiteral("white-space"))
+                                    .toString()
+                                    .trimmed()
+                                    .compare(QLatin1String("nowrap"), Qt::CaseInsensitive) == 0 ||
+                            currentElement_->attributes().contains(QStringLiteral("nowrap"));
+    const std::shared_ptr<KXTextBlock> block = currentElement_->textBlock();
+    double edges = 0;
+    if (block) {
+        edges = block->padding().left + block->padding().right + block->border().left +
+                block->border().right;
+    }
+    const int column = int(level.cellPosition.y());
+    // The cell's text font by font, so that bold and italic words count at their width.
+    const QStringView text(output_->string());
+    std::vector<KXTableColumnMeasures::Piece> pieces;
+    output_->enumerateAttribute(
+        platform::TextAttributeName::font, range,
+        [&](const platform::AttributeValue* value, platform::TextRange run, bool&) {
+            pieces.push_back(KXTableColumnMeasures::Piece{
+                text.mid(run.location, run.length), value != nullptr ? value->font() : nullptr});
+        });
+    level.measures->addCell(column, level.cellColumnSpan, pieces, keepsLines, edges);
+    // A width the cell's style sets holds for its whole column.
+    if (block && level.cellColumnSpan == 1) {
+        const KXSizeInfo width = block->widthInfo();
+        if (!width.isAuto() && width.value() > 0) {
+            level.measures->addGivenWidth(column, width.value(), width.isPercent());
+        }
+    }
+}
+
 void KXHTMLAttributedStringBuilder::endTableCell() {
     TableLevel& level = tableLevel();
     const std::shared_ptr<KXTextBlock> block = currentElement_->textBlock();
@@ -565,31 +600,17 @@ void KXHTMLAttributedStringBuilder::endTableCell() {
         if (level.cellColumnSpan > 1) {
             cell.emplace(kKXTableCellColumnSpanAttribute, qint64(level.cellColumnSpan));
         }
+        if (level.cellRowSpan > 1) {
+            cell.emplace(kKXTableCellRowSpanAttribute, qint64(level.cellRowSpan));
+        }
         if (level.measures) {
             cell.emplace(kKXTableColumnMeasuresAttribute,
                          platform::SharedObjectList{platform::SharedObjectRef(
                              std::shared_ptr<const KXTableColumnMeasures>(level.measures))});
         }
         output_->addAttributes(cell, {start, length - start});
-        if (level.cellColumnSpan <= 1 && level.measures) {
-            const platform::AttributeValue* font =
-                output_->attribute(platform::TextAttributeName::font, start);
-            // A cell that keeps its lines whole (a note's label "注1）") never wraps them.
-            const bool keepsLines =
-                currentElement_->styles()
-                        .value(QStringLiteral("white-space"))
-                        .toString()
-                        .trimmed()
-                        .compare(QLatin1String("nowrap"), Qt::CaseInsensitive) == 0 ||
-                currentElement_->attributes().contains(QStringLiteral("nowrap"));
-            double edges = 0;
-            if (block) {
-                edges = block->padding().left + block->padding().right + block->border().left +
-                        block->border().right;
-            }
-            level.measures->addCell(int(level.cellPosition.y()),
-                                    QStringView(output_->string()).mid(start, length - start),
-                                    font != nullptr ? font->font() : nullptr, keepsLines, edges);
+        if (level.measures) {
+            measureTableCell(level, {start, length - start});
         }
         if (output_->string().back() != QLatin1Char('\n')) {
             appendString(QStringLiteral("\n"));

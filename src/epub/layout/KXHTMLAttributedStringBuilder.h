@@ -152,6 +152,7 @@ private:
         int nextColumn = 0;
         QHash<int, int> rowsTakenUntil;
         int cellColumnSpan = 1;
+        int cellRowSpan = 1;
         int columnCount = 0;
         // What each column's text asks of its width.
         std::shared_ptr<KXTableColumnMeasures> measures;
@@ -232,6 +233,9 @@ private:
     void endBody();
     void endTable();
     void endTableCell();
+    // Adds the open cell's text (`range` of the output) and its style's width to its table's
+    // column measures.
+    void measureTableCell(TableLevel& level, platform::TextRange range);
     void endList();
     void endParagraph();
     void endHeader();

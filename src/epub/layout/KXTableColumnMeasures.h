@@ -15,6 +15,12 @@ class Font;
 
 class KXTableColumnMeasures {
 public:
+    // A stretch of a cell's text set in one font.
+    struct Piece {
+        QStringView text;
+        const platform::Font* font = nullptr;
+    };
+
     KXTableColumnMeasures() = default;
     // Measures known already: per column the widest word and the widest line, in points.
     KXTableColumnMeasures(std::vector<double> minimum, std::vector<double> maximum)
@@ -27,6 +33,15 @@ public:
     // `edges` (the cell's own padding and borders) come on top of its text.
     void addCell(int column, QStringView text, const platform::Font* font, bool keepsLines = false,
                  double edges = 0);
+    // The same for a cell whose text changes font (bold or italic words) and that may span
+    // `span` columns from `column`: a spanning cell's needs are shared by the columns it spans
+    // where theirs fall short.
+    void addCell(int column, int span, const std::vector<Piece>& pieces, bool keepsLines,
+                 double edges);
+    // A width the cell's style gives its column, in points or (`isFraction`) as a share of
+    // the table's width: the column keeps it (or its widest word when that is wider) instead
+    // of growing with its text. The first given width of a column holds.
+    void addGivenWidth(int column, double width, bool isFraction);
 
     // Column widths that fill `width`, each with `inset` of room around its text: every
     // column its widest paragraph when all fit; else every column its widest word and the
@@ -43,7 +58,19 @@ public:
     const std::vector<double>& maximum() const { return maximum_; }
 
 private:
+    struct Spanning {
+        int column = 0;
+        int span = 1;
+        double minimum = 0;
+        double maximum = 0;
+    };
+    void grow(int columns);
+
     std::vector<double> minimum_;
     std::vector<double> maximum_;
+    // Given widths per column, 0 where none; fractions of the table's width where marked.
+    std::vector<double> given_;
+    std::vector<bool> givenIsFraction_;
+    std::vector<Spanning> spanning_;
     int columnCount_ = 0;
 };

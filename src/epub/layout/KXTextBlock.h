@@ -79,6 +79,9 @@ public:
     // A right float written inside a line of text (a poem's line number after its line): it
     // stands level with that line when the line leaves it room.
     bool isBesidePreviousLine() const { return besidePreviousLine_; }
+    // A table cell's box, set by the layout frame: its box is exactly its grid cell.
+    bool isTableCell() const { return tableCell_; }
+    void setIsTableCell(bool on) { tableCell_ = on; }
     void setIsBesidePreviousLine(bool on) { besidePreviousLine_ = on; }
     const std::optional<KXSizeInfo>& minWidthInfo() const { return minWidthInfo_; }
     void setMinWidthInfo(std::optional<KXSizeInfo> info) { minWidthInfo_ = info; }
@@ -123,6 +126,7 @@ private:
     bool hasFinishedLayout_ = false;
     qint32 floatStyle_ = FloatNone;
     bool besidePreviousLine_ = false;
+    bool tableCell_ = false;
     std::weak_ptr<KXTextBlock> parentBlock_;
     KXSizeInfo widthInfo_{1.0, true, true};
     std::optional<KXSizeInfo> minWidthInfo_;

@@ -1,5 +1,7 @@
 #include "epub/layout/KXTableColumnMeasures.h"
 
+#include "platform/text/Font.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -34,4 +36,105 @@ TEST(KXTableColumnMeasures, WidthsShareTheFrameByWhatTheColumnsAsk) {
     EXPECT_TRUE(two.widths(2, 0, 0).empty());
     const std::vector<double> inset = two.widths(2, 100, 5);
     EXPECT_NEAR(inset[0], 50, 1e-9) << "the inset counts in each column";
+}
+
+namespace {
+
+platform::Font sans() {
+    const auto font = platform::Font::withName(QStringLiteral("DejaVuSans"), 10);
+    return font.value_or(platform::Font());
+}
+
+double sum(const std::vector<double>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0);
+}
+
+} // namespace
+
+// A column of ideographs may break after any character, so its least width is one
+// character; the room above the words still goes to it by what its lines ask, so it is not
+// left one character wide beside a column of long Latin words.
+TEST(KXTableColumnMeasures, IdeographColumnsShareTheRoomByTheirLines) {
+    const platform::Font font = sans();
+    ASSERT_GT(font.pointSize(), 0);
+    KXTableColumnMeasures measures;
+    measures.addCell(0, QStringLiteral("EXCLAMATION MARK"), &font);
+    measures.addCell(1, QStringLiteral("プロポーショナルプロポーショナル"), &font);
+    ASSERT_EQ(measures.minimum().size(), 2U);
+    EXPECT_LT(measures.minimum()[1], 12) << "one ideograph";
+    const double width = measures.minimum()[0] + measures.maximum()[1] / 2;
+    const std::vector<double> widths = measures.widths(2, width, 0);
+    ASSERT_EQ(widths.size(), 2U);
+    EXPECT_GE(widths[0], measures.minimum()[0] - 1e-9) << "the Latin word stays whole";
+    EXPECT_GT(widths[1], measures.maximum()[1] / 4) << "the ideographs get several per line";
+    EXPECT_NEAR(sum(widths), width, 1e-9);
+}
+
+TEST(KXTableColumnMeasures, CellsSpanningColumnsAddToTheColumnsTheySpan) {
+    const platform::Font font = sans();
+    ASSERT_GT(font.pointSize(), 0);
+    const QString wide = QStringLiteral("Extraordinarily");
+    struct Case {
+        const char* what;
+        std::vector<QString> columns;
+        int spanFrom;
+        double width;
+    };
+    // The spanning word wider than the two columns it spans: they grow together to hold it,
+    // whether they hold words of their own, are empty, or it spans into the last column.
+    const Case cases[] = {
+        {"over words", {QStringLiteral("ab"), QStringLiteral("cd"), QStringLiteral("ef")}, 0, 400},
+        {"over the last columns",
+         {QStringLiteral("ab"), QStringLiteral("cd"), QStringLiteral("")},
+         1,
+         400},
+        {"the words' room only",
+         {QStringLiteral("ab cd ef gh"), QStringLiteral("ij"), QStringLiteral("kl")},
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KXTableColumnMeasures measures;
+        for (size_t i = 0; i < c.columns.size(); ++i) {
+            if (!c.columns[i].isEmpty()) {
+                measures.addCell(int(i), c.columns[i], &font);
+            }
+        }
+        measures.addCell(c.spanFrom, 2, {{wide, &font}}, false, 0);
+        measures.setColumnCount(3);
+        KXTableColumnMeasures alone;
+        alone.addCell(0, wide, &font);
+        const double word = alone.minimum()[0];
+        const double width = c.width > 0 ? c.width : word + 40;
+        const std::vector<double> widths = measures.widths(3, width, 0);
+        ASSERT_EQ(widths.size(), 3U);
+        EXPECT_GE(widths[size_t(c.spanFrom)] + widths[size_t(c.spanFrom) + 1], word - 1e-9);
+        EXPECT_NEAR(sum(widths), width, 1e-9);
+    }
+}
+
+TEST(KXTableColumnMeasures, GivenWidthsHoldForTheirColumn) {
+    const platform::Font font = sans();
+    ASSERT_GT(font.pointSize(), 0);
+    KXTableColumnMeasures measures;
+    measures.addCell(0, QStringLiteral("one two three four five six seven"), &font);
+    measures.addCell(1, QStringLiteral("a"), &font);
+    measures.addCell(2, QStringLiteral("b"), &font);
+    measures.addGivenWidth(1, 80, false);
+    measures.addGivenWidth(1, 10, false);
+    measures.addGivenWidth(2, 0.25, true);
+    const std::vector<double> widths = measures.widths(3, 400, 0);
+    ASSERT_EQ(widths.size(), 3U);
+    EXPECT_NEAR(widths[1], 80, 1e-9) << "the first width given holds, though the text is short";
+    EXPECT_NEAR(widths[2], 100, 1e-9) << "a share of the table's width";
+    EXPECT_NEAR(widths[0], 220, 1e-9) << "the column without a width takes the rest";
+
+    KXTableColumnMeasures narrow;
+    narrow.addCell(0, QStringLiteral("Incomprehensibilities"), &font);
+    narrow.addCell(1, QStringLiteral("x"), &font);
+    narrow.addGivenWidth(0, 5, false);
+    const std::vector<double> kept = narrow.widths(2, 400, 0);
+    ASSERT_EQ(kept.size(), 2U);
+    EXPECT_GE(kept[0], narrow.minimum()[0] - 1e-9) << "a given width never splits a word";
 }

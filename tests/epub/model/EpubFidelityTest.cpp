@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -927,6 +928,184 @@ TEST(EpubFidelity, TableColumnsWithoutWidthsFollowTheirTextAndLineUpFromRowToRow
     const double descriptions = kPage.width() - x("Description");
     EXPECT_LT(numbers, descriptions / 3) << "a column of short numbers stays narrow";
     EXPECT_LT(names, descriptions / 3);
+}
+
+namespace {
+
+// The boxes of the blocks as the page draws them, and the page's picture.
+struct DrawnPage {
+    std::vector<QRectF> boxes;
+    QImage image;
+};
+
+DrawnPage drawPage(KXCoreTextLayoutFrame& frame) {
+    DrawnPage page;
+    page.image = QImage(kPage.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    page.image.fill(Qt::white);
+    frame.setTextBlockHandler([&](const std::shared_ptr<KXTextBlock>&, const QRectF& box, QPainter*,
+                                  bool*) { page.boxes.push_back(box); });
+    QPainter painter(&page.image);
+    frame.drawInContext(&painter, false);
+    return page;
+}
+
+// The smallest drawn box holding the start of `part`.
+std::optional<QRectF> boxHolding(const DrawnPage& page, KXCoreTextLayoutFrame& frame,
+                                 const AttributedString& text, const QString& part) {
+    const qsizetype at = indexOf(text, part);
+    const auto line = lineAt(frame, at);
+    if (!line) {
+        return std::nullopt;
+    }
+    const QPointF point(xOf(frame, at) + 1, line->frame().center().y());
+    std::optional<QRectF> found;
+    for (const QRectF& box : page.boxes) {
+        if (box.contains(point) &&
+            (!found || box.width() * box.height() < found->width() * found->height())) {
+            found = box;
+        }
+    }
+    return found;
+}
+
+// Whether the characters of `part` all stand on one line.
+bool onOneLine(KXCoreTextLayoutFrame& frame, const AttributedString& text, const QString& part) {
+    const qsizetype at = indexOf(text, part);
+    const auto line = lineAt(frame, at);
+    return line != nullptr && line == lineAt(frame, at + part.size() - 1);
+}
+
+} // namespace
+
+// Every row of a table sets its cells on one set of column widths, the header's rows (with
+// cells spanning rows) as the body's (with cells spanning columns), and a word that fits in
+// the table's width is never split.
+TEST(EpubFidelity, TableColumnsAreOneSetForEveryRowAndRowGroup) {
+    const AttributedString text = chapterText(QStringLiteral(
+        "<table><thead><tr><th rowspan=\"2\">Item</th><th rowspan=\"2\">Reader one</th>"
+        "<th>Reader two</th><th rowspan=\"2\">Previewer three (Paperwhite mode)</th></tr>"
+        "<tr><th>Font</th></tr></thead><tbody>"
+        "<tr><td>Support</td><td>Direct drawing</td><td>Missing</td><td>None</td></tr>"
+        "<tr><td colspan=\"2\">Spanning two columns</td><td>Cee</td><td>Dee</td></tr>"
+        "<tr><td>Ay</td><td colspan=\"3\">Spanning the last three columns of the table</td>"
+        "</tr></tbody></table>"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const auto x = [&](const char* word) {
+        return xOf(*laid.frame, indexOf(text, QString::fromLatin1(word)));
+    };
+    const std::vector<std::vector<const char*>> columns = {
+        {"Item", "Support", "Spanning two", "Ay"},
+        {"Reader one", "Direct", "Spanning the last"},
+        {"Reader two", "Font", "Missing", "Cee"},
+        {"Previewer", "None", "Dee"},
+    };
+    for (const auto& column : columns) {
+        for (const char* word : column) {
+            EXPECT_NEAR(x(word), x(column.front()), 0.5) << word << " below " << column.front();
+        }
+    }
+    for (const char* word : {"Reader", "Previewer", "Paperwhite", "Support", "Direct", "drawing",
+                             "Missing", "Spanning"}) {
+        EXPECT_TRUE(onOneLine(*laid.frame, text, QString::fromLatin1(word))) << word;
+    }
+}
+
+// A column of ideographs, which may break after any character, still gets the room its
+// lines ask beside a column of long Latin words: not one character per line.
+TEST(EpubFidelity, TableColumnsOfIdeographsShareTheRoomWithLatinColumns) {
+    const AttributedString text = chapterText(QStringLiteral(
+        "<table><tr><th>字形</th><th>UCS</th><th>UCS名称</th><th>通用名称</th><th>備考</th></tr>"
+        "<tr><td>!</td><td>0021</td><td>EXCLAMATION MARK</td><td>感嘆符</td>"
+        "<td>プロポーショナル</td></tr>"
+        "<tr><td>\"</td><td>0022</td><td>QUOTATION MARK</td><td>引用符，クォーテーションマーク</td>"
+        "<td>プロポーショナル</td></tr></table>"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const qsizetype note = indexOf(text, QStringLiteral("プロポーショナル"));
+    std::set<const KXCoreTextLayoutLine*> lines;
+    for (qsizetype i = note; i < note + 8; ++i) {
+        lines.insert(lineAt(*laid.frame, i).get());
+    }
+    EXPECT_LE(lines.size(), 3U) << "the remark takes a few lines, not eight";
+    EXPECT_TRUE(onOneLine(*laid.frame, text, QStringLiteral("EXCLAMATION")));
+    EXPECT_TRUE(onOneLine(*laid.frame, text, QStringLiteral("QUOTATION")));
+}
+
+// Collapsed cell borders: one line between cells, in the cells' colour (no second, black
+// grid), rows meeting with no gap, the text inside the cell's padding, and the text after
+// the table below its last row.
+TEST(EpubFidelity, CollapsedCellBordersDrawOneLineBetweenCells) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<table><tr><th>Head</th><th>Other</th></tr>"
+                       "<tr><td>Left cell</td><td>Right cell</td></tr></table><p>After</p>"),
+        QStringLiteral("table { border-collapse: collapse } "
+                       "th, td { border: 2px solid #ff0000; padding: 10px }"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const DrawnPage page = drawPage(*laid.frame);
+    const auto head = boxHolding(page, *laid.frame, text, QStringLiteral("Head"));
+    const auto other = boxHolding(page, *laid.frame, text, QStringLiteral("Other"));
+    const auto left = boxHolding(page, *laid.frame, text, QStringLiteral("Left"));
+    const auto right = boxHolding(page, *laid.frame, text, QStringLiteral("Right"));
+    ASSERT_TRUE(head && other && left && right);
+    // The boxes are inside the borders: 2 points between neighbours' boxes is one border.
+    EXPECT_NEAR(other->left() - head->right(), 4, 0.5) << "borders of neighbours coincide";
+    EXPECT_NEAR(left->top() - head->bottom(), 4, 0.5) << "rows meet";
+    EXPECT_NEAR(left->left(), head->left(), 0.5);
+    EXPECT_NEAR(right->right(), other->right(), 0.5);
+    const auto headLine = lineAt(*laid.frame, indexOf(text, QStringLiteral("Head")));
+    ASSERT_NE(headLine, nullptr);
+    EXPECT_GE(headLine->frame().top(), head->top() + 9) << "the padding above the text";
+    EXPECT_GE(xOf(*laid.frame, indexOf(text, QStringLiteral("Head"))), head->left() + 9);
+    const auto after = lineAt(*laid.frame, indexOf(text, QStringLiteral("After")));
+    ASSERT_NE(after, nullptr);
+    EXPECT_GE(after->frame().top(), left->bottom() + 2 - 0.5) << "below the last row";
+
+    // Between the columns, halfway down the second row: the cells' red line, nothing dark.
+    const int y = int(left->center().y());
+    const double between = (left->right() + right->left()) / 2;
+    bool red = false;
+    for (int px = int(between) - 5; px <= int(between) + 5; ++px) {
+        const QColor color = page.image.pixelColor(px, y);
+        red = red || (color.red() > 200 && color.green() < 120 && color.blue() < 120);
+        EXPECT_FALSE(color.red() < 90 && color.green() < 90 && color.blue() < 90)
+            << "a dark grid line at " << px;
+    }
+    EXPECT_TRUE(red);
+}
+
+// A cell spanning two rows: its box reaches the bottom of the second row.
+TEST(EpubFidelity, CellsSpanningRowsReachTheirLastRow) {
+    const AttributedString text =
+        chapterText(QStringLiteral("<table><tr><td rowspan=\"2\">Tall</td><td>one</td></tr>"
+                                   "<tr><td>two<br/>three<br/>four</td></tr></table>"),
+                    QStringLiteral("td { border: 1px solid gray }"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const DrawnPage page = drawPage(*laid.frame);
+    const auto tall = boxHolding(page, *laid.frame, text, QStringLiteral("Tall"));
+    const auto one = boxHolding(page, *laid.frame, text, QStringLiteral("one"));
+    const auto two = boxHolding(page, *laid.frame, text, QStringLiteral("two"));
+    ASSERT_TRUE(tall && one && two);
+    EXPECT_NEAR(tall->top(), one->top(), 0.5);
+    EXPECT_NEAR(tall->bottom(), two->bottom(), 0.5);
+    EXPECT_GT(tall->bottom(), one->bottom() + 20);
+}
+
+// A row is as tall as its lines' boxes: the next block starts below the descenders of the
+// row's last line, not across them.
+TEST(EpubFidelity, TextAfterATableStartsBelowItsLastLine) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<table><tr><td><a href=\"#x\">glyphs going deep</a></td></tr></table>"
+                       "<p>After</p>"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const auto cell = lineAt(*laid.frame, indexOf(text, QStringLiteral("glyphs")));
+    const auto after = lineAt(*laid.frame, indexOf(text, QStringLiteral("After")));
+    ASSERT_TRUE(cell && after);
+    EXPECT_GE(after->frame().top(), cell->frame().bottom() - 0.5);
+    EXPECT_GE(laid.frame->table_max_Y(), cell->frame().bottom() - 0.5);
 }
 
 TEST(EpubFidelity, TableRowsMoveToTheNextPageWholeAndOnlyRowsTallerThanAPageAreCut) {
