@@ -15,8 +15,7 @@ namespace {
 
 // Space above every row.
 constexpr double kRowSpacing = 6;
-// Smallest total horizontal inset of a cell's text.
-constexpr double kMinimumCellInset = 6;
+constexpr double kMinimumCellInset = KXTableColumnMeasures::kMinimumCellInset;
 // Column widths adding up to less than this count as "no widths given".
 constexpr double kNoWidths = 0.1;
 
@@ -92,7 +91,7 @@ std::vector<double> KXCoreTextLayoutFrame::gridWidths(const std::vector<TableCel
         count = std::max(count, measures->columnCount());
         // One set of widths for the whole table, from what every cell of it asks (the cells'
         // own widths included), so that columns line up from row to row and group to group.
-        std::vector<double> widths = measures->widths(count, frameWidth, kMinimumCellInset);
+        std::vector<double> widths = measures->widths(count, frameWidth, 0);
         if (!widths.empty()) {
             wholeTable = true;
             return widths;
@@ -276,11 +275,13 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
         widenColumnsForWords(cellsInRow, columns, typesetter, frameWidth, grid);
     }
 
-    // 2. Space above the row, unless its cells draw their own borders, which then meet.
+    // 2. Space above the row, unless its cells draw their own borders, which then meet (the
+    // first row keeps it, away from the text above the table).
+    const int row = rowOf(cellsInRow.front().range.location);
     const bool bordered =
         std::any_of(cellsInRow.begin(), cellsInRow.end(),
                     [](const TableCell& cell) { return drawsOwnBorder(*cell.block); });
-    if (!bordered) {
+    if (!bordered || row == 0) {
         lineOrigin.setY(lineOrigin.y() + kRowSpacing);
     }
 
@@ -363,7 +364,6 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
         reachRowBottom(*cellsInRow[i].block, rowBottom);
     }
     // Cells spanning rows reach down to the last row they span.
-    const int row = rowOf(cellsInRow.front().range.location);
     for (const SpanningCell& spanning : spanningCells_) {
         if (spanning.firstRow < row && row <= spanning.lastRow) {
             reachRowBottom(*spanning.block, rowBottom);

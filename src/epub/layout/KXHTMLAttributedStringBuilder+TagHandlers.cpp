@@ -548,10 +548,11 @@ void KXHTMLAttributedStringBuilder::measureTableCell(TableLevel& level, platform
                                     .compare(QLatin1String("nowrap"), Qt::CaseInsensitive) == 0 ||
                             currentElement_->attributes().contains(QStringLiteral("nowrap"));
     const std::shared_ptr<KXTextBlock> block = currentElement_->textBlock();
-    double edges = 0;
+    // The room the frame leaves around a cell's text (its left padding and border on both
+    // sides, at least the least inset), so that the widest word fits in the column whole.
+    double edges = KXTableColumnMeasures::kMinimumCellInset;
     if (block) {
-        edges = block->padding().left + block->padding().right + block->border().left +
-                block->border().right;
+        edges = std::max(edges, 2 * (block->padding().left + block->border().left));
     }
     const int column = int(level.cellPosition.y());
     // The cell's text font by font, so that bold and italic words count at their width.

@@ -19,6 +19,10 @@ bool isWide(char32_t u) {
            (u >= 0xFFE0 && u <= 0xFFE6) || u >= 0x20000;
 }
 
+bool isHyphen(char32_t u) {
+    return u == U'-' || u == 0x2010;
+}
+
 bool endsLine(char32_t u) {
     return u == U'\n' || u == 0x2028 || u == 0x2029;
 }
@@ -63,6 +67,12 @@ std::pair<double, double> measure(const std::vector<KXTableColumnMeasures::Piece
                 word = 0;
             } else {
                 word += advance;
+                // A line may break after a hyphen, except before a number ("1801-1802").
+                const bool beforeNumber = i + 1 < text.size() && text[i + 1].isDigit();
+                if (isHyphen(c) && !beforeNumber) {
+                    widestWord = std::max(widestWord, word);
+                    word = 0;
+                }
             }
         }
     }

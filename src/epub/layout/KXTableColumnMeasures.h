@@ -21,6 +21,9 @@ public:
         const platform::Font* font = nullptr;
     };
 
+    // The least room a cell's text has around it, on both sides together.
+    static constexpr double kMinimumCellInset = 6;
+
     KXTableColumnMeasures() = default;
     // Measures known already: per column the widest word and the widest line, in points.
     KXTableColumnMeasures(std::vector<double> minimum, std::vector<double> maximum)

@@ -138,3 +138,28 @@ TEST(KXTableColumnMeasures, GivenWidthsHoldForTheirColumn) {
     ASSERT_EQ(kept.size(), 2U);
     EXPECT_GE(kept[0], narrow.minimum()[0] - 1e-9) << "a given width never splits a word";
 }
+
+// The widest word ends where a line may break: at spaces and after hyphens, but not inside a
+// range of numbers.
+TEST(KXTableColumnMeasures, WordsEndWhereALineMayBreak) {
+    const platform::Font font = sans();
+    ASSERT_GT(font.pointSize(), 0);
+    const auto widest = [&font](const QString& text) {
+        KXTableColumnMeasures measures;
+        measures.addCell(0, text, &font);
+        return measures.minimum().at(0);
+    };
+    const struct {
+        const char* text;
+        const char* word;
+    } cases[] = {
+        {"Re-Democratic", "Democratic"},
+        {"two words", "words"},
+        {"1801-1802", "1801-1802"},
+        {"mm\nmm", "mm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_NEAR(widest(QString::fromUtf8(c.text)), widest(QString::fromUtf8(c.word)), 1e-9);
+    }
+}

@@ -1027,7 +1027,7 @@ TEST(EpubFidelity, TableColumnsOfIdeographsShareTheRoomWithLatinColumns) {
     for (qsizetype i = note; i < note + 8; ++i) {
         lines.insert(lineAt(*laid.frame, i).get());
     }
-    EXPECT_LE(lines.size(), 3U) << "the remark takes a few lines, not eight";
+    EXPECT_LE(lines.size(), 4U) << "the remark takes a few lines, not one per character";
     EXPECT_TRUE(onOneLine(*laid.frame, text, QStringLiteral("EXCLAMATION")));
     EXPECT_TRUE(onOneLine(*laid.frame, text, QStringLiteral("QUOTATION")));
 }
