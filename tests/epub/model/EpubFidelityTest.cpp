@@ -833,6 +833,53 @@ TEST(EpubFidelity, TableColumnsKeepWordsThatFitWhole) {
     EXPECT_LT(xOf(*laid.frame, indexOf(text, QStringLiteral("c\n"))), kPage.width());
 }
 
+namespace {
+
+// The boxes of the blocks as the page draws them, and the page's picture.
+struct DrawnPage {
+    std::vector<QRectF> boxes;
+    QImage image;
+};
+
+DrawnPage drawPage(KXCoreTextLayoutFrame& frame) {
+    DrawnPage page;
+    page.image = QImage(kPage.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    page.image.fill(Qt::white);
+    frame.setTextBlockHandler([&](const std::shared_ptr<KXTextBlock>&, const QRectF& box, QPainter*,
+                                  bool*) { page.boxes.push_back(box); });
+    QPainter painter(&page.image);
+    frame.drawInContext(&painter, false);
+    return page;
+}
+
+// The smallest drawn box holding the start of `part`.
+std::optional<QRectF> boxHolding(const DrawnPage& page, KXCoreTextLayoutFrame& frame,
+                                 const AttributedString& text, const QString& part) {
+    const qsizetype at = indexOf(text, part);
+    const auto line = lineAt(frame, at);
+    if (!line) {
+        return std::nullopt;
+    }
+    const QPointF point(xOf(frame, at) + 1, line->frame().center().y());
+    std::optional<QRectF> found;
+    for (const QRectF& box : page.boxes) {
+        if (box.contains(point) &&
+            (!found || box.width() * box.height() < found->width() * found->height())) {
+            found = box;
+        }
+    }
+    return found;
+}
+
+// Whether the characters of `part` all stand on one line.
+bool onOneLine(KXCoreTextLayoutFrame& frame, const AttributedString& text, const QString& part) {
+    const qsizetype at = indexOf(text, part);
+    const auto line = lineAt(frame, at);
+    return line != nullptr && line == lineAt(frame, at + part.size() - 1);
+}
+
+} // namespace
+
 // Bordered cells of a row are as tall as the row: the boxes the reader draws for the short
 // cells reach down as far as the tall cell's, not only under their own line.
 TEST(EpubFidelity, BorderedCellsReachTheBottomOfTheirRow) {
@@ -846,27 +893,9 @@ TEST(EpubFidelity, BorderedCellsReachTheBottomOfTheirRow) {
                        "table.grid th, table.grid td { border: solid thin gray; padding: 0.2em }"));
     Laid laid = layOut(text);
     ASSERT_NE(laid.frame, nullptr);
-    // The boxes of the blocks as the page draws them.
-    std::vector<QRectF> boxes;
-    laid.frame->setTextBlockHandler([&](const std::shared_ptr<KXTextBlock>&, const QRectF& frame,
-                                        QPainter*, bool*) { boxes.push_back(frame); });
-    QImage image(kPage.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    laid.frame->drawInContext(&painter, false);
-    const auto boxHolding = [&](const QString& part) -> std::optional<QRectF> {
-        const auto line = lineAt(*laid.frame, indexOf(text, part));
-        if (!line) {
-            return std::nullopt;
-        }
-        const QPointF at = line->frame().center();
-        std::optional<QRectF> found;
-        for (const QRectF& box : boxes) {
-            if (box.contains(QPointF(xOf(*laid.frame, indexOf(text, part)) + 1, at.y())) &&
-                (!found || box.width() * box.height() < found->width() * found->height())) {
-                found = box;
-            }
-        }
-        return found;
+    const DrawnPage page = drawPage(*laid.frame);
+    const auto boxHolding = [&](const QString& part) {
+        return ::boxHolding(page, *laid.frame, text, part);
     };
     const auto shortBox = boxHolding(QStringLiteral("Short"));
     const auto tallBox = boxHolding(QStringLiteral("Text of"));
@@ -929,53 +958,6 @@ TEST(EpubFidelity, TableColumnsWithoutWidthsFollowTheirTextAndLineUpFromRowToRow
     EXPECT_LT(numbers, descriptions / 3) << "a column of short numbers stays narrow";
     EXPECT_LT(names, descriptions / 3);
 }
-
-namespace {
-
-// The boxes of the blocks as the page draws them, and the page's picture.
-struct DrawnPage {
-    std::vector<QRectF> boxes;
-    QImage image;
-};
-
-DrawnPage drawPage(KXCoreTextLayoutFrame& frame) {
-    DrawnPage page;
-    page.image = QImage(kPage.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-    page.image.fill(Qt::white);
-    frame.setTextBlockHandler([&](const std::shared_ptr<KXTextBlock>&, const QRectF& box, QPainter*,
-                                  bool*) { page.boxes.push_back(box); });
-    QPainter painter(&page.image);
-    frame.drawInContext(&painter, false);
-    return page;
-}
-
-// The smallest drawn box holding the start of `part`.
-std::optional<QRectF> boxHolding(const DrawnPage& page, KXCoreTextLayoutFrame& frame,
-                                 const AttributedString& text, const QString& part) {
-    const qsizetype at = indexOf(text, part);
-    const auto line = lineAt(frame, at);
-    if (!line) {
-        return std::nullopt;
-    }
-    const QPointF point(xOf(frame, at) + 1, line->frame().center().y());
-    std::optional<QRectF> found;
-    for (const QRectF& box : page.boxes) {
-        if (box.contains(point) &&
-            (!found || box.width() * box.height() < found->width() * found->height())) {
-            found = box;
-        }
-    }
-    return found;
-}
-
-// Whether the characters of `part` all stand on one line.
-bool onOneLine(KXCoreTextLayoutFrame& frame, const AttributedString& text, const QString& part) {
-    const qsizetype at = indexOf(text, part);
-    const auto line = lineAt(frame, at);
-    return line != nullptr && line == lineAt(frame, at + part.size() - 1);
-}
-
-} // namespace
 
 // Every row of a table sets its cells on one set of column widths, the header's rows (with
 // cells spanning rows) as the body's (with cells spanning columns), and a word that fits in
