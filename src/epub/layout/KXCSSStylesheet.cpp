@@ -37,6 +37,7 @@ title { display: none; }
 style { display: none; }
 body { display: block; }
 article, aside, footer, header, hgroup, nav, section { display: block; }
+main, figure, figcaption, address, details, summary, fieldset, legend, form { display: block; }
 p { display: block; -webkit-margin-before: 1em; -webkit-margin-after: 1em; -webkit-margin-start: 0; -webkit-margin-end: 0; }
 ul, menu, dir { display: block; list-style-type: disc; -webkit-margin-before: 1em; -webkit-margin-after: 1em; -webkit-margin-start: 0; -webkit-margin-end: 0; -webkit-padding-start: 27px; }
 li { display: list-item; }
@@ -50,7 +51,7 @@ pre { font-family: Courier; }
 a { color: #0000EE; text-decoration: underline; }
 center { text-align: center; display: block; }
 strong, b { font-weight: bolder; }
-i, em { font-style: italic; }
+i, em, cite, var, dfn, address { font-style: italic; }
 u { text-decoration: underline; }
 big { font-size: bigger; }
 small { font-size: smaller; }
@@ -58,7 +59,7 @@ sub { font-size: smaller; vertical-align: sub; }
 sup { font-size: smaller; vertical-align: super; }
 s, strike, del { text-decoration: line-through; }
 tt, code, kbd, samp { font-family: monospace; }
-pre, xmp, plaintext, listing { display: block; font-family: monospace; white-space: pre; margin-top: 1em; margin-right: 0; margin-bottom: 1em; margin-left: 0; }
+pre, xmp, plaintext, listing { display: block; font-family: monospace; white-space: pre; margin: 1em 0; }
 h1 { display: block; font-size: 2em; -webkit-margin-before: .67em; -webkit-margin-after: .67em; -webkit-margin-start: 0; -webkit-margin-end: 0; font-weight: bold; }
 h2 { display: block; font-size: 1.5em; -webkit-margin-before: .83em; -webkit-margin-after: .83em; -webkit-margin-start: 0; -webkit-margin-end: 0; font-weight: bold; }
 h3 { display: block; font-size: 1.17em; -webkit-margin-before: 1em; -webkit-margin-after: 1em; -webkit-margin-start: 0; -webkit-margin-end: 0; font-weight: bold; }

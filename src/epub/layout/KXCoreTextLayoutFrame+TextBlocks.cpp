@@ -132,6 +132,11 @@ void KXCoreTextLayoutFrame::caculateBlocksOrigins(const TextBlockList& textBlock
                 if (ancestor && ancestor == parent) {
                     gap = previousMargin;
                 } else if (ancestor) {
+                    // A box after a sibling box starts below that box, its bottom padding
+                    // and border included, not at the baseline of the sibling's last line.
+                    if (!isFloating(*ancestor) && !isFloating(*block)) {
+                        startOrigin.setY(std::max(startOrigin.y(), bottomOf(*ancestor)));
+                    }
                     gap = ancestor->pixelValueOfMargin(KXTextBlock::MarginBottom);
                 }
             }
@@ -192,7 +197,14 @@ void KXCoreTextLayoutFrame::resolveLineTextBlocks(LayoutState& state, qsizetype 
     if (blocks.empty()) {
         return;
     }
-    // 3. Origins.
+    // 3. Origins. The line origin is the last line's baseline: a box that starts here starts
+    // below that line's descent, or its top border would cross the line's descenders.
+    if (state.hasPreviousLine &&
+        std::any_of(blocks.begin(), blocks.end(), [](const TextBlockRef& block) {
+            return !block->hasSetOrigin() && !isFloating(*block);
+        })) {
+        state.lineOrigin.setY(std::max(state.lineOrigin.y(), state.lastLineBottom));
+    }
     caculateBlocksOrigins(blocks, state.previousParagraphSpacingAfter, state.lineOrigin,
                           state.allShowupTextBlocks, previous);
     if (current->hasSetOrigin() && !current->hasAnySubFrame()) {
@@ -364,7 +376,11 @@ void KXCoreTextLayoutFrame::recordPlacedLine(LayoutState& state, const QRectF& l
     state.lastLineRight = lineRect.right();
     state.lastLineBaseline = lineRect.bottom();
     if (TextBlockRef child = state.currentBlock) {
-        child->addSubFrame(lineRect);
+        // The box holds the line's descenders too: ending at the baseline, the last line's
+        // descenders would eat into the bottom padding or cross the bottom border.
+        QRectF inBox = lineRect;
+        inBox.setBottom(std::max(lineRect.bottom(), state.lastLineBottom));
+        child->addSubFrame(inBox);
         while (TextBlockRef parent = child->parentBlock()) {
             parent->addSubFrame(child->frameOfBlock());
             child = parent;

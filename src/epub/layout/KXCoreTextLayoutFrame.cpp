@@ -902,8 +902,8 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
             const bool hasNewline = text.mid(lineStart, length).contains(kNewline);
             const double boxWidth = width - (hasNewline ? kNewlineBoxAllowance : 0);
             state.lineOrigin.setY(y);
-            recordPlacedLine(state, QRectF(x, y - (target + descent), boxWidth, target + descent));
             state.lastLineBottom = y + descent;
+            recordPlacedLine(state, QRectF(x, y - (target + descent), boxWidth, target + descent));
             state.lastTextBlock = block;
             if (attachment && attachment->isFullScreen()) {
                 state.lineOrigin.setY(frameBottom);

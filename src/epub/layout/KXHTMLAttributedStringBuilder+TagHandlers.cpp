@@ -653,12 +653,25 @@ void KXHTMLAttributedStringBuilder::endList() {
     if (readBack->paragraphSpacing() == style->paragraphSpacing()) {
         return;
     }
-    const std::shared_ptr<KXCoreTextParagraphStyle> changed = readBack->copy();
-    changed->setParagraphSpacing(style->paragraphSpacing());
+    // Each run of the paragraph keeps its own style but for the spacing: the marker's style
+    // places the marker, the text's its lines.
     const platform::TextRange paragraph =
         NSStringParagraphs::rangeOfParagraphAtIndex(output_->string(), run.location);
-    output_->addAttribute(platform::TextAttributeName::paragraphStyle,
-                          changed->createCTParagraphStyle(), paragraph);
+    std::vector<std::pair<platform::TextRange, std::shared_ptr<KXCoreTextParagraphStyle>>> runs;
+    output_->enumerateAttribute(
+        platform::TextAttributeName::paragraphStyle, paragraph,
+        [&](const platform::AttributeValue* runValue, platform::TextRange range, bool&) {
+            const auto own = runValue ? runValue->paragraphStyle() : nullptr;
+            std::shared_ptr<KXCoreTextParagraphStyle> changed =
+                own ? KXCoreTextParagraphStyle::paragraphStyleWithCTParagraphStyle(*own)->copy()
+                    : readBack->copy();
+            changed->setParagraphSpacing(style->paragraphSpacing());
+            runs.emplace_back(range, std::move(changed));
+        });
+    for (const auto& [range, changed] : runs) {
+        output_->addAttribute(platform::TextAttributeName::paragraphStyle,
+                              changed->createCTParagraphStyle(), range);
+    }
 }
 
 void KXHTMLAttributedStringBuilder::endParagraph() {

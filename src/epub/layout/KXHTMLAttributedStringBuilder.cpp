@@ -818,6 +818,21 @@ void KXHTMLAttributedStringBuilder::startElement(const QString& name,
     if (!styles.isEmpty() || name == kTableCellTag || name == kHeaderCellTag) {
         element->applyStyleDictionary(styles, forceElementSpacing_);
     }
+    // The reader's theme owns the page colour and recolours the text for it, so the root's
+    // and the body's background colour is not painted: carried into every run, it would
+    // stripe each line (and hide light text in a dark theme). A book that wants a page
+    // colour of its own says so with its page background property.
+    if (name == kBodyElement || name == kHtmlElement) {
+        element->setBackgroundColor(std::nullopt);
+    }
+    // A block inside a list item (a second paragraph, a figure) starts its lines at the
+    // item's text edge: the first-line start it inherits is where the item's marker stands.
+    if (const auto& style = element->paragraphStyle();
+        style && element->displayStyle() == KXHTMLElement::DisplayBlock &&
+        !style->textLists().isEmpty() && style->firstLineHeadIndent() < style->headIndent() &&
+        !styles.contains(kTextIndentProperty)) {
+        style->setFirstLineHeadIndent(style->headIndent());
+    }
     // An inline element floated right after text of its line (a poem's line number) stands
     // beside that line rather than below it.
     if (element->floatStyle() == KXHTMLElement::FloatRight && name != kImageTag) {
@@ -1095,11 +1110,45 @@ void KXHTMLAttributedStringBuilder::_flushListPrefix() {
     // the levels' list indents: the first line then starts where its wrapped lines do.
     const auto prefix = NSAttributedStringKXCoreText::prefixForListItemWithCounter(
         quint64(std::max<qint64>(counter, 0)), list, style->headIndent(),
-        element.attributesDictionary());
+        markerAttributes(element));
     if (prefix) {
         appendOutput(*prefix);
         outputHasNewline_ = false;
     }
+}
+
+platform::AttributeMap KXHTMLAttributedStringBuilder::markerAttributes(KXHTMLElement& element) {
+    platform::AttributeMap attributes = element.attributesDictionary();
+    if (element.displayStyle() == KXHTMLElement::DisplayListItem) {
+        return attributes;
+    }
+    std::shared_ptr<KXHTMLElement> item = element.parent();
+    while (item && item->displayStyle() != KXHTMLElement::DisplayListItem) {
+        item = item->parent();
+    }
+    if (!item) {
+        return attributes;
+    }
+    // The marker is the item's: it takes the item's colour, not that of a link or a span
+    // its text starts with.
+    if (const std::optional<QColor>& colour = item->textColor()) {
+        attributes[platform::TextAttributeName::foregroundColor] = *colour;
+    } else {
+        attributes.erase(platform::TextAttributeName::foregroundColor);
+    }
+    // A paragraph inside the item keeps the marker where the item has it, outside the text:
+    // the paragraph's first-line indent (every paragraph's, in the app's own sheet) would push
+    // the marker along and leave the wrapped lines left of it.
+    const auto& itemStyle = item->paragraphStyle();
+    const auto styleValue = attributes.find(platform::TextAttributeName::paragraphStyle);
+    if (itemStyle && styleValue != attributes.end() && styleValue->second.paragraphStyle()) {
+        const auto style = KXCoreTextParagraphStyle::paragraphStyleWithCTParagraphStyle(
+                               *styleValue->second.paragraphStyle())
+                               ->copy();
+        style->setFirstLineHeadIndent(itemStyle->firstLineHeadIndent());
+        styleValue->second = style->createCTParagraphStyle();
+    }
+    return attributes;
 }
 
 void KXHTMLAttributedStringBuilder::writeObjectAtOnce(KXHTMLElement& element) {

@@ -130,6 +130,9 @@ public:
     // holds back a lone blank) and the pending list-item marker.
     bool _flushCurrentTagContent(const QString& text, bool normalizeWhitespace);
     void _flushListPrefix();
+    // What a list marker is written with: the text's attributes, with the colour and the
+    // first-line start of the list item the text belongs to.
+    static platform::AttributeMap markerAttributes(KXHTMLElement& element);
 
 private:
     // Shared by the conversion and the tag handlers.

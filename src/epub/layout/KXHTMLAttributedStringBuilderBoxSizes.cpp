@@ -362,6 +362,11 @@ void KXHTMLAttributedStringBuilderBoxSizes::fitDisplaySize(KXHTMLElement& image,
     const double columnWidth = decided ? contentBaseWidth(*decided, true) : content.width();
 
     double limitWidth = std::min(columnWidth, content.width());
+    // Inside a list item or a definition the picture stands at the item's text edge.
+    if (const auto& style = image.paragraphStyle();
+        style && image.floatStyle() == KXHTMLElement::FloatNone) {
+        limitWidth -= std::max(0.0, style->headIndent());
+    }
     if (const auto block = ownTextBlock(image)) {
         limitWidth -= horizontalBox(block.get());
         const KXSizeInfo& left = block->margins().at(KXTextBlock::MarginLeft);

@@ -484,12 +484,14 @@ void KXHTMLElement::applyParagraphSpacing(const KXStyleDeclarations& styles, Sty
     }
 
     if (paragraphStyle_->alignment() == platform::ParagraphAlignment::Center) {
-        paragraphStyle_->setFirstLineHeadIndent(0);
+        paragraphStyle_->setFirstLineHeadIndent(paragraphStyle_->headIndent());
         state.textIndent = 0;
     } else if (declares(styles, QStringLiteral("text-indent"))) {
         const QString indent = valueOf(styles, QStringLiteral("text-indent"));
         const double value = state.perRatio(resolveLength(indent), indent);
-        paragraphStyle_->setFirstLineHeadIndent(value);
+        // The indent counts from where the other lines start (inside a definition or a list
+        // item they start further in).
+        paragraphStyle_->setFirstLineHeadIndent(paragraphStyle_->headIndent() + value);
         state.textIndent = value;
     }
 }

@@ -11,6 +11,7 @@
 #include "epub/ChapterPagesInfoCalculation.h"
 #include "epub/EPub.h"
 #include "epub/layout/KXAttributedTextContentView.h"
+#include "epub/layout/KXCoreTextFontDescriptor.h"
 #include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "epub/layout/KXCoreTextLayouter.h"
 #include "epub/layout/KXHTMLElement.h"
@@ -1304,4 +1305,264 @@ TEST(EpubFidelity, PoemLineNumbersStandOnTheBaselineOfTheirLines) {
         EXPECT_GT(next->baselineOrigin().y(), line->baselineOrigin().y() + 20)
             << "the next line goes on below";
     }
+}
+
+// The page colour is the reader theme's: a background colour on the root or the body is not
+// painted behind each line, while a span's own background still is.
+TEST(EpubFidelity, RootAndBodyBackgroundsLeaveThePageToTheTheme) {
+    const struct {
+        const char* name;
+        const char* css;
+    } cases[] = {
+        {"body", "body { background-color: rgb(255, 0, 0); }"},
+        {"html", "html { background-color: #ff0000; }"},
+        {"both", "html, body { background: #ff0000; }"},
+    };
+    const QString body = QStringLiteral(
+        "<p>Lines of text enough to wrap onto a second and a third line of the phone page, so "
+        "that stripes behind them would show.</p><p>A <span style=\"background-color: "
+        "#0000ff\">marked</span> word.</p>");
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const AttributedString text = chapterText(body, QString::fromLatin1(entry.css));
+        const qsizetype lines = indexOf(text, QStringLiteral("Lines"));
+        EXPECT_EQ(text.attribute(KXHTMLElement::kBackgroundColorKey, lines), nullptr);
+        const auto* marked = text.attribute(KXHTMLElement::kBackgroundColorKey,
+                                            indexOf(text, QStringLiteral("marked")));
+        ASSERT_NE(marked, nullptr);
+        ASSERT_NE(marked->color(), nullptr);
+        EXPECT_EQ(*marked->color(), QColor(0, 0, 255));
+        const QImage page = drawPage(text);
+        int red = 0;
+        int blue = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor colour(page.pixel(x, y));
+                red += colour.red() > 200 && colour.green() < 60 && colour.blue() < 60;
+                blue += colour.blue() > 200 && colour.red() < 60 && colour.green() < 60;
+            }
+        }
+        EXPECT_EQ(red, 0) << "no stripes of the body colour";
+        EXPECT_GT(blue, 20) << "the span keeps its background";
+    }
+}
+
+namespace {
+
+// The x of the list marker drawn before `part` (the first non-blank of its line), the x of
+// `part` and the x of the line that wraps after it.
+struct MarkedLine {
+    double marker = -1;
+    double text = -1;
+    double wrapped = -1;
+};
+
+MarkedLine markedLine(const AttributedString& text, KXCoreTextLayoutFrame& frame,
+                      const QString& part) {
+    MarkedLine found;
+    const qsizetype at = indexOf(text, part);
+    const auto line = lineAt(frame, at);
+    if (!line) {
+        ADD_FAILURE() << part.toStdString() << " not laid out";
+        return found;
+    }
+    for (qsizetype i = line->stringRange().location; i < at; ++i) {
+        if (!text.string().at(i).isSpace()) {
+            found.marker = xOf(frame, i);
+            break;
+        }
+    }
+    found.text = xOf(frame, at);
+    if (const auto wrapped = lineAt(frame, line->stringRange().end())) {
+        found.wrapped = wrapped->frame().x();
+    }
+    return found;
+}
+
+} // namespace
+
+// A paragraph inside a list item, indented as prose paragraphs are, keeps the marker outside
+// the text: the marker stands left of the text and the first line's text starts where the
+// wrapped lines do. A definition's paragraph indents from the definition's own edge.
+TEST(EpubFidelity, ParagraphsInsideItemsAndDefinitionsKeepTheirLinesLevel) {
+    const QString words = QStringLiteral(
+        "words enough to wrap the paragraph onto a second line of the phone page for sure");
+    const QString css = QStringLiteral("p { text-indent: 2em; margin: 0.3em 0; }");
+    const struct {
+        const char* name;
+        const char* markup;
+    } cases[] = {
+        {"ul > li > p", "<ul><li>\n <p>Alpha %1</p>\n</li><li><p>Bravo</p></li></ul>"},
+        {"ol > li > p", "<ol><li><p>Alpha %1</p></li><li><p>Bravo</p></li></ol>"},
+        {"li > div > p", "<ul><li><div><p>Alpha %1</p></div></li></ul>"},
+        {"nested", "<ul><li>Top<ul><li><p>Alpha %1</p></li></ul></li></ul>"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const AttributedString text =
+            chapterText(QString::fromLatin1(entry.markup).arg(words), css);
+        Laid laid = layOut(text);
+        ASSERT_NE(laid.frame, nullptr);
+        const MarkedLine alpha = markedLine(text, *laid.frame, QStringLiteral("Alpha"));
+        EXPECT_GT(alpha.marker, 0) << text.string().toStdString();
+        EXPECT_LT(alpha.marker + 4, alpha.text) << "the marker stands left of the text";
+        EXPECT_NEAR(alpha.text, alpha.wrapped, 0.5) << "the wrapped lines line up";
+        if (text.string().contains(QStringLiteral("Bravo"))) {
+            const MarkedLine bravo = markedLine(text, *laid.frame, QStringLiteral("Bravo"));
+            EXPECT_NEAR(bravo.marker, alpha.marker, 3) << "every marker at the same place";
+        }
+    }
+
+    const AttributedString definition =
+        chapterText(QStringLiteral("<dl><dt>Term</dt><dd><p>Meaning %1</p></dd></dl>").arg(words),
+                    QStringLiteral("p { text-indent: 0; margin: 8px 0 0; } dd { margin-left: "
+                                   "1.5em; } dd p { text-indent: 1em; }"));
+    Laid laid = layOut(definition);
+    ASSERT_NE(laid.frame, nullptr);
+    const MarkedLine meaning = markedLine(definition, *laid.frame, QStringLiteral("Meaning"));
+    EXPECT_GT(meaning.text, meaning.wrapped + 10) << "the indent counts from the definition";
+    EXPECT_GT(meaning.wrapped, xOf(*laid.frame, indexOf(definition, QStringLiteral("Term"))) + 20);
+}
+
+// A marker is the item's: it takes the item's colour, not the colour of a link its text
+// starts with.
+TEST(EpubFidelity, MarkersTakeTheColourOfTheirItem) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<ol><li><a href=\"x.xhtml\">Linked</a> item</li>"
+                       "<li class=\"green\"><p><a href=\"x.xhtml\">Green</a> item</p></li></ol>"),
+        QStringLiteral("a { color: #0000ee; } li.green { color: #008000; }"));
+    const qsizetype linked = indexOf(text, QStringLiteral("Linked"));
+    const qsizetype first = text.string().lastIndexOf(QStringLiteral("1."), linked);
+    ASSERT_GE(first, 0) << text.string().toStdString();
+    EXPECT_EQ(colorAt(text, linked), QColor(0, 0, 0xee));
+    EXPECT_NE(colorAt(text, first), QColor(0, 0, 0xee)) << "the marker is not the link's colour";
+    const qsizetype green = indexOf(text, QStringLiteral("Green"));
+    const qsizetype second = text.string().lastIndexOf(QStringLiteral("2."), green);
+    ASSERT_GE(second, 0) << text.string().toStdString();
+    EXPECT_EQ(colorAt(text, second), QColor(0, 0x80, 0));
+}
+
+// What HTML gives elements that no rule of the book names: an ordered list numbers in
+// decimal, titles of works and other phrases are italic, and a book's four-value margin on
+// preformatted text wins over the built-in one.
+TEST(EpubFidelity, HtmlDefaultsHoldWhereTheBookSaysNothing) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<ol><li>First</li><li>Second</li></ol>"
+                       "<p>Read <cite>Alice</cite>, <var>n</var> and <dfn>term</dfn>.</p>"
+                       "<p>Plain</p><pre>Code line</pre><figure><p>Inside</p></figure>"
+                       "<p>After</p>"),
+        QStringLiteral("p { text-indent: 0; margin: 0; } pre { margin: 10px 0 10px 20px; }"));
+    const QString plain = text.string();
+    EXPECT_TRUE(plain.contains(QStringLiteral("1.\tFirst"))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("2.\tSecond"))) << plain.toStdString();
+    for (const char* word : {"Alice", "n and", "term"}) {
+        SCOPED_TRACE(word);
+        const auto* font = text.attribute(names::font, indexOf(text, QString::fromLatin1(word)));
+        ASSERT_TRUE(font && font->font());
+        EXPECT_TRUE(KXCoreTextFontDescriptor::fontDescriptorForCTFont(*font->font()).italicTrait());
+    }
+    const auto* read = text.attribute(names::font, indexOf(text, QStringLiteral("Read")));
+    ASSERT_TRUE(read && read->font());
+    EXPECT_FALSE(KXCoreTextFontDescriptor::fontDescriptorForCTFont(*read->font()).italicTrait());
+    EXPECT_TRUE(plain.contains(QStringLiteral("\nInside\nAfter"))) << plain.toStdString();
+
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const double paragraph = xOf(*laid.frame, indexOf(text, QStringLiteral("Plain")));
+    const double code = xOf(*laid.frame, indexOf(text, QStringLiteral("Code")));
+    EXPECT_GT(code - paragraph, 8) << "the book's left margin of 20 CSS pixels";
+    EXPECT_LT(code - paragraph, 30);
+}
+
+namespace {
+
+// The boxes of the blocks as the page draws them.
+std::vector<QRectF> drawnBoxes(KXCoreTextLayoutFrame& frame) {
+    std::vector<QRectF> boxes;
+    frame.setTextBlockHandler([&](const std::shared_ptr<KXTextBlock>&, const QRectF& box, QPainter*,
+                                  bool*) { boxes.push_back(box); });
+    QImage image(kPage.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    frame.drawInContext(&painter, false);
+    frame.setTextBlockHandler(nullptr);
+    return boxes;
+}
+
+} // namespace
+
+// A bordered box after a paragraph starts below that paragraph's last line, descenders
+// included, and after its margin; two boxes in a row keep the larger of their margins
+// between them, and a box's bottom padding stays inside it.
+TEST(EpubFidelity, BoxesStartBelowTheLineBeforeThemAndKeepTheirMargins) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<p>Shows text typed by the user, with descenders: gjpqy.</p>"
+                       "<div class=\"tip\"><p>Tip text</p></div>"
+                       "<div class=\"caution\"><p>Caution text</p></div>"),
+        QStringLiteral("p { margin: 0; text-indent: 0; } div.tip, div.caution { margin: 10px 0; "
+                       "padding: 10px 8px 20px 8px; border: 1px solid #6cafd0; }"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const std::vector<QRectF> boxes = drawnBoxes(*laid.frame);
+    ASSERT_EQ(boxes.size(), 2u);
+    const auto before = lineAt(*laid.frame, indexOf(text, QStringLiteral("Shows")));
+    const auto tip = lineAt(*laid.frame, indexOf(text, QStringLiteral("Tip")));
+    const auto caution = lineAt(*laid.frame, indexOf(text, QStringLiteral("Caution")));
+    ASSERT_TRUE(before && tip && caution);
+    const double lineBottom = before->baselineOrigin().y() + before->descent();
+    EXPECT_GT(boxes[0].top(), lineBottom + 5) << "below the descenders, after the margin";
+    EXPECT_GT(boxes[0].bottom(), tip->baselineOrigin().y() + tip->descent() + 12)
+        << "the bottom padding stays in the box";
+    EXPECT_GT(boxes[1].top(), boxes[0].bottom() + 5) << "a margin between the boxes";
+    EXPECT_LT(boxes[1].top(), caution->baselineOrigin().y());
+}
+
+// A block inside a centred heading (a subtitle span shown as a block) keeps the heading
+// centred, before and inside the block.
+TEST(EpubFidelity, BlocksInsideACentredHeadingStayCentred) {
+    const AttributedString text = chapterText(
+        QStringLiteral("<h2>SECTION IV <span class=\"subhd\">FAIRY STORIES MODERN FANTASTIC "
+                       "TALES</span></h2><p>Body text</p>"),
+        QStringLiteral("h1, h2, h3 { text-align: center; } h2 { padding-top: 1em } "
+                       ".subhd { display: block; margin-top: 0.5em; } "
+                       "p { text-align: justify; text-indent: 1.25em; }"));
+    for (const char* part : {"SECTION", "FAIRY"}) {
+        SCOPED_TRACE(part);
+        const auto style = styleAt(text, indexOf(text, QString::fromLatin1(part)));
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->alignment, platform::ParagraphAlignment::Center);
+    }
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const auto section = lineAt(*laid.frame, indexOf(text, QStringLiteral("SECTION")));
+    ASSERT_NE(section, nullptr);
+    EXPECT_GT(section->frame().x(), 40) << "centred, not at the left edge";
+}
+
+// What follows the first paragraph of a list item (a second paragraph, a figure with its
+// picture) stands at the item's text edge, the picture fitted to the width left there.
+TEST(EpubFidelity, BlocksAfterAnItemsFirstParagraphStandAtItsTextEdge) {
+    const std::vector<BookFile> pictures{
+        {QStringLiteral("Images/wide.png"), png(QSize(800, 200)), false}};
+    const QString words = QStringLiteral(
+        "words enough to wrap the paragraph onto a second line of the phone page for sure");
+    const AttributedString text = chapterText(
+        QStringLiteral("<ol><li><p>First %1</p><p>Second %1</p><div class=\"figure\"><img "
+                       "src=\"../Images/wide.png\" width=\"800\" height=\"200\"/></div></li></ol>")
+            .arg(words),
+        QStringLiteral("p { text-indent: 0; margin: 0.3em 0; } "
+                       "div.figure { text-align: center; margin-top: 1em; }"),
+        pictures);
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const double edge = xOf(*laid.frame, indexOf(text, QStringLiteral("First")));
+    EXPECT_GT(edge, 15);
+    const MarkedLine second = markedLine(text, *laid.frame, QStringLiteral("Second"));
+    EXPECT_NEAR(second.text, edge, 0.5) << "the second paragraph's first line";
+    EXPECT_NEAR(second.wrapped, edge, 0.5);
+    const qsizetype picture = text.string().indexOf(QChar(kObject));
+    ASSERT_GE(picture, 0);
+    const auto line = lineAt(*laid.frame, picture);
+    ASSERT_NE(line, nullptr);
+    EXPECT_GE(xOf(*laid.frame, picture), edge - 0.5) << "the picture takes the item's indent";
+    EXPECT_LE(line->frame().right(), kPage.width() + 0.5) << "and fits the width left";
 }
