@@ -68,8 +68,10 @@ public:
                                                                  bool bold = false);
 
     // A face that covers `codePoint` for text set in `base`: `base` itself when it covers it,
-    // else the closest installed face by fontconfig's order for `base`'s family and style
-    // (Chinese preferred for Han), else any installed face that covers it, else nothing. Only
+    // else the closest installed face by fontconfig's order for `base`'s family, kind and style
+    // (Chinese preferred for Han; a serif or Mincho face takes serif faces first, so its Han
+    // letters come from the serif CJK face), else any installed face that covers it, else
+    // nothing. Only
     // installed faces serve as fallbacks, not registered ones. Answers are cached per base face;
     // they never depend on what was asked before.
     static std::shared_ptr<const FontFace> fallbackFace(const std::shared_ptr<const FontFace>& base,
