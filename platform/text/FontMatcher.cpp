@@ -802,6 +802,12 @@ std::shared_ptr<const FontFace> FontMatcher::substituteFace(const QString& famil
         return script == QChar::Script_Han || script == QChar::Script_Hiragana ||
                script == QChar::Script_Katakana || script == QChar::Script_Hangul;
     });
+    // A Mincho family ("ヒラギノ明朝 ProN W3", "ＭＳ 明朝") that is not installed is a serif CJK
+    // face's kind: fontconfig, not knowing the name, would answer its sans CJK face.
+    const QString folded = family.toCaseFolded();
+    if (folded.contains(QStringLiteral("明朝")) || folded.contains(QLatin1String("mincho"))) {
+        return preferredFace(kGenericSerif, kFallbackLanguage, bold, italic);
+    }
     const QByteArray name = family.toUtf8();
     return preferredFace(name.constData(), eastAsian ? kFallbackLanguage : kLatinLanguage, bold,
                          italic);

@@ -58,7 +58,8 @@ public:
     // The installed face fontconfig's aliases give for a family that is not installed, for
     // Latin text: a metric-compatible face where one is installed ("Times New Roman" to
     // Liberation Serif), else a face of the same kind (serif, sans-serif, monospace); the
-    // generic families themselves too. Null when nothing loads.
+    // generic families themselves too; a Mincho family ("ＭＳ 明朝") the serif CJK face. Null when
+    // nothing loads.
     static std::shared_ptr<const FontFace> substituteFace(const QString& family, bool bold = false,
                                                           bool italic = false);
     // The same for Chinese text, whatever the family's name is written in: a family that is not

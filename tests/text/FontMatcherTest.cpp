@@ -211,6 +211,25 @@ TEST(FontMatcher, HanFallbackFollowsTheSerifOrSansKindOfTheFace) {
     }
 }
 
+TEST(FontMatcher, MinchoFamiliesThatAreNotInstalledComeToTheSerifCjkFace) {
+    const struct {
+        const char* family;
+        const char* expected;
+    } cases[] = {
+        {"ヒラギノ明朝 ProN W3", "Noto Serif CJK"},
+        {"ＭＳ Ｐ明朝", "Noto Serif CJK"},
+        {"MS Mincho", "Noto Serif CJK"},
+        {"ヒラギノ角ゴシック ProN W3", "Noto Sans CJK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        const auto face = FontMatcher::substituteFace(QString::fromUtf8(c.family));
+        ASSERT_TRUE(face);
+        EXPECT_TRUE(face->familyName().startsWith(QString::fromUtf8(c.expected)))
+            << face->familyName().toStdString();
+    }
+}
+
 TEST(FontMatcher, LatinFaceDrawsBulletsNarrowerThanTheSystemFace) {
     const auto system = platform::FontMatcher::systemFace();
     const auto latin = platform::FontMatcher::latinFace();
