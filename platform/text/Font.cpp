@@ -69,15 +69,31 @@ int Font::unitsPerEm() const {
 }
 
 Font Font::withSize(double pointSize) const {
-    return Font(face_, pointSize, shear_, featureTags_);
+    Font sized = *this;
+    sized.pointSize_ = pointSize;
+    return sized;
 }
 
 Font Font::withShear(double shear) const {
-    return Font(face_, pointSize_, shear, featureTags_);
+    Font sheared = *this;
+    sheared.shear_ = shear;
+    return sheared;
 }
 
 Font Font::withFeatures(QList<QByteArray> featureTags) const {
-    return Font(face_, pointSize_, shear_, std::move(featureTags));
+    Font featured(face_, pointSize_, shear_, std::move(featureTags));
+    featured.syntheticBold_ = syntheticBold_;
+    return featured;
+}
+
+Font Font::withSyntheticBold() const {
+    Font bold = *this;
+    bold.syntheticBold_ = true;
+    return bold;
+}
+
+double Font::syntheticBoldOffset() const {
+    return syntheticBold_ ? pointSize_ * kSyntheticBoldStrength : 0;
 }
 
 QTransform Font::matrix() const {
@@ -162,7 +178,9 @@ std::shared_ptr<const Font> Font::fallbackFor(char32_t codePoint) const {
     if (!face) {
         return nullptr;
     }
-    return std::make_shared<const Font>(std::move(face), pointSize_, shear_, featureTags_);
+    auto fallback = std::make_shared<Font>(std::move(face), pointSize_, shear_, featureTags_);
+    fallback->syntheticBold_ = syntheticBold_;
+    return fallback;
 }
 
 hb_font_t* Font::hbFont() const {
@@ -179,7 +197,7 @@ QRawFont Font::rawFont() const {
 
 bool Font::operator==(const Font& other) const {
     return face_ == other.face_ && pointSize_ == other.pointSize_ && shear_ == other.shear_ &&
-           featureTags_ == other.featureTags_;
+           syntheticBold_ == other.syntheticBold_ && featureTags_ == other.featureTags_;
 }
 
 QString Font::description() const {
@@ -189,6 +207,9 @@ QString Font::description() const {
     QString text = QStringLiteral("%1 %2pt").arg(face_->postScriptName()).arg(pointSize_);
     if (shear_ != 0) {
         text += QStringLiteral(" shear=%1").arg(shear_);
+    }
+    if (syntheticBold_) {
+        text += QStringLiteral(" synthetic-bold");
     }
     if (!featureTags_.isEmpty()) {
         QStringList tags;

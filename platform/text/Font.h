@@ -26,6 +26,9 @@ class Font {
 public:
     // The shear a synthetic oblique face gets (x moves by 0.25 of the height above the baseline).
     static constexpr double kSyntheticObliqueShear = 0.25;
+    // How far a synthetic bold face's glyphs are thickened sideways, in ems: what a bold
+    // weight adds to a regular one's stems, drawn without changing any advance.
+    static constexpr double kSyntheticBoldStrength = 1.0 / 24;
 
     // An invalid font (no face); isValid() is false and every metric is 0.
     Font() = default;
@@ -53,6 +56,12 @@ public:
     Font withSize(double pointSize) const;
     Font withShear(double shear) const;
     Font withSyntheticOblique() const { return withShear(kSyntheticObliqueShear); }
+    // A copy drawn thicker, for bold text in a family that has no bold face: the same glyphs
+    // and advances, each drawn again shifted right by up to syntheticBoldOffset().
+    Font withSyntheticBold() const;
+    bool isSyntheticBold() const { return syntheticBold_; }
+    // The sideways shift of the last extra drawing, in points; 0 for a font that is not.
+    double syntheticBoldOffset() const;
     // A copy that switches these OpenType feature tags on ("smcp" for small capitals).
     Font withFeatures(QList<QByteArray> featureTags) const;
 
@@ -95,7 +104,8 @@ public:
     // shear (apply matrix() to lean it).
     QPainterPath glyphPath(std::uint32_t glyph) const;
 
-    // A font of the same size, shear and features whose face covers `codePoint`: see
+    // A font of the same size, shear, synthetic boldness and features whose face covers
+    // `codePoint`: see
     // FontMatcher::fallbackFace. Null when no installed face covers it. A font that covers the
     // code point itself answers a copy of itself.
     std::shared_ptr<const Font> fallbackFor(char32_t codePoint) const;
@@ -110,13 +120,14 @@ public:
 
     bool operator==(const Font& other) const;
     bool operator!=(const Font& other) const { return !(*this == other); }
-    // "PostScriptName 17pt" plus shear and features, for logs.
+    // "PostScriptName 17pt" plus shear, synthetic boldness and features, for logs.
     QString description() const;
 
 private:
     std::shared_ptr<const FontFace> face_;
     double pointSize_ = 0;
     double shear_ = 0;
+    bool syntheticBold_ = false;
     QList<QByteArray> featureTags_;
     std::vector<hb_feature_t> features_;
 };

@@ -25,6 +25,7 @@ namespace {
 const char kFallbackLanguage[] = "zh-cn";
 const char kLatinLanguage[] = "en";
 const char kGenericSans[] = "sans-serif";
+const char kGenericSerif[] = "serif";
 constexpr int kRegularWeight = 400;
 constexpr int kBoldWeight = 700;
 // A weight from which a face counts as bold, as FontFace reads it (semibold up).
@@ -235,6 +236,39 @@ private:
 
 using Records = std::vector<std::shared_ptr<const FaceRecord>>;
 
+// Whether a face is of the serif kind: by the style class of its OS/2 table, else by its
+// family names ("Noto Serif", "MS Mincho", "ＭＳ 明朝"), which fontconfig's own lists of serif
+// families may not know. Text in such a face takes its fallbacks from serif faces too (Mincho
+// rather than Gothic for Japanese).
+bool isSerifKind(const FontFace& face) {
+    switch (FontClass(face.symbolicTraits() >> FontTrait::ClassShift)) {
+    case FontClass::OldStyleSerifs:
+    case FontClass::TransitionalSerifs:
+    case FontClass::ModernSerifs:
+    case FontClass::ClarendonSerifs:
+    case FontClass::SlabSerifs:
+    case FontClass::FreeformSerifs:
+        return true;
+    case FontClass::SansSerif:
+        return false;
+    default:
+        break;
+    }
+    for (const QString& family : face.allFamilyNames()) {
+        const QString name = family.toCaseFolded();
+        if (name.contains(QLatin1String("sans")) || name.contains(QLatin1String("gothic")) ||
+            name.contains(QStringLiteral("ゴシック"))) {
+            return false;
+        }
+        if (name.contains(QLatin1String("serif")) || name.contains(QLatin1String("mincho")) ||
+            name.contains(QStringLiteral("明朝")) || name.contains(QStringLiteral("宋体")) ||
+            name.contains(QStringLiteral("明體"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The fallback order of one base face, the faces of its entries loaded so far and the answers
 // found so far.
 struct FallbackChain {
@@ -364,6 +398,11 @@ private:
         const QByteArray family = base.familyName().toUtf8();
         FcPatternAddString(pattern, FC_FAMILY,
                            reinterpret_cast<const FcChar8*>(family.constData()));
+        // The kind goes before the generic family fontconfig would add for an unknown one
+        // (sans-serif), so the fallbacks of a serif face are serif faces first.
+        if (isSerifKind(base)) {
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kGenericSerif));
+        }
         FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(base.weight()));
         FcPatternAddInteger(pattern, FC_SLANT,
                             (base.symbolicTraits() & FontTrait::Italic) ? FC_SLANT_ITALIC
@@ -763,6 +802,12 @@ std::shared_ptr<const FontFace> FontMatcher::substituteFace(const QString& famil
         return script == QChar::Script_Han || script == QChar::Script_Hiragana ||
                script == QChar::Script_Katakana || script == QChar::Script_Hangul;
     });
+    // A Mincho family ("ヒラギノ明朝 ProN W3", "ＭＳ 明朝") that is not installed is a serif CJK
+    // face's kind: fontconfig, not knowing the name, would answer its sans CJK face.
+    const QString folded = family.toCaseFolded();
+    if (folded.contains(QStringLiteral("明朝")) || folded.contains(QLatin1String("mincho"))) {
+        return preferredFace(kGenericSerif, kFallbackLanguage, bold, italic);
+    }
     const QByteArray name = family.toUtf8();
     return preferredFace(name.constData(), eastAsian ? kFallbackLanguage : kLatinLanguage, bold,
                          italic);
@@ -854,7 +899,8 @@ std::optional<Font> FontMatcher::fallbackFont(const Font& base, char32_t codePoi
     if (!face) {
         return std::nullopt;
     }
-    return Font(std::move(face), base.pointSize(), base.shear(), base.featureTags());
+    Font fallback(std::move(face), base.pointSize(), base.shear(), base.featureTags());
+    return base.isSyntheticBold() ? fallback.withSyntheticBold() : fallback;
 }
 
 } // namespace platform

@@ -58,7 +58,8 @@ public:
     // The installed face fontconfig's aliases give for a family that is not installed, for
     // Latin text: a metric-compatible face where one is installed ("Times New Roman" to
     // Liberation Serif), else a face of the same kind (serif, sans-serif, monospace); the
-    // generic families themselves too. Null when nothing loads.
+    // generic families themselves too; a Mincho family ("ＭＳ 明朝") the serif CJK face. Null when
+    // nothing loads.
     static std::shared_ptr<const FontFace> substituteFace(const QString& family, bool bold = false,
                                                           bool italic = false);
     // The same for Chinese text, whatever the family's name is written in: a family that is not
@@ -68,8 +69,10 @@ public:
                                                                  bool bold = false);
 
     // A face that covers `codePoint` for text set in `base`: `base` itself when it covers it,
-    // else the closest installed face by fontconfig's order for `base`'s family and style
-    // (Chinese preferred for Han), else any installed face that covers it, else nothing. Only
+    // else the closest installed face by fontconfig's order for `base`'s family, kind and style
+    // (Chinese preferred for Han; a serif or Mincho face takes serif faces first, so its Han
+    // letters come from the serif CJK face), else any installed face that covers it, else
+    // nothing. Only
     // installed faces serve as fallbacks, not registered ones. Answers are cached per base face;
     // they never depend on what was asked before.
     static std::shared_ptr<const FontFace> fallbackFace(const std::shared_ptr<const FontFace>& base,

@@ -68,7 +68,9 @@ QPainterPath GlyphRun::glyphOutlines() const {
 }
 
 QRectF GlyphRun::imageBounds() const {
-    return glyphOutlines().boundingRect();
+    // A synthetic bold run's ink reaches further right by its extra drawings' shift.
+    const QRectF ink = glyphOutlines().boundingRect();
+    return ink.isNull() ? ink : ink.adjusted(0, 0, d_.font.syntheticBoldOffset(), 0);
 }
 
 void GlyphRun::draw(QPainter& painter, QPointF lineOrigin) const {
@@ -92,6 +94,14 @@ void GlyphRun::draw(QPainter& painter, QPointF lineOrigin) const {
     }
     painter.setPen(color);
     painter.drawGlyphRun(QPointF(0, 0), run);
+    // A synthetic bold face: the glyphs again, shifted right in steps small enough to leave
+    // no gap, thicken every stem.
+    if (const double offset = d_.font.syntheticBoldOffset(); offset > 0) {
+        constexpr int kSteps = 3;
+        for (int step = 1; step <= kSteps; ++step) {
+            painter.drawGlyphRun(QPointF(offset * step / kSteps, 0), run);
+        }
+    }
     painter.restore();
 }
 

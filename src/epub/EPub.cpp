@@ -140,8 +140,11 @@ EPub::EPub(const QString& path, std::shared_ptr<BookModel> bookModel, EpubLoadDe
 EPub::~EPub() {
     // The warm-up a book started ends before the book, so it never outlives the process.
     EngineWarmUp::waitUntilDone();
-    if (loadedFonts_) {
-        KXCoreTextFontCollection::availableFontsCollection().unloadLocalFonts();
+    // Faces of the chapters' own <style> elements are registered while chapters convert, so
+    // the collection may hold faces also when the package's sheets declared none.
+    auto& fonts = KXCoreTextFontCollection::availableFontsCollection();
+    if (loadedFonts_ || !fonts.loadedFonts().isEmpty()) {
+        fonts.unloadLocalFonts();
     }
 }
 

@@ -166,6 +166,70 @@ TEST(FontMatcher, FallbackPrefersSimplifiedChineseForHan) {
     EXPECT_EQ(font->pointSize(), 11);
 }
 
+TEST(FontMatcher, HanFallbackFollowsTheSerifOrSansKindOfTheFace) {
+    // A Mincho or serif family without Han letters (a book's "MS Mincho" that comes to a Latin
+    // serif stand-in) takes its Han letters from the serif CJK face, a sans one from the sans.
+    struct Case {
+        const char* family;
+        std::uint8_t familyClass;
+        const char* fallbackFamily;
+    };
+    const Case cases[] = {
+        {"Zozuru Mincho", 0, "Noto Serif CJK"},
+        {"Zozuru Serif Text", 0, "Noto Serif CJK"},
+        {"ＭＳ 明朝", 0, "Noto Serif CJK"},
+        {"Zozuru Book", 1, "Noto Serif CJK"}, // old-style serifs by class
+        {"Zozuru Slab", 5, "Noto Serif CJK"}, // slab serifs by class
+        {"Zozuru Fixture Sans", 0, "Noto Sans CJK"},
+        {"Zozuru Plain", 0, "Noto Sans CJK"},
+        {"Zozuru Serif Sans", 8, "Noto Sans CJK"}, // the class wins over the name
+        {"Zozuru Gothic Serif", 0, "Noto Sans CJK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        fonttest::FixtureFont fixture;
+        fixture.family = QString::fromUtf8(c.family);
+        fixture.postScriptName = QStringLiteral("ZozuruKind-Regular");
+        fixture.familyClass = c.familyClass;
+        const auto base = platform::FontFace::fromData(fonttest::fixtureFontData(fixture));
+        ASSERT_TRUE(base);
+        for (const char32_t han : {U'漢', U'あ'}) {
+            const auto face = FontMatcher::fallbackFace(base, han);
+            ASSERT_TRUE(face);
+            EXPECT_TRUE(face->familyName().startsWith(QString::fromUtf8(c.fallbackFamily)))
+                << face->familyName().toStdString();
+        }
+    }
+    // An installed serif face without Han letters does the same.
+    const auto serif = FontMatcher::substituteFace(QStringLiteral("serif"));
+    ASSERT_TRUE(serif);
+    if (!serif->covers(U'漢')) {
+        const auto face = FontMatcher::fallbackFace(serif, U'漢');
+        ASSERT_TRUE(face);
+        EXPECT_TRUE(face->familyName().startsWith(QStringLiteral("Noto Serif CJK")))
+            << face->familyName().toStdString();
+    }
+}
+
+TEST(FontMatcher, MinchoFamiliesThatAreNotInstalledComeToTheSerifCjkFace) {
+    const struct {
+        const char* family;
+        const char* expected;
+    } cases[] = {
+        {"ヒラギノ明朝 ProN W3", "Noto Serif CJK"},
+        {"ＭＳ Ｐ明朝", "Noto Serif CJK"},
+        {"MS Mincho", "Noto Serif CJK"},
+        {"ヒラギノ角ゴシック ProN W3", "Noto Sans CJK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        const auto face = FontMatcher::substituteFace(QString::fromUtf8(c.family));
+        ASSERT_TRUE(face);
+        EXPECT_TRUE(face->familyName().startsWith(QString::fromUtf8(c.expected)))
+            << face->familyName().toStdString();
+    }
+}
+
 TEST(FontMatcher, LatinFaceDrawsBulletsNarrowerThanTheSystemFace) {
     const auto system = platform::FontMatcher::systemFace();
     const auto latin = platform::FontMatcher::latinFace();

@@ -64,6 +64,7 @@ TEST(Font, EqualityCoversFaceSizeShearAndFeatures) {
         {"size", dejaVu(18), false},
         {"shear", base.withSyntheticOblique(), false},
         {"features", base.withFeatures({"smcp"}), false},
+        {"synthetic bold", base.withSyntheticBold(), false},
         {"face", Font(FontFace::fromFile(fonttest::kDejaVuSansBold), 17), false},
         {"round trip", base.withSize(20).withSize(17), true},
         {"invalid", Font(), false},
@@ -90,6 +91,44 @@ TEST(Font, SyntheticObliqueLeansGlyphsRight) {
     EXPECT_EQ(oblique.ascent(), upright.ascent());
     EXPECT_EQ(oblique.slant(), 0);
     EXPECT_EQ(oblique.postScriptName(), QStringLiteral("DejaVuSans"));
+}
+
+TEST(Font, SyntheticBoldKeepsMetricsAndSurvivesCopies) {
+    const Font regular = dejaVu(24);
+    EXPECT_FALSE(regular.isSyntheticBold());
+    EXPECT_EQ(regular.syntheticBoldOffset(), 0);
+    const Font bold = regular.withSyntheticBold();
+    EXPECT_TRUE(bold.isSyntheticBold());
+    EXPECT_DOUBLE_EQ(bold.syntheticBoldOffset(), 1.0);
+    // The same glyphs, advances and metrics: a line breaks where the regular one does.
+    const std::uint32_t glyph = regular.glyphForCodePoint(U'm');
+    EXPECT_EQ(bold.glyphForCodePoint(U'm'), glyph);
+    EXPECT_EQ(bold.advanceOfGlyph(glyph), regular.advanceOfGlyph(glyph));
+    EXPECT_EQ(bold.ascent(), regular.ascent());
+    EXPECT_TRUE(bold.description().contains(QStringLiteral("synthetic-bold")));
+    // Copies at another size, shear or with features stay bold; the offset follows the size.
+    const struct {
+        const char* name;
+        Font copy;
+        double offset;
+    } cases[] = {
+        {"size", bold.withSize(48), 2.0},
+        {"shear", bold.withSyntheticOblique(), 1.0},
+        {"features", bold.withFeatures({"smcp"}), 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.copy.isSyntheticBold());
+        EXPECT_DOUBLE_EQ(c.copy.syntheticBoldOffset(), c.offset);
+    }
+    // Letters from a fallback face are thickened as the text around them is.
+    const auto fallback = bold.fallbackFor(U'中');
+    ASSERT_TRUE(fallback);
+    EXPECT_NE(fallback->face(), bold.face());
+    EXPECT_TRUE(fallback->isSyntheticBold());
+    const auto platformFallback = platform::FontMatcher::fallbackFont(bold, U'中');
+    ASSERT_TRUE(platformFallback);
+    EXPECT_TRUE(platformFallback->isSyntheticBold());
 }
 
 TEST(Font, FeaturesAreReadyForHarfBuzz) {

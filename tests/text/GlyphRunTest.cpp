@@ -132,6 +132,42 @@ TEST(GlyphRun, ObliqueRunsLeanAndLeaveThePainterAsTheyFoundIt) {
     EXPECT_EQ(painter.transform(), before);
 }
 
+TEST(GlyphRun, SyntheticBoldRunsDrawThickerInTheSameSpace) {
+    const Font regular = latin(40);
+    const Font bold = regular.withSyntheticBold();
+    // Dark pixels of "Il" drawn in a font, and the run's width and ink bounds.
+    const auto inkOf = [](const Font& font, double* width, QRectF* bounds) {
+        const auto line =
+            lineOf(AttributedString(QStringLiteral("Il"), {{TextAttributeName::font, font}}));
+        const auto& run = line->glyphRuns().front();
+        *width = run->width();
+        *bounds = run->imageBounds();
+        QImage image(100, 70, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            run->draw(painter, QPointF(10, 55));
+        }
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    double regularWidth = 0;
+    double boldWidth = 0;
+    QRectF regularBounds;
+    QRectF boldBounds;
+    const int regularInk = inkOf(regular, &regularWidth, &regularBounds);
+    const int boldInk = inkOf(bold, &boldWidth, &boldBounds);
+    EXPECT_EQ(boldWidth, regularWidth);
+    // Two stems each thickened by a twenty-fourth of an em (1.7 of about 4.4 points).
+    EXPECT_GT(boldInk, regularInk * 5 / 4);
+    EXPECT_NEAR(boldBounds.width() - regularBounds.width(), bold.syntheticBoldOffset(), 1e-6);
+}
+
 TEST(GlyphRun, DrawsInItsForegroundColour) {
     AttributedString string(QStringLiteral("MM"), {{TextAttributeName::font, latin(40)}});
     string.addAttribute(TextAttributeName::foregroundColor, QColor(Qt::blue), TextRange{0, 2});

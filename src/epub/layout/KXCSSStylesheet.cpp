@@ -1,5 +1,6 @@
 #include "epub/layout/KXCSSStylesheet.h"
 
+#include "epub/layout/KXCSSFontShorthand.h"
 #include "epub/layout/KXCSSListStyle.h"
 #include "epub/layout/KXCharacterSet.h"
 #include "epub/layout/KXScanner.h"
@@ -385,6 +386,7 @@ void KXCSSStylesheet::Index::candidates(const KXCSSStyledElement& element,
 }
 
 void KXCSSStylesheet::uncompressShorthands(QVariantMap& declarations) {
+    KXCSSFontShorthand::expand(declarations);
     const auto found = declarations.find(kListStyle);
     if (found == declarations.end()) {
         return;

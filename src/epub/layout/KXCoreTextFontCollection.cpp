@@ -2,19 +2,24 @@
 
 #include "epub/layout/KXScanner.h"
 
+#include "platform/core/Paths.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontMatcher.h"
 #include "platform/text/FontRegistry.h"
 
-#include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QSet>
 
 #include <algorithm>
 #include <array>
 
 namespace {
+
+// The book faces registered under another family name are logged at debug level, which is
+// off unless QT_LOGGING_RULES switches it on.
+Q_LOGGING_CATEGORY(lcBookFonts, "zozuru.epub.fonts", QtInfoMsg)
 
 const QString kMatchPredicateFormat =
     QStringLiteral("fontFamily BEGINSWITH[cd] %1 and boldTrait == %2 and italicTrait == %3");
@@ -171,7 +176,7 @@ KXCoreTextFontCollection::matchingFontDescriptorForFontDescriptor(
 }
 
 void KXCoreTextFontCollection::loadLocalFonts(const QVariantList& fontFaceBlocks,
-                                              const QUrl& baseURL) {
+                                              const QUrl& baseURL, const QString& rootPath) {
     if (baseURL.isEmpty() || baseURL.path().isEmpty()) {
         return;
     }
@@ -189,7 +194,8 @@ void KXCoreTextFontCollection::loadLocalFonts(const QVariantList& fontFaceBlocks
         }
         // Only files on this machine: a book's style sheet never makes the reader fetch.
         const QUrl resolved = baseURL.resolved(QUrl(path));
-        if (!resolved.isLocalFile()) {
+        if (!resolved.isLocalFile() ||
+            (!rootPath.isEmpty() && !platform::Paths::isInside(rootPath, resolved.toLocalFile()))) {
             continue;
         }
         const auto registered = registerFontFile(resolved.toLocalFile(), suffix);
@@ -216,7 +222,7 @@ void KXCoreTextFontCollection::loadLocalFonts(const QVariantList& fontFaceBlocks
         const QString realFamily = font ? font->familyName() : QString();
         if (!realFamily.isEmpty() && realFamily != family) {
             KXCoreTextFontDescriptor::setOverrideFontFamilyName(realFamily, family);
-            qDebug().noquote() << QStringLiteral("family name %1").arg(realFamily);
+            qCDebug(lcBookFonts).noquote() << QStringLiteral("family name %1").arg(realFamily);
         }
     }
 }

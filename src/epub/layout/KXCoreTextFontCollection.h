@@ -59,8 +59,10 @@ public:
     // Registers the TrueType, OpenType, WOFF and WOFF2 fonts of @font-face blocks (their first
     // "src" URL, resolved against `baseURL`, a local file) and enters them in the override table:
     // under the block's family with its bold and italic flags when it gives a weight or style, else
-    // the font's real family as the CSS-family entry when it differs.
-    void loadLocalFonts(const QVariantList& fontFaceBlocks, const QUrl& baseURL);
+    // the font's real family as the CSS-family entry when it differs. With `rootPath` (the
+    // unpacked book) given, only files inside it are read.
+    void loadLocalFonts(const QVariantList& fontFaceBlocks, const QUrl& baseURL,
+                        const QString& rootPath = QString());
     // Unregisters the fonts loaded; the table entries stay until the next reset.
     void unloadLocalFonts();
     // The fonts loaded and not yet unloaded.

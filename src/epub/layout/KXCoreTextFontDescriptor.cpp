@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 const QString KXCoreTextFontDescriptor::kFontFallbackNotification =
     QStringLiteral("_KXCoreTextFontFallbackNotification");
@@ -222,6 +223,9 @@ KXCoreTextFontDescriptor::fontDescriptorForCTFont(const platform::Font& font) {
     if (!font.hasIdentityMatrix()) {
         descriptor.setItalicTrait(true);
     }
+    if (font.isSyntheticBold()) {
+        descriptor.setBoldTrait(true);
+    }
     return descriptor;
 }
 
@@ -396,6 +400,18 @@ std::shared_ptr<const platform::Font> KXCoreTextFontDescriptor::findOrMakeMatchi
             attributes.setSymbolicTraits(std::nullopt);
             match = platform::FontMatcher::matchingDescriptor(attributes);
         }
+        // A family that has only some of its styles (a book's face declared regular alone)
+        // keeps its nearest style, slanted below when italic is asked for, rather than
+        // dropping to another family.
+        if (!match && !hasChosenFamily && !fontFamily_.isNull()) {
+            const QString nearest =
+                nearestStyleFontNameForFontFamily(fontFamily_, boldTrait(), italicTrait());
+            if (!nearest.isEmpty()) {
+                platform::FontDescriptor named = fontAttributesWithOverrideFontName(nearest);
+                named.setSymbolicTraits(std::nullopt);
+                match = platform::FontMatcher::matchingDescriptor(named);
+            }
+        }
         if (!match && hasChosenFamily) {
             attributes.setFamilyName(chosenFamily);
             attributes.setPostScriptName(std::nullopt);
@@ -443,6 +459,11 @@ std::shared_ptr<const platform::Font> KXCoreTextFontDescriptor::findOrMakeMatchi
     }
     if (italicTrait() && !fontIsOblique(*font)) {
         font = font->withSyntheticOblique();
+    }
+    // A family without a bold face (a book's face declared regular alone) draws its regular
+    // face thicker for bold text.
+    if (boldTrait() && !font->isBold()) {
+        font = font->withSyntheticBold();
     }
     auto shared = std::make_shared<const platform::Font>(std::move(*font));
     const std::lock_guard lock(state.cacheLock);
@@ -580,6 +601,22 @@ void KXCoreTextFontDescriptor::setOverrideFontFamilyName(const QString& familyNa
 QString
 KXCoreTextFontDescriptor::overrideFontFamilyNameForCSSFontFamilyName(const QString& cssFamilyName) {
     return tableValue(cssFamilyName);
+}
+
+QString KXCoreTextFontDescriptor::nearestStyleFontNameForFontFamily(const QString& family,
+                                                                    bool bold, bool italic) {
+    // Bold kept before italic: an upright bold face slants well, an italic one cannot embolden.
+    const std::pair<bool, bool> nearer[] = {{bold, false}, {false, italic}, {false, false}};
+    for (const auto& [nearBold, nearItalic] : nearer) {
+        if (nearBold == bold && nearItalic == italic) {
+            continue;
+        }
+        const QString name = overrideFontNameforFontFamily(family, nearBold, nearItalic);
+        if (!name.isEmpty()) {
+            return name;
+        }
+    }
+    return {};
 }
 
 QString KXCoreTextFontDescriptor::smallCapsFontNameforFontFamily(const QString& family, bool bold,

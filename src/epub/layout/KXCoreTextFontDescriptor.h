@@ -44,7 +44,7 @@ public:
     // `initWithCTFontDescriptor:`: a descriptor of a real face (traits, size, family, name).
     static KXCoreTextFontDescriptor withCTFontDescriptor(const platform::FontDescriptor& face);
     // `initWithCTFont:` / `fontDescriptorForCTFont:`: the font's face, family and size; italic
-    // when the font is drawn sheared.
+    // when the font is drawn sheared, bold when it is drawn synthetically thickened.
     static KXCoreTextFontDescriptor fontDescriptorForCTFont(const platform::Font& font);
 
     // Null when unset.
@@ -116,6 +116,9 @@ public:
     static QString overrideFontNameforFontFamily(const QString& family, bool bold, bool italic);
     static void setOverrideFontFamilyName(const QString& familyName, const QString& cssFamilyName);
     static QString overrideFontFamilyNameForCSSFontFamilyName(const QString& cssFamilyName);
+    // The font name the override table holds for the family's nearest other style (bold
+    // upright, then the italic or regular weight, then regular); empty when it has none.
+    static QString nearestStyleFontNameForFontFamily(const QString& family, bool bold, bool italic);
     static QString smallCapsFontNameforFontFamily(const QString& family, bool bold, bool italic);
     // Empties the matched-font cache.
     static void clearFontCache();

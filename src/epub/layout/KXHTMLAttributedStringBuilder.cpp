@@ -6,6 +6,7 @@
 #include "epub/layout/KXCSSListStyle.h"
 #include "epub/layout/KXCSSStylesheet.h"
 #include "epub/layout/KXCharacterSet.h"
+#include "epub/layout/KXCoreTextFontCollection.h"
 #include "epub/layout/KXCoreTextFontDescriptor.h"
 #include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "epub/layout/KXCoreTextParagraphStyle.h"
@@ -994,6 +995,12 @@ void KXHTMLAttributedStringBuilder::dropPendingText() {
 void KXHTMLAttributedStringBuilder::parseStyleBlock(const QByteArray& block) {
     if (currentElement_->tagName() == kStyleTag) {
         globalStyleSheet_->parseStyleBlock(QString::fromUtf8(block));
+        // The document's own @font-face faces, from inside the book only.
+        if (auto faces = globalStyleSheet_->localFontInfos()) {
+            globalStyleSheet_->setLocalFontInfos(std::nullopt);
+            KXCoreTextFontCollection::availableFontsCollection().loadLocalFonts(
+                *faces, baseURL_, options_.value(KXTextAttachment::kDocumentRootOption).toString());
+        }
     }
 }
 

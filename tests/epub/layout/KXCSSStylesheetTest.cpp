@@ -92,8 +92,11 @@ TEST(KXCSSStylesheet, AStraySlashSwallowsTextUpToTheNextOne) {
     KXCSSStylesheet sheet(QStringLiteral("p { font: 12px/1.5 serif } q { color: red }"));
     EXPECT_TRUE(sheet.styles().isEmpty());
     KXCSSStylesheet two(QStringLiteral("p { font: 12px/1.5/2 serif } q { color: red }"));
-    EXPECT_EQ(two.styles()[QStringLiteral("p")].value(QStringLiteral("font")),
-              QStringLiteral("12px2 serif"));
+    // What is left, "12px2 serif", is read as the font shorthand's size and family.
+    EXPECT_EQ(two.styles()[QStringLiteral("p")].value(QStringLiteral("font-size")),
+              QStringLiteral("12px2"));
+    EXPECT_EQ(two.styles()[QStringLiteral("p")].value(QStringLiteral("font-family")),
+              QStringLiteral("serif"));
     EXPECT_EQ(two.styles()[QStringLiteral("q")].value(QStringLiteral("color")),
               QStringLiteral("red"));
     KXCSSStylesheet url(QStringLiteral("p { background: url(a/b.png) }"));

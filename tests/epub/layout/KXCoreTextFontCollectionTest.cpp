@@ -8,6 +8,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -259,6 +260,87 @@ TEST(KXCoreTextFontCollection, BrokenFaceFilesAreIgnoredAndTheTextFallsBack) {
     }
     collection.unloadLocalFonts();
     EXPECT_TRUE(platform::FontRegistry::shared().faces().isEmpty());
+}
+
+namespace {
+
+// The messages logged while `work` runs.
+template <typename Work>
+QStringList messagesDuring(const Work& work) {
+    static QStringList* sink = nullptr;
+    QStringList messages;
+    sink = &messages;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            sink->append(message);
+        });
+    work();
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    return messages;
+}
+
+} // namespace
+
+TEST(KXCoreTextFontCollection, TheRealFamilyOfABookFaceIsADebugLogLine) {
+    // Loading a book's face under another family name writes nothing by default; with the
+    // debug level of the fonts category switched on it logs the real family.
+    BookFonts book;
+    book.addFont(QStringLiteral("logged.ttf"), fixture(QStringLiteral("Zozuru Logged Real"),
+                                                       QStringLiteral("ZozuruLogged-Regular")));
+    const QVariantList blocks = fontFaces(
+        QStringLiteral("@font-face { font-family: Logged; src: url(../fonts/logged.ttf); }"));
+    auto& collection = KXCoreTextFontCollection::availableFontsCollection();
+    const struct {
+        const char* rules;
+        bool logged;
+    } cases[] = {{"", false}, {"zozuru.epub.fonts.debug=true", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rules);
+        QLoggingCategory::setFilterRules(QString::fromUtf8(c.rules));
+        const QStringList messages =
+            messagesDuring([&] { collection.loadLocalFonts(blocks, book.styleSheetUrl()); });
+        collection.unloadLocalFonts();
+        EXPECT_EQ(messages.contains(QStringLiteral("family name Zozuru Logged Real")), c.logged)
+            << messages.join(QLatin1Char('|')).toStdString();
+    }
+    QLoggingCategory::setFilterRules(QString());
+}
+
+TEST(KXCoreTextFontCollection, AFaceWithOneStyleServesEveryStyleOfItsFamily) {
+    // The book declares its face regular only, under a family name the face does not have:
+    // italic and bold text stays in the book's face (italic slanted, bold thickened) rather
+    // than in the system's face.
+    BookFonts book;
+    book.addFont(QStringLiteral("lone.ttf"),
+                 fixture(QStringLiteral("Zozuru Lone Real"), QStringLiteral("ZozuruLone-Regular")));
+    const QVariantList blocks = fontFaces(QStringLiteral(
+        "@font-face { font-family: 'Lone Serif'; font-style: normal; font-weight: normal; "
+        "src: url(../fonts/lone.ttf); }"));
+    auto& collection = KXCoreTextFontCollection::availableFontsCollection();
+    collection.loadLocalFonts(blocks, book.styleSheetUrl());
+    ASSERT_EQ(collection.loadedFonts().size(), 1);
+
+    const struct {
+        bool bold;
+        bool italic;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bold " << c.bold << " italic " << c.italic);
+        KXCoreTextFontDescriptor wanted;
+        wanted.setFontFamily(QStringLiteral("Lone Serif"));
+        wanted.setBoldTrait(c.bold);
+        wanted.setItalicTrait(c.italic);
+        wanted.setPointSize(17);
+        const auto font = wanted.newMatchingFont();
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->postScriptName(), QStringLiteral("ZozuruLone-Regular"));
+        EXPECT_EQ(font->pointSize(), 17);
+        EXPECT_EQ(font->shear() != 0, c.italic);
+        EXPECT_EQ(font->isSyntheticBold(), c.bold);
+    }
+    collection.unloadLocalFonts();
+    KXCoreTextFontDescriptor::clearFontCache();
 }
 
 } // namespace
