@@ -132,6 +132,40 @@ QVariantMap pseudoDeclarations(const QVariantMap& dictionary, const QString& pse
     return rekeyed;
 }
 
+// Whether `value` ends with the "!important" marker, which it then loses.
+bool takeImportantMarker(QString& value) {
+    if (!value.endsWith(QLatin1String("important"), Qt::CaseInsensitive)) {
+        return false;
+    }
+    const QString head = value.left(value.size() - 9).trimmed();
+    if (!head.endsWith(QLatin1Char('!'))) {
+        return false;
+    }
+    value = head.left(head.size() - 1).trimmed();
+    return true;
+}
+
+// The declarations of a block: the normal ones in `normal`, those marked "!important" in
+// `important`, the later of two for one property winning within each.
+void readDeclarations(const QString& block, QVariantMap& normal, QVariantMap& important) {
+    if (!block.contains(QLatin1Char('!'))) {
+        normal = NSStringCSS::dictionaryOfCSSStyles(block);
+        return;
+    }
+    KXScanner scanner(block);
+    QString name;
+    QString value;
+    while (NSScannerHTML::scanCSSAttribute(scanner, &name, &value)) {
+        QString trimmed = KXCharacterSet::whitespaceAndNewline().trimming(value);
+        if (takeImportantMarker(trimmed)) {
+            important.insert(name, trimmed);
+        } else {
+            normal.insert(name, trimmed);
+        }
+    }
+    KXCSSStylesheet::uncompressShorthands(important);
+}
+
 void addOver(QVariantMap& target, const QVariantMap& source) {
     // The first declarations an element gets are shared rather than copied one by one.
     if (target.isEmpty()) {
@@ -181,6 +215,9 @@ std::shared_ptr<KXCSSStylesheet> KXCSSStylesheet::copy() const {
     sheet->prefixMarks_ = prefixMarks_;
     sheet->siblingSubjectTags_ = siblingSubjectTags_;
     sheet->ownSiblingRules_ = ownSiblingRules_;
+    sheet->ownPlaceTags_ = ownPlaceTags_;
+    sheet->countsOfType_ = countsOfType_;
+    sheet->importantRules_ = importantRules_;
     sheet->nextOrder_ = nextOrder_;
     return sheet;
 }
@@ -246,10 +283,16 @@ void KXCSSStylesheet::parseStyleBlock(const QString& css) {
 }
 
 void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& selectorText) {
-    const QStringList parts = selectorText.split(QLatin1Char(','));
-    for (const QString& rawPart : parts) {
+    // Every declaration of the block, "!important" or not, by name: the texts kept by
+    // selector.
+    const QVariantMap all = NSStringCSS::dictionaryOfCSSStyles(declarations);
+    QVariantMap normal;
+    QVariantMap important;
+    readDeclarations(declarations, normal, important);
+    uncompressShorthands(normal);
+    for (const QString& rawPart : KXCSSSelector::splitList(selectorText)) {
         const QString part = KXCharacterSet::whitespaceAndNewline().trimming(rawPart);
-        QVariantMap dictionary = NSStringCSS::dictionaryOfCSSStyles(declarations);
+        QVariantMap dictionary = all;
         if (part.toLower() == kFontFace) {
             if (!localFontInfos_) {
                 localFontInfos_ = QVariantList();
@@ -261,16 +304,18 @@ void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& s
         const int order = nextOrder_++;
         QString pseudo;
         if (auto selector = KXCSSSelector::parse(part, &pseudo)) {
-            // Of pseudo-classes and pseudo-elements only the generated content before and after
-            // an element is read; the declarations of other one-part rules ("a:hover") are
-            // kept with the element, under their pseudo-class, as they always were.
+            // Of the pseudo-elements and pseudo-classes not followed only the generated content
+            // before and after an element is read; the declarations of other one-part rules
+            // ("a:hover") are kept with the element, under their pseudo-class, as they always
+            // were.
             const bool generated = pseudo == u"before" || pseudo == u"after";
             const bool kept = pseudo.isNull() || generated ||
                               (selector->compounds().size() == 1 && !part.startsWith(u':'));
-            if (kept) {
-                addRule(std::move(*selector),
-                        pseudo.isNull() ? dictionary : pseudoDeclarations(dictionary, pseudo),
-                        level_, order);
+            if (kept && pseudo.isNull()) {
+                addRule(std::move(*selector), normal, important, level_, order);
+            } else if (kept) {
+                addRule(std::move(*selector), pseudoDeclarations(normal, pseudo),
+                        pseudoDeclarations(important, pseudo), level_, order);
             }
         }
         // The declarations by the selector's text as well, a later rule for the same text
@@ -300,8 +345,8 @@ void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& s
     }
 }
 
-void KXCSSStylesheet::addRule(KXCSSSelector selector, const QVariantMap& declarations, quint8 level,
-                              int order) {
+void KXCSSStylesheet::addRule(KXCSSSelector selector, const QVariantMap& declarations,
+                              const QVariantMap& important, quint8 level, int order) {
     const QList<KXCSSSelector::Compound>& compounds = selector.compounds();
     const QList<KXCSSSelector::Combinator>& combinators = selector.combinators();
     for (qsizetype index = 0; index < combinators.size(); ++index) {
@@ -314,11 +359,22 @@ void KXCSSStylesheet::addRule(KXCSSSelector selector, const QVariantMap& declara
             siblingSubjectTags_.insert(compounds[index + 1].tag);
         }
     }
+    for (const KXCSSSelector::Compound& compound : compounds) {
+        if (compound.countsSiblings()) {
+            siblingSubjectTags_.insert(compound.tag);
+            countsOfType_ = countsOfType_ || compound.countsOfType();
+        }
+    }
+    if (compounds.back().countsSiblings()) {
+        ownPlaceTags_.insert(compounds.back().tag);
+    }
     ownSiblingRules_ = ownSiblingRules_ || selector.dependsOnOwnSiblings();
+    importantRules_ = importantRules_ || !important.isEmpty();
     Rule rule;
     rule.specificity = selector.specificity();
     rule.selector = std::make_shared<const KXCSSSelector>(std::move(selector));
     rule.declarations = declarations;
+    rule.important = important;
     rule.level = level;
     rule.order = order;
     ruleIndex_.add(*rule.selector, int(rules_.size()));
@@ -437,7 +493,8 @@ void KXCSSStylesheet::mergeStylesheet(const KXCSSStylesheet& other) {
     // are numbered again in the receiver.
     for (const Rule& rule : other.rules_) {
         KXCSSSelector selector = *rule.selector;
-        addRule(std::move(selector), rule.declarations, rule.level, nextOrder_ + rule.order);
+        addRule(std::move(selector), rule.declarations, rule.important, rule.level,
+                nextOrder_ + rule.order);
     }
     nextOrder_ += other.nextOrder_;
 }
@@ -446,10 +503,13 @@ QVariantMap
 KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& element) const {
     // Siblings with the same tag and attributes (a poem's lines, a table's rows) get the same
     // declarations, unless a sibling combinator tells them apart by the siblings before them.
+    // Those that count the siblings before them (":nth-child(odd)") are found one by one.
     const KXCSSStyledElement* parent = element.styledParent();
     KXCSSChildStyleMemo* memo = parent ? parent->childStyleMemo() : nullptr;
     const QVariantMap* attributes = memo ? element.attributeMap() : nullptr;
-    if (memo && attributes) {
+    const bool counted = !ownPlaceTags_.isEmpty() && (ownPlaceTags_.contains(QString()) ||
+                                                      ownPlaceTags_.contains(element.tagName()));
+    if (memo && attributes && !counted) {
         const bool sameSiblings =
             !ownSiblingRules_ || (memo->declarationsLastChild == memo->lastChild &&
                                   memo->declarationsAnyChild == memo->anyChild);
@@ -472,12 +532,21 @@ KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& eleme
 }
 
 void KXCSSStylesheet::noteSiblingPrefixes(const KXCSSStyledElement& element) const {
-    if (prefixes_.isEmpty()) {
-        return;
-    }
     const KXCSSStyledElement* parent = element.styledParent();
     KXCSSChildStyleMemo* memo = parent ? parent->childStyleMemo() : nullptr;
     if (!memo) {
+        return;
+    }
+    // Counted after the prefixes are matched: while it starts, the element is the child after
+    // those counted.
+    const auto count = [this, memo, &element]() {
+        ++memo->children;
+        if (countsOfType_) {
+            ++memo->childrenOfTag[element.tagName()];
+        }
+    };
+    if (prefixes_.isEmpty()) {
+        count();
         return;
     }
     QList<int> candidates;
@@ -492,6 +561,7 @@ void KXCSSStylesheet::noteSiblingPrefixes(const KXCSSStyledElement& element) con
     memo->beforeAnyChild = memo->anyChild;
     memo->anyChild.unite(marks);
     memo->lastChild = std::move(marks);
+    count();
 }
 
 QVariantMap KXCSSStylesheet::matchedDeclarations(const KXCSSStyledElement& element) const {
@@ -513,10 +583,27 @@ QVariantMap KXCSSStylesheet::matchedDeclarations(const KXCSSStyledElement& eleme
         addOver(merged, rule->declarations);
     }
     const QString inlineStyle = element.attributeForKey(kStyleAttribute);
+    QVariantMap inlineImportant;
     if (!inlineStyle.isEmpty()) {
-        QVariantMap declarations = NSStringCSS::dictionaryOfCSSStyles(inlineStyle);
+        QVariantMap declarations;
+        readDeclarations(inlineStyle, declarations, inlineImportant);
         uncompressShorthands(declarations);
         addOver(merged, declarations);
+    }
+    if (importantRules_) {
+        for (const Rule* rule : matched) {
+            if (rule->level != kBuiltInLevel) {
+                addOver(merged, rule->important);
+            }
+        }
+    }
+    addOver(merged, inlineImportant);
+    if (importantRules_) {
+        for (const Rule* rule : matched) {
+            if (rule->level == kBuiltInLevel) {
+                addOver(merged, rule->important);
+            }
+        }
     }
     return merged;
 }
