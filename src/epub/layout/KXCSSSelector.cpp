@@ -630,6 +630,18 @@ bool KXCSSSelector::Compound::countsSiblings() const {
                        [](const PseudoClass& pseudo) { return pseudo.countsSiblings(); });
 }
 
+void KXCSSSelector::Compound::collectPlaceTests(QList<PseudoClass>& tests) const {
+    for (const PseudoClass& pseudo : pseudoClasses) {
+        if (pseudo.kind == PseudoClass::Kind::Not) {
+            for (const Compound& inner : pseudo.alternatives) {
+                inner.collectPlaceTests(tests);
+            }
+        } else if (pseudo.countsSiblings()) {
+            tests.append(pseudo);
+        }
+    }
+}
+
 bool KXCSSSelector::Compound::countsOfType() const {
     return std::any_of(pseudoClasses.cbegin(), pseudoClasses.cend(),
                        [](const PseudoClass& pseudo) { return pseudo.countsOfType(); });

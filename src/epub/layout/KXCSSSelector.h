@@ -63,6 +63,8 @@ public:
         bool matches(const KXCSSStyledElement& element, bool noted) const;
         bool countsSiblings() const;
         bool countsOfType() const;
+        // The pseudo-classes that count earlier siblings, those inside :not included.
+        void collectPlaceTests(QList<PseudoClass>& tests) const;
     };
 
     // The selector written in `text`. In `pseudo`, the first pseudo-element or pseudo-class of

@@ -62,14 +62,16 @@ struct KXCSSChildStyleMemo {
     QVariantMap declarations;
     KXCSSMarkSet declarationsLastChild;
     KXCSSMarkSet declarationsAnyChild;
+    // Which of the sheet's counting pseudo-classes the last child passed.
+    quint64 declarationsPlaces = 0;
     KXCSSMarkSet lastChild;
     KXCSSMarkSet anyChild;
     // The same before the last child was noted: what that child, while it is open, and its
     // descendants see of the siblings before it.
     KXCSSMarkSet beforeLastChild;
     KXCSSMarkSet beforeAnyChild;
-    // The element children noted so far, and of each tag (kept once a sheet has rules that
-    // count children of a type): a child that starts is the next one, an open child the last.
+    // The element children noted so far, and of the tags that rules count by type: a child that
+    // starts is the next one, an open child the last.
     int children = 0;
     QHash<QString, int> childrenOfTag;
 

@@ -216,7 +216,8 @@ std::shared_ptr<KXCSSStylesheet> KXCSSStylesheet::copy() const {
     sheet->siblingSubjectTags_ = siblingSubjectTags_;
     sheet->ownSiblingRules_ = ownSiblingRules_;
     sheet->ownPlaceTags_ = ownPlaceTags_;
-    sheet->countsOfType_ = countsOfType_;
+    sheet->placeTests_ = placeTests_;
+    sheet->ofTypeTags_ = ofTypeTags_;
     sheet->importantRules_ = importantRules_;
     sheet->nextOrder_ = nextOrder_;
     return sheet;
@@ -362,11 +363,25 @@ void KXCSSStylesheet::addRule(KXCSSSelector selector, const QVariantMap& declara
     for (const KXCSSSelector::Compound& compound : compounds) {
         if (compound.countsSiblings()) {
             siblingSubjectTags_.insert(compound.tag);
-            countsOfType_ = countsOfType_ || compound.countsOfType();
+        }
+        if (compound.countsOfType()) {
+            ofTypeTags_.insert(compound.tag);
         }
     }
     if (compounds.back().countsSiblings()) {
         ownPlaceTags_.insert(compounds.back().tag);
+        QList<KXCSSSelector::PseudoClass> tests;
+        compounds.back().collectPlaceTests(tests);
+        for (const KXCSSSelector::PseudoClass& test : std::as_const(tests)) {
+            const bool known =
+                std::any_of(placeTests_.cbegin(), placeTests_.cend(), [&test](const auto& other) {
+                    return other.kind == test.kind && other.step == test.step &&
+                           other.offset == test.offset;
+                });
+            if (!known) {
+                placeTests_.append(test);
+            }
+        }
     }
     ownSiblingRules_ = ownSiblingRules_ || selector.dependsOnOwnSiblings();
     importantRules_ = importantRules_ || !important.isEmpty();
@@ -503,18 +518,28 @@ QVariantMap
 KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& element) const {
     // Siblings with the same tag and attributes (a poem's lines, a table's rows) get the same
     // declarations, unless a sibling combinator tells them apart by the siblings before them.
-    // Those that count the siblings before them (":nth-child(odd)") are found one by one.
+    // Where rules count the siblings before (":nth-child(odd)"), siblings share only when they
+    // passed the same counting pseudo-classes.
     const KXCSSStyledElement* parent = element.styledParent();
     KXCSSChildStyleMemo* memo = parent ? parent->childStyleMemo() : nullptr;
     const QVariantMap* attributes = memo ? element.attributeMap() : nullptr;
-    const bool counted = !ownPlaceTags_.isEmpty() && (ownPlaceTags_.contains(QString()) ||
-                                                      ownPlaceTags_.contains(element.tagName()));
-    if (memo && attributes && !counted) {
+    quint64 places = 0;
+    bool alike = true;
+    if (!ownPlaceTags_.isEmpty() &&
+        (ownPlaceTags_.contains(QString()) || ownPlaceTags_.contains(element.tagName()))) {
+        alike = placeTests_.size() <= kMostPlaceTests;
+        for (qsizetype i = 0; alike && i < placeTests_.size(); ++i) {
+            if (placeTests_[i].matches(element, false)) {
+                places |= quint64(1) << i;
+            }
+        }
+    }
+    if (memo && attributes && alike) {
         const bool sameSiblings =
             !ownSiblingRules_ || (memo->declarationsLastChild == memo->lastChild &&
                                   memo->declarationsAnyChild == memo->anyChild);
         if (memo->sheet == this && memo->tag == element.tagName() &&
-            memo->attributes == *attributes && sameSiblings) {
+            memo->attributes == *attributes && sameSiblings && memo->declarationsPlaces == places) {
             return memo->declarations;
         }
         QVariantMap merged = matchedDeclarations(element);
@@ -522,6 +547,7 @@ KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& eleme
         memo->tag = element.tagName();
         memo->attributes = *attributes;
         memo->declarations = merged;
+        memo->declarationsPlaces = places;
         if (ownSiblingRules_) {
             memo->declarationsLastChild = memo->lastChild;
             memo->declarationsAnyChild = memo->anyChild;
@@ -541,8 +567,11 @@ void KXCSSStylesheet::noteSiblingPrefixes(const KXCSSStyledElement& element) con
     // those counted.
     const auto count = [this, memo, &element]() {
         ++memo->children;
-        if (countsOfType_) {
-            ++memo->childrenOfTag[element.tagName()];
+        if (!ofTypeTags_.isEmpty()) {
+            const QString tag = element.tagName();
+            if (ofTypeTags_.contains(tag) || ofTypeTags_.contains(QString())) {
+                ++memo->childrenOfTag[tag];
+            }
         }
     };
     if (prefixes_.isEmpty()) {

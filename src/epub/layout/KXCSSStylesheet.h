@@ -78,6 +78,9 @@ private:
     // Rules of the built-in sheet come before every other rule, whatever their specificity.
     static constexpr quint8 kBuiltInLevel = 0;
     static constexpr quint8 kSheetLevel = 1;
+    // Counting pseudo-classes told apart for siblings' shared declarations; with more, such
+    // siblings find their own.
+    static constexpr qsizetype kMostPlaceTests = 64;
 
     // A sheet of the rules in `css`, at `level`.
     KXCSSStylesheet(const QString& css, quint8 level);
@@ -122,10 +125,13 @@ private:
     // Whether some rule's match depends on the element's own earlier siblings.
     bool ownSiblingRules_ = false;
     // The tags of last parts that count the element's earlier siblings (an empty string for
-    // any tag): their declarations are found again for every such child.
+    // any tag), and their counting pseudo-classes, each once: an element of these tags shares
+    // its declarations only with a sibling that passed the same of them.
     QSet<QString> ownPlaceTags_;
-    // Whether some rule counts the children of each tag (":nth-of-type").
-    bool countsOfType_ = false;
+    QList<KXCSSSelector::PseudoClass> placeTests_;
+    // The tags of parts that count the siblings of their own tag (":nth-of-type"), an empty
+    // string for any tag: the children of these tags are counted by tag.
+    QSet<QString> ofTypeTags_;
     // Whether some rule has "!important" declarations.
     bool importantRules_ = false;
     int nextOrder_ = 0;

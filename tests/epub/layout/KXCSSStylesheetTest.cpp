@@ -791,6 +791,9 @@ TEST(KXCSSStylesheet, PseudoClassesCountTheSiblingsBefore) {
         {QStringLiteral("tr:nth-of-type(2)"), {"caption", "tr"}, false},
         {QStringLiteral("tr:nth-of-type(even)"), {"tr", "caption", "tr"}, true},
         {QStringLiteral("tr:nth-child(2)"), {"caption", "tr"}, true},
+        {QStringLiteral(":nth-of-type(2)"), {"p", "li", "li"}, true},
+        {QStringLiteral(":nth-of-type(2)"), {"p", "li"}, false},
+        {QStringLiteral(".x:first-of-type"), {"p", "li.x"}, true},
         // On an ancestor: its place as it was when it started.
         {QStringLiteral("li:first-child > span"), {"li"}, true, QStringLiteral("span")},
         {QStringLiteral("li:first-child > span"), {"li", "li"}, false, QStringLiteral("span")},
@@ -942,6 +945,14 @@ TEST(KXCSSStylesheet, SiblingsAlikeDifferByTheirPlaceWhereARuleCounts) {
         EXPECT_EQ(cells.next(QStringLiteral("td")).contains(QStringLiteral("first")), cell == 1)
             << cell;
         EXPECT_EQ(who(cells.next(QStringLiteral("p"))), QStringLiteral("p"));
+    }
+    const KXCSSStylesheet negated(
+        QStringLiteral("li:not(:nth-child(3n)) { who: kept } li:nth-of-type(odd) { odd: yes }"));
+    Siblings items(negated, QStringLiteral("ul"));
+    for (int item = 1; item <= 7; ++item) {
+        const QVariantMap declarations = items.next(QStringLiteral("li"));
+        EXPECT_EQ(who(declarations), item % 3 == 0 ? QString() : QStringLiteral("kept")) << item;
+        EXPECT_EQ(declarations.contains(QStringLiteral("odd")), item % 2 == 1) << item;
     }
     EXPECT_EQ(sheet.siblingSubjectTags(),
               (QSet<QString>{QStringLiteral("tr"), QStringLiteral("td")}));
