@@ -186,11 +186,12 @@ bool splitSelector(const QString& text, QStringList& parts,
     return !parts.isEmpty();
 }
 
-// The index just past the ")" that closes the "(" at `open`, or -1.
-qsizetype closingParenthesis(const QString& text, qsizetype open) {
-    int depth = 0;
+// The index of the `close` unit that ends the group opened just before `from`, quotes and
+// escapes skipped and inner groups of the same kind counted; -1 when none does.
+qsizetype groupEnd(const QString& text, qsizetype from, QChar open, QChar close) {
+    int depth = 1;
     QChar quote;
-    for (qsizetype at = open; at < text.size(); ++at) {
+    for (qsizetype at = from; at < text.size(); ++at) {
         const QChar unit = text.at(at);
         if (!quote.isNull()) {
             if (unit == quote) {
@@ -200,10 +201,10 @@ qsizetype closingParenthesis(const QString& text, qsizetype open) {
             ++at;
         } else if (unit == QLatin1Char('\'') || unit == QLatin1Char('"')) {
             quote = unit;
-        } else if (unit == QLatin1Char('(')) {
+        } else if (unit == open) {
             ++depth;
-        } else if (unit == QLatin1Char(')') && --depth == 0) {
-            return at + 1;
+        } else if (unit == close && --depth == 0) {
+            return at;
         }
     }
     return -1;
@@ -364,23 +365,8 @@ std::optional<KXCSSSelector::Compound> readCompound(const QString& text, QString
                 return std::nullopt;
             }
         } else if (unit == QLatin1Char('[')) {
-            QChar quote;
-            qsizetype end = at;
-            for (; end < text.size(); ++end) {
-                const QChar inner = text.at(end);
-                if (!quote.isNull()) {
-                    if (inner == quote) {
-                        quote = QChar();
-                    }
-                } else if (inner == QLatin1Char('\\')) {
-                    ++end;
-                } else if (inner == QLatin1Char('\'') || inner == QLatin1Char('"')) {
-                    quote = inner;
-                } else if (inner == QLatin1Char(']')) {
-                    break;
-                }
-            }
-            if (end >= text.size()) {
+            const qsizetype end = groupEnd(text, at, QLatin1Char('['), QLatin1Char(']'));
+            if (end < 0) {
                 return std::nullopt;
             }
             const auto test = attributeTest(text.mid(at, end - at));
@@ -398,12 +384,12 @@ std::optional<KXCSSSelector::Compound> readCompound(const QString& text, QString
             const QString name = readName(text, at).toLower();
             QString argument;
             if (at < text.size() && text.at(at) == QLatin1Char('(')) {
-                const qsizetype end = closingParenthesis(text, at);
+                const qsizetype end = groupEnd(text, at + 1, QLatin1Char('('), QLatin1Char(')'));
                 if (end < 0) {
                     return std::nullopt;
                 }
-                argument = text.mid(at + 1, end - at - 2);
-                at = end;
+                argument = text.mid(at + 1, end - at - 1);
+                at = end + 1;
             }
             const auto pseudo =
                 element || isPseudoElement(name) ? std::nullopt : pseudoClass(name, argument);
