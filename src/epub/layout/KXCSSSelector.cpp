@@ -213,28 +213,28 @@ qsizetype groupEnd(const QString& text, qsizetype from, QChar open, QChar close)
 // The pieces of `text` between commas outside brackets, parentheses and quotes, trimmed.
 QStringList splitAtCommas(const QString& text) {
     QStringList pieces;
-    int depth = 0;
-    QChar quote;
     qsizetype from = 0;
-    for (qsizetype at = 0; at <= text.size(); ++at) {
-        const QChar unit = at < text.size() ? text.at(at) : QLatin1Char(',');
-        if (!quote.isNull()) {
-            if (unit == quote) {
-                quote = QChar();
-            }
-        } else if (unit == QLatin1Char('\\')) {
-            ++at;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar unit = text.at(at);
+        qsizetype end = at;
+        if (unit == QLatin1Char('[') || unit == QLatin1Char('(')) {
+            const QChar close = unit == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char(')');
+            end = groupEnd(text, at + 1, unit, close);
         } else if (unit == QLatin1Char('\'') || unit == QLatin1Char('"')) {
-            quote = unit;
-        } else if (unit == QLatin1Char('[') || unit == QLatin1Char('(')) {
-            ++depth;
-        } else if (unit == QLatin1Char(']') || unit == QLatin1Char(')')) {
-            --depth;
-        } else if (unit == QLatin1Char(',') && depth == 0) {
+            end = text.indexOf(unit, at + 1);
+        } else if (unit == QLatin1Char('\\')) {
+            end = at + 1;
+        } else if (unit == QLatin1Char(',')) {
             pieces.append(text.mid(from, at - from).trimmed());
             from = at + 1;
         }
+        if (end < 0) {
+            // Not closed: the rest is one piece.
+            break;
+        }
+        at = end;
     }
+    pieces.append(text.mid(from).trimmed());
     return pieces;
 }
 

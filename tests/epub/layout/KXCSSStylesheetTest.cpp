@@ -490,6 +490,13 @@ private:
     std::vector<std::unique_ptr<PlainStyledElement>> elements_;
 };
 
+// Whether a rule of `selector` applies to the last element of `chain`.
+bool lastMatches(const QString& selector, const QStringList& chain) {
+    const KXCSSStylesheet sheet(selector + QStringLiteral(" { who: it }"));
+    const Chain elements(chain);
+    return who(sheet.mergedStyleDictionaryForElement(elements.last())) == u"it";
+}
+
 TEST(KXCSSStylesheet, SelectorsOfAnyLengthMatchThroughEveryPart) {
     const struct {
         QString selector;
@@ -533,10 +540,8 @@ TEST(KXCSSStylesheet, SelectorsOfAnyLengthMatchThroughEveryPart) {
         {QStringLiteral("p..x"), {"p.x"}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.selector.toStdString() + " / " + c.chain.join(' ').toStdString());
-        KXCSSStylesheet sheet(c.selector + QStringLiteral(" { who: it }"));
-        const Chain chain(c.chain);
-        EXPECT_EQ(who(sheet.mergedStyleDictionaryForElement(chain.last())) == u"it", c.matches);
+        EXPECT_EQ(lastMatches(c.selector, c.chain), c.matches)
+            << c.selector.toStdString() << " / " << c.chain.join(' ').toStdString();
     }
 }
 
@@ -885,10 +890,8 @@ TEST(KXCSSStylesheet, RootLinkAndLanguagePseudoClasses) {
         {QStringLiteral(":lang()"), {"html[lang=en]"}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.selector.toStdString() + " / " + c.chain.join(' ').toStdString());
-        KXCSSStylesheet sheet(c.selector + QStringLiteral(" { who: it }"));
-        const Chain chain(c.chain);
-        EXPECT_EQ(who(sheet.mergedStyleDictionaryForElement(chain.last())) == u"it", c.matches);
+        EXPECT_EQ(lastMatches(c.selector, c.chain), c.matches)
+            << c.selector.toStdString() << " / " << c.chain.join(' ').toStdString();
     }
 }
 
