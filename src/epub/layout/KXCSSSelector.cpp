@@ -3,13 +3,40 @@
 #include "epub/layout/KXCSSStyledElement.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QVarLengthArray>
 
 #include <algorithm>
+#include <iterator>
+#include <tuple>
+#include <utility>
 
 namespace {
 
 const QString kClassAttribute = QStringLiteral("class");
 const QString kIdAttribute = QStringLiteral("id");
+const QString kHrefAttribute = QStringLiteral("href");
+const QString kLangAttribute = QStringLiteral("lang");
+const QString kXmlLangAttribute = QStringLiteral("xml:lang");
+
+// "an+b" with optional parts and blanks around the sign of b; or a bare number.
+const QRegularExpression kNthArgument(
+    QStringLiteral(R"re(^(?:([+-]?)(\d{0,6})n(?:\s*([+-])\s*(\d{1,6}))?|([+-]?\d{1,6}))$)re"));
+
+// Pointer and form states: never held on a printed page.
+bool isDynamicPseudoClass(const QString& name) {
+    static const QStringList names = {
+        QStringLiteral("hover"),        QStringLiteral("active"),        QStringLiteral("focus"),
+        QStringLiteral("focus-within"), QStringLiteral("focus-visible"), QStringLiteral("visited"),
+        QStringLiteral("target"),       QStringLiteral("checked"),       QStringLiteral("enabled"),
+        QStringLiteral("disabled"),     QStringLiteral("indeterminate")};
+    return names.contains(name);
+}
+
+// Pseudo-elements that may be written with one colon.
+bool isPseudoElement(const QString& name) {
+    return name == u"before" || name == u"after" || name == u"first-line" ||
+           name == u"first-letter";
+}
 
 // The inside of "[...]": a name, with its namespace prefix written "epub|type" or "epub\:type"
 // (read as "epub:type"), then an operator and a quoted or bare value.
@@ -91,92 +118,6 @@ std::optional<KXCSSSelector::AttributeTest> attributeTest(const QString& inside)
     return test;
 }
 
-// Where the first colon outside brackets and parentheses is, or -1.
-qsizetype pseudoStart(const QString& compound) {
-    int depth = 0;
-    QChar quote;
-    for (qsizetype at = 0; at < compound.size(); ++at) {
-        const QChar unit = compound.at(at);
-        if (!quote.isNull()) {
-            if (unit == quote) {
-                quote = QChar();
-            }
-        } else if (unit == QLatin1Char('\\')) {
-            ++at;
-        } else if (unit == QLatin1Char('\'') || unit == QLatin1Char('"')) {
-            quote = unit;
-        } else if (unit == QLatin1Char('[') || unit == QLatin1Char('(')) {
-            ++depth;
-        } else if (unit == QLatin1Char(']') || unit == QLatin1Char(')')) {
-            depth = std::max(0, depth - 1);
-        } else if (unit == QLatin1Char(':') && depth == 0) {
-            return at;
-        }
-    }
-    return -1;
-}
-
-// One compound without pseudo-classes: "*", "tag", then ".class", "#id" and "[...]" in any
-// order.
-std::optional<KXCSSSelector::Compound> readCompound(const QString& text) {
-    KXCSSSelector::Compound compound;
-    qsizetype at = 0;
-    if (text.startsWith(QLatin1Char('*'))) {
-        at = 1;
-    } else {
-        compound.tag = readName(text, at).toLower();
-    }
-    while (at < text.size()) {
-        const QChar unit = text.at(at++);
-        if (unit == QLatin1Char('.') || unit == QLatin1Char('#')) {
-            const QString name = readName(text, at);
-            if (name.isEmpty()) {
-                return std::nullopt;
-            }
-            if (unit == QLatin1Char('.')) {
-                compound.classes.append(name);
-            } else if (compound.id.isNull() || compound.id == name) {
-                compound.id = name;
-            } else {
-                // Two different ids: nothing matches, as no element has both.
-                return std::nullopt;
-            }
-        } else if (unit == QLatin1Char('[')) {
-            QChar quote;
-            qsizetype end = at;
-            for (; end < text.size(); ++end) {
-                const QChar inner = text.at(end);
-                if (!quote.isNull()) {
-                    if (inner == quote) {
-                        quote = QChar();
-                    }
-                } else if (inner == QLatin1Char('\\')) {
-                    ++end;
-                } else if (inner == QLatin1Char('\'') || inner == QLatin1Char('"')) {
-                    quote = inner;
-                } else if (inner == QLatin1Char(']')) {
-                    break;
-                }
-            }
-            if (end >= text.size()) {
-                return std::nullopt;
-            }
-            const auto test = attributeTest(text.mid(at, end - at));
-            if (!test) {
-                return std::nullopt;
-            }
-            compound.attributes.append(*test);
-            at = end + 1;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    return compound;
-}
-
 // The compounds and combinators of a selector's text; combinators between brackets,
 // parentheses and quotes ("[title~=x]", ":nth-child(2n+1)") are not combinators.
 bool splitSelector(const QString& text, QStringList& parts,
@@ -245,9 +186,329 @@ bool splitSelector(const QString& text, QStringList& parts,
     return !parts.isEmpty();
 }
 
+// The index of the `close` unit that ends the group opened just before `from`, quotes and
+// escapes skipped and inner groups of the same kind counted; -1 when none does.
+qsizetype groupEnd(const QString& text, qsizetype from, QChar open, QChar close) {
+    int depth = 1;
+    QChar quote;
+    for (qsizetype at = from; at < text.size(); ++at) {
+        const QChar unit = text.at(at);
+        if (!quote.isNull()) {
+            if (unit == quote) {
+                quote = QChar();
+            }
+        } else if (unit == QLatin1Char('\\')) {
+            ++at;
+        } else if (unit == QLatin1Char('\'') || unit == QLatin1Char('"')) {
+            quote = unit;
+        } else if (unit == open) {
+            ++depth;
+        } else if (unit == close && --depth == 0) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+// The pieces of `text` between commas outside brackets, parentheses and quotes, trimmed.
+QStringList splitAtCommas(const QString& text) {
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar unit = text.at(at);
+        qsizetype end = at;
+        if (unit == QLatin1Char('[') || unit == QLatin1Char('(')) {
+            const QChar close = unit == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char(')');
+            end = groupEnd(text, at + 1, unit, close);
+        } else if (unit == QLatin1Char('\'') || unit == QLatin1Char('"')) {
+            end = text.indexOf(unit, at + 1);
+        } else if (unit == QLatin1Char('\\')) {
+            end = at + 1;
+        } else if (unit == QLatin1Char(',')) {
+            pieces.append(text.mid(from, at - from).trimmed());
+            from = at + 1;
+        }
+        if (end < 0) {
+            // Not closed: the rest is one piece.
+            break;
+        }
+        at = end;
+    }
+    pieces.append(text.mid(from).trimmed());
+    return pieces;
+}
+
+// The place an+b of a counting pseudo-class's argument ("odd", "even", "2n+1", "-n + 3", "4").
+std::optional<std::pair<int, int>> nthArgument(const QString& argument) {
+    const QString text = argument.trimmed().toLower();
+    if (text == u"odd") {
+        return std::pair(2, 1);
+    }
+    if (text == u"even") {
+        return std::pair(2, 0);
+    }
+    const QRegularExpressionMatch match = kNthArgument.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    if (match.capturedStart(5) >= 0) {
+        return std::pair(0, match.captured(5).toInt());
+    }
+    const QString digits = match.captured(2);
+    int step = digits.isEmpty() ? 1 : digits.toInt();
+    if (match.captured(1) == u"-") {
+        step = -step;
+    }
+    int offset = match.captured(4).toInt();
+    if (match.captured(3) == u"-") {
+        offset = -offset;
+    }
+    return std::pair(step, offset);
+}
+
+std::optional<KXCSSSelector::Compound> readCompound(const QString& text, QString* stoppedAt);
+
+// The pseudo-class `name` with its `argument` (null without parentheses). Nothing for one this
+// engine does not follow.
+std::optional<KXCSSSelector::PseudoClass> pseudoClass(const QString& name,
+                                                      const QString& argument) {
+    using Kind = KXCSSSelector::PseudoClass::Kind;
+    KXCSSSelector::PseudoClass pseudo;
+    if (argument.isNull()) {
+        if (name == u"first-child" || name == u"first-of-type") {
+            pseudo.kind = name == u"first-child" ? Kind::NthChild : Kind::NthOfType;
+            pseudo.offset = 1;
+        } else if (name == u"root") {
+            pseudo.kind = Kind::Root;
+        } else if (name == u"link" || name == u"any-link") {
+            pseudo.kind = Kind::Link;
+        } else {
+            return std::nullopt;
+        }
+        return pseudo;
+    }
+    if (name == u"nth-child" || name == u"nth-of-type") {
+        const auto place = nthArgument(argument);
+        if (!place) {
+            return std::nullopt;
+        }
+        pseudo.kind = name == u"nth-child" ? Kind::NthChild : Kind::NthOfType;
+        std::tie(pseudo.step, pseudo.offset) = *place;
+        return pseudo;
+    }
+    if (name == u"lang") {
+        pseudo.kind = Kind::Lang;
+        for (QString range : splitAtCommas(argument)) {
+            if (range.size() >= 2 && (range.front() == u'"' || range.front() == u'\'') &&
+                range.back() == range.front()) {
+                range = range.mid(1, range.size() - 2).trimmed();
+            }
+            if (range.isEmpty()) {
+                return std::nullopt;
+            }
+            pseudo.languages.append(range.toLower());
+        }
+        return pseudo;
+    }
+    if (name == u"not") {
+        pseudo.kind = Kind::Not;
+        for (const QString& piece : splitAtCommas(argument)) {
+            QStringList parts;
+            QList<KXCSSSelector::Combinator> combinators;
+            if (piece.isEmpty() || !splitSelector(piece, parts, combinators) || parts.size() != 1) {
+                return std::nullopt;
+            }
+            QString stoppedAt;
+            auto compound = readCompound(piece, &stoppedAt);
+            if (!compound) {
+                return std::nullopt;
+            }
+            if (!stoppedAt.isNull()) {
+                // A state that never holds: this compound matches nothing, so it excludes
+                // nothing; any other pseudo-class left undecided makes :not undecided.
+                if (!isDynamicPseudoClass(stoppedAt)) {
+                    return std::nullopt;
+                }
+                continue;
+            }
+            pseudo.alternatives.push_back(std::move(*compound));
+        }
+        return pseudo;
+    }
+    return std::nullopt;
+}
+
+// One compound: "*", "tag", then ".class", "#id", "[...]" and ":pseudo-class" in any order. A
+// pseudo-element or a pseudo-class that is not followed ends it: its name, without colons, goes
+// to `stoppedAt` and the compound holds what came before.
+std::optional<KXCSSSelector::Compound> readCompound(const QString& text, QString* stoppedAt) {
+    KXCSSSelector::Compound compound;
+    qsizetype at = 0;
+    if (text.startsWith(QLatin1Char('*'))) {
+        at = 1;
+    } else {
+        compound.tag = readName(text, at).toLower();
+    }
+    while (at < text.size()) {
+        const QChar unit = text.at(at++);
+        if (unit == QLatin1Char('.') || unit == QLatin1Char('#')) {
+            const QString name = readName(text, at);
+            if (name.isEmpty()) {
+                return std::nullopt;
+            }
+            if (unit == QLatin1Char('.')) {
+                compound.classes.append(name);
+            } else if (compound.id.isNull() || compound.id == name) {
+                compound.id = name;
+            } else {
+                // Two different ids: nothing matches, as no element has both.
+                return std::nullopt;
+            }
+        } else if (unit == QLatin1Char('[')) {
+            const qsizetype end = groupEnd(text, at, QLatin1Char('['), QLatin1Char(']'));
+            if (end < 0) {
+                return std::nullopt;
+            }
+            const auto test = attributeTest(text.mid(at, end - at));
+            if (!test) {
+                return std::nullopt;
+            }
+            compound.attributes.append(*test);
+            at = end + 1;
+        } else if (unit == QLatin1Char(':')) {
+            const qsizetype start = at - 1;
+            const bool element = at < text.size() && text.at(at) == QLatin1Char(':');
+            if (element) {
+                ++at;
+            }
+            const QString name = readName(text, at).toLower();
+            QString argument;
+            if (at < text.size() && text.at(at) == QLatin1Char('(')) {
+                const qsizetype end = groupEnd(text, at + 1, QLatin1Char('('), QLatin1Char(')'));
+                if (end < 0) {
+                    return std::nullopt;
+                }
+                argument = text.mid(at + 1, end - at - 1);
+                at = end + 1;
+            }
+            const auto pseudo =
+                element || isPseudoElement(name) ? std::nullopt : pseudoClass(name, argument);
+            if (!pseudo) {
+                if (!stoppedAt || name.isEmpty()) {
+                    return std::nullopt;
+                }
+                *stoppedAt = name;
+                return compound;
+            }
+            compound.pseudoClasses.append(*pseudo);
+            compound.pseudoClasses.back().text = text.mid(start, at - start);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    return compound;
+}
+
 bool isSibling(KXCSSSelector::Combinator combinator) {
     return combinator == KXCSSSelector::Combinator::Adjacent ||
            combinator == KXCSSSelector::Combinator::Sibling;
+}
+
+// The element's place among its parent's element children (of its own tag when `ofType`),
+// from 1; an element without a parent is the only child of its document. 0 when the parent
+// keeps no count.
+int placeAmongSiblings(const KXCSSStyledElement& element, bool noted, bool ofType) {
+    const KXCSSStyledElement* parent = element.styledParent();
+    if (!parent) {
+        return 1;
+    }
+    const KXCSSChildStyleMemo* memo = parent->childStyleMemo();
+    if (!memo) {
+        return 0;
+    }
+    const int before = ofType ? memo->childrenOfTag.value(element.tagName()) : memo->children;
+    // A starting element is not counted yet; an ancestor is the last child counted so far.
+    return noted ? before : before + 1;
+}
+
+// Whether some n >= 0 gives step * n + offset == place.
+bool fitsPlace(int step, int offset, int place) {
+    if (place < 1) {
+        return false;
+    }
+    const int distance = place - offset;
+    if (step == 0) {
+        return distance == 0;
+    }
+    return distance % step == 0 && distance / step >= 0;
+}
+
+// The element's language: its own "xml:lang" or "lang", else its nearest ancestor's, lower
+// case; empty when none says. Each element's answer is kept with it, so that a deep tree is
+// walked once.
+QString languageOf(const KXCSSStyledElement& element) {
+    QVarLengthArray<KXCSSChildStyleMemo*, 16> unknown;
+    QString language;
+    for (const KXCSSStyledElement* at = &element; at; at = at->styledParent()) {
+        KXCSSChildStyleMemo* memo = at->childStyleMemo();
+        if (memo && memo->languageKnown) {
+            language = memo->language;
+            break;
+        }
+        QString own = at->attributeForKey(kXmlLangAttribute);
+        if (own.isNull()) {
+            own = at->attributeForKey(kLangAttribute);
+        }
+        if (memo) {
+            unknown.append(memo);
+        }
+        if (!own.isNull()) {
+            language = own.trimmed().toLower();
+            break;
+        }
+    }
+    for (KXCSSChildStyleMemo* memo : unknown) {
+        memo->languageKnown = true;
+        memo->language = language;
+    }
+    return language;
+}
+
+void addSpecificity(const KXCSSSelector::Compound& compound, quint32& ids, quint32& classes,
+                    quint32& tags);
+
+// Each count stopped at kCountLimit and weighted.
+quint32 weighed(quint32 ids, quint32 classes, quint32 tags) {
+    return std::min(ids, kCountLimit) * kIdWeight + std::min(classes, kCountLimit) * kClassWeight +
+           std::min(tags, kCountLimit) * kTagWeight;
+}
+
+void addSpecificity(const KXCSSSelector::Compound& compound, quint32& ids, quint32& classes,
+                    quint32& tags) {
+    ids += compound.id.isNull() ? 0 : 1;
+    classes += quint32(compound.classes.size() + compound.attributes.size());
+    tags += compound.tag.isEmpty() ? 0 : 1;
+    for (const KXCSSSelector::PseudoClass& pseudo : compound.pseudoClasses) {
+        if (pseudo.kind != KXCSSSelector::PseudoClass::Kind::Not) {
+            ++classes;
+            continue;
+        }
+        // :not counts as the most specific of its compounds.
+        quint32 best[3] = {0, 0, 0};
+        for (const KXCSSSelector::Compound& inner : pseudo.alternatives) {
+            quint32 counts[3] = {0, 0, 0};
+            addSpecificity(inner, counts[0], counts[1], counts[2]);
+            if (weighed(counts[0], counts[1], counts[2]) > weighed(best[0], best[1], best[2])) {
+                std::copy(std::begin(counts), std::end(counts), std::begin(best));
+            }
+        }
+        ids += best[0];
+        classes += best[1];
+        tags += best[2];
+    }
 }
 
 } // namespace
@@ -280,7 +541,52 @@ bool KXCSSSelector::AttributeTest::matches(const QString& actual) const {
     return op == u"*=" && actual.contains(value);
 }
 
-bool KXCSSSelector::Compound::matches(const KXCSSStyledElement& element) const {
+bool KXCSSSelector::PseudoClass::matches(const KXCSSStyledElement& element, bool noted) const {
+    switch (kind) {
+    case Kind::NthChild:
+    case Kind::NthOfType:
+        return fitsPlace(step, offset, placeAmongSiblings(element, noted, kind == Kind::NthOfType));
+    case Kind::Not:
+        return std::none_of(alternatives.cbegin(), alternatives.cend(),
+                            [&](const Compound& inner) { return inner.matches(element, noted); });
+    case Kind::Root: {
+        // The builder's elements hang from a nameless one that stands for the document.
+        const KXCSSStyledElement* parent = element.styledParent();
+        return !parent || parent->tagName().isEmpty();
+    }
+    case Kind::Link: {
+        const QString tag = element.tagName();
+        return (tag == u"a" || tag == u"area") && !element.attributeForKey(kHrefAttribute).isNull();
+    }
+    case Kind::Lang: {
+        const QString language = languageOf(element);
+        return !language.isEmpty() &&
+               std::any_of(languages.cbegin(), languages.cend(), [&language](const QString& range) {
+                   return language == range ||
+                          (language.startsWith(range) && language.at(range.size()) == u'-');
+               });
+    }
+    }
+    return false;
+}
+
+bool KXCSSSelector::PseudoClass::countsSiblings() const {
+    if (kind == Kind::Not) {
+        return std::any_of(alternatives.cbegin(), alternatives.cend(),
+                           [](const Compound& inner) { return inner.countsSiblings(); });
+    }
+    return kind == Kind::NthChild || kind == Kind::NthOfType;
+}
+
+bool KXCSSSelector::PseudoClass::countsOfType() const {
+    if (kind == Kind::Not) {
+        return std::any_of(alternatives.cbegin(), alternatives.cend(),
+                           [](const Compound& inner) { return inner.countsOfType(); });
+    }
+    return kind == Kind::NthOfType;
+}
+
+bool KXCSSSelector::Compound::matches(const KXCSSStyledElement& element, bool noted) const {
     if (!tag.isEmpty() && tag != element.tagName()) {
         return false;
     }
@@ -295,9 +601,36 @@ bool KXCSSSelector::Compound::matches(const KXCSSStyledElement& element) const {
             }
         }
     }
-    return std::all_of(attributes.cbegin(), attributes.cend(), [&element](const auto& test) {
-        return test.matches(element.attributeForKey(test.name));
-    });
+    return std::all_of(attributes.cbegin(), attributes.cend(),
+                       [&element](const auto& test) {
+                           return test.matches(element.attributeForKey(test.name));
+                       }) &&
+           std::all_of(pseudoClasses.cbegin(), pseudoClasses.cend(),
+                       [&element, noted](const PseudoClass& pseudo) {
+                           return pseudo.matches(element, noted);
+                       });
+}
+
+bool KXCSSSelector::Compound::countsSiblings() const {
+    return std::any_of(pseudoClasses.cbegin(), pseudoClasses.cend(),
+                       [](const PseudoClass& pseudo) { return pseudo.countsSiblings(); });
+}
+
+void KXCSSSelector::Compound::collectPlaceTests(QList<PseudoClass>& tests) const {
+    for (const PseudoClass& pseudo : pseudoClasses) {
+        if (pseudo.kind == PseudoClass::Kind::Not) {
+            for (const Compound& inner : pseudo.alternatives) {
+                inner.collectPlaceTests(tests);
+            }
+        } else if (pseudo.countsSiblings()) {
+            tests.append(pseudo);
+        }
+    }
+}
+
+bool KXCSSSelector::Compound::countsOfType() const {
+    return std::any_of(pseudoClasses.cbegin(), pseudoClasses.cend(),
+                       [](const PseudoClass& pseudo) { return pseudo.countsOfType(); });
 }
 
 std::optional<KXCSSSelector> KXCSSSelector::parse(const QString& text, QString* pseudo) {
@@ -310,46 +643,47 @@ std::optional<KXCSSSelector> KXCSSSelector::parse(const QString& text, QString* 
         return std::nullopt;
     }
     KXCSSSelector selector;
-    quint32 ids = 0;
-    quint32 classes = 0;
-    quint32 tags = 0;
     for (qsizetype index = 0; index < parts.size(); ++index) {
-        QString part = parts[index];
-        const qsizetype colon = pseudoStart(part);
-        if (colon >= 0) {
-            // Pseudo-classes are not followed: a selector naming one on an earlier part matches
-            // nothing; on the last part the declarations are kept under its name.
-            if (index + 1 < parts.size()) {
-                return std::nullopt;
-            }
-            QString name = part.mid(colon);
-            while (name.startsWith(QLatin1Char(':'))) {
-                name.remove(0, 1);
-            }
-            if (pseudo) {
-                *pseudo = name;
-            }
-            part.truncate(colon);
-            ++classes;
-            if (part.isEmpty()) {
-                part = QStringLiteral("*");
-            }
-        }
-        auto compound = readCompound(part);
+        QString stoppedAt;
+        auto compound = readCompound(parts[index], &stoppedAt);
         if (!compound) {
             return std::nullopt;
         }
-        ids += compound->id.isNull() ? 0 : 1;
-        classes += quint32(compound->classes.size() + compound->attributes.size());
-        tags += compound->tag.isEmpty() ? 0 : 1;
+        if (!stoppedAt.isNull()) {
+            // On an earlier part such a selector matches nothing; on the last part the sheet
+            // decides what to do with the declarations (generated content, or kept under the
+            // name).
+            if (index + 1 < parts.size()) {
+                return std::nullopt;
+            }
+            if (pseudo) {
+                *pseudo = stoppedAt;
+            }
+        }
         selector.compounds_.append(std::move(*compound));
     }
     selector.combinators_ = combinators;
     selector.prefixMarks_ = QList<int>(combinators.size(), -1);
-    selector.specificity_ = std::min(ids, kCountLimit) * kIdWeight +
-                            std::min(classes, kCountLimit) * kClassWeight +
-                            std::min(tags, kCountLimit) * kTagWeight;
+    selector.computeSpecificity();
+    if (pseudo && !pseudo->isNull()) {
+        // What is not followed still counts as written, as one pseudo-class.
+        selector.specificity_ += kClassWeight;
+    }
     return selector;
+}
+
+QStringList KXCSSSelector::splitList(const QString& text) {
+    return splitAtCommas(text);
+}
+
+void KXCSSSelector::computeSpecificity() {
+    quint32 ids = 0;
+    quint32 classes = 0;
+    quint32 tags = 0;
+    for (const Compound& compound : std::as_const(compounds_)) {
+        addSpecificity(compound, ids, classes, tags);
+    }
+    specificity_ = weighed(ids, classes, tags);
 }
 
 bool KXCSSSelector::hasSiblingCombinator() const {
@@ -366,17 +700,7 @@ KXCSSSelector KXCSSSelector::prefix(qsizetype last) const {
     selector.compounds_ = compounds_.mid(0, last + 1);
     selector.combinators_ = combinators_.mid(0, last);
     selector.prefixMarks_ = prefixMarks_.mid(0, last);
-    quint32 ids = 0;
-    quint32 classes = 0;
-    quint32 tags = 0;
-    for (const Compound& compound : std::as_const(selector.compounds_)) {
-        ids += compound.id.isNull() ? 0 : 1;
-        classes += quint32(compound.classes.size() + compound.attributes.size());
-        tags += compound.tag.isEmpty() ? 0 : 1;
-    }
-    selector.specificity_ = std::min(ids, kCountLimit) * kIdWeight +
-                            std::min(classes, kCountLimit) * kClassWeight +
-                            std::min(tags, kCountLimit) * kTagWeight;
+    selector.computeSpecificity();
     return selector;
 }
 
@@ -399,6 +723,9 @@ QString KXCSSSelector::canonicalText() const {
             text += QLatin1Char('[') + test.name + test.op + QLatin1Char('"') + test.value +
                     QLatin1String("\"]");
         }
+        for (const PseudoClass& pseudo : compound.pseudoClasses) {
+            text += pseudo.text;
+        }
     }
     return text;
 }
@@ -406,7 +733,7 @@ QString KXCSSSelector::canonicalText() const {
 KXCSSSelector::Step KXCSSSelector::matchChain(qsizetype& index, const KXCSSStyledElement*& element,
                                               const KXCSSStyledElement* subject) const {
     for (;;) {
-        if (!compounds_[index].matches(*element)) {
+        if (!compounds_[index].matches(*element, element != subject)) {
             return Step::Fails;
         }
         if (index == 0) {
@@ -438,6 +765,56 @@ KXCSSSelector::Step KXCSSSelector::matchChain(qsizetype& index, const KXCSSStyle
     }
 }
 
+KXCSSSelector::Step KXCSSSelector::matchAbove(qsizetype& index, const KXCSSStyledElement*& element,
+                                              const KXCSSStyledElement* subject) const {
+    // A descendant combinator takes the nearest ancestor where the parts joined to its left
+    // match: one further up leaves fewer ancestors for the parts before, so it never matches
+    // where the nearest does not. What an ancestor's walk found holds for every element below
+    // it while it is open (its ancestors and the siblings before each are settled), so a long
+    // walk leaves its answer with the ancestors it passed, and later walks stop there.
+    constexpr qsizetype kWalkKeptFrom = 8;
+    const std::pair<const void*, qsizetype> key(this, index - 1);
+    KXCSSChildStyleMemo::Nearest nearest;
+    QVarLengthArray<KXCSSChildStyleMemo*, kWalkKeptFrom> passed;
+    qsizetype walked = 0;
+    for (const KXCSSStyledElement* ancestor = element->styledParent(); ancestor;
+         ancestor = ancestor->styledParent(), ++walked) {
+        KXCSSChildStyleMemo* memo = ancestor->childStyleMemo();
+        if (memo && !memo->nearest.isEmpty()) {
+            if (const auto known = memo->nearest.constFind(key); known != memo->nearest.cend()) {
+                nearest = known.value();
+                break;
+            }
+        }
+        qsizetype chainIndex = index - 1;
+        const KXCSSStyledElement* chainTop = ancestor;
+        const Step step = matchChain(chainIndex, chainTop, subject);
+        if (step != Step::Fails) {
+            nearest.found = true;
+            nearest.part = step == Step::Matches ? -1 : chainIndex;
+            nearest.element = chainTop;
+            break;
+        }
+        if (memo) {
+            passed.append(memo);
+        }
+    }
+    if (walked >= kWalkKeptFrom) {
+        for (KXCSSChildStyleMemo* memo : passed) {
+            memo->nearest.insert(key, nearest);
+        }
+    }
+    if (!nearest.found) {
+        return Step::Fails;
+    }
+    if (nearest.part < 0) {
+        return Step::Matches;
+    }
+    index = nearest.part;
+    element = nearest.element;
+    return Step::Above;
+}
+
 bool KXCSSSelector::matches(const KXCSSStyledElement& element) const {
     if (compounds_.isEmpty()) {
         return false;
@@ -445,26 +822,8 @@ bool KXCSSSelector::matches(const KXCSSStyledElement& element) const {
     qsizetype index = compounds_.size() - 1;
     const KXCSSStyledElement* at = &element;
     Step step = matchChain(index, at, &element);
-    // A descendant combinator takes the nearest ancestor where the parts joined to its left
-    // match: one further up leaves fewer ancestors for the parts before, so it never matches
-    // where the nearest does not. Each ancestor is tried once per combinator.
     while (step == Step::Above) {
-        const qsizetype below = index - 1;
-        step = Step::Fails;
-        for (const KXCSSStyledElement* ancestor = at->styledParent(); ancestor;
-             ancestor = ancestor->styledParent()) {
-            qsizetype chainIndex = below;
-            const KXCSSStyledElement* chainTop = ancestor;
-            step = matchChain(chainIndex, chainTop, &element);
-            if (step == Step::Matches) {
-                return true;
-            }
-            if (step == Step::Above) {
-                index = chainIndex;
-                at = chainTop;
-                break;
-            }
-        }
+        step = matchAbove(index, at, &element);
     }
     return step == Step::Matches;
 }

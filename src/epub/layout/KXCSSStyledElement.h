@@ -2,6 +2,7 @@
 // What a style sheet needs to know of an element to match rules against it: its tag name, its
 // parent and its attributes. The HTML element implements it.
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 class KXCSSStylesheet;
+class KXCSSStyledElement;
 
 // A set of small numbers: the selector prefixes (numbered by a sheet and the sheets copied from
 // it) that elements matched.
@@ -60,12 +62,36 @@ struct KXCSSChildStyleMemo {
     QVariantMap declarations;
     KXCSSMarkSet declarationsLastChild;
     KXCSSMarkSet declarationsAnyChild;
+    // Which of the sheet's counting pseudo-classes the last child passed.
+    quint64 declarationsPlaces = 0;
     KXCSSMarkSet lastChild;
     KXCSSMarkSet anyChild;
     // The same before the last child was noted: what that child, while it is open, and its
     // descendants see of the siblings before it.
     KXCSSMarkSet beforeLastChild;
     KXCSSMarkSet beforeAnyChild;
+    // The element children noted so far, and of the tags that rules count by type: a child that
+    // starts is the next one, an open child the last.
+    int children = 0;
+    QHash<QString, int> childrenOfTag;
+
+    // Of the element itself: its language (its own "lang" or "xml:lang", else its parent's),
+    // once asked for.
+    bool languageKnown = false;
+    QString language;
+
+    // Of the element itself: where a part of a selector left of a descendant combinator,
+    // looked for from this element upwards, first matched (with the parts joined to it by child
+    // and sibling combinators), or that it matched nowhere. Kept only for walks that went far,
+    // so that deep trees are walked once per part rather than once per element below.
+    struct Nearest {
+        bool found = false;
+        // Where the next descendant combinator to the left is left, or -1 when the whole
+        // selector matched.
+        qsizetype part = -1;
+        const KXCSSStyledElement* element = nullptr;
+    };
+    QHash<std::pair<const void*, qsizetype>, Nearest> nearest;
 };
 
 class KXCSSStyledElement {

@@ -134,6 +134,40 @@ QVariantMap pseudoDeclarations(const QVariantMap& dictionary, const QString& pse
     return rekeyed;
 }
 
+// Whether `value` ends with the "!important" marker, which it then loses.
+bool takeImportantMarker(QString& value) {
+    if (!value.endsWith(QLatin1String("important"), Qt::CaseInsensitive)) {
+        return false;
+    }
+    const QString head = value.left(value.size() - 9).trimmed();
+    if (!head.endsWith(QLatin1Char('!'))) {
+        return false;
+    }
+    value = head.left(head.size() - 1).trimmed();
+    return true;
+}
+
+// The declarations of a block: the normal ones in `normal`, those marked "!important" in
+// `important`, the later of two for one property winning within each.
+void readDeclarations(const QString& block, QVariantMap& normal, QVariantMap& important) {
+    if (!block.contains(QLatin1Char('!'))) {
+        normal = NSStringCSS::dictionaryOfCSSStyles(block);
+        return;
+    }
+    KXScanner scanner(block);
+    QString name;
+    QString value;
+    while (NSScannerHTML::scanCSSAttribute(scanner, &name, &value)) {
+        QString trimmed = KXCharacterSet::whitespaceAndNewline().trimming(value);
+        if (takeImportantMarker(trimmed)) {
+            important.insert(name, trimmed);
+        } else {
+            normal.insert(name, trimmed);
+        }
+    }
+    KXCSSStylesheet::uncompressShorthands(important);
+}
+
 void addOver(QVariantMap& target, const QVariantMap& source) {
     // The first declarations an element gets are shared rather than copied one by one.
     if (target.isEmpty()) {
@@ -183,6 +217,10 @@ std::shared_ptr<KXCSSStylesheet> KXCSSStylesheet::copy() const {
     sheet->prefixMarks_ = prefixMarks_;
     sheet->siblingSubjectTags_ = siblingSubjectTags_;
     sheet->ownSiblingRules_ = ownSiblingRules_;
+    sheet->ownPlaceTags_ = ownPlaceTags_;
+    sheet->placeTests_ = placeTests_;
+    sheet->ofTypeTags_ = ofTypeTags_;
+    sheet->importantRules_ = importantRules_;
     sheet->nextOrder_ = nextOrder_;
     return sheet;
 }
@@ -248,10 +286,16 @@ void KXCSSStylesheet::parseStyleBlock(const QString& css) {
 }
 
 void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& selectorText) {
-    const QStringList parts = selectorText.split(QLatin1Char(','));
-    for (const QString& rawPart : parts) {
+    // Every declaration of the block, "!important" or not, by name: the texts kept by
+    // selector.
+    const QVariantMap all = NSStringCSS::dictionaryOfCSSStyles(declarations);
+    QVariantMap normal;
+    QVariantMap important;
+    readDeclarations(declarations, normal, important);
+    uncompressShorthands(normal);
+    for (const QString& rawPart : KXCSSSelector::splitList(selectorText)) {
         const QString part = KXCharacterSet::whitespaceAndNewline().trimming(rawPart);
-        QVariantMap dictionary = NSStringCSS::dictionaryOfCSSStyles(declarations);
+        QVariantMap dictionary = all;
         if (part.toLower() == kFontFace) {
             if (!localFontInfos_) {
                 localFontInfos_ = QVariantList();
@@ -263,16 +307,18 @@ void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& s
         const int order = nextOrder_++;
         QString pseudo;
         if (auto selector = KXCSSSelector::parse(part, &pseudo)) {
-            // Of pseudo-classes and pseudo-elements only the generated content before and after
-            // an element is read; the declarations of other one-part rules ("a:hover") are
-            // kept with the element, under their pseudo-class, as they always were.
+            // Of the pseudo-elements and pseudo-classes not followed only the generated content
+            // before and after an element is read; the declarations of other one-part rules
+            // ("a:hover") are kept with the element, under their pseudo-class, as they always
+            // were.
             const bool generated = pseudo == u"before" || pseudo == u"after";
             const bool kept = pseudo.isNull() || generated ||
                               (selector->compounds().size() == 1 && !part.startsWith(u':'));
-            if (kept) {
-                addRule(std::move(*selector),
-                        pseudo.isNull() ? dictionary : pseudoDeclarations(dictionary, pseudo),
-                        level_, order);
+            if (kept && pseudo.isNull()) {
+                addRule(std::move(*selector), normal, important, level_, order);
+            } else if (kept) {
+                addRule(std::move(*selector), pseudoDeclarations(normal, pseudo),
+                        pseudoDeclarations(important, pseudo), level_, order);
             }
         }
         // The declarations by the selector's text as well, a later rule for the same text
@@ -302,8 +348,8 @@ void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& s
     }
 }
 
-void KXCSSStylesheet::addRule(KXCSSSelector selector, const QVariantMap& declarations, quint8 level,
-                              int order) {
+void KXCSSStylesheet::addRule(KXCSSSelector selector, const QVariantMap& declarations,
+                              const QVariantMap& important, quint8 level, int order) {
     const QList<KXCSSSelector::Compound>& compounds = selector.compounds();
     const QList<KXCSSSelector::Combinator>& combinators = selector.combinators();
     for (qsizetype index = 0; index < combinators.size(); ++index) {
@@ -316,11 +362,36 @@ void KXCSSStylesheet::addRule(KXCSSSelector selector, const QVariantMap& declara
             siblingSubjectTags_.insert(compounds[index + 1].tag);
         }
     }
+    for (const KXCSSSelector::Compound& compound : compounds) {
+        if (compound.countsSiblings()) {
+            siblingSubjectTags_.insert(compound.tag);
+        }
+        if (compound.countsOfType()) {
+            ofTypeTags_.insert(compound.tag);
+        }
+    }
+    if (compounds.back().countsSiblings()) {
+        ownPlaceTags_.insert(compounds.back().tag);
+        QList<KXCSSSelector::PseudoClass> tests;
+        compounds.back().collectPlaceTests(tests);
+        for (const KXCSSSelector::PseudoClass& test : std::as_const(tests)) {
+            const bool known =
+                std::any_of(placeTests_.cbegin(), placeTests_.cend(), [&test](const auto& other) {
+                    return other.kind == test.kind && other.step == test.step &&
+                           other.offset == test.offset;
+                });
+            if (!known) {
+                placeTests_.append(test);
+            }
+        }
+    }
     ownSiblingRules_ = ownSiblingRules_ || selector.dependsOnOwnSiblings();
+    importantRules_ = importantRules_ || !important.isEmpty();
     Rule rule;
     rule.specificity = selector.specificity();
     rule.selector = std::make_shared<const KXCSSSelector>(std::move(selector));
     rule.declarations = declarations;
+    rule.important = important;
     rule.level = level;
     rule.order = order;
     ruleIndex_.add(*rule.selector, int(rules_.size()));
@@ -440,7 +511,8 @@ void KXCSSStylesheet::mergeStylesheet(const KXCSSStylesheet& other) {
     // are numbered again in the receiver.
     for (const Rule& rule : other.rules_) {
         KXCSSSelector selector = *rule.selector;
-        addRule(std::move(selector), rule.declarations, rule.level, nextOrder_ + rule.order);
+        addRule(std::move(selector), rule.declarations, rule.important, rule.level,
+                nextOrder_ + rule.order);
     }
     nextOrder_ += other.nextOrder_;
 }
@@ -449,15 +521,28 @@ QVariantMap
 KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& element) const {
     // Siblings with the same tag and attributes (a poem's lines, a table's rows) get the same
     // declarations, unless a sibling combinator tells them apart by the siblings before them.
+    // Where rules count the siblings before (":nth-child(odd)"), siblings share only when they
+    // passed the same counting pseudo-classes.
     const KXCSSStyledElement* parent = element.styledParent();
     KXCSSChildStyleMemo* memo = parent ? parent->childStyleMemo() : nullptr;
     const QVariantMap* attributes = memo ? element.attributeMap() : nullptr;
-    if (memo && attributes) {
+    quint64 places = 0;
+    bool alike = true;
+    if (!ownPlaceTags_.isEmpty() &&
+        (ownPlaceTags_.contains(QString()) || ownPlaceTags_.contains(element.tagName()))) {
+        alike = placeTests_.size() <= kMostPlaceTests;
+        for (qsizetype i = 0; alike && i < placeTests_.size(); ++i) {
+            if (placeTests_[i].matches(element, false)) {
+                places |= quint64(1) << i;
+            }
+        }
+    }
+    if (memo && attributes && alike) {
         const bool sameSiblings =
             !ownSiblingRules_ || (memo->declarationsLastChild == memo->lastChild &&
                                   memo->declarationsAnyChild == memo->anyChild);
         if (memo->sheet == this && memo->tag == element.tagName() &&
-            memo->attributes == *attributes && sameSiblings) {
+            memo->attributes == *attributes && sameSiblings && memo->declarationsPlaces == places) {
             return memo->declarations;
         }
         QVariantMap merged = matchedDeclarations(element);
@@ -465,6 +550,7 @@ KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& eleme
         memo->tag = element.tagName();
         memo->attributes = *attributes;
         memo->declarations = merged;
+        memo->declarationsPlaces = places;
         if (ownSiblingRules_) {
             memo->declarationsLastChild = memo->lastChild;
             memo->declarationsAnyChild = memo->anyChild;
@@ -475,12 +561,24 @@ KXCSSStylesheet::mergedStyleDictionaryForElement(const KXCSSStyledElement& eleme
 }
 
 void KXCSSStylesheet::noteSiblingPrefixes(const KXCSSStyledElement& element) const {
-    if (prefixes_.isEmpty()) {
-        return;
-    }
     const KXCSSStyledElement* parent = element.styledParent();
     KXCSSChildStyleMemo* memo = parent ? parent->childStyleMemo() : nullptr;
     if (!memo) {
+        return;
+    }
+    // Counted after the prefixes are matched: while it starts, the element is the child after
+    // those counted.
+    const auto count = [this, memo, &element]() {
+        ++memo->children;
+        if (!ofTypeTags_.isEmpty()) {
+            const QString tag = element.tagName();
+            if (ofTypeTags_.contains(tag) || ofTypeTags_.contains(QString())) {
+                ++memo->childrenOfTag[tag];
+            }
+        }
+    };
+    if (prefixes_.isEmpty()) {
+        count();
         return;
     }
     QList<int> candidates;
@@ -495,6 +593,7 @@ void KXCSSStylesheet::noteSiblingPrefixes(const KXCSSStyledElement& element) con
     memo->beforeAnyChild = memo->anyChild;
     memo->anyChild.unite(marks);
     memo->lastChild = std::move(marks);
+    count();
 }
 
 QVariantMap KXCSSStylesheet::matchedDeclarations(const KXCSSStyledElement& element) const {
@@ -516,10 +615,27 @@ QVariantMap KXCSSStylesheet::matchedDeclarations(const KXCSSStyledElement& eleme
         addOver(merged, rule->declarations);
     }
     const QString inlineStyle = element.attributeForKey(kStyleAttribute);
+    QVariantMap inlineImportant;
     if (!inlineStyle.isEmpty()) {
-        QVariantMap declarations = NSStringCSS::dictionaryOfCSSStyles(inlineStyle);
+        QVariantMap declarations;
+        readDeclarations(inlineStyle, declarations, inlineImportant);
         uncompressShorthands(declarations);
         addOver(merged, declarations);
+    }
+    if (importantRules_) {
+        for (const Rule* rule : matched) {
+            if (rule->level != kBuiltInLevel) {
+                addOver(merged, rule->important);
+            }
+        }
+    }
+    addOver(merged, inlineImportant);
+    if (importantRules_) {
+        for (const Rule* rule : matched) {
+            if (rule->level == kBuiltInLevel) {
+                addOver(merged, rule->important);
+            }
+        }
     }
     return merged;
 }

@@ -43,16 +43,20 @@ public:
     void mergeStylesheet(const KXCSSStylesheet& other);
 
     // The declarations that apply to `element`: those of every rule whose selector matches
-    // it, the built-in rules first, then by specificity and, among equals, in source order
-    // (later ones winning property by property); then the element's style attribute. Empty
-    // when nothing applies. Earlier siblings count as noteSiblingPrefixes() noted them.
+    // it, in CSS's cascade order, later ones winning property by property: the normal
+    // declarations of the built-in rules, then of the book's rules, then of the element's style
+    // attribute; then the "!important" ones of the book's rules, of the style attribute and of
+    // the built-in rules. Among rules of one kind, by specificity and then in source order.
+    // Empty when nothing applies. Earlier siblings count as noteSiblingPrefixes() noted them.
     QVariantMap mergedStyleDictionaryForElement(const KXCSSStyledElement& element) const;
     // Notes with the element's parent which parts of selectors standing before a sibling
-    // combinator ("h1" of "h1 + p") the element matches, for the children after it. Called once
+    // combinator ("h1" of "h1 + p") the element matches, for the children after it, and counts
+    // it among the parent's children (of its tag too, once some rule counts those). Called once
     // for each element as it starts, after its own declarations were found.
     void noteSiblingPrefixes(const KXCSSStyledElement& element) const;
-    // The tags that the part right of a sibling combinator names, an empty string for a part
-    // that names none: an element of these tags may match differently after other siblings.
+    // The tags of the parts right of a sibling combinator and of the parts that count earlier
+    // siblings (":first-child"), an empty string for a part that names none: an element of
+    // these tags may match differently after other siblings.
     const QSet<QString>& siblingSubjectTags() const { return siblingSubjectTags_; }
 
     const QHash<QString, QVariantMap>& styles() const { return styles_; }
@@ -74,6 +78,9 @@ private:
     // Rules of the built-in sheet come before every other rule, whatever their specificity.
     static constexpr quint8 kBuiltInLevel = 0;
     static constexpr quint8 kSheetLevel = 1;
+    // Counting pseudo-classes told apart for siblings' shared declarations; with more, such
+    // siblings find their own.
+    static constexpr qsizetype kMostPlaceTests = 64;
 
     // A sheet of the rules in `css`, at `level`.
     KXCSSStylesheet(const QString& css, quint8 level);
@@ -81,6 +88,8 @@ private:
     struct Rule {
         std::shared_ptr<const KXCSSSelector> selector;
         QVariantMap declarations;
+        // Those marked "!important".
+        QVariantMap important;
         quint8 level = kSheetLevel;
         quint32 specificity = 0;
         int order = 0;
@@ -99,7 +108,8 @@ private:
 
     // The declarations of the rules that match `element`, merged in order.
     QVariantMap matchedDeclarations(const KXCSSStyledElement& element) const;
-    void addRule(KXCSSSelector selector, const QVariantMap& declarations, quint8 level, int order);
+    void addRule(KXCSSSelector selector, const QVariantMap& declarations,
+                 const QVariantMap& important, quint8 level, int order);
     // The number of a selector prefix, given when first seen.
     int prefixMark(const KXCSSSelector& prefix);
 
@@ -114,6 +124,16 @@ private:
     QSet<QString> siblingSubjectTags_;
     // Whether some rule's match depends on the element's own earlier siblings.
     bool ownSiblingRules_ = false;
+    // The tags of last parts that count the element's earlier siblings (an empty string for
+    // any tag), and their counting pseudo-classes, each once: an element of these tags shares
+    // its declarations only with a sibling that passed the same of them.
+    QSet<QString> ownPlaceTags_;
+    QList<KXCSSSelector::PseudoClass> placeTests_;
+    // The tags of parts that count the siblings of their own tag (":nth-of-type"), an empty
+    // string for any tag: the children of these tags are counted by tag.
+    QSet<QString> ofTypeTags_;
+    // Whether some rule has "!important" declarations.
+    bool importantRules_ = false;
     int nextOrder_ = 0;
     quint8 level_ = kSheetLevel;
     std::optional<QVariantList> localFontInfos_;

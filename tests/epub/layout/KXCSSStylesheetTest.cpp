@@ -450,9 +450,9 @@ TEST(KXCSSStylesheet, CopiesAreIndependent) {
     EXPECT_TRUE(nested.lastConditionSelectors().contains(QStringLiteral("d")));
 }
 
-// A chain of elements from the root down, each given as "tag.class#id[attribute]" (each part
-// but the tag optional; the attribute's value is "en"); the last one is the element asked
-// about.
+// A chain of elements from the root down, each given as "tag.class#id[attribute]" or
+// "tag.class#id[attribute=value]" (each part but the tag optional; the attribute's value is
+// "en" unless given); the last one is the element asked about.
 class Chain {
 public:
     explicit Chain(const QStringList& steps) {
@@ -469,7 +469,13 @@ public:
         QHash<QString, QString> attributes;
         QString tag = step;
         if (const qsizetype bracket = tag.indexOf(QLatin1Char('[')); bracket >= 0) {
-            attributes.insert(tag.mid(bracket + 1).chopped(1), QStringLiteral("en"));
+            const QString inside = tag.mid(bracket + 1).chopped(1);
+            const qsizetype equals = inside.indexOf(QLatin1Char('='));
+            if (equals >= 0) {
+                attributes.insert(inside.left(equals), inside.mid(equals + 1));
+            } else {
+                attributes.insert(inside, QStringLiteral("en"));
+            }
             tag.truncate(bracket);
         }
         if (const qsizetype hash = tag.indexOf(QLatin1Char('#')); hash >= 0) {
@@ -486,6 +492,13 @@ public:
 private:
     std::vector<std::unique_ptr<PlainStyledElement>> elements_;
 };
+
+// Whether a rule of `selector` applies to the last element of `chain`.
+bool lastMatches(const QString& selector, const QStringList& chain) {
+    const KXCSSStylesheet sheet(selector + QStringLiteral(" { who: it }"));
+    const Chain elements(chain);
+    return who(sheet.mergedStyleDictionaryForElement(elements.last())) == u"it";
+}
 
 TEST(KXCSSStylesheet, SelectorsOfAnyLengthMatchThroughEveryPart) {
     const struct {
@@ -530,10 +543,8 @@ TEST(KXCSSStylesheet, SelectorsOfAnyLengthMatchThroughEveryPart) {
         {QStringLiteral("p..x"), {"p.x"}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.selector.toStdString() + " / " + c.chain.join(' ').toStdString());
-        KXCSSStylesheet sheet(c.selector + QStringLiteral(" { who: it }"));
-        const Chain chain(c.chain);
-        EXPECT_EQ(who(sheet.mergedStyleDictionaryForElement(chain.last())) == u"it", c.matches);
+        EXPECT_EQ(lastMatches(c.selector, c.chain), c.matches)
+            << c.selector.toStdString() << " / " << c.chain.join(' ').toStdString();
     }
 }
 
@@ -721,16 +732,323 @@ TEST(KXCSSStylesheet, GeneratedContentAndOtherPseudoClasses) {
     const Chain heading({"div.level3", "h1"});
     EXPECT_TRUE(sheet.mergedStyleDictionaryForElement(heading.last())
                     .contains(QStringLiteral("after:content")));
-    // Pseudo-classes are not followed: their rules give an element nothing, except the one-part
-    // rules, kept under their pseudo-class as before.
+    // A pseudo-class decided at the element's start applies; a link without its address is
+    // none. The one-part rules of states that never hold are kept under their pseudo-class as
+    // before.
     const Chain first({"div.calloutlist", "p"});
-    EXPECT_TRUE(sheet.mergedStyleDictionaryForElement(first.last()).isEmpty());
+    EXPECT_EQ(
+        sheet.mergedStyleDictionaryForElement(first.last()).value(QStringLiteral("margin-top")),
+        QStringLiteral("0"));
     const Chain link({"a"});
     EXPECT_TRUE(sheet.mergedStyleDictionaryForElement(link.last()).isEmpty());
     const Chain ref({"a.ref"});
     EXPECT_EQ(
         sheet.mergedStyleDictionaryForElement(ref.last()).value(QStringLiteral("hover:color")),
         QStringLiteral("red"));
+}
+
+// Children of one parent made and noted one by one, as the builder starts them; the last one
+// is asked about, or an element below it named by `under`.
+struct PlacedCase {
+    QString selector;
+    QStringList children;
+    bool matches;
+    QString under = {};
+};
+
+void expectPlaced(const PlacedCase& c) {
+    SCOPED_TRACE(c.selector.toStdString() + " / " + c.children.join(' ').toStdString() + " / " +
+                 c.under.toStdString());
+    const KXCSSStylesheet sheet(c.selector + QStringLiteral(" { who: it }"));
+    Siblings children(sheet, QStringLiteral("ol"));
+    QVariantMap declarations;
+    for (qsizetype i = 0; i < c.children.size(); ++i) {
+        const bool last = i + 1 == c.children.size();
+        declarations = children.next(c.children[i], last ? c.under : QString());
+    }
+    EXPECT_EQ(who(declarations) == u"it", c.matches);
+}
+
+TEST(KXCSSStylesheet, PseudoClassesCountTheSiblingsBefore) {
+    const PlacedCase cases[] = {
+        {QStringLiteral("li:first-child"), {"li"}, true},
+        {QStringLiteral("li:first-child"), {"li", "li"}, false},
+        {QStringLiteral("li:first-child"), {"p", "li"}, false},
+        {QStringLiteral(":first-child"), {"p"}, true},
+        {QStringLiteral("li:first-of-type"), {"p", "li"}, true},
+        {QStringLiteral("li:first-of-type"), {"li", "p", "li"}, false},
+        {QStringLiteral("tr:nth-child(even)"), {"tr"}, false},
+        {QStringLiteral("tr:nth-child(even)"), {"tr", "tr"}, true},
+        {QStringLiteral("tr:nth-child(even)"), {"tr", "tr", "tr"}, false},
+        {QStringLiteral("tr:nth-child(EVEN)"), {"tr", "tr", "tr", "tr"}, true},
+        {QStringLiteral("tr:nth-child(odd)"), {"tr"}, true},
+        {QStringLiteral("tr:nth-child(odd)"), {"tr", "tr"}, false},
+        {QStringLiteral("li:nth-child(2n+1)"), {"li", "li", "li"}, true},
+        {QStringLiteral("li:nth-child( 2n + 1 )"), {"li", "li"}, false},
+        {QStringLiteral("li:nth-child(3n-1)"), {"li", "li"}, true},
+        {QStringLiteral("li:nth-child(3n-1)"), {"li", "li", "li", "li", "li"}, true},
+        {QStringLiteral("li:nth-child(3n-1)"), {"li", "li", "li"}, false},
+        {QStringLiteral("li:nth-child(-n+3)"), {"li", "li", "li"}, true},
+        {QStringLiteral("li:nth-child(-n+3)"), {"li", "li", "li", "li"}, false},
+        {QStringLiteral("li:nth-child(3)"), {"li", "li", "li"}, true},
+        {QStringLiteral("li:nth-child(3)"), {"li", "li"}, false},
+        {QStringLiteral("li:nth-child(+3)"), {"p", "p", "li"}, true},
+        {QStringLiteral("li:nth-child(n)"), {"li", "li", "li", "li", "li"}, true},
+        {QStringLiteral("li:nth-child(0)"), {"li"}, false},
+        {QStringLiteral("tr:nth-of-type(2)"), {"caption", "tr", "tr"}, true},
+        {QStringLiteral("tr:nth-of-type(2)"), {"caption", "tr"}, false},
+        {QStringLiteral("tr:nth-of-type(even)"), {"tr", "caption", "tr"}, true},
+        {QStringLiteral("tr:nth-child(2)"), {"caption", "tr"}, true},
+        {QStringLiteral(":nth-of-type(2)"), {"p", "li", "li"}, true},
+        {QStringLiteral(":nth-of-type(2)"), {"p", "li"}, false},
+        {QStringLiteral(".x:first-of-type"), {"p", "li.x"}, true},
+        // On an ancestor: its place as it was when it started.
+        {QStringLiteral("li:first-child > span"), {"li"}, true, QStringLiteral("span")},
+        {QStringLiteral("li:first-child > span"), {"li", "li"}, false, QStringLiteral("span")},
+        {QStringLiteral("li:nth-child(even) span"), {"li", "li"}, true, QStringLiteral("span")},
+        // Before a sibling combinator: the earlier sibling's place.
+        {QStringLiteral("li:nth-child(2) + li"), {"li", "li", "li"}, true},
+        {QStringLiteral("li:nth-child(2) + li"), {"li", "li"}, false},
+        {QStringLiteral("li:first-child ~ li.x"), {"li", "li", "li.x"}, true},
+        {QStringLiteral("li:first-child ~ li.x"), {"li.x"}, false},
+        // What follows the element is not known when it starts, so these match nothing.
+        {QStringLiteral("li:last-child"), {"li"}, false},
+        {QStringLiteral("li:only-child"), {"li"}, false},
+        {QStringLiteral("li:last-of-type"), {"li"}, false},
+        {QStringLiteral("li:nth-last-child(1)"), {"li"}, false},
+        {QStringLiteral("li:empty"), {"li"}, false},
+        {QStringLiteral("li:last-child span"), {"li"}, false, QStringLiteral("span")},
+        // Not selectors.
+        {QStringLiteral("li:nth-child(2n+)"), {"li"}, false},
+        {QStringLiteral("li:nth-child()"), {"li"}, false},
+        {QStringLiteral("li:nth-child(odd of .x)"), {"li.x"}, false},
+        {QStringLiteral("li:nth-child(1"), {"li"}, false},
+    };
+    for (const auto& c : cases) {
+        expectPlaced(c);
+    }
+}
+
+TEST(KXCSSStylesheet, NegationMatchesWhatNoneOfItsCompoundsMatch) {
+    const PlacedCase cases[] = {
+        {QStringLiteral("li:not(.a)"), {"li"}, true},
+        {QStringLiteral("li:not(.a)"), {"li.a"}, false},
+        {QStringLiteral("li:not(.a, .b)"), {"li.b"}, false},
+        {QStringLiteral("li:not(.a,.b)"), {"li.c"}, true},
+        {QStringLiteral(":not(p)"), {"li"}, true},
+        {QStringLiteral(":not(p)"), {"p"}, false},
+        {QStringLiteral("li:not(:first-child)"), {"li"}, false},
+        {QStringLiteral("li:not(:first-child)"), {"li", "li"}, true},
+        {QStringLiteral("li:not([id])"), {"li#x"}, false},
+        {QStringLiteral("li:not(li.a.b)"), {"li.a"}, true},
+        {QStringLiteral("li:not(:not(.a))"), {"li.a"}, true},
+        // A page is never hovered, so nothing is excluded.
+        {QStringLiteral("li:not(:hover)"), {"li"}, true},
+        {QStringLiteral("li:not(.a:hover)"), {"li.a"}, true},
+        // Undecided inside: the rule matches nothing.
+        {QStringLiteral("li:not(:last-child)"), {"li"}, false},
+        {QStringLiteral("li:not(::before)"), {"li"}, false},
+        {QStringLiteral("li:not(ol li)"), {"li"}, false},
+        {QStringLiteral("li:not()"), {"li"}, false},
+        // On an earlier part too.
+        {QStringLiteral("li:not(.a) > span"), {"li"}, true, QStringLiteral("span")},
+        {QStringLiteral("li:not(.a) > span"), {"li.a"}, false, QStringLiteral("span")},
+    };
+    for (const auto& c : cases) {
+        expectPlaced(c);
+    }
+}
+
+TEST(KXCSSStylesheet, RootLinkAndLanguagePseudoClasses) {
+    const struct {
+        QString selector;
+        QStringList chain;
+        bool matches;
+    } cases[] = {
+        {QStringLiteral(":root"), {"html"}, true},
+        {QStringLiteral("html:root body"), {"html", "body"}, true},
+        {QStringLiteral(":root"), {"html", "body"}, false},
+        // The builder's elements hang from a nameless one that stands for the document.
+        {QStringLiteral(":root"), {"", "html"}, true},
+        {QStringLiteral(":root"), {"", "html", "body"}, false},
+        {QStringLiteral(":link"), {"p", "a[href=#n1]"}, true},
+        {QStringLiteral("a:link"), {"a[href=]"}, true},
+        {QStringLiteral(":link"), {"p", "a[name=n1]"}, false},
+        {QStringLiteral(":any-link"), {"area[href=x.xhtml]"}, true},
+        {QStringLiteral(":link"), {"link[href=s.css]"}, false},
+        // Visited links, hovered and focused elements: never, on a page.
+        {QStringLiteral("a:visited span"), {"a[href=x]", "span"}, false},
+        {QStringLiteral(":focus > span"), {"a[href=x]", "span"}, false},
+        {QStringLiteral(":lang(en)"), {"html[lang=en-GB]", "body", "p"}, true},
+        {QStringLiteral(":lang(en)"), {"html[lang=EN]", "p"}, true},
+        {QStringLiteral(":lang(EN-gb)"), {"html[lang=en-GB]", "p"}, true},
+        {QStringLiteral(":lang(en)"), {"html[lang=eng]", "p"}, false},
+        {QStringLiteral(":lang(en)"), {"html[lang=en]", "div[lang=ja]", "p"}, false},
+        {QStringLiteral(":lang(ja)"), {"html[xml:lang=ja]", "div", "p"}, true},
+        {QStringLiteral(":lang(ja)"), {"html[lang=en]", "div[xml:lang=ja]", "p"}, true},
+        {QStringLiteral(":lang('fr', ja)"), {"html[lang=ja-JP]", "p"}, true},
+        {QStringLiteral(":lang(en)"), {"html", "p"}, false},
+        {QStringLiteral(":lang(en)"), {"html[lang=]", "p"}, false},
+        {QStringLiteral("html:lang(ja) p"), {"html[lang=ja]", "body", "p"}, true},
+        {QStringLiteral(":lang()"), {"html[lang=en]"}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lastMatches(c.selector, c.chain), c.matches)
+            << c.selector.toStdString() << " / " << c.chain.join(' ').toStdString();
+    }
+}
+
+// Pseudo-classes weigh as classes; :not as the most specific of its compounds.
+TEST(KXCSSStylesheet, PseudoClassesCountInSpecificity) {
+    const struct {
+        QString css;
+        QStringList children;
+        QString winner;
+    } cases[] = {
+        {QStringLiteral("li:first-child { who: pseudo } li.x { who: class }"), {"li.x"}, "class"},
+        {QStringLiteral("li.x { who: class } li:first-child { who: pseudo }"), {"li.x"}, "pseudo"},
+        {QStringLiteral(":first-child { who: pseudo } li { who: tag }"), {"li"}, "pseudo"},
+        {QStringLiteral("li:nth-child(odd):first-child { who: two } li.x { who: one }"),
+         {"li.x"},
+         "two"},
+        {QStringLiteral("li:not(#a) { who: not } li.x.y { who: classes }"), {"li.x.y"}, "not"},
+        {QStringLiteral("li:not(.a) { who: not } li { who: tag }"), {"li"}, "not"},
+        {QStringLiteral("li:not(span, .a.b) { who: not } li.x.y { who: classes }"),
+         {"li.x.y"},
+         "classes"},
+        {QStringLiteral("li.x.y { who: classes } li:not(span, .a.b) { who: not }"),
+         {"li.x.y"},
+         "not"},
+        {QStringLiteral("li:not(:hover) { who: not } li.x { who: class }"), {"li.x"}, "class"},
+        {QStringLiteral(":link { who: link } a { who: tag }"), {"a[href=x]"}, "link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.css.toStdString());
+        const KXCSSStylesheet sheet(c.css);
+        Siblings children(sheet, QStringLiteral("ol"));
+        QVariantMap declarations;
+        for (const QString& child : c.children) {
+            declarations = children.next(child);
+        }
+        EXPECT_EQ(who(declarations), c.winner);
+    }
+}
+
+// Rows alike in tag and attributes share their declarations, but not across the places a
+// rule tells apart; other siblings alike still do.
+TEST(KXCSSStylesheet, SiblingsAlikeDifferByTheirPlaceWhereARuleCounts) {
+    const KXCSSStylesheet sheet(
+        QStringLiteral("tr:nth-child(even) { who: even } tr { shade: none } p { who: p } "
+                       "td:first-of-type { first: yes }"));
+    Siblings rows(sheet, QStringLiteral("tbody"));
+    for (int row = 1; row <= 6; ++row) {
+        const QVariantMap declarations = rows.next(QStringLiteral("tr"));
+        EXPECT_EQ(who(declarations), row % 2 == 0 ? QStringLiteral("even") : QString()) << row;
+        EXPECT_EQ(declarations.value(QStringLiteral("shade")), QStringLiteral("none"));
+    }
+    Siblings cells(sheet, QStringLiteral("tr"));
+    for (int cell = 1; cell <= 3; ++cell) {
+        EXPECT_EQ(cells.next(QStringLiteral("td")).contains(QStringLiteral("first")), cell == 1)
+            << cell;
+        EXPECT_EQ(who(cells.next(QStringLiteral("p"))), QStringLiteral("p"));
+    }
+    const KXCSSStylesheet negated(
+        QStringLiteral("li:not(:nth-child(3n)) { who: kept } li:nth-of-type(odd) { odd: yes }"));
+    Siblings items(negated, QStringLiteral("ul"));
+    for (int item = 1; item <= 7; ++item) {
+        const QVariantMap declarations = items.next(QStringLiteral("li"));
+        EXPECT_EQ(who(declarations), item % 3 == 0 ? QString() : QStringLiteral("kept")) << item;
+        EXPECT_EQ(declarations.contains(QStringLiteral("odd")), item % 2 == 1) << item;
+    }
+    EXPECT_EQ(sheet.siblingSubjectTags(),
+              (QSet<QString>{QStringLiteral("tr"), QStringLiteral("td")}));
+    const KXCSSStylesheet any(QStringLiteral(".x:first-child ~ p { who: x } li p { who: y }"));
+    EXPECT_EQ(any.siblingSubjectTags(), (QSet<QString>{QString(), QStringLiteral("p")}));
+}
+
+TEST(KXCSSStylesheet, GeneratedContentFollowsPseudoClassesBeforeIt) {
+    const KXCSSStylesheet sheet(QStringLiteral(
+        "li:first-child::before { content: \"first\" } li:nth-child(2):after { content: 'second' }"
+        "li:first-child::first-letter { color: red }"));
+    Siblings items(sheet, QStringLiteral("ol"));
+    const QVariantMap first = items.next(QStringLiteral("li"));
+    EXPECT_EQ(first.value(QStringLiteral("before:content")), QStringLiteral("first"));
+    EXPECT_FALSE(first.contains(QStringLiteral("after:content")));
+    // A first letter is not styled apart: its colour is not the item's.
+    EXPECT_FALSE(first.contains(QStringLiteral("color")));
+    const QVariantMap second = items.next(QStringLiteral("li"));
+    EXPECT_EQ(second.value(QStringLiteral("after:content")), QStringLiteral("second"));
+    EXPECT_FALSE(second.contains(QStringLiteral("before:content")));
+}
+
+// Declarations marked "!important" come after the normal ones: the book's, then the style
+// attribute's; within each, by specificity and then source order.
+TEST(KXCSSStylesheet, ImportantDeclarationsComeLastInTheCascade) {
+    const struct {
+        QString css;
+        QString style;
+        QString winner;
+    } cases[] = {
+        {QStringLiteral("p { who: tag !important } p.x { who: class }"), {}, "tag"},
+        {QStringLiteral("p.x { who: class } p { who: tag !important }"), {}, "tag"},
+        {QStringLiteral("p.x { who: class !important } p { who: tag !important }"), {}, "class"},
+        {QStringLiteral("p { who: first !important } p { who: second !important }"), {}, "second"},
+        {QStringLiteral("p { who: book !important }"), QStringLiteral("who: inline"), "book"},
+        {QStringLiteral("p { who: book !important }"), QStringLiteral("who: inline !important"),
+         "inline"},
+        {QStringLiteral("#i { who: id }"), QStringLiteral("who: inline"), "inline"},
+        {QStringLiteral("p { who: marked !important; who: later }"), {}, "marked"},
+        {QStringLiteral("p { who: earlier; who: marked !important }"), {}, "marked"},
+        {QStringLiteral("p { who: spaced ! IMPORTANT } p.x { who: class }"), {}, "spaced"},
+        {QStringLiteral("p { who: a!important } p.x { who: class }"), {}, "a"},
+        // Not the marker: an ordinary value.
+        {QStringLiteral("p { who: unimportant } p.x { who: class }"), {}, "class"},
+        {QStringLiteral("p.x { who: class } p { who: tag important }"), {}, "class"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.css.toStdString() + " / " + c.style.toStdString());
+        const KXCSSStylesheet sheet(c.css);
+        QHash<QString, QString> attributes{{kClass, QStringLiteral("x")}, {kId, "i"}};
+        if (!c.style.isNull()) {
+            attributes.insert(kStyle, c.style);
+        }
+        const TestElement p(QStringLiteral("p"), attributes);
+        EXPECT_EQ(who(sheet.mergedStyleDictionaryForElement(p)), c.winner);
+        // Copies and merged sheets keep the order.
+        EXPECT_EQ(who(sheet.copy()->mergedStyleDictionaryForElement(p)), c.winner);
+        auto merged = KXCSSStylesheet::defaultStyleSheet().copy();
+        merged->mergeStylesheet(sheet);
+        EXPECT_EQ(who(merged->mergedStyleDictionaryForElement(p)), c.winner);
+    }
+}
+
+TEST(KXCSSStylesheet, ImportantShorthandsGeneratedContentAndBuiltInRules) {
+    auto sheet = KXCSSStylesheet::defaultStyleSheet().copy();
+    sheet->parseStyleBlock(QStringLiteral(
+        "ul { list-style: square inside !important } ul.x { list-style-type: circle } "
+        "p::before { content: \"a\" !important } p.x::before { content: \"b\" } "
+        "h1 { font-size: 3em !important }"));
+    const TestElement list(QStringLiteral("ul"), {{kClass, QStringLiteral("x")}});
+    const QVariantMap listStyle = sheet->mergedStyleDictionaryForElement(list);
+    EXPECT_EQ(listStyle.value(QStringLiteral("list-style-type")), QStringLiteral("square"));
+    EXPECT_EQ(listStyle.value(QStringLiteral("list-style-position")), QStringLiteral("inside"));
+    const TestElement p(QStringLiteral("p"), {{kClass, QStringLiteral("x")}});
+    EXPECT_EQ(sheet->mergedStyleDictionaryForElement(p).value(QStringLiteral("before:content")),
+              QStringLiteral("a"));
+    // The built-in normal declaration gives way; those the book does not mark stay.
+    const TestElement heading(QStringLiteral("h1"), {{kStyle, QStringLiteral("font-size: 1em")}});
+    const QVariantMap headingStyle = sheet->mergedStyleDictionaryForElement(heading);
+    EXPECT_EQ(headingStyle.value(QStringLiteral("font-size")), QStringLiteral("3em"));
+    EXPECT_EQ(headingStyle.value(QStringLiteral("font-weight")), QStringLiteral("bold"));
+    // The texts kept by selector hold the values without the marker.
+    EXPECT_EQ(sheet->styles()[QStringLiteral("h1")].value(QStringLiteral("font-size")),
+              QStringLiteral("3em"));
+    // An important shorthand in the style attribute.
+    const TestElement styled(QStringLiteral("ul"),
+                             {{kStyle, QStringLiteral("list-style: decimal !important")}});
+    EXPECT_EQ(
+        sheet->mergedStyleDictionaryForElement(styled).value(QStringLiteral("list-style-type")),
+        QStringLiteral("decimal"));
 }
 
 // A long selector over a deep tree takes time in proportion to the depth, not to the number
@@ -760,6 +1078,51 @@ TEST(KXCSSStylesheet, LongSelectorsOverDeepTreesMatchInLinearTime) {
     }
     const PlainStyledElement deepP(QStringLiteral("p"), {}, parent);
     EXPECT_EQ(who(sheet.mergedStyleDictionaryForElement(deepP)), QStringLiteral("child"));
+}
+
+// An element that counts the times a sheet reads its tag: the steps of matching.
+class CountedElement : public PlainStyledElement {
+public:
+    CountedElement(const QString& tag, const PlainStyledElement* parent, qint64& reads)
+        : PlainStyledElement(tag, {}, parent)
+        , reads_(reads) {}
+    QString tagName() const override {
+        ++reads_;
+        return PlainStyledElement::tagName();
+    }
+
+private:
+    qint64& reads_;
+};
+
+// Every element of a deep chain asked about as it starts, as the builder does: descendant
+// parts that match nowhere above, or only at the top, are not looked for again all the way up
+// from each element, so the steps grow with the depth, not with its square.
+TEST(KXCSSStylesheet, DescendantPartsAreLookedForOncePerAncestor) {
+    const KXCSSStylesheet sheet(QStringLiteral(
+        "nav div { who: never } aside > div span { who: never } article div div { who: top } "
+        "nav ~ div p { who: never } div:first-child section div { who: never }"));
+    for (const int depth : {1000, 4000}) {
+        SCOPED_TRACE(depth);
+        for (const bool articleOnTop : {false, true}) {
+            qint64 reads = 0;
+            std::vector<std::unique_ptr<CountedElement>> chain;
+            const PlainStyledElement* parent = nullptr;
+            for (int i = 0; i < depth; ++i) {
+                const QString tag =
+                    i == 0 && articleOnTop ? QStringLiteral("article") : QStringLiteral("div");
+                chain.push_back(std::make_unique<CountedElement>(tag, parent, reads));
+                const QVariantMap declarations =
+                    sheet.mergedStyleDictionaryForElement(*chain.back());
+                sheet.noteSiblingPrefixes(*chain.back());
+                EXPECT_EQ(who(declarations),
+                          articleOnTop && i >= 2 ? QStringLiteral("top") : QString())
+                    << i;
+                parent = chain.back().get();
+            }
+            EXPECT_LT(reads, 40 * depth) << "article on top: " << articleOnTop;
+        }
+    }
 }
 
 } // namespace

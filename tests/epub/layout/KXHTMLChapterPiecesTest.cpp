@@ -194,6 +194,28 @@ INSTANTIATE_TEST_SUITE_P(
                       repeated("<h2>Part %1</h2><section>" + repeated(kProse, 10) + "</section>",
                                16)),
               false},
+        Shape{"PlaceRulesOnListItemsAndRows",
+              chapter("li:first-child { color: #993300 } tr:nth-child(even) td { color: #336699 } "
+                      "li:nth-of-type(3n+1) > b { font-weight: normal } "
+                      "p:not(.x) em { color: #006600 } p { text-indent: 1em !important }",
+                      "",
+                      repeated("<section><h2>Part %1</h2><ul><li>One</li><li>Two <b>%1</b></li>"
+                               "<li>Three</li><li>Four <b>b</b></li></ul><table><tr><td>A "
+                               "%1</td></tr><tr><td>B</td></tr><tr><td>C</td></tr></table>" +
+                                   repeated(kProse, 8) + "</section>",
+                               16)),
+              true},
+        Shape{"PlaceRulesOnParagraphs",
+              chapter("p:first-child { text-indent: 0 } section > p:nth-of-type(2n) em "
+                      "{ color: #336699 }",
+                      "",
+                      repeated("<section><h2>Part %1</h2>" + repeated(kProse, 10) + "</section>",
+                               16)),
+              false},
+        Shape{"PlaceRulesOnAnyTag",
+              chapter(".c:first-child { color: #336699 } :nth-child(odd) > em { color: #993300 }",
+                      "", "<div>" + repeated("<p class=\"c\">" + kProse + "</p>", 150) + "</div>"),
+              false},
         Shape{"ListsTablesAndPreformattedText",
               chapter("", "",
                       repeated("<p>Before %1</p><ul></ul><ol><li>One</li><li>Two %1</li></ol>"

@@ -255,6 +255,75 @@ TEST(EpubFidelity, SelectorsOfAnyLengthApplyByTheirSpecificity) {
     }
 }
 
+// Pseudo-classes decided by what comes before an element: the first item of each list, the
+// even rows of a table (alike in tag and attributes), items that are not notes, links, the
+// language of the document; and declarations marked important over more specific ones and the
+// style attribute.
+TEST(EpubFidelity, PseudoClassesAndImportantDeclarationsApply) {
+    const QString css = QStringLiteral(
+        "li:first-child { color: #ff0000; } tr:nth-child(even) td { color: #00aa00; } "
+        "li:not(.note) + li { font-size: 40px; } a:link { color: #0000ff; } "
+        "html:lang(ja) em { color: #ff00ff; } li:last-child { color: #00ffff; } "
+        "p { color: #aa5500 !important; } p.lead { color: #000000; } "
+        "span.mark { color: #005555 !important; }");
+    const AttributedString text = chapterText(
+        QStringLiteral(
+            "<ol><li>One</li><li>Two</li><li class=\"note\">Three</li><li>Four</li></ol>"
+            "<ul><li>Alpha</li><li>Beta</li></ul>"
+            "<table><tr><td>Row1</td></tr><tr><td>Row2</td></tr><tr><td>Row3</td></tr>"
+            "<tr><td>Row4</td></tr></table>"
+            "<p class=\"lead\">Lead <a href=\"#x\">Linked</a> <a id=\"x\">Anchor</a> "
+            "<em>Stressed</em> <span class=\"mark\" style=\"color: #123456\">Marked</span> "
+            "<span style=\"color: #654321 !important\">Styled</span></p>"),
+        css);
+    const auto color = [&text](const char* part) {
+        return colorAt(text, indexOf(text, QString::fromUtf8(part)));
+    };
+    EXPECT_EQ(color("One"), QColor(255, 0, 0));
+    EXPECT_EQ(color("Alpha"), QColor(255, 0, 0)) << "each list counts its own items";
+    for (const char* later : {"Two", "Three", "Four", "Beta"}) {
+        EXPECT_NE(color(later), QColor(255, 0, 0)) << later;
+        EXPECT_NE(color(later), QColor(0, 255, 255))
+            << "what follows an item is not known as it starts: " << later;
+    }
+    EXPECT_NE(color("Row1"), QColor(0, 170, 0));
+    EXPECT_EQ(color("Row2"), QColor(0, 170, 0));
+    EXPECT_NE(color("Row3"), QColor(0, 170, 0));
+    EXPECT_EQ(color("Row4"), QColor(0, 170, 0));
+    const double plain = pointSizeAt(text, indexOf(text, QStringLiteral("One")));
+    EXPECT_GT(pointSizeAt(text, indexOf(text, QStringLiteral("Two"))), 1.5 * plain);
+    EXPECT_GT(pointSizeAt(text, indexOf(text, QStringLiteral("Three"))), 1.5 * plain);
+    EXPECT_EQ(pointSizeAt(text, indexOf(text, QStringLiteral("Four"))), plain)
+        << "the item after a note is not after an item that is not one";
+    EXPECT_EQ(color("Linked"), QColor(0, 0, 255));
+    EXPECT_NE(color("Anchor"), QColor(0, 0, 255)) << "an anchor without an address is no link";
+    EXPECT_NE(color("Stressed"), QColor(255, 0, 255)) << "the document names no language";
+    EXPECT_EQ(color("Lead"), QColor(170, 85, 0)) << "important beats the more specific class";
+    EXPECT_EQ(color("Marked"), QColor(0, 85, 85)) << "important beats the style attribute";
+    EXPECT_EQ(color("Styled"), QColor(101, 67, 33))
+        << "the style attribute's important declaration beats the book's";
+}
+
+TEST(EpubFidelity, TheLanguagePseudoClassFollowsTheDocumentsLanguage) {
+    std::vector<BookFile> files{
+        {QStringLiteral("Text/c.xhtml"),
+         QByteArray(
+             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html "
+             "xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"ja\" lang=\"ja\"><head>"
+             "<title>t</title><style type=\"text/css\">em:lang(ja) { color: #ff00ff } "
+             "em:lang(en) { color: #00ff00 } html:lang(ja) b { font-size: 40px "
+             "}</style></head><body><p><em>Kanji</em> "
+             "<span lang=\"en-GB\"><em>English</em></span> <b>Bold</b></p></body></html>\n")}};
+    const auto book = writeBook(QStringLiteral("lang"), 7990, files);
+    const auto chapter = book->chapterWithChapterID(0);
+    ASSERT_TRUE(chapter);
+    const AttributedString& text = *chapter->pagesInfo()->attriStr();
+    EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("Kanji"))), QColor(255, 0, 255));
+    EXPECT_EQ(colorAt(text, indexOf(text, QStringLiteral("English"))), QColor(0, 255, 0));
+    EXPECT_GT(pointSizeAt(text, indexOf(text, QStringLiteral("Bold"))),
+              1.5 * pointSizeAt(text, indexOf(text, QStringLiteral("Kanji"))));
+}
+
 // A navigation document's style sheet hides its page list and landmarks by their epub:type.
 // Declarations marked important keep their value: an epigraph's source set right.
 TEST(EpubFidelity, ImportantDeclarationsKeepTheirValues) {
