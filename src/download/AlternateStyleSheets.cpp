@@ -1,9 +1,11 @@
 #include "download/AlternateStyleSheets.h"
 
+#include "epub/layout/KXScanner.h"
+#include "epub/layout/NSScannerHTML.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QUrl>
 
@@ -17,44 +19,37 @@ QString resolved(const QString& folder, const QString& href) {
     return QDir::cleanPath(QDir(folder).filePath(path));
 }
 
-QString attributeValue(const QString& tag, const QString& name) {
-    static const QRegularExpression attribute(QStringLiteral(
-        R"re(([A-Za-z_:][-A-Za-z0-9_:.]*)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"));
-    for (auto it = attribute.globalMatch(tag); it.hasNext();) {
-        const auto match = it.next();
-        if (match.captured(1).compare(name, Qt::CaseInsensitive) == 0) {
-            for (int group = 2; group <= 4; ++group) {
-                if (match.capturedStart(group) >= 0) {
-                    return match.captured(group);
-                }
-            }
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 AlternateStyleSheets::Links AlternateStyleSheets::styleSheetLinks(const QByteArray& markup,
                                                                   const QString& documentFolder) {
     Links links;
-    qsizetype end = markup.indexOf("<body");
-    if (end < 0) {
-        end = markup.indexOf("<BODY");
-    }
-    QString head = QString::fromUtf8(end < 0 ? markup : markup.left(end));
-    // A link inside a comment names nothing.
-    static const QRegularExpression comment(QStringLiteral("<!--.*?(-->|$)"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    head.remove(comment);
-    static const QRegularExpression linkTag(QStringLiteral(R"(<link\b[^>]*>)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    for (auto it = linkTag.globalMatch(head); it.hasNext();) {
-        const QString tag = it.next().captured(0);
-        const QStringList rel =
-            attributeValue(tag, QStringLiteral("rel")).toLower().split(u' ', Qt::SkipEmptyParts);
-        const QString href = attributeValue(tag, QStringLiteral("href"));
-        if (!rel.contains(QStringLiteral("stylesheet")) || href.isEmpty()) {
+    const QString stylesheet = QStringLiteral("stylesheet");
+    const QString opening = QStringLiteral("<");
+    KXScanner scanner(QString::fromUtf8(markup));
+    while (!scanner.isAtEnd()) {
+        scanner.scanUpToString(opening);
+        const qsizetype at = scanner.scanLocation();
+        QString tag;
+        QVariantMap attributes;
+        bool isOpen = false;
+        if (!NSScannerHTML::scanHTMLTag(scanner, &tag, &attributes, &isOpen, nullptr)) {
+            scanner.setScanLocation(at + 1);
+            continue;
+        }
+        if (tag == u"body") {
+            break;
+        }
+        // Comments come back as a tag of their own, so a link inside one names nothing.
+        if (tag != u"link" || !isOpen) {
+            continue;
+        }
+        const QStringList rel = attributes.value(QStringLiteral("rel"))
+                                    .toString()
+                                    .toLower()
+                                    .split(u' ', Qt::SkipEmptyParts);
+        const QString href = attributes.value(QStringLiteral("href")).toString();
+        if (!rel.contains(stylesheet) || href.isEmpty()) {
             continue;
         }
         (rel.contains(QStringLiteral("alternate")) ? links.alternate : links.plain)

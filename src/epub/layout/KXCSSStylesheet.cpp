@@ -286,12 +286,13 @@ void KXCSSStylesheet::parseStyleBlock(const QString& css) {
 }
 
 void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& selectorText) {
-    // Every declaration of the block, "!important" or not, by name: the texts kept by
-    // selector.
-    const QVariantMap all = NSStringCSS::dictionaryOfCSSStyles(declarations);
     QVariantMap normal;
     QVariantMap important;
     readDeclarations(declarations, normal, important);
+    // Every declaration of the block, "!important" or not, by name: the texts kept by
+    // selector. Without a marker in the block those are the normal ones, read once.
+    const QVariantMap all =
+        important.isEmpty() ? normal : NSStringCSS::dictionaryOfCSSStyles(declarations);
     uncompressShorthands(normal);
     for (const QString& rawPart : KXCSSSelector::splitList(selectorText)) {
         const QString part = KXCharacterSet::whitespaceAndNewline().trimming(rawPart);
