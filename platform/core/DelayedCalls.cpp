@@ -23,10 +23,10 @@ void cancelTimers(const std::vector<Clock::TimerId>& ids) {
 
 // The pending calls of every target. A call is known by a serial of its own, recorded before
 // it is scheduled, so that a call firing before perform() returns still finds itself.
-class Registry {
+class PendingCallRegistry {
 public:
-    static Registry& instance() {
-        static Registry registry;
+    static PendingCallRegistry& instance() {
+        static PendingCallRegistry registry;
         return registry;
     }
 
@@ -130,12 +130,12 @@ void DelayedCalls::perform(QObject* target, const QString& key, qint64 delayMs, 
         qWarning("DelayedCalls: perform without a target is ignored");
         return;
     }
-    Registry& registry = Registry::instance();
+    PendingCallRegistry& registry = PendingCallRegistry::instance();
     const quint64 serial = registry.add(target, key);
     const Clock::TimerId id = Clock::current().schedule(
         delayMs,
         [target, serial, fn = std::move(fn)] {
-            if (Registry::instance().take(target, serial)) {
+            if (PendingCallRegistry::instance().take(target, serial)) {
                 fn();
             }
         },
@@ -144,15 +144,15 @@ void DelayedCalls::perform(QObject* target, const QString& key, qint64 delayMs, 
 }
 
 void DelayedCalls::cancel(const QObject* target, const QString& key) {
-    cancelTimers(Registry::instance().remove(target, &key));
+    cancelTimers(PendingCallRegistry::instance().remove(target, &key));
 }
 
 void DelayedCalls::cancelAll(const QObject* target) {
-    cancelTimers(Registry::instance().remove(target, nullptr));
+    cancelTimers(PendingCallRegistry::instance().remove(target, nullptr));
 }
 
 int DelayedCalls::pendingCount(const QObject* target) {
-    return Registry::instance().count(target);
+    return PendingCallRegistry::instance().count(target);
 }
 
 } // namespace platform
