@@ -19,7 +19,7 @@
 #include "reader-tools/ReaderListCell.h"
 #include "reader-tools/ReaderSwitchCell.h"
 #include "reader-tools/ReaderUserCell.h"
-#include "src/app/QVFileManager.h"
+#include "src/data/QVFileManager.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/ListCellTestSupport.h"
 #include "tests/ui/ReaderThemeSupport.h"

@@ -8,8 +8,8 @@
 #include "library/wifi/WifiServerAddress.h"
 
 #include "app/QEBConstants.h"
-#include "app/QVFileManager.h"
 #include "data/Document.h"
+#include "data/QVFileManager.h"
 #include "data/RXDBManager.h"
 #include "data/ReaderFont.h"
 #include "ui/ModalPopup.h"
