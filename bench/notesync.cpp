@@ -4,11 +4,11 @@
 // of the main thread and the peak memory.
 
 #include "src/data/BookModel.h"
+#include "src/data/BookNoteItem.h"
 #include "src/data/KQDatabase.h"
 #include "src/data/KQDatabaseQueue.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
-#include "src/notes/BookNoteItem.h"
 #include "src/notes/EbookNoteSyncManager.h"
 
 #include "platform/core/NotificationCenter.h"

@@ -20,10 +20,10 @@
 
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "data/BookModel.h"
+#include "data/BookNoteItem.h"
 #include "data/Document.h"
 #include "data/EBookReadProgress.h"
 #include "epub/Chapter.h"
-#include "notes/BookNoteItem.h"
 #include "platform/core/DeviceProfile.h"
 
 #include <QtCore/QElapsedTimer>

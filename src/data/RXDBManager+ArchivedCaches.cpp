@@ -7,15 +7,15 @@
 // writes and removals are not reported.
 
 #include "src/app/QEBConstants.h"
-#include "src/community/feed/RXTweetInfo.h"
-#include "src/community/feed/RXUser.h"
-#include "src/community/posts/TweetDraftInfo.h"
 #include "src/data/ArchivedCacheFiles.h"
 #include "src/data/BookModel.h"
 #include "src/data/MicroblogLogOutProvider.h"
+#include "src/data/QVTeamInfoModel.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/RXTweetInfo.h"
+#include "src/data/RXUser.h"
+#include "src/data/TweetDraftInfo.h"
 #include "src/data/UserPinProvider.h"
-#include "src/enterprise/QVTeamInfoModel.h"
 #include "src/util/PrintfFormat.h"
 
 #include "platform/core/Clock.h"

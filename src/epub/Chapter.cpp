@@ -1,8 +1,10 @@
 #include "src/epub/Chapter.h"
 
 #include "src/controller/bookshelf/read/ReaderManager.h"
+#include "src/data/BookNoteItem.h"
 #include "src/data/ChapterRecord.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/ReadBookmark.h"
 #include "src/epub/ChapterMarkupCost.h"
 #include "src/epub/ChapterPagesInfo.h"
 #include "src/epub/EPubXml.h"
@@ -14,8 +16,6 @@
 #include "src/epub/layout/KXTextAttachment.h"
 #include "src/epub/layout/KXTextBlock.h"
 #include "src/epub/layout/NSAttributedStringKXCoreText.h"
-#include "src/notes/BookNoteItem.h"
-#include "src/notes/ReadBookmark.h"
 
 #include "platform/core/NotificationCenter.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/QEBConstants.h"
 #include "controller/bookshelf/read/ReaderManager.h"
-#include "notes/BookNoteItem.h"
+#include "data/BookNoteItem.h"
 #include "platform/core/DeviceProfile.h"
 #include "reader-tools/ReaderCellColors.h"
 

@@ -2,9 +2,9 @@
 #include "src/store/StoreMetrics.h"
 
 #include "src/app/QEBConstants.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/feed/TweetCellActionDelegate.h"
 #include "src/community/people/UserAvatarBtn.h"
+#include "src/data/RXUser.h"
 #include "src/store/BookCommentCellFrameModel.h"
 #include "src/store/BookCommentInfo.h"
 #include "src/ui/ListCellStyle.h"

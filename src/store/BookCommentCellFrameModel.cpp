@@ -2,7 +2,7 @@
 #include "src/store/StoreMetrics.h"
 
 #include "src/app/QEBConstants.h"
-#include "src/community/feed/RXUser.h"
+#include "src/data/RXUser.h"
 #include "src/store/BookCommentInfo.h"
 #include "src/ui/RichTextLabelHelper.h"
 

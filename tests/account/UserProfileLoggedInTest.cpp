@@ -9,8 +9,8 @@
 #include "src/app/AppManager.h"
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/app/QEBConstants.h"
-#include "src/community/feed/RXUser.h"
-#include "src/enterprise/QVTeamInfoModel.h"
+#include "src/data/QVTeamInfoModel.h"
+#include "src/data/RXUser.h"
 #include "src/settings/SwitchAccountCell.h"
 
 #include "platform/core/DeviceProfile.h"

@@ -6,7 +6,7 @@
 
 #include "src/app/QEBConstants.h"
 #include "src/app/ShellManagers.h"
-#include "src/notes/BookNoteItem.h"
+#include "src/data/BookNoteItem.h"
 #include "src/notes/BookmarkManager.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/app/QEBConstants.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/people/PlainUserAreReadingCell.h"
 #include "src/controller/bookshelf/UserAreReadingVC.h"
+#include "src/data/RXUser.h"
 #include "src/download/DownloadAssistant.h"
 #include "src/download/DownloadEvents.h"
 #include "src/download/DownloadMessageHandler.h"

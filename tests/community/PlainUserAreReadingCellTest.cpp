@@ -5,10 +5,10 @@
 #include "src/community/people/PlainUserAreReadingCell.h"
 #include "src/app/QEBConstants.h"
 #include "src/commerce/BookInCartView.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/people/UARBookView.h"
 #include "src/data/BookModel.h"
 #include "src/data/Document.h"
+#include "src/data/RXUser.h"
 #include "src/ui/BookCoverButton.h"
 
 #include "platform/core/DeviceProfile.h"

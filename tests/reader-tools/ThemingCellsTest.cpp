@@ -2,8 +2,8 @@
 // the font row's locked state and its title font or preview picture, the person row and the
 // button's colour scheme.
 
-#include "community/feed/RXUser.h"
 #include "controller/bookshelf/read/ReaderManager.h"
+#include "data/RXUser.h"
 #include "data/ReaderFont.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Paths.h"

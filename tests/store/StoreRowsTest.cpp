@@ -2,9 +2,9 @@
 // frames and its reviewer taps, and the book list row's cover, badge and description.
 
 #include "src/app/QEBConstants.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/feed/TweetCellActionDelegate.h"
 #include "src/data/BookModel.h"
+#include "src/data/RXUser.h"
 #include "src/store/BSBookListTableCell.h"
 #include "src/store/BookCommentCell.h"
 #include "src/store/BookCommentCellFrameModel.h"

@@ -1,10 +1,10 @@
 #include "src/community/people/DetailedUserHeadView.h"
 
 #include "src/app/QEBConstants.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/people/ButtonWithComment.h"
 #include "src/community/people/RoundCornerMask.h"
 #include "src/community/people/UserAvatarBtn.h"
+#include "src/data/RXUser.h"
 #include "src/data/UserPinProvider.h"
 #include "src/ui/MsgCountIndicator.h"
 #include "src/ui/QEBThemeColor.h"
