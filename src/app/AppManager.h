@@ -130,7 +130,7 @@ public:
     // "PermanentStore" (launch step 5).
     void setupMyCache();
 
-    // "ZORovo <version> (<model>; <system> <system version>; <locale>)".
+    // The app's own agent (src/util/ZorovoUserAgent.h).
     static QString zorovoUserAgent();
     // The web engine's own agent, read once per process (through the shared manager).
     static QString originUserAgent();
