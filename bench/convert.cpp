@@ -15,6 +15,7 @@
 
 #include "tools/render-page/BookPagination.h"
 
+#include "app/AppManager.h"
 #include "epub/EngineWarmUp.h"
 #include "platform/text/AttributedString.h"
 
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
     }
     const bookpagination::ScratchHome home;
     QApplication app(argc, argv);
+    // The base folders read the app manager's state, as in the app.
+    AppManager::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Converts every chapter of an EPUB book."));
     parser.addHelpOption();

@@ -4,6 +4,7 @@
 
 #include "src/account/QVUserModel.h"
 #include "src/account/UserManager.h"
+#include "src/app/AppManager.h"
 #include "src/data/BookModel.h"
 #include "src/download/DownloadAssistant.h"
 #include "src/download/ZODOdevDownloadManager.h"
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     benchsupport::useHome(home);
     QApplication app(argc, argv);
+    // The base folders read the app manager's state, as in the app.
+    AppManager::installIntoApp();
 
     testsupport::StoreServer server;
     if (!benchsupport::serverStarted(server)) {

@@ -2,6 +2,7 @@
 // and bare HTTP client POSTs of the same form, one at a time; prints milliseconds per call and
 // what the channel adds over the bare request.
 
+#include "src/app/AppManager.h"
 #include "src/net/QVHttpRequest.h"
 #include "src/net/QVSecurityManager.h"
 #include "src/net/ServerAddresses.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     benchsupport::useHome(home);
     QApplication app(argc, argv);
+    // The base folders read the app manager's state, as in the app.
+    AppManager::installIntoApp();
 
     testsupport::StoreServer server;
     if (!benchsupport::serverStarted(server)) {

@@ -20,6 +20,7 @@
 
 #include "tools/render-page/BookPagination.h"
 
+#include "app/AppManager.h"
 #include "platform/core/Clock.h"
 
 #include <QtCore/QCommandLineParser>
@@ -225,6 +226,8 @@ int main(int argc, char** argv) {
     }
     const bookpagination::ScratchHome home;
     QApplication app(argc, argv);
+    // The base folders read the app manager's state, as in the app.
+    AppManager::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Converts and paginates one large chapter."));
     parser.addHelpOption();

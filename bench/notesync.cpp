@@ -3,6 +3,7 @@
 // changed on the device, pushed and the reply applied. Prints both times, the longest stall
 // of the main thread and the peak memory.
 
+#include "src/app/AppManager.h"
 #include "src/data/BookModel.h"
 #include "src/data/BookNoteItem.h"
 #include "src/data/KQDatabase.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     benchsupport::useHome(home);
     QApplication app(argc, argv);
+    // The base folders read the app manager's state, as in the app.
+    AppManager::installIntoApp();
 
     testsupport::StoreServer server;
     if (!benchsupport::serverStarted(server)) {

@@ -38,6 +38,7 @@
 #include "tools/render-page/BookPagination.h"
 #include "tools/render-page/GeneratedBook.h"
 
+#include "app/AppManager.h"
 #include "epub/EngineWarmUp.h"
 #include "epub/layout/NSAttributedStringHTML.h"
 
@@ -245,6 +246,8 @@ int main(int argc, char** argv) {
     }
     const bookpagination::ScratchHome home;
     QApplication app(argc, argv);
+    // The base folders read the app manager's state, as in the app.
+    AppManager::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Paginates a whole EPUB book."));
     parser.addHelpOption();

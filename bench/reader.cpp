@@ -18,6 +18,7 @@
 
 #include "bench/reader_stage.h"
 
+#include "app/AppManager.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "data/BookModel.h"
 #include "data/BookNoteItem.h"
@@ -233,6 +234,8 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    // The base folders read the app manager's state, as in the app.
+    AppManager::installIntoApp();
     if (readerbench::deviceArgument(argc, argv).isEmpty()) {
         return readerbench::runPerDevice(argc, argv);
     }

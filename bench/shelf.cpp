@@ -27,6 +27,7 @@
 
 #include "src/account/QVUserModel.h"
 #include "src/account/UserManager.h"
+#include "src/app/AppManager.h"
 #include "src/controller/bookshelf/LocalBooksVC.h"
 #include "src/controller/bookshelf/WQReorderableCollectionViewFlowLayout.h"
 #include "src/data/BookshelfItem.h"
@@ -407,6 +408,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // The base folders read the app manager's state, as in the app.
+    AppManager::installIntoApp();
     const QStringList arguments = app.arguments();
     const qsizetype device = arguments.indexOf(QString::fromLatin1(kDeviceOption));
     const qsizetype mode = arguments.indexOf(QString::fromLatin1(kModeOption));

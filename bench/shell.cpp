@@ -11,6 +11,7 @@
 //   screen has been drawn (the new-feature pages in a fresh home, the splash in one a run has
 //   used), then ended (target: under 400 ms).
 
+#include "app/AppManager.h"
 #include "app/NKNavigationController.h"
 #include "app/RightSlideTableViewController.h"
 
@@ -183,6 +184,8 @@ int main(int argc, char** argv) {
     }
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    // The base folders read the app manager's state, as in the app.
+    AppManager::installIntoApp();
     platform::DeviceProfile::setCurrent(QStringLiteral("phone"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -12,6 +12,7 @@
 
 #include "account/UserManager.h"
 #include "app/AppDelegate.h"
+#include "app/AppManager.h"
 #include "app/MainTabBarVCForiPhone.h"
 #include "app/QVApplication.h"
 #include "app/ScreenFactory.h"
@@ -151,6 +152,8 @@ int main(int argc, char** argv) {
     }
     QObject::connect(&instance, &platform::SingleInstance::messageReceived, &logHandOver);
 
+    // The base folders read the app manager's state through what it installs.
+    AppManager::installIntoApp();
     // The fonts and the hyphenation dictionary every book needs get ready while the app starts.
     EngineWarmUp::start();
     platform::Application::install(std::make_unique<QVApplication>());

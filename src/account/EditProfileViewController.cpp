@@ -5,7 +5,6 @@
 #include "src/account/MeTabNotifications.h"
 #include "src/account/SaveProfileDAO.h"
 #include "src/account/UserManager.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/ToB_ThemeImage.h"
 #include "src/community/people/RXUserPublicDao.h"
 #include "src/community/people/UserAvatarBtn.h"
@@ -15,6 +14,7 @@
 #include "src/ui/NaviBarItem.h"
 #include "src/ui/QEBThemeColor.h"
 #include "src/ui/RXExtention.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DelayedCalls.h"

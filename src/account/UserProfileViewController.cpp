@@ -9,7 +9,6 @@
 #include "src/account/UserManager.h"
 #include "src/app/AppManager.h"
 #include "src/app/MainTabBarVCForiPhone.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/QVSplitViewControllerDelegate.h"
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/ToB_ThemeImage.h"
@@ -33,6 +32,7 @@
 #include "src/ui/SelectedViewCell.h"
 #include "src/ui/TitleCell.h"
 #include "src/util/ObjectForKeyReturnNil.h"
+#include "src/util/QEBConstants.h"
 #include "src/util/ZODOdevUtils.h"
 
 #include "platform/core/Clock.h"

@@ -1,9 +1,9 @@
 #include "src/app/AppManager.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/app/ShellManagers.h"
 #include "src/data/UserPinProvider.h"
 #include "src/net/QVSecurityManager.h"
+#include "src/util/QEBConstants.h"
 
 #include "src/util/NetworkUtil.h"
 #include "src/util/ObjectForKeyReturnNil.h"

@@ -52,6 +52,9 @@ public:
     // Drops the shared instance and the installed services, so the next use starts as in a
     // new process (tests).
     static void resetSharedManager();
+    // Lets the base folders read the shared manager's edition, per-launch id and download
+    // cache (AppStateProvider); the process entry calls it first.
+    static void installIntoApp();
 
     // A manager over `services` (null: the defaults); runs the creation steps.
     explicit AppManager(std::shared_ptr<AppManagerServices> services);

@@ -6,7 +6,6 @@
 // Main thread only. A missing, truncated or corrupt file reads as an empty list; failed
 // writes and removals are not reported.
 
-#include "src/app/QEBConstants.h"
 #include "src/data/ArchivedCacheFiles.h"
 #include "src/data/BookModel.h"
 #include "src/data/MicroblogLogOutProvider.h"
@@ -17,6 +16,7 @@
 #include "src/data/TweetDraftInfo.h"
 #include "src/data/UserPinProvider.h"
 #include "src/util/PrintfFormat.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/KeyedArchiver.h"

@@ -4,7 +4,6 @@
 #include "src/app/MainTab.h"
 #include "src/app/NKNavigationController.h"
 #include "src/app/PortraitNavigationController.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlide.h"
 #include "src/app/RXRightSlideChild.h"
 #include "src/app/ScreenFactory.h"
@@ -24,6 +23,7 @@
 #include "src/ui/UIMenuBarItem.h"
 #include "src/util/DateUtil.h"
 #include "src/util/NetworkUtil.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/components/ShareSheet.h"

@@ -1,8 +1,8 @@
 #include "reader-tools/ReaderBaseView.h"
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/NotificationCenter.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>

@@ -1,7 +1,6 @@
 #include "src/app/ModalVC.h"
 #include "src/app/NKNavigationController.h"
 #include "src/app/PortraitNavigationController.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/RightSlideTableViewController.h"
 #include "src/app/RightSlideViewController.h"
 #include "src/app/ScreenFactory.h"
@@ -12,6 +11,7 @@
 #include "src/data/UserPinProvider.h"
 #include "src/net/ServerReply.h"
 #include "src/ui/DuoStateButton.h"
+#include "src/util/QEBConstants.h"
 #include "tests/app/ShellTestSupport.h"
 #include "tests/support/StoreServer.h"
 

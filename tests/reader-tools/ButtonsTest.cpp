@@ -2,7 +2,6 @@
 // through the window, the night and text-form toggles acting on the reader's settings, the
 // slider and switch row following the theme, and the back button of the reader's screens.
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
@@ -28,6 +27,7 @@
 #include "ui/NaviBarItem.h"
 #include "ui/SingleLine.h"
 #include "ui/Tint.h"
+#include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // they sit in each device and orientation, taps reaching the owner's actions, and the buy
 // button's colour through night mode and an edition switch.
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Application.h"
@@ -13,6 +12,7 @@
 #include "reader-tools/VNThemeObj.h"
 #include "tests/ui/ReaderThemeSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>
 

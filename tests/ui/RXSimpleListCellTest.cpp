@@ -1,5 +1,4 @@
 #include "ui/RXSimpleListCell.h"
-#include "app/QEBConstants.h"
 #include "download/DownloadBtn.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Button.h"
@@ -19,6 +18,7 @@
 #include "ui/RXSimpleInputCell.h"
 #include "ui/RXSimpleSelectedCell.h"
 #include "ui/RXSimpleSwitchCell.h"
+#include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 //   screenshot --list
 //   screenshot NAME [--device phone|phone-small|phone-large|tablet|tablet-large] --out FILE.png
 
+#include "app/AppManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // The base folders read the app manager's state, as in the app.
+    AppManager::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws a screen, view or sample to a PNG."));
     parser.addHelpOption();

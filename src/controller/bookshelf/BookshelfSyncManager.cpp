@@ -1,7 +1,6 @@
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
 
 #include "src/account/AccountNotifications.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/ShellManagers.h"
 #include "src/app/SplashScreenVC.h"
 #include "src/controller/bookshelf/FindEbookFileUpdateDao.h"
@@ -17,6 +16,7 @@
 #include "src/notes/EbookNoteSyncManager.h"
 #include "src/store/StoreListItems.h"
 #include "src/util/NetworkUtil.h"
+#include "src/util/QEBConstants.h"
 #include "src/util/ZODOdevUtils.h"
 
 #include "platform/core/DeviceProfile.h"

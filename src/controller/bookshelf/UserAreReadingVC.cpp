@@ -2,7 +2,6 @@
 
 #include "src/account/UserManager.h"
 #include "src/app/MainTabBarVCForiPhone.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlideChild.h"
 #include "src/app/ScreenFactory.h"
 #include "src/community/people/PlainUserAreReadingCell.h"
@@ -14,6 +13,7 @@
 #include "src/download/DownloadMessageHandler.h"
 #include "src/download/ZODOdevDownloadManager.h"
 #include "src/net/RXRequest.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/components/PullToRefresh.h"

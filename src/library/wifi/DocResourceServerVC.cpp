@@ -7,7 +7,6 @@
 #include "library/wifi/WifiHTTPServer.h"
 #include "library/wifi/WifiServerAddress.h"
 
-#include "app/QEBConstants.h"
 #include "data/Document.h"
 #include "data/QVFileManager.h"
 #include "data/RXDBManager.h"
@@ -15,6 +14,7 @@
 #include "ui/ModalPopup.h"
 #include "ui/QEBThemeColor.h"
 #include "util/NetworkUtil.h"
+#include "util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"

@@ -6,7 +6,6 @@
 #include "src/account/AccountServices.h"
 #include "src/account/UserManager.h"
 #include "src/app/AppManager.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/QVConfigManager.h"
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/ScreenFactory.h"
@@ -23,6 +22,7 @@
 #include "src/notes/EbookNoteSyncManager.h"
 #include "src/reader-tools/WordDictionaryManager.h"
 #include "src/util/DeviceIdentifierHelper.h"
+#include "src/util/QEBConstants.h"
 #include "src/util/ZODOdevUtils.h"
 
 #include "platform/crypto/Keychain.h"
@@ -33,11 +33,20 @@
 
 namespace {
 
+// The app's own wiring of the base folders to the features, as the app installs it at its
+// start; the resets put it back after a case that installed its own.
+void installIntoApp() {
+    AppManager::installIntoApp();
+}
+
+const bool installed = (installIntoApp(), true);
+
 const bool registered = testsupport::addProcessReset([] {
     UserManager::resetSharedUserManager();
     AccountServices::install(nullptr);
     AccountScreenFactory::install(nullptr);
     AppManager::resetSharedManager();
+    installIntoApp();
     QEBConstants::forgetDeviceType();
     QVConfigManager::resetSharedManager();
     EbookNoteSyncManager::resetSharedInstance();

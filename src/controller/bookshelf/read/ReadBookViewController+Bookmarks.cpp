@@ -4,7 +4,6 @@
 
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/EpubContentViewContainer.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
@@ -25,6 +24,7 @@
 #include "ui/QEBThemeColor.h"
 #include "ui/QVCategory.h"
 #include "ui/RXExtention.h"
+#include "util/QEBConstants.h"
 
 #include <algorithm>
 
