@@ -4,6 +4,7 @@
 // of the main thread and the peak memory.
 
 #include "src/app/AppManager.h"
+#include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/BookModel.h"
 #include "src/data/BookNoteItem.h"
 #include "src/data/KQDatabase.h"
@@ -115,8 +116,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     benchsupport::useHome(home);
     QApplication app(argc, argv);
-    // The base folders read the app manager's state, as in the app.
+    // The base folders read the app manager and the reader settings hub, as in the app.
     AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
 
     testsupport::StoreServer server;
     if (!benchsupport::serverStarted(server)) {

@@ -20,6 +20,7 @@
 
 #include "app/AppManager.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
+#include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
 #include "data/BookNoteItem.h"
 #include "data/Document.h"
@@ -234,8 +235,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
-    // The base folders read the app manager's state, as in the app.
+    // The base folders read the app manager and the reader settings hub, as in the app.
     AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     if (readerbench::deviceArgument(argc, argv).isEmpty()) {
         return readerbench::runPerDevice(argc, argv);
     }

@@ -266,8 +266,9 @@ int main(int argc, char** argv) {
     }
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
-    // The base folders read the app manager's state, as in the app.
+    // The base folders read the app manager and the reader settings hub, as in the app.
     AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     const QString device = readerbench::deviceArgument(argc, argv);
     if (device.isEmpty()) {
         return readerbench::runPerDevice(argc, argv);

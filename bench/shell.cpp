@@ -14,6 +14,7 @@
 #include "app/AppManager.h"
 #include "app/NKNavigationController.h"
 #include "app/RightSlideTableViewController.h"
+#include "controller/bookshelf/read/ReaderManager.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Label.h"
@@ -184,8 +185,9 @@ int main(int argc, char** argv) {
     }
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
-    // The base folders read the app manager's state, as in the app.
+    // The base folders read the app manager and the reader settings hub, as in the app.
     AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     platform::DeviceProfile::setCurrent(QStringLiteral("phone"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 //   the titles (target: under 2 ms per cover).
 
 #include "app/AppManager.h"
+#include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "ui/BookCover.h"
 #include "util/QEBConstants.h"
@@ -60,8 +61,9 @@ int main(int argc, char** argv) {
     }
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
-    // The base folders read the app manager's state, as in the app.
+    // The base folders read the app manager and the reader settings hub, as in the app.
     AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     platform::DeviceProfile::setCurrent(QStringLiteral("phone"));
     std::printf("title font \"%s\" resolves to \"%s\"\n", BookCover::kTitleFontFamily,
                 qPrintable(QFontInfo(BookCover::titleFont(150)).family()));

@@ -3,9 +3,9 @@
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "notes/BookMarkImageView.h"
 #include "notes/BookmarkBtn.h"
-#include "reader-tools/VNThemeObj.h"
 #include "tests/ui/ReaderThemeSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/VNThemeObj.h"
 #include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>

@@ -7,11 +7,11 @@
 #include "platform/views/Application.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/Window.h"
-#include "reader-tools/ReaderBaseView.h"
 #include "reader-tools/ReaderNavigationBar.h"
-#include "reader-tools/VNThemeObj.h"
 #include "tests/ui/ReaderThemeSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/ReaderBaseView.h"
+#include "ui/VNThemeObj.h"
 #include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>

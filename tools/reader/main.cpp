@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    // The base folders read the app manager's state, as in the app.
+    // The base folders read the app manager and the reader settings hub, as in the app.
     AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The reading screen for one EPUB file."));
     parser.addHelpOption();

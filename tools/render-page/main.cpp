@@ -101,8 +101,9 @@ int main(int argc, char** argv) {
     }
     const bookpagination::ScratchHome home;
     QApplication app(argc, argv);
-    // The base folders read the app manager's state, as in the app.
+    // The base folders read the app manager and the reader settings hub, as in the app.
     AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Draws one page of an EPUB book as the reader shows it."));

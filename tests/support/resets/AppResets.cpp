@@ -11,6 +11,7 @@
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
+#include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/DownloadStateProvider.h"
 #include "src/data/MicroblogLogOutProvider.h"
 #include "src/data/RXDBManager.h"
@@ -37,6 +38,7 @@ namespace {
 // start; the resets put it back after a case that installed its own.
 void installIntoApp() {
     AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
 }
 
 const bool installed = (installIntoApp(), true);

@@ -20,10 +20,10 @@
 #include "platform/views/Label.h"
 #include "platform/views/LongPressGestureRecognizer.h"
 #include "platform/views/PanGestureRecognizer.h"
-#include "reader-tools/VNThemeObj.h"
 #include "ui/QEBThemeColor.h"
 #include "ui/QVCategory.h"
 #include "ui/RXExtention.h"
+#include "ui/VNThemeObj.h"
 #include "util/QEBConstants.h"
 
 #include <algorithm>
