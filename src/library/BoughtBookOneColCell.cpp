@@ -1,7 +1,7 @@
 #include "src/library/BoughtBookOneColCell.h"
 
 #include "src/data/BookModel.h"
-#include "src/download/DownloadBtn.h"
+#include "src/ui/DownloadBtn.h"
 #include "src/ui/ListCellStyle.h"
 #include "src/util/DateUtil.h"
 #include "src/util/QEBConstants.h"

@@ -1,8 +1,8 @@
 #include "ui/RXSimpleDownloadCell.h"
 
-#include "download/DownloadBtn.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
+#include "ui/DownloadBtn.h"
 #include "ui/ListCellStyle.h"
 #include "util/QEBConstants.h"
 
