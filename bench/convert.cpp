@@ -15,6 +15,8 @@
 
 #include "tools/render-page/BookPagination.h"
 
+#include "app/AppManager.h"
+#include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/EngineWarmUp.h"
 #include "platform/text/AttributedString.h"
 
@@ -115,6 +117,9 @@ int main(int argc, char** argv) {
     }
     const bookpagination::ScratchHome home;
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Converts every chapter of an EPUB book."));
     parser.addHelpOption();

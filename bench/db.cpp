@@ -14,10 +14,10 @@
 //   the reader saves them, each its own transaction (no target; bound by the disk's syncs).
 
 #include "src/data/BookModel.h"
+#include "src/data/BookNoteItem.h"
 #include "src/data/KQDatabase.h"
 #include "src/data/KQDatabaseQueue.h"
 #include "src/data/RXDBManager.h"
-#include "src/notes/BookNoteItem.h"
 
 #include "platform/core/Paths.h"
 

@@ -4,6 +4,8 @@
 
 #include "src/account/QVUserModel.h"
 #include "src/account/UserManager.h"
+#include "src/app/AppManager.h"
+#include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/BookModel.h"
 #include "src/download/DownloadAssistant.h"
 #include "src/download/ZODOdevDownloadManager.h"
@@ -37,6 +39,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     benchsupport::useHome(home);
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
 
     testsupport::StoreServer server;
     if (!benchsupport::serverStarted(server)) {

@@ -2,6 +2,8 @@
 // and bare HTTP client POSTs of the same form, one at a time; prints milliseconds per call and
 // what the channel adds over the bare request.
 
+#include "src/app/AppManager.h"
+#include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/net/QVHttpRequest.h"
 #include "src/net/QVSecurityManager.h"
 #include "src/net/ServerAddresses.h"
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     benchsupport::useHome(home);
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
 
     testsupport::StoreServer server;
     if (!benchsupport::serverStarted(server)) {

@@ -20,6 +20,8 @@
 
 #include "tools/render-page/BookPagination.h"
 
+#include "app/AppManager.h"
+#include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/Clock.h"
 
 #include <QtCore/QCommandLineParser>
@@ -225,6 +227,9 @@ int main(int argc, char** argv) {
     }
     const bookpagination::ScratchHome home;
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Converts and paginates one large chapter."));
     parser.addHelpOption();

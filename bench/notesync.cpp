@@ -3,12 +3,14 @@
 // changed on the device, pushed and the reply applied. Prints both times, the longest stall
 // of the main thread and the peak memory.
 
+#include "src/app/AppManager.h"
+#include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/BookModel.h"
+#include "src/data/BookNoteItem.h"
 #include "src/data/KQDatabase.h"
 #include "src/data/KQDatabaseQueue.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
-#include "src/notes/BookNoteItem.h"
 #include "src/notes/EbookNoteSyncManager.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -114,6 +116,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     benchsupport::useHome(home);
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
 
     testsupport::StoreServer server;
     if (!benchsupport::serverStarted(server)) {

@@ -38,6 +38,8 @@
 #include "tools/render-page/BookPagination.h"
 #include "tools/render-page/GeneratedBook.h"
 
+#include "app/AppManager.h"
+#include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/EngineWarmUp.h"
 #include "epub/layout/NSAttributedStringHTML.h"
 
@@ -245,6 +247,9 @@ int main(int argc, char** argv) {
     }
     const bookpagination::ScratchHome home;
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Paginates a whole EPUB book."));
     parser.addHelpOption();

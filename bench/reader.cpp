@@ -18,12 +18,14 @@
 
 #include "bench/reader_stage.h"
 
+#include "app/AppManager.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
+#include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
+#include "data/BookNoteItem.h"
 #include "data/Document.h"
 #include "data/EBookReadProgress.h"
 #include "epub/Chapter.h"
-#include "notes/BookNoteItem.h"
 #include "platform/core/DeviceProfile.h"
 
 #include <QtCore/QElapsedTimer>
@@ -233,6 +235,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     if (readerbench::deviceArgument(argc, argv).isEmpty()) {
         return readerbench::runPerDevice(argc, argv);
     }

@@ -10,6 +10,7 @@
 
 #include "bench/reader_stage.h"
 
+#include "app/AppManager.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     if (readerbench::deviceArgument(argc, argv).isEmpty()) {
         return readerbench::runPerDevice(argc, argv);
     }

@@ -33,6 +33,7 @@
 #include "platform/views/EventInjector.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
+#include "src/app/AppManager.h"
 #include "src/controller/bookshelf/read/RXEpubPageViewController.h"
 #include "src/controller/bookshelf/read/RXEpubSlideView.h"
 #include "tests/controller/bookshelf/read/TurnPageRing.h"
@@ -265,6 +266,9 @@ int main(int argc, char** argv) {
     }
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     const QString device = readerbench::deviceArgument(argc, argv);
     if (device.isEmpty()) {
         return readerbench::runPerDevice(argc, argv);

@@ -17,6 +17,7 @@
 // "的", each in a process of its own (each opens as the same stored book). Then the Google
 // Benchmark cases other files of this program register run.
 
+#include "app/AppManager.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/Chapter.h"
 #include "epub/ChapterPagesInfo.h"
@@ -220,6 +221,9 @@ int main(int argc, char** argv) {
     }
     const bookpagination::ScratchHome home;
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Times the search in the book."));
     parser.addHelpOption();

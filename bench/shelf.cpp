@@ -27,8 +27,10 @@
 
 #include "src/account/QVUserModel.h"
 #include "src/account/UserManager.h"
+#include "src/app/AppManager.h"
 #include "src/controller/bookshelf/LocalBooksVC.h"
 #include "src/controller/bookshelf/WQReorderableCollectionViewFlowLayout.h"
+#include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/BookshelfItem.h"
 #include "src/data/KQDatabase.h"
 #include "src/data/KQDatabaseQueue.h"
@@ -407,6 +409,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     const QStringList arguments = app.arguments();
     const qsizetype device = arguments.indexOf(QString::fromLatin1(kDeviceOption));
     const qsizetype mode = arguments.indexOf(QString::fromLatin1(kModeOption));

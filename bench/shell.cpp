@@ -11,8 +11,10 @@
 //   screen has been drawn (the new-feature pages in a fresh home, the splash in one a run has
 //   used), then ended (target: under 400 ms).
 
+#include "app/AppManager.h"
 #include "app/NKNavigationController.h"
 #include "app/RightSlideTableViewController.h"
+#include "controller/bookshelf/read/ReaderManager.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Label.h"
@@ -183,6 +185,9 @@ int main(int argc, char** argv) {
     }
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     platform::DeviceProfile::setCurrent(QStringLiteral("phone"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,9 +4,11 @@
 // PlaceholderCover/phone, PlaceholderCover/tablet: one cover per iteration, cycling through
 //   the titles (target: under 2 ms per cover).
 
-#include "app/QEBConstants.h"
+#include "app/AppManager.h"
+#include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "ui/BookCover.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
@@ -59,6 +61,9 @@ int main(int argc, char** argv) {
     }
     qputenv("ZOZURU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     platform::DeviceProfile::setCurrent(QStringLiteral("phone"));
     std::printf("title font \"%s\" resolves to \"%s\"\n", BookCover::kTitleFontFamily,
                 qPrintable(QFontInfo(BookCover::titleFont(150)).family()));

@@ -12,9 +12,11 @@
 
 #include "account/UserManager.h"
 #include "app/AppDelegate.h"
+#include "app/AppManager.h"
 #include "app/MainTabBarVCForiPhone.h"
 #include "app/QVApplication.h"
 #include "app/ScreenFactory.h"
+#include "controller/bookshelf/read/ReaderManager.h"
 #include "download/Downloads.h"
 #include "epub/EngineWarmUp.h"
 #include "library/wifi/DocResourceServerVC.h"
@@ -151,6 +153,10 @@ int main(int argc, char** argv) {
     }
     QObject::connect(&instance, &platform::SingleInstance::messageReceived, &logHandOver);
 
+    // The base folders read the app manager and the reader settings hub through what they
+    // install.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     // The fonts and the hyphenation dictionary every book needs get ready while the app starts.
     EngineWarmUp::start();
     platform::Application::install(std::make_unique<QVApplication>());

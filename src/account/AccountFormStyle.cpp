@@ -1,6 +1,6 @@
 #include "src/account/AccountFormStyle.h"
 
-#include "src/app/QEBConstants.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
 #include "platform/core/DeviceProfile.h"

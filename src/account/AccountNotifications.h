@@ -3,7 +3,7 @@
 // carry the session manager as object (QVMsgUserLoginSuccess is declared with the app's
 // constants); the profile events carry none.
 
-#include "src/app/QEBConstants.h"
+#include "src/util/QEBConstants.h"
 
 // Last step of every failed login; no details.
 inline constexpr char QVMsgUserLoginFailed[] = "QVMsgUserLoginFailed";

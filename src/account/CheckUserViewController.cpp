@@ -2,13 +2,13 @@
 
 #include "account/QVUserModel.h"
 #include "account/UserManager.h"
-#include "app/QEBConstants.h"
 #include "net/ServerAddresses.h"
 #include "net/ZODOdevImageDownloader.h"
 #include "ui/ModalPopup.h"
 #include "ui/QVBaseToastView.h"
 #include "ui/QVOptionalToastView.h"
 #include "util/ObjectForKeyReturnNil.h"
+#include "util/QEBConstants.h"
 #include "util/ZODOdevUtils.h"
 
 #include "platform/components/ProgressHud.h"

@@ -6,7 +6,6 @@
 #include "src/account/RegisterVerifyPhoneViewController.h"
 #include "src/account/UserManager.h"
 #include "src/app/AppManager.h"
-#include "src/app/QEBConstants.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/ui/CustomSeperatorLineCell.h"
 #include "src/ui/NaviBarItem.h"
@@ -16,6 +15,7 @@
 #include "src/ui/RXSimpleInputCell.h"
 #include "src/ui/Tint.h"
 #include "src/ui/TitleCell.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ConstraintMaker.h"
 #include "platform/components/ProgressHud.h"

@@ -2,9 +2,9 @@
 
 #include "src/account/AccountFormStyle.h"
 #include "src/account/RegisterSetPasswordViewController.h"
-#include "src/app/QEBConstants.h"
 #include "src/login-protocol/UQLoginClientService.h"
 #include "src/login-protocol/UQLoginCustomInfoHelper.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ConstraintMaker.h"
 #include "platform/core/DeviceProfile.h"

@@ -3,12 +3,12 @@
 #include "src/account/AccountFormStyle.h"
 #include "src/account/AccountScreenFactory.h"
 #include "src/account/RegisterVerifyMessageCodeViewController.h"
-#include "src/app/QEBConstants.h"
 #include "src/login-protocol/UQLoginClientService.h"
 #include "src/login-protocol/UQLoginCustomInfoHelper.h"
 #include "src/ui/DuoStateButton.h"
 #include "src/ui/QVBaseToastView.h"
 #include "src/ui/QVOptionalToastView.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ConstraintMaker.h"
 #include "platform/core/NotificationCenter.h"

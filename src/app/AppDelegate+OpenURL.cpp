@@ -7,7 +7,6 @@
 
 #include "app/AppManager.h"
 #include "app/MainTabBarVCForiPhone.h"
-#include "app/QEBConstants.h"
 #include "app/QEBRootVC.h"
 #include "app/ReceivedDocument.h"
 #include "app/RemoteNotificationsManager.h"
@@ -20,6 +19,7 @@
 #include "util/BundleInfo.h"
 #include "util/ObjectForKeyReturnNil.h"
 #include "util/PrintfFormat.h"
+#include "util/QEBConstants.h"
 #include "util/ZOZuruScheme.h"
 
 #include "platform/components/ProgressHud.h"

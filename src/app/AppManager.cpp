@@ -1,16 +1,15 @@
 #include "src/app/AppManager.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/app/ShellManagers.h"
 #include "src/data/UserPinProvider.h"
 #include "src/net/QVSecurityManager.h"
+#include "src/util/QEBConstants.h"
 
-#include "src/util/BundleInfo.h"
 #include "src/util/NetworkUtil.h"
 #include "src/util/ObjectForKeyReturnNil.h"
 #include "src/util/PrintfFormat.h"
-#include "src/util/UIDeviceAddition.h"
 #include "src/util/ZODOdevUtils.h"
+#include "src/util/ZorovoUserAgent.h"
 
 #include "platform/components/WebView.h"
 #include "platform/core/Clock.h"
@@ -24,7 +23,6 @@
 #include "platform/views/Application.h"
 #include "platform/views/Window.h"
 
-#include <QtCore/QLocale>
 #include <QtCore/QUuid>
 
 #include <mutex>
@@ -49,9 +47,6 @@ constexpr char kSwitchStatusKey[] = "switchStatus";
 constexpr char kShowKey[] = "show";
 // Posted by the account subsystem after every successful login.
 
-constexpr char kProductToken[] = "ZORovo";
-constexpr char kUserAgentFormat[] = "%@ %@ (%@; %@ %@; %@)";
-constexpr char kRevisionSeparator[] = " rv:";
 constexpr char kOriginAndAppAgentFormat[] = "%@ %@";
 constexpr char kDownloadCacheFolder[] = "myCache";
 constexpr char kPadPartnerName[] = "iPad";
@@ -66,20 +61,6 @@ QString text(const char* latin1) {
 
 platform::UserDefaults& defaults() {
     return platform::UserDefaults::standard();
-}
-
-// The app's version in the agent: the short version, with " rv:" and the build when they
-// differ, or whichever of the two exists.
-QString agentVersion() {
-    const QString shortVersion = BundleInfo::shortVersion();
-    const QString build = BundleInfo::buildVersion();
-    if (shortVersion.isEmpty()) {
-        return build;
-    }
-    if (build.isEmpty() || build == shortVersion) {
-        return shortVersion;
-    }
-    return shortVersion + text(kRevisionSeparator) + build;
 }
 
 bool replySucceeded(const QVariantMap& reply) {
@@ -307,10 +288,7 @@ void AppManager::setupMyCache() {
 }
 
 QString AppManager::zorovoUserAgent() {
-    const platform::DeviceProfile device = platform::DeviceProfile::current();
-    return PrintfFormat::format(
-        kUserAgentFormat, {text(kProductToken), agentVersion(), UIDeviceAddition::deviceModel(),
-                           device.systemName(), device.systemVersion(), QLocale::system().name()});
+    return ::zorovoUserAgent();
 }
 
 QString AppManager::originUserAgent() {

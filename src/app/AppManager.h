@@ -52,6 +52,9 @@ public:
     // Drops the shared instance and the installed services, so the next use starts as in a
     // new process (tests).
     static void resetSharedManager();
+    // Lets the base folders read the shared manager's edition, per-launch id and download
+    // cache (AppStateProvider); the process entry calls it first.
+    static void installIntoApp();
 
     // A manager over `services` (null: the defaults); runs the creation steps.
     explicit AppManager(std::shared_ptr<AppManagerServices> services);
@@ -130,7 +133,7 @@ public:
     // "PermanentStore" (launch step 5).
     void setupMyCache();
 
-    // "ZORovo <version> (<model>; <system> <system version>; <locale>)".
+    // The app's own agent (src/util/ZorovoUserAgent.h).
     static QString zorovoUserAgent();
     // The web engine's own agent, read once per process (through the shared manager).
     static QString originUserAgent();

@@ -2,9 +2,9 @@
 
 #include "src/app/RemoteNotificationsManager.h"
 
+#include "src/data/QVTeamInfoModel.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
-#include "src/enterprise/QVTeamInfoModel.h"
 #include "src/net/ZODOdevAPIClient.h"
 
 QString AppManagerServices::currentUserPin() const {

@@ -4,7 +4,6 @@
 #include "src/app/AppManager.h"
 #include "src/app/MainTab.h"
 #include "src/app/PortraitNavigationController.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/QVSplitViewController.h"
 #include "src/app/RXADDCorners.h"
 #include "src/app/RXRightSlide.h"
@@ -19,6 +18,7 @@
 #include "src/ui/FlatUI.h"
 #include "src/ui/MsgCountIndicator.h"
 #include "src/ui/QEBThemeColor.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/VerticalTabBar.h"
 #include "platform/core/Clock.h"

@@ -4,7 +4,6 @@
 #include "src/app/MainTab.h"
 #include "src/app/NKNavigationController.h"
 #include "src/app/PortraitNavigationController.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlide.h"
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/RootTabEvents.h"
@@ -17,6 +16,7 @@
 #include "src/ui/MsgCountIndicator.h"
 #include "src/ui/QEBThemeColor.h"
 #include "src/util/BundleImage.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/DelayedCalls.h"

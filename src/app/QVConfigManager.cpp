@@ -1,6 +1,6 @@
 #include "src/app/QVConfigManager.h"
 
-#include "src/app/QVFileManager.h"
+#include "src/data/QVFileManager.h"
 
 #include "platform/core/PropertyList.h"
 

@@ -1,12 +1,12 @@
 #include "app/RXRightSlide.h"
 
 #include "app/ChildVCDirection.h"
-#include "app/QEBConstants.h"
 #include "app/RXRightSlideChild.h"
 #include "app/RightSlideDelegate.h"
 #include "app/RightSlideObserver.h"
 #include "app/RightSlide_Property.h"
 #include "ui/RXLayout.h"
+#include "util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/components/VerticalTabBarController.h"

@@ -1,7 +1,7 @@
 #include "src/app/ReceivedDocument.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/util/PrintfFormat.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/Paths.h"
 

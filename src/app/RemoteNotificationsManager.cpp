@@ -12,9 +12,9 @@
 #include "src/app/StorePushTarget.h"
 #include "src/controller/bookshelf/read/ReadBookVCContainer.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
+#include "src/data/QVTeamInfoModel.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
-#include "src/enterprise/QVTeamInfoModel.h"
 #include "src/net/ServerAddresses.h"
 #include "src/util/ObjectForKeyReturnNil.h"
 

@@ -3,7 +3,7 @@
 // no centred HUD derive from it; every other controller answers the defaults (see
 // RXRightSlideChild).
 
-#include "app/QEBConstants.h"
+#include "util/QEBConstants.h"
 
 class RightSlideChild {
 public:

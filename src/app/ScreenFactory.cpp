@@ -4,10 +4,10 @@
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/app/ModalVC.h"
 #include "src/app/NKNavigationController.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/QEBWebViewController.h"
 #include "src/app/RightSlideViewController.h"
 #include "src/app/TabViewController.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/NavigationController.h"

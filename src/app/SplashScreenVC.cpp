@@ -1,6 +1,5 @@
 #include "app/SplashScreenVC.h"
 
-#include "app/QEBConstants.h"
 #include "app/SplashScreenDelegate.h"
 #include "data/RXDBManager.h"
 #include "platform/core/Clock.h"
@@ -13,6 +12,7 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/Screen.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "src/data/BookModel.h"
 
-#include "src/app/QVFileManager.h"
 #include "src/data/Document.h"
 #include "src/data/EBookReadProgress.h"
+#include "src/data/QVFileManager.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/ServerValue.h"
 

@@ -1,9 +1,9 @@
 #include "src/data/Document.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/data/DocumentPDFProvider.h"
 #include "src/data/RXDBManager.h"
 #include "src/util/FileMD5Hash.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Paths.h"

@@ -2,7 +2,7 @@
 // The download bookkeeping of one account's copy of a book, which another account's copy is
 // reset with. The downloads install their own; until then nothing is kept.
 
-#include "src/data/InstalledProvider.h"
+#include "src/util/InstalledProvider.h"
 
 #include <QtCore/QString>
 

@@ -2,7 +2,7 @@
 // The microblog client's log-out, run when the account's caches are cleared. The microblog
 // client installs its own; until then nothing happens.
 
-#include "src/data/InstalledProvider.h"
+#include "src/util/InstalledProvider.h"
 
 class MicroblogLogOutProvider : public InstalledProvider<MicroblogLogOutProvider> {
 public:

@@ -6,17 +6,17 @@
 // Main thread only. A missing, truncated or corrupt file reads as an empty list; failed
 // writes and removals are not reported.
 
-#include "src/app/QEBConstants.h"
-#include "src/community/feed/RXTweetInfo.h"
-#include "src/community/feed/RXUser.h"
-#include "src/community/posts/TweetDraftInfo.h"
 #include "src/data/ArchivedCacheFiles.h"
 #include "src/data/BookModel.h"
 #include "src/data/MicroblogLogOutProvider.h"
+#include "src/data/QVTeamInfoModel.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/RXTweetInfo.h"
+#include "src/data/RXUser.h"
+#include "src/data/TweetDraftInfo.h"
 #include "src/data/UserPinProvider.h"
-#include "src/enterprise/QVTeamInfoModel.h"
 #include "src/util/PrintfFormat.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/KeyedArchiver.h"

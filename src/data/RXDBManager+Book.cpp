@@ -1,11 +1,11 @@
 // Store books held by the accounts on the device (table ebook), their unpacked state (table
 // eelocal, store-book rows) and the removal of a book with its data and files.
 
-#include "src/app/QVFileManager.h"
 #include "src/data/BookModel.h"
 #include "src/data/Document.h"
 #include "src/data/EBookReadProgress.h"
 #include "src/data/KQDatabase.h"
+#include "src/data/QVFileManager.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
 

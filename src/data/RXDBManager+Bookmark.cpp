@@ -6,8 +6,8 @@
 #include "src/data/Document.h"
 #include "src/data/KQDatabase.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/ReadBookmark.h"
 #include "src/data/UserPinProvider.h"
-#include "src/notes/ReadBookmark.h"
 
 #include "platform/core/Clock.h"
 

@@ -4,11 +4,11 @@
 // uploaded and cloud-disk files, the per-account rows, what unpacking found, the lookups of
 // the shelf and the reader, and the deletion of a document with everything on it.
 
-#include "src/app/QEBConstants.h"
 #include "src/data/BookModel.h"
 #include "src/data/Document.h"
 #include "src/data/KQDatabase.h"
 #include "src/data/RXDBManager.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"

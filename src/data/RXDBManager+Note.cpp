@@ -2,13 +2,13 @@
 // the fetch times of each author's notes and the imported authors (table notesync). Own notes
 // are found by their author's pin, an imported author's by his numeric id.
 
-#include "src/community/feed/RXUser.h"
 #include "src/data/BookModel.h"
+#include "src/data/BookNoteItem.h"
 #include "src/data/Document.h"
 #include "src/data/KQDatabase.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/RXUser.h"
 #include "src/data/UserPinProvider.h"
-#include "src/notes/BookNoteItem.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"

@@ -1,6 +1,6 @@
 #include "src/data/ReaderFont.h"
 
-#include "app/QVFileManager.h"
+#include "data/QVFileManager.h"
 #include "platform/core/Paths.h"
 
 #include <QtCore/QDir>

@@ -2,7 +2,7 @@
 // The reading-style key and theme number that page screenshots are named by. The reader
 // settings hub installs its own; until then style 0 and theme 0.
 
-#include "src/data/InstalledProvider.h"
+#include "src/util/InstalledProvider.h"
 
 #include <QtCore/QtGlobal>
 

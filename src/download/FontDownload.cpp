@@ -1,6 +1,6 @@
 #include "download/FontDownload.h"
 
-#include "app/QVFileManager.h"
+#include "data/QVFileManager.h"
 #include "download/FontDownloadDelegate.h"
 #include "net/ServerAddresses.h"
 #include "platform/core/Paths.h"

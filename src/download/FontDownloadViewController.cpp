@@ -1,7 +1,7 @@
 #include "download/FontDownloadViewController.h"
 
-#include "app/QVFileManager.h"
 #include "app/QVGuideViewManager.h"
+#include "data/QVFileManager.h"
 #include "download/AsyUnzipEpubOperation.h"
 #include "download/FontDownload.h"
 #include "download/FontDownloadPanelFactory.h"

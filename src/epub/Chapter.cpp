@@ -1,12 +1,14 @@
 #include "src/epub/Chapter.h"
 
-#include "src/controller/bookshelf/read/ReaderManager.h"
+#include "src/data/BookNoteItem.h"
 #include "src/data/ChapterRecord.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/ReadBookmark.h"
 #include "src/epub/ChapterMarkupCost.h"
 #include "src/epub/ChapterPagesInfo.h"
 #include "src/epub/EPubXml.h"
 #include "src/epub/NSMutableAttributedStringCopyWithLayoutObject.h"
+#include "src/epub/ReaderLayoutProvider.h"
 #include "src/epub/layout/KXCoreTextLayoutFrame.h"
 #include "src/epub/layout/KXHTMLAttributedStringBuilder.h"
 #include "src/epub/layout/KXHTMLElement.h"
@@ -14,8 +16,6 @@
 #include "src/epub/layout/KXTextAttachment.h"
 #include "src/epub/layout/KXTextBlock.h"
 #include "src/epub/layout/NSAttributedStringKXCoreText.h"
-#include "src/notes/BookNoteItem.h"
-#include "src/notes/ReadBookmark.h"
 
 #include "platform/core/NotificationCenter.h"
 
@@ -285,7 +285,7 @@ void Chapter::setLength(qint64 length) {
 // ---- Paginations ----
 
 Chapter::PagesInfoRef Chapter::pagesInfo() {
-    return chapterPagesInfoWithType(ReaderManager::sharedManager().readStyle());
+    return chapterPagesInfoWithType(ReaderLayoutProvider::current()->readStyle());
 }
 
 Chapter::PagesInfoRef Chapter::chapterPagesInfoWithType(qint64 type) {
@@ -351,7 +351,7 @@ void Chapter::savePagesInfo(const PagesInfoRef& pagesInfo) {
 }
 
 void Chapter::unloadUnusePagesInfo() {
-    const qint64 current = ReaderManager::sharedManager().readStyle();
+    const qint64 current = ReaderLayoutProvider::current()->readStyle();
     const std::scoped_lock guard(lock_);
     const PagesInfoRef kept = pagesInfoDic_.value(current);
     pagesInfoDic_.clear();

@@ -1,8 +1,8 @@
 #include "epub/ChapterPagesInfo.h"
 
-#include "controller/bookshelf/read/ReaderFontFamilyName.h"
-#include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/Chapter.h"
+#include "epub/ReaderFontFamilyName.h"
+#include "epub/ReaderLayoutProvider.h"
 #include "epub/layout/KXCSSStylesheet.h"
 #include "epub/layout/KXHTMLAttributedStringBuilder.h"
 #include "epub/layout/KXHTMLAttributedStringBuilderBoxSizes.h"
@@ -26,8 +26,8 @@ constexpr char kHtmlStartTag[] = "<html";
 
 // The conversion options of a chapter at the reader's current settings.
 QVariantMap chapterConversionOptions(const Chapter& chapter) {
-    const ReaderManager& hub = ReaderManager::sharedManager();
-    const platform::EdgeInsets insets = hub.pageInsets();
+    const std::shared_ptr<const ReaderLayoutProvider> hub = ReaderLayoutProvider::current();
+    const platform::EdgeInsets insets = hub->pageInsets();
     const QSizeF screen = platform::DeviceProfile::current().applicationFrame().size();
 
     std::shared_ptr<KXCSSStylesheet> styleSheet;
@@ -43,7 +43,7 @@ QVariantMap chapterConversionOptions(const Chapter& chapter) {
     options.insert(KXHTMLAttributedStringBuilder::kDefaultStyleSheetOption,
                    QVariant::fromValue(styleSheet));
     options.insert(KXHTMLAttributedStringBuilder::kTextSizeMultiplierDocumentOption,
-                   float(hub.textScale()));
+                   float(hub->textScale()));
     options.insert(KXTextAttachment::kMaxImageSizeOption,
                    QSizeF(screen.width() - insets.left - insets.right,
                           screen.height() - insets.top - insets.bottom));

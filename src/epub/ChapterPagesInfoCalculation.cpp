@@ -1,9 +1,9 @@
 #include "epub/ChapterPagesInfoCalculation.h"
 
-#include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/Chapter.h"
 #include "epub/ChapterConversionBudget.h"
 #include "epub/ChapterPagesInfo.h"
+#include "epub/ReaderLayoutProvider.h"
 #include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "epub/layout/KXCoreTextLayouter.h"
 #include "platform/core/DispatchQueue.h"
@@ -383,7 +383,7 @@ std::shared_ptr<ChapterPagesInfoCalculation> ChapterPagesInfoCalculation::initWi
 }
 
 quint64 ChapterPagesInfoCalculation::maxLoadLengthWithFrame(const QSizeF& contentSize) {
-    return maxLoadLengthWithFrame(contentSize, ReaderManager::sharedManager().textScale());
+    return maxLoadLengthWithFrame(contentSize, ReaderLayoutProvider::current()->textScale());
 }
 
 quint64 ChapterPagesInfoCalculation::maxLoadLengthWithFrame(const QSizeF& contentSize,
@@ -411,7 +411,7 @@ void ChapterPagesInfoCalculation::main() {
         return;
     }
     const auto self = std::static_pointer_cast<ChapterPagesInfoCalculation>(shared_from_this());
-    const ReaderManager& hub = ReaderManager::sharedManager();
+    const std::shared_ptr<const ReaderLayoutProvider> hub = ReaderLayoutProvider::current();
 
     if (pages->hasCompletedPageBreak()) {
         if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter()) {
@@ -438,12 +438,12 @@ void ChapterPagesInfoCalculation::main() {
     if (!delegate) {
         return;
     }
-    const platform::EdgeInsets insets = hub.pageInsets();
+    const platform::EdgeInsets insets = hub->pageInsets();
     const QRectF page = delegate->pageRect();
     const QRectF content(page.x() + insets.left, page.y() + insets.top,
                          page.width() - (insets.left + insets.right),
                          page.height() - (insets.top + insets.bottom));
-    const KXLineMarginScale scale{hub.lineHeightScale(), hub.paraMarginScale()};
+    const KXLineMarginScale scale{hub->lineHeightScale(), hub->paraMarginScale()};
     const qint64 maxLength = qint64(maxLoadLengthWithFrame(content.size()));
     const auto cancelled = [this, &pages] { return isCancelled() || !pages->belongedChapter(); };
 
@@ -555,7 +555,7 @@ void ChapterPagesInfoCalculation::main() {
         quint64 counted = 0;
         for (;;) {
             const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
-            if (pages->type() != hub.readStyle() || !chapter || isCancelled()) {
+            if (pages->type() != hub->readStyle() || !chapter || isCancelled()) {
                 return;
             }
             if (m == length) {
@@ -594,7 +594,7 @@ void ChapterPagesInfoCalculation::main() {
     }
 
     pages->setPageRanges(ranges);
-    if (pages->type() != hub.readStyle() || isCancelled()) {
+    if (pages->type() != hub->readStyle() || isCancelled()) {
         return;
     }
     const std::shared_ptr<Chapter> chapter = pages->belongedChapter();

@@ -1,17 +1,17 @@
 #include "src/epub/EPub.h"
 
-#include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/BookModel.h"
 #include "src/data/ChapterRecord.h"
 #include "src/data/EBookReadProgress.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/ReadBookmark.h"
 #include "src/epub/ChapterPagesInfo.h"
 #include "src/epub/EPubXml.h"
 #include "src/epub/EngineWarmUp.h"
 #include "src/epub/NaviPoint.h"
+#include "src/epub/ReaderLayoutProvider.h"
 #include "src/epub/layout/KXCSSStylesheet.h"
 #include "src/epub/layout/KXCoreTextFontCollection.h"
-#include "src/notes/ReadBookmark.h"
 #include "src/util/NSStringHelper.h"
 
 #include "platform/core/DeviceProfile.h"
@@ -472,9 +472,9 @@ std::shared_ptr<KXCSSStylesheet> EPub::cssStyleSheet() {
     if (cssStyleSheet_) {
         return cssStyleSheet_;
     }
-    ReaderManager& reader = ReaderManager::sharedManager();
+    const std::shared_ptr<const ReaderLayoutProvider> reader = ReaderLayoutProvider::current();
     const auto appSheet =
-        bookModel_ && bookModel_->doc() ? reader.externalCSSStyleSheet() : reader.cssStyleSheet();
+        bookModel_ && bookModel_->doc() ? reader->externalCSSStyleSheet() : reader->cssStyleSheet();
     auto sheet = appSheet ? appSheet->copy() : std::make_shared<KXCSSStylesheet>();
     const QString local = localCSSString();
     if (!local.isEmpty()) {
@@ -775,14 +775,14 @@ bool EPub::hasUncalculatedChapters(qint64 readStyle) const {
 }
 
 bool EPub::hasCompletePagesInfoCalculation() const {
-    return !hasUncalculatedChapters(ReaderManager::sharedManager().readStyle());
+    return !hasUncalculatedChapters(ReaderLayoutProvider::current()->readStyle());
 }
 
 void EPub::unloadChapterPagesInfoExcept(qint64 chapterIndex, qint64 nearByCount) {
     if (chapterAry_.size() < 3) {
         return;
     }
-    const qint64 style = ReaderManager::sharedManager().readStyle();
+    const qint64 style = ReaderLayoutProvider::current()->readStyle();
     for (qint64 i = 0; i < qint64(chapterAry_.size()); ++i) {
         if (i >= chapterIndex - nearByCount && i <= chapterIndex + nearByCount) {
             continue;

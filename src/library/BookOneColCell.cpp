@@ -1,11 +1,11 @@
 #include "src/library/BookOneColCell.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/data/BookModel.h"
 #include "src/data/Document.h"
 #include "src/ui/BookCover.h"
 #include "src/ui/BookCoverButton.h"
 #include "src/ui/ListCellStyle.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/ImageView.h"

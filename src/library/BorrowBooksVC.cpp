@@ -2,7 +2,6 @@
 
 #include "src/account/UserManager.h"
 #include "src/app/MainTabBarVCForiPhone.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlideChild.h"
 #include "src/app/ScreenFactory.h"
 #include "src/controller/bookshelf/LocalBooksVC.h"
@@ -13,6 +12,7 @@
 #include "src/download/ZODOdevDownloadManager.h"
 #include "src/library/BookOneColCell.h"
 #include "src/library/BoughtBookOneColCell.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/InfiniteScroll.h"
 #include "platform/components/ProgressHud.h"

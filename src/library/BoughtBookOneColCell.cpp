@@ -1,10 +1,10 @@
 #include "src/library/BoughtBookOneColCell.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/data/BookModel.h"
-#include "src/download/DownloadBtn.h"
+#include "src/ui/DownloadBtn.h"
 #include "src/ui/ListCellStyle.h"
 #include "src/util/DateUtil.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/views/Label.h"
 

@@ -4,9 +4,9 @@
 // cannot open shows a prompt instead; the detail line names a gift's giver, a subscription
 // book the card cannot open, or the time left on a loan. Main thread.
 
-#include "src/download/DownloadBtn.h"
 #include "src/library/BookOneColCell.h"
 #include "src/library/BoughtBookOneColCellDelegate.h"
+#include "src/ui/DownloadBtn.h"
 
 #include "platform/views/WeakDelegate.h"
 

@@ -1,7 +1,6 @@
 #include "src/library/BoughtEbooksVC.h"
 
 #include "src/app/MainTabBarVCForiPhone.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlideChild.h"
 #include "src/app/ScreenFactory.h"
 #include "src/data/BookModel.h"
@@ -16,6 +15,7 @@
 #include "src/ui/NaviBarItem.h"
 #include "src/ui/QEBThemeColor.h"
 #include "src/ui/ResultSectionView.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/InfiniteScroll.h"
 #include "platform/components/ProgressHud.h"

@@ -5,10 +5,10 @@
 #include "src/data/BookModel.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
-#include "src/download/DownloadBtn.h"
 #include "src/download/DownloadEvents.h"
 #include "src/download/ZODOdevDownloadManager.h"
 #include "src/library/BoughtBookOneColCell.h"
+#include "src/ui/DownloadBtn.h"
 #include "src/util/ObjectForKeyReturnNil.h"
 
 #include "platform/core/DispatchQueue.h"

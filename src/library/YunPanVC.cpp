@@ -2,7 +2,6 @@
 
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/app/NKNavigationController.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlideChild.h"
 #include "src/data/BookModel.h"
 #include "src/data/Document.h"
@@ -16,6 +15,7 @@
 #include "src/ui/NaviBarItem.h"
 #include "src/ui/QEBThemeColor.h"
 #include "src/ui/ResultSectionView.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/InfiniteScroll.h"
 #include "platform/components/PullToRefresh.h"

@@ -5,8 +5,8 @@
 #include "src/net/QVSecurityManager.h"
 #include "src/net/ServerReply.h"
 
-#include "src/app/AppManager.h"
 #include "src/data/UserPinProvider.h"
+#include "src/util/AppStateProvider.h"
 #include "src/util/DES.h"
 #include "src/util/ZODOdevUtils.h"
 
@@ -97,7 +97,7 @@ void QVNetwork::applyCachePolicy(platform::HttpRequest& request) const {
     if (!isCachedFunction(requestParams_.value(text(kFunctionId)).toString())) {
         return;
     }
-    platform::HttpDiskCache* cache = AppManager::sharedManager().myCache();
+    platform::HttpDiskCache* cache = AppStateProvider::current()->myCache();
     if (!cache) {
         return;
     }

@@ -1,6 +1,6 @@
 #include "src/net/SessionClient.h"
 
-#include "src/app/AppManager.h"
+#include "src/util/ZorovoUserAgent.h"
 
 #include "platform/core/Json.h"
 
@@ -25,7 +25,7 @@ SessionClient::RequestId SessionClient::send(Method method, const QString& addre
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
         request.addFormField(it.key(), it.value().toString());
     }
-    request.headers.set("User-Agent", AppManager::zorovoUserAgent().toUtf8());
+    request.headers.set("User-Agent", zorovoUserAgent().toUtf8());
     request.redirectRule = redirectRule_;
     return platform::HttpClient::shared().send(std::move(request), std::move(done));
 }

@@ -1,8 +1,8 @@
 #include "src/net/WithRXRequestViewController.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/net/RequestScreenErrors.h"
 #include "src/net/ServerReply.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/NotificationCenter.h"

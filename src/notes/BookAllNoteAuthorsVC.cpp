@@ -1,11 +1,11 @@
 #include "notes/BookAllNoteAuthorsVC.h"
 
 #include "app/RXRightSlideChild.h"
-#include "community/feed/RXUser.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
 #include "data/Document.h"
 #include "data/RXDBManager.h"
+#include "data/RXUser.h"
 #include "data/UserPinProvider.h"
 #include "net/RXRequest.h"
 #include "net/ServerReply.h"

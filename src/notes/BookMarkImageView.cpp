@@ -1,7 +1,7 @@
 #include "notes/BookMarkImageView.h"
 
-#include "app/QEBConstants.h"
 #include "ui/QEBThemeColor.h"
+#include "util/QEBConstants.h"
 
 platform::Image BookMarkImageView::bookMarkImg() {
     return platform::Image::named(QString::fromLatin1(kBookMarkImageName))

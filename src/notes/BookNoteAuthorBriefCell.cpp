@@ -1,6 +1,6 @@
 #include "notes/BookNoteAuthorBriefCell.h"
 
-#include "community/feed/RXUser.h"
+#include "data/RXUser.h"
 #include "reader-tools/RDownloadBtn.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "notes/BookmarkBaseVC.h"
 
 #include "data/RXDBManager.h"
+#include "data/ReadBookmark.h"
 #include "epub/Chapter.h"
 #include "notes/BookmarkManager.h"
-#include "notes/ReadBookmark.h"
 #include "notes/ReaderListEditing.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/Button.h"

@@ -2,7 +2,7 @@
 
 #include "community/posts/BookDigestView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
-#include "notes/ReadBookmark.h"
+#include "data/ReadBookmark.h"
 #include "notes/ReaderListSelectionMark.h"
 #include "platform/components/RichTextLabel.h"
 #include "platform/core/DeviceProfile.h"

@@ -4,11 +4,11 @@
 #include "src/data/Document.h"
 #include "src/data/EBookReadProgress.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/ReadBookmark.h"
 #include "src/data/ServerValue.h"
 #include "src/data/UserPinProvider.h"
 #include "src/net/QVHttpRequest.h"
 #include "src/net/ServerAddresses.h"
-#include "src/notes/ReadBookmark.h"
 #include "src/util/ZODOdevUtils.h"
 
 #include <cmath>

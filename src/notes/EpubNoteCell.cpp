@@ -1,7 +1,7 @@
 #include "notes/EpubNoteCell.h"
 
 #include "controller/bookshelf/read/ReaderManager.h"
-#include "notes/BookNoteItem.h"
+#include "data/BookNoteItem.h"
 #include "notes/ReaderListSelectionMark.h"
 #include "platform/core/DeviceProfile.h"
 #include "reader-tools/ReaderCellColors.h"

@@ -2,8 +2,8 @@
 
 #include "controller/bookshelf/read/BookPositionGotoProtocol.h"
 #include "controller/bookshelf/read/ReaderManager.h"
+#include "data/BookNoteItem.h"
 #include "data/RXDBManager.h"
-#include "notes/BookNoteItem.h"
 #include "notes/BookmarkHeaderView.h"
 #include "notes/EpubNoteCell.h"
 #include "platform/core/NotificationCenter.h"

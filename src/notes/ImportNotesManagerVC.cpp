@@ -1,8 +1,8 @@
 #include "notes/ImportNotesManagerVC.h"
 
-#include "community/feed/RXUser.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/RXDBManager.h"
+#include "data/RXUser.h"
 #include "notes/BookAllNoteAuthorsVC.h"
 #include "notes/EbookNoteSyncManager.h"
 #include "notes/ImportNoteListVC.h"

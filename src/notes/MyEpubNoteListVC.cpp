@@ -1,7 +1,7 @@
 #include "notes/MyEpubNoteListVC.h"
 
+#include "data/BookNoteItem.h"
 #include "data/RXDBManager.h"
-#include "notes/BookNoteItem.h"
 #include "notes/ReaderListEditing.h"
 #include "notes/SectionedListDeletion.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"

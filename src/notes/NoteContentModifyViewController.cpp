@@ -4,9 +4,9 @@
 #include "src/community/posts/BookDigestView.h"
 #include "src/community/posts/RXTweetTextView.h"
 #include "src/data/BookModel.h"
+#include "src/data/BookNoteItem.h"
 #include "src/data/Document.h"
 #include "src/data/RXDBManager.h"
-#include "src/notes/BookNoteItem.h"
 #include "src/ui/NaviBarItem.h"
 #include "src/util/PrintfFormat.h"
 

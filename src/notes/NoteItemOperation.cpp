@@ -1,9 +1,9 @@
 #include "src/notes/NoteItemOperation.h"
 
+#include "src/data/BookNoteItem.h"
 #include "src/epub/Chapter.h"
 #include "src/epub/ChapterPagesInfo.h"
 #include "src/epub/layout/NSAttributedStringKXCoreText.h"
-#include "src/notes/BookNoteItem.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "notes/PDFBookMarkCell.h"
 
 #include "controller/bookshelf/read/ReaderManager.h"
-#include "notes/ReadBookmark.h"
+#include "data/ReadBookmark.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Label.h"
 #include "reader-tools/ReaderCellColors.h"

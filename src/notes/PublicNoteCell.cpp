@@ -1,10 +1,10 @@
 #include "notes/PublicNoteCell.h"
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/ReaderManager.h"
-#include "notes/BookNoteItem.h"
+#include "data/BookNoteItem.h"
 #include "platform/core/DeviceProfile.h"
 #include "reader-tools/ReaderCellColors.h"
+#include "util/QEBConstants.h"
 
 namespace {
 

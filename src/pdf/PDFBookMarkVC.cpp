@@ -2,8 +2,8 @@
 
 #include "controller/bookshelf/read/BookPositionGotoProtocol.h"
 #include "data/RXDBManager.h"
+#include "data/ReadBookmark.h"
 #include "notes/PDFBookMarkCell.h"
-#include "notes/ReadBookmark.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "pdf/PDFFontChecker.h"
 
-#include "app/QVFileManager.h"
+#include "data/QVFileManager.h"
 #include "pdf/PDFAPI.h"
 #include "pdf/pdfdoc.h"
 #include "platform/core/Paths.h"

@@ -4,7 +4,7 @@
 // fixed colours on a dark rounded field. It fades in and out.
 
 #include "platform/views/Label.h"
-#include "reader-tools/ReaderBaseView.h"
+#include "ui/ReaderBaseView.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>

@@ -5,7 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"
 #include "reader-tools/ReaderNavigationBar.h"
-#include "reader-tools/VNThemeObj.h"
+#include "ui/VNThemeObj.h"
 
 #include <cmath>
 

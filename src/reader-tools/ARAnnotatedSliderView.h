@@ -15,9 +15,9 @@
 #include "reader-tools/ARAnnotatedSliderViewDelegate.h"
 #include "reader-tools/NightModeBtn.h"
 #include "reader-tools/ReadOptionBtn.h"
-#include "reader-tools/ReaderBaseView.h"
 #include "reader-tools/VNJumpBtn.h"
 #include "reader-tools/VNSlider.h"
+#include "ui/ReaderBaseView.h"
 
 #include "platform/views/WeakDelegate.h"
 

@@ -6,8 +6,8 @@
 #include "platform/views/Application.h"
 #include "platform/views/Label.h"
 #include "platform/views/Screen.h"
-#include "reader-tools/VNThemeObj.h"
 #include "ui/CustomSeperatorBgView.h"
+#include "ui/VNThemeObj.h"
 
 namespace {
 

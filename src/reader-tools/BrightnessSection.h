@@ -11,9 +11,9 @@
 
 #include "platform/views/ImageView.h"
 #include "platform/views/Switch.h"
-#include "reader-tools/ReaderBaseView.h"
 #include "reader-tools/SystemBrightnessSwitchCell.h"
 #include "reader-tools/VNSlider.h"
+#include "ui/ReaderBaseView.h"
 
 #include <QtCore/QPointer>
 

@@ -3,8 +3,8 @@
 // height level and one for the paragraph margin level. Each tap steps the level in the reader
 // settings hub at once; the buttons disable themselves at the ends of -2..2.
 
-#include "reader-tools/ReaderBaseView.h"
 #include "reader-tools/VNSimpleBtn.h"
+#include "ui/ReaderBaseView.h"
 
 #include <QtCore/QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "reader-tools/ReaderSheetMetrics.h"
-#include "reader-tools/VNThemeObj.h"
+#include "ui/VNThemeObj.h"
 
 EpubTextBlockStyle::EpubTextBlockStyle(const QRectF& frame)
     : ReaderBaseView(QRectF(frame.topLeft(),

@@ -2,8 +2,8 @@
 // The second section of the layout options sheet: the narrow, medium and wide text block
 // buttons. A tap on another block stores its type in the reader settings hub at once.
 
-#include "reader-tools/ReaderBaseView.h"
 #include "reader-tools/TextBlockOptionBtn.h"
+#include "ui/ReaderBaseView.h"
 
 #include <QtCore/QPointer>
 

@@ -1,9 +1,9 @@
 #include "reader-tools/MoreColorsView.h"
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "reader-tools/ReaderSheetMetrics.h"
-#include "reader-tools/VNThemeObj.h"
+#include "ui/VNThemeObj.h"
+#include "util/QEBConstants.h"
 
 namespace {
 

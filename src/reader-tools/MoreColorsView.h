@@ -5,8 +5,8 @@
 
 #include "platform/views/PageControl.h"
 #include "platform/views/ScrollView.h"
-#include "reader-tools/ReaderBaseView.h"
 #include "reader-tools/ThemeOptionBtn.h"
+#include "ui/ReaderBaseView.h"
 
 #include <QtCore/QPointer>
 

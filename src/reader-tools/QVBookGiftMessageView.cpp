@@ -1,6 +1,5 @@
 #include "reader-tools/QVBookGiftMessageView.h"
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/text/FontMatcher.h"
@@ -8,6 +7,7 @@
 #include "platform/views/SwipeGestureRecognizer.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "ui/VerticalTextView.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QPointer>
 

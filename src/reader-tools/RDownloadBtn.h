@@ -2,7 +2,7 @@
 // The reader's download button: its colour types take the reader's colours (0 the accent,
 // 1 the text colour, 2 the inactive colour), read at every call.
 
-#include "download/DownloadBtn.h"
+#include "ui/DownloadBtn.h"
 
 class RDownloadBtn : public DownloadBtn {
     Q_OBJECT

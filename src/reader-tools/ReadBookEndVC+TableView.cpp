@@ -7,9 +7,9 @@
 
 #include "src/app/RXRightSlide.h"
 #include "src/app/ScreenFactory.h"
-#include "src/community/feed/RXUser.h"
 #include "src/data/BookModel.h"
 #include "src/data/Document.h"
+#include "src/data/RXUser.h"
 #include "src/store/BSBookListCellView.h"
 #include "src/store/BSBookListTableCell.h"
 #include "src/store/BookCommentCell.h"

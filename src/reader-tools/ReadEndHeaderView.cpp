@@ -1,7 +1,7 @@
 #include "src/reader-tools/ReadEndHeaderView.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/ui/SingleLine.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/EdgeInsets.h"

@@ -4,8 +4,8 @@
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/DispatchQueue.h"
 #include "reader-tools/ReaderSheetMetrics.h"
-#include "reader-tools/VNThemeObj.h"
 #include "ui/RXExtention.h"
+#include "ui/VNThemeObj.h"
 #include "ui/ZMButton.h"
 
 #include <QtGui/QPainter>

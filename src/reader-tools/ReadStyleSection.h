@@ -5,10 +5,10 @@
 // "-" / "+" pair, which the PDF reader uses as its zoom control and connects itself.
 
 #include "platform/views/Button.h"
-#include "reader-tools/ReaderBaseView.h"
 #include "reader-tools/ThemeOptionBtn.h"
 #include "reader-tools/UnSimplifiedModeBtn.h"
 #include "reader-tools/VNSimpleBtn.h"
+#include "ui/ReaderBaseView.h"
 
 #include <QtCore/QPointer>
 

@@ -1,6 +1,5 @@
 #include "reader-tools/ReaderNavigationBar.h"
 
-#include "app/QEBConstants.h"
 #include "notes/BookmarkBtn.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/LocalizedStrings.h"
@@ -10,6 +9,7 @@
 #include "reader-tools/VNSimpleBtn.h"
 #include "ui/QEBThemeColor.h"
 #include "ui/RoundCornerButton.h"
+#include "util/QEBConstants.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Label.h"
 #include "platform/views/Switch.h"
-#include "reader-tools/VNThemeObj.h"
+#include "ui/VNThemeObj.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/views/Label.h"
 #include "platform/views/Switch.h"
-#include "reader-tools/ReaderBaseView.h"
+#include "ui/ReaderBaseView.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>

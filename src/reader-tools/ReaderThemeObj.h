@@ -2,7 +2,7 @@
 // A theming binding that takes the page palette of the theme being read in (page background,
 // text, secondary text, custom colours) instead of the chrome palette.
 
-#include "reader-tools/VNThemeObj.h"
+#include "ui/VNThemeObj.h"
 
 class ReaderThemeObj : public VNThemeObj {
 public:

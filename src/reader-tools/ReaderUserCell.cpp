@@ -1,7 +1,7 @@
 #include "reader-tools/ReaderUserCell.h"
 
-#include "community/feed/RXUser.h"
 #include "controller/bookshelf/read/ReaderManager.h"
+#include "data/RXUser.h"
 #include "platform/components/WebImage.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"

@@ -9,7 +9,7 @@
 
 #include "app/NKNavigationController.h"
 #include "reader-tools/BackToReadToolBar.h"
-#include "reader-tools/ReaderThemeChangeableProtocol.h"
+#include "ui/ReaderThemeChangeableProtocol.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>

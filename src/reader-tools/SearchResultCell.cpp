@@ -1,12 +1,12 @@
 #include "reader-tools/SearchResultCell.h"
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/IcuBridge.h"
 #include "platform/views/Label.h"
 #include "reader-tools/FTSearchKit.h"
 #include "reader-tools/ReaderCellColors.h"
+#include "util/QEBConstants.h"
 
 #include <unicode/regex.h>
 

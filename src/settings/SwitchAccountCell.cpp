@@ -1,8 +1,8 @@
 #include "src/settings/SwitchAccountCell.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/settings/SwitchAccountDelegate.h"
 #include "src/ui/QEBThemeColor.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"

@@ -1,9 +1,9 @@
 #include "src/store/BSBookListCellView.h"
 #include "src/store/StoreMetrics.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/ui/BookCoverButton.h"
 #include "src/ui/ListCellStyle.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/views/ImageView.h"
 

@@ -1,10 +1,10 @@
 #include "src/store/BSBookListTableCell.h"
 #include "src/store/StoreMetrics.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/store/BSBookListCellView.h"
 #include "src/ui/BookCoverButton.h"
 #include "src/ui/ListCellStyle.h"
+#include "src/util/QEBConstants.h"
 
 BSBookListTableCell::BSBookListTableCell(CellStyle style, const QString& reuseIdentifier)
     : CustomSeperatorLineCell(style, reuseIdentifier) {

@@ -1,13 +1,13 @@
 #include "src/store/BookAtStoreCoverView.h"
 #include "src/store/StoreMetrics.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/data/BookModel.h"
 #include "src/store/BookAtStoreListView.h"
 #include "src/ui/BookCoverButton.h"
 #include "src/ui/ListCellStyle.h"
 #include "src/ui/RichTextLabelHelper.h"
 #include "src/ui/SingleLine.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
 #include "platform/views/Label.h"

@@ -1,16 +1,16 @@
 #include "src/store/BookCommentCell.h"
 #include "src/store/StoreMetrics.h"
 
-#include "src/app/QEBConstants.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/feed/TweetCellActionDelegate.h"
 #include "src/community/people/UserAvatarBtn.h"
+#include "src/data/RXUser.h"
 #include "src/store/BookCommentCellFrameModel.h"
 #include "src/store/BookCommentInfo.h"
 #include "src/ui/ListCellStyle.h"
 #include "src/ui/RXDisabledRateView.h"
 #include "src/ui/RichTextLabelHelper.h"
 #include "src/util/DateUtil.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
 #include "platform/views/Button.h"

@@ -1,10 +1,10 @@
 #include "src/store/BookCommentCellFrameModel.h"
 #include "src/store/StoreMetrics.h"
 
-#include "src/app/QEBConstants.h"
-#include "src/community/feed/RXUser.h"
+#include "src/data/RXUser.h"
 #include "src/store/BookCommentInfo.h"
 #include "src/ui/RichTextLabelHelper.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
 #include "platform/views/Label.h"

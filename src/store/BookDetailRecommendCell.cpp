@@ -1,12 +1,12 @@
 #include "src/store/BookDetailRecommendCell.h"
 #include "src/store/StoreMetrics.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/app/ScreenFactory.h"
 #include "src/data/BookModel.h"
 #include "src/store/BSBookCoverCell.h"
 #include "src/ui/ListCellStyle.h"
 #include "src/ui/QEBThemeColor.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"

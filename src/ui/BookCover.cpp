@@ -1,9 +1,9 @@
 #include "ui/BookCover.h"
 
-#include "app/QEBConstants.h"
 #include "platform/views/ImageBlend.h"
 #include "platform/views/Label.h"
 #include "ui/ImageCanvas.h"
+#include "util/QEBConstants.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QTextLayout>

@@ -1,8 +1,8 @@
 #include "ui/DuoStateButton.h"
 
-#include "app/QEBConstants.h"
 #include "ui/QEBThemeColor.h"
 #include "ui/ThemeImages.h"
+#include "util/QEBConstants.h"
 
 namespace {
 

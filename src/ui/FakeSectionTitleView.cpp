@@ -1,10 +1,10 @@
 #include "ui/FakeSectionTitleView.h"
 
-#include "app/QEBConstants.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "ui/ListCellStyle.h"
 #include "ui/QEBThemeColor.h"
+#include "util/QEBConstants.h"
 
 namespace {
 constexpr qreal kHighlightedAlpha = 0.25;

@@ -1,10 +1,10 @@
 #include "ui/ImageTitleCell.h"
 
-#include "app/QEBConstants.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "ui/ListCellStyle.h"
 #include "ui/RXLayout.h"
+#include "util/QEBConstants.h"
 
 ImageTitleCell::ImageTitleCell(CellStyle style, const QString& reuseIdentifier)
     : TitleCell(style, reuseIdentifier) {

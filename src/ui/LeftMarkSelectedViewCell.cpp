@@ -1,12 +1,12 @@
 #include "ui/LeftMarkSelectedViewCell.h"
 
-#include "app/QEBConstants.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "ui/FlatUI.h"
 #include "ui/ListCellStyle.h"
 #include "ui/QEBThemeColor.h"
+#include "util/QEBConstants.h"
 
 #include <QtGui/QPainter>
 

@@ -1,7 +1,7 @@
 #include "ui/MsgCountIndicator.h"
 
-#include "app/QEBConstants.h"
 #include "ui/QEBThemeColor.h"
+#include "util/QEBConstants.h"
 
 MsgCountIndicator::MsgCountIndicator(const QRectF& frame)
     : View(frame) {

@@ -1,7 +1,7 @@
 #include "src/ui/NaviBarItem.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/ui/QEBThemeColor.h"
+#include "src/util/QEBConstants.h"
 
 platform::Button* NaviBarItem::buttonWithTarget(QObject* target, Action action,
                                                 const QString& title, const QString& image) {

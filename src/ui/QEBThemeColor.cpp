@@ -1,7 +1,7 @@
 #include "ui/QEBThemeColor.h"
 
-#include "app/QEBConstants.h"
 #include "platform/core/NotificationCenter.h"
+#include "util/QEBConstants.h"
 
 QEBThemeColorDelegate::QEBThemeColorDelegate(QObject* target)
     : QObject(target)

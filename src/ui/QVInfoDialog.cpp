@@ -1,11 +1,11 @@
 #include "ui/QVInfoDialog.h"
 
-#include "app/QEBConstants.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/Application.h"
 #include "platform/views/Label.h"
 #include "platform/views/Window.h"
+#include "util/QEBConstants.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "ui/QVSegmentedViewController.h"
 
-#include "app/QEBConstants.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationItem.h"
 #include "ui/QVSegmentedTitleView.h"
+#include "util/QEBConstants.h"
 
 #include <cstdlib>
 

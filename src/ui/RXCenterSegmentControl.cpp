@@ -1,8 +1,8 @@
 #include "ui/RXCenterSegmentControl.h"
 
-#include "app/QEBConstants.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
+#include "util/QEBConstants.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ui/RXDisabledRateView.h"
 
-#include "app/QEBConstants.h"
 #include "ui/QEBThemeColor.h"
 #include "ui/Tint.h"
+#include "util/QEBConstants.h"
 
 RXDisabledRateView::RXDisabledRateView(const QRectF& frame)
     : StarRatingView(frame, platform::Image::named(QString::fromLatin1(kFullStarName)),

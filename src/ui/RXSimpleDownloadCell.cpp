@@ -1,10 +1,10 @@
 #include "ui/RXSimpleDownloadCell.h"
 
-#include "app/QEBConstants.h"
-#include "download/DownloadBtn.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
+#include "ui/DownloadBtn.h"
 #include "ui/ListCellStyle.h"
+#include "util/QEBConstants.h"
 
 RXSimpleDownloadCell::RXSimpleDownloadCell(CellStyle style, const QString& reuseIdentifier)
     : CustomDeleteConfirmCell(style, reuseIdentifier) {

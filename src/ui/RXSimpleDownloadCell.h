@@ -2,8 +2,8 @@
 // A list row with a download button, or, without one, a check mark shown while the row is
 // selected (font and dictionary pickers).
 
-#include "download/DownloadBtn.h"
 #include "ui/CustomDeleteConfirmCell.h"
+#include "ui/DownloadBtn.h"
 
 #include "platform/views/Button.h"
 

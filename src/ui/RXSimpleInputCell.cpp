@@ -1,10 +1,10 @@
 #include "ui/RXSimpleInputCell.h"
 
-#include "app/QEBConstants.h"
 #include "platform/views/Label.h"
 #include "platform/views/TextField.h"
 #include "ui/ListCellStyle.h"
 #include "ui/QEBThemeColor.h"
+#include "util/QEBConstants.h"
 
 RXSimpleInputCell::RXSimpleInputCell(CellStyle style, const QString& reuseIdentifier)
     : RXSimpleListCell(style, reuseIdentifier) {

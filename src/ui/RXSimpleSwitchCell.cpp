@@ -1,8 +1,8 @@
 #include "ui/RXSimpleSwitchCell.h"
 
-#include "app/QEBConstants.h"
 #include "platform/views/Switch.h"
 #include "ui/QEBThemeColor.h"
+#include "util/QEBConstants.h"
 
 RXSimpleSwitchCell::RXSimpleSwitchCell(CellStyle style, const QString& reuseIdentifier)
     : RXSimpleListCell(style, reuseIdentifier) {

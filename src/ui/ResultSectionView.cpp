@@ -1,10 +1,10 @@
 #include "ui/ResultSectionView.h"
 
-#include "app/QEBConstants.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "ui/ListCellStyle.h"
 #include "ui/QEBThemeColor.h"
+#include "util/QEBConstants.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "ui/RoundCornerButton.h"
 
-#include "app/QEBConstants.h"
 #include "platform/core/DeviceProfile.h"
 #include "ui/DeviceFix.h"
 #include "ui/QEBThemeColor.h"
+#include "util/QEBConstants.h"
 
 #include <algorithm>
 

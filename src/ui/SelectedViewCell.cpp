@@ -1,10 +1,10 @@
 #include "ui/SelectedViewCell.h"
 
-#include "app/QEBConstants.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "ui/ListCellStyle.h"
 #include "ui/QEBThemeColor.h"
+#include "util/QEBConstants.h"
 
 SelectedViewCell::SelectedViewCell(const QRectF& frame)
     : TableViewCell(CellStyle::Subtitle, QString::fromLatin1(kReuseIdentifier)) {

@@ -1,13 +1,13 @@
 #include "ui/ThemeImages.h"
 
-#include "app/AppManager.h"
+#include "util/AppStateProvider.h"
 
 namespace {
 constexpr char kEnterprisePrefix[] = "ToB_";
 }
 
 platform::Image ThemeImages::tob_themeImageNamed(const QString& name) {
-    if (AppManager::sharedManager().currentIsTeamVesion() && !name.isEmpty()) {
+    if (AppStateProvider::current()->currentIsTeamVesion() && !name.isEmpty()) {
         const platform::Image themed =
             platform::Image::named(QString::fromLatin1(kEnterprisePrefix) + name);
         if (!themed.isNull()) {

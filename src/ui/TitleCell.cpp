@@ -1,10 +1,10 @@
 #include "ui/TitleCell.h"
 
-#include "app/QEBConstants.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "ui/CustomSeperatorBgView.h"
 #include "ui/ListCellStyle.h"
+#include "util/QEBConstants.h"
 
 namespace {
 constexpr qreal kTitleFontSize = 14;

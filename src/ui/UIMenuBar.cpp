@@ -1,6 +1,5 @@
 #include "ui/UIMenuBar.h"
 
-#include "app/QEBConstants.h"
 #include "platform/views/Application.h"
 #include "platform/views/Button.h"
 #include "platform/views/PageControl.h"
@@ -9,6 +8,7 @@
 #include "ui/FlatUI.h"
 #include "ui/QEBThemeColor.h"
 #include "ui/UIMenuBarItem.h"
+#include "util/QEBConstants.h"
 
 #include <cmath>
 

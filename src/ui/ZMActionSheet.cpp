@@ -1,12 +1,12 @@
 #include "ui/ZMActionSheet.h"
 
-#include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/Application.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/TapGestureRecognizer.h"
+#include "ui/ReaderThemeProvider.h"
 #include "ui/ZMActionSheetDelegate.h"
 #include "ui/ZMActionSheetLayer.h"
 #include "ui/ZMActionSheetSection.h"
@@ -89,7 +89,7 @@ ZMActionSheet::ZMActionSheet(const std::vector<ZMActionSheetSection*>& sections)
     // 5. The gaps between the sections show the backdrop.
     changeableObjs()->push_back(VNThemeObj::target(scrollView_.data(),
                                                    &platform::View::setBackgroundColor,
-                                                   ReaderManager::ReaderColorKeyFill));
+                                                   ReaderThemeProvider::ReaderColorKeyFill));
 }
 
 ZMActionSheet::~ZMActionSheet() {
@@ -393,11 +393,11 @@ void ZMActionSheet::anchorSheetAtPoint(const QPointF& p, unsigned direction,
     }
     if (!arrowView_) {
         auto* triangle = new ZMActionSheetTriangle();
-        triangle->setArrowColor(
-            ReaderManager::sharedManager().colorWithKey(ReaderManager::ReaderColorKeyBackground));
-        changeableObjs()->push_back(VNThemeObj::target(triangle,
-                                                       &ZMActionSheetTriangle::setArrowColor,
-                                                       ReaderManager::ReaderColorKeyBackground));
+        triangle->setArrowColor(ReaderThemeProvider::current()->colorWithKey(
+            ReaderThemeProvider::ReaderColorKeyBackground));
+        changeableObjs()->push_back(
+            VNThemeObj::target(triangle, &ZMActionSheetTriangle::setArrowColor,
+                               ReaderThemeProvider::ReaderColorKeyBackground));
         addSubview(triangle);
         arrowView_ = triangle;
     }

@@ -13,7 +13,7 @@
 #include "platform/views/IndexPath.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/WeakDelegate.h"
-#include "reader-tools/ReaderBaseView.h"
+#include "ui/ReaderBaseView.h"
 #include "ui/ZMActionSheetDelegate.h"
 #include "ui/ZMActionSheetLayer.h"
 #include "ui/ZMActionSheetTriangle.h"

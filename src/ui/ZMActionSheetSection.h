@@ -4,7 +4,7 @@
 
 #include "platform/views/IndexPath.h"
 #include "platform/views/Label.h"
-#include "reader-tools/ReaderBaseView.h"
+#include "ui/ReaderBaseView.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>

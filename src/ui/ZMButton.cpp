@@ -1,7 +1,7 @@
 #include "ui/ZMButton.h"
 
-#include "controller/bookshelf/read/ReaderManager.h"
 #include "ui/FlatUI.h"
+#include "ui/ReaderThemeProvider.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void ZMButton::setRow(unsigned row) {
 }
 
 void ZMButton::setupThemeColor() {
-    ReaderManager& reader = ReaderManager::sharedManager();
+    const std::shared_ptr<ReaderThemeProvider> reader = ReaderThemeProvider::current();
     if (!topLine_ && showTopLine_) {
         auto* line = new platform::View(QRectF(0, 0, bounds().width(), kLineHeight));
         addSubview(line);
@@ -27,13 +27,14 @@ void ZMButton::setupThemeColor() {
     }
     if (topLine_) {
         topLine_->setHidden(!showTopLine_);
-        topLine_->setBackgroundColor(reader.colorWithKey(ReaderManager::ReaderColorKeySeparator));
+        topLine_->setBackgroundColor(
+            reader->colorWithKey(ReaderThemeProvider::ReaderColorKeySeparator));
     }
     titleLabel()->setBackgroundColor(QColor());
-    const QColor background = reader.colorWithKey(ReaderManager::ReaderColorKeyBackground);
+    const QColor background = reader->colorWithKey(ReaderThemeProvider::ReaderColorKeyBackground);
     QColor highlighted = background;
     highlighted.setAlphaF(kHighlightedAlpha);
     setBackgroundImage(FlatUI::resizableImageWithColor(background), StateNormal);
     setBackgroundImage(FlatUI::resizableImageWithColor(highlighted), StateHighlighted);
-    setTitleColor(reader.colorWithKey(ReaderManager::ReaderColorKeyText), StateNormal);
+    setTitleColor(reader->colorWithKey(ReaderThemeProvider::ReaderColorKeyText), StateNormal);
 }

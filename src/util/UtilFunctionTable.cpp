@@ -1,11 +1,11 @@
 #include "src/util/UtilFunctionTable.h"
 
-#include "src/app/AppManager.h"
-#include "src/app/QEBConstants.h"
+#include "src/util/AppStateProvider.h"
 #include "src/util/BundleImage.h"
 #include "src/util/DeviceIdentifierHelper.h"
 #include "src/util/NSStringMD5.h"
 #include "src/util/NetworkUtil.h"
+#include "src/util/QEBConstants.h"
 #include "src/util/SimpleAlert.h"
 #include "src/util/UIDeviceAddition.h"
 #include "src/util/ZODOdevUtils.h"
@@ -294,7 +294,7 @@ std::optional<QColor> utilColorWithHexString(const QString& text) {
 }
 
 platform::Image utilThemedImageNamed(const QString& name) {
-    if (AppManager::sharedManager().currentIsTeamVesion()) {
+    if (AppStateProvider::current()->currentIsTeamVesion()) {
         const QFileInfo info(name);
         QString base =
             info.suffix().isEmpty() ? name : name.left(name.size() - info.suffix().size() - 1);

@@ -1,6 +1,6 @@
 #include "src/util/ZODOdevUtils.h"
 
-#include "src/app/AppManager.h"
+#include "src/util/AppStateProvider.h"
 #include "src/util/NSStringMD5.h"
 #include "src/util/UIDeviceAddition.h"
 #include "src/util/UtilFunctionTable.h"
@@ -82,7 +82,7 @@ QVariantMap ZODOdevUtils::makeSpecialParams() {
     const QString appId = QString::fromLatin1(
         platform::DeviceProfile::current().isPad() ? kTabletAppId : kPhoneAppId);
     const QString model = UIDeviceAddition::deviceName();
-    const QString jsd = AppManager::sharedManager().jsd();
+    const QString jsd = AppStateProvider::current()->jsd();
     return QVariantMap{
         {QString::fromLatin1(kScreenKey), screen},
         {QString::fromLatin1(kClientKey), client},

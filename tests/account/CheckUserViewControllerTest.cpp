@@ -4,8 +4,8 @@
 #include "src/account/CheckUserViewController.h"
 #include "src/account/QVUserModel.h"
 #include "src/account/UserManager.h"
-#include "src/app/QEBConstants.h"
 #include "src/ui/QVOptionalToastView.h"
+#include "src/util/QEBConstants.h"
 #include "src/util/ZODOdevUtils.h"
 
 #include "tests/account/AccountWebTestSupport.h"

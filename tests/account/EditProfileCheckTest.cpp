@@ -4,8 +4,8 @@
 #include "src/account/EditProfileViewController.h"
 #include "src/account/SaveProfileDAO.h"
 #include "src/account/UserManager.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/people/RXUserPublicDao.h"
+#include "src/data/RXUser.h"
 
 #include "platform/views/TextField.h"
 #include "platform/views/TextView.h"

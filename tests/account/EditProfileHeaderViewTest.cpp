@@ -2,8 +2,8 @@
 // button following the edition's theme colour.
 
 #include "src/account/EditProfileHeaderView.h"
-#include "src/app/QEBConstants.h"
 #include "src/community/people/UserAvatarBtn.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/views/Button.h"
 

@@ -6,8 +6,8 @@
 #include "src/account/EditProfileViewController.h"
 #include "src/account/MeTabNotifications.h"
 #include "src/account/SaveProfileDAO.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/people/RXUserPublicDao.h"
+#include "src/data/RXUser.h"
 
 #include "platform/views/TextField.h"
 #include "platform/views/TextView.h"

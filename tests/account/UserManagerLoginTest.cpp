@@ -4,8 +4,8 @@
 
 #include "tests/account/AccountTestSupport.h"
 
-#include "src/community/feed/RXUser.h"
 #include "src/data/BookModel.h"
+#include "src/data/RXUser.h"
 #include "src/util/ZODOdevUtils.h"
 
 #include "platform/core/UserDefaults.h"

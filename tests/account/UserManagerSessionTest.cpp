@@ -3,7 +3,7 @@
 
 #include "tests/account/AccountTestSupport.h"
 
-#include "src/community/feed/RXUser.h"
+#include "src/data/RXUser.h"
 
 #include "platform/core/UserDefaults.h"
 

@@ -8,10 +8,10 @@
 #include "src/account/UserProfileViewController.h"
 #include "src/app/AppManager.h"
 #include "src/app/MainTabBarVCForiPhone.h"
-#include "src/app/QEBConstants.h"
-#include "src/community/feed/RXUser.h"
-#include "src/enterprise/QVTeamInfoModel.h"
+#include "src/data/QVTeamInfoModel.h"
+#include "src/data/RXUser.h"
 #include "src/settings/SwitchAccountCell.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"

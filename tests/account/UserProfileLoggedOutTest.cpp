@@ -4,11 +4,11 @@
 #include "src/account/AccountNotifications.h"
 #include "src/account/MeTabNotifications.h"
 #include "src/account/UserProfileViewController.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/net/ServerReply.h"
 #include "src/subscription/PersonZestCardDAO.h"
 #include "src/subscription/ZestReadCardModel.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"

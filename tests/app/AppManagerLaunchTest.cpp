@@ -4,9 +4,9 @@
 
 #include "src/app/AppManager.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/data/UserPinProvider.h"
 #include "src/net/QVSecurityManager.h"
+#include "src/util/QEBConstants.h"
 #include "src/util/ZODOdevUtils.h"
 
 #include "platform/core/NotificationCenter.h"

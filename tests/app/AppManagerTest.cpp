@@ -1,6 +1,6 @@
 #include "src/app/AppManager.h"
+#include "src/data/QVTeamInfoModel.h"
 #include "src/data/UserPinProvider.h"
-#include "src/enterprise/QVTeamInfoModel.h"
 
 #include "tests/support/TestEnvironment.h"
 

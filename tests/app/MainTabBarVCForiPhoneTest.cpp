@@ -4,13 +4,13 @@
 #include "src/app/MainTabBarVCForiPhone.h"
 
 #include "src/app/AppManager.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/ScreenFactory.h"
 #include "src/data/BookModel.h"
 #include "src/data/RXDBManager.h"
 #include "src/net/ServerReply.h"
 #include "src/ui/MsgCountIndicator.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/NotificationCenter.h"

@@ -3,9 +3,9 @@
 
 #include "src/app/AppManager.h"
 #include "src/app/RemoteNotificationsManager.h"
+#include "src/data/QVTeamInfoModel.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
-#include "src/enterprise/QVTeamInfoModel.h"
 
 #include "tests/app/LaunchTestSupport.h"
 

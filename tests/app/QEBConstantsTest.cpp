@@ -1,4 +1,4 @@
-#include "src/app/QEBConstants.h"
+#include "src/util/QEBConstants.h"
 
 #include "src/app/AppManager.h"
 

@@ -1,4 +1,4 @@
-#include "src/app/QVFileManager.h"
+#include "src/data/QVFileManager.h"
 
 #include "platform/core/Paths.h"
 

@@ -2,13 +2,13 @@
 
 #include "src/app/ChildVCDirection.h"
 #include "src/app/NKNavigationController.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/RXADDCorners.h"
 #include "src/app/RXRightSlideChild.h"
 #include "src/app/RightSlideChild.h"
 #include "src/app/RightSlideObserver.h"
 #include "src/app/RightSlide_Property.h"
 #include "src/app/SlideNaviController.h"
+#include "src/util/QEBConstants.h"
 #include "tests/app/ShellTestSupport.h"
 
 #include "platform/components/ProgressHud.h"

@@ -3,8 +3,8 @@
 // that hands out the window and the tablet root, a settable account pin, and plain pages.
 
 #include "src/app/MainTabBarController.h"
-#include "src/app/QEBConstants.h"
 #include "src/data/UserPinProvider.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 

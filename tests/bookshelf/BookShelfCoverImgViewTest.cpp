@@ -1,7 +1,7 @@
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
 #include "src/account/AccountShellManagers.h"
-#include "src/app/QEBConstants.h"
 #include "src/util/NSStringMD5.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ImageCache.h"
 #include "platform/core/DeviceProfile.h"

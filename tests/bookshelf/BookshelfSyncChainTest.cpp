@@ -4,10 +4,10 @@
 
 #include "tests/bookshelf/BookshelfSyncSupport.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/app/ShellManagers.h"
-#include "src/notes/BookNoteItem.h"
+#include "src/data/BookNoteItem.h"
 #include "src/notes/BookmarkManager.h"
+#include "src/util/QEBConstants.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "tests/bookshelf/ShelfEditSupport.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/app/RightSlide_Property.h"
 #include "src/app/ScreenFactory.h"
 #include "src/controller/bookshelf/BookAtShelfListCell.h"
@@ -15,6 +14,7 @@
 #include "src/download/DownloadMessageHandler.h"
 #include "src/ui/ResultSectionView.h"
 #include "src/ui/RoundCornerButton.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"

@@ -1,6 +1,5 @@
 #include "controller/bookshelf/RecentReadingBookCover.h"
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/BookShelfCoverImgView.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/ImageView.h"
@@ -9,6 +8,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/UiTestSupport.h"
 #include "util/DateUtil.h"
+#include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>
 

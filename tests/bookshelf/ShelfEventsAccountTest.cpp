@@ -9,7 +9,6 @@
 
 #include "src/account/AccountServices.h"
 #include "src/app/AppDelegateRoots.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/ScreenFactory.h"
 #include "src/controller/bookshelf/read/BaseReadBookVC.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
@@ -19,6 +18,7 @@
 #include "src/library/PersonBuyedSearchDAO.h"
 #include "src/pdf/PDFReaderVC.h"
 #include "src/pdf/PdfFileOpener.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/LocalizedStrings.h"

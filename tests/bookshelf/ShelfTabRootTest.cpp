@@ -7,7 +7,7 @@
 
 #include "src/account/AccountShellManagers.h"
 #include "src/controller/bookshelf/UserDefaults+BookShelfDisplayMode.h"
-#include "src/enterprise/QVTeamInfoModel.h"
+#include "src/data/QVTeamInfoModel.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"

@@ -8,10 +8,9 @@
 #include "tests/support/StoreServer.h"
 
 #include "src/app/MainTabBarVCForiPhone.h"
-#include "src/app/QEBConstants.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/people/PlainUserAreReadingCell.h"
 #include "src/controller/bookshelf/UserAreReadingVC.h"
+#include "src/data/RXUser.h"
 #include "src/download/DownloadAssistant.h"
 #include "src/download/DownloadEvents.h"
 #include "src/download/DownloadMessageHandler.h"
@@ -19,6 +18,7 @@
 #include "src/download/ZODOdevDownloadTask.h"
 #include "src/net/RXRequest.h"
 #include "src/ui/ErrorView.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/components/PullToRefresh.h"

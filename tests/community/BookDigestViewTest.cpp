@@ -3,8 +3,8 @@
 
 #include "src/community/posts/BookDigestView.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/ui/RichTextLabelHelper.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
 

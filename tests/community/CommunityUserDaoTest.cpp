@@ -2,9 +2,9 @@
 // nick name (the keys each call sends), a reply without a user, a failure, and the current
 // user's community id.
 
-#include "src/community/feed/RXUser.h"
 #include "src/community/people/RXUserIDDao.h"
 #include "src/community/people/RXUserPublicDao.h"
+#include "src/data/RXUser.h"
 
 #include "tests/account/AccountTestSupport.h"
 

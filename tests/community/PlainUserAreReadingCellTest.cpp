@@ -3,13 +3,13 @@
 // price of the cart's book view it builds on.
 
 #include "src/community/people/PlainUserAreReadingCell.h"
-#include "src/app/QEBConstants.h"
 #include "src/commerce/BookInCartView.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/people/UARBookView.h"
 #include "src/data/BookModel.h"
 #include "src/data/Document.h"
+#include "src/data/RXUser.h"
 #include "src/ui/BookCoverButton.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/EventInjector.h"

@@ -1,8 +1,8 @@
 // Comments of a post's detail screen: the server's dictionary and the keyed archive drafts hold.
 
-#include "src/community/feed/RXCommentInfo.h"
-#include "src/community/feed/RXTweetInfo.h"
-#include "src/community/feed/RXUser.h"
+#include "src/data/RXCommentInfo.h"
+#include "src/data/RXTweetInfo.h"
+#include "src/data/RXUser.h"
 
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"

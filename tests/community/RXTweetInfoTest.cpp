@@ -1,9 +1,9 @@
 // Community posts: kinds, identity, the forward count, the lazy rating and the keyed archive
 // the timeline cache holds.
 
-#include "src/community/feed/RXTweetInfo.h"
-#include "src/community/feed/RXUser.h"
+#include "src/data/RXTweetInfo.h"
 #include "src/data/BookModel.h"
+#include "src/data/RXUser.h"
 
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"

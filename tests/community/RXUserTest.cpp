@@ -1,7 +1,7 @@
 // The community user: the server's and the gateway's dictionaries, placeholders, copies and
 // the keyed archive.
 
-#include "src/community/feed/RXUser.h"
+#include "src/data/RXUser.h"
 #include "src/data/UserPinProvider.h"
 
 #include "platform/core/KeyedArchiver.h"

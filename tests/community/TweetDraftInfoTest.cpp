@@ -1,10 +1,10 @@
 // The post draft: its key, its type names and its keyed archive.
 
-#include "src/community/posts/TweetDraftInfo.h"
-#include "src/community/feed/RXCommentInfo.h"
-#include "src/community/feed/RXTweetInfo.h"
-#include "src/community/feed/RXUser.h"
+#include "src/data/TweetDraftInfo.h"
 #include "src/data/BookModel.h"
+#include "src/data/RXCommentInfo.h"
+#include "src/data/RXTweetInfo.h"
+#include "src/data/RXUser.h"
 
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"

@@ -1,13 +1,13 @@
 // The avatar button's badges, the counter buttons, and the user headers: the bio text and
 // height, the follow button's images, the new-fans marker and the own counters request.
 
-#include "src/community/feed/RXUser.h"
 #include "src/community/people/ButtonWithComment.h"
 #include "src/community/people/DetailedUserHeadView.h"
 #include "src/community/people/RoundCornerMask.h"
 #include "src/community/people/UserAvatarBtn.h"
 #include "src/community/people/UserHeadView.h"
 #include "src/community/people/UserHeadViewDelegate.h"
+#include "src/data/RXUser.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Label.h"

@@ -3,9 +3,9 @@
 // the keyboard, and leaving with nothing to lose.
 
 #include "src/community/posts/VNWriteTextVC.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/posts/RXTweetTextView.h"
 #include "src/community/posts/VNWriteTextToolBar.h"
+#include "src/data/RXUser.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/views/Button.h"

@@ -4,12 +4,12 @@
 #include "tests/data/DataTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
-#include "src/community/feed/RXTweetInfo.h"
-#include "src/community/feed/RXUser.h"
-#include "src/community/posts/TweetDraftInfo.h"
 #include "src/data/BookModel.h"
 #include "src/data/MicroblogLogOutProvider.h"
-#include "src/enterprise/QVTeamInfoModel.h"
+#include "src/data/QVTeamInfoModel.h"
+#include "src/data/RXTweetInfo.h"
+#include "src/data/RXUser.h"
+#include "src/data/TweetDraftInfo.h"
 
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"

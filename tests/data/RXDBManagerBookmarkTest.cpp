@@ -3,7 +3,7 @@
 
 #include "src/data/BookModel.h"
 #include "src/data/Document.h"
-#include "src/notes/ReadBookmark.h"
+#include "src/data/ReadBookmark.h"
 
 #include "tests/data/DataTestSupport.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,7 +1,7 @@
 // Storing a merge as one change: the replaced notes go and the merged note is saved together,
 // or, when any part fails, nothing changes.
 
-#include "src/notes/BookNoteItem.h"
+#include "src/data/BookNoteItem.h"
 
 #include "tests/data/DataTestSupport.h"
 #include "tests/support/TestEnvironment.h"

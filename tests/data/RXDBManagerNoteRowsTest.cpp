@@ -1,10 +1,10 @@
 // Note rows: create, edit, server versions, deletes and forced deletes, the lists by author,
 // chapter and title, sync times, imported authors and the online-notes switch.
 
-#include "src/community/feed/RXUser.h"
 #include "src/data/BookModel.h"
+#include "src/data/BookNoteItem.h"
 #include "src/data/Document.h"
-#include "src/notes/BookNoteItem.h"
+#include "src/data/RXUser.h"
 
 #include "tests/data/DataTestSupport.h"
 #include "tests/support/TestEnvironment.h"

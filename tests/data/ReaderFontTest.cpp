@@ -2,7 +2,7 @@
 // of a set of fonts.
 
 #include "src/data/ReaderFont.h"
-#include "src/app/QVFileManager.h"
+#include "src/data/QVFileManager.h"
 
 #include "platform/core/Paths.h"
 

@@ -1,4 +1,4 @@
-#include "src/download/DownloadBtn.h"
+#include "src/ui/DownloadBtn.h"
 
 #include "tests/download/DownloadAccount.h"
 

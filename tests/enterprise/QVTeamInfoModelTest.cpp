@@ -1,6 +1,6 @@
 // The enterprise information model: the server's dictionary and the keyed archive.
 
-#include "src/enterprise/QVTeamInfoModel.h"
+#include "src/data/QVTeamInfoModel.h"
 
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"

@@ -9,7 +9,6 @@
 
 #include "src/account/AccountScreenFactory.h"
 #include "src/app/MainTabBarVCForiPhone.h"
-#include "src/app/QEBConstants.h"
 #include "src/controller/bookshelf/LocalBooksVC.h"
 #include "src/data/RXDBManager.h"
 #include "src/download/DownloadAssistant.h"
@@ -19,6 +18,7 @@
 #include "src/library/BorrowBooksVC.h"
 #include "src/library/BoughtBookOneColCell.h"
 #include "src/library/YunPanVC.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/PullToRefresh.h"
 #include "platform/views/BarButtonItem.h"

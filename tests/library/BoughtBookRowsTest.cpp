@@ -2,10 +2,10 @@
 // a document row with and without its record, the row's frames and height on both idioms, and
 // the button's taps reaching the delegate.
 
-#include "src/app/QEBConstants.h"
 #include "src/data/BookModel.h"
 #include "src/data/Document.h"
 #include "src/library/BoughtBookOneColCell.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/EventInjector.h"

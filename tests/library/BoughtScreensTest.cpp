@@ -11,7 +11,6 @@
 #include "src/account/QVUserModel.h"
 #include "src/account/UserManager.h"
 #include "src/app/MainTabBarVCForiPhone.h"
-#include "src/app/QEBConstants.h"
 #include "src/controller/bookshelf/LocalBooksVC.h"
 #include "src/data/BookModel.h"
 #include "src/data/IAPModel.h"
@@ -31,6 +30,7 @@
 #include "src/library/PersonBuyedSearchDAO.h"
 #include "src/net/ServerReply.h"
 #include "src/ui/ResultSectionView.h"
+#include "src/util/QEBConstants.h"
 #include "src/util/ZODOdevUtils.h"
 
 #include "platform/components/InfiniteScroll.h"

@@ -3,9 +3,9 @@
 
 #include "tests/library/WifiPageFixture.h"
 
-#include "app/QEBConstants.h"
 #include "library/WifiUploadPageMaker.h"
 #include "library/wifi/DocUploadProgressView.h"
+#include "util/QEBConstants.h"
 
 #include "platform/views/Application.h"
 #include "platform/views/Label.h"

@@ -7,7 +7,6 @@
 
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/app/NKNavigationController.h"
-#include "src/app/QEBConstants.h"
 #include "src/data/Document.h"
 #include "src/download/DownloadAssistant.h"
 #include "src/download/DownloadEvents.h"
@@ -18,6 +17,7 @@
 #include "src/library/YunPanVC.h"
 #include "src/ui/NaviBarItem.h"
 #include "src/ui/ResultSectionView.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/PullToRefresh.h"
 #include "platform/core/DeviceProfile.h"

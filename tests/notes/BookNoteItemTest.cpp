@@ -1,7 +1,7 @@
 // The note model: server objects, keyed archives, copies, the order by place, equality and
 // the texts the lists show.
 
-#include "src/notes/BookNoteItem.h"
+#include "src/data/BookNoteItem.h"
 #include "src/data/UserPinProvider.h"
 
 #include "platform/core/KeyedArchiver.h"

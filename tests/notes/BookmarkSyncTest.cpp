@@ -10,9 +10,9 @@
 #include "src/data/KQDatabase.h"
 #include "src/data/KQDatabaseQueue.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/ReadBookmark.h"
 #include "src/data/UserPinProvider.h"
 #include "src/notes/BookmarkSyncDAO.h"
-#include "src/notes/ReadBookmark.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/CookieStore.h"

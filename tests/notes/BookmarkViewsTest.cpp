@@ -1,12 +1,12 @@
 // The bookmark toggle of the top bar and the ribbon of a bookmarked page.
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "notes/BookMarkImageView.h"
 #include "notes/BookmarkBtn.h"
-#include "reader-tools/VNThemeObj.h"
 #include "tests/ui/ReaderThemeSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/VNThemeObj.h"
+#include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>
 

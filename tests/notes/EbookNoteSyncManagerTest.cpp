@@ -3,15 +3,15 @@
 
 #include "src/notes/EbookNoteSyncManager.h"
 
-#include "src/community/feed/RXUser.h"
 #include "src/data/BookModel.h"
+#include "src/data/BookNoteItem.h"
 #include "src/data/Document.h"
 #include "src/data/KQDatabase.h"
 #include "src/data/KQDatabaseQueue.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/RXUser.h"
 #include "src/data/UserPinProvider.h"
 #include "src/net/ServerAddresses.h"
-#include "src/notes/BookNoteItem.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/Json.h"
@@ -787,8 +787,10 @@ TEST_F(EbookNoteSyncTest, SixtyNotesOfOneSecondAreFetchedOnceEach) {
     // 25 + 25 + 10: three pages, the later two after the last note's time and id.
     const QList<QVariantMap> fetches = logged(kFetchPath);
     ASSERT_EQ(fetches.size(), 3);
-    EXPECT_EQ(fetches.at(2).value(QStringLiteral("fields")).toMap().value(
-                  QStringLiteral("since_updated_at")),
+    EXPECT_EQ(fetches.at(2)
+                  .value(QStringLiteral("fields"))
+                  .toMap()
+                  .value(QStringLiteral("since_updated_at")),
               QString::number(kMarch1));
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM ebooknote WHERE book_id=42")), 60);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(DISTINCT server_id) FROM ebooknote")), 60);

@@ -5,8 +5,8 @@
 // it, taps on the panel's buttons and the delete question.
 
 #include "controller/bookshelf/read/BookPositionGotoProtocol.h"
-#include "notes/BookNoteItem.h"
-#include "notes/ReadBookmark.h"
+#include "data/BookNoteItem.h"
+#include "data/ReadBookmark.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/Button.h"
 #include "platform/views/EventInjector.h"

@@ -4,8 +4,8 @@
 #include "notes/AvatarFlight.h"
 #include "notes/BookNoteAuthorBriefCell.h"
 
-#include "community/feed/RXUser.h"
 #include "controller/bookshelf/read/ReaderManager.h"
+#include "data/RXUser.h"
 #include "platform/views/Label.h"
 #include "reader-tools/RDownloadBtn.h"
 #include "tests/ui/ReaderThemeSupport.h"

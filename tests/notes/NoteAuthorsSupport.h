@@ -3,10 +3,10 @@
 // the store server on loopback), Wi-Fi or mobile data, imported authors and their notes in the
 // database, the shown dialog and the HUD's text, and a notification counter.
 
-#include "community/feed/RXUser.h"
+#include "data/BookNoteItem.h"
 #include "data/RXDBManager.h"
+#include "data/RXUser.h"
 #include "data/UserPinProvider.h"
-#include "notes/BookNoteItem.h"
 #include "platform/components/ProgressHud.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/HttpClient.h"

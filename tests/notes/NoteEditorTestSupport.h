@@ -6,7 +6,7 @@
 #include "src/app/ShellManagers.h"
 #include "src/community/posts/RXTweetTextView.h"
 #include "src/data/BookModel.h"
-#include "src/notes/BookNoteItem.h"
+#include "src/data/BookNoteItem.h"
 #include "src/notes/ModifyNoteDelegate.h"
 #include "src/notes/NoteContentModifyViewController.h"
 

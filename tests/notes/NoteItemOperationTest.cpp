@@ -3,9 +3,9 @@
 
 #include "src/notes/NoteItemOperation.h"
 
+#include "src/data/BookNoteItem.h"
 #include "src/epub/Chapter.h"
 #include "src/epub/ChapterPagesInfo.h"
-#include "src/notes/BookNoteItem.h"
 
 #include "platform/text/AttributedString.h"
 

@@ -1,6 +1,6 @@
 // The bookmark model: gateway items, filing under a book, equality and hashing.
 
-#include "src/notes/ReadBookmark.h"
+#include "src/data/ReadBookmark.h"
 #include "src/data/BookModel.h"
 #include "src/data/Document.h"
 

@@ -4,9 +4,9 @@
 
 #include "pdf/PDFBookMarkVC.h"
 
+#include "data/ReadBookmark.h"
 #include "epub/Chapter.h"
 #include "notes/PDFBookMarkCell.h"
-#include "notes/ReadBookmark.h"
 #include "platform/views/Label.h"
 #include "tests/notes/ListsSupport.h"
 #include "ui/ResultSectionView.h"

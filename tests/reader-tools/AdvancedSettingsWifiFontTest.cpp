@@ -3,7 +3,7 @@
 
 #include "tests/reader-tools/AdvancedSettingsSupport.h"
 
-#include "app/QVFileManager.h"
+#include "data/QVFileManager.h"
 #include "platform/core/Paths.h"
 #include "platform/views/Label.h"
 

@@ -2,7 +2,6 @@
 // through the window, the night and text-form toggles acting on the reader's settings, the
 // slider and switch row following the theme, and the back button of the reader's screens.
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
@@ -15,19 +14,20 @@
 #include "reader-tools/ReadBatteryAndTime.h"
 #include "reader-tools/ReadOptionBtn.h"
 #include "reader-tools/ReaderAudioBtn.h"
-#include "reader-tools/ReaderBaseView.h"
 #include "reader-tools/ReaderSearchBtn.h"
 #include "reader-tools/ReaderSettingSwitchView.h"
 #include "reader-tools/UnSimplifiedModeBtn.h"
 #include "reader-tools/VNJumpBtn.h"
 #include "reader-tools/VNSimpleBtn.h"
 #include "reader-tools/VNSlider.h"
-#include "reader-tools/VNThemeObj.h"
 #include "tests/ui/ReaderThemeSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/NaviBarItem.h"
+#include "ui/ReaderBaseView.h"
 #include "ui/SingleLine.h"
 #include "ui/Tint.h"
+#include "ui/VNThemeObj.h"
+#include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>
 

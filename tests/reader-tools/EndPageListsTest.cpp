@@ -3,7 +3,7 @@
 // the e-book and of its paper edition, "写书评" for buyers and card readers, a document
 // without lists, a failed detail, and the pages the rows open.
 
-#include "src/community/feed/RXUser.h"
+#include "src/data/RXUser.h"
 #include "src/store/BSBookListTableCell.h"
 #include "src/store/BookCommentCell.h"
 #include "src/store/BookCommentCellFrameModel.h"

@@ -4,12 +4,12 @@
 // the store server on loopback when a test asks for one.
 
 #include "src/app/NKNavigationController.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/ShellManagers.h"
 #include "src/data/BookModel.h"
 #include "src/data/Document.h"
 #include "src/data/UserPinProvider.h"
 #include "src/reader-tools/ReadBookEndVC.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DeviceProfile.h"

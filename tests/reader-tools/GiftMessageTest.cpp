@@ -1,6 +1,5 @@
 #include "reader-tools/QVBookGiftMessageView.h"
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/EventInjector.h"
@@ -8,6 +7,7 @@
 #include "platform/views/Window.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/VerticalTextView.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QImage>

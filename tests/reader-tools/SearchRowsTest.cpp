@@ -1,13 +1,13 @@
 // The rows and the navigator of the search, on a phone and on a tablet: row heights, the
 // keyword's colour in a digest, the navigator's buttons and the touches its mask keeps.
 
-#include "app/QEBConstants.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "reader-tools/SearchResultCell.h"
 #include "reader-tools/SearchResultNavigator.h"
 #include "tests/support/TestEnvironment.h"
+#include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>
 

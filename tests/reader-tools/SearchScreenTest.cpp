@@ -2,7 +2,6 @@
 // the traditional keyword, the rows, the previous and next jumps with their messages, and a
 // second search that must not file anything of the first.
 
-#include "app/QEBConstants.h"
 #include "platform/components/InfiniteScroll.h"
 #include "platform/views/Button.h"
 #include "platform/views/EventInjector.h"
@@ -10,6 +9,7 @@
 #include "reader-tools/FTSearchKit.h"
 #include "reader-tools/SearchResultCell.h"
 #include "tests/reader-tools/SearchSupport.h"
+#include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>
 

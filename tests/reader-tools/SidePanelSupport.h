@@ -5,7 +5,6 @@
 // tablet the panel slides in over a host page instead.
 
 #include "app/ChildVCDirection.h"
-#include "app/QEBConstants.h"
 #include "app/RXRightSlide.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/components/SidePanelController.h"
@@ -18,6 +17,7 @@
 #include "reader-tools/SSRNavigationController.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/QVSegmentedViewController.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QPointer>
 

@@ -2,8 +2,8 @@
 // the font row's locked state and its title font or preview picture, the person row and the
 // button's colour scheme.
 
-#include "community/feed/RXUser.h"
 #include "controller/bookshelf/read/ReaderManager.h"
+#include "data/RXUser.h"
 #include "data/ReaderFont.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Paths.h"
@@ -19,7 +19,7 @@
 #include "reader-tools/ReaderListCell.h"
 #include "reader-tools/ReaderSwitchCell.h"
 #include "reader-tools/ReaderUserCell.h"
-#include "src/app/QVFileManager.h"
+#include "src/data/QVFileManager.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/ListCellTestSupport.h"
 #include "tests/ui/ReaderThemeSupport.h"

@@ -5,11 +5,11 @@
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/Window.h"
-#include "reader-tools/ReaderBaseView.h"
 #include "reader-tools/ReaderThemeObj.h"
-#include "reader-tools/VNThemeObj.h"
 #include "tests/ui/ReaderThemeSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/ReaderBaseView.h"
+#include "ui/VNThemeObj.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>

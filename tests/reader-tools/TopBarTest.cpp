@@ -2,17 +2,17 @@
 // they sit in each device and orientation, taps reaching the owner's actions, and the buy
 // button's colour through night mode and an edition switch.
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Application.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/Window.h"
-#include "reader-tools/ReaderBaseView.h"
 #include "reader-tools/ReaderNavigationBar.h"
-#include "reader-tools/VNThemeObj.h"
 #include "tests/ui/ReaderThemeSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/ReaderBaseView.h"
+#include "ui/VNThemeObj.h"
+#include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>
 

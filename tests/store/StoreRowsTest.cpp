@@ -1,16 +1,16 @@
 // The store rows on their own: the recommendation strip's sets per device, the review row's
 // frames and its reviewer taps, and the book list row's cover, badge and description.
 
-#include "src/app/QEBConstants.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/feed/TweetCellActionDelegate.h"
 #include "src/data/BookModel.h"
+#include "src/data/RXUser.h"
 #include "src/store/BSBookListTableCell.h"
 #include "src/store/BookCommentCell.h"
 #include "src/store/BookCommentCellFrameModel.h"
 #include "src/store/BookCommentInfo.h"
 #include "src/store/BookDetailRecommendCell.h"
 #include "src/ui/RichTextLabelHelper.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 

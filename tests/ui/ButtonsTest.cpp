@@ -1,4 +1,3 @@
-#include "app/QEBConstants.h"
 #include "platform/components/ImageLoader.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/ImageView.h"
@@ -13,6 +12,7 @@
 #include "ui/RXDisabledRateView.h"
 #include "ui/RoundCornerButton.h"
 #include "ui/WebImageButton.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

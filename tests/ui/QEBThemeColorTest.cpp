@@ -1,8 +1,8 @@
 #include "ui/QEBThemeColor.h"
 
-#include "app/QEBConstants.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/View.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QPointer>
 

@@ -1,6 +1,4 @@
 #include "ui/RXSimpleListCell.h"
-#include "app/QEBConstants.h"
-#include "download/DownloadBtn.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
@@ -10,6 +8,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/AvatarListView.h"
 #include "ui/CustomSeperatorBgView.h"
+#include "ui/DownloadBtn.h"
 #include "ui/FakeSectionTitleView.h"
 #include "ui/MsgCountIndicator.h"
 #include "ui/RXCommunityRealtimeSearchCell.h"
@@ -19,6 +18,7 @@
 #include "ui/RXSimpleInputCell.h"
 #include "ui/RXSimpleSelectedCell.h"
 #include "ui/RXSimpleSwitchCell.h"
+#include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>
 

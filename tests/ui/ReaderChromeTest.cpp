@@ -1,7 +1,6 @@
 // The small controls of the reader's chrome: the image button and its tints, the read-aloud
 // and search buttons, the battery gauge with its clock, and the top bar's buttons and places.
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Application.h"
@@ -12,6 +11,7 @@
 #include "reader-tools/VNSimpleBtn.h"
 #include "tests/ui/ReaderThemeSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>
 

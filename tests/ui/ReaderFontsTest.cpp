@@ -1,7 +1,7 @@
 // The reader's font files registered with the process, and the stored font chosen at start.
 
-#include "src/app/QVFileManager.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
+#include "src/data/QVFileManager.h"
 
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"

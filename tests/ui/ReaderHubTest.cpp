@@ -1,12 +1,12 @@
 // The reader settings hub: the page palettes of the themes, the custom colours, the theme
 // setter's notifications, the brightness fades and the reader fonts with the family map.
 
-#include "src/app/QVFileManager.h"
 #include "src/app/ShellManagers.h"
-#include "src/controller/bookshelf/read/ReaderFontFamilyName.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
+#include "src/data/QVFileManager.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
+#include "src/epub/ReaderFontFamilyName.h"
 #include "src/reader-tools/ReaderThemeObj.h"
 #include "tests/ui/ReaderThemeSupport.h"
 

@@ -2,10 +2,10 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
-#include "reader-tools/ReaderBaseView.h"
-#include "reader-tools/VNThemeObj.h"
 #include "tests/ui/ReaderThemeSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/ReaderBaseView.h"
+#include "ui/VNThemeObj.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>

@@ -1,4 +1,3 @@
-#include "app/QEBConstants.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/EventInjector.h"
@@ -9,6 +8,7 @@
 #include "ui/QVSegmentedTitleView.h"
 #include "ui/QVSegmentedViewController.h"
 #include "ui/RXCenterSegmentControl.h"
+#include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>
 

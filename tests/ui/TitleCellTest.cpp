@@ -1,5 +1,4 @@
 #include "ui/TitleCell.h"
-#include "app/QEBConstants.h"
 #include "platform/components/RichTextLabel.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/ImageView.h"
@@ -11,6 +10,7 @@
 #include "ui/LeftMarkSelectedViewCell.h"
 #include "ui/PlainMultipleLineCell.h"
 #include "ui/SelectedViewCell.h"
+#include "util/QEBConstants.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // What the UI kit's tests share: a key window, time on the test clock, and an edition switch
 // that puts the edition back when it ends.
 
-#include "app/QEBConstants.h"
 #include "platform/components/BlockAlertView.h"
 #include "platform/views/Window.h"
 #include "tests/support/TestEnvironment.h"
+#include "util/QEBConstants.h"
 
 #include <memory>
 

@@ -12,6 +12,7 @@
 // or after ten seconds. The server is the one ZOZURU_SERVER (with ZOZURU_CA_CERT for its
 // certificate, as scripts/run sets them) or the "ServerRoot" setting names.
 
+#include "app/AppManager.h"
 #include "app/EpubFileOpener.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The reading screen for one EPUB file."));
     parser.addHelpOption();

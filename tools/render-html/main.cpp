@@ -3,6 +3,8 @@
 //               --out page.png
 // The page is the given size in points, without insets; pictures resolve beside the file.
 
+#include "app/AppManager.h"
+#include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/layout/KXCSSStylesheet.h"
 #include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "epub/layout/KXCoreTextLayouter.h"
@@ -65,6 +67,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Lays out the first page of an XHTML file and writes it as a PNG."));

@@ -7,6 +7,7 @@
 
 #include "tools/render-page/BookPagination.h"
 
+#include "app/AppManager.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/layout/KXCoreTextLayoutFrame.h"
@@ -100,6 +101,9 @@ int main(int argc, char** argv) {
     }
     const bookpagination::ScratchHome home;
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Draws one page of an EPUB book as the reader shows it."));

@@ -2,8 +2,8 @@
 // What the UI kit's entries share: drawing in one edition or the other (the theme colour shows
 // red or blue), and a sheet of panels side by side.
 
-#include "app/QEBConstants.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>

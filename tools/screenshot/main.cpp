@@ -2,6 +2,8 @@
 //   screenshot --list
 //   screenshot NAME [--device phone|phone-small|phone-large|tablet|tablet-large] --out FILE.png
 
+#include "app/AppManager.h"
+#include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/DeviceProfile.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
 
@@ -14,6 +16,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // The base folders read the app manager and the reader settings hub, as in the app.
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws a screen, view or sample to a PNG."));
     parser.addHelpOption();

@@ -1,13 +1,13 @@
 #include "src/community/people/DetailedUserHeadView.h"
 
-#include "src/app/QEBConstants.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/people/ButtonWithComment.h"
 #include "src/community/people/RoundCornerMask.h"
 #include "src/community/people/UserAvatarBtn.h"
+#include "src/data/RXUser.h"
 #include "src/data/UserPinProvider.h"
 #include "src/ui/MsgCountIndicator.h"
 #include "src/ui/QEBThemeColor.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Button.h"

@@ -1,7 +1,7 @@
 #include "src/community/people/PlainUserAreReadingCell.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/data/BookModel.h"
+#include "src/util/QEBConstants.h"
 
 namespace {
 

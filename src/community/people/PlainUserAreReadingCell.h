@@ -4,9 +4,9 @@
 // opens it, showing the current user's copy's state. The button's taps go to the delegate.
 
 #include "src/community/people/UARBookView.h"
-#include "src/download/DownloadBtn.h"
 #include "src/library/BoughtBookOneColCellDelegate.h"
 #include "src/ui/CustomSeperatorLineCell.h"
+#include "src/ui/DownloadBtn.h"
 
 #include "platform/views/WeakDelegate.h"
 

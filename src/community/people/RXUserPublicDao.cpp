@@ -1,6 +1,6 @@
 #include "src/community/people/RXUserPublicDao.h"
 
-#include "src/community/feed/RXUser.h"
+#include "src/data/RXUser.h"
 #include "src/net/RXRequest.h"
 
 #include "platform/core/Json.h"

@@ -1,10 +1,10 @@
 #include "src/community/people/UARBookView.h"
 
-#include "src/app/QEBConstants.h"
-#include "src/community/feed/RXUser.h"
 #include "src/data/BookModel.h"
+#include "src/data/RXUser.h"
 #include "src/ui/BookCover.h"
 #include "src/ui/BookCoverButton.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/views/Label.h"
 

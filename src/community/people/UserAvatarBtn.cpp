@@ -1,7 +1,7 @@
 #include "src/community/people/UserAvatarBtn.h"
 
-#include "src/community/feed/RXUser.h"
 #include "src/community/people/RoundCornerMask.h"
+#include "src/data/RXUser.h"
 
 #include "platform/views/ContentMode.h"
 

@@ -1,9 +1,9 @@
 #include "src/community/people/UserHeadView.h"
 
-#include "src/community/feed/RXUser.h"
 #include "src/community/people/ButtonWithComment.h"
 #include "src/community/people/UserAvatarBtn.h"
 #include "src/community/people/UserHeadViewDelegate.h"
+#include "src/data/RXUser.h"
 #include "src/data/UserPinProvider.h"
 #include "src/net/RXRequest.h"
 #include "src/ui/MsgCountIndicator.h"

@@ -1,7 +1,7 @@
 #include "src/community/posts/BookDigestView.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/ui/RichTextLabelHelper.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
 #include "platform/core/DeviceProfile.h"

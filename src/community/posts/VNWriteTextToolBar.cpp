@@ -1,8 +1,8 @@
 #include "src/community/posts/VNWriteTextToolBar.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/ui/HorizontalSeperatorLine.h"
 #include "src/ui/QEBThemeColor.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Button.h"

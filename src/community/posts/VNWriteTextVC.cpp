@@ -1,12 +1,12 @@
 #include "src/community/posts/VNWriteTextVC.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/app/ScreenFactory.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/posts/RXTweetTextView.h"
 #include "src/community/posts/VNWriteTextToolBar.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/RXUser.h"
 #include "src/ui/NaviBarItem.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DeviceProfile.h"

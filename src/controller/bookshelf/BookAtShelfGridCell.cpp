@@ -1,6 +1,5 @@
 #include "src/controller/bookshelf/BookAtShelfGridCell.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/app/ToB_ThemeImage.h"
 #include "src/controller/bookshelf/BookShelfCellLook.h"
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
@@ -16,6 +15,7 @@
 #include "src/ui/QEBThemeColor.h"
 #include "src/ui/RichTextLabelHelper.h"
 #include "src/ui/Tint.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
 #include "platform/core/DeviceProfile.h"

@@ -1,6 +1,5 @@
 #include "src/controller/bookshelf/BookAtShelfListCell.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/controller/bookshelf/BookShelfCellLook.h"
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
 #include "src/controller/bookshelf/ShelfBookStateCoverView.h"
@@ -13,6 +12,7 @@
 #include "src/ui/QEBThemeColor.h"
 #include "src/ui/RoundCornerButton.h"
 #include "src/util/DateUtil.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
 #include "platform/core/DeviceProfile.h"

@@ -1,8 +1,8 @@
 #include "src/controller/bookshelf/BookShelfMenuCell.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/ui/ListCellStyle.h"
 #include "src/ui/QEBThemeColor.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"

@@ -3,7 +3,7 @@
 #include "src/app/AppManager.h"
 #include "src/controller/bookshelf/BookShelfMenuCell.h"
 #include "src/controller/bookshelf/UserDefaults+BookShelfDisplayMode.h"
-#include "src/enterprise/QVTeamInfoModel.h"
+#include "src/data/QVTeamInfoModel.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"

@@ -1,14 +1,13 @@
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
 
 #include "src/account/AccountNotifications.h"
-#include "src/app/QEBConstants.h"
-#include "src/app/QVFileManager.h"
 #include "src/app/ShellManagers.h"
 #include "src/app/SplashScreenVC.h"
 #include "src/controller/bookshelf/FindEbookFileUpdateDao.h"
 #include "src/controller/bookshelf/read/BaseReadBookVC.h"
 #include "src/data/ArchivedCacheFiles.h"
 #include "src/data/BookModel.h"
+#include "src/data/QVFileManager.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
 #include "src/library/PersonBoughtDao.h"
@@ -17,6 +16,7 @@
 #include "src/notes/EbookNoteSyncManager.h"
 #include "src/store/StoreListItems.h"
 #include "src/util/NetworkUtil.h"
+#include "src/util/QEBConstants.h"
 #include "src/util/ZODOdevUtils.h"
 
 #include "platform/core/DeviceProfile.h"

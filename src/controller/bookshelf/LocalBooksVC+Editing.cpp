@@ -2,7 +2,6 @@
 
 #include "src/app/MainTab.h"
 #include "src/app/PortraitNavigationController.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/ShellManagers.h"
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
 #include "src/controller/bookshelf/MoveItemsToDirVC.h"
@@ -21,6 +20,7 @@
 #include "src/ui/QEBThemeColor.h"
 #include "src/ui/QVBaseToastView.h"
 #include "src/ui/QVOptionalToastView.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DeviceProfile.h"

@@ -3,7 +3,6 @@
 #include "src/account/UserManager.h"
 #include "src/app/MainTab.h"
 #include "src/app/NKNavigationController.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlide.h"
 #include "src/controller/bookshelf/BookAtShelfGridCell.h"
 #include "src/controller/bookshelf/BookAtShelfListCell.h"
@@ -30,6 +29,7 @@
 #include "src/ui/RXExtention.h"
 #include "src/util/ChineseSort.h"
 #include "src/util/NetworkUtil.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DelayedCalls.h"

@@ -1,6 +1,5 @@
 #include "src/controller/bookshelf/LocalShelfSearchVC.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlideChild.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/SearchBarTitleView.h"
@@ -16,6 +15,7 @@
 #include "src/download/EpubUnZipperManager.h"
 #include "src/ui/QEBThemeColor.h"
 #include "src/ui/ResultSectionView.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"

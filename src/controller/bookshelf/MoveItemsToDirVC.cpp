@@ -1,6 +1,5 @@
 #include "src/controller/bookshelf/MoveItemsToDirVC.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/controller/bookshelf/MoveItemsToDirectoryDelegate.h"
 #include "src/data/BookshelfDirItem.h"
 #include "src/data/BookshelfItem.h"
@@ -8,6 +7,7 @@
 #include "src/ui/NaviBarItem.h"
 #include "src/ui/RXSimpleListCell.h"
 #include "src/util/PrintfFormat.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/EdgeInsets.h"
 #include "platform/views/Image.h"

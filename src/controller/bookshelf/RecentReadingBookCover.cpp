@@ -1,6 +1,5 @@
 #include "controller/bookshelf/RecentReadingBookCover.h"
 
-#include "app/QEBConstants.h"
 #include "app/ToB_ThemeImage.h"
 #include "controller/bookshelf/BookShelfCellLook.h"
 #include "data/BookModel.h"
@@ -11,6 +10,7 @@
 #include "ui/QEBThemeColor.h"
 #include "util/DateUtil.h"
 #include "util/PrintfFormat.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QUrl>
 

@@ -1,9 +1,9 @@
 #include "controller/bookshelf/RecentReadingSectionView.h"
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/RecentReadingBookCover.h"
 #include "data/BookshelfItem.h"
 #include "platform/core/DeviceProfile.h"
+#include "util/QEBConstants.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "controller/bookshelf/RecentScrollPageView.h"
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/BookShelfCoverImgView.h"
 #include "controller/bookshelf/RecentReadingBookCover.h"
 #include "data/BookshelfItem.h"
@@ -9,6 +8,7 @@
 #include "platform/views/TapGestureRecognizer.h"
 #include "ui/QEBThemeColor.h"
 #include "ui/RXLayout.h"
+#include "util/QEBConstants.h"
 
 #include <cmath>
 

@@ -1,7 +1,6 @@
 #include "src/controller/bookshelf/ShelfDirectoryVC.h"
 
 #include "src/account/UserManager.h"
-#include "src/app/QEBConstants.h"
 #include "src/controller/bookshelf/BookAtShelfGridCell.h"
 #include "src/controller/bookshelf/BookShelfCellDelegate.h"
 #include "src/controller/bookshelf/DirectoryFullscreenDelegate.h"
@@ -16,6 +15,7 @@
 #include "src/download/DownloadEvents.h"
 #include "src/download/DownloadMessageHandler.h"
 #include "src/download/ZODOdevDownloadManager.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/DeviceProfile.h"

@@ -1,8 +1,8 @@
 #include "src/controller/bookshelf/ZOZuruDownloadProgressView.h"
 
-#include "src/app/QEBConstants.h"
 #include "src/app/ToB_ThemeImage.h"
 #include "src/ui/QEBThemeColor.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"

@@ -7,14 +7,14 @@
 #include "library/wifi/WifiHTTPServer.h"
 #include "library/wifi/WifiServerAddress.h"
 
-#include "app/QEBConstants.h"
-#include "app/QVFileManager.h"
 #include "data/Document.h"
+#include "data/QVFileManager.h"
 #include "data/RXDBManager.h"
 #include "data/ReaderFont.h"
 #include "ui/ModalPopup.h"
 #include "ui/QEBThemeColor.h"
 #include "util/NetworkUtil.h"
+#include "util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"

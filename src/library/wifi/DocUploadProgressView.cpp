@@ -1,6 +1,6 @@
 #include "library/wifi/DocUploadProgressView.h"
 
-#include "app/QEBConstants.h"
+#include "util/QEBConstants.h"
 
 #include "platform/views/Label.h"
 

@@ -6,11 +6,11 @@
 #include "src/account/AccountNotifications.h"
 #include "src/account/QVUserModel.h"
 #include "src/account/UserManager.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlide.h"
 #include "src/app/RXRightSlideChild.h"
 #include "src/app/RightSlide_Property.h"
 #include "src/net/ServerAddresses.h"
+#include "src/util/QEBConstants.h"
 
 #include "tests/account/AccountWebTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"

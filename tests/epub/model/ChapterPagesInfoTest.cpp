@@ -1,8 +1,8 @@
 #include "epub/ChapterPagesInfo.h"
 
-#include "controller/bookshelf/read/ReaderFontFamilyName.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/Chapter.h"
+#include "epub/ReaderFontFamilyName.h"
 #include "epub/layout/KXHTMLAttributedStringBuilder.h"
 #include "tests/epub/model/PaginationTestBook.h"
 

@@ -8,14 +8,14 @@
 #include <QtCore/QFile>
 
 #include "src/controller/bookshelf/read/ReaderManager.h"
+#include "src/data/BookNoteItem.h"
 #include "src/data/ChapterRecord.h"
+#include "src/data/ReadBookmark.h"
 #include "src/epub/ChapterPagesInfo.h"
 #include "src/epub/layout/KXCoreTextLayoutFrame.h"
 #include "src/epub/layout/KXHTMLAttributedStringBuilder.h"
 #include "src/epub/layout/KXHTMLElement.h"
 #include "src/epub/layout/KXTextBlock.h"
-#include "src/notes/BookNoteItem.h"
-#include "src/notes/ReadBookmark.h"
 #include "tests/epub/model/EPubFixture.h"
 
 #include "platform/core/NotificationCenter.h"

@@ -6,11 +6,11 @@
 
 #include "platform/text/Font.h"
 #include "platform/text/TextAttributeNames.h"
-#include "src/app/QEBConstants.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/epub/layout/KXHTMLAttributedStringBuilder.h"
 #include "src/epub/layout/KXHTMLElement.h"
 #include "src/epub/layout/KXTextBlock.h"
+#include "src/util/QEBConstants.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

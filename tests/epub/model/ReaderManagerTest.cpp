@@ -7,8 +7,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
-#include "src/app/QEBConstants.h"
 #include "src/epub/layout/KXCSSStylesheet.h"
+#include "src/util/QEBConstants.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -6,23 +6,24 @@
 #include "src/account/AccountServices.h"
 #include "src/account/UserManager.h"
 #include "src/app/AppManager.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/QVConfigManager.h"
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
-#include "src/controller/bookshelf/read/ReaderFontFamilyName.h"
+#include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/DownloadStateProvider.h"
 #include "src/data/MicroblogLogOutProvider.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/ReadingStyleProvider.h"
 #include "src/data/UserPinProvider.h"
+#include "src/epub/ReaderFontFamilyName.h"
 #include "src/net/QVSecurityManager.h"
 #include "src/notes/BookmarkManager.h"
 #include "src/notes/EbookNoteSyncManager.h"
 #include "src/reader-tools/WordDictionaryManager.h"
 #include "src/util/DeviceIdentifierHelper.h"
+#include "src/util/QEBConstants.h"
 #include "src/util/ZODOdevUtils.h"
 
 #include "platform/crypto/Keychain.h"
@@ -33,11 +34,21 @@
 
 namespace {
 
+// The app's own wiring of the base folders to the features, as the app installs it at its
+// start; the resets put it back after a case that installed its own.
+void installIntoApp() {
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
+}
+
+const bool installed = (installIntoApp(), true);
+
 const bool registered = testsupport::addProcessReset([] {
     UserManager::resetSharedUserManager();
     AccountServices::install(nullptr);
     AccountScreenFactory::install(nullptr);
     AppManager::resetSharedManager();
+    installIntoApp();
     QEBConstants::forgetDeviceType();
     QVConfigManager::resetSharedManager();
     EbookNoteSyncManager::resetSharedInstance();

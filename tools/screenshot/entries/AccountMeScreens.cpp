@@ -8,10 +8,10 @@
 #include "src/account/UserManager.h"
 #include "src/account/UserProfileViewController.h"
 #include "src/app/AppManager.h"
-#include "src/community/feed/RXUser.h"
 #include "src/community/people/RXUserPublicDao.h"
+#include "src/data/QVTeamInfoModel.h"
+#include "src/data/RXUser.h"
 #include "src/data/UserPinProvider.h"
-#include "src/enterprise/QVTeamInfoModel.h"
 #include "src/subscription/PersonZestCardDAO.h"
 #include "src/subscription/ZestReadCardModel.h"
 

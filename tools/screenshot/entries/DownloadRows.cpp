@@ -9,12 +9,12 @@
 #include "data/RXDBManager.h"
 #include "data/UserPinProvider.h"
 #include "download/DownloadAssistant.h"
-#include "download/DownloadBtn.h"
 #include "platform/views/Label.h"
 #include "platform/views/Window.h"
 #include "tools/screenshot/EditionSheet.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/StillFrame.h"
+#include "ui/DownloadBtn.h"
 #include "ui/ListCellStyle.h"
 #include "ui/RXSimpleDownloadCell.h"
 

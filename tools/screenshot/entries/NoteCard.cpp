@@ -6,11 +6,11 @@
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/entries/ReaderScreenStage.h"
 
-#include "community/feed/RXUser.h"
 #include "controller/bookshelf/read/NotePageLocationInfo.h"
 #include "controller/bookshelf/read/ReaderManager.h"
+#include "data/BookNoteItem.h"
+#include "data/RXUser.h"
 #include "epub/layout/KXAttributedTextContentView.h"
-#include "notes/BookNoteItem.h"
 #include "notes/BookStickNoteViewController.h"
 #include "notes/NoteStickPopoverDelegate.h"
 #include "ui/RXAppearance.h"

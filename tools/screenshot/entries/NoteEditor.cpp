@@ -8,7 +8,7 @@
 #include "tools/screenshot/entries/ReaderScreenStage.h"
 
 #include "app/NKNavigationController.h"
-#include "notes/BookNoteItem.h"
+#include "data/BookNoteItem.h"
 #include "notes/NoteContentModifyViewController.h"
 
 #include "platform/components/SemiModalPresenter.h"

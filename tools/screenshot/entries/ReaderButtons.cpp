@@ -11,16 +11,16 @@
 #include "reader-tools/NightModeBtn.h"
 #include "reader-tools/ReadBatteryAndTime.h"
 #include "reader-tools/ReadOptionBtn.h"
-#include "reader-tools/ReaderBaseView.h"
 #include "reader-tools/ReaderNavigationBar.h"
 #include "reader-tools/ReaderSettingSwitchView.h"
 #include "reader-tools/ReaderThemeObj.h"
 #include "reader-tools/UnSimplifiedModeBtn.h"
 #include "reader-tools/VNJumpBtn.h"
 #include "reader-tools/VNSlider.h"
-#include "reader-tools/VNThemeObj.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/StillFrame.h"
+#include "ui/ReaderBaseView.h"
+#include "ui/VNThemeObj.h"
 
 #include <QtGui/QPainter>
 

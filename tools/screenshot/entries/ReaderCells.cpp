@@ -2,8 +2,8 @@
 // by side: a list row, switch rows, font rows (the chosen one, one to download, one at 42 %)
 // and a person row.
 
-#include "community/feed/RXUser.h"
 #include "controller/bookshelf/read/ReaderManager.h"
+#include "data/RXUser.h"
 #include "data/ReaderFont.h"
 #include "platform/views/Label.h"
 #include "platform/views/Switch.h"

@@ -8,8 +8,8 @@
 #include "tools/screenshot/entries/ReaderScreenStage.h"
 
 #include "controller/bookshelf/read/RXNoteTipButton.h"
+#include "data/BookNoteItem.h"
 #include "epub/Chapter.h"
-#include "notes/BookNoteItem.h"
 
 #include "platform/views/EventInjector.h"
 #include "platform/views/MenuController.h"

@@ -8,7 +8,7 @@
 #include "src/controller/bookshelf/BookShelfVC2.h"
 #include "src/controller/bookshelf/LocalBooksVC.h"
 #include "src/controller/bookshelf/UserDefaults+BookShelfDisplayMode.h"
-#include "src/enterprise/QVTeamInfoModel.h"
+#include "src/data/QVTeamInfoModel.h"
 
 #include "tools/screenshot/EditionSheet.h"
 #include "tools/screenshot/ScreenshotRegistry.h"

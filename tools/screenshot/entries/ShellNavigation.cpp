@@ -3,9 +3,9 @@
 // back over the picture of the page under it, in the personal and the enterprise edition.
 
 #include "src/app/NKNavigationController.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/RXRightSlide.h"
 #include "src/app/RightSlideTableViewController.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/views/EventInjector.h"
 #include "platform/views/Label.h"

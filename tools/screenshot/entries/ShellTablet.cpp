@@ -3,11 +3,11 @@
 // page; each in the personal and the enterprise edition, always in the tablet profile.
 
 #include "src/app/MainTabBarController.h"
-#include "src/app/QEBConstants.h"
 #include "src/app/QVSplitViewController.h"
 #include "src/app/RXRightSlide.h"
 #include "src/app/RightSlideTableViewController.h"
 #include "src/app/ScreenFactory.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Label.h"

@@ -1,8 +1,8 @@
 // Screenshot entry of the store's rows on their own: two book list rows (one with the paper
 // badge), the recommendation strip with its change button, and two review rows.
 
-#include "community/feed/RXUser.h"
 #include "data/BookModel.h"
+#include "data/RXUser.h"
 #include "platform/views/Label.h"
 #include "platform/views/Window.h"
 #include "store/BSBookListTableCell.h"

@@ -8,9 +8,9 @@
 #include "platform/views/TextView.h"
 #include "platform/views/Window.h"
 #include "src/app/AppManager.h"
-#include "src/app/QEBConstants.h"
 #include "src/ui/CustomTextField.h"
 #include "src/ui/QVOptionalToastView.h"
+#include "src/util/QEBConstants.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/StillFrame.h"
 

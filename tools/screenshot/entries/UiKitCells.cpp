@@ -2,8 +2,6 @@
 // at positions 1, 2, 4 and 5), the empty-state and error views, and a swipeable row shown open.
 // Entries whose rows show the theme colour come in both editions ("-enterprise": theme blue).
 
-#include "app/QEBConstants.h"
-#include "download/DownloadBtn.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Button.h"
 #include "platform/views/CollectionView.h"
@@ -18,6 +16,7 @@
 #include "tools/screenshot/StillFrame.h"
 #include "ui/AvatarListView.h"
 #include "ui/CustomTableViewSectionView.h"
+#include "ui/DownloadBtn.h"
 #include "ui/ErrorView.h"
 #include "ui/FakeSectionTitleView.h"
 #include "ui/ImageTitleCell.h"
@@ -36,6 +35,7 @@
 #include "ui/ResultSectionView.h"
 #include "ui/SelectedViewCell.h"
 #include "ui/TitleCell.h"
+#include "util/QEBConstants.h"
 
 #include <QtGui/QPainter>
 

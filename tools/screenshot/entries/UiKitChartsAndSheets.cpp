@@ -2,7 +2,6 @@
 // three scales), the result sheet of each type and the typed buttons. Charts draw in the theme
 // colour, so they come in both editions ("-enterprise" for the blue one).
 
-#include "app/QEBConstants.h"
 #include "platform/core/Clock.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
@@ -15,6 +14,7 @@
 #include "ui/QVLineChart.h"
 #include "ui/QVPieChart.h"
 #include "ui/QVStatusView.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QPainter>

@@ -2,7 +2,6 @@
 // messages, each in the personal edition (theme red) and, with "-enterprise", the enterprise
 // edition (theme blue).
 
-#include "app/QEBConstants.h"
 #include "platform/components/ProgressHud.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
@@ -23,6 +22,7 @@
 #include "ui/RoundCornerButton.h"
 #include "ui/Tint.h"
 #include "ui/qvfolian.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QPainter>

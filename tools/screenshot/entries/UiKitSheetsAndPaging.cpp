@@ -8,7 +8,6 @@
 #include "platform/views/Screen.h"
 #include "platform/views/Window.h"
 #include "src/app/AppManager.h"
-#include "src/app/QEBConstants.h"
 #include "src/ui/QVSegmentedTitleView.h"
 #include "src/ui/QVSegmentedViewController.h"
 #include "src/ui/RXCenterSegmentControl.h"
@@ -16,6 +15,7 @@
 #include "src/ui/UIMenuBarItem.h"
 #include "src/ui/ZMActionSheet.h"
 #include "src/ui/ZMActionSheetSection.h"
+#include "src/util/QEBConstants.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/StillFrame.h"
 

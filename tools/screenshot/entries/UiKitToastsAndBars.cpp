@@ -9,7 +9,6 @@
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 #include "src/app/AppManager.h"
-#include "src/app/QEBConstants.h"
 #include "src/ui/CustomTextField.h"
 #include "src/ui/ModalPopup.h"
 #include "src/ui/NaviBarItem.h"
@@ -22,6 +21,7 @@
 #include "src/ui/QVRefreshIndicator.h"
 #include "src/ui/QVToastProgressHUD.h"
 #include "src/ui/RXBackItemAction.h"
+#include "src/util/QEBConstants.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/StillFrame.h"
 

@@ -16,9 +16,9 @@
 #include "reader-tools/ARAnnotatedSliderView.h"
 #include "reader-tools/ReaderNavigationBar.h"
 #include "reader-tools/VNSimpleBtn.h"
-#include "reader-tools/VNThemeObj.h"
 #include "ui/PopupNavigationBar.h"
 #include "ui/RoundCornerButton.h"
+#include "ui/VNThemeObj.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/views/Screen.h"
 #include "platform/views/Slider.h"
 #include "platform/views/View.h"
-#include "reader-tools/VNThemeObj.h"
+#include "ui/VNThemeObj.h"
 
 #include <QtCore/QPointer>
 

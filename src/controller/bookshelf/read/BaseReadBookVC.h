@@ -11,9 +11,9 @@
 #include "notes/BookmarkBtn.h"
 #include "platform/components/PopoverPresenter.h"
 #include "reader-tools/ReaderNavigationBar.h"
-#include "reader-tools/ReaderThemeChangeableProtocol.h"
 #include "src/net/QVBaseDAO.h"
 #include "src/net/WithRXRequestViewController.h"
+#include "ui/ReaderThemeChangeableProtocol.h"
 #include "ui/ZMActionSheetDelegate.h"
 
 #include <QtCore/QPointer>

@@ -1,6 +1,6 @@
 #include "controller/bookshelf/read/NotePageLocationInfo.h"
 
-#include "notes/BookNoteItem.h"
+#include "data/BookNoteItem.h"
 
 #include <algorithm>
 

@@ -8,9 +8,9 @@
 #include "controller/bookshelf/read/NotePageLocationInfo.h"
 #include "controller/bookshelf/read/PageMarkLayer.h"
 #include "controller/bookshelf/read/RXNoteTipButton.h"
+#include "data/BookNoteItem.h"
 #include "epub/Chapter.h"
 #include "epub/layout/KXCoreTextLayoutFrame.h"
-#include "notes/BookNoteItem.h"
 #include "platform/core/DeviceProfile.h"
 
 #include <QtGui/QPainter>

@@ -1,6 +1,5 @@
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/NoteLayerDelegate.h"
 #include "controller/bookshelf/read/PageMarkLayer.h"
 #include "controller/bookshelf/read/ReaderManager.h"
@@ -21,6 +20,7 @@
 #include "platform/views/Screen.h"
 #include "reader-tools/ReaderThemeObj.h"
 #include "util/ChineseConverter.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

@@ -26,7 +26,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/WeakDelegate.h"
 #include "reader-tools/ReadBatteryAndTime.h"
-#include "reader-tools/ReaderBaseView.h"
+#include "ui/ReaderBaseView.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>

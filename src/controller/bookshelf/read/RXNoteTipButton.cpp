@@ -1,7 +1,7 @@
 #include "controller/bookshelf/read/RXNoteTipButton.h"
 
 #include "controller/bookshelf/read/NotePageLocationInfo.h"
-#include "notes/BookNoteItem.h"
+#include "data/BookNoteItem.h"
 #include "platform/views/Image.h"
 
 #include <QtGui/QPainter>

@@ -4,27 +4,27 @@
 
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/EpubContentViewContainer.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
 #include "data/RXDBManager.h"
+#include "data/ReadBookmark.h"
 #include "epub/Chapter.h"
 #include "notes/BookMarkImageView.h"
 #include "notes/BookmarkBtn.h"
 #include "notes/BookmarkView.h"
-#include "notes/ReadBookmark.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/LongPressGestureRecognizer.h"
 #include "platform/views/PanGestureRecognizer.h"
-#include "reader-tools/VNThemeObj.h"
 #include "ui/QEBThemeColor.h"
 #include "ui/QVCategory.h"
 #include "ui/RXExtention.h"
+#include "ui/VNThemeObj.h"
+#include "util/QEBConstants.h"
 
 #include <algorithm>
 

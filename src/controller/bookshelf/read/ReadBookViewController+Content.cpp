@@ -24,12 +24,12 @@
 #include "reader-tools/ReadBookEndVC.h"
 #include "reader-tools/ReaderAudioBtn.h"
 #include "reader-tools/ReaderNavigationBar.h"
-#include "reader-tools/VNThemeObj.h"
 #include "share/StoreMobileSite.h"
 #include "ui/PopupNavigationBar.h"
 #include "ui/RXExtention.h"
 #include "ui/Resizable.h"
 #include "ui/SavedToAlbum.h"
+#include "ui/VNThemeObj.h"
 #include "ui/qvfolian.h"
 
 #include <QtCore/QFileInfo>

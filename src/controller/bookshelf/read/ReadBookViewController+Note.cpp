@@ -4,14 +4,14 @@
 
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
-#include "community/feed/RXUser.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "data/BookModel.h"
+#include "data/BookNoteItem.h"
 #include "data/Document.h"
 #include "data/RXDBManager.h"
+#include "data/RXUser.h"
 #include "data/UserPinProvider.h"
 #include "epub/Chapter.h"
-#include "notes/BookNoteItem.h"
 #include "notes/EbookNoteSyncManager.h"
 #include "notes/ImportNotesManagerVC.h"
 #include "platform/core/Codable.h"

@@ -5,10 +5,10 @@
 
 #include "app/RXRightSlide.h"
 #include "app/ScreenFactory.h"
-#include "community/feed/RXTweetInfo.h"
-#include "community/feed/RXUser.h"
+#include "data/BookNoteItem.h"
 #include "data/RXDBManager.h"
-#include "notes/BookNoteItem.h"
+#include "data/RXTweetInfo.h"
+#include "data/RXUser.h"
 #include "notes/BookStickNoteViewController.h"
 #include "platform/core/Clock.h"
 #include "ui/RXExtention.h"

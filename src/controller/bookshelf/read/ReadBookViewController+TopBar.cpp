@@ -6,7 +6,7 @@
 #include "app/ShellManagers.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "reader-tools/ReaderNavigationBar.h"
-#include "reader-tools/VNThemeObj.h"
+#include "ui/VNThemeObj.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "controller/bookshelf/read/ReaderManager.h"
 
 #include "app/ShellManagers.h"
-#include "controller/bookshelf/read/ReaderFontFamilyName.h"
 #include "data/RXDBManager.h"
+#include "epub/ReaderFontFamilyName.h"
 #include "epub/layout/KXCoreTextFontDescriptor.h"
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/NotificationCenter.h"

@@ -2,11 +2,11 @@
 // custom colours, the theme setter and the themed pictures.
 
 #include "app/AppManager.h"
-#include "app/QEBConstants.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/Image.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QMap>
 

@@ -1,6 +1,5 @@
 #include "controller/bookshelf/read/ReaderManager.h"
 
-#include "app/QEBConstants.h"
 #include "epub/layout/KXCSSStylesheet.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
@@ -9,6 +8,7 @@
 #include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/Screen.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -5,6 +5,7 @@
 
 #include "data/ReaderFont.h"
 #include "platform/core/EdgeInsets.h"
+#include "ui/ReaderThemeProvider.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QObject>
@@ -36,7 +37,8 @@ class ReaderManager {
 public:
     // Notifications, posted on the setter's thread with no object and no user info.
     static constexpr char kReadStyleChangedNotification[] = "Did read style changed notification";
-    static constexpr char kReaderThemeChangedNotification[] = "ReaderThemeChanged";
+    static constexpr const char* kReaderThemeChangedNotification =
+        ReaderThemeProvider::kReaderThemeChangedNotification;
     static constexpr char kTextTypeChangedNotification[] = "_ReaderTextTypeChangedNotification";
     static constexpr char kTurnPageAnimationStyleChangedNotification[] =
         "_ReaderTurnPageAnimationStyleChangedNotification";
@@ -76,6 +78,9 @@ public:
 
     // The shared instance over the app's settings, made on first use (thread-safe).
     static ReaderManager& sharedManager();
+    // Lets pagination (ReaderLayoutProvider) and the views around the page
+    // (ReaderThemeProvider) read the shared hub; the process entry calls it first.
+    static void installIntoApp();
     // `init`: a hub loaded from the standard user defaults and the settings file; for tests
     // and tools, which may make a fresh one after changing the device profile.
     ReaderManager();
@@ -213,16 +218,9 @@ public:
 
     // ---- Theme and colours ----
 
-    // The colour keys of the reader's chrome.
-    enum ReaderColorKey : qint64 {
-        ReaderColorKeyAccent = 1,
-        ReaderColorKeyBackground = 2,
-        ReaderColorKeyFill = 3,
-        ReaderColorKeySeparator = 4,
-        ReaderColorKeyText = 5,
-        ReaderColorKeySecondaryText = 6,
-        ReaderColorKeyDisabled = 7,
-    };
+    // The colour keys of the reader's chrome, which the views around the page share.
+    using ReaderColorKey = ReaderThemeProvider::ReaderColorKey;
+    using enum ReaderThemeProvider::ReaderColorKey;
     // The key's colour now: the night table while an EPUB book is read in the night theme,
     // else the day table; key 1 is the theme main colour in the enterprise edition. Invalid
     // (no colour) for a key outside 1..7.

@@ -7,8 +7,8 @@
 #include "tests/controller/bookshelf/read/ReadingScreenNotesSupport.h"
 
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
+#include "data/BookNoteItem.h"
 #include "epub/Chapter.h"
-#include "notes/BookNoteItem.h"
 #include "platform/views/EventInjector.h"
 
 #include <QtCore/QFileInfo>

@@ -5,13 +5,13 @@
 
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
-#include "community/feed/RXUser.h"
 #include "data/BookModel.h"
+#include "data/BookNoteItem.h"
 #include "data/EBookReadProgress.h"
 #include "data/RXDBManager.h"
+#include "data/RXUser.h"
 #include "data/UserPinProvider.h"
 #include "epub/Chapter.h"
-#include "notes/BookNoteItem.h"
 #include "platform/net/Reachability.h"
 #include "tests/epub/model/PaginationTestBook.h"
 #include "tests/support/TestEnvironment.h"

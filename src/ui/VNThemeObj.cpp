@@ -1,6 +1,6 @@
-#include "reader-tools/VNThemeObj.h"
+#include "ui/VNThemeObj.h"
 
-#include "controller/bookshelf/read/ReaderManager.h"
+#include "ui/ReaderThemeProvider.h"
 #include "ui/Tint.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@ VNThemeObj::VNThemeObj(QObject* target, Action action, qint64 colorKey, const QS
     , imgKey_(imgKey) {}
 
 QColor VNThemeObj::color() const {
-    return ReaderManager::sharedManager().colorWithKey(colorKey_);
+    return ReaderThemeProvider::current()->colorWithKey(colorKey_);
 }
 
 void VNThemeObj::applyChanges() const {

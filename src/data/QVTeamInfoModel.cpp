@@ -1,4 +1,4 @@
-#include "src/enterprise/QVTeamInfoModel.h"
+#include "src/data/QVTeamInfoModel.h"
 
 #include "src/data/ServerValue.h"
 #include "src/util/DateUtil.h"

@@ -1,9 +1,9 @@
-#include "src/community/posts/TweetDraftInfo.h"
+#include "src/data/TweetDraftInfo.h"
 
-#include "src/community/feed/RXCommentInfo.h"
-#include "src/community/feed/RXTweetInfo.h"
-#include "src/community/feed/RXUser.h"
 #include "src/data/BookModel.h"
+#include "src/data/RXCommentInfo.h"
+#include "src/data/RXTweetInfo.h"
+#include "src/data/RXUser.h"
 #include "src/epub/layout/NSStringHTML.h"
 
 #include "platform/core/CodableRegistry.h"

@@ -2,7 +2,7 @@
 // What follows the reader theme: the theme its colours were last applied under, and optionally
 // the theming bindings it re-applies.
 
-#include "reader-tools/VNThemeObj.h"
+#include "ui/VNThemeObj.h"
 
 #include <QtCore/QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "src/community/feed/RXCommentInfo.h"
+#include "src/data/RXCommentInfo.h"
 
-#include "src/community/feed/RXUser.h"
+#include "src/data/RXUser.h"
 #include "src/data/ServerValue.h"
 
 #include "platform/core/CodableRegistry.h"

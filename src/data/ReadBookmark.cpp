@@ -1,4 +1,4 @@
-#include "src/notes/ReadBookmark.h"
+#include "src/data/ReadBookmark.h"
 
 #include "src/data/BookModel.h"
 #include "src/data/Document.h"

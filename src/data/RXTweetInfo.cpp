@@ -1,7 +1,7 @@
-#include "src/community/feed/RXTweetInfo.h"
+#include "src/data/RXTweetInfo.h"
 
-#include "src/community/feed/RXUser.h"
 #include "src/data/BookModel.h"
+#include "src/data/RXUser.h"
 #include "src/data/ServerValue.h"
 
 #include "platform/core/CodableRegistry.h"

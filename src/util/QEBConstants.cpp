@@ -1,6 +1,6 @@
-#include "src/app/QEBConstants.h"
+#include "src/util/QEBConstants.h"
 
-#include "src/app/AppManager.h"
+#include "src/util/AppStateProvider.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
@@ -173,13 +173,13 @@ bool QEBConstants::canHandleFont(const QString& extension) {
 }
 
 QColor QEBConstants::themeMainColor() {
-    return AppManager::sharedManager().currentIsTeamVesion() ? enterpriseEditionColor()
-                                                             : personalEditionColor();
+    return AppStateProvider::current()->currentIsTeamVesion() ? enterpriseEditionColor()
+                                                              : personalEditionColor();
 }
 
 void QEBConstants::reverseIsTeamVersion() {
-    AppManager& manager = AppManager::sharedManager();
-    manager.setCurrentIsTeamVesion(!manager.currentIsTeamVesion());
+    const std::shared_ptr<AppStateProvider> app = AppStateProvider::current();
+    app->setCurrentIsTeamVesion(!app->currentIsTeamVesion());
     platform::NotificationCenter::defaultCenter().postOnMainQueue(
         QString::fromLatin1(QEBAppThemeColorChangedNotification));
 }

@@ -1,8 +1,8 @@
-#include "reader-tools/ReaderBaseView.h"
+#include "ui/ReaderBaseView.h"
 
-#include "app/QEBConstants.h"
-#include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/NotificationCenter.h"
+#include "ui/ReaderThemeProvider.h"
+#include "util/QEBConstants.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
@@ -16,7 +16,7 @@ void applyAll(const VNThemeObjList& bindings, bool accentOnly) {
     const VNThemeObjList copy = bindings;
     for (const auto& binding : copy) {
         if (binding &&
-            (!accentOnly || binding->colorKey() == ReaderManager::ReaderColorKeyAccent)) {
+            (!accentOnly || binding->colorKey() == ReaderThemeProvider::ReaderColorKeyAccent)) {
             binding->applyChanges();
         }
     }
@@ -31,7 +31,7 @@ ReaderBaseView::ReaderBaseView(const QRectF& frame)
     // The observers hold the relay, not the view: a post on another thread may still be
     // running one of them while the view goes away on the main thread.
     center.addObserver(
-        QString::fromLatin1(ReaderManager::kReaderThemeChangedNotification), nullptr,
+        QString::fromLatin1(ReaderThemeProvider::kReaderThemeChangedNotification), nullptr,
         [relay = relay_](const platform::Notification&) {
             onMainThread(relay, &ReaderBaseView::onThemeChanged);
         },
@@ -78,14 +78,14 @@ void ReaderBaseView::onMainThread(const std::shared_ptr<MainThreadRelay>& relay,
 }
 
 bool ReaderBaseView::needUpdateThemeColor() const {
-    return ReaderManager::sharedManager().needUpdateUIWithOldTheme(curTheme_);
+    return ReaderThemeProvider::current()->needUpdateUIWithOldTheme(curTheme_);
 }
 
 void ReaderBaseView::changeSubviews() {
     if (needUpdateThemeColor()) {
         applyAll(changeableObjs_, false);
     }
-    curTheme_ = ReaderManager::sharedManager().readerTheme();
+    curTheme_ = ReaderThemeProvider::current()->readerTheme();
 }
 
 void ReaderBaseView::onThemeChanged() {
@@ -113,7 +113,8 @@ void ReaderBaseView::draw(QPainter& painter, const QRectF& rect) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(
-        ReaderManager::sharedManager().colorWithKey(ReaderManager::ReaderColorKeySeparator), 1));
+        ReaderThemeProvider::current()->colorWithKey(ReaderThemeProvider::ReaderColorKeySeparator),
+        1));
     const QRectF b = bounds();
     if (drawLineOption_ & DrawLineTop) {
         painter.drawLine(QPointF(b.left(), b.top()), QPointF(b.right(), b.top()));

@@ -1,4 +1,7 @@
-#include "download/DownloadBtn.h"
+// The download button set from an item's stored download state: what the downloads keep of
+// it and whether the current account has a local copy.
+
+#include "ui/DownloadBtn.h"
 
 #include "account/UserManager.h"
 #include "data/BookModel.h"
@@ -11,10 +14,6 @@
 #include <memory>
 
 namespace {
-
-QString progressTitle(double progress) {
-    return QString::asprintf(DownloadBtn::kProgressFormat, progress);
-}
 
 // Stored sources that are a different kind of copy than an item of `source`.
 bool isDifferentCopy(qint32 source, qint32 storedSource) {
@@ -58,18 +57,6 @@ bool hasLocalCopy(const BookModel& book) {
 
 } // namespace
 
-void DownloadBtn::setBtnType(unsigned type) {
-    if (type == TypeDownload) {
-        setTitle(QString::fromUtf8(kDownloadTitle));
-    } else if (type == TypeRead) {
-        setTitle(QString::fromUtf8(kReadTitle));
-    }
-}
-
-void DownloadBtn::setDownloadProgress(double progress) {
-    setTitle(progressTitle(progress));
-}
-
 void DownloadBtn::setDownloadStateWithBookModel(BookModel& book) {
     const int state = book.downloadState();
     const float progress = book.downloadProgress();
@@ -99,7 +86,7 @@ void DownloadBtn::setDownloadStateWithBookModel(BookModel& book) {
         show(QString::fromUtf8(kWaitingTitle), ColorLightGrey, EventCancel);
         break;
     case DownloadAssistant::StateRunning:
-        show(progressTitle(progress), ColorLightGrey, EventCancel);
+        show(QString::asprintf(kProgressFormat, progress), ColorLightGrey, EventCancel);
         break;
     case DownloadAssistant::StatePaused:
         show(QString::fromUtf8(kPausedTitle), ColorDarkGrey, EventDownload);

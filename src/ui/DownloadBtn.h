@@ -33,7 +33,8 @@ public:
     // Title, colour type and event state from the item's persisted state and progress, and
     // whether the current account has a local copy of this kind of the item: finished or
     // unpacked copies read, waiting and running ones cancel, paused ones continue, the rest
-    // download. Reading the state gives an item without a pin the logged-in account's.
+    // download. Reading the state gives an item without a pin the logged-in account's. Defined
+    // with the downloads (src/download/DownloadBtn+BookModel.cpp), which keep that state.
     void setDownloadStateWithBookModel(BookModel& book);
 
 private:

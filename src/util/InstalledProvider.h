@@ -1,5 +1,5 @@
 #pragma once
-// The one installed provider of a kind: later subsystems install theirs, the library data asks
+// The one installed provider of a kind: later subsystems install theirs, the base folders ask
 // for the one in use. Until one is installed (and after installing null) the kind's own
 // defaults answer. Safe from any thread.
 

@@ -1,4 +1,4 @@
-#include "src/notes/BookNoteItem.h"
+#include "src/data/BookNoteItem.h"
 
 #include "src/data/ServerValue.h"
 #include "src/data/UserPinProvider.h"

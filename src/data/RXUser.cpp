@@ -1,4 +1,4 @@
-#include "src/community/feed/RXUser.h"
+#include "src/data/RXUser.h"
 
 #include "src/data/ServerValue.h"
 #include "src/data/UserPinProvider.h"

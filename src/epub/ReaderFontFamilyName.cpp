@@ -1,4 +1,4 @@
-#include "controller/bookshelf/read/ReaderFontFamilyName.h"
+#include "epub/ReaderFontFamilyName.h"
 
 #include <mutex>
 

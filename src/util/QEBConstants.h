@@ -61,7 +61,7 @@ public:
     // RGB 0, 153, 255 while the enterprise edition is on, else RGB 217, 65, 78. Asked anew on
     // every call.
     static QColor themeMainColor();
-    // Switches the edition through the app manager, then posts
+    // Switches the edition through the installed app state (the app manager's), then posts
     // QEBAppThemeColorChangedNotification on a later turn of the main queue.
     static void reverseIsTeamVersion();
 

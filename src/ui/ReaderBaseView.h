@@ -5,7 +5,7 @@
 // changes. It can draw a hairline along its top and bottom edges.
 
 #include "platform/views/View.h"
-#include "reader-tools/ReaderThemeChangeableProtocol.h"
+#include "ui/ReaderThemeChangeableProtocol.h"
 
 #include <memory>
 

@@ -1,0 +1,27 @@
+// How the app manager takes its place in the app: the base folders read the edition, the
+// per-launch request id and the request download cache of the shared manager.
+
+#include "src/app/AppManager.h"
+#include "src/util/AppStateProvider.h"
+
+namespace {
+
+class AppManagerState : public AppStateProvider {
+public:
+    bool currentIsTeamVesion() const override {
+        return AppManager::sharedManager().currentIsTeamVesion();
+    }
+    void setCurrentIsTeamVesion(bool on) override {
+        AppManager::sharedManager().setCurrentIsTeamVesion(on);
+    }
+    QString jsd() const override { return AppManager::sharedManager().jsd(); }
+    platform::HttpDiskCache* myCache() const override {
+        return AppManager::sharedManager().myCache();
+    }
+};
+
+} // namespace
+
+void AppManager::installIntoApp() {
+    AppStateProvider::install(std::make_shared<AppManagerState>());
+}
