@@ -28,7 +28,6 @@ set(ZOZURU_UNITY_SKIPS
   src/app/MainTabBarVCForiPhone.cpp
   src/app/RemoteNotificationsManager.cpp
   src/app/ShellManagers.cpp
-  src/community/feed/RXTweetInfo.cpp
   src/community/people/UserHeadView.cpp
   src/community/posts/VNWriteTextToolBar.cpp
   src/community/posts/VNWriteTextVC.cpp
@@ -65,6 +64,7 @@ set(ZOZURU_UNITY_SKIPS
   src/data/RXDBManager+Document.cpp
   src/data/RXDBManager+DocumentReaders.cpp
   src/data/RXDBManager+Note.cpp
+  src/data/RXTweetInfo.cpp
   src/download/DownloadAssistant.cpp
   src/download/ZODOdevDownloadTask+Content.cpp
   src/download/ZODOdevDownloadTask.cpp
