@@ -79,6 +79,14 @@ struct Recorder : WebViewDelegate {
     }
 };
 
+// Whether the page's widget shows nothing of itself on the screen widget: hidden, or placed
+// beside it.
+bool offScreen(const QWidget& widget) {
+    const QWidget* const parent = widget.parentWidget();
+    return parent == nullptr || !widget.isVisibleTo(parent) ||
+           !parent->rect().intersects(widget.geometry());
+}
+
 // Pumps events for a short, bounded while to show that something does NOT happen.
 void settle(int ms = 500) {
     testsupport::waitUntil([] { return false; }, ms);
@@ -552,7 +560,7 @@ TEST(WebView, ViewsAboveThePageCutHolesInTheWidget) {
 
     // Covering all of it takes the widget off the screen.
     box->setFrame(QRectF(0, 0, 200, 300));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !widget->isVisibleTo(screen->viewport()); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return offScreen(*widget); }));
 
     // When the box goes, the whole page shows again.
     box->removeFromSuperview();
@@ -737,7 +745,7 @@ TEST(WebView, FadedOrTurnedViewsDrawThePagesLastFrame) {
     // Half faded: the widget goes, the scene draws the page blended over the window.
     holder->setAlpha(0.5);
     ASSERT_TRUE(testsupport::waitUntil([&] { return view->isDrawingStill(); }));
-    EXPECT_FALSE(widget->isVisibleTo(screen->viewport()));
+    EXPECT_TRUE(offScreen(*widget));
     const QColor blended = platform::Screen::mainScreen().snapshot(1).pixelColor(100, 140);
     EXPECT_NEAR(blended.red(), (200 + 255) / 2, 3);
     EXPECT_NEAR(blended.green(), (30 + 255) / 2, 3);
