@@ -4,6 +4,8 @@
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/UserDefaults.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -72,6 +74,38 @@ private:
     std::unique_ptr<QTemporaryDir> home_;
 };
 
+// Gives the program desktop folders of its own under `root`: a home, the XDG folders and a
+// temporary folder. Whatever the program and the processes it starts (the web engine's, store
+// servers, desktop tools) keep there (the engine's certificate database, caches, runtime files,
+// local sockets) is then never shared with the programs that run beside it. Nor does it reach
+// the desktop's session bus or display.
+void isolateProgram(const QString& root) {
+    const struct {
+        const char* variable;
+        const char* folder;
+    } places[] = {
+        {"HOME", "home"},
+        {"XDG_CONFIG_HOME", "home/.config"},
+        {"XDG_CACHE_HOME", "home/.cache"},
+        {"XDG_DATA_HOME", "home/.local/share"},
+        {"XDG_STATE_HOME", "home/.local/state"},
+        {"XDG_RUNTIME_DIR", "runtime"},
+        {"TMPDIR", "tmp"},
+    };
+    const QDir base(root);
+    for (const auto& place : places) {
+        const QString path = base.filePath(QString::fromLatin1(place.folder));
+        QDir().mkpath(path);
+        qputenv(place.variable, QFile::encodeName(path));
+    }
+    // The runtime folder is the user's alone, as the desktop makes it.
+    QFile::setPermissions(base.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const char* variable : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        qunsetenv(variable);
+    }
+}
+
 } // namespace
 
 platform::ManualClock& testClock() {
@@ -96,6 +130,7 @@ int main(int argc, char** argv) {
     if (!root.isValid()) {
         return 2;
     }
+    testsupport::isolateProgram(root.path());
     qputenv("ZOZURU_HOME", root.path().toUtf8());
     // Tests never reach a desktop keyring or a real display.
     qputenv("ZOZURU_KEYCHAIN", "file");
