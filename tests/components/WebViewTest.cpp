@@ -9,6 +9,7 @@
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/TouchDispatcher.h"
 #include "platform/views/Window.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -16,7 +17,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtGui/QMouseEvent>
-#include <QtNetwork/QTcpServer>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QWidget>
 
@@ -319,15 +319,10 @@ TEST(WebView, SeesCookiesOfTheHttpClientAndHandsPageCookiesBack) {
 }
 
 TEST(WebView, FailedConnectionReportsThePlatformCode) {
-    // A port that was free a moment ago: nothing listens there.
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    }
+    const testsupport::ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
     Fixture f;
-    f.view->loadRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+    f.view->loadRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closed.port())));
     ASSERT_TRUE(f.recorder.waitForFailure());
     EXPECT_EQ(f.recorder.errors.front().code, WebViewError::kCannotConnectToHost);
     EXPECT_EQ(f.recorder.errors.front().domain, QStringLiteral("NSURLErrorDomain"));
