@@ -25,6 +25,9 @@ public:
     // thread runs inline, from another thread it waits for the main thread to run it.
     static std::shared_ptr<DispatchQueue> main();
     // A concurrent queue on a thread pool of its own per priority; blocks may run in parallel.
+    // When the application object goes, the blocks still running are waited for (a while) and
+    // the pools' threads end: their thread-local state (OpenSSL's, ICU's) is let go while those
+    // libraries still stand, not after their exit handlers have taken them down.
     static std::shared_ptr<DispatchQueue> global(Priority priority = Priority::Default);
     // A new serial queue with its own worker thread. Destroying the last handle lets the blocks
     // already queued run to the end, then joins the thread (from inside one of its own blocks,
@@ -56,6 +59,8 @@ public:
 
 private:
     explicit DispatchQueue(std::shared_ptr<Core> core);
+    // Ends the global queues' threads (run as the application object goes).
+    static void endGlobalThreads();
 
     std::shared_ptr<Core> core_;
 };
