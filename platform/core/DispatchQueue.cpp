@@ -347,6 +347,10 @@ public:
     // the pool's destructor waits for what is left.
     void shutdown() override { pool_.waitForDone(kShutdownWaitMs); }
 
+    // A block queued is taken by a thread at once unless all are busy, so no thread busy means
+    // nothing queued either.
+    bool isIdle() const { return pool_.activeThreadCount() == 0; }
+
 private:
     static constexpr int kShutdownWaitMs = 10000;
     // A pool per priority, so that background work never takes the threads of urgent work.
@@ -385,6 +389,16 @@ std::shared_ptr<DispatchQueue> DispatchQueue::global(Priority priority) {
             make("global.background")};
     }();
     return queues[static_cast<std::size_t>(priority)];
+}
+
+bool DispatchQueue::globalQueuesIdle() {
+    for (const Priority priority :
+         {Priority::High, Priority::Default, Priority::Low, Priority::Background}) {
+        if (!static_cast<const ConcurrentCore&>(*global(priority)->core_).isIdle()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void DispatchQueue::endGlobalThreads() {

@@ -29,6 +29,9 @@ public:
     // the pools' threads end: their thread-local state (OpenSSL's, ICU's) is let go while those
     // libraries still stand, not after their exit handlers have taken them down.
     static std::shared_ptr<DispatchQueue> global(Priority priority = Priority::Default);
+    // Whether no block of the global queues waits or runs now (a test waits for it before the
+    // next case, so that no work of one case runs into the next).
+    static bool globalQueuesIdle();
     // A new serial queue with its own worker thread. Destroying the last handle lets the blocks
     // already queued run to the end, then joins the thread (from inside one of its own blocks,
     // the thread finishes them and exits on its own).

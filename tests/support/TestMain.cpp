@@ -2,6 +2,7 @@
 #include "tests/support/TestIsolation.h"
 
 #include "platform/core/DeviceProfile.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QtCore/QDir>
@@ -17,6 +18,10 @@
 namespace testsupport {
 
 namespace {
+
+// How long the end of a case waits for the work it left on the global queues.
+constexpr int kWorkEndWaitMs = 30000;
+
 std::shared_ptr<platform::ManualClock>& manualClock() {
     static std::shared_ptr<platform::ManualClock> clock;
     return clock;
@@ -60,6 +65,12 @@ public:
     }
 
     void OnTestEnd(const ::testing::TestInfo&) override {
+        // Work the case left on the global queues ends in the case: run on into the next one,
+        // it would find the singletons reset under it and new ones in another home. Its answers
+        // to the main thread are delivered meanwhile (to objects that are gone, mostly).
+        if (!waitUntil(platform::DispatchQueue::globalQueuesIdle, kWorkEndWaitMs)) {
+            ADD_FAILURE() << "work of the case still runs on a global queue";
+        }
         // Objects the case let go of with deleteLater() go now, while their home still exists.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         runProcessResets();
