@@ -129,15 +129,21 @@ void ImageCache::queryDiskCache(const QString& key, QueryCompletion completion) 
     const QString path = cachePathForKey(key);
     const qreal scale = scaleForKey(key);
     const std::weak_ptr<const bool> alive = alive_;
+    quint64 removalsAtStart = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        removalsAtStart = removals_;
+    }
     DispatchQueue::global(DispatchQueue::Priority::Default)
-        ->async([this, alive, key, path, scale, completion] {
+        ->async([this, alive, key, path, scale, removalsAtStart, completion] {
             const Image image = key.isEmpty() ? Image() : readFile(path, scale);
-            DispatchQueue::main()->async([this, alive, key, image, completion] {
+            DispatchQueue::main()->async([this, alive, key, image, removalsAtStart, completion] {
                 if (alive.expired())
                     return;
                 if (!image.isNull()) {
                     const std::lock_guard lock(mutex_);
-                    insertLocked(key, image);
+                    if (removals_ == removalsAtStart)
+                        insertLocked(key, image);
                 }
                 if (completion)
                     completion(image);
@@ -152,6 +158,7 @@ bool ImageCache::diskImageExists(const QString& key) const {
 void ImageCache::removeImage(const QString& key, bool fromDisk) {
     {
         const std::lock_guard lock(mutex_);
+        ++removals_;
         if (const auto found = entries_.find(key); found != entries_.end()) {
             cost_ -= found->second.cost;
             uses_.erase(found->second.use);
@@ -164,12 +171,17 @@ void ImageCache::removeImage(const QString& key, bool fromDisk) {
 
 void ImageCache::clearMemory() {
     const std::lock_guard lock(mutex_);
+    ++removals_;
     entries_.clear();
     uses_.clear();
     cost_ = 0;
 }
 
 void ImageCache::clearDisk() {
+    {
+        const std::lock_guard lock(mutex_);
+        ++removals_;
+    }
     QDir(diskPath_).removeRecursively();
 }
 

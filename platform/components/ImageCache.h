@@ -47,7 +47,8 @@ public:
     // Memory first, then disk (a disk hit joins the memory cache). Null when absent.
     Image imageFromDiskCache(const QString& key);
     // Reads memory then disk on a background queue; `completion` runs on the main thread with
-    // the picture or a null image (at once when memory holds it).
+    // the picture or a null image (at once when memory holds it). A picture read before a
+    // removal (or a clearing) that came while the query ran is handed over but not kept.
     void queryDiskCache(const QString& key, QueryCompletion completion);
     bool diskImageExists(const QString& key) const;
     // The file a key is stored in (whether or not it exists).
@@ -84,6 +85,9 @@ private:
     mutable std::map<QString, Entry> entries_;
     mutable std::list<QString> uses_; // most recent first
     mutable qint64 cost_ = 0;
+    // Counts removals and clearings, so that a disk query that read a picture before one of
+    // them does not bring the picture back into memory afterwards.
+    quint64 removals_ = 0;
     int maxCount_ = 0;
     qint64 maxCost_ = 0;
     // Disk queries still running when the cache goes away see it expired and drop their result

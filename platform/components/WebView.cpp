@@ -177,9 +177,17 @@ struct WebView::Private {
     std::optional<QUrl> pendingContentBase;
     bool startReported = false;
     // Views drawn above the page cut holes in the widget; the holes show the scene, where the
-    // page is drawn as it looked when the first hole was cut.
+    // page is drawn from its last frame.
     bool masked = false;
     QImage coveredFrame;
+    // The widget is shown beside the screen widget's visible area rather than hidden, while the
+    // page is covered whole or drawn still: the engine draws a hidden page no more, and the
+    // scene, which shows the page's frames then, would keep the one from before it loaded.
+    bool parked = false;
+    // A copy of the engine's new frame into the frames the scene draws is on its way, or under
+    // way (its own drawing of the widget is no new frame).
+    bool refreshQueued = false;
+    bool refreshing = false;
     QPointer<QGraphicsScene> watchedScene;
     QMetaObject::Connection sceneChanges;
     bool maskQueued = false;
@@ -643,6 +651,7 @@ void WebView::updateNativeWidget() {
         // Off screen the page still lays out at the view's size.
         leaveStill();
         p_->nativeGeometry = QRect();
+        p_->parked = false;
         widget->hide();
         widget->resize(bounds().size().toSize());
         return;
@@ -669,9 +678,11 @@ void WebView::updateNativeWidget() {
         return;
     }
     p_->nativeGeometry = placed;
+    p_->parked = false;
     widget->setGeometry(placed);
     widget->show();
     widget->raise();
+    watchFrames();
     updateNativeMask();
 }
 
@@ -682,8 +693,76 @@ void WebView::enterStill() {
     p_->stillFrame = p_->masked ? p_->coveredFrame : pageSnapshot();
     p_->still = true;
     p_->nativeGeometry = QRect();
-    p_->widget->hide();
+    park();
     update();
+}
+
+void WebView::park() {
+    QWebEngineView* const widget = p_->widget.data();
+    // A page off the screen cannot keep a finger on it.
+    cancelPressTouch();
+    if (widget == nullptr || p_->parked) {
+        return;
+    }
+    p_->parked = true;
+    widget->setGeometry(QRect(QPoint(-widget->width(), 0), widget->size()));
+    widget->show();
+    watchFrames();
+}
+
+void WebView::unpark() {
+    QWebEngineView* const widget = p_->widget.data();
+    if (widget == nullptr) {
+        return;
+    }
+    if (p_->parked) {
+        p_->parked = false;
+        widget->setGeometry(p_->nativeGeometry);
+    }
+    widget->show();
+}
+
+void WebView::watchFrames() {
+    QWebEngineView* const widget = p_->widget.data();
+    auto* const engine =
+        widget != nullptr ? qobject_cast<QQuickWidget*>(widget->focusProxy()) : nullptr;
+    if (engine == nullptr || p_->engineFrames) {
+        return;
+    }
+    p_->engineFrames = connect(engine->quickWindow(), &QQuickWindow::afterRendering, this, [this] {
+        ++p_->framesDrawn;
+        frameDrawn();
+    });
+}
+
+void WebView::frameDrawn() {
+    if (p_->refreshing || p_->refreshQueued || !(p_->still || p_->masked)) {
+        return;
+    }
+    // After the engine's drawing, out of it.
+    p_->refreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            p_->refreshQueued = false;
+            if (!(p_->still || p_->masked)) {
+                return;
+            }
+            p_->refreshing = true;
+            const QImage frame = pageSnapshot();
+            p_->refreshing = false;
+            if (frame.isNull()) {
+                return;
+            }
+            if (p_->still) {
+                p_->stillFrame = frame;
+            }
+            if (p_->masked) {
+                p_->coveredFrame = frame;
+            }
+            update();
+        },
+        Qt::QueuedConnection);
 }
 
 void WebView::leaveStill() {
@@ -784,10 +863,7 @@ bool WebView::prepareSharpFrame(qreal scale, int timeoutMs) {
         !(widget->isVisible() || p_->masked) || scale <= desktop) {
         return false;
     }
-    if (!p_->engineFrames) {
-        p_->engineFrames = connect(engine->quickWindow(), &QQuickWindow::afterRendering, this,
-                                   [this] { ++p_->framesDrawn; });
-    }
+    watchFrames();
     const QSize size = widget->size();
     const bool current = p_->framesAtSharpFrame == p_->framesDrawn &&
                          p_->sharpFrame.size() == (QSizeF(size) * scale).toSize();
@@ -898,22 +974,22 @@ void WebView::updateNativeMask() {
             p_->masked = false;
             p_->coveredFrame = QImage();
             widget->clearMask();
-            widget->show();
+            unpark();
         }
         return;
     }
     if (!p_->masked) {
-        p_->coveredFrame = widget->grab().toImage();
+        p_->coveredFrame = pageSnapshot();
         p_->masked = true;
         update();
     }
     const QRegion visible = QRegion(whole) - covered;
     // An empty mask means no mask at all to Qt: a page covered whole goes off screen instead.
     if (visible.isEmpty()) {
-        widget->hide();
+        park();
     } else {
         widget->setMask(visible);
-        widget->show();
+        unpark();
     }
 }
 
@@ -945,6 +1021,9 @@ bool WebView::eventFilter(QObject* watched, QEvent* event) {
         QObject* const child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType()) {
             watchPresses(child);
+            // The engine's drawing widget is made when the page first shows.
+            QMetaObject::invokeMethod(
+                this, [this] { watchFrames(); }, Qt::QueuedConnection);
         }
         return false;
     }

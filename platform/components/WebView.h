@@ -23,6 +23,9 @@
 //
 // Alpha and transforms: the widget cannot be faded or turned, so while the view is drawn so
 // (a fade, a sheet pushing the screen back) the scene draws the page's last frame in its place.
+// The page goes on drawing meanwhile (its widget waits beside the screen, out of sight), and
+// each frame it draws replaces the one the scene shows: a page that loads under a fade, a HUD
+// or a dialog shows as soon as it has drawn, not once they have gone.
 //
 // Presses: the left mouse button on the widget is one finger for the view layer too. Presses,
 // moves and releases reach the page as usual and also go through the touch dispatcher as a
@@ -190,7 +193,8 @@ public:
     // on screen.
     QImage pageSnapshot() const;
     // Whether views drawn above the page (a dialog, a HUD, a sheet) cut holes in the widget now.
-    // Those parts show the page as it looked when they came, under them.
+    // Those parts show the page's last frame under them; a page they cover whole is off the
+    // screen, its frames drawn by the scene.
     bool isNativeWidgetMasked() const;
     // Recomputes the holes now (done by itself after every change of the scene).
     void updateNativeMask();
@@ -235,6 +239,14 @@ private:
     void watchPresses(QObject* widget);
     void enterStill();
     void leaveStill();
+    // Takes the widget off the screen but keeps it shown (see Private::parked), or brings it
+    // back to its place.
+    void park();
+    void unpark();
+    // Counts the frames the engine draws, once its drawing widget exists; while the scene draws
+    // the page from a frame of its own (covered or still), each new one replaces it.
+    void watchFrames();
+    void frameDrawn();
     // Before a picture of the screen at `scale` is drawn, the page is drawn at that scale too.
     void screenWillSnapshot(qreal scale);
     // Has a copy of the page drawn at `scale` where the desktop's is lower, for renders of the

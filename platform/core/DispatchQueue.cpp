@@ -342,7 +342,17 @@ public:
 
     void sync(const Block& fn) override { runInFrame(this, currentFrame(), fn); }
 
+    // Ends the pool's threads once their blocks have run. A block that waits for the main
+    // thread, which no longer runs its events here, would never end: the wait is bounded, and
+    // the pool's destructor waits for what is left.
+    void shutdown() override { pool_.waitForDone(kShutdownWaitMs); }
+
+    // A block queued is taken by a thread at once unless all are busy, so no thread busy means
+    // nothing queued either.
+    bool isIdle() const { return pool_.activeThreadCount() == 0; }
+
 private:
+    static constexpr int kShutdownWaitMs = 10000;
     // A pool per priority, so that background work never takes the threads of urgent work.
     QThreadPool pool_;
 };
@@ -371,11 +381,31 @@ std::shared_ptr<DispatchQueue> DispatchQueue::global(Priority priority) {
             return std::shared_ptr<DispatchQueue>(
                 new DispatchQueue(std::make_shared<ConcurrentCore>(QString::fromLatin1(label))));
         };
+        // The exit handlers of libraries set up after this point (OpenSSL's) run before these
+        // queues would be destroyed; their threads end with the application object instead.
+        qAddPostRoutine(&endGlobalThreads);
         return std::array<std::shared_ptr<DispatchQueue>, 4>{
             make("global.high"), make("global.default"), make("global.low"),
             make("global.background")};
     }();
     return queues[static_cast<std::size_t>(priority)];
+}
+
+bool DispatchQueue::globalQueuesIdle() {
+    for (const Priority priority :
+         {Priority::High, Priority::Default, Priority::Low, Priority::Background}) {
+        if (!static_cast<const ConcurrentCore&>(*global(priority)->core_).isIdle()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DispatchQueue::endGlobalThreads() {
+    for (const Priority priority :
+         {Priority::High, Priority::Default, Priority::Low, Priority::Background}) {
+        global(priority)->core_->shutdown();
+    }
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::createSerial(const QString& label) {

@@ -25,7 +25,13 @@ public:
     // thread runs inline, from another thread it waits for the main thread to run it.
     static std::shared_ptr<DispatchQueue> main();
     // A concurrent queue on a thread pool of its own per priority; blocks may run in parallel.
+    // When the application object goes, the blocks still running are waited for (a while) and
+    // the pools' threads end: their thread-local state (OpenSSL's, ICU's) is let go while those
+    // libraries still stand, not after their exit handlers have taken them down.
     static std::shared_ptr<DispatchQueue> global(Priority priority = Priority::Default);
+    // Whether no block of the global queues waits or runs now (a test waits for it before the
+    // next case, so that no work of one case runs into the next).
+    static bool globalQueuesIdle();
     // A new serial queue with its own worker thread. Destroying the last handle lets the blocks
     // already queued run to the end, then joins the thread (from inside one of its own blocks,
     // the thread finishes them and exits on its own).
@@ -56,6 +62,8 @@ public:
 
 private:
     explicit DispatchQueue(std::shared_ptr<Core> core);
+    // Ends the global queues' threads (run as the application object goes).
+    static void endGlobalThreads();
 
     std::shared_ptr<Core> core_;
 };

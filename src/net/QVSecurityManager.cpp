@@ -9,6 +9,7 @@
 
 #include "platform/crypto/SecureRandom.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QtEndian>
 
 namespace {
@@ -47,44 +48,51 @@ void QVSecurityManager::waitForSessionKey(Completion completion) {
 }
 
 void QVSecurityManager::negotiate(Completion completion, bool wait) {
+    NegotiationRef started;
     {
         const std::lock_guard lock(mutex_);
-        if (isGettingSessionKey_) {
+        if (running_) {
             if (wait) {
-                waiters_.push_back(std::move(completion));
+                running_->waiters.push_back(std::move(completion));
             }
             return;
         }
-        isGettingSessionKey_ = true;
+        running_ = std::make_shared<Negotiation>();
+        started = running_;
         sessionKey_.clear();
     }
-    requestPublicKey(std::move(completion));
+    requestPublicKey(started, std::move(completion));
 }
 
-void QVSecurityManager::requestPublicKey(Completion completion) {
+void QVSecurityManager::requestPublicKey(const NegotiationRef& negotiation, Completion completion) {
     ZODOdevAPIClient::defaultClient().GET(
         QString::fromLatin1(kPublicKeyFunction), QVariant(),
-        [this, completion](const QVariant& reply) {
+        [this, negotiation, completion](const QVariant& reply) {
             const QString publicKey = nonEmptyText(reply, kPublicKeyKey);
-            if (publicKey.isEmpty()) {
-                finish(false, completion);
+            // An abandoned negotiation goes no further: its envelope key would replace the one
+            // of the negotiation running now.
+            if (publicKey.isEmpty() || !isRunning(negotiation)) {
+                finish(negotiation, false, completion);
                 return;
             }
             const std::optional<QString> envelope = getEncryptedEnvelopKey(publicKey);
             if (!envelope || envelope->isEmpty()) {
-                finish(false, completion);
+                finish(negotiation, false, completion);
                 return;
             }
-            requestKey(*envelope, completion);
+            requestKey(negotiation, *envelope, completion);
         },
-        [this, completion](const NetError&, const QVariant&) { finish(false, completion); });
+        [this, negotiation, completion](const NetError&, const QVariant&) {
+            finish(negotiation, false, completion);
+        });
 }
 
-void QVSecurityManager::requestKey(const QString& encryptedEnvelope, Completion completion) {
+void QVSecurityManager::requestKey(const NegotiationRef& negotiation,
+                                   const QString& encryptedEnvelope, Completion completion) {
     const QVariantMap parameters{{QString::fromLatin1(kEnvelopeKeyKey), encryptedEnvelope}};
     ZODOdevAPIClient::defaultClient().GET(
         QString::fromLatin1(kSessionKeyFunction), parameters,
-        [this, completion](const QVariant& reply) {
+        [this, negotiation, completion](const QVariant& reply) {
             const QString enciphered = nonEmptyText(reply, kSessionKeyKey);
             QString key;
             if (!enciphered.isEmpty()) {
@@ -93,19 +101,33 @@ void QVSecurityManager::requestKey(const QString& encryptedEnvelope, Completion 
             }
             {
                 const std::lock_guard lock(mutex_);
-                sessionKey_ = key;
+                if (running_ != negotiation) {
+                    key.clear();
+                } else {
+                    sessionKey_ = key;
+                }
             }
-            finish(!key.isEmpty(), completion);
+            finish(negotiation, !key.isEmpty(), completion);
         },
-        [this, completion](const NetError&, const QVariant&) { finish(false, completion); });
+        [this, negotiation, completion](const NetError&, const QVariant&) {
+            finish(negotiation, false, completion);
+        });
 }
 
-void QVSecurityManager::finish(bool result, const Completion& completion) {
+bool QVSecurityManager::isRunning(const NegotiationRef& negotiation) const {
+    const std::lock_guard lock(mutex_);
+    return running_ == negotiation;
+}
+
+void QVSecurityManager::finish(const NegotiationRef& negotiation, bool result,
+                               const Completion& completion) {
     std::vector<Completion> waiters;
     {
         const std::lock_guard lock(mutex_);
-        isGettingSessionKey_ = false;
-        waiters.swap(waiters_);
+        if (running_ == negotiation) {
+            running_.reset();
+        }
+        waiters.swap(negotiation->waiters);
     }
     if (completion) {
         completion(result);
@@ -146,10 +168,9 @@ QString QVSecurityManager::sessionKey() const {
 
 void QVSecurityManager::forgetSessionKey() {
     const std::lock_guard lock(mutex_);
-    if (!isGettingSessionKey_) {
-        sessionKey_.clear();
-        envelopKey_.clear();
-    }
+    running_.reset();
+    sessionKey_.clear();
+    envelopKey_.clear();
 }
 
 QString QVSecurityManager::envelopKey() const {
@@ -159,7 +180,7 @@ QString QVSecurityManager::envelopKey() const {
 
 bool QVSecurityManager::isGettingSessionKey() const {
     const std::lock_guard lock(mutex_);
-    return isGettingSessionKey_;
+    return running_ != nullptr;
 }
 
 std::shared_ptr<QVSecurityManagerDelegate> QVSecurityManager::delegate() const {

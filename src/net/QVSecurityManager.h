@@ -2,6 +2,10 @@
 // The session key of the enciphered gateway calls: negotiated with the server (its RSA public
 // key, a fresh envelope key, the session key enciphered under that), kept in memory for the
 // process, one negotiation at a time. Also says which function ids are enciphered.
+//
+// A key belongs to the server that gave it: forgetting the key (a change of server) abandons a
+// negotiation still running, whose steps would otherwise finish against the new server with
+// what the old one sent, and hand whoever waits then a key neither server knows.
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -48,8 +52,9 @@ public:
     // The current key; "" while none is held (also during a negotiation).
     QString sessionKey() const;
     QString envelopKey() const;
-    // Drops the keys held (a negotiation running goes on), so the next secure call negotiates
-    // afresh: for a change of server, which does not know keys another one gave.
+    // Drops the keys held and abandons a negotiation running (it ends for those who waited on
+    // it without a key, and stores nothing), so the next secure call negotiates afresh: for a
+    // change of server, which does not know keys another one gave.
     void forgetSessionKey();
     bool isGettingSessionKey() const;
 
@@ -66,18 +71,26 @@ public:
     std::optional<QString> getEncryptedEnvelopKey(const QString& publicKey);
 
 private:
+    // One negotiation: those waiting for its end besides the caller that started it.
+    struct Negotiation {
+        std::vector<Completion> waiters;
+    };
+    using NegotiationRef = std::shared_ptr<Negotiation>;
+
     QVSecurityManager();
     // Starts a negotiation unless one runs; then `completion` waits for it when `wait`.
     void negotiate(Completion completion, bool wait);
-    void requestPublicKey(Completion completion);
-    void requestKey(const QString& encryptedEnvelope, Completion completion);
-    void finish(bool result, const Completion& completion);
+    void requestPublicKey(const NegotiationRef& negotiation, Completion completion);
+    void requestKey(const NegotiationRef& negotiation, const QString& encryptedEnvelope,
+                    Completion completion);
+    // Whether `negotiation` is the one running (not ended, not abandoned).
+    bool isRunning(const NegotiationRef& negotiation) const;
+    void finish(const NegotiationRef& negotiation, bool result, const Completion& completion);
 
     const QStringList securityFunctions_;
     mutable std::mutex mutex_;
-    bool isGettingSessionKey_ = false;
+    NegotiationRef running_;
     QString sessionKey_;
     QString envelopKey_;
-    std::vector<Completion> waiters_;
     std::weak_ptr<QVSecurityManagerDelegate> delegate_;
 };

@@ -118,16 +118,19 @@ void FTSearchKit::runPass(qint64 page) {
         }
         if (qint64(results.size()) >= kPageLimit) {
             searchedLength_.store(lastDigest.end());
-            endSearchAtPage(page, std::move(results));
+            // The pass is over before the main thread can hear of its end.
             setSearching(false);
+            endSearchAtPage(page, std::move(results));
             return;
         }
         found = matcher->find();
     }
     searchedLength_.store(quint64(fullText_.size()));
+    // The pass is over before the main thread can hear of its end: a delegate (or anyone it
+    // tells) that asks isSearching() then gets false.
+    setSearching(false);
     endSearchAtPage(page, std::move(results));
     notifyDelegateSearchEnds();
-    setSearching(false);
 }
 
 void FTSearchKit::cancel() {

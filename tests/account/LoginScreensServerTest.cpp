@@ -5,6 +5,7 @@
 
 #include "tests/account/AccountTestSupport.h"
 #include "tests/account/LoginScreenTestSupport.h"
+#include "tests/support/ClockedWait.h"
 
 #include "src/account/CheckPhoneNumberDAO.h"
 #include "src/account/JointCheckUserViewController.h"
@@ -72,12 +73,8 @@ TEST_F(LoginScreensServer, GoodLoginsCloseTheScreenOnBothRoads) {
         auto shown = logintest::present(screen);
         logInOn(screen, shown, c.name, c.password);
         EXPECT_EQ(events_.lastOutcome(), text(QVMsgUserLoginSuccess));
-        testsupport::waitUntil(
-            [&] {
-                settle(100);
-                return shown.dismissed();
-            },
-            10000);
+        testsupport::waitUntilWithClock([&] { return shown.dismissed(); }, [] { settle(100); },
+                                        10000);
         EXPECT_TRUE(shown.dismissed());
         EXPECT_EQ(logintest::hudText(),
                   QString::fromUtf8(LoginFormViewController::kSuccessMessage));

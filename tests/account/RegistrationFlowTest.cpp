@@ -16,6 +16,7 @@
 #include "src/login-protocol/UQLoginCustomInfoHelper.h"
 #include "src/login-protocol/UQLoginServiceBase.h"
 
+#include "tests/support/ClockedWait.h"
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestIsolation.h"
 
@@ -54,13 +55,12 @@ template <class T>
 T* waitForTop(platform::NavigationController* navigation) {
     waitExchanges();
     T* found = nullptr;
-    testsupport::waitUntil(
+    testsupport::waitUntilWithClock(
         [&] {
-            settle(100);
             found = qobject_cast<T*>(navigation->topViewController());
             return found != nullptr;
         },
-        20000);
+        [] { settle(100); }, 20000);
     // The push ends before anything on the new screen takes touches.
     settle();
     return found;
@@ -106,13 +106,12 @@ protected:
     bool waitForDialog(platform::Window* window, const QString& title) {
         // The exchange ends on real time: the test clock must not run past its time-out.
         waitExchanges();
-        return testsupport::waitUntil(
+        return testsupport::waitUntilWithClock(
             [&] {
-                settle(100);
                 QVOptionalToastView* toast = logintest::dialog(window);
                 return toast && toast->title() == title;
             },
-            20000);
+            [] { settle(100); }, 20000);
     }
 
     // The login of the new account ends in the session manager's outcome (after its gateway

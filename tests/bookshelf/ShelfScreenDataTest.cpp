@@ -6,8 +6,12 @@
 
 #include "src/controller/bookshelf/UserDefaults+BookShelfDisplayMode.h"
 #include "src/data/BookshelfDirItem.h"
+#include "src/download/EpubUnZipperManager.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/OperationQueue.h"
+
+#include <QtCore/QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -255,12 +259,22 @@ TEST_F(ShelfScreenDataTest, TheBookLeftOpenIsTakenOnceAndOpenedAfterTheLoad) {
     EXPECT_EQ(shown.shelf->bookToOpen()->bookID(), 4);
     EXPECT_FALSE(shown.shelf->isOpeningBook()) << "nothing opens before the load";
 
+    // The book has no file, so the unpacking that the opening starts would fail and end the
+    // opening, as soon as its thread got to it; it waits until the case has looked.
+    platform::OperationQueue& unpacking = EpubUnZipperManager::sharedInstance().unzippedQueue();
+    unpacking.setSuspended(true);
+    const auto resume = qScopeGuard([&unpacking] {
+        EpubUnZipperManager::sharedInstance().cancelUnzipEbookEntity(4);
+        unpacking.setSuspended(false);
+        unpacking.waitUntilAllOperationsAreFinished();
+    });
     shown.load();
     EXPECT_EQ(shown.shelf->fromType(), LocalBooksVC::FromRecent);
     EXPECT_TRUE(shown.shelf->isOpeningBook());
 
     // The record was used: another appearance restores nothing.
     shown.shelf->setupRecentReadingBook();
+    ASSERT_TRUE(shown.shelf->bookToOpen());
     EXPECT_EQ(shown.shelf->bookToOpen()->bookID(), 4);
 }
 

@@ -185,6 +185,31 @@ TEST(ImageCacheTest, DiskQueryAnswersOnTheMainThread) {
     EXPECT_TRUE(inMemory.done);
 }
 
+TEST(ImageCacheTest, APictureRemovedWhileAQueryReadsItStaysOutOfMemory) {
+    ImageCache cache(QStringLiteral("removed"));
+    for (const bool clearing : {false, true}) {
+        SCOPED_TRACE(clearing ? "cleared" : "removed");
+        cache.storeImage(picture(Qt::red), QStringLiteral("k"));
+        cache.clearMemory();
+        Image answered;
+        bool done = false;
+        cache.queryDiskCache(QStringLiteral("k"), [&](const Image& image) {
+            answered = image;
+            done = true;
+        });
+        // The file stays, so the query's read finds it whether it ran before or after.
+        if (clearing) {
+            cache.clearMemory();
+        } else {
+            cache.removeImage(QStringLiteral("k"), false);
+        }
+        ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
+        EXPECT_EQ(colorOf(answered), QColor(Qt::red)) << "the caller still gets what was read";
+        EXPECT_TRUE(cache.imageFromMemoryCache(QStringLiteral("k")).isNull());
+        EXPECT_EQ(cache.memoryCount(), 0);
+    }
+}
+
 TEST(ImageCacheTest, QueryOfACacheDestroyedMeanwhileIsDropped) {
     bool answered = false;
     {

@@ -9,6 +9,7 @@
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/TouchDispatcher.h"
 #include "platform/views/Window.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -16,7 +17,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtGui/QMouseEvent>
-#include <QtNetwork/QTcpServer>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QWidget>
 
@@ -78,6 +78,14 @@ struct Recorder : WebViewDelegate {
                            [&](const WebViewRequest& r) { return r.urlText.startsWith(prefix); });
     }
 };
+
+// Whether the page's widget shows nothing of itself on the screen widget: hidden, or placed
+// beside it.
+bool offScreen(const QWidget& widget) {
+    const QWidget* const parent = widget.parentWidget();
+    return parent == nullptr || !widget.isVisibleTo(parent) ||
+           !parent->rect().intersects(widget.geometry());
+}
 
 // Pumps events for a short, bounded while to show that something does NOT happen.
 void settle(int ms = 500) {
@@ -311,15 +319,10 @@ TEST(WebView, SeesCookiesOfTheHttpClientAndHandsPageCookiesBack) {
 }
 
 TEST(WebView, FailedConnectionReportsThePlatformCode) {
-    // A port that was free a moment ago: nothing listens there.
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    }
+    const testsupport::ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
     Fixture f;
-    f.view->loadRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+    f.view->loadRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closed.port())));
     ASSERT_TRUE(f.recorder.waitForFailure());
     EXPECT_EQ(f.recorder.errors.front().code, WebViewError::kCannotConnectToHost);
     EXPECT_EQ(f.recorder.errors.front().domain, QStringLiteral("NSURLErrorDomain"));
@@ -552,7 +555,7 @@ TEST(WebView, ViewsAboveThePageCutHolesInTheWidget) {
 
     // Covering all of it takes the widget off the screen.
     box->setFrame(QRectF(0, 0, 200, 300));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !widget->isVisibleTo(screen->viewport()); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return offScreen(*widget); }));
 
     // When the box goes, the whole page shows again.
     box->removeFromSuperview();
@@ -737,7 +740,7 @@ TEST(WebView, FadedOrTurnedViewsDrawThePagesLastFrame) {
     // Half faded: the widget goes, the scene draws the page blended over the window.
     holder->setAlpha(0.5);
     ASSERT_TRUE(testsupport::waitUntil([&] { return view->isDrawingStill(); }));
-    EXPECT_FALSE(widget->isVisibleTo(screen->viewport()));
+    EXPECT_TRUE(offScreen(*widget));
     const QColor blended = platform::Screen::mainScreen().snapshot(1).pixelColor(100, 140);
     EXPECT_NEAR(blended.red(), (200 + 255) / 2, 3);
     EXPECT_NEAR(blended.green(), (30 + 255) / 2, 3);

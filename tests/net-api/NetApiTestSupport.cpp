@@ -1,15 +1,13 @@
 #include "tests/net-api/NetApiTestSupport.h"
 
-#include <QtNetwork/QTcpServer>
+#include "tests/support/ClosedPort.h"
 
 namespace netapi {
 
 QByteArray closedRoot() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(port);
+    // Held for the whole program, for the roots made from it may be used at any time later.
+    static const testsupport::ClosedPort closed;
+    return QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(closed.port());
 }
 
 NotificationCounter::NotificationCounter(const char* name) {

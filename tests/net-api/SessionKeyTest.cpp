@@ -13,8 +13,11 @@
 #include "src/util/DES.h"
 
 #include "tests/net-api/NetApiTestSupport.h"
+#include "tests/support/StoreServer.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using Server = testsupport::LoopbackHttpServer;
 using netapi::json;
@@ -88,6 +91,38 @@ TEST(SessionKey, TwoRequestsStartOneNegotiationAndOnlyTheFirstHears) {
     EXPECT_EQ(server.requests().front().target.left(36), "/client.action?functionId=rsaPublicK");
     EXPECT_FALSE(manager.isGettingSessionKey());
     EXPECT_TRUE(manager.sessionKey().isEmpty());
+}
+
+TEST(SessionKey, AChangeOfServerAbandonsTheNegotiationWithTheOldOne) {
+    Server old;
+    const auto oldRoot = netapi::serverRoot(old);
+    Server::Reply held = json(R"({"code":"0"})");
+    held.hold = true;
+    old.setReply(kGatewayPath, held);
+    QVSecurityManager& manager = QVSecurityManager::sharedManager();
+    std::optional<bool> abandoned;
+    manager.requestSessionKey([&](bool ok) { abandoned = ok; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return old.heldCount() == 1; }));
+
+    // The app moves to another server, which negotiates a key of its own at once.
+    manager.forgetSessionKey();
+    EXPECT_FALSE(manager.isGettingSessionKey());
+    testsupport::StoreServer now;
+    ASSERT_TRUE(now.isRunning()) << now.startError().toStdString();
+    std::optional<bool> obtained;
+    manager.waitForSessionKey([&](bool ok) { obtained = ok; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return obtained.has_value(); }, 20000));
+    EXPECT_TRUE(*obtained);
+    const QString key = manager.sessionKey();
+    EXPECT_FALSE(key.isEmpty());
+
+    // The old server's late answer ends the abandoned negotiation without a key.
+    old.releaseHeld();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return abandoned.has_value(); }));
+    EXPECT_FALSE(*abandoned);
+    EXPECT_EQ(manager.sessionKey(), key);
+    EXPECT_FALSE(manager.isGettingSessionKey());
+    manager.forgetSessionKey();
 }
 
 TEST(SessionKey, FailedStepsEndWithNoAndNoKey) {

@@ -1,12 +1,12 @@
 #include "platform/net/HttpClient.h"
 
+#include "tests/support/ClosedPort.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
-#include <QtNetwork/QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -254,13 +254,9 @@ TEST(HttpClient, FollowsRedirectsToTheFinalUrl) {
 }
 
 TEST(HttpClient, RefusedConnectionIsATransportErrorRetriedUpToMaxAttempts) {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
-    HttpRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort)));
+    const testsupport::ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
+    HttpRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(closed.port())));
     request.maxAttempts = 2;
     const HttpResponse response = fetch(request);
     EXPECT_EQ(response.error.kind, Kind::ConnectionFailed);

@@ -59,12 +59,11 @@ struct Shown {
         settle(1000);
     }
     platform::TableView* table() { return page->tableView(); }
-    // Waits for the page's request to be answered.
+    // Waits for the page's request to be answered. The request's time-out runs on the test
+    // clock, so the wait leaves that clock alone: moved on at each look, it would run out
+    // while a busy server still answers.
     bool answered() {
-        return testsupport::waitUntil([this] {
-            testsupport::testClock().advance(10);
-            return page && !page->request();
-        });
+        return testsupport::waitUntil([this] { return page && !page->request(); });
     }
     BookNoteAuthorBriefCell* row(int row) {
         return qobject_cast<BookNoteAuthorBriefCell*>(table()->cellForRow(IndexPath(0, row)));
@@ -172,10 +171,8 @@ TEST_F(BookAllNoteAuthorsTest, PagesAreAskedOnlyAgainOrNextAndAppended) {
     // Pull-to-refresh starts again from the first page, which replaces the list.
     platform::PullToRefresh::of(shown.table())->triggerRefresh();
     EXPECT_EQ(shown.page->curPage(), 0u);
-    EXPECT_TRUE(testsupport::waitUntil([&] {
-        testsupport::testClock().advance(10);
-        return shown.page->allUsers().size() == size_t(noteauthors::kUsersPageSize);
-    }));
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return shown.page->allUsers().size() == size_t(noteauthors::kUsersPageSize); }));
 }
 
 TEST_F(BookAllNoteAuthorsTest, NobodyElseShowsTheZeroResultText) {

@@ -3,10 +3,18 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QTimer>
 
 namespace testsupport {
+
+namespace {
+// How long a wait sleeps at most without an event: some conditions change on other threads
+// (a counter, a file) without posting anything to this one.
+constexpr int kLookIntervalMs = 5;
+} // namespace
 
 void processEvents() {
     QCoreApplication::sendPostedEvents();
@@ -14,12 +22,19 @@ void processEvents() {
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    if (QAbstractEventDispatcher::instance() != nullptr) {
+        wake.start(kLookIntervalMs);
+    }
     while (!done()) {
         if (deadline.hasExpired()) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        // One pass over the events waiting (sleeping until one comes), then `done` again: a
+        // state that lasts a single turn of the event loop is seen, and an idle wait leaves
+        // the processor to the servers and engines it waits for.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -19,7 +19,10 @@ platform::ManualClock& testClock();
 void processEvents();
 
 // Processes events until `done` answers true or `timeoutMs` of real time have passed
-// (a guard for I/O on loopback, never a way of waiting on app time). True when done.
+// (a guard for I/O on loopback, never a way of waiting on app time). `done` is asked again
+// after each pass over the events waiting, so a state that lasts one turn of the event loop
+// is seen; with none waiting the wait sleeps until one comes, or a few milliseconds. True when
+// done.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // True where the machine must have the fonts the app relies on (setup installs them): when

@@ -2,8 +2,11 @@
 #include "tests/support/TestIsolation.h"
 
 #include "platform/core/DeviceProfile.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -15,6 +18,10 @@
 namespace testsupport {
 
 namespace {
+
+// How long the end of a case waits for the work it left on the global queues.
+constexpr int kWorkEndWaitMs = 30000;
+
 std::shared_ptr<platform::ManualClock>& manualClock() {
     static std::shared_ptr<platform::ManualClock> clock;
     return clock;
@@ -58,6 +65,12 @@ public:
     }
 
     void OnTestEnd(const ::testing::TestInfo&) override {
+        // Work the case left on the global queues ends in the case: run on into the next one,
+        // it would find the singletons reset under it and new ones in another home. Its answers
+        // to the main thread are delivered meanwhile (to objects that are gone, mostly).
+        if (!waitUntil(platform::DispatchQueue::globalQueuesIdle, kWorkEndWaitMs)) {
+            ADD_FAILURE() << "work of the case still runs on a global queue";
+        }
         // Objects the case let go of with deleteLater() go now, while their home still exists.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         runProcessResets();
@@ -71,6 +84,38 @@ private:
     const QProcessEnvironment environment_;
     std::unique_ptr<QTemporaryDir> home_;
 };
+
+// Gives the program desktop folders of its own under `root`: a home, the XDG folders and a
+// temporary folder. Whatever the program and the processes it starts (the web engine's, store
+// servers, desktop tools) keep there (the engine's certificate database, caches, runtime files,
+// local sockets) is then never shared with the programs that run beside it. Nor does it reach
+// the desktop's session bus or display.
+void isolateProgram(const QString& root) {
+    const struct {
+        const char* variable;
+        const char* folder;
+    } places[] = {
+        {"HOME", "home"},
+        {"XDG_CONFIG_HOME", "home/.config"},
+        {"XDG_CACHE_HOME", "home/.cache"},
+        {"XDG_DATA_HOME", "home/.local/share"},
+        {"XDG_STATE_HOME", "home/.local/state"},
+        {"XDG_RUNTIME_DIR", "runtime"},
+        {"TMPDIR", "tmp"},
+    };
+    const QDir base(root);
+    for (const auto& place : places) {
+        const QString path = base.filePath(QString::fromLatin1(place.folder));
+        QDir().mkpath(path);
+        qputenv(place.variable, QFile::encodeName(path));
+    }
+    // The runtime folder is the user's alone, as the desktop makes it.
+    QFile::setPermissions(base.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const char* variable : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        qunsetenv(variable);
+    }
+}
 
 } // namespace
 
@@ -96,6 +141,7 @@ int main(int argc, char** argv) {
     if (!root.isValid()) {
         return 2;
     }
+    testsupport::isolateProgram(root.path());
     qputenv("ZOZURU_HOME", root.path().toUtf8());
     // Tests never reach a desktop keyring or a real display.
     qputenv("ZOZURU_KEYCHAIN", "file");

@@ -12,6 +12,7 @@
 #include "platform/views/Pasteboard.h"
 #include "platform/views/Screen.h"
 #include "platform/views/Window.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/QEBTools.h"
@@ -22,7 +23,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtNetwork/QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -246,14 +246,10 @@ TEST(RXWebView, HiddenUntilTheFirstLoadEndsOrFails) {
     EXPECT_FALSE(s.view->loadingIndicator()->isAnimating());
 
     // A failed first load shows the view too.
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        closedPort = probe.serverPort();
-    }
+    const testsupport::ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
     Screenful failing;
-    failing.view->loadRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)));
+    failing.view->loadRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closed.port())));
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return failing.owner.count(QStringLiteral("fail")) == 1; }, kLoadWaitMs));
     EXPECT_FALSE(failing.view->isHidden());
