@@ -89,7 +89,7 @@ private:
 // temporary folder. Whatever the program and the processes it starts (the web engine's, store
 // servers, desktop tools) keep there (the engine's certificate database, caches, runtime files,
 // local sockets) is then never shared with the programs that run beside it. Nor does it reach
-// the desktop's session bus or display.
+// the desktop's session bus, the system bus or a display.
 void isolateProgram(const QString& root) {
     const struct {
         const char* variable;
@@ -115,6 +115,10 @@ void isolateProgram(const QString& root) {
     for (const char* variable : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"}) {
         qunsetenv(variable);
     }
+    // Nor the machine's system bus, where the Wi-Fi page would announce itself to the network
+    // (under one name for every program) and the battery would be read: nothing answers there.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS",
+            "unix:path=" + QFile::encodeName(base.filePath(QStringLiteral("runtime/no-bus"))));
 }
 
 } // namespace
