@@ -81,8 +81,13 @@ protected:
     static bool settle(const std::function<bool()>& done) {
         const bool settled = testsupport::waitUntil(
             [&] {
+                // `done` first: asking the server pumps events, which may send what the app had
+                // queued for the main thread, so the client is looked at after it.
+                if (!done()) {
+                    return false;
+                }
                 const platform::HttpClient& client = platform::HttpClient::shared();
-                return client.runningCount() == 0 && client.queuedCount() == 0 && done();
+                return client.runningCount() == 0 && client.queuedCount() == 0;
             },
             15000);
         testsupport::processEvents();
