@@ -52,6 +52,10 @@ struct ObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
 
+struct GFree {
+    void operator()(gchar* text) const { g_free(text); }
+};
+
 struct VariantUnref {
     void operator()(GVariant* variant) const { g_variant_unref(variant); }
 };
@@ -114,22 +118,44 @@ bool SecretServiceKeychainBackend::probe() {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         return false;
     }
+    // GLib ends the process when its shared bus connection closes unless told otherwise, and
+    // libsecret uses that connection for every call.
     GError* rawError = nullptr;
-    const std::unique_ptr<GDBusConnection, ObjectUnref> bus(
+    const std::unique_ptr<GDBusConnection, ObjectUnref> shared(
         g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &rawError));
     ErrorPtr error(rawError);
+    if (!shared || error) {
+        return false;
+    }
+    g_dbus_connection_set_exit_on_close(shared.get(), FALSE);
+
+    // The question goes over a connection of its own to the bus the environment names now: the
+    // shared connection outlives its bus while anything (libsecret's service object) holds it,
+    // so it may still point at a bus that has gone away.
+    rawError = nullptr;
+    const std::unique_ptr<gchar, GFree> address(
+        g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &rawError));
+    error.reset(rawError);
+    if (!address || error) {
+        return false;
+    }
+    rawError = nullptr;
+    const std::unique_ptr<GDBusConnection, ObjectUnref> bus(g_dbus_connection_new_for_address_sync(
+        address.get(),
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &rawError));
+    error.reset(rawError);
     if (!bus || error) {
         return false;
     }
-    // GLib ends the process when a shared bus connection closes unless told otherwise, and
-    // libsecret goes on to use this same connection.
-    g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
     rawError = nullptr;
     const std::unique_ptr<GVariant, VariantUnref> reply(g_dbus_connection_call_sync(
         bus.get(), "org.freedesktop.secrets", "/org/freedesktop/secrets",
         "org.freedesktop.DBus.Peer", "Ping", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE,
         kProbeTimeoutMs, nullptr, &rawError));
     error.reset(rawError);
+    g_dbus_connection_close_sync(bus.get(), nullptr, nullptr);
     return reply && !error;
 }
 

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#if ZOZURU_TEST_HAVE_GIO
+#include <gio/gio.h>
+
+#include <memory>
+#endif
+
 using platform::KeychainStatus;
 using platform::SecretServiceKeychainBackend;
 using testsupport::PrivateSessionBus;
@@ -50,3 +56,29 @@ TEST(SecretServiceKeychainBackend, KeepsItemsInARunningSecretService) {
     EXPECT_TRUE(store.read("zozuru.test", "account").isNotFound());
     EXPECT_EQ(store.read("zozuru.test", "second").data(), QByteArray("two"));
 }
+
+#if ZOZURU_TEST_HAVE_GIO
+// A session bus may go away (a session ends, another begins) while something in the process
+// (libsecret's service object) still holds GLib's shared connection to it: the probe answers
+// for the bus the environment names now.
+TEST(SecretServiceKeychainBackend, ProbeAnswersForTheBusOfNowWhileTheOldConnectionIsHeld) {
+    if (!SecretServiceKeychainBackend::isBuiltIn() || !PrivateSessionBus::haveBusDaemon() ||
+        !PrivateSessionBus::haveKeyringDaemon()) {
+        GTEST_SKIP() << "needs libsecret, dbus-daemon and gnome-keyring-daemon";
+    }
+    GDBusConnection* held = nullptr;
+    {
+        PrivateSessionBus earlier;
+        ASSERT_TRUE(earlier.start());
+        held = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        ASSERT_NE(held, nullptr);
+        g_dbus_connection_set_exit_on_close(held, FALSE);
+    }
+    const std::unique_ptr<GDBusConnection, decltype(&g_object_unref)> keep(held, g_object_unref);
+    PrivateSessionBus now;
+    ASSERT_TRUE(now.start());
+    ASSERT_TRUE(now.startKeyring());
+    EXPECT_TRUE(
+        testsupport::waitUntil([] { return SecretServiceKeychainBackend::probe(); }, 10000));
+}
+#endif
