@@ -1,7 +1,8 @@
 # Sources compiled on their own in unity builds. Each either defines file-local names (in an
 # anonymous namespace or static) that another source of its target defines too, or opens a
-# namespace with a using-directive at file scope, which would reach the sources after it in
-# its batch and could change which function their calls choose. Paths are relative to the top
+# namespace with a using-directive at file scope, or brings a function into its anonymous
+# namespace with a using-declaration: each would reach the sources after it in its batch and
+# could change which function their calls choose. Paths are relative to the top
 # of the tree.
 set(ZOZURU_UNITY_SKIPS
   platform/components/BlockAlertView.cpp
@@ -122,17 +123,18 @@ set(ZOZURU_UNITY_SKIPS
   src/util/RSA.cpp
   src/util/UIDeviceAddition.cpp
   tests/account/AccountInstallTest.cpp
+  tests/account/CheckUserViewControllerTest.cpp
   tests/account/EditProfileCheckTest.cpp
   tests/account/EditProfileSaveTest.cpp
-  tests/account/JointCheckUserViewControllerTest.cpp
-  tests/account/JointLoginThroughWebVCTest.cpp
   tests/account/LoginScreensServerTest.cpp
-  tests/account/QVEMLoginManagerTest.cpp
   tests/account/RegistrationFlowTest.cpp
   tests/account/UserManagerLoginTest.cpp
   tests/account/UserManagerSessionTest.cpp
   tests/account/UserProfileLoggedInTest.cpp
   tests/account/UserProfileLoggedOutTest.cpp
+  tests/account/web/JointCheckUserViewControllerTest.cpp
+  tests/account/web/JointLoginThroughWebVCTest.cpp
+  tests/account/web/QVEMLoginManagerTest.cpp
   tests/app/EpubFileOpenerTest.cpp
   tests/app/NKNavigationControllerTest.cpp
   tests/app/PushRoutingTest.cpp
