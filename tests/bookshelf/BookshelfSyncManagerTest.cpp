@@ -207,7 +207,11 @@ TEST_F(BookshelfSyncManagerTest, GiftMessagesAreAskedForOnlyWhenMissingAndDue) {
     manager().ensureGiftMessageOfBook(due);
     ASSERT_TRUE(waitForPosts(1));
 
-    EXPECT_EQ(giftRequests(), (QList<qint64>{notAGift, due}));
+    // The two asks go side by side: the server may hear them in either order.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return giftRequests().size() >= 2; }));
+    QList<qint64> asked = giftRequests();
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (QList<qint64>{notAGift, due}));
     EXPECT_EQ(posts_.size(), 1u);
     EXPECT_EQ(storedGift(notAGift), QString());
     EXPECT_EQ(storedGift(stored), text("早已存下/甲"));

@@ -100,6 +100,10 @@ struct SearchStage {
         page->searchBar()->setText(keyword);
         page->searchBarSearchButtonClicked(page->searchBar());
         Shelf::settle(0);
+        // The shelf unpacks its books in the background; the end of each unpacking refreshes
+        // the shown rows. The rows show their settled state once those have ended.
+        EpubUnZipperManager::sharedInstance().unzippedQueue().waitUntilAllOperationsAreFinished();
+        Shelf::settle(0);
     }
     // The phone's state button title of result row `row`.
     QString stateTitle(int row) const {

@@ -179,7 +179,11 @@ TEST(MultipartUpload, TimesOutOnTheTestClockWhenTheAnswerDoesNotCome) {
                    QStringLiteral("a.pdf"));
     EXPECT_EQ(upload.timeoutSeconds(), 60);
     upload.start();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return server.heldCount() == 1; }));
+    // Each piece of the body sent starts the time-out again: the clock moves once the server
+    // holds the request and the upload has heard that its last byte went.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return server.heldCount() == 1 && !heard.progress.empty() && heard.progress.back() == 1.0;
+    }));
 
     testsupport::testClock().advance(59'999);
     testsupport::waitUntil([] { return false; }, 100);
