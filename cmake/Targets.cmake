@@ -89,14 +89,13 @@ endfunction()
 # The compile options of test code: it runs once per test, so it is optimised lightly.
 set(ZOZURU_TEST_OPTIMIZATION -O1 CACHE STRING "Optimisation of the test programs' own code")
 
-# zozuru_test(NAME DIR [SHALLOW] [IN_ORDER] [COST SECONDS] [LIBS ...]): one test program of
+# zozuru_test(NAME DIR [SHALLOW] [COST SECONDS] [LIBS ...]): one test program of
 # every .cpp in DIR (SHALLOW: not in its subfolders), registered with CTest once, whole. Every
 # program gets its own temporary app home per case (the test main) and starts its servers on
-# ports of its own, so the programs run side by side. IN_ORDER keeps the program out of unity
-# batches, so its cases run in the order of its files. COST is about how long the program
-# runs, so that CTest starts the long ones first.
+# ports of its own, so the programs run side by side. COST is about how long the program runs,
+# so that CTest starts the long ones first.
 function(zozuru_test name dir)
-  cmake_parse_arguments(ARG "SHALLOW;IN_ORDER" "COST" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SHALLOW" "COST" "LIBS" ${ARGN})
   if(ARG_SHALLOW)
     file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
   else()
@@ -111,9 +110,6 @@ function(zozuru_test name dir)
     target_link_libraries(${name} PRIVATE zozuru_test_app_resets)
   endif()
   zozuru_test_code(${name})
-  if(ARG_IN_ORDER)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZOZURU_BUNDLE=${ZOZURU_BUNDLE_DIR}"
