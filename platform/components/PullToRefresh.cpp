@@ -217,10 +217,14 @@ void PullToRefresh::stopAnimating() {
     EdgeInsets inset = sv->contentInset();
     inset.top = originalTopInset_;
     sv->setContentInset(inset);
-    if (sv->contentOffset().y() < -originalTopInset_) {
-        QPointF offset = sv->contentOffset();
+    QPointF offset = sv->contentOffset();
+    if (offset.y() < -originalTopInset_) {
         offset.setY(-originalTopInset_);
         sv->setContentOffset(offset, true);
+    } else if (!sv->isDragging() && !sv->isDecelerating()) {
+        // A quick answer comes while the scroll to the band that startAnimating() began has
+        // not yet moved: it ends where it is, so the band never comes to rest in sight.
+        sv->setContentOffset(offset, false);
     }
     adjusting_ = false;
 }

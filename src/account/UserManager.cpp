@@ -5,6 +5,7 @@
 #include "src/app/AppManager.h"
 #include "src/app/QVConfigManager.h"
 #include "src/data/BookModel.h"
+#include "src/data/RXDBManager.h"
 #include "src/data/RXUser.h"
 #include "src/login-protocol/UQLoginClientService.h"
 #include "src/login-protocol/UQLoginError.h"
@@ -623,6 +624,9 @@ void UserManager::startPostLoginRequests(bool firstLoginOnDevice) {
     AccountServices& services = AccountServices::shared();
     const std::weak_ptr<UserManager> weak = weak_from_this();
     if (firstLoginOnDevice) {
+        // What was read as a guest stays readable under the account: positions and the
+        // recently read list (before the shelf loads the account's shelf).
+        RXDBManager::sharedInstance().takeOverGuestReadingWithUserPin(currentUserPin());
         services.requestbindThumbOrders();
         services.syncAnonymousCartItems();
         services.syncZestCard(

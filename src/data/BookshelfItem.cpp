@@ -18,6 +18,16 @@ std::shared_ptr<BookshelfItem> BookshelfItem::initWithBookModel(const BookModel&
 }
 
 QString BookshelfItem::displayName() {
+    if (itemType_ == TypeDocument && book_ && book_->doc()) {
+        // A document is named as its book everywhere: once its own title is known (a PDF's
+        // is read later than its file name), the kept name follows.
+        const QString name = derivedDisplayName();
+        if (name != displayName_) {
+            displayName_ = name;
+            RXDBManager::sharedInstance().updateDisplayName(name, dbID_);
+        }
+        return displayName_;
+    }
     if (!displayName_.isNull()) {
         return displayName_;
     }
@@ -38,7 +48,7 @@ QString BookshelfItem::derivedDisplayName() const {
         if (!document) {
             return QString();
         }
-        return document->bookName().isEmpty() ? document->filePath() : document->bookName();
+        return document->bookNameNotNil();
     }
     case TypeAddBook:
         return QStringLiteral("");

@@ -142,6 +142,23 @@ QUrl Document::generateCoverUrl() {
     return renderPDFCover();
 }
 
+void Document::readPDFTitleWhenUnknown() {
+    if (fileExt() != 1 || !bookName_.isEmpty() || !coverPath_.isEmpty() ||
+        !bindBookTitle_.isEmpty()) {
+        return;
+    }
+    const std::unique_ptr<DocumentPDFProvider::OpenedPDF> pdf =
+        DocumentPDFProvider::current()->open(fileFullPath());
+    if (!pdf || pdf->title().isEmpty()) {
+        return;
+    }
+    bookName_ = pdf->title();
+    if (const QString author = pdf->author(); !author.isEmpty()) {
+        authorName_ = author;
+    }
+    RXDBManager::sharedInstance().saveUpdatedDocumentInfo(*this);
+}
+
 QUrl Document::renderPDFCover() {
     RXDBManager& db = RXDBManager::sharedInstance();
     coverPath_ = QString::asprintf(kPDFCoverNameFormat, long(documentID_));

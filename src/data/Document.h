@@ -48,6 +48,10 @@ public:
     // The bound store cover, else the stored local cover, else for a PDF the first page drawn
     // into the unpack folder (its title and author read on the way). Empty when none.
     QUrl generateCoverUrl();
+    // A PDF whose first page was never drawn has not read its own title yet: reads the title
+    // and author and stores them, so that the shelf names it by its title from the start.
+    // Nothing for an EPUB, a named document or a file that does not open.
+    void readPDFTitleWhenUnknown();
 
     qint64 documentID() const { return documentID_; }
     qint64 userID() const { return userID_; }

@@ -125,6 +125,60 @@ QVariantList itemKey(const BookshelfItem& item, const QString& userPin) {
     return {item.itemType(), item.itemID(), userPin};
 }
 
+// ---- What a guest read, taken over at the first login on the device ----
+
+// A guest position replaces the account's position of the same book or document only when
+// the guest read it later.
+const QString kGuestNewerPosition =
+    QStringLiteral("FROM ebookprogress AS guest WHERE COALESCE(guest.user_pin,'')='' AND "
+                   "guest.book_id=ebookprogress.book_id "
+                   "AND guest.document_id=ebookprogress.document_id AND guest.update_time > "
+                   "COALESCE(ebookprogress.update_time,0)");
+const QString kAdoptNewerPositions =
+    QStringLiteral("UPDATE ebookprogress SET (total_percent,chapter_idx,chapter_itemref,para_idx,"
+                   "offset_in_para,pdf_page,pdf_zoom,pdf_x_percent,pdf_y_percent,update_time) = "
+                   "(SELECT guest.total_percent,guest.chapter_idx,guest.chapter_itemref,"
+                   "guest.para_idx,guest.offset_in_para,guest.pdf_page,guest.pdf_zoom,"
+                   "guest.pdf_x_percent,guest.pdf_y_percent,guest.update_time ") +
+    kGuestNewerPosition +
+    QStringLiteral(" ORDER BY guest.update_time DESC LIMIT 1) WHERE user_pin=? AND EXISTS "
+                   "(SELECT 1 ") +
+    kGuestNewerPosition + QStringLiteral(")");
+const QString kAdoptMissingPositions = QStringLiteral(
+    "INSERT INTO ebookprogress (book_id,document_id,user_pin,total_percent,chapter_idx,"
+    "chapter_itemref,para_idx,offset_in_para,pdf_page,pdf_zoom,pdf_x_percent,pdf_y_percent,"
+    "update_time) SELECT book_id,document_id,?,total_percent,chapter_idx,chapter_itemref,para_idx,"
+    "offset_in_para,pdf_page,pdf_zoom,pdf_x_percent,pdf_y_percent,update_time FROM ebookprogress "
+    "AS guest WHERE COALESCE(guest.user_pin,'')='' AND guest.update_time > 0 AND NOT EXISTS "
+    "(SELECT 1 FROM "
+    "ebookprogress AS own WHERE own.user_pin=? AND own.book_id=guest.book_id AND "
+    "own.document_id=guest.document_id)");
+
+// The account's entry of a book or document the guest opened later takes that access time.
+const QString kGuestLaterAccess = QStringLiteral(
+    "FROM bookshelf AS guest WHERE COALESCE(guest.user_pin,'')='' AND "
+    "guest.item_type=bookshelf.item_type AND "
+    "guest.item_id=bookshelf.item_id AND guest.access_time > COALESCE(bookshelf.access_time,0)");
+const QString kAdoptLaterAccess =
+    QStringLiteral("UPDATE bookshelf SET access_time=(SELECT MAX(guest.access_time) ") +
+    kGuestLaterAccess +
+    QStringLiteral(") WHERE user_pin=? AND item_type IN (0,1) AND EXISTS (SELECT 1 ") +
+    kGuestLaterAccess + QStringLiteral(")");
+// Documents belong to the device: the account gets the guest's entry of a document it does
+// not have yet, at the top level. Store books stay with the copy that holds them.
+const QString kAdoptDocumentEntries = QStringLiteral(
+    "INSERT INTO bookshelf (seq,item_type,item_id,user_pin,dirid,access_time,display_name) SELECT "
+    "guest.seq,1,guest.item_id,?,0,guest.access_time,guest.display_name FROM bookshelf AS guest "
+    "WHERE COALESCE(guest.user_pin,'')='' AND guest.item_type=1 AND guest.item_id IN (SELECT id "
+    "FROM document) "
+    "AND NOT EXISTS (SELECT 1 FROM bookshelf AS own WHERE own.user_pin=? AND own.item_type=1 AND "
+    "own.item_id=guest.item_id)");
+const QString kAdoptDocumentBindings = QStringLiteral(
+    "INSERT INTO docbind (doc_id,user_pin) SELECT DISTINCT guest.item_id,? FROM bookshelf AS guest "
+    "WHERE COALESCE(guest.user_pin,'')='' AND guest.item_type=1 AND guest.item_id IN (SELECT id "
+    "FROM document) "
+    "AND guest.item_id NOT IN (SELECT doc_id FROM docbind WHERE user_pin=?)");
+
 } // namespace
 
 void RXDBManager::addBookshelfItem(const BookshelfItem& item, const QString& userPin) {
@@ -263,7 +317,12 @@ void RXDBManager::loadShelfContent(BookshelfItem& item, const QString& userPin) 
     if (item.itemType() == BookshelfItem::TypeBook) {
         item.setBook(bookModelAtShelfWithBookID(item.itemID(), userPin));
     } else if (item.itemType() == BookshelfItem::TypeDocument) {
-        item.setBook(docEbookAtShelfWithDocID(item.itemID(), userPin));
+        std::shared_ptr<BookModel> book = docEbookAtShelfWithDocID(item.itemID(), userPin);
+        // Read before the entry shows the book to other threads.
+        if (book && book->doc()) {
+            book->doc()->readPDFTitleWhenUnknown();
+        }
+        item.setBook(std::move(book));
     }
 }
 
@@ -450,4 +509,25 @@ void RXDBManager::checkOthersDownloadWithBook(const BookModel& book) {
         services->clearDownloadProgressWithBookModel(*copy, pin);
         resetAccessTimeNullWithBookshelfItem(*BookshelfItem::initWithBookModel(*copy), pin);
     }
+}
+
+// What a guest read (rows under the empty pin) carried over to the account of the first login
+// on the device. Nothing of the guest's is deleted, so a copy that fails leaves all as it was.
+void RXDBManager::takeOverGuestReadingWithUserPin(const QString& userPin) {
+    if (userPin.isEmpty()) {
+        return;
+    }
+    inDatabase([&](KQDatabase& db) {
+        db.beginTransaction();
+        const bool copied = db.executeUpdate(kAdoptNewerPositions, {userPin}) &&
+                            db.executeUpdate(kAdoptMissingPositions, {userPin, userPin}) &&
+                            db.executeUpdate(kAdoptDocumentBindings, {userPin, userPin}) &&
+                            db.executeUpdate(kAdoptDocumentEntries, {userPin, userPin}) &&
+                            db.executeUpdate(kAdoptLaterAccess, {userPin});
+        if (copied) {
+            db.commit();
+        } else {
+            db.rollback();
+        }
+    });
 }

@@ -336,6 +336,10 @@ public:
     // book and document, entries for books and documents that lack one, entries and folders
     // that lost their content removed, folder entries for folders that lack one.
     void initBookshelfTableData(const QString& userPin);
+    // At the first login on the device the account takes over what was read as a guest (pin
+    // ""): reading positions newer than its own, and the shelf's access times (the recently
+    // read list), for the books and documents the account can hold. The guest's rows stay.
+    void takeOverGuestReadingWithUserPin(const QString& userPin);
     // Loads into the entries (in place) their books, documents and folders, with each
     // folder's first five entries for its cover. Not from inside a database block.
     void fetchBookshelfDetialItems(const BookshelfItems& items, const QString& userPin);

@@ -315,11 +315,16 @@ void YunPanUploadDocVC::generateServerID(std::size_t idx) {
         }
     }
     if (doc->opfMD5().isEmpty()) {
-        // Without a digest the server cannot name the file: the document is left out.
+        // Without a digest the server cannot name the file: the document is left out of this
+        // run and its row fails with the reason, so that it never waits for ever.
+        unreadableDocumentIDs_.insert(doc->documentID());
+        bookModels_[idx]->setUploadStatus(kUploadFailed);
+        reloadCellWithBookIdx(idx);
         currentGenerateServerIDIdx_ = idx + 1;
         checkDocumentServerID(idx + 1);
         return;
     }
+    unreadableDocumentIDs_.remove(doc->documentID());
     auto registration = RXRequest::initWithMethod(RXRequest::POST, text(kRegisterResource));
     registration->setIsNeedLogin(true);
     registration->setShowErrHUD(false);
@@ -678,8 +683,11 @@ platform::TableViewCell* YunPanUploadDocVC::cellForRow(platform::TableView* tabl
     if (idx < bookModels_.size()) {
         const BookModel& model = *bookModels_[idx];
         cell->textLabel()->setText(model.doc()->bookNameNotNil());
+        const bool unreadable = model.uploadStatus() == kUploadFailed &&
+                                unreadableDocumentIDs_.contains(model.doc()->documentID());
         cell->detailTextLabel()->setText(
-            uploadStatusText(model.uploadStatus(), model.uploadProgress()));
+            unreadable ? text(kUnreadableFailedText)
+                       : uploadStatusText(model.uploadStatus(), model.uploadProgress()));
     }
     const bool last = idx + 1 == bookModels_.size();
     cell->setDrawHeadLine(row == 1);

@@ -9,6 +9,7 @@
 #include "platform/net/MultipartUpload.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
 
@@ -44,6 +45,9 @@ public:
     static constexpr char kProgressFormat[] = "%.0f%%";
     static constexpr char kUploadedText[] = "已上传";
     static constexpr char kFailedText[] = "上传失败";
+    // A document whose content digest is unknown (an EPUB that did not unpack) cannot be
+    // named to the server; its row says why, and every later run tries it again.
+    static constexpr char kUnreadableFailedText[] = "上传失败：文件未能解开，点一键上传重试";
     static constexpr char kWifiAdviceText[] = "建议通过 Wi-Fi 网络上传图书。";
     static constexpr char kNothingToUploadText[] = "本地没有需要上传的图书文件";
     static constexpr char kSyncFailedFormat[] = "上传失败：%@";
@@ -152,4 +156,6 @@ private:
     // Counts runs: an answer of an earlier run's sync or bind updates rows and the database
     // but never drives the current run.
     quint64 runNumber_ = 0;
+    // Documents of this screen left out of the last run for want of a content digest.
+    QSet<qint64> unreadableDocumentIDs_;
 };

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -50,6 +53,39 @@ QStringList wrapLines(const QString& text, const QFont& font, double width, int 
     layout.endLayout();
     return lines;
 }
+
+// The coloured template of one colour on one canvas: the same pixels under every title of that
+// colour, so it is blended once (four colours on a cover size or two) and then only copied.
+class BookCoverTintedTemplates {
+public:
+    static QImage lookUp(const QColor& color, const QSize& pixels) {
+        BookCoverTintedTemplates& shared = instance();
+        const std::lock_guard lock(shared.mutex_);
+        const auto found = shared.made_.find(keyOf(color, pixels));
+        return found == shared.made_.end() ? QImage() : found->second;
+    }
+    static void keep(const QColor& color, const QImage& image) {
+        BookCoverTintedTemplates& shared = instance();
+        const std::lock_guard lock(shared.mutex_);
+        if (shared.made_.size() >= kMaxKept) {
+            shared.made_.clear();
+        }
+        shared.made_[keyOf(color, image.size())] = image;
+    }
+
+private:
+    using Key = std::tuple<QRgb, int, int>;
+    static constexpr std::size_t kMaxKept = 16;
+    static Key keyOf(const QColor& color, const QSize& pixels) {
+        return {color.rgba(), pixels.width(), pixels.height()};
+    }
+    static BookCoverTintedTemplates& instance() {
+        static BookCoverTintedTemplates templates;
+        return templates;
+    }
+    std::mutex mutex_;
+    std::map<Key, QImage> made_;
+};
 
 } // namespace
 
@@ -102,15 +138,26 @@ platform::Image BookCover::imageWithBookNameAndSize(const QString& name, const Q
     }
     QPainter& painter = canvas.painter();
 
-    // The template keeps its light and shade and takes the colour's hue and saturation.
-    const platform::Image cover = platform::Image::named(QString::fromLatin1(kTemplateImageName));
-    const QRectF coverRect(kSideShare * canvasWidth, 0, w, h);
-    // The "color" blend over the fresh, transparent canvas leaves the template as it is, so it
-    // is drawn plainly.
-    cover.draw(painter, coverRect);
-    // Clipped to the template's mask: the template now on the canvas is that mask.
-    platform::ImageBlend::fillColorWithinAlpha(
-        canvas.pixels(), painter.deviceTransform().mapRect(coverRect).toAlignedRect(), color);
+    const QImage tinted = BookCoverTintedTemplates::lookUp(color, canvas.pixels().size());
+    if (!tinted.isNull()) {
+        painter.save();
+        painter.resetTransform();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), tinted);
+        painter.restore();
+    } else {
+        // The template keeps its light and shade and takes the colour's hue and saturation.
+        const platform::Image cover =
+            platform::Image::named(QString::fromLatin1(kTemplateImageName));
+        const QRectF coverRect(kSideShare * canvasWidth, 0, w, h);
+        // The "color" blend over the fresh, transparent canvas leaves the template as it is, so
+        // it is drawn plainly.
+        cover.draw(painter, coverRect);
+        // Clipped to the template's mask: the template now on the canvas is that mask.
+        platform::ImageBlend::fillColorWithinAlpha(
+            canvas.pixels(), painter.deviceTransform().mapRect(coverRect).toAlignedRect(), color);
+        BookCoverTintedTemplates::keep(color, canvas.pixels().copy());
+    }
 
     const QFont font = titleFont(canvasWidth);
     const double lineHeight = platform::fontLineHeight(font);

@@ -3,8 +3,11 @@
 // platform, the automatic login with and without a ticket, and a switch that flips mid-login.
 
 #include "tests/account/AccountTestSupport.h"
+#include "tests/data/DataTestSupport.h"
 
 #include "src/data/BookModel.h"
+#include "src/data/BookshelfItem.h"
+#include "src/data/RXDBManager.h"
 #include "src/data/RXUser.h"
 #include "src/util/ZODOdevUtils.h"
 
@@ -473,6 +476,38 @@ TEST_F(Login, PartnerBooksStartOnlyForTheAccountThatLoggedIn) {
     logIn(kPlainUser, kPlainPassword);
     EXPECT_EQ(services_->downloads.size(), 2u);
     EXPECT_TRUE(appManager.partnerNeedDownloadBooks().empty());
+}
+
+// A book read as a guest keeps its place after the first login on the device, and is among the
+// account's recently read books; a later account takes nothing.
+TEST_F(Login, TheFirstLoginCarriesWhatTheGuestRead) {
+    useJointLogin(false);
+    RXDBManager& database = RXDBManager::sharedInstance();
+    ASSERT_TRUE(datatest::exec(
+        QStringLiteral("INSERT INTO document (id, file_path) VALUES (41, 'a.epub')")));
+    ASSERT_TRUE(datatest::exec(QStringLiteral("INSERT INTO ebookprogress (document_id, user_pin, "
+                                              "total_percent, update_time) VALUES (41, '', 0.75, "
+                                              "1000)")));
+    ASSERT_TRUE(datatest::exec(QStringLiteral("INSERT INTO bookshelf (item_type, item_id, seq, "
+                                              "user_pin, access_time) VALUES (1, 41, 1, '', "
+                                              "1000)")));
+    const auto percentOf = [](const QString& pin) {
+        return datatest::real(QStringLiteral("SELECT total_percent FROM ebookprogress WHERE "
+                                             "document_id=41 AND user_pin=?"),
+                              {pin});
+    };
+
+    logIn(kPhoneUser, kPhonePassword);
+    const QString pin = UserManager::currentUserPin();
+    EXPECT_DOUBLE_EQ(percentOf(pin), 0.75);
+    const auto recent = database.recentBookshelfItemsWithUserPin(pin, 5);
+    ASSERT_EQ(recent.size(), 1u);
+    EXPECT_EQ(recent.front()->itemID(), 41);
+    EXPECT_DOUBLE_EQ(percentOf(QStringLiteral("")), 0.75) << "the guest keeps its own rows";
+
+    manager().logout();
+    logIn(kPlainUser, kPlainPassword);
+    EXPECT_TRUE(database.recentBookshelfItemsWithUserPin(UserManager::currentUserPin(), 5).empty());
 }
 
 } // namespace

@@ -104,6 +104,26 @@ TEST_F(ShelfOpeningTest, ADocumentThatFailedToUnpackShowsTheErrorAndStaysClosed)
     EXPECT_TRUE(shown.shelf->isOpeningBook());
 }
 
+// A document that failed to unpack shows "更新"; with no copy on the cloud disk to fetch, the
+// button unpacks the file on the device again by opening it.
+TEST_F(ShelfOpeningTest, TheUpdateButtonOfABrokenLocalDocumentUnpacksItAgain) {
+    ShownShelf shown;
+    shown.load();
+    shelftest::putDocumentFile(QStringLiteral("Broken.epub"));
+    ASSERT_TRUE(shown.findDocuments(1));
+    const auto item = shown.shelf->allItems().front();
+    const auto document = item->book();
+    ASSERT_NE(document->doc(), nullptr);
+    ASSERT_LE(document->doc()->serverID(), 0);
+    document->syncOpenErrorCode(BookModel::OpenErrorUnzip);
+
+    shown.shelf->didClickUpdateBtnInShelfCellWithItem(item);
+    EXPECT_EQ(document->openErrorCode(), BookModel::OpenErrorNone);
+    EXPECT_TRUE(shown.shelf->isOpeningBook());
+    EXPECT_EQ(shown.shelf->bookToOpen(), document);
+    EXPECT_TRUE(gatewayCalls(QStringLiteral("getContent")).isEmpty());
+}
+
 TEST_F(ShelfOpeningTest, AStoreBookThatFailedToParseAsksAndFetchesItAgain) {
     setBookFile(43, 3000);
     ShownShelf shown;

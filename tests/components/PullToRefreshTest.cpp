@@ -126,4 +126,22 @@ TEST(PullToRefreshTest, KeepsAnExistingTopInset) {
     EXPECT_DOUBLE_EQ(f.scroll->contentOffset().y(), -64);
 }
 
+// A list that answers before the scroll to the band has moved rests with the band out of
+// sight, at its own top, whatever inset it had.
+TEST(PullToRefreshTest, AnAnswerBeforeTheBandScrolledInLeavesItOutOfSight) {
+    for (const qreal top : {0.0, 64.0}) {
+        SCOPED_TRACE(top);
+        Fixture f(new platform::TableView());
+        f.scroll->setContentInset(platform::EdgeInsets(top, 0, 0, 0));
+        f.scroll->setContentOffset(QPointF(0, -top));
+        PullToRefresh* control = f.add();
+        control->triggerRefresh();
+        control->stopAnimating();
+        advance(1000);
+        EXPECT_DOUBLE_EQ(f.scroll->contentInset().top, top);
+        EXPECT_DOUBLE_EQ(f.scroll->contentOffset().y(), -top);
+        EXPECT_EQ(control->state(), PullToRefresh::State::Stopped);
+    }
+}
+
 } // namespace

@@ -57,15 +57,16 @@ TEST(BookshelfItem, DisplayNameIsDerivedKeptAndStored) {
     model->setTitle(QStringLiteral("Changed"));
     EXPECT_EQ(book.displayName(), QStringLiteral("Title"));
 
-    // A document without its own name shows its file path.
+    // A document without its own name shows its file name, as its book's title does.
     BookshelfItem document;
     document.setDbID(2);
     document.setItemType(BookshelfItem::TypeDocument);
     auto doc = Document::initWithDocumentID(6);
     doc->setFilePath(QStringLiteral("in/box.pdf"));
     document.setBook(BookModel::initWithDocument(doc));
-    EXPECT_EQ(document.displayName(), QStringLiteral("in/box.pdf"));
-    EXPECT_EQ(stored(2), QStringLiteral("in/box.pdf"));
+    EXPECT_EQ(document.displayName(), QStringLiteral("box.pdf"));
+    EXPECT_EQ(document.displayName(), document.book()->title());
+    EXPECT_EQ(stored(2), QStringLiteral("box.pdf"));
 
     BookshelfItem folder;
     folder.setDbID(3);

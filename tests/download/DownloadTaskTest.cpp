@@ -100,6 +100,25 @@ TEST_F(DownloadTaskTest, GetContentCarriesTheBodyIntactAndWriteLogFollowsOnce) {
     EXPECT_EQ(events.named(DownloadEvents::kQVMsgDownlaodBookFinished).size(), 1u);
 }
 
+// A book from the everybody-reads page that the reader has not bought carries no order: the
+// body keeps its empty "orderId" and the rights service takes it as none.
+TEST_F(DownloadTaskTest, ABookWithoutAnOrderDownloadsWithAnEmptyOrderId) {
+    setBookFile(1235, 5000);
+    logIn(QStringLiteral("reader"));
+    const auto book = storeBook(1235, BookModel::SourceNotSet);
+    book->setOrderID(QString());
+    EventRecorder events;
+    download(book);
+    EXPECT_EQ(book->downloadState(), DownloadAssistant::StateFinished)
+        << failedMessage(events).toStdString();
+    const QVariantList contents = gatewayCalls(QStringLiteral("getContent"));
+    ASSERT_EQ(contents.size(), 1);
+    const QVariantMap body = contents.front().toMap().value(QStringLiteral("body")).toMap();
+    ASSERT_TRUE(body.contains(QStringLiteral("orderId")));
+    EXPECT_EQ(body.value(QStringLiteral("orderId")).toString(), QString());
+    EXPECT_EQ(events.named(DownloadEvents::kQVMsgDownlaodBookFinished).size(), 1u);
+}
+
 TEST_F(DownloadTaskTest, ACloudDocumentBuildsItsAddressAndSendsNoLog) {
     const QString pin = QStringLiteral("a&b#c");
     logIn(pin);

@@ -71,4 +71,48 @@ TEST(WifiShelfOpener, TheShelfOpensTheDocumentPageOverWifiAndShelvesWhatArrives)
     platform::Reachability::shared().setOverride(std::nullopt);
 }
 
+// A browser reloads the list as soon as its deletion is answered, and the shelf deletes the
+// document a moment later: the name is gone from the list at once and stays gone.
+TEST(WifiShelfOpener, ADocumentDeletedFromTheBrowserLeavesTheListAtOnce) {
+    shelftest::logIn();
+    shelftest::putDocumentFile(QStringLiteral("kept.pdf"), "%PDF-1.4\n%%EOF\n");
+    shelftest::putDocumentFile(QStringLiteral("gone.pdf"), "%PDF-1.4\n%%EOF\n");
+    const quint16 port = wifitest::freePort();
+    auto maker = std::make_unique<LoopbackPageMaker>(port);
+    LoopbackPageMaker* pages = maker.get();
+    WifiUploadPageMaker::setShared(std::move(maker));
+    platform::Reachability::shared().setOverride(Reach::ReachableViaWiFi);
+    {
+        shelftest::ShownShelf shown;
+        shown.load();
+        const auto documentsOnShelf = [&] {
+            return std::count_if(
+                shown.shelf->allItems().begin(), shown.shelf->allItems().end(),
+                [](const auto& item) { return item->book() && item->book()->doc(); });
+        };
+        ASSERT_TRUE(shown.findDocuments(2));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return documentsOnShelf() == 2; }));
+        shown.shelf->onWiFiUploadPressed();
+        shelftest::ShownShelf::settle(500);
+        ASSERT_NE(pages->made, nullptr);
+        const auto listed = [port] { return wifitest::get(port, "/files").body; };
+        ASSERT_TRUE(listed().contains("gone.pdf"));
+
+        EXPECT_EQ(wifitest::exchange(port, wifitest::deletion("/files/gone.pdf")).status, 200);
+        EXPECT_FALSE(listed().contains("gone.pdf"));
+        EXPECT_TRUE(listed().contains("kept.pdf"));
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            shelftest::ShownShelf::settle(100);
+            return documentsOnShelf() == 1;
+        }));
+        EXPECT_FALSE(listed().contains("gone.pdf"));
+        EXPECT_TRUE(listed().contains("kept.pdf"));
+        EXPECT_EQ(wifitest::get(port, "/files/gone.pdf").status, 404);
+        pages->made->close();
+        shelftest::ShownShelf::settle(500);
+    }
+    WifiUploadPageMaker::setShared(nullptr);
+    platform::Reachability::shared().setOverride(std::nullopt);
+}
+
 } // namespace

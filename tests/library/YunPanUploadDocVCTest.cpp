@@ -361,6 +361,33 @@ TEST_F(YunPanUploadDocVCTest, AFailedRegistrationEndsTheRunAfterTheSync) {
     EXPECT_EQ(shown.screen->currentGenerateServerIDIdx(), YunPanUploadDocVC::NSNotFound);
 }
 
+// An EPUB that did not unpack has no content digest: the run leaves it out, but its row fails
+// with the reason instead of waiting for ever, and a later run tries it again.
+TEST_F(YunPanUploadDocVCTest, ADocumentWithoutADigestFailsWithItsReasonAndIsTriedAgain) {
+    const qint64 broken = addDocument(QStringLiteral("broken.epub"), "not a zip", QString());
+    addDocument(QStringLiteral("fine.epub"), "fine", md5For(1));
+    ShownScreen shown;
+    ASSERT_EQ(shown.screen->bookModels().size(), 2u);
+    shown.screen->startToUpload();
+    ASSERT_TRUE(shown.runEnded());
+    EXPECT_EQ(callPaths(), QStringList({kRegister, kSync, kUpload, kBind}));
+    EXPECT_EQ(fieldsOf(kRegister).value(QStringLiteral("sign")).toString(), md5For(1));
+    EXPECT_EQ(shown.details(),
+              QStringList({text("已上传"), text(YunPanUploadDocVC::kUnreadableFailedText)}));
+    EXPECT_EQ(uploadedFlag(broken), 0);
+
+    // The book unpacks later (opened from the shelf): the next run takes it.
+    ASSERT_TRUE(datatest::exec(QStringLiteral("UPDATE document SET opf_md5=? WHERE id=?"),
+                               {md5For(2), broken}));
+    ASSERT_TRUE(server_.clearRequestLog());
+    shown.screen->startToUpload();
+    ASSERT_TRUE(shown.runEnded());
+    EXPECT_EQ(callPaths(), QStringList({kRegister, kSync, kUpload, kBind}));
+    EXPECT_EQ(fieldsOf(kRegister).value(QStringLiteral("sign")).toString(), md5For(2));
+    EXPECT_EQ(shown.details(), QStringList({text("已上传"), text("已上传")}));
+    EXPECT_EQ(uploadedFlag(broken), 1);
+}
+
 TEST_F(YunPanUploadDocVCTest, ATimedOutUploadShowsItsErrorAndTheRunGoesOn) {
     addDocument(QStringLiteral("slow.epub"), QByteArray(4096, 's'), md5For(1));
     addDocument(QStringLiteral("quick.epub"), QByteArray(4096, 'q'), md5For(2));

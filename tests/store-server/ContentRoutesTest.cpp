@@ -334,6 +334,10 @@ TEST_F(ContentRoutesTest, GetContentNamesTheFileRouteOfABookThatHasAFile) {
          QStringLiteral(
              R"({"userId":"abc","ebookId":"7001","orderId":"7001","uuid":"device-1" ,"isBorrow":"true","isTob":"false"})"),
          QStringLiteral("0"), origin + QStringLiteral("/content/books/7001")},
+        {"an empty order, as for a book not bought",
+         QStringLiteral(
+             R"({"userId":"abc","ebookId":"7001","orderId":"","uuid":"device-1" ,"isTob":"false"})"),
+         QStringLiteral("0"), origin + QStringLiteral("/content/books/7001")},
         {"a catalogue EPUB", QStringLiteral(R"({"userId":"abc","ebookId":1})"), QStringLiteral("0"),
          origin + QStringLiteral("/content/books/1")},
         {"a book without a file",

@@ -41,11 +41,16 @@ std::optional<ContentSource> bookContent(const ServerContext& context, qint64 bo
 
 // Gateway "getContent" (rights service) with the body {"userId", "ebookId", "orderId",
 // "uuid", "isBorrow"?, "isBorrowBuy"?, "isTob"}: "ebookAddress" for a book that has a file.
+// An empty "orderId" stands for no order.
 ApiReply getContent(const ApiRequest& request, ServerContext& context) {
     BodyFields body(request.body);
     const auto bookId = body.integer(QStringLiteral("ebookId"), 1, kMaxId);
     body.text(QStringLiteral("userId"), kMaxText, false);
-    body.text(QStringLiteral("orderId"), kMaxText, false);
+    // The app always sends "orderId"; a book the reader has not bought has none, sent as "".
+    const QVariant orderId = request.body.value(QStringLiteral("orderId"));
+    if (orderId.typeId() != QMetaType::QString || !orderId.toString().isEmpty()) {
+        body.text(QStringLiteral("orderId"), kMaxText, false);
+    }
     if (!body.ok()) {
         return ApiReply::parameterError();
     }

@@ -333,10 +333,17 @@ void LocalBooksVC::deleteCurrentBookFileAndReDownload(const Book& book) {
     if (!book) {
         return;
     }
+    RXDBManager& database = RXDBManager::sharedInstance();
     if (book->doc() && book->doc()->serverID() <= 0) {
+        // No server copy to fetch again: the file on the device is unpacked again, by
+        // opening it; a file that still fails shows why.
+        database.deleteEElocalWithBookId(book->ebookIDForDB());
+        book->setHasUnZipped(false);
+        book->syncOpenErrorCode(BookModel::OpenErrorNone);
+        updateCellWithBookID(book->bookID(), documentIDOf(*book));
+        _openBookToRead(book);
         return;
     }
-    RXDBManager& database = RXDBManager::sharedInstance();
     database.deleteEElocalWithBookId(book->ebookIDForDB());
     if (!book->doc()) {
         if (book->bookSource() == BookModel::SourceStoreBorrow) {

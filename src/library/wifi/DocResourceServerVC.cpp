@@ -7,6 +7,8 @@
 #include "library/wifi/WifiHTTPServer.h"
 #include "library/wifi/WifiServerAddress.h"
 
+#include "controller/bookshelf/LocalBooksVC.h"
+
 #include "data/Document.h"
 #include "data/QVFileManager.h"
 #include "data/RXDBManager.h"
@@ -33,6 +35,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtNetwork/QHostInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -174,6 +178,10 @@ void DocResourceServerVC::viewDidLoad() {
     center.addObserver(
         QString::fromLatin1(WifiHTTPServer::kUploadingFinished), nullptr,
         [this](const platform::Notification& n) { onDidFinishDocument(n); }, this);
+    // The shelf deletes a handed-over document a moment later: the list follows at once.
+    center.addObserver(
+        QString::fromUtf8(LocalBooksVC::kDidDeleteFromBookShelfNotification), nullptr,
+        [this](const platform::Notification&) { loadFileList(); }, this);
 
     loadFileList();
     httpServer_->setFileResourceDelegate(this);
@@ -332,6 +340,12 @@ void DocResourceServerVC::publishFileNames() {
         }
     }
     const std::lock_guard lock(publishedMutex_);
+    // A name the browser deleted stays out of the list while its receiver deletes it; once
+    // the name has left the database it needs hiding no longer.
+    deletingNames_.removeIf([&names](const QString& name) {
+        return std::find(names.begin(), names.end(), name) == names.end();
+    });
+    std::erase_if(names, [this](const QString& name) { return deletingNames_.contains(name); });
     publishedNames_ = std::move(names);
 }
 
@@ -454,6 +468,13 @@ void DocResourceServerVC::newFileDidUpload(const QString& name, const QString& p
 }
 
 void DocResourceServerVC::fileShouldDelete(const QString& name) {
+    {
+        // The browser reloads its list as soon as the deletion is answered.
+        const std::lock_guard lock(publishedMutex_);
+        if (std::erase(publishedNames_, name) > 0) {
+            deletingNames_.insert(name);
+        }
+    }
     QMetaObject::invokeMethod(
         this, [this, name] { deleteFile(name); }, Qt::QueuedConnection);
 }
@@ -492,14 +513,22 @@ void DocResourceServerVC::didUpload(const QString& name, const QString& path) {
 }
 
 void DocResourceServerVC::deleteFile(const QString& name) {
+    bool handedOver = false;
     if (WifiDocumentDelegate* delegate = wifiDocDelegate()) {
         if (isFont_) {
             if (const auto font = fontWithFileName(name)) {
                 delegate->willDeleteFont(*font);
+                handedOver = true;
             }
         } else if (const auto document = docWithFileName(name)) {
             delegate->willDeleteDocument(*document);
+            handedOver = true;
         }
+    }
+    if (!handedOver) {
+        // Nobody deletes it: the name is listed again.
+        const std::lock_guard lock(publishedMutex_);
+        deletingNames_.remove(name);
     }
     loadFileList();
 }

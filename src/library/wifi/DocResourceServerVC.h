@@ -15,6 +15,7 @@
 #include "platform/views/ViewController.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 #include <memory>
@@ -159,6 +160,7 @@ private:
     // What the server's threads read.
     mutable std::mutex publishedMutex_;
     std::vector<QString> publishedNames_;
+    QSet<QString> deletingNames_; // deleted from the browser, not yet gone from the database
     QString publishedUploadingName_;
     quint64 publishedReceived_ = 0;
     quint64 publishedTotal_ = 0;

@@ -66,6 +66,25 @@ QImage running() {
                         true);
 }
 
+// A run meets an EPUB that never unpacked (no content digest): its row fails with the reason
+// at once; the run is then cancelled, so the bar offers "一键上传" to try again.
+QImage unreadableDocument() {
+    screenshot::StillFrame still;
+    platform::Window window;
+    auto* screen = new YunPanUploadDocVC();
+    YunPanUploadDocVC::BookModels models;
+    models.push_back(documentModel(1, {"破损.epub", "", Status::kUploadUntouched, 0}));
+    models.push_back(documentModel(2, {"Walden.epub", "Walden", Status::kUploaded, 1}));
+    screen->setBookModels(std::move(models));
+    window.setRootViewController(new platform::NavigationController(screen));
+    window.makeKeyAndVisible();
+    window.layoutIfNeeded();
+    screen->startToUpload();
+    screen->cancelUpload();
+    window.layoutIfNeeded();
+    return screenshot::snapshot(window);
+}
+
 QImage nothingToUpload() {
     return uploadScreen({}, false);
 }
@@ -76,6 +95,10 @@ const bool kRegistered = screenshot::addInBothEditions({
      everyState},
     {"library-cloud-upload-running",
      "\"上传到云盘\" during a run: the first file at 45% and \"取消\" on the bar", running},
+    {"library-cloud-upload-unreadable",
+     "\"上传到云盘\" after a run met an EPUB that never unpacked: its row says why it failed and "
+     "\"一键上传\" tries it again",
+     unreadableDocument},
     {"library-cloud-upload-empty",
      "\"上传到云盘\" with nothing to upload: \"本地没有需要上传的图书文件\"", nothingToUpload},
 });
