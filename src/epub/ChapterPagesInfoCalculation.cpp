@@ -540,18 +540,13 @@ void ChapterPagesInfoCalculation::main() {
     // once however many pages it crosses, and the shaping of text already paged is let go.
     auto typesetter = std::make_shared<const platform::Typesetter>(*text);
     std::optional<ShapingAhead> ahead;
-    // A whole count lays out the rest of the chapter; a run for a saved place inside it lays
-    // out every page before that place first, which is as long a run of pages to shape ahead of.
-    const qint64 laidOutUntil =
-        fittingPageCount() == 0 ? length : std::min<qint64>(length, qint64(minOffset()));
-    if (laidOutUntil > m) {
+    if (fittingPageCount() == 0) {
         const int others = budget ? budget->chaptersInFlight() - 1 : 0;
-        if (const int threads = shapingThreadsFor(laidOutUntil - m, others); threads > 0) {
+        if (const int threads = shapingThreadsFor(length - m, others); threads > 0) {
             const QString& string = text->string();
-            const qint64 paragraphs =
-                std::count(string.cbegin() + m, string.cbegin() + laidOutUntil, u'\n') + 1;
+            const qint64 paragraphs = std::count(string.cbegin() + m, string.cend(), u'\n') + 1;
             const bool close = threads >= kShapeAheadCloseThreads &&
-                               (laidOutUntil - m) / paragraphs >= kShapeAheadCloseParagraph;
+                               (length - m) / paragraphs >= kShapeAheadCloseParagraph;
             ahead.emplace(typesetter, m, threads, close);
         }
     }

@@ -244,16 +244,7 @@ void ReadBookViewController::scrollToPosition(qint64 chapterID, qint64 offsetInC
         if (!isChapterReady(chapterID, offset, 3, 6)) {
             const Operations operations = getPagebreakCalOperations(chapterID, offset, 3, 3);
             queue->setQualityOfService(platform::Operation::QualityOfService::UserInitiated);
-            // While the book opens, the first page waits only for its own chapter's count: the
-            // neighbour chapters' counts come in after it and fill their slots then (the last
-            // run of the batch moves the page views on). A jump later waits for them all.
-            const bool opening = !hasFinishedSetup();
-            queue->addOperations({operations.begin(), operations.end()}, !opening);
-            for (const auto& operation : operations) {
-                if (opening && operation->pagesInfo()->belongedChapter() == chapter) {
-                    operation->waitUntilFinished();
-                }
-            }
+            queue->addOperations({operations.begin(), operations.end()}, true);
         }
         pageIdx = chapter->getPageIdxWithOffset(offset);
     }
