@@ -5,9 +5,13 @@
 // A generated book whose first chapter is long (about 1 MB of text) reports the first page
 // drawn from the first part of that chapter's text, and in counted_ms the moment the same page
 // is shown from the whole text once the chapter's first pages are counted.
-// notes-page/<book>/<device>: the shown page carrying 500 notes, 250 of the reader's and 250 of
-// five imported authors, half of them with text: its marks and tip buttons built and the page
-// painted. Target: under 8 ms.
+// notes-page/<book>/<device>: a page of running text in the middle of the book carrying 500
+// notes, 250 of the reader's and 250 of five imported authors, half of them with text: its
+// marks and tip buttons built and the page painted; "notes" counts the notes on the page,
+// "marks" the marks they make (overlapping notes share one). Target: under 8 ms.
+// generated-hi-11mb/<device>/...: a book of about 11 MB of Devanagari text in 200 chapters,
+// opened fresh (no chapter list cached) at its first chapter and at a saved place in the middle
+// of its middle chapter. Target: under 150 ms.
 //
 //   bench_reader [BOOK.epub ...] [--device phone|tablet] [benchmark options]
 //
@@ -120,6 +124,15 @@ bool writeLongChapterBook(const QString& path) {
     return generatedbook::writeGeneratedBook(path, options, &chars);
 }
 
+// About 11 MB of Devanagari text in two hundred chapters of equal size.
+bool writeBigBook(const QString& path) {
+    generatedbook::Options options;
+    options.devanagari = true;
+    options.chapterBytes.assign(200, 56 * 1000);
+    qint64 chars = 0;
+    return generatedbook::writeGeneratedBook(path, options, &chars);
+}
+
 // Waits until the long chapter's first page shows from the whole text.
 void waitForCountedFirstPage(const ReadBookViewController* screen) {
     while (screen->awaitsFirstPage()) {
@@ -197,9 +210,46 @@ void putNotesOnShownPage(ReadBookViewController* screen) {
     }
 }
 
+// Shows a page of running text, in the middle of the book's middle chapter: a book's first
+// page may be its cover or title page, where no note lies.
+void showMidBookPage(ReadBookViewController* screen) {
+    const auto chapters = screen->epub()->chapterAry();
+    const auto& chapter = chapters[chapters.size() / 2];
+    screen->scrollToPosition(chapter->chapterIndex(), chapter->length() / 2, true);
+    while (!pageShown(screen) || screen->curChapterID() != chapter->chapterIndex()) {
+        readerbench::pump();
+    }
+}
+
+// The notes of the shown chapter that lie on the shown page, own and imported.
+size_t notesOnShownPage(ReadBookViewController* screen) {
+    const std::shared_ptr<Chapter> chapter = screen->curChapter();
+    const platform::TextRange page = chapter->getRangeWithPageIdx(screen->curPageIdxInChapter());
+    size_t count = 0;
+    const auto countOn = [&](const std::vector<std::shared_ptr<BookNoteItem>>& notes) {
+        for (const auto& note : notes) {
+            const qint64 start = chapter->offsetInChapterWithPara(
+                qint64(note->startParaIdx()), qint64(note->startOffsetInPara()), false);
+            count += start != Chapter::kNotFound && start >= page.location && start < page.end();
+        }
+    };
+    countOn(chapter->notes());
+    for (const auto& [author, notes] : chapter->importedNotes()) {
+        countOn(notes);
+    }
+    return count;
+}
+
 void notesPage(benchmark::State& state, const QString& path) {
     ReadBookViewController* screen = openAndPaint(import(path));
+    showMidBookPage(screen);
     putNotesOnShownPage(screen);
+    const size_t seeded = notesOnShownPage(screen);
+    if (seeded == 0) {
+        state.SkipWithError("no note lies on the shown page");
+        close(screen);
+        return;
+    }
     RXAttribtedTextView* page = screen->pageView(1);
     const std::shared_ptr<Chapter> chapter = screen->curChapter();
     const qint64 pageIdx = screen->curPageIdxInChapter();
@@ -221,6 +271,7 @@ void notesPage(benchmark::State& state, const QString& path) {
         readerbench::pump();
         state.ResumeTiming();
     }
+    state.counters["notes"] = double(seeded);
     state.counters["marks"] = double(marks);
     state.counters["tip_buttons"] = double(buttons);
     close(screen);
@@ -274,6 +325,24 @@ int main(int argc, char** argv) {
                     ->Iterations(5);
             }
         }
+    }
+    // A very big book (about 11 MB of Devanagari text in two hundred chapters), opened fresh at the
+    // first chapter and at a saved place in the middle of its middle chapter.
+    const QString bigBook = scratch.path() + QStringLiteral("/generated-hi-11mb.epub");
+    if (!writeBigBook(bigBook)) {
+        fprintf(stderr, "bench_reader: cannot write the big book\n");
+        return 2;
+    }
+    for (const bool mid : {false, true}) {
+        const QString label = QStringLiteral("generated-hi-11mb/") + device +
+                              (mid ? QStringLiteral("/saved-mid-chapter/list-not-cached")
+                                   : QStringLiteral("/first-chapter/list-not-cached"));
+        benchmark::RegisterBenchmark(
+            label.toStdString().c_str(),
+            [bigBook, mid](benchmark::State& state) { firstPage(state, bigBook, mid, false); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
     }
     const QString longBook = scratch.path() + QStringLiteral("/generated-long-chapter.epub");
     if (!writeLongChapterBook(longBook)) {

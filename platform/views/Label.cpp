@@ -1,6 +1,7 @@
 #include "platform/views/Label.h"
 
 #include <QtCore/QTextBoundaryFinder>
+#include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QTextOption>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -117,10 +119,116 @@ std::vector<int> graphemeBoundaries(const QString& text) {
     return boundaries;
 }
 
+// Curly quotes and apostrophes, which the CJK system face draws full-width.
+bool isCurlyQuote(QChar c) {
+    return c.unicode() >= 0x2018 && c.unicode() <= 0x201F;
+}
+
+bool isEastAsianLetter(QChar::Script script) {
+    return script == QChar::Script_Han || script == QChar::Script_Hiragana ||
+           script == QChar::Script_Katakana || script == QChar::Script_Hangul ||
+           script == QChar::Script_Bopomofo;
+}
+
+// Whether the quote at `index` stands in Latin text: the nearest letter before it (or, at the
+// start, after it) is not an East Asian one, as the book's layout joins punctuation to the
+// script around it.
+bool quoteInLatinContext(const QString& text, qsizetype index) {
+    for (qsizetype i = index - 1; i >= 0; --i) {
+        if (text.at(i).isLetter()) {
+            return !isEastAsianLetter(text.at(i).script());
+        }
+    }
+    for (qsizetype i = index + 1; i < text.size(); ++i) {
+        if (text.at(i).isLetter()) {
+            return !isEastAsianLetter(text.at(i).script());
+        }
+    }
+    return false;
+}
+
+// The face of Latin text, as the book's layout takes it; empty when none is installed.
+const QStringList& latinFamilies() {
+    static const QStringList families = [] {
+        QStringList found;
+        for (const char* family : {"Noto Sans", "DejaVu Sans", "Liberation Sans"}) {
+            if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+                found << QString::fromLatin1(family);
+            }
+        }
+        return found;
+    }();
+    return families;
+}
+
+// Formats that give the curly quotes of Latin text the Latin face (they keep the size and
+// every other property of their text).
+QList<QTextLayout::FormatRange> latinQuoteFormats(const QString& text) {
+    QList<QTextLayout::FormatRange> formats;
+    if (latinFamilies().isEmpty()) {
+        return formats;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isCurlyQuote(text.at(i)) || !quoteInLatinContext(text, i)) {
+            continue;
+        }
+        if (!formats.isEmpty() && formats.back().start + formats.back().length == i) {
+            ++formats.back().length;
+            continue;
+        }
+        QTextCharFormat format;
+        format.setFontFamilies(latinFamilies());
+        formats.append({int(i), 1, format});
+    }
+    return formats;
+}
+
+// A format that changes only the colour of its text. Qt shapes each format range apart, which
+// breaks Arabic joining and Devanagari clusters at its edges: such ranges are drawn over the
+// text shaped whole instead (see colourRanges).
+bool changesOnlyColour(const QTextCharFormat& format) {
+    const QMap<int, QVariant> properties = format.properties();
+    return !properties.isEmpty() &&
+           std::all_of(properties.keyBegin(), properties.keyEnd(),
+                       [](int key) { return key == QTextFormat::ForegroundBrush; });
+}
+
+// The ranges of the piece whose text takes another colour, widened to whole grapheme clusters.
+QList<QTextLayout::FormatRange> colourRanges(const Piece& piece) {
+    QList<QTextLayout::FormatRange> ranges;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, piece.text);
+    for (const QTextLayout::FormatRange& range : piece.formats) {
+        if (!changesOnlyColour(range.format) || range.length <= 0) {
+            continue;
+        }
+        int start = std::clamp(range.start, 0, int(piece.text.size()));
+        int end = std::clamp(range.start + range.length, 0, int(piece.text.size()));
+        clusters.setPosition(start);
+        if (!clusters.isAtBoundary()) {
+            start = std::max(int(clusters.toPreviousBoundary()), 0);
+        }
+        clusters.setPosition(end);
+        if (!clusters.isAtBoundary()) {
+            const qsizetype next = clusters.toNextBoundary();
+            end = next < 0 ? int(piece.text.size()) : int(next);
+        }
+        if (start < end) {
+            ranges.append({start, end - start, range.format});
+        }
+    }
+    return ranges;
+}
+
 std::unique_ptr<QTextLayout> makeLayout(const Piece& piece, const QFont& font,
                                         Qt::Alignment alignment, QTextOption::WrapMode wrap) {
     auto layout = std::make_unique<QTextLayout>(piece.text, font);
-    layout->setFormats(piece.formats);
+    QList<QTextLayout::FormatRange> shaping;
+    for (const QTextLayout::FormatRange& range : piece.formats) {
+        if (!changesOnlyColour(range.format)) {
+            shaping.append(range);
+        }
+    }
+    layout->setFormats(shaping + latinQuoteFormats(piece.text));
     QTextOption option(alignment);
     option.setWrapMode(wrap);
     option.setUseDesignMetrics(true);
@@ -271,6 +379,8 @@ struct LabelLayout {
     QSizeF forSize;
     qreal scale = 1;
     std::vector<std::unique_ptr<QTextLayout>> layouts;
+    // The recoloured ranges of each layout, drawn over its text.
+    std::unordered_map<const QTextLayout*, QList<QTextLayout::FormatRange>> colours;
     struct Line {
         QTextLayout* layout;
         int index;
@@ -290,6 +400,7 @@ namespace {
 void layOut(detail::LabelLayout& out, const Source& source, qreal width, qreal height, int maxLines,
             LineBreakMode mode) {
     out.layouts.clear();
+    out.colours.clear();
     out.lines.clear();
     out.visible.clear();
     out.fits = true;
@@ -307,6 +418,7 @@ void layOut(detail::LabelLayout& out, const Source& source, qreal width, qreal h
     piece.text = layoutText(piece.text);
     out.layouts.push_back(makeLayout(piece, source.font, alignment, wrap));
     QTextLayout* main = out.layouts.back().get();
+    out.colours[main] = colourRanges(piece);
     std::vector<qreal> heights;
     main->beginLayout();
     for (QTextLine line = main->createLine(); line.isValid(); line = main->createLine()) {
@@ -357,6 +469,7 @@ void layOut(detail::LabelLayout& out, const Source& source, qreal width, qreal h
         const Piece elided = elide(slice(piece, start, end), source.font, lineWidth, mode, force);
         out.layouts.push_back(makeLayout(elided, source.font, alignment, QTextOption::NoWrap));
         QTextLayout* tail = out.layouts.back().get();
+        out.colours[tail] = colourRanges(elided);
         tail->beginLayout();
         QTextLine line = tail->createLine();
         line.setLineWidth(lineWidth);
@@ -386,6 +499,31 @@ void layOut(detail::LabelLayout& out, const Source& source, qreal width, qreal h
         out.visible += shown;
     }
     out.size = QSizeF(unlimited ? widest : std::min(widest, lineWidth), y);
+}
+
+// Draws the line again in each recoloured range's colour, clipped to the range's stretch of the
+// line: the glyphs keep the shapes the whole text gave them.
+void drawRecoloured(QPainter& painter, const QTextLine& line,
+                    const QList<QTextLayout::FormatRange>& ranges) {
+    const int lineStart = line.textStart();
+    const int lineEnd = lineStart + line.textLength();
+    for (const QTextLayout::FormatRange& range : ranges) {
+        const int start = std::max(range.start, lineStart);
+        const int end = std::min(range.start + range.length, lineEnd);
+        if (start >= end) {
+            continue;
+        }
+        const qreal x1 = line.cursorToX(start);
+        const qreal x2 = line.cursorToX(end);
+        // Marks above and below the line's box still take the colour.
+        const QRectF band(std::min(x1, x2), line.y() - line.height(), std::abs(x2 - x1),
+                          3 * line.height());
+        painter.save();
+        painter.setClipRect(band, Qt::IntersectClip);
+        painter.setPen(range.format.foreground().color());
+        line.draw(&painter, QPointF(0, 0));
+        painter.restore();
+    }
 }
 
 } // namespace
@@ -671,20 +809,26 @@ void Label::drawTextInRect(QPainter& painter, const QRectF& rect) {
     if (lineBreakMode_ == LineBreakMode::Clip) {
         painter.setClipRect(rect, Qt::IntersectClip);
     }
-    const auto drawLines = [&](const QPointF& at, const QColor& color) {
+    const auto drawLines = [&](const QPointF& at, const QColor& color, bool recolour) {
         painter.save();
         painter.translate(at);
         painter.scale(scale, scale);
         painter.setPen(color);
         for (const Layout::Line& line : layout.lines) {
-            line.layout->lineAt(line.index).draw(&painter, QPointF(0, 0));
+            const QTextLine shown = line.layout->lineAt(line.index);
+            shown.draw(&painter, QPointF(0, 0));
+            const auto colours = layout.colours.find(line.layout);
+            if (recolour && colours != layout.colours.end()) {
+                drawRecoloured(painter, shown, colours->second);
+            }
         }
         painter.restore();
     };
     if (shadowColor_.isValid() && shadowColor_.alpha() > 0) {
-        drawLines(origin + QPointF(shadowOffset_.width(), shadowOffset_.height()), shadowColor_);
+        drawLines(origin + QPointF(shadowOffset_.width(), shadowOffset_.height()), shadowColor_,
+                  false);
     }
-    drawLines(origin, drawingColor());
+    drawLines(origin, drawingColor(), true);
     painter.restore();
 }
 

@@ -5,6 +5,8 @@
 #include "src/data/RXDBManager.h"
 #include "src/data/ReaderFont.h"
 
+#include <vector>
+
 namespace {
 
 const QString kCountPositiveFonts = QStringLiteral("select COUNT(*) from fonts where id > 0");
@@ -28,14 +30,32 @@ const QString kSelectLiveFonts = QStringLiteral("select * from fonts where delet
 const QString kSelectUserFonts = QStringLiteral("select * from fonts where deleted = 0 AND id > 3");
 const QString kSelectFontByID = QStringLiteral("select * from fonts where id = ? AND deleted = 0 ");
 const QString kUpdateFamilyName = QStringLiteral("UPDATE fonts SET family_name = ? WHERE id = ?");
+// A user's font takes the id after the highest one, never below 4: on a table the seeded rows
+// have not reached yet the database would give it 0, 1 or 2, ids the seeding takes over.
 const QString kInsertUserFont =
-    QStringLiteral("INSERT OR REPLACE INTO fonts (file_path,family_name) values (?,?)");
+    QStringLiteral("INSERT OR REPLACE INTO fonts (id,file_path,family_name) values "
+                   "((SELECT MAX(IFNULL(MAX(id),0),3)+1 FROM fonts),?,?)");
+// User fonts an earlier version stored under the seeded ids 0 to 3, before the seeded rows
+// existed: they move above 3 so that the seeding leaves them and the lists find them.
+const QString kSelectMisplacedUserFonts = QStringLiteral(
+    "SELECT id FROM fonts WHERE id BETWEEN 0 AND 3 AND display_name IS NULL ORDER BY id");
+const QString kMoveUserFont =
+    QStringLiteral("UPDATE fonts SET id = (SELECT MAX(MAX(id),3)+1 FROM fonts) WHERE id = ?");
 const QString kDeleteFont = QStringLiteral("UPDATE fonts SET deleted = 1 WHERE id = ?");
 
 } // namespace
 
 void RXDBManager::initialDownloadableFonts() {
     inDatabase([](KQDatabase& db) {
+        std::vector<qint64> misplaced;
+        KQResultSet rows = db.executeQuery(kSelectMisplacedUserFonts);
+        while (rows.next()) {
+            misplaced.push_back(rows.longLongIntForColumnIndex(0));
+        }
+        rows.close();
+        for (const qint64 id : misplaced) {
+            db.executeUpdate(kMoveUserFont, {id});
+        }
         // Fewer than three positive rows means the seeded rows are missing or damaged: all
         // three are written anew.
         if (db.longForQuery(kCountPositiveFonts) <= 2) {

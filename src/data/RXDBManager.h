@@ -665,11 +665,21 @@ public:
     // local id it had. True when all of it was stored.
     bool saveMergedNote(BookNoteItem& mergedNote, const BookNoteItems& notesToDel);
     bool saveNoteServerIDToDatabase(qint32 noteID, qint64 serverID);
+    // A note as a push sent it: its local id and the values the user can change.
+    struct PushedNote {
+        qint32 noteID = 0;
+        QDateTime updateDt;
+        QString content;
+        bool shared = false;
+    };
     // A push's outcome in one block and one transaction (category NoteSync): each created
-    // note gets its server id and loses its change mark, each note in step with the server
-    // loses it (a deleted one goes), each removed note goes. True when every statement ran.
-    bool applyNotePushResults(const std::vector<std::pair<qint32, qint64>>& createdServerIDs,
-                              const std::vector<qint32>& syncedNoteIDs,
+    // note gets its server id, each destroyed note goes, each removed note goes. A created or
+    // updated note loses its change mark only while its row still holds what the push sent:
+    // an edit or a deletion made while the push was on its way keeps its mark and goes with
+    // the next push. True when every statement ran.
+    bool applyNotePushResults(const std::vector<std::pair<PushedNote, qint64>>& created,
+                              const std::vector<PushedNote>& updated,
+                              const std::vector<qint32>& destroyedNoteIDs,
                               const std::vector<qint32>& removedNoteIDs);
     // After a push: removes the note when it was marked deleted, else clears its change.
     bool markNoteSyncWithRemote(qint32 noteID);

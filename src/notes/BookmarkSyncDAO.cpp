@@ -11,6 +11,8 @@
 #include "src/net/ServerAddresses.h"
 #include "src/util/ZODOdevUtils.h"
 
+#include <QtCore/QSet>
+
 #include <cmath>
 #include <vector>
 
@@ -54,6 +56,40 @@ constexpr qint64 kForcePush = 2;
 constexpr qint64 kForceKeep = 1;
 // A stored position this much newer than the last sync is sent.
 constexpr double kProgressDueSeconds = 1.0;
+// The books read on this device are asked for by pages of this size, this many pages at most
+// (the gateway takes a thousand books a call).
+constexpr qint64 kReadBooksPageSize = 20;
+constexpr qint64 kReadBooksMaxPages = 40;
+
+// The books whose bookmarks a synchronisation of all bookmarks covers: those with changes to
+// push, then every other book and document the user read on this device, so that the reply
+// brings the bookmarks other devices made in them (a device with nothing to push would
+// otherwise never hear of them).
+RXDBManager::BookModels booksOfAllBookmarks(const QString& pin) {
+    RXDBManager& db = RXDBManager::sharedInstance();
+    RXDBManager::BookModels books = db.allBooksNeedToSyncBookmark();
+    QSet<qint64> listed;
+    for (const auto& book : books) {
+        listed.insert(book->ebookIDForDB());
+    }
+    const auto add = [&](const RXDBManager::BookModels& more) {
+        for (const auto& book : more) {
+            if (book && !listed.contains(book->ebookIDForDB())) {
+                listed.insert(book->ebookIDForDB());
+                books.push_back(book);
+            }
+        }
+    };
+    add(db.allLocalDocumentsWithUserPin(pin));
+    for (qint64 page = 1; page <= kReadBooksMaxPages; ++page) {
+        const RXDBManager::BookModels read = db.recentEBooksWithUserPin(pin, page);
+        add(read);
+        if (qint64(read.size()) < kReadBooksPageSize) {
+            break;
+        }
+    }
+    return books;
+}
 
 QString key(const char* name) {
     return QString::fromLatin1(name);
@@ -108,8 +144,8 @@ std::optional<QVariantMap> BookmarkSyncDAO::parameters() {
         if (bookModel_) {
             books.push_back(bookModel_);
         }
-    } else if (syncType_ == kSyncAllBookmarks) {
-        books = RXDBManager::sharedInstance().allBooksNeedToSyncBookmark();
+    } else if (syncType_ == kSyncAllBookmarks && !userPin().isEmpty()) {
+        books = booksOfAllBookmarks(userPin());
     }
     const QString pin = userPin();
     if (books.empty() || pin.isEmpty()) {

@@ -53,6 +53,12 @@ constexpr char kEbookIDInfo[] = "ebookID";
 constexpr char kUserIDInfo[] = "userID";
 constexpr char kActionsInfo[] = "actions";
 constexpr char kNoteIDsInfo[] = "noteIDs";
+// What the push sent of each created or updated note (empty for a destroy), so that its reply
+// leaves a change made meanwhile for the next push.
+constexpr char kSentNotesInfo[] = "sentNotes";
+constexpr char kSentUpdateDtInfo[] = "updateDt";
+constexpr char kSentContentInfo[] = "content";
+constexpr char kSentSharedInfo[] = "shared";
 // Where the page asked from: the time sent, and the server id when the run has one.
 constexpr char kCursorTimeInfo[] = "cursorTime";
 constexpr char kCursorIDInfo[] = "cursorID";
@@ -360,7 +366,8 @@ bool EbookNoteSyncManager::syncLocalNotes(qint64 ebookID) {
     }
     QVariantList actions;
     QVariantList noteIDs;
-    if (!pushActions(ebookID, &actions, &noteIDs) || actions.isEmpty()) {
+    QVariantList sentNotes;
+    if (!pushActions(ebookID, &actions, &noteIDs, &sentNotes) || actions.isEmpty()) {
         return false;
     }
     const QString pin = UserPinProvider::current();
@@ -377,13 +384,14 @@ bool EbookNoteSyncManager::syncLocalNotes(qint64 ebookID) {
     request->request = std::move(http);
     request->userInfo = {{key(kEbookIDInfo), bookKey(ebookID)},
                          {key(kActionsInfo), actions},
-                         {key(kNoteIDsInfo), noteIDs}};
+                         {key(kNoteIDsInfo), noteIDs},
+                         {key(kSentNotesInfo), sentNotes}};
     enqueue(ebookID, std::move(request));
     return true;
 }
 
-bool EbookNoteSyncManager::pushActions(qint64 ebookID, QVariantList* actions,
-                                       QVariantList* noteIDs) const {
+bool EbookNoteSyncManager::pushActions(qint64 ebookID, QVariantList* actions, QVariantList* noteIDs,
+                                       QVariantList* sentNotes) const {
     const QString pin = UserPinProvider::current();
     const RXDBManager::BookNoteItems changed =
         database().allNotUploadedNotesWithEbookID(ebookID, pin);
@@ -445,11 +453,15 @@ bool EbookNoteSyncManager::pushActions(qint64 ebookID, QVariantList* actions,
                       key(note->allowedToShare() ? kPublicValue : kPrivateValue));
         actions->append(action);
         noteIDs->append(note->noteID());
+        sentNotes->append(QVariantMap{{key(kSentUpdateDtInfo), note->updateDt()},
+                                      {key(kSentContentInfo), note->noteContent()},
+                                      {key(kSentSharedInfo), note->allowedToShare()}});
     }
     for (const auto& note : deleted) {
         actions->append(QVariantMap{{key(kActionKey), key(kDestroyAction)},
                                     {key(kIDKey), integerText(note->noteServerID())}});
         noteIDs->append(note->noteID());
+        sentNotes->append(QVariantMap());
     }
     return true;
 }
@@ -644,13 +656,20 @@ void EbookNoteSyncManager::onPushLocalDidFinished(const Request& request) {
         RXExtention::showErrorWithStatusDuration(QString::fromUtf8(kSyncNotesErrorText), 0);
         return;
     }
-    std::vector<std::pair<qint32, qint64>> created;
-    std::vector<qint32> synced;
+    const QVariantList sentNotes = info.value(key(kSentNotesInfo)).toList();
+    std::vector<std::pair<RXDBManager::PushedNote, qint64>> created;
+    std::vector<RXDBManager::PushedNote> updated;
+    std::vector<qint32> destroyed;
     std::vector<qint32> removed;
     for (qsizetype i = 0; i < actions.size(); ++i) {
         const QVariantMap result = reply.value.at(i).toMap();
         const QString action = actions.at(i).toMap().value(key(kActionKey)).toString();
         const qint32 noteID = noteIDs.value(i).toInt();
+        const QVariantMap sent = sentNotes.value(i).toMap();
+        const RXDBManager::PushedNote pushed{noteID,
+                                             sent.value(key(kSentUpdateDtInfo)).toDateTime(),
+                                             sent.value(key(kSentContentInfo)).toString(),
+                                             sent.value(key(kSentSharedInfo)).toBool()};
         const QVariant code = ServerValue::at(result, key(ServerReply::kCodeKey));
         const QVariant success = ServerValue::at(result, key(kSuccessKey));
         bool done = (!code.isValid() || ServerReply::intValue(code) == 0) &&
@@ -660,16 +679,18 @@ void EbookNoteSyncManager::onPushLocalDidFinished(const Request& request) {
             const qint64 serverID = ServerValue::toInt64(ServerValue::at(result, key(kIDKey)));
             done = serverID > 0;
             if (done) {
-                created.emplace_back(noteID, serverID);
+                created.emplace_back(pushed, serverID);
             }
+        } else if (done && action == key(kDestroyAction)) {
+            destroyed.push_back(noteID);
         } else if (done) {
-            synced.push_back(noteID);
+            updated.push_back(pushed);
         }
         if (!done && code.isValid() && ServerReply::intValue(code) == kRemoveNoteCode) {
             removed.push_back(noteID);
         }
     }
-    database().applyNotePushResults(created, synced, removed);
+    database().applyNotePushResults(created, updated, destroyed, removed);
     post(ebookID, pin);
 }
 

@@ -140,7 +140,8 @@ private:
                          const std::optional<FetchCursor>& cursor) const;
     // The push's action objects and the local id behind each; nothing when the push must be
     // dropped (a create of a document whose server id is not known).
-    bool pushActions(qint64 ebookID, QVariantList* actions, QVariantList* noteIDs) const;
+    bool pushActions(qint64 ebookID, QVariantList* actions, QVariantList* noteIDs,
+                     QVariantList* sentNotes) const;
     void enqueue(qint64 ebookID, Request request);
 
     void onRequestDidFinished(const Request& request);

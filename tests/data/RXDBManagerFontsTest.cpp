@@ -163,3 +163,46 @@ TEST(RXDBManagerFonts, DeletedFontsAreNeitherListedNorFound) {
     EXPECT_EQ(manager().fontWithFontID(1)->sid(), 0);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM fonts")), 5);
 }
+
+TEST(RXDBManagerFonts, AFontSavedBeforeTheSeededRowsIsListedAboveThem) {
+    const struct {
+        const char* name;
+        QString before; // statements run on the empty table first
+        bool saveFirst; // a font is saved before the seeding
+    } cases[] = {
+        {"empty table", {}, true},
+        {"only the fallback row",
+         QStringLiteral("INSERT INTO fonts (id,file_path,display_name) "
+                        "VALUES (-1,'FZSS_GBK.ttf','方正仿宋')"),
+         true},
+        {"stored at id 0 by an earlier version",
+         QStringLiteral(
+             "INSERT INTO fonts (id,file_path,display_name) VALUES "
+             "(-1,'FZSS_GBK.ttf','方正仿宋');"
+             "INSERT INTO fonts (id,file_path,family_name) VALUES (0,'Mine.ttf','Mine')"),
+         false},
+        {"stored at id 1 by an earlier version",
+         QStringLiteral(
+             "INSERT INTO fonts (id,file_path,family_name) VALUES (1,'Mine.ttf','Mine')"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(exec(QStringLiteral("DELETE FROM fonts")));
+        for (const QString& statement : c.before.split(u';', Qt::SkipEmptyParts)) {
+            ASSERT_TRUE(exec(statement));
+        }
+        if (c.saveFirst) {
+            ASSERT_TRUE(
+                manager().saveFont(userFont(QStringLiteral("Mine.ttf"), QStringLiteral("Mine"))));
+        }
+        manager().initialDownloadableFonts();
+        EXPECT_EQ(describe(manager().allUserUploadedFonts()),
+                  QStringList{QStringLiteral("4|Mine.ttf|Mine|Mine")});
+        EXPECT_EQ(storedRows(), kSeeded + QStringList{QStringLiteral("4|Mine.ttf||Mine|0")});
+        // The next one follows it.
+        ASSERT_TRUE(manager().saveFont(userFont(QStringLiteral("Yours.otf"), QString())));
+        EXPECT_EQ(manager().allUserUploadedFonts().size(), 2u);
+        EXPECT_EQ(manager().fontWithFontID(5)->path(), QStringLiteral("Yours.otf"));
+    }
+}

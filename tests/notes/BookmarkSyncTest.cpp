@@ -404,3 +404,38 @@ TEST_F(BookmarkSync, OfTwoQuickStartsOnlyTheSecondReplyIsApplied) {
     manager.deleteRemoteProgressForKey(43);
     EXPECT_FALSE(manager.remoteProgressForKey(43));
 }
+
+TEST_F(BookmarkSync, SyncingAllBookmarksBringsOtherDevicesMarksOfTheBooksReadHere) {
+    // Read here, nothing to push: book 51. Read here with a bookmark to push: book 52.
+    // On the shelf but never read here: book 53.
+    for (const qint64 id : {51, 52, 53}) {
+        auto book = storeBook(id);
+        book->setUserPin(kPin);
+        db().saveBook(book, false);
+    }
+    saveProgress(51, testsupport::testClock().now());
+    saveProgress(52, testsupport::testClock().now());
+    localBookmark(52, QStringLiteral("c1"), 2);
+    for (const qint64 id : {51, 53}) {
+        otherDeviceMark({{QStringLiteral("ebook_id"), QString::number(id)},
+                         {QStringLiteral("epub_item"), QStringLiteral("c2")},
+                         {QStringLiteral("x1"), QStringLiteral("4")},
+                         {QStringLiteral("device_time"), QStringLiteral("1000")}});
+    }
+
+    BookmarkManager::sharedInstance().startSyncAllBookmark();
+    ASSERT_TRUE(outcome());
+    EXPECT_TRUE(finished(BookmarkSyncDAO::kSyncAllBookmarks));
+    const QList<QVariantMap> bodies = sent();
+    ASSERT_EQ(bodies.size(), 1);
+    QList<qint64> ids;
+    for (const QVariant& book : bodies[0].value(QStringLiteral("bookList")).toList()) {
+        ids.append(book.toMap().value(QStringLiteral("ebookId")).toLongLong());
+    }
+    EXPECT_EQ(ids, (QList<qint64>{52, 51})) << "the book to push first, then those read here";
+    EXPECT_EQ(
+        rows(QStringLiteral("book_id=51 AND user_pin=? AND server_id>0 AND deleted=0"), {kPin}), 1)
+        << "the other device's bookmark arrived";
+    EXPECT_EQ(rows(QStringLiteral("book_id=52 AND server_id>0")), 1) << "pushed, with its id";
+    EXPECT_EQ(rows(QStringLiteral("book_id=53")), 0) << "comes when the book is opened";
+}

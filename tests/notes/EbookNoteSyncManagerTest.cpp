@@ -798,3 +798,93 @@ TEST_F(EbookNoteSyncTest, SixtyNotesOfOneSecondAreFetchedOnceEach) {
     EXPECT_TRUE(logged(kPushPath).isEmpty());
     EXPECT_EQ(posted, std::vector<QVariantMap>{notice(kPin)});
 }
+
+TEST_F(EbookNoteSyncTest, AChangeMadeWhileItsPushIsOnTheWayGoesWithTheNextPush) {
+    enum class During { Edit, Delete, Nothing };
+    struct Case {
+        const char* name;
+        bool uploadedBefore; // the push in flight is an update, else a create
+        During during;
+        const char* nextAction; // of the next push; null when nothing is left to push
+    };
+    const Case cases[] = {
+        {"create, edited on the way", false, During::Edit, "update"},
+        {"create, nothing changed", false, During::Nothing, nullptr},
+        {"update, edited on the way", true, During::Edit, "update"},
+        {"update, deleted on the way", true, During::Delete, "destroy"},
+        {"update, nothing changed", true, During::Nothing, nullptr},
+    };
+    syncer().setupNetworkQueueWithBook(*storeBook());
+    qint64 seconds = kMarch1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM ebooknote"));
+        auto note = ownNote(1, QStringLiteral("第一章"));
+        note->setNoteContent(QStringLiteral("first"));
+        note->setUpdateDt(at(++seconds));
+        ASSERT_TRUE(db().saveNoteToDatabase(*note));
+        if (c.uploadedBefore) {
+            ASSERT_TRUE(syncer().syncLocalNotes(kBook));
+            ASSERT_TRUE(settle());
+            ASSERT_GT(number(QStringLiteral("SELECT server_id FROM ebooknote WHERE id=?"),
+                             {note->noteID()}),
+                      0);
+            note->setNoteContent(QStringLiteral("second"));
+            note->setUpdateDt(at(++seconds));
+            ASSERT_TRUE(db().saveNoteToDatabase(*note));
+        }
+
+        ASSERT_TRUE(server.queueFault({{QStringLiteral("path"), kPushPath},
+                                       {QStringLiteral("kind"), QStringLiteral("hold")}}));
+        ASSERT_TRUE(syncer().syncLocalNotes(kBook));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                return server.hook("GET", QStringLiteral("/held"))
+                           .json.value(QStringLiteral("held"))
+                           .toInt() == 1;
+            },
+            15000));
+        if (c.during == During::Edit) {
+            note->setNoteContent(QStringLiteral("edited on the way"));
+            note->setUpdateDt(at(++seconds));
+            ASSERT_TRUE(db().saveNoteToDatabase(*note));
+        } else if (c.during == During::Delete) {
+            ASSERT_TRUE(db().deleteNoteFromDatabase(note->noteID()));
+        }
+        ASSERT_EQ(server.releaseHeld(), 1);
+        ASSERT_TRUE(settle());
+
+        ASSERT_EQ(
+            number(QStringLiteral("SELECT COUNT(*) FROM ebooknote WHERE id=?"), {note->noteID()}),
+            1);
+        EXPECT_GT(
+            number(QStringLiteral("SELECT server_id FROM ebooknote WHERE id=?"), {note->noteID()}),
+            0);
+        if (c.during == During::Edit) {
+            EXPECT_EQ(
+                text(QStringLiteral("SELECT content FROM ebooknote WHERE id=?"), {note->noteID()}),
+                QStringLiteral("edited on the way"));
+        }
+        if (!c.nextAction) {
+            EXPECT_FALSE(syncer().syncLocalNotes(kBook));
+            continue;
+        }
+        ASSERT_TRUE(syncer().syncLocalNotes(kBook));
+        const auto requests = syncer().queuedRequests(kBook);
+        ASSERT_EQ(requests.size(), 1u);
+        const QVariantList actions =
+            platform::Json::parseObject(requests.front()->request.encodeBody()->data.mid(6))
+                .value.value(QStringLiteral("notes"))
+                .toList();
+        ASSERT_EQ(actions.size(), 1);
+        const QVariantMap action = actions.front().toMap();
+        EXPECT_EQ(action.value(QStringLiteral("action")).toString(), key(c.nextAction));
+        if (c.during == During::Edit) {
+            EXPECT_EQ(action.value(QStringLiteral("content")).toString(),
+                      QStringLiteral("edited%20on%20the%20way"));
+        }
+        ASSERT_TRUE(settle());
+        // That push settles it.
+        EXPECT_FALSE(syncer().syncLocalNotes(kBook));
+    }
+}

@@ -61,6 +61,51 @@ TEST(SearchRows, EveryMatchOfTheKeyWordInTheDigestIsColoured) {
     EXPECT_EQ(row.digestLabel()->attributedText().formats.size(), 1);
 }
 
+TEST(SearchRows, ADigestWithItsKeyWordColouredShowsEveryLineOfItsRow) {
+    // The row is as tall as the digest laid out without colours; the coloured word keeps the
+    // shapes and widths of the text around it, so no line is pushed out of the row.
+    const struct {
+        const char* name;
+        QString digest;
+        QString keyWord;
+    } cases[] = {
+        {"Devanagari",
+         QString::fromUtf8("\u0915\u094d\u0937\u0924\u094d\u0930\u093f\u092f \u0927\u0930"
+                           "\u094d\u092e \u0915\u093e \u092a\u093e\u0932\u0928 \u0915\u0930"
+                           "\u0924\u0947 \u0939\u0948\u0902\u0964 \u0927\u0930\u094d\u092e"
+                           "\u0915\u094d\u0937\u0947\u0924\u094d\u0930\u0947 \u0915\u0941"
+                           "\u0930\u0941\u0915\u094d\u0937\u0947\u0924\u094d\u0930\u0947 "
+                           "\u0938\u092e\u0935\u0947\u0924\u093e \u092f\u0941\u092f\u0941"
+                           "\u0924\u094d\u0938\u0935\u0903 \u0927\u0930\u094d\u092e"),
+         QString::fromUtf8("\u0927\u0930\u094d\u092e")},
+        {"Arabic",
+         QString::fromUtf8("\u0641\u064a \u0627\u0644\u0628\u062f\u0621 \u0643\u0627\u0646 "
+                           "\u0627\u0644\u0643\u0644\u0645\u0629 \u0648\u0627\u0644\u0643"
+                           "\u0644\u0645\u0629 \u0643\u0627\u0646 \u0639\u0646\u062f "
+                           "\u0627\u0644\u0644\u0647 \u0648\u0643\u0627\u0646 \u0627\u0644"
+                           "\u0643\u0644\u0645\u0629 \u0627\u0644\u0644\u0647 \u0647\u0630"
+                           "\u0627 \u0643\u0627\u0646 \u0641\u064a \u0627\u0644\u0628\u062f"
+                           "\u0621 \u0639\u0646\u062f \u0627\u0644\u0644\u0647"),
+         QString::fromUtf8("\u0644\u0643\u0644\u0645")},
+    };
+    for (const auto& c : cases) {
+        for (qreal width = 200; width <= 400; width += 10) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(width)));
+            SearchResultCell row;
+            row.setDigest(c.digest, c.keyWord);
+            ASSERT_FALSE(row.digestLabel()->attributedText().formats.isEmpty());
+            row.setFrame(QRectF(0, 0, width,
+                                SearchResultCell::cellHeightWithFTSearchResult(c.digest, width)));
+            row.layoutIfNeeded();
+            const platform::Label* label = row.digestLabel();
+            EXPECT_LE(label->frame().bottom(), row.bounds().bottom() + 8);
+            QString shown = label->visibleText();
+            shown.remove(u'\n');
+            EXPECT_EQ(shown, c.digest);
+        }
+    }
+}
+
 TEST(SearchRows, TheNavigatorsButtonsSitAtTheBottomCentre) {
     struct Case {
         bool pad;

@@ -305,3 +305,85 @@ TEST(LabelTest, DrawsInItsColours) {
 }
 
 } // namespace
+
+TEST(LabelTest, CurlyQuotesOfLatinTextTakeTheLatinFace) {
+    constexpr qreal kSize = 40;
+    const auto width = [&](const QString& text) {
+        Label label;
+        label.setFont(systemFont(kSize));
+        label.setText(text);
+        return label.sizeThatFits(QSizeF()).width();
+    };
+    const struct {
+        QString text;
+        QString without;
+        bool fullWidth;
+    } cases[] = {
+        {QString::fromUtf8("Whale\u2019s Head"), QStringLiteral("Whales Head"), false},
+        {QString::fromUtf8("\u201CThe"), QStringLiteral("The"), false},
+        {QString::fromUtf8("\u201CThe end.\u201D"), QStringLiteral("The end."), false},
+        {QString::fromUtf8("\u9CB8\u201C\u9C7C\u201D"), QString::fromUtf8("\u9CB8\u9C7C"), true},
+        {QString::fromUtf8("\u201C\u9CB8\u9C7C"), QString::fromUtf8("\u9CB8\u9C7C"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const qsizetype quotes = c.text.size() - c.without.size();
+        const qreal perQuote = (width(c.text) - width(c.without)) / qreal(quotes);
+        if (c.fullWidth) {
+            EXPECT_GT(perQuote, 0.8 * kSize);
+        } else {
+            EXPECT_LT(perQuote, 0.5 * kSize);
+        }
+    }
+}
+
+TEST(LabelTest, RecolouredWordsKeepTheShapesOfTheWholeText) {
+    // Arabic letters join across the coloured word's edges; a Devanagari conjunct and its vowel
+    // sign stay one cluster when the colour starts inside it.
+    const struct {
+        const char* name;
+        QString text;
+        int start;
+        int length;
+    } cases[] = {
+        {"Arabic", QString::fromUtf8("\u0633\u0644\u0627\u0645\u0639\u0644\u064a\u0643\u0645"), 2,
+         3},
+        {"Devanagari",
+         QString::fromUtf8("\u0915\u094d\u0937\u093f\u0924\u093f \u0927\u0930"
+                           "\u094d\u092e"),
+         2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label plain;
+        plain.setFont(systemFont(30));
+        plain.setText(c.text);
+        const QSizeF size = plain.sizeThatFits(QSizeF());
+
+        StyledText styled(c.text);
+        QTextCharFormat red;
+        red.setForeground(QColor(255, 0, 0));
+        styled.addFormat(c.start, c.length, red);
+        Label coloured;
+        coloured.setFont(systemFont(30));
+        coloured.setTextColor(QColor(0, 0, 255));
+        coloured.setAttributedText(styled);
+        EXPECT_EQ(coloured.sizeThatFits(QSizeF()), size) << "shaped as one text";
+
+        coloured.setFrame(QRectF(QPointF(), size));
+        const QImage image = render(coloured);
+        int redPixels = 0;
+        int bluePixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = QColor::fromRgba(image.pixel(x, y));
+                if (pixel.alpha() > 200) {
+                    redPixels += pixel.red() > 200 && pixel.blue() < 60;
+                    bluePixels += pixel.blue() > 200 && pixel.red() < 60;
+                }
+            }
+        }
+        EXPECT_GT(redPixels, 20) << "the word is drawn in its colour";
+        EXPECT_GT(bluePixels, 20) << "the rest in the label's";
+    }
+}

@@ -22,6 +22,9 @@ namespace generatedbook {
 // What a book holds beyond the generated text.
 struct Options {
     bool chinese = false;
+    // Hindi text in Devanagari (conjuncts, vowel signs and the danda), for the scripts whose
+    // clusters span several characters.
+    bool devanagari = false;
     // A picture in the package named as its cover.
     QByteArray coverPng;
     // Rules added to the end of the book's style sheet.
@@ -91,6 +94,27 @@ inline const QString& chineseCharacters() {
     return characters;
 }
 
+inline const QStringList& devanagariWords() {
+    static const QStringList words =
+        QStringLiteral("और के में की है यह से का को पर इस था कि राजा धर्म युद्ध कृष्ण अर्जुन "
+                       "पुत्र भीष्म द्रोण कर्ण सेना रथ वन नगर ब्राह्मण स्त्री प्रश्न उत्तर कहा "
+                       "बोले सुनो देखो महाराज पृथ्वी आकाश सूर्य चन्द्र नदी पर्वत शक्ति ज्ञान "
+                       "कर्म भक्ति सत्य शान्ति क्रोध प्रेम मित्र शत्रु विजय पराजय द्वार")
+            .split(u' ');
+    return words;
+}
+
+inline QString devanagariSentence(Lcg& random) {
+    const QStringList& words = devanagariWords();
+    const int count = random.between(8, 20);
+    QString sentence;
+    for (int i = 0; i < count; ++i) {
+        sentence += (i ? QStringLiteral(" ") : QString()) +
+                    words[int(random.next() % std::uint32_t(words.size()))];
+    }
+    return sentence + QStringLiteral("।");
+}
+
 inline QString englishSentence(Lcg& random) {
     const QStringList& words = englishWords();
     const int count = random.between(8, 20);
@@ -125,11 +149,16 @@ inline QString escaped(const QString& text) {
     return text.toHtmlEscaped();
 }
 
+enum class Script { English, Chinese, Devanagari };
+
 // A chapter of about `bytes` bytes of text: a heading, a subheading, paragraphs, a list, and a
 // picture in every few chapters.
-inline QString chapterHtml(bool chinese, int index, qsizetype bytes, Lcg& random, QString* plain) {
+inline QString chapterHtml(Script script, int index, qsizetype bytes, Lcg& random, QString* plain) {
+    const bool chinese = script == Script::Chinese;
     const auto sentence = [&] {
-        return chinese ? chineseSentence(random) : englishSentence(random);
+        return chinese                        ? chineseSentence(random)
+               : script == Script::Devanagari ? devanagariSentence(random)
+                                              : englishSentence(random);
     };
     const QString title =
         chinese
@@ -140,15 +169,22 @@ inline QString chapterHtml(bool chinese, int index, qsizetype bytes, Lcg& random
     const QString subtitle = sentence();
     body += QStringLiteral("<h2>") + escaped(subtitle) + QStringLiteral("</h2>\n");
     text += subtitle;
+    // Counted as it grows: converting the whole text for each paragraph would take long on
+    // chapters of a megabyte.
+    qsizetype textBytes = text.toUtf8().size();
+    const auto add = [&](const QString& more) {
+        text += more;
+        textBytes += more.toUtf8().size();
+    };
     int paragraph = 0;
-    while (text.toUtf8().size() < bytes) {
+    while (textBytes < bytes) {
         ++paragraph;
         if (paragraph % 6 == 3) {
             body += QStringLiteral("<ul>\n");
             for (int i = random.between(3, 5); i > 0; --i) {
                 const QString item = sentence();
                 body += QStringLiteral("<li>") + escaped(item) + QStringLiteral("</li>\n");
-                text += item;
+                add(item);
             }
             body += QStringLiteral("</ul>\n");
             continue;
@@ -158,18 +194,21 @@ inline QString chapterHtml(bool chinese, int index, qsizetype bytes, Lcg& random
             para += (para.isEmpty() || chinese ? QString() : QStringLiteral(" ")) + sentence();
         }
         body += QStringLiteral("<p>") + escaped(para) + QStringLiteral("</p>\n");
-        text += para;
+        add(para);
         if (paragraph == 2 && index % kPictureEvery == 0) {
             body += QStringLiteral(
                 "<p class=\"figure\"><img src=\"images/figure.png\" alt=\"\"/></p>\n");
         }
     }
     *plain += text;
+    const QString language = chinese                        ? QStringLiteral("zh-CN")
+                             : script == Script::Devanagari ? QStringLiteral("hi")
+                                                            : QStringLiteral("en-US");
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"%1\">"
                           "<head><title>%2</title><link rel=\"stylesheet\" type=\"text/css\" "
                           "href=\"style.css\"/></head>\n<body>\n%3</body></html>\n")
-        .arg(chinese ? QStringLiteral("zh-CN") : QStringLiteral("en-US"), escaped(title), body);
+        .arg(language, escaped(title), body);
 }
 
 inline QByteArray figurePng() {
@@ -200,8 +239,13 @@ inline bool addEntry(zipFile zip, const QString& name, const QByteArray& data) {
 inline bool writeGeneratedBook(const QString& path, const Options& options, qint64* chars) {
     using namespace detail;
     const bool chinese = options.chinese;
+    const Script script = chinese              ? Script::Chinese
+                          : options.devanagari ? Script::Devanagari
+                                               : Script::English;
     Lcg random;
-    const QString language = chinese ? QStringLiteral("zh-CN") : QStringLiteral("en-US");
+    const QString language = chinese              ? QStringLiteral("zh-CN")
+                             : options.devanagari ? QStringLiteral("hi")
+                                                  : QStringLiteral("en-US");
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!zip) {
         return false;
@@ -240,7 +284,7 @@ inline bool writeGeneratedBook(const QString& path, const Options& options, qint
     for (int i = 0; ok && i < int(sizes.size()); ++i) {
         const QString name = QStringLiteral("chapter%1.xhtml").arg(i + 1, 3, 10, QChar(u'0'));
         QString chapterText;
-        const QString html = chapterHtml(chinese, i, sizes[size_t(i)], random, &chapterText);
+        const QString html = chapterHtml(script, i, sizes[size_t(i)], random, &chapterText);
         plain += chapterText;
         ok = addEntry(zip, QStringLiteral("OEBPS/") + name, html.toUtf8());
         manifest +=

@@ -254,3 +254,39 @@ TEST(RXAttribtedTextViewHitTesting, NoteStylesUnderlineBelowTheBaseline) {
             << style;
     }
 }
+
+TEST(RXAttribtedTextViewHitTesting, SelectionsStartAndEndOnWholeCharactersAndClusters) {
+    // U+1D400 is a surrogate pair at 3 and 4; "e" with U+0301 is one cluster at 8 and 9.
+    const QString text = QString::fromUtf8("ab \xF0\x9D\x90\x80"
+                                           "c xe\xCC\x81y z");
+    auto page = pageOf(AttributedString(text, latin(28)));
+    const auto at = [&](qint64 index) { return centreOf(page->frameOfCharacterAtIndex(index)); };
+
+    // The end handle dragged onto the pair takes both halves.
+    page->selectContentInLocation(at(0));
+    page->moveSelectionEndTo(at(3));
+    EXPECT_EQ(page->rx_selectedRange(), (TextRange{0, 5}));
+    EXPECT_EQ(page->rx_selectedPlainText(), text.left(5));
+    // The start handle onto the pair starts before its first half.
+    page->moveSelectionEndTo(at(5));
+    page->moveSelectionStartTo(at(4));
+    EXPECT_EQ(page->rx_selectedRange(), (TextRange{3, 3}));
+
+    const struct {
+        qint64 start;
+        qint64 end;
+        TextRange whole;
+    } ends[] = {
+        {4, 5, {3, 3}},    // starts on the second half of the pair
+        {0, 3, {0, 5}},    // ends on its first half
+        {9, 10, {8, 3}},   // starts on the combining mark
+        {7, 8, {7, 3}},    // ends on the base of the cluster
+        {11, 12, {11, 2}}, // whole characters stay as they are
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.start);
+        page->setSelectStartCharIndex(e.start);
+        page->setSelectEndCharIndex(e.end);
+        EXPECT_EQ(page->rx_selectedRange(), e.whole);
+    }
+}

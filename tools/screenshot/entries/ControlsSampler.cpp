@@ -152,6 +152,26 @@ QImage textControlsSheet() {
         "倾听。Three lines at most, then the last one ends with an ellipsis when the text runs "
         "on."));
     column.add(lines);
+    // Curly quotes take the Latin face in Latin text and stay full-width in Chinese; a word
+    // coloured inside Arabic and Devanagari keeps the joining and clusters of the whole text.
+    auto* quotes = new Label(QRectF(0, 0, width, 20));
+    quotes->setFont(systemFont(14));
+    quotes->setText(QString::fromUtf8("Chapter 75. The Right Whale\u2019s Head \u2014 "
+                                      "\u201CThe Carpet-Bag\u201D \u00B7 "
+                                      "\u201C\u7EA2\u5CB8\u5DE5\u7A0B\u201D"));
+    column.add(quotes, 4);
+    auto* coloured = new Label(QRectF(0, 0, width, 24));
+    coloured->setFont(systemFont(16));
+    const QString scripts = QString::fromUtf8(
+        "\u0633\u0644\u0627\u0645\u0639\u0644\u064a\u0643\u0645 \u00B7 "
+        "\u0915\u094d\u0937\u0924\u094d\u0930\u093f\u092f \u0927\u0930\u094d\u092e");
+    StyledText colouredText(scripts);
+    QTextCharFormat red;
+    red.setForeground(kAccent);
+    colouredText.addFormat(2, 3, red);
+    colouredText.addFormat(int(scripts.size()) - 3, 3, red);
+    coloured->setAttributedText(colouredText);
+    column.add(coloured, 4);
 
     column.caption(QStringLiteral("Button: system, custom, image, disabled, glyphs"));
     auto* system = new Button(Button::Type::System, QRectF(0, 0, 80, 30));

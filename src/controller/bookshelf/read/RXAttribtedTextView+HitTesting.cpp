@@ -11,9 +11,13 @@
 #include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "epub/layout/NSStringHTML.h"
 
+#include <QtCore/QTextBoundaryFinder>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -523,6 +527,24 @@ QRectF RXAttribtedTextView::rectForRange(platform::TextRange range) {
 
 // ---- Selection ----
 
+std::pair<qint64, qint64> RXAttribtedTextView::wholeClusters(qint64 first, qint64 last) const {
+    const platform::AttributedString* string = attributedString();
+    if (!string || first < 0 || last < first || last >= string->length()) {
+        return {first, last};
+    }
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, string->string());
+    clusters.setPosition(int(first));
+    if (!clusters.isAtBoundary()) {
+        first = std::max<qint64>(clusters.toPreviousBoundary(), 0);
+    }
+    clusters.setPosition(int(last + 1));
+    if (!clusters.isAtBoundary()) {
+        const qint64 next = clusters.toNextBoundary();
+        last = next < 0 ? string->length() - 1 : next - 1;
+    }
+    return {first, last};
+}
+
 void RXAttribtedTextView::selectContentInLocation(QPointF point) {
     hasCaculatedSelectFrame_ = false;
     selectStyle_ = 2;
@@ -532,8 +554,8 @@ void RXAttribtedTextView::selectContentInLocation(QPointF point) {
         selectEndCharIndex_ = -1;
     } else {
         const platform::TextRange sentence = getSentenceRange(index);
-        selectStartCharIndex_ = sentence.location;
-        selectEndCharIndex_ = sentence.location + sentence.length - 1;
+        std::tie(selectStartCharIndex_, selectEndCharIndex_) =
+            wholeClusters(sentence.location, sentence.location + sentence.length - 1);
     }
     refreshSelectionLayer();
 }
@@ -545,7 +567,7 @@ void RXAttribtedTextView::moveSelectionStartTo(QPointF point) {
         selectEndCharIndex_ = lastMeaningfulTextIdxInPage();
     }
     if (index <= selectEndCharIndex_) {
-        selectStartCharIndex_ = index;
+        selectStartCharIndex_ = wholeClusters(index, index).first;
         hasCaculatedSelectFrame_ = false;
         refreshSelectionLayer();
     }
@@ -557,7 +579,7 @@ void RXAttribtedTextView::moveSelectionEndTo(QPointF point) {
     if (index < 0 || index < selectStartCharIndex_) {
         return;
     }
-    selectEndCharIndex_ = index;
+    selectEndCharIndex_ = wholeClusters(index, index).second;
     if (selectStartCharIndex_ < 0) {
         selectStartCharIndex_ = firstMeaningfulTextIdx(0);
     }
@@ -574,7 +596,7 @@ void RXAttribtedTextView::startToHighlight(QPointF point) {
     selectEndCharIndex_ = -1;
     const qint64 index = getGlyIdxInPoint(point, true);
     if (index >= 0) {
-        selectStartCharIndex_ = index;
+        selectStartCharIndex_ = wholeClusters(index, index).first;
         hasCaculatedSelectFrame_ = false;
     }
 }
@@ -622,6 +644,8 @@ platform::TextRange RXAttribtedTextView::rx_selectedRange() {
     if (selectEndCharIndex_ < selectStartCharIndex_) {
         std::swap(selectStartCharIndex_, selectEndCharIndex_);
     }
+    std::tie(selectStartCharIndex_, selectEndCharIndex_) =
+        wholeClusters(selectStartCharIndex_, selectEndCharIndex_);
     const qint64 length = selectEndCharIndex_ - selectStartCharIndex_ + 1;
     return {qsizetype(selectStartCharIndex_), qsizetype(length < 1 ? 0 : length)};
 }
@@ -715,7 +739,9 @@ void RXAttribtedTextView::refreshSelectionLayer() {
 
 void RXAttribtedTextView::drawSelection(QPainter* context) {
     if (selectStartCharIndex_ >= 0 && selectEndCharIndex_ >= 0) {
-        drawSelection(context, selectStyle_, std::min(selectStartCharIndex_, selectEndCharIndex_),
-                      std::max(selectStartCharIndex_, selectEndCharIndex_));
+        const auto [first, last] =
+            wholeClusters(std::min(selectStartCharIndex_, selectEndCharIndex_),
+                          std::max(selectStartCharIndex_, selectEndCharIndex_));
+        drawSelection(context, selectStyle_, first, last);
     }
 }

@@ -300,6 +300,9 @@ protected:
 
 private:
     std::shared_ptr<KXCoreTextLayoutFrame> frame() const;
+    // The first and the last character of the grapheme clusters that hold `first` and `last`:
+    // a selection or a mark never splits a surrogate pair or a cluster.
+    std::pair<qint64, qint64> wholeClusters(qint64 first, qint64 last) const;
     bool isVisiblePage() const;
     void applyThemed(const platform::AttributedString& themed);
     void updateBgMask();

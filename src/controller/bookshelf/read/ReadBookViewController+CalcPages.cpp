@@ -321,8 +321,7 @@ void ReadBookViewController::onLoadOperationFinished(
         }
         // Showing the position again is no jump: a turn that waited for this count runs now.
         const PendingTurn waiting = takePendingTurn();
-        cp_relayoutScrollView();
-        refillNeighbours();
+        showPlaceWithNewPageCounts();
         const std::shared_ptr<EPub> book = epub();
         if (book && !book->hasUncalculatedChapters(operation->pagesInfo()->type())) {
             didAllChaptersHavePageCount(nullptr);
@@ -331,6 +330,15 @@ void ReadBookViewController::onLoadOperationFinished(
             turnPage(waiting.side, waiting.animated, waiting.waits);
         }
     });
+}
+
+void ReadBookViewController::showPlaceWithNewPageCounts() {
+    const std::optional<KeptSelection> kept = keptSelection();
+    cp_relayoutScrollView();
+    refillNeighbours();
+    if (kept) {
+        restoreSelection(*kept);
+    }
 }
 
 void ReadBookViewController::cp_relayoutScrollView() {
@@ -579,7 +587,11 @@ void ReadBookViewController::didAllChaptersHavePageCount(QObject* /*sender*/) {
         setPageLblText(n, kPageLabelFormat.arg(qint64(n) + displayed).arg(total));
     }
     showPageLbls();
+    const std::optional<KeptSelection> kept = keptSelection();
     refillNeighbours();
+    if (kept) {
+        restoreSelection(*kept);
+    }
     // The shown page keeps its content; its number is given again with the new total.
     if (RXAttribtedTextView* shown = pageView(1); shown && !isDisplayingErr()) {
         shown->refreshPageLbl(displayed + 1);

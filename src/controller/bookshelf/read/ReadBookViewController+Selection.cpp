@@ -542,6 +542,54 @@ void ReadBookViewController::deselectAll() {
     }
 }
 
+std::optional<ReadBookViewController::KeptSelection> ReadBookViewController::keptSelection() const {
+    KeptSelection kept;
+    for (const QPointer<RXAttribtedTextView>& page : pageViews_) {
+        const platform::TextRange range = page ? page->rx_selectedRange() : platform::TextRange{};
+        if (range.length > 0) {
+            kept.parts.push_back({page->chapterIdx(), page->offsetInChapter(), range.location,
+                                  range.location + range.length - 1, page->selectStyle()});
+        }
+    }
+    if (kept.parts.empty()) {
+        return std::nullopt;
+    }
+    kept.type = selectType_;
+    kept.selecting = isSelecting();
+    kept.overNext = isSelectingOverNext_;
+    kept.overPrev = isSelectingOverPrev_;
+    return kept;
+}
+
+void ReadBookViewController::restoreSelection(const KeptSelection& kept) {
+    bool shown = false;
+    for (const QPointer<RXAttribtedTextView>& page : pageViews_) {
+        const platform::AttributedString* string = page ? page->attributedString() : nullptr;
+        if (!string) {
+            continue;
+        }
+        for (const KeptSelection::Part& part : kept.parts) {
+            if (part.chapterIdx != page->chapterIdx() ||
+                part.pageOffset != page->offsetInChapter() || part.last >= string->length()) {
+                continue;
+            }
+            page->setSelectStyle(part.style);
+            page->setSelectStartCharIndex(part.first);
+            page->setSelectEndCharIndex(part.last);
+            page->refreshSelectionLayer();
+            shown = shown || page == pageViews_[1];
+        }
+    }
+    if (!shown || !kept.selecting) {
+        return;
+    }
+    selectType_ = kept.type;
+    isSelectingOverNext_ = kept.overNext;
+    isSelectingOverPrev_ = kept.overPrev;
+    setIsSelecting(true);
+    showTextSelectionBtns();
+}
+
 QString ReadBookViewController::selectedText() const {
     QString text;
     for (const QPointer<RXAttribtedTextView>& page : pageViews_) {

@@ -600,6 +600,9 @@ public:
     bool isSelectingOverNext() const { return isSelectingOverNext_; }
     // A turn made for the selection is running: handle drags wait for it.
     bool isScrollingInTextSelect() const { return isScrollingInTextSelect_; }
+    // Shows the same place again once page counts have come in (the page views are filled
+    // anew): a selection shown there, over one page or two, stays as it was.
+    void showPlaceWithNewPageCounts();
     // The start (0) and the end (1) handle; made once with the page views.
     class TextSelectionEndBtn* selectionBtn(int index) const;
 
@@ -1078,6 +1081,24 @@ private:
     bool isSelecting_ = false;
 
     qint64 selectType_ = SelectNone;
+    // A selection kept while the page views are filled anew: each page's part, by the page it
+    // lies on (its chapter and the offset the page starts at).
+    struct KeptSelection {
+        struct Part {
+            qint64 chapterIdx = -1;
+            quint64 pageOffset = 0;
+            qint64 first = 0;
+            qint64 last = 0;
+            qint64 style = 0;
+        };
+        std::vector<Part> parts;
+        qint64 type = SelectNone;
+        bool selecting = false;
+        bool overNext = false;
+        bool overPrev = false;
+    };
+    std::optional<KeptSelection> keptSelection() const;
+    void restoreSelection(const KeptSelection& kept);
     QPointF lastLongPressedPos_;
     bool isMovingSelectStartBtn_ = false;
     bool isMovingSelectEndBtn_ = false;

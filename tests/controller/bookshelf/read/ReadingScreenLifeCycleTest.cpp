@@ -331,7 +331,17 @@ TEST(ReadingScreenLifeCycle, AMemoryWarningKeepsOnlyTheChaptersNextToThePage) {
     Presented shown(storeBook(75, chapters({8, 8, 8, 8, 8})));
     ASSERT_TRUE(shown.open());
     CountingScreen& screen = *shown.screen;
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen.totalPageCount() > 0; }, 20000));
+    // The whole count over, in the background too: a count still running when the place moves
+    // on lets go of the chapters it finishes far from the new place.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            const auto queues = screen.queueDict();
+            return screen.totalPageCount() > 0 && screen.onLoadCalcQueue()->operationCount() == 0 &&
+                   std::all_of(queues.begin(), queues.end(), [](const auto& entry) {
+                       return entry.second->operationCount() == 0;
+                   });
+        },
+        20000));
     screen.scrollToPosition(4, 0, true);
     screen.scrollToPosition(1, 0, true);
     testsupport::processEvents();

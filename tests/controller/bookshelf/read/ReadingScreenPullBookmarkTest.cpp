@@ -6,7 +6,9 @@
 
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
+#include "account/AccountShellManagers.h"
 #include "app/EpubFileOpener.h"
+#include "app/ShellManagers.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
@@ -450,4 +452,18 @@ TEST_F(PullBookmark, AnotherTurnModeKeepsTheStripBeneathThePageAndThePullWorking
     EXPECT_EQ(storedBookmarks(), 1u);
     reader.setTpAnimationType(mode);
     Presented::settle();
+}
+
+TEST_F(PullBookmarkSync, OpeningTheBookBringsTheBookmarksOfOtherDevices) {
+    // The app's hooks, through which the screen starts its synchronisations.
+    ShellManagers::install(std::make_shared<AccountShellManagers>());
+    const std::shared_ptr<void> restore(nullptr, [](void*) { ShellManagers::install(nullptr); });
+    otherDevice("/bookmark-sync/mark", {{QStringLiteral("epub_item"), QStringLiteral("c0")},
+                                        {QStringLiteral("device_time"), QStringLiteral("1000")}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return finished > 0; }, 15000))
+        << "the opening pulls the book's bookmarks and position";
+    testsupport::processEvents();
+    EXPECT_EQ(storedBookmarks(), 1u);
+    EXPECT_TRUE(buttonMarked());
 }

@@ -287,6 +287,47 @@ TEST_F(SelectionFixture, TheEndHandleOverTheRightMarginExtendsOntoTheNextPageOnc
     EXPECT_TRUE(stretch.startsWith(firstPart));
 }
 
+TEST_F(SelectionFixture, ASelectionStaysWhenPageCountsComeIn) {
+    // Counts that come in fill the page views anew at the same place.
+    const struct {
+        const char* name;
+        bool overTwoPages;
+        std::function<void(Screen*)> countsIn;
+    } cases[] = {
+        {"one page, the shown chapter counted", false,
+         [](Screen* s) { s->showPlaceWithNewPageCounts(); }},
+        {"two pages, the shown chapter counted", true,
+         [](Screen* s) { s->showPlaceWithNewPageCounts(); }},
+        {"two pages, the whole book counted", true,
+         [](Screen* s) { s->didAllChaptersHavePageCount(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->deselectAll();
+        showPage(0, 1);
+        selectWordAt(60);
+        if (c.overTwoPages) {
+            dragHandle(1, {inMargin(true, 1)});
+            ASSERT_TRUE(screen->isSelectingOverNext());
+        }
+        const TextRange before = page(0)->rx_selectedRange();
+        const TextRange shownPart = page(1)->rx_selectedRange();
+        const QString words = page(0)->rx_selectedPlainText() + page(1)->rx_selectedPlainText();
+        ASSERT_GT(shownPart.length, 0);
+
+        c.countsIn(screen);
+        Presented::settle();
+        EXPECT_EQ(page(0)->rx_selectedRange(), before);
+        EXPECT_EQ(page(1)->rx_selectedRange(), shownPart);
+        EXPECT_EQ(page(0)->rx_selectedPlainText() + page(1)->rx_selectedPlainText(), words);
+        EXPECT_TRUE(screen->isSelecting());
+        EXPECT_EQ(screen->isSelectingOverNext(), c.overTwoPages);
+        ASSERT_NE(handle(1), nullptr);
+        EXPECT_EQ(handle(1)->superview(), screen->containerView());
+        EXPECT_FALSE(handle(1)->isHidden());
+    }
+}
+
 TEST_F(SelectionFixture, TheEndHandleNeverGrowsIntoAnotherChapterOrOntoAFullScreenPicture) {
     auto picture = std::make_shared<KXTextAttachment>();
     picture->setOriginalSize(QSizeF(300, 500));
