@@ -5,7 +5,8 @@
 //   book=large paragraphs=P bytes=B rss_kb=R
 //   paginate ms=T rss_kb=R chars=N pages=P     (or: convert ms=T rss_kb=R chars=N)
 // with the wall time of the stage and the peak memory of the process. A chapter the engine refuses
-// shows the chapter error text on one page, and a last line says so.
+// (a file over the conversion ceiling) shows the chapter error text on one page: the program
+// then says so on its error output and exits with status 3.
 //
 //   bench_large_chapter [--paragraphs P] [--bytes B] [--shape S] [--device phone|tablet]
 //                       [--convert-only] [--ceiling BYTES]
@@ -72,6 +73,7 @@ void appendProse(QByteArray& chapter, qint64 count, qint64& offset) {
 //   paragraphs  `paragraphs` paragraphs of prose
 //   tiny        one-word paragraphs, about 20 bytes each
 //   long        one paragraph of prose
+//   verse       one paragraph of short lines, each ended by a <br/>
 //   nested      paragraphs of prose inside divs nested eight deep, in sections of 4 KB
 //   table       a table of three columns, rows of prose cells
 QByteArray chapterXhtml(const QString& shape, qint64 paragraphs, qint64 bytes) {
@@ -91,6 +93,14 @@ QByteArray chapterXhtml(const QString& shape, qint64 paragraphs, qint64 bytes) {
     } else if (shape == QLatin1String("long")) {
         chapter += "<p>";
         appendProse(chapter, body - 8, offset);
+        chapter += "</p>\n";
+    } else if (shape == QLatin1String("verse")) {
+        // One paragraph of verse: lines of about 40 bytes ended by line breaks.
+        chapter += "<p>";
+        while (chapter.size() < bytes - tail.size() - 16) {
+            appendProse(chapter, 34, offset);
+            chapter += "<br/>\n";
+        }
         chapter += "</p>\n";
     } else if (shape == QLatin1String("nested")) {
         while (chapter.size() < bytes - tail.size()) {
@@ -170,8 +180,8 @@ int printSizeTable(const QStringList& sizes, const QString& device, bool convert
                    const QString& ceiling) {
     QTextStream out(stdout);
     const QStringList shapes = {QStringLiteral("paragraphs"), QStringLiteral("tiny"),
-                                QStringLiteral("long"), QStringLiteral("nested"),
-                                QStringLiteral("table")};
+                                QStringLiteral("long"),       QStringLiteral("verse"),
+                                QStringLiteral("nested"),     QStringLiteral("table")};
     out << "shape       MB      ms   ms/MB  rss_mb  pages  result\n";
     for (const QString& shape : shapes) {
         for (const QString& size : sizes) {
@@ -201,7 +211,7 @@ int printSizeTable(const QStringList& sizes, const QString& device, bool convert
                     stage = line;
                 }
             }
-            const bool refused = lines.join(u'\n').contains(QLatin1String("refused"));
+            const bool refused = run.exitCode() == bookpagination::kRefusedExitCode;
             const double ms = field(stage, QStringLiteral("ms")).toDouble();
             out << QStringLiteral("%1 %2 %3 %4 %5 %6  %7\n")
                        .arg(shape, -10)
@@ -246,7 +256,7 @@ int main(int argc, char** argv) {
                                            QStringLiteral("Only build the styled text."));
     const QCommandLineOption shapeOption(
         QStringLiteral("shape"),
-        QStringLiteral("Chapter shape: paragraphs, tiny, long, nested or table."),
+        QStringLiteral("Chapter shape: paragraphs, tiny, long, verse, nested or table."),
         QStringLiteral("shape"), QStringLiteral("paragraphs"));
     const QCommandLineOption tableOption(
         QStringLiteral("table"),
@@ -304,7 +314,7 @@ int main(int argc, char** argv) {
         const auto text = chapter->pagesInfo()->attriStr();
         out << "convert ms=" << (clock.monotonicNanos() - started) / 1000000
             << " rss_kb=" << peakRssKb() << " chars=" << text->length() << "\n";
-        return 0;
+        return bookpagination::exitCodeForRefused({chapter}, out, err);
     }
     const bookpagination::Totals totals = bookpagination::paginate({chapter}, false);
     const auto pages =
@@ -313,10 +323,5 @@ int main(int argc, char** argv) {
     out << "paginate ms=" << (clock.monotonicNanos() - started) / 1000000
         << " rss_kb=" << peakRssKb() << " chars=" << text->length() << " pages=" << totals.pages
         << "\n";
-    if (text->string().contains(QString::fromUtf8(Chapter::kTooLargeFileHTML)
-                                    .remove(QStringLiteral("<h2>"))
-                                    .remove(QStringLiteral("</h2>")))) {
-        out << "the chapter was refused: it shows the chapter error text\n";
-    }
-    return 0;
+    return bookpagination::exitCodeForRefused({chapter}, out, err);
 }

@@ -4,7 +4,6 @@
 #include "src/data/ChapterRecord.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/ReadBookmark.h"
-#include "src/epub/ChapterMarkupCost.h"
 #include "src/epub/ChapterPagesInfo.h"
 #include "src/epub/EPubXml.h"
 #include "src/epub/NSMutableAttributedStringCopyWithLayoutObject.h"
@@ -55,17 +54,10 @@ bool isPictureFile(const QString& path) {
            kPictureSuffixes.contains(QFileInfo(path).suffix().toLower());
 }
 
-// The error page of a chapter too large to convert, said once in the log with its figures.
-QString tooLargeHTML(const QString& path, qint64 bytes,
-                     const std::optional<ChapterMarkupCost>& cost) {
-    if (cost) {
-        qWarning().noquote() << "chapter" << path << "is too large to show:" << bytes << "bytes,"
-                             << cost->tags << "tags," << cost->tableCells
-                             << "table cells, longest paragraph" << cost->longestParagraph;
-    } else {
-        qWarning().noquote() << "chapter" << path << "is too large to show:" << bytes
-                             << "bytes, not read";
-    }
+// The error page of a chapter too large to convert, said once in the log with its size.
+QString tooLargeHTML(const QString& path, qint64 bytes, qint64 ceiling) {
+    qWarning().noquote() << "chapter" << path << "is too large to show:" << bytes
+                         << "bytes, over the ceiling of" << ceiling << "bytes; not read";
     return QString::fromUtf8(Chapter::kTooLargeFileHTML);
 }
 
@@ -160,10 +152,9 @@ std::optional<QString> Chapter::chapterFilePath() const {
     return found;
 }
 
-qint64 Chapter::conversionEstimate(qint64 bytes, const ChapterMarkupCost& cost) {
-    return bytes * kConversionBytesPerSourceByte + cost.tags * kConversionBytesPerTag +
-           cost.tableCells * kConversionBytesPerTableCell +
-           cost.longestParagraph * kConversionBytesPerParagraphUnit;
+bool Chapter::isRefusedAsTooLarge() const {
+    const std::scoped_lock guard(lock_);
+    return refusedAsTooLarge_;
 }
 
 QString Chapter::html() {
@@ -185,24 +176,16 @@ QString Chapter::html() {
         return *html_;
     }
     const qint64 bytes = QFileInfo(*path).size();
-    if (bytes * kConversionBytesPerSourceByte > conversionCeiling_) {
-        html_ = tooLargeHTML(*path, bytes, std::nullopt);
+    if (bytes > conversionCeiling_) {
+        html_ = tooLargeHTML(*path, bytes, conversionCeiling_);
+        refusedAsTooLarge_ = true;
         ++numOfHTMLInit_;
         return *html_;
     }
     const auto source = epubDataSource();
     const std::optional<QString> text = source ? source->fileContentAtPath(*path) : std::nullopt;
     const qsizetype start = text ? text->indexOf(kHtmlTag) : -1;
-    if (start < 0) {
-        html_ = QString::fromUtf8(kBrokenFileHTML);
-    } else if (const ChapterMarkupCost cost =
-                   ChapterMarkupCost::of(QStringView(*text).sliced(start));
-               conversionEstimate(bytes, cost) > conversionCeiling_) {
-        // Refused before the markup is copied.
-        html_ = tooLargeHTML(*path, bytes, cost);
-    } else {
-        html_ = text->mid(start);
-    }
+    html_ = start < 0 ? QString::fromUtf8(kBrokenFileHTML) : text->mid(start);
     ++numOfHTMLInit_;
     return *html_;
 }
@@ -218,19 +201,17 @@ QByteArray Chapter::htmlData() {
     // which shows the right page for each.
     const auto path = chapterFilePath();
     const qint64 size = path ? QFileInfo(*path).size() : 0;
-    if (path && !title_.isEmpty() && !isPictureFile(*path) &&
-        size * kConversionBytesPerSourceByte <= conversionCeiling_) {
+    if (path && !title_.isEmpty() && !isPictureFile(*path) && size <= conversionCeiling_) {
         QFile file(*path);
         if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
+            QByteArray bytes = file.readAll();
             const qsizetype start = bytes.indexOf(kHtmlTagBytes);
-            const QByteArrayView body =
-                start >= 0 ? QByteArrayView(bytes).sliced(start) : QByteArrayView();
-            if (start >= 0 && body.isValidUtf8() &&
-                conversionEstimate(size, ChapterMarkupCost::of(body)) <= conversionCeiling_) {
+            if (start >= 0 && QByteArrayView(bytes).sliced(start).isValidUtf8()) {
+                // Cut in place: a copy would hold a large chapter's markup twice.
+                bytes.remove(0, start);
                 const std::scoped_lock guard(lock_);
                 ++numOfHTMLInit_;
-                return bytes.mid(start);
+                return bytes;
             }
         }
     }
