@@ -153,8 +153,8 @@ std::optional<QString> Chapter::chapterFilePath() const {
 }
 
 bool Chapter::isRefusedAsTooLarge() const {
-    const std::scoped_lock guard(lock_);
-    return refusedAsTooLarge_;
+    const auto path = chapterFilePath();
+    return path && !isPictureFile(*path) && QFileInfo(*path).size() > conversionCeiling_;
 }
 
 QString Chapter::html() {
@@ -178,7 +178,6 @@ QString Chapter::html() {
     const qint64 bytes = QFileInfo(*path).size();
     if (bytes > conversionCeiling_) {
         html_ = tooLargeHTML(*path, bytes, conversionCeiling_);
-        refusedAsTooLarge_ = true;
         ++numOfHTMLInit_;
         return *html_;
     }

@@ -123,8 +123,8 @@ public:
     qint64 numOfHTMLInit() const { return numOfHTMLInit_; }
     qint64 conversionCeiling() const { return conversionCeiling_; }
     void setConversionCeiling(qint64 bytes) { conversionCeiling_ = bytes; }
-    // Whether the chapter's file was refused as larger than the conversion ceiling (known once
-    // its markup or text has been asked for).
+    // Whether the chapter's file is larger than the conversion ceiling, so that it shows
+    // kTooLargeFileHTML (read from the file's size, whether its text was built or not).
     bool isRefusedAsTooLarge() const;
 
     // Filled and replaced by the reading screen.
@@ -209,7 +209,6 @@ private:
     qint64 offsetInBook_ = -1;
     qint64 numOfHTMLInit_ = 0;
     qint64 conversionCeiling_ = kDefaultConversionCeiling;
-    bool refusedAsTooLarge_ = false;
     Notes notes_;
     ImportedNotes importedNotes_;
     Bookmarks bookmarks_;

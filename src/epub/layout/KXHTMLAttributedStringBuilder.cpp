@@ -343,6 +343,8 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
     }
 
     std::shared_ptr<KXHTMLParser> parser = KXHTMLParser::create(input_, encoding);
+    // The markup is read once, by the parser, which lets go of it once it has taken it in.
+    input_ = QByteArray();
     // The parser keeps its delegate weakly; this handle lives as long as the parse.
     const std::shared_ptr<KXHTMLParserDelegate> self(this, [](KXHTMLParserDelegate*) {});
     parser->setDelegate(self);
@@ -351,10 +353,6 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
     // cost more than the assembly itself, and chapters convert side by side on their own
     // threads.
     parseSucceeded_ = parser->parse();
-    // The markup is read once: a piece's own copy of it goes now, while the other pieces still
-    // convert.
-    parser.reset();
-    input_ = QByteArray();
 
     startHandlers_.clear();
     endHandlers_.clear();
