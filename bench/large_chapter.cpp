@@ -4,12 +4,15 @@
 // --convert-only, only builds its styled text). The lines are
 //   book=large paragraphs=P bytes=B rss_kb=R
 //   paginate ms=T rss_kb=R chars=N pages=P     (or: convert ms=T rss_kb=R chars=N)
-// with the wall time of the stage and the peak memory of the process. A chapter the engine refuses
+// with the wall time of the stage and the peak memory of the process. With --first-page the
+// stage is a run for the chapter's first page, as the reader starts one when it opens the
+// chapter: "first_page ms=E run_ms=R", E until the first page is laid out (from the first part
+// of the text while the rest converts) and R until the run ends. A chapter the engine refuses
 // (a file over the conversion ceiling) shows the chapter error text on one page: the program
 // then says so on its error output and exits with status 3.
 //
 //   bench_large_chapter [--paragraphs P] [--bytes B] [--shape S] [--device phone|tablet]
-//                       [--convert-only] [--ceiling BYTES]
+//                       [--convert-only | --first-page] [--ceiling BYTES]
 //   bench_large_chapter --table 0.5,1,2,4,8 [--device phone|tablet] [--convert-only]
 //                       [--ceiling BYTES]
 //
@@ -17,7 +20,20 @@
 // process of its own, and prints size, time, time per megabyte and peak memory, one run a line.
 //
 // The figures of record: the --table run from 0.5 to 13 MB, 1,000,000 paragraphs in 8 MB, and
-// 50 MB of ordinary paragraphs.
+// 50 MB of ordinary paragraphs; and the chapters once refused, each a process of its own on the
+// phone profile (8 cores shared with other work, load about 20, so times vary by a third):
+//
+//   chapter                                     before                      after
+//   --bytes 64000000 --paragraphs 80000          refused (exit 0); with the  10.2 s, 338 MB
+//     (64 MB, 80,000 paragraphs)                 ceiling lifted 8.6 s, 501 MB  first page 0.35 s
+//   --shape long --bytes 16000000                refused (exit 0); with the  3.1 s, 193 MB
+//     (one paragraph of 16 MB)                   ceiling lifted 5.0 s, 812 MB  first page 0.28 s
+//   --shape verse --bytes 16000000               refused (exit 0)            3.7 s, 151 MB
+//     (one paragraph of 400,000 <br/> lines)                                 first page 2.4 s
+//
+// Peak memory is the process's (getrusage), the generated book's writing included. A single
+// paragraph's first page waits for the paragraph's conversion, which is whole; a chapter of
+// many paragraphs has its first page from its first part while the rest converts.
 
 #include "tools/render-page/BookPagination.h"
 
@@ -229,6 +245,40 @@ int printSizeTable(const QStringList& sizes, const QString& device, bool convert
     return 0;
 }
 
+// A run for the chapter's first page, as the reader starts one when it opens the chapter: the
+// time until the page laid out from the first part of the text, and until the run's end.
+class FirstPageRun : public ChapterPagesInfoCalculationDelegate {
+public:
+    QRectF pageRect() override { return platform::DeviceProfile::current().screenBounds(); }
+    void onSerialCalculationFinished(const std::shared_ptr<ChapterPagesInfoCalculation>&) override {
+    }
+    void onLoadOperationFinished(const std::shared_ptr<ChapterPagesInfoCalculation>&) override {}
+    void onFirstPageReady(const std::shared_ptr<ChapterPagesInfoCalculation>&,
+                          const std::shared_ptr<const platform::AttributedString>&,
+                          platform::TextRange) override {
+        earlyNanos = platform::Clock::current().monotonicNanos();
+    }
+    std::atomic<qint64> earlyNanos{0};
+};
+
+// Prints "first_page ms=E run_ms=R pages=1" for a run for the first page of `chapter`.
+void timeFirstPage(const std::shared_ptr<Chapter>& chapter, QTextStream& out) {
+    const auto& clock = platform::Clock::current();
+    const auto delegate = std::make_shared<FirstPageRun>();
+    auto pages = ChapterPagesInfo::initWithType(ReaderManager::sharedManager().readStyle());
+    pages->setBelongedChapter(chapter);
+    const auto operation = ChapterPagesInfoCalculation::initWithDelegate(delegate, pages);
+    operation->setFittingPageCount(1);
+    const qint64 started = clock.monotonicNanos();
+    platform::OperationQueue queue;
+    queue.addOperations({operation}, true);
+    const qint64 ended = clock.monotonicNanos();
+    const qint64 early = delegate->earlyNanos.load();
+    out << "first_page ms=" << ((early > 0 ? early : ended) - started) / 1000000
+        << " run_ms=" << (ended - started) / 1000000
+        << " pages=" << operation->pagesInfo()->pageCount() << " rss_kb=" << peakRssKb() << "\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -267,8 +317,11 @@ int main(int argc, char** argv) {
         QStringLiteral("ceiling"),
         QStringLiteral("Conversion ceiling in bytes (to measure what the ceiling would refuse)."),
         QStringLiteral("bytes"));
-    parser.addOptions({paragraphsOption, bytesOption, deviceOption, convertOption, shapeOption,
-                       tableOption, ceilingOption});
+    const QCommandLineOption firstPageOption(
+        QStringLiteral("first-page"),
+        QStringLiteral("Only time a run for the first page, as the reader opening the chapter."));
+    parser.addOptions({firstPageOption, paragraphsOption, bytesOption, deviceOption, convertOption,
+                       shapeOption, tableOption, ceilingOption});
     parser.process(app);
     if (parser.isSet(tableOption)) {
         return printSizeTable(parser.value(tableOption).split(u','), parser.value(deviceOption),
@@ -310,6 +363,10 @@ int main(int argc, char** argv) {
     const auto& clock = platform::Clock::current();
 
     const qint64 started = clock.monotonicNanos();
+    if (parser.isSet(firstPageOption)) {
+        timeFirstPage(chapter, out);
+        return bookpagination::exitCodeForRefused({chapter}, out, err);
+    }
     if (parser.isSet(convertOption)) {
         const auto text = chapter->pagesInfo()->attriStr();
         out << "convert ms=" << (clock.monotonicNanos() - started) / 1000000
