@@ -358,18 +358,28 @@ qint64 Chapter::currentPageOffsetInBook() {
 std::vector<platform::TextRange> Chapter::paragraphRangesOfText(const QString& text,
                                                                 QStringList* strings) {
     std::vector<platform::TextRange> ranges;
-    QStringList parts = text.split(u'\n');
-    if (text.endsWith(u'\n')) {
-        parts.removeLast();
-    }
-    qsizetype start = 0;
-    ranges.reserve(size_t(parts.size()));
-    for (const QString& part : parts) {
-        ranges.push_back({start, part.size() + 1});
-        start += part.size() + 1;
-    }
     if (strings) {
-        *strings = std::move(parts);
+        strings->clear();
+    }
+    // Found by scanning, not by splitting: a long chapter's paragraphs are not copied unless
+    // their texts are asked for.
+    const qsizetype length = text.size();
+    qsizetype start = 0;
+    while (start < length) {
+        const qsizetype newline = text.indexOf(u'\n', start);
+        const qsizetype end = newline < 0 ? length : newline;
+        ranges.push_back({start, end - start + 1});
+        if (strings) {
+            strings->append(text.mid(start, end - start));
+        }
+        start = end + 1;
+    }
+    // An empty text is one empty paragraph, as a split of it is.
+    if (length == 0) {
+        ranges.push_back({0, 1});
+        if (strings) {
+            strings->append(QString());
+        }
     }
     return ranges;
 }
@@ -383,12 +393,10 @@ void Chapter::ensureParagraphs() {
     }
     // Built outside the lock: the pagination takes its own lock and reads the markup.
     const auto text = currentText();
-    QStringList strings;
-    auto ranges = paragraphRangesOfText(text ? text->string() : QString(), &strings);
+    auto ranges = paragraphRangesOfText(text ? text->string() : QString());
     const std::scoped_lock guard(lock_);
     if (!hasParagraphs_) {
         paraRanges_ = std::move(ranges);
-        paraStrings_ = std::move(strings);
         hasParagraphs_ = true;
     }
 }
@@ -400,9 +408,11 @@ std::vector<platform::TextRange> Chapter::paraRanges() {
 }
 
 QStringList Chapter::paraStrings() {
-    ensureParagraphs();
-    const std::scoped_lock guard(lock_);
-    return paraStrings_;
+    // Made when asked, not kept: a long chapter's text is held once, by its pagination.
+    const auto text = currentText();
+    QStringList strings;
+    paragraphRangesOfText(text ? text->string() : QString(), &strings);
+    return strings;
 }
 
 qint64 Chapter::parasCount() {
@@ -626,7 +636,8 @@ void Chapter::validateParaIdxOfNoteItem(BookNoteItem& note) {
     }
     const QString key = note.digest().section(u'\n', 0, 0).left(kNoteKeyLength);
     const auto ranges = paraRanges();
-    const QStringList strings = paraStrings();
+    const auto text = currentText();
+    const QString chapterText = text ? text->string() : QString();
     const qint64 count = qint64(ranges.size());
     const qint64 start = qint64(note.startParaIdx());
     const qint64 end = qint64(note.endParaIdx());
@@ -641,9 +652,14 @@ void Chapter::validateParaIdxOfNoteItem(BookNoteItem& note) {
         if (ranges[size_t(e)].length < endOffset || startOffset >= ranges[size_t(s)].length) {
             continue;
         }
-        const QString& paragraph = strings.at(s);
+        // The paragraph's text without its line break.
+        const QStringView paragraph =
+            QStringView(chapterText)
+                .mid(ranges[size_t(s)].location,
+                     std::min(ranges[size_t(s)].length - 1,
+                              chapterText.size() - ranges[size_t(s)].location));
         const qsizetype remaining = paragraph.size() - startOffset;
-        const QString found =
+        const QStringView found =
             paragraph.mid(startOffset, remaining < kNoteKeyLength + 1 ? -1 : kNoteKeyLength);
         if (found == key) {
             note.setStartParaIdx(quint64(s));

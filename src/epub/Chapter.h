@@ -53,9 +53,11 @@ public:
     // Markup shown in place of a chapter whose file is larger than the conversion ceiling.
     static constexpr char kTooLargeFileHTML[] = "<h2>章节文件过大，无法显示，请继续阅读。</h2>";
     // The largest chapter file converted: a guard against a size no device can hold, not a
-    // limit on ordinary books. Chapters below it of any shape (tens of megabytes of markup, a
-    // paragraph of millions of characters) are laid out in pieces whose memory does not grow
-    // with the chapter; a larger file is not even read and shows kTooLargeFileHTML.
+    // limit on ordinary books. Below it a chapter of any shape (tens of megabytes of markup, a
+    // paragraph of millions of characters) converts and paginates: its styled text is held
+    // whole, about two bytes a character, while its conversion and the shaping of its
+    // paragraphs take memory a piece at a time. A larger file is not even read and shows
+    // kTooLargeFileHTML.
     static constexpr qint64 kDefaultConversionCeiling = qint64(1) << 30;
     // Posted on the caller's thread with no object and the keys below.
     static constexpr char kChapterBookmarksDidChangeNotification[] =
@@ -223,7 +225,6 @@ private:
     qint64 length_ = -1;
     bool hasParagraphs_ = false;
     std::vector<platform::TextRange> paraRanges_;
-    QStringList paraStrings_;
     qint64 parasCount_ = -1;
     QHash<qint64, PagesInfoRef> pagesInfoDic_;
 };
