@@ -1259,8 +1259,19 @@ TEST(LargeChapter, OnlyAChapterFileOverTheCeilingShowsAClearError) {
             EXPECT_LT(text->length(), 100) << "one short page";
         }
     }
-    // The ceiling guards only against a size no device can hold.
+    // The ceiling guards only against a size no device can hold: a chapter file one byte over
+    // 1 GiB (a sparse file, never read) is refused at the default ceiling.
     EXPECT_EQ(Chapter::kDefaultConversionCeiling, qint64(1) << 30);
+    const QString name = QStringLiteral("large%1").arg(bookID);
+    const auto book = writeBook(name, bookID, {{QStringLiteral("Text/c.xhtml"), paragraphs}});
+    QFile file(epubtest::BookFolder(name).filePath(QStringLiteral("OEBPS/Text/c.xhtml")));
+    ASSERT_TRUE(file.resize(Chapter::kDefaultConversionCeiling + 1));
+    const auto huge = book->chapterWithChapterID(0);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_TRUE(huge->isRefusedAsTooLarge());
+    const auto text = huge->pagesInfo()->attriStr();
+    EXPECT_TRUE(text->string().contains(tooLarge)) << text->string().left(80).toStdString();
+    EXPECT_LT(text->length(), 100);
 }
 
 // Chapters of a few megabytes, or with one long paragraph, convert and paginate under the
