@@ -4,11 +4,15 @@
 // --convert-only, only builds its styled text). The lines are
 //   book=large paragraphs=P bytes=B rss_kb=R
 //   paginate ms=T rss_kb=R chars=N pages=P     (or: convert ms=T rss_kb=R chars=N)
-// with the wall time of the stage and the peak memory of the process. A chapter the engine refuses
-// shows the chapter error text on one page, and a last line says so.
+// with the wall time of the stage and the peak memory of the process. With --first-page the
+// stage is a run for the chapter's first page, as the reader starts one when it opens the
+// chapter: "first_page ms=E run_ms=R", E until the first page is laid out (from the first part
+// of the text while the rest converts) and R until the run ends. A chapter the engine refuses
+// (a file over the conversion ceiling) shows the chapter error text on one page: the program
+// then says so on its error output and exits with status 3.
 //
 //   bench_large_chapter [--paragraphs P] [--bytes B] [--shape S] [--device phone|tablet]
-//                       [--convert-only] [--ceiling BYTES]
+//                       [--convert-only | --first-page] [--ceiling BYTES]
 //   bench_large_chapter --table 0.5,1,2,4,8 [--device phone|tablet] [--convert-only]
 //                       [--ceiling BYTES]
 //
@@ -16,7 +20,20 @@
 // process of its own, and prints size, time, time per megabyte and peak memory, one run a line.
 //
 // The figures of record: the --table run from 0.5 to 13 MB, 1,000,000 paragraphs in 8 MB, and
-// 50 MB of ordinary paragraphs.
+// 50 MB of ordinary paragraphs; and the chapters once refused, each a process of its own on the
+// phone profile (8 cores shared with other work, load about 20, so times vary by a third):
+//
+//   chapter                                     before                      after
+//   --bytes 64000000 --paragraphs 80000          refused (exit 0); with the  10.2 s, 338 MB
+//     (64 MB, 80,000 paragraphs)                 ceiling lifted 8.6 s, 501 MB  first page 0.35 s
+//   --shape long --bytes 16000000                refused (exit 0); with the  3.1 s, 193 MB
+//     (one paragraph of 16 MB)                   ceiling lifted 5.0 s, 812 MB  first page 0.28 s
+//   --shape verse --bytes 16000000               refused (exit 0)            3.7 s, 151 MB
+//     (one paragraph of 400,000 <br/> lines)                                 first page 2.4 s
+//
+// Peak memory is the process's (getrusage), the generated book's writing included. A single
+// paragraph's first page waits for the paragraph's conversion, which is whole; a chapter of
+// many paragraphs has its first page from its first part while the rest converts.
 
 #include "tools/render-page/BookPagination.h"
 
@@ -72,6 +89,7 @@ void appendProse(QByteArray& chapter, qint64 count, qint64& offset) {
 //   paragraphs  `paragraphs` paragraphs of prose
 //   tiny        one-word paragraphs, about 20 bytes each
 //   long        one paragraph of prose
+//   verse       one paragraph of short lines, each ended by a <br/>
 //   nested      paragraphs of prose inside divs nested eight deep, in sections of 4 KB
 //   table       a table of three columns, rows of prose cells
 QByteArray chapterXhtml(const QString& shape, qint64 paragraphs, qint64 bytes) {
@@ -91,6 +109,14 @@ QByteArray chapterXhtml(const QString& shape, qint64 paragraphs, qint64 bytes) {
     } else if (shape == QLatin1String("long")) {
         chapter += "<p>";
         appendProse(chapter, body - 8, offset);
+        chapter += "</p>\n";
+    } else if (shape == QLatin1String("verse")) {
+        // One paragraph of verse: lines of about 40 bytes ended by line breaks.
+        chapter += "<p>";
+        while (chapter.size() < bytes - tail.size() - 16) {
+            appendProse(chapter, 34, offset);
+            chapter += "<br/>\n";
+        }
         chapter += "</p>\n";
     } else if (shape == QLatin1String("nested")) {
         while (chapter.size() < bytes - tail.size()) {
@@ -170,8 +196,8 @@ int printSizeTable(const QStringList& sizes, const QString& device, bool convert
                    const QString& ceiling) {
     QTextStream out(stdout);
     const QStringList shapes = {QStringLiteral("paragraphs"), QStringLiteral("tiny"),
-                                QStringLiteral("long"), QStringLiteral("nested"),
-                                QStringLiteral("table")};
+                                QStringLiteral("long"),       QStringLiteral("verse"),
+                                QStringLiteral("nested"),     QStringLiteral("table")};
     out << "shape       MB      ms   ms/MB  rss_mb  pages  result\n";
     for (const QString& shape : shapes) {
         for (const QString& size : sizes) {
@@ -201,7 +227,7 @@ int printSizeTable(const QStringList& sizes, const QString& device, bool convert
                     stage = line;
                 }
             }
-            const bool refused = lines.join(u'\n').contains(QLatin1String("refused"));
+            const bool refused = run.exitCode() == bookpagination::kRefusedExitCode;
             const double ms = field(stage, QStringLiteral("ms")).toDouble();
             out << QStringLiteral("%1 %2 %3 %4 %5 %6  %7\n")
                        .arg(shape, -10)
@@ -217,6 +243,40 @@ int printSizeTable(const QStringList& sizes, const QString& device, bool convert
         }
     }
     return 0;
+}
+
+// A run for the chapter's first page, as the reader starts one when it opens the chapter: the
+// time until the page laid out from the first part of the text, and until the run's end.
+class FirstPageRun : public ChapterPagesInfoCalculationDelegate {
+public:
+    QRectF pageRect() override { return platform::DeviceProfile::current().screenBounds(); }
+    void onSerialCalculationFinished(const std::shared_ptr<ChapterPagesInfoCalculation>&) override {
+    }
+    void onLoadOperationFinished(const std::shared_ptr<ChapterPagesInfoCalculation>&) override {}
+    void onFirstPageReady(const std::shared_ptr<ChapterPagesInfoCalculation>&,
+                          const std::shared_ptr<const platform::AttributedString>&,
+                          platform::TextRange) override {
+        earlyNanos = platform::Clock::current().monotonicNanos();
+    }
+    std::atomic<qint64> earlyNanos{0};
+};
+
+// Prints "first_page ms=E run_ms=R pages=1" for a run for the first page of `chapter`.
+void timeFirstPage(const std::shared_ptr<Chapter>& chapter, QTextStream& out) {
+    const auto& clock = platform::Clock::current();
+    const auto delegate = std::make_shared<FirstPageRun>();
+    auto pages = ChapterPagesInfo::initWithType(ReaderManager::sharedManager().readStyle());
+    pages->setBelongedChapter(chapter);
+    const auto operation = ChapterPagesInfoCalculation::initWithDelegate(delegate, pages);
+    operation->setFittingPageCount(1);
+    const qint64 started = clock.monotonicNanos();
+    platform::OperationQueue queue;
+    queue.addOperations({operation}, true);
+    const qint64 ended = clock.monotonicNanos();
+    const qint64 early = delegate->earlyNanos.load();
+    out << "first_page ms=" << ((early > 0 ? early : ended) - started) / 1000000
+        << " run_ms=" << (ended - started) / 1000000
+        << " pages=" << operation->pagesInfo()->pageCount() << " rss_kb=" << peakRssKb() << "\n";
 }
 
 } // namespace
@@ -246,7 +306,7 @@ int main(int argc, char** argv) {
                                            QStringLiteral("Only build the styled text."));
     const QCommandLineOption shapeOption(
         QStringLiteral("shape"),
-        QStringLiteral("Chapter shape: paragraphs, tiny, long, nested or table."),
+        QStringLiteral("Chapter shape: paragraphs, tiny, long, verse, nested or table."),
         QStringLiteral("shape"), QStringLiteral("paragraphs"));
     const QCommandLineOption tableOption(
         QStringLiteral("table"),
@@ -257,8 +317,11 @@ int main(int argc, char** argv) {
         QStringLiteral("ceiling"),
         QStringLiteral("Conversion ceiling in bytes (to measure what the ceiling would refuse)."),
         QStringLiteral("bytes"));
-    parser.addOptions({paragraphsOption, bytesOption, deviceOption, convertOption, shapeOption,
-                       tableOption, ceilingOption});
+    const QCommandLineOption firstPageOption(
+        QStringLiteral("first-page"),
+        QStringLiteral("Only time a run for the first page, as the reader opening the chapter."));
+    parser.addOptions({firstPageOption, paragraphsOption, bytesOption, deviceOption, convertOption,
+                       shapeOption, tableOption, ceilingOption});
     parser.process(app);
     if (parser.isSet(tableOption)) {
         return printSizeTable(parser.value(tableOption).split(u','), parser.value(deviceOption),
@@ -300,11 +363,15 @@ int main(int argc, char** argv) {
     const auto& clock = platform::Clock::current();
 
     const qint64 started = clock.monotonicNanos();
+    if (parser.isSet(firstPageOption)) {
+        timeFirstPage(chapter, out);
+        return bookpagination::exitCodeForRefused({chapter}, out, err);
+    }
     if (parser.isSet(convertOption)) {
         const auto text = chapter->pagesInfo()->attriStr();
         out << "convert ms=" << (clock.monotonicNanos() - started) / 1000000
             << " rss_kb=" << peakRssKb() << " chars=" << text->length() << "\n";
-        return 0;
+        return bookpagination::exitCodeForRefused({chapter}, out, err);
     }
     const bookpagination::Totals totals = bookpagination::paginate({chapter}, false);
     const auto pages =
@@ -313,10 +380,5 @@ int main(int argc, char** argv) {
     out << "paginate ms=" << (clock.monotonicNanos() - started) / 1000000
         << " rss_kb=" << peakRssKb() << " chars=" << text->length() << " pages=" << totals.pages
         << "\n";
-    if (text->string().contains(QString::fromUtf8(Chapter::kTooLargeFileHTML)
-                                    .remove(QStringLiteral("<h2>"))
-                                    .remove(QStringLiteral("</h2>")))) {
-        out << "the chapter was refused: it shows the chapter error text\n";
-    }
-    return 0;
+    return bookpagination::exitCodeForRefused({chapter}, out, err);
 }

@@ -278,8 +278,12 @@ int main(int argc, char** argv) {
         QStringLiteral("repeat"),
         QStringLiteral("Paginate N times more, warm, with the shaping cache emptied each time."),
         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption ceilingOption(
+        QStringLiteral("ceiling"),
+        QStringLiteral("Conversion ceiling in bytes (the largest chapter file shown)."),
+        QStringLiteral("bytes"));
     parser.addOptions({deviceOption, generatedOption, jobsOption, writeOption, stagesOption,
-                       firstPagesOption, repeatOption});
+                       firstPagesOption, repeatOption, ceilingOption});
     parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB file."));
     parser.process(app);
 
@@ -354,6 +358,9 @@ int main(int argc, char** argv) {
         printStages(out, *book, msSince(opening), bookPath);
     }
     const EPub::Chapters chapters = book->epub->chapterAry();
+    if (parser.isSet(ceilingOption)) {
+        bookpagination::setConversionCeiling(chapters, parser.value(ceilingOption).toLongLong());
+    }
     // The app starts the warm-up as it launches, and a book opens from its screens, which take
     // far longer to show than the warm-up takes: the pagination starts once it is done.
     if (!parser.isSet(stagesOption)) {
@@ -383,5 +390,6 @@ int main(int argc, char** argv) {
     }
     out << "chapters=" << totals.chapters << " pages=" << totals.pages << " chars=" << totals.chars
         << " ms=" << QString::number(ms, 'f', 2) << " rss_kb=" << peakRssKb() << "\n";
-    return 0;
+    // The figures count a refused chapter's error page: the run fails, saying which chapters.
+    return bookpagination::exitCodeForRefused(chapters, out, err);
 }

@@ -26,6 +26,8 @@ public:
     const QString& string() const { return text_; }
     qsizetype length() const { return text_.size(); }
     bool isEmpty() const { return text_.isEmpty(); }
+    // Room for `size` code units, so that appending up to that length does not reallocate.
+    void reserve(qsizetype size) { text_.reserve(size); }
 
     // The attributes at an index and, when asked, the run they cover. An index outside the
     // text answers the empty map and an empty range at the index.

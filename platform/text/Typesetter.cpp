@@ -4,6 +4,7 @@
 #include "platform/text/TextAttributeNames.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -70,21 +71,61 @@ ShapingInput inputOf(const AttributedString& string, TextRange range,
 
 } // namespace
 
-Typesetter::Typesetter(AttributedString string)
+Typesetter::Typesetter(AttributedString string, qsizetype maxPieceLength)
     : string_(std::move(string)) {
     const QString& text = string_.string();
     const qsizetype length = text.size();
     if (length == 0) {
         return;
     }
-    for (qsizetype start = 0; start < length; start = paragraphEndIn(text, start)) {
-        starts_.push_back(start);
+    maxPieceLength = std::max<qsizetype>(maxPieceLength, 2);
+    std::vector<bool> continues;
+    for (qsizetype start = 0; start < length;) {
+        const qsizetype end = paragraphEndIn(text, start);
+        for (qsizetype piece = start; piece < end;) {
+            starts_.push_back(piece);
+            if (end - piece <= maxPieceLength) {
+                continues.push_back(false);
+                piece = end;
+                continue;
+            }
+            const auto [cut, afterLineSeparator] = pieceCut(text, piece, end, maxPieceLength);
+            continues.push_back(!afterLineSeparator);
+            piece = cut;
+        }
+        start = end;
     }
     paragraphs_.resize(starts_.size());
     for (size_t i = 0; i < starts_.size(); ++i) {
         paragraphs_[i].start = starts_[i];
         paragraphs_[i].end = i + 1 < starts_.size() ? starts_[i + 1] : length;
+        paragraphs_[i].continues = continues[i];
     }
+}
+
+std::pair<qsizetype, bool> Typesetter::pieceCut(const QString& text, qsizetype from, qsizetype to,
+                                                qsizetype maxPieceLength) {
+    const qsizetype limit = std::min(from + maxPieceLength, to - 1);
+    // Cuts are looked for in the second half of the piece, so that every piece is long.
+    const qsizetype floor = from + maxPieceLength / 2;
+    for (qsizetype at = limit; at > floor; --at) {
+        if (text.at(at - 1) == QChar::LineSeparator) {
+            return {at, true};
+        }
+    }
+    for (qsizetype at = limit; at > floor; --at) {
+        if (text.at(at - 1).isSpace() && !text.at(at).isSpace()) {
+            return {at, false};
+        }
+    }
+    // No space (text without word gaps): between two characters, never inside a surrogate
+    // pair nor before a combining mark.
+    qsizetype at = limit;
+    while (at > floor && (text.at(at).isLowSurrogate() || text.at(at).isMark() ||
+                          text.at(at) == QChar(0x200D) || text.at(at - 1) == QChar(0x200D))) {
+        --at;
+    }
+    return {at, false};
 }
 
 Typesetter::~Typesetter() = default;
@@ -180,12 +221,54 @@ qint32 Typesetter::limitOf(const Paragraph& paragraph, qint32 from, qsizetype en
     return limit;
 }
 
+std::optional<double> Typesetter::restOfPieceFitting(const Paragraph& paragraph, qsizetype start,
+                                                     double width, double offset, qsizetype end,
+                                                     bool trailingSpaceCounts) const {
+    if (!paragraph.continues || (end >= 0 && end <= paragraph.end)) {
+        return std::nullopt;
+    }
+    const ShapedParagraph& shaped = *paragraph.shaped;
+    const qint32 from = qint32(start - paragraph.start);
+    if (shaped.mandatoryBreakAfter(from) < shaped.length()) {
+        return std::nullopt;
+    }
+    const qint32 content =
+        trailingSpaceCounts ? shaped.length() : shaped.contentEnd(from, shaped.length());
+    if (measure(paragraph, from, content, offset) > width + kFitTolerance) {
+        return std::nullopt;
+    }
+    return measure(paragraph, from, shaped.length(), offset);
+}
+
 qsizetype Typesetter::suggestLineBreak(qsizetype start, double width, double offset,
                                        qsizetype end) const {
+    return breakAcrossPieces(start, width, offset, end, false, &Typesetter::lineBreakIn);
+}
+
+qsizetype Typesetter::breakAcrossPieces(qsizetype start, double width, double offset, qsizetype end,
+                                        bool trailingSpaceCounts, PieceBreak inPiece) const {
     if (start < 0 || start >= string_.length()) {
         return 0;
     }
-    const Paragraph& paragraph = this->paragraph(paragraphIndexAt(start));
+    // The whole rest of a piece cut from a longer paragraph fits: the line runs on into the
+    // next piece, and ends at the cut (a break opportunity) when nothing of that piece fits.
+    qsizetype at = start;
+    for (;;) {
+        const Paragraph& paragraph = this->paragraph(paragraphIndexAt(at));
+        if (const auto rest =
+                restOfPieceFitting(paragraph, at, width, offset, end, trailingSpaceCounts)) {
+            at = paragraph.end;
+            width -= *rest;
+            offset += *rest;
+            continue;
+        }
+        const Fit fit = (this->*inPiece)(paragraph, at, width, offset, end);
+        return at == start || fit.opportunity ? at - start + fit.length : at - start;
+    }
+}
+
+Typesetter::Fit Typesetter::lineBreakIn(const Paragraph& paragraph, qsizetype start, double width,
+                                        double offset, qsizetype end) const {
     const ShapedParagraph& shaped = *paragraph.shaped;
     const qint32 from = qint32(start - paragraph.start);
     const qint32 limit = limitOf(paragraph, from, end);
@@ -201,7 +284,7 @@ qsizetype Typesetter::suggestLineBreak(qsizetype start, double width, double off
     // Where the text is cut short, its cut is a break opportunity as a paragraph end is.
     const bool cut = limit < shaped.mandatoryBreakAfter(from);
     if (cut && fits(limit, false) && fits(limit, true)) {
-        return qsizetype(limit - from);
+        return {qsizetype(limit - from), true};
     }
     const auto& breaks = shaped.breaks();
     const auto first = std::upper_bound(
@@ -224,22 +307,24 @@ qsizetype Typesetter::suggestLineBreak(qsizetype start, double width, double off
     }
     if (found == first) {
         // A cluster break right after a soft hyphen would show a hyphen that does not fit.
-        qint32 clusterEnd = from + qint32(suggestClusterBreak(start, width, offset, end));
+        qint32 clusterEnd =
+            from + qint32(clusterBreakIn(paragraph, start, width, offset, end).length);
         const qint32 firstCluster = std::min(shaped.nextClusterBoundary(from), limit);
         while (clusterEnd > firstCluster && !fits(clusterEnd, true)) {
             clusterEnd = shaped.clusterStartAtOrBefore(clusterEnd - 1);
         }
-        return qsizetype(std::max(clusterEnd, firstCluster) - from);
+        return {qsizetype(std::max(clusterEnd, firstCluster) - from), false};
     }
-    return qsizetype((found - 1)->position - from);
+    return {qsizetype((found - 1)->position - from), true};
 }
 
 qsizetype Typesetter::suggestClusterBreak(qsizetype start, double width, double offset,
                                           qsizetype end) const {
-    if (start < 0 || start >= string_.length()) {
-        return 0;
-    }
-    const Paragraph& paragraph = this->paragraph(paragraphIndexAt(start));
+    return breakAcrossPieces(start, width, offset, end, true, &Typesetter::clusterBreakIn);
+}
+
+Typesetter::Fit Typesetter::clusterBreakIn(const Paragraph& paragraph, qsizetype start,
+                                           double width, double offset, qsizetype end) const {
     const ShapedParagraph& shaped = *paragraph.shaped;
     const qint32 from = qint32(start - paragraph.start);
     const qint32 limit = limitOf(paragraph, from, end);
@@ -255,10 +340,12 @@ qsizetype Typesetter::suggestClusterBreak(qsizetype start, double width, double 
         }
     }
     qint32 result = low < limit ? shaped.clusterStartAtOrBefore(low) : limit;
+    // At least one cluster, fitting or not; `opportunity` tells whether it fitted.
+    const bool fitted = result > from;
     if (result <= from) {
         result = std::min(shaped.nextClusterBoundary(from), limit);
     }
-    return qsizetype(result - from);
+    return {qsizetype(result - from), fitted};
 }
 
 qsizetype Typesetter::shapeParagraphAt(qsizetype index) const {

@@ -2,7 +2,10 @@
 // Sets an attributed string into lines: suggests where a line of a given width should break
 // (at word or CJK opportunities, else at grapheme clusters) and makes lines for ranges.
 // Paragraphs are shaped on first need through the process's ShapingCache, so the same text
-// is shaped once for all widths. Safe to use from several threads.
+// is shaped once for all widths. A paragraph longer than a piece is shaped in pieces (cut
+// after a line separator, else after white space), so that a paragraph of millions of
+// characters takes the memory of one piece at a time; lines run on across such a cut as they
+// would through the paragraph shaped whole. Safe to use from several threads.
 
 #include "platform/text/AttributedString.h"
 #include "platform/text/ShapedParagraph.h"
@@ -13,13 +16,18 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 class Typesetter {
 public:
-    explicit Typesetter(AttributedString string);
+    // The most code units shaped as one piece of a longer paragraph.
+    static constexpr qsizetype kDefaultMaxPieceLength = 32 * 1024;
+
+    explicit Typesetter(AttributedString string, qsizetype maxPieceLength = kDefaultMaxPieceLength);
     ~Typesetter();
     Typesetter(const Typesetter&) = delete;
     Typesetter& operator=(const Typesetter&) = delete;
@@ -63,6 +71,9 @@ public:
     // a carriage return with the newline after it, or a paragraph separator), else at the end.
     static qsizetype paragraphEndIn(const QString& text, qsizetype start);
 
+    // The number of stretches shaped apart: paragraphs, and the pieces of long ones.
+    qsizetype pieceCount() const { return qsizetype(paragraphs_.size()); }
+
     // The line for a range (a length of 0 runs to the end of the string), clipped to the
     // string; null when nothing of the range lies in the string.
     std::shared_ptr<const TextLine> createLine(TextRange range, double offset = 0) const;
@@ -75,7 +86,34 @@ private:
         std::shared_ptr<const ParagraphStyle> style;
         // A thread is shaping it now.
         bool shaping = false;
+        // A piece of a longer paragraph cut with no break of its own: the next piece goes on
+        // with the same line.
+        bool continues = false;
     };
+    // The line break or cluster break within one paragraph or piece; `opportunity` tells
+    // whether it ends at a break opportunity that fits (else it is a forced break).
+    struct Fit {
+        qsizetype length = 0;
+        bool opportunity = false;
+    };
+    Fit lineBreakIn(const Paragraph& paragraph, qsizetype start, double width, double offset,
+                    qsizetype end) const;
+    Fit clusterBreakIn(const Paragraph& paragraph, qsizetype start, double width, double offset,
+                       qsizetype end) const;
+    // The break from `start` that `inPiece` finds, run on across the cuts of long paragraphs.
+    using PieceBreak = Fit (Typesetter::*)(const Paragraph&, qsizetype, double, double,
+                                           qsizetype) const;
+    qsizetype breakAcrossPieces(qsizetype start, double width, double offset, qsizetype end,
+                                bool trailingSpaceCounts, PieceBreak inPiece) const;
+    // Where the text from `start` runs on past its piece: the width the rest of the piece takes
+    // when the piece continues into the next, and that rest fits in `width` and before `end`.
+    std::optional<double> restOfPieceFitting(const Paragraph& paragraph, qsizetype start,
+                                             double width, double offset, qsizetype end,
+                                             bool trailingSpaceCounts) const;
+    // Where a paragraph of `text` from `from` to `to` is cut into its next piece, and whether
+    // the cut falls after a line separator (a break of its own).
+    static std::pair<qsizetype, bool> pieceCut(const QString& text, qsizetype from, qsizetype to,
+                                               qsizetype maxPieceLength);
 
     qsizetype paragraphIndexAt(qsizetype index) const;
     // The paragraph with its shaping done.

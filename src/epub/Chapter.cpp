@@ -4,7 +4,6 @@
 #include "src/data/ChapterRecord.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/ReadBookmark.h"
-#include "src/epub/ChapterMarkupCost.h"
 #include "src/epub/ChapterPagesInfo.h"
 #include "src/epub/EPubXml.h"
 #include "src/epub/NSMutableAttributedStringCopyWithLayoutObject.h"
@@ -55,17 +54,10 @@ bool isPictureFile(const QString& path) {
            kPictureSuffixes.contains(QFileInfo(path).suffix().toLower());
 }
 
-// The error page of a chapter too large to convert, said once in the log with its figures.
-QString tooLargeHTML(const QString& path, qint64 bytes,
-                     const std::optional<ChapterMarkupCost>& cost) {
-    if (cost) {
-        qWarning().noquote() << "chapter" << path << "is too large to show:" << bytes << "bytes,"
-                             << cost->tags << "tags," << cost->tableCells
-                             << "table cells, longest paragraph" << cost->longestParagraph;
-    } else {
-        qWarning().noquote() << "chapter" << path << "is too large to show:" << bytes
-                             << "bytes, not read";
-    }
+// The error page of a chapter too large to convert, said once in the log with its size.
+QString tooLargeHTML(const QString& path, qint64 bytes, qint64 ceiling) {
+    qWarning().noquote() << "chapter" << path << "is too large to show:" << bytes
+                         << "bytes, over the ceiling of" << ceiling << "bytes; not read";
     return QString::fromUtf8(Chapter::kTooLargeFileHTML);
 }
 
@@ -160,10 +152,9 @@ std::optional<QString> Chapter::chapterFilePath() const {
     return found;
 }
 
-qint64 Chapter::conversionEstimate(qint64 bytes, const ChapterMarkupCost& cost) {
-    return bytes * kConversionBytesPerSourceByte + cost.tags * kConversionBytesPerTag +
-           cost.tableCells * kConversionBytesPerTableCell +
-           cost.longestParagraph * kConversionBytesPerParagraphUnit;
+bool Chapter::isRefusedAsTooLarge() const {
+    const auto path = chapterFilePath();
+    return path && !isPictureFile(*path) && QFileInfo(*path).size() > conversionCeiling_;
 }
 
 QString Chapter::html() {
@@ -185,24 +176,15 @@ QString Chapter::html() {
         return *html_;
     }
     const qint64 bytes = QFileInfo(*path).size();
-    if (bytes * kConversionBytesPerSourceByte > conversionCeiling_) {
-        html_ = tooLargeHTML(*path, bytes, std::nullopt);
+    if (bytes > conversionCeiling_) {
+        html_ = tooLargeHTML(*path, bytes, conversionCeiling_);
         ++numOfHTMLInit_;
         return *html_;
     }
     const auto source = epubDataSource();
     const std::optional<QString> text = source ? source->fileContentAtPath(*path) : std::nullopt;
     const qsizetype start = text ? text->indexOf(kHtmlTag) : -1;
-    if (start < 0) {
-        html_ = QString::fromUtf8(kBrokenFileHTML);
-    } else if (const ChapterMarkupCost cost =
-                   ChapterMarkupCost::of(QStringView(*text).sliced(start));
-               conversionEstimate(bytes, cost) > conversionCeiling_) {
-        // Refused before the markup is copied.
-        html_ = tooLargeHTML(*path, bytes, cost);
-    } else {
-        html_ = text->mid(start);
-    }
+    html_ = start < 0 ? QString::fromUtf8(kBrokenFileHTML) : text->mid(start);
     ++numOfHTMLInit_;
     return *html_;
 }
@@ -218,19 +200,17 @@ QByteArray Chapter::htmlData() {
     // which shows the right page for each.
     const auto path = chapterFilePath();
     const qint64 size = path ? QFileInfo(*path).size() : 0;
-    if (path && !title_.isEmpty() && !isPictureFile(*path) &&
-        size * kConversionBytesPerSourceByte <= conversionCeiling_) {
+    if (path && !title_.isEmpty() && !isPictureFile(*path) && size <= conversionCeiling_) {
         QFile file(*path);
         if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
+            QByteArray bytes = file.readAll();
             const qsizetype start = bytes.indexOf(kHtmlTagBytes);
-            const QByteArrayView body =
-                start >= 0 ? QByteArrayView(bytes).sliced(start) : QByteArrayView();
-            if (start >= 0 && body.isValidUtf8() &&
-                conversionEstimate(size, ChapterMarkupCost::of(body)) <= conversionCeiling_) {
+            if (start >= 0 && QByteArrayView(bytes).sliced(start).isValidUtf8()) {
+                // Cut in place: a copy would hold a large chapter's markup twice.
+                bytes.remove(0, start);
                 const std::scoped_lock guard(lock_);
                 ++numOfHTMLInit_;
-                return bytes.mid(start);
+                return bytes;
             }
         }
     }
@@ -378,18 +358,28 @@ qint64 Chapter::currentPageOffsetInBook() {
 std::vector<platform::TextRange> Chapter::paragraphRangesOfText(const QString& text,
                                                                 QStringList* strings) {
     std::vector<platform::TextRange> ranges;
-    QStringList parts = text.split(u'\n');
-    if (text.endsWith(u'\n')) {
-        parts.removeLast();
-    }
-    qsizetype start = 0;
-    ranges.reserve(size_t(parts.size()));
-    for (const QString& part : parts) {
-        ranges.push_back({start, part.size() + 1});
-        start += part.size() + 1;
-    }
     if (strings) {
-        *strings = std::move(parts);
+        strings->clear();
+    }
+    // Found by scanning, not by splitting: a long chapter's paragraphs are not copied unless
+    // their texts are asked for.
+    const qsizetype length = text.size();
+    qsizetype start = 0;
+    while (start < length) {
+        const qsizetype newline = text.indexOf(u'\n', start);
+        const qsizetype end = newline < 0 ? length : newline;
+        ranges.push_back({start, end - start + 1});
+        if (strings) {
+            strings->append(text.mid(start, end - start));
+        }
+        start = end + 1;
+    }
+    // An empty text is one empty paragraph, as a split of it is.
+    if (length == 0) {
+        ranges.push_back({0, 1});
+        if (strings) {
+            strings->append(QString());
+        }
     }
     return ranges;
 }
@@ -403,12 +393,10 @@ void Chapter::ensureParagraphs() {
     }
     // Built outside the lock: the pagination takes its own lock and reads the markup.
     const auto text = currentText();
-    QStringList strings;
-    auto ranges = paragraphRangesOfText(text ? text->string() : QString(), &strings);
+    auto ranges = paragraphRangesOfText(text ? text->string() : QString());
     const std::scoped_lock guard(lock_);
     if (!hasParagraphs_) {
         paraRanges_ = std::move(ranges);
-        paraStrings_ = std::move(strings);
         hasParagraphs_ = true;
     }
 }
@@ -420,9 +408,11 @@ std::vector<platform::TextRange> Chapter::paraRanges() {
 }
 
 QStringList Chapter::paraStrings() {
-    ensureParagraphs();
-    const std::scoped_lock guard(lock_);
-    return paraStrings_;
+    // Made when asked, not kept: a long chapter's text is held once, by its pagination.
+    const auto text = currentText();
+    QStringList strings;
+    paragraphRangesOfText(text ? text->string() : QString(), &strings);
+    return strings;
 }
 
 qint64 Chapter::parasCount() {
@@ -646,7 +636,8 @@ void Chapter::validateParaIdxOfNoteItem(BookNoteItem& note) {
     }
     const QString key = note.digest().section(u'\n', 0, 0).left(kNoteKeyLength);
     const auto ranges = paraRanges();
-    const QStringList strings = paraStrings();
+    const auto text = currentText();
+    const QString chapterText = text ? text->string() : QString();
     const qint64 count = qint64(ranges.size());
     const qint64 start = qint64(note.startParaIdx());
     const qint64 end = qint64(note.endParaIdx());
@@ -661,9 +652,14 @@ void Chapter::validateParaIdxOfNoteItem(BookNoteItem& note) {
         if (ranges[size_t(e)].length < endOffset || startOffset >= ranges[size_t(s)].length) {
             continue;
         }
-        const QString& paragraph = strings.at(s);
+        // The paragraph's text without its line break.
+        const QStringView paragraph =
+            QStringView(chapterText)
+                .mid(ranges[size_t(s)].location,
+                     std::min(ranges[size_t(s)].length - 1,
+                              chapterText.size() - ranges[size_t(s)].location));
         const qsizetype remaining = paragraph.size() - startOffset;
-        const QString found =
+        const QStringView found =
             paragraph.mid(startOffset, remaining < kNoteKeyLength + 1 ? -1 : kNoteKeyLength);
         if (found == key) {
             note.setStartParaIdx(quint64(s));

@@ -19,7 +19,6 @@
 #include <vector>
 
 class BookNoteItem;
-struct ChapterMarkupCost;
 class ChapterPagesInfo;
 class KXCSSStylesheet;
 class ReadBookmark;
@@ -51,22 +50,15 @@ public:
     // Markup shown in place of a chapter whose file is missing or is not XHTML.
     static constexpr char kMissingFileHTML[] = "<h2>章节文件缺失，无法显示，请继续阅读<h2>";
     static constexpr char kBrokenFileHTML[] = "<h2>章节源文件错误，无法显示，请继续阅读。<h2>";
-    // Markup shown in place of a chapter whose styled text would take more memory than the
-    // conversion ceiling below.
+    // Markup shown in place of a chapter whose file is larger than the conversion ceiling.
     static constexpr char kTooLargeFileHTML[] = "<h2>章节文件过大，无法显示，请继续阅读。</h2>";
-    // The memory a chapter's conversion may take. Converting takes up to 6 bytes per byte of
-    // markup, up to 120 bytes per tag (each element's style, attributes and runs) and 1,600
-    // per table cell (a text block laid out apart), and the paragraph being laid out is shaped
-    // whole, up to 55 bytes per code unit of it; a chapter
-    // estimated above the ceiling shows kTooLargeFileHTML instead of taking the process past its
-    // memory target, and one larger than the ceiling on its size alone is not even read.
-    static constexpr qint64 kDefaultConversionCeiling = 80 * 1024 * 1024;
-    static constexpr qint64 kConversionBytesPerSourceByte = 6;
-    static constexpr qint64 kConversionBytesPerTag = 120;
-    static constexpr qint64 kConversionBytesPerTableCell = 1600;
-    static constexpr qint64 kConversionBytesPerParagraphUnit = 55;
-    // The estimate above for `bytes` of markup of the given cost.
-    static qint64 conversionEstimate(qint64 bytes, const ChapterMarkupCost& cost);
+    // The largest chapter file converted: a guard against a size no device can hold, not a
+    // limit on ordinary books. Below it a chapter of any shape (tens of megabytes of markup, a
+    // paragraph of millions of characters) converts and paginates: its styled text is held
+    // whole, about two bytes a character, while its conversion and the shaping of its
+    // paragraphs take memory a piece at a time. A larger file is not even read and shows
+    // kTooLargeFileHTML.
+    static constexpr qint64 kDefaultConversionCeiling = qint64(1) << 30;
     // Posted on the caller's thread with no object and the keys below.
     static constexpr char kChapterBookmarksDidChangeNotification[] =
         "Chapter bookmarks did change notification";
@@ -133,6 +125,9 @@ public:
     qint64 numOfHTMLInit() const { return numOfHTMLInit_; }
     qint64 conversionCeiling() const { return conversionCeiling_; }
     void setConversionCeiling(qint64 bytes) { conversionCeiling_ = bytes; }
+    // Whether the chapter's file is larger than the conversion ceiling, so that it shows
+    // kTooLargeFileHTML (read from the file's size, whether its text was built or not).
+    bool isRefusedAsTooLarge() const;
 
     // Filled and replaced by the reading screen.
     Notes& notes() { return notes_; }
@@ -230,7 +225,6 @@ private:
     qint64 length_ = -1;
     bool hasParagraphs_ = false;
     std::vector<platform::TextRange> paraRanges_;
-    QStringList paraStrings_;
     qint64 parasCount_ = -1;
     QHash<qint64, PagesInfoRef> pagesInfoDic_;
 };

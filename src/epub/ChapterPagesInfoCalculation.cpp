@@ -278,8 +278,9 @@ constexpr int kPagingAheadFreeCores = 2;
 // caught up with the parts offered.
 class PagingAhead {
 public:
-    PagingAhead(qint64 maxLength, const QRectF& content, KXLineMarginScale scale)
-        : state_(std::make_shared<State>(maxLength, content, scale)) {}
+    PagingAhead(qint64 maxLength, const QRectF& content, KXLineMarginScale scale,
+                qsizetype maxPieceLength)
+        : state_(std::make_shared<State>(maxLength, content, scale, maxPieceLength)) {}
     ~PagingAhead() { finish(); }
     PagingAhead(const PagingAhead&) = delete;
     PagingAhead& operator=(const PagingAhead&) = delete;
@@ -314,13 +315,16 @@ public:
 
 private:
     struct State {
-        State(qint64 maxLength, const QRectF& content, KXLineMarginScale scale)
+        State(qint64 maxLength, const QRectF& content, KXLineMarginScale scale,
+              qsizetype maxPieceLength)
             : maxLength(maxLength)
             , content(content)
-            , scale(scale) {}
+            , scale(scale)
+            , maxPieceLength(maxPieceLength) {}
         const qint64 maxLength;
         const QRectF content;
         const KXLineMarginScale scale;
+        const qsizetype maxPieceLength;
         std::mutex mutex;
         std::condition_variable idle;
         std::shared_ptr<const platform::AttributedString> latest;
@@ -351,7 +355,8 @@ private:
             state.done = part;
             const QString& string = part->string();
             const qint64 lastParagraph = string.lastIndexOf(u'\n', string.size() - 2) + 1;
-            const auto typesetter = std::make_shared<const platform::Typesetter>(*part);
+            const auto typesetter =
+                std::make_shared<const platform::Typesetter>(*part, state.maxPieceLength);
             qint64 m = state.ranges.empty() ? 0 : state.ranges.back().end();
             while (m + state.maxLength <= lastParagraph && !stopping()) {
                 const std::optional<qint64> pageEnd = pageEndAt(
@@ -445,6 +450,7 @@ void ChapterPagesInfoCalculation::main() {
                          page.height() - (insets.top + insets.bottom));
     const KXLineMarginScale scale{hub->lineHeightScale(), hub->paraMarginScale()};
     const qint64 maxLength = qint64(maxLoadLengthWithFrame(content.size()));
+    const qsizetype maxPieceLength = delegate->maxShapedPieceLength();
     const auto cancelled = [this, &pages] { return isCancelled() || !pages->belongedChapter(); };
 
     qint64 m = pages->uncalculatedOffset();
@@ -460,7 +466,8 @@ void ChapterPagesInfoCalculation::main() {
                 return false;
             }
             const auto shared = std::make_shared<const platform::AttributedString>(part);
-            const auto partTypesetter = std::make_shared<const platform::Typesetter>(*shared);
+            const auto partTypesetter =
+                std::make_shared<const platform::Typesetter>(*shared, maxPieceLength);
             const std::optional<qint64> pageEnd =
                 pageEndAt(*shared, partTypesetter, 0, maxLength, content, scale, cancelled);
             if (!pageEnd) {
@@ -503,7 +510,7 @@ void ChapterPagesInfoCalculation::main() {
         !pages->heldAttriStr() &&
         prefetchThreadsFor(chapter->sourceSize(), budget ? budget->chaptersInFlight() - 1 : 0) >=
             kPagingAheadFreeCores) {
-        paging.emplace(maxLength, content, scale);
+        paging.emplace(maxLength, content, scale, maxPieceLength);
         parts = [&paging](const platform::AttributedString& part) {
             paging->offer(part);
             return true;
@@ -538,7 +545,7 @@ void ChapterPagesInfoCalculation::main() {
 
     // One typesetter for the whole chapter: pages are ranges of it, so every paragraph is shaped
     // once however many pages it crosses, and the shaping of text already paged is let go.
-    auto typesetter = std::make_shared<const platform::Typesetter>(*text);
+    auto typesetter = std::make_shared<const platform::Typesetter>(*text, maxPieceLength);
     std::optional<ShapingAhead> ahead;
     if (fittingPageCount() == 0) {
         const int others = budget ? budget->chaptersInFlight() - 1 : 0;

@@ -7,6 +7,7 @@
 #include "platform/core/Operation.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/TextRange.h"
+#include "platform/text/Typesetter.h"
 
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
@@ -31,6 +32,11 @@ public:
     // The end of every run that was not abandoned.
     virtual void
     onLoadOperationFinished(const std::shared_ptr<ChapterPagesInfoCalculation>& operation) = 0;
+    // The most characters of a long paragraph shaped as one piece: a paragraph's shaping takes
+    // many times its text, so a paragraph of millions of characters is laid out piece by piece.
+    virtual qsizetype maxShapedPieceLength() {
+        return platform::Typesetter::kDefaultMaxPieceLength;
+    }
     // The budget the runs share while they convert chapters; none by default.
     virtual ChapterConversionBudget* conversionBudget() { return nullptr; }
     // The first page of a long chapter, laid out from the first part of its text while the

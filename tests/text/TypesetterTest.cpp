@@ -377,3 +377,49 @@ TEST(Typesetter, EndingAtACutBreaksAsTheCutText) {
         shared.releaseParagraphsBefore(cut / 2);
     }
 }
+
+// A paragraph longer than a piece is shaped in pieces, and its lines are the lines of the
+// paragraph shaped whole: a line runs on across a cut, and cluster breaks too. The pieces here
+// are small; the text's memory is the pieces' alone.
+TEST(Typesetter, ALongParagraphShapedInPiecesBreaksAsShapedWhole) {
+    const QString verseLine = QStringLiteral("Sing of the long road home") + QChar::LineSeparator;
+    const QString unbroken =
+        QString::fromUtf8("长篇小说的一个段落没有空格也没有换行，").repeated(150);
+    const struct {
+        const char* label;
+        QString text;
+        Font font;
+    } cases[] = {
+        {"prose", kEnglish.repeated(25) + QStringLiteral("end"), latin()},
+        {"verse lines", verseLine.repeated(100) + QStringLiteral("end"), latin()},
+        {"no spaces", unbroken, cjk()},
+        {"prose then a new paragraph",
+         kEnglish.repeated(10) + QStringLiteral("\n") + kEnglish.repeated(10), latin()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Typesetter whole(styled(c.text, c.font), c.text.size() + 1);
+        const Typesetter pieces(styled(c.text, c.font), 256);
+        ASSERT_LE(whole.pieceCount(), 2);
+        ASSERT_GT(pieces.pieceCount(), 8) << "the paragraph is cut into pieces";
+        for (const double width : {150.0, 335.0, 1e6}) {
+            SCOPED_TRACE(width);
+            qsizetype start = 0;
+            int lines = 0;
+            while (start < c.text.size()) {
+                const qsizetype length = whole.suggestLineBreak(start, width);
+                ASSERT_GT(length, 0);
+                ASSERT_EQ(pieces.suggestLineBreak(start, width), length) << "at " << start;
+                ASSERT_EQ(pieces.suggestClusterBreak(start, width),
+                          whole.suggestClusterBreak(start, width))
+                    << "at " << start;
+                const auto line = pieces.createLine({start, length});
+                ASSERT_NE(line, nullptr);
+                EXPECT_NEAR(line->width(), whole.createLine({start, length})->width(), 0.5);
+                start += length;
+                ++lines;
+            }
+            EXPECT_GT(lines, 0);
+        }
+    }
+}

@@ -17,6 +17,7 @@
 #include "platform/core/OperationQueue.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTextStream>
 #include <QtCore/QThread>
 
 #include <algorithm>
@@ -197,6 +198,46 @@ inline Totals paginate(const std::vector<std::shared_ptr<Chapter>>& chapters, bo
     }
     return {runs->chapters.load(), runs->pages.load(), runs->chars.load(),
             runs->rangesChecksum.load()};
+}
+
+// Sets the conversion ceiling of every chapter (to see a book refused without a 1 GiB file).
+inline void setConversionCeiling(const std::vector<std::shared_ptr<Chapter>>& chapters,
+                                 qint64 bytes) {
+    for (const auto& chapter : chapters) {
+        chapter->setConversionCeiling(bytes);
+    }
+}
+
+// One line for each chapter of `chapters` refused as larger than its conversion ceiling (asked
+// after they have been paginated); empty when none was. A tool that met a refused chapter says
+// so and exits with kRefusedExitCode, so that no script takes the error page for the book.
+constexpr int kRefusedExitCode = 3;
+inline QString refusedChapters(const std::vector<std::shared_ptr<Chapter>>& chapters) {
+    QString lines;
+    for (const auto& chapter : chapters) {
+        if (chapter->isRefusedAsTooLarge()) {
+            lines += QStringLiteral("refused: chapter %1 (%2) is too large to show: its file of "
+                                    "%3 bytes is over the ceiling of %4 bytes\n")
+                         .arg(chapter->chapterIndex())
+                         .arg(chapter->spinePath())
+                         .arg(chapter->sourceSize())
+                         .arg(chapter->conversionCeiling());
+        }
+    }
+    return lines;
+}
+
+// Says on `err` which chapters were refused, after what `out` holds: kRefusedExitCode when one
+// was, else 0.
+inline int exitCodeForRefused(const std::vector<std::shared_ptr<Chapter>>& chapters,
+                              QTextStream& out, QTextStream& err) {
+    const QString refused = refusedChapters(chapters);
+    if (refused.isEmpty()) {
+        return 0;
+    }
+    out.flush();
+    err << refused;
+    return kRefusedExitCode;
 }
 
 } // namespace bookpagination

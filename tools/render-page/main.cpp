@@ -125,8 +125,12 @@ int main(int argc, char** argv) {
                                          QStringLiteral("T"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."),
                                        QStringLiteral("file"));
-    parser.addOptions(
-        {chapterOption, pageOption, deviceOption, fontOption, themeOption, outOption});
+    const QCommandLineOption ceilingOption(
+        QStringLiteral("ceiling"),
+        QStringLiteral("Conversion ceiling in bytes (the largest chapter file shown)."),
+        QStringLiteral("bytes"));
+    parser.addOptions({chapterOption, pageOption, deviceOption, fontOption, themeOption, outOption,
+                       ceilingOption});
     parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB file."));
     parser.process(app);
 
@@ -182,7 +186,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::shared_ptr<Chapter> chapter = chapters[size_t(chapterIndex)];
+    if (parser.isSet(ceilingOption)) {
+        bookpagination::setConversionCeiling({chapter}, parser.value(ceilingOption).toLongLong());
+    }
     bookpagination::paginate({chapter}, false);
+    // A refused chapter has only its error page to show: the tool says so and fails.
+    QTextStream out(stdout);
+    if (const int refused = bookpagination::exitCodeForRefused({chapter}, out, err); refused != 0) {
+        return refused;
+    }
     const auto pages = chapter->chapterPagesInfoWithType(hub.readStyle());
     const ChapterPagesInfo::PageRanges ranges = pages->pagesRanges();
     if (pageIndex >= qint64(ranges.size())) {
@@ -198,10 +210,9 @@ int main(int argc, char** argv) {
         err << "cannot write " << parser.value(outOption) << "\n";
         return 1;
     }
-    QTextStream(stdout) << "chapter " << chapterIndex << " (" << chapter->spinePath() << ") page "
-                        << pageIndex << " of " << ranges.size() << ": characters " << range.location
-                        << " to " << range.end() << " of " << pages->attriStr()->length()
-                        << " (the page view shows " << shown.length << "), reading style "
-                        << hub.readStyle() << "\n";
+    out << "chapter " << chapterIndex << " (" << chapter->spinePath() << ") page " << pageIndex
+        << " of " << ranges.size() << ": characters " << range.location << " to " << range.end()
+        << " of " << pages->attriStr()->length() << " (the page view shows " << shown.length
+        << "), reading style " << hub.readStyle() << "\n";
     return 0;
 }

@@ -343,6 +343,8 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
     }
 
     std::shared_ptr<KXHTMLParser> parser = KXHTMLParser::create(input_, encoding);
+    // The markup is read once, by the parser, which lets go of it once it has taken it in.
+    input_ = QByteArray();
     // The parser keeps its delegate weakly; this handle lives as long as the parse.
     const std::shared_ptr<KXHTMLParserDelegate> self(this, [](KXHTMLParserDelegate*) {});
     parser->setDelegate(self);
@@ -449,6 +451,14 @@ bool KXHTMLAttributedStringBuilder::convertInPieces(const KXHTMLChapterSplit& sp
         return true;
     }
     platform::AttributedString joined = std::move(*pieces.front()->output_);
+    pieces.front()->output_.reset();
+    // The joined text takes its whole length at once, and each piece's text goes as soon as it
+    // has joined: a large chapter's text is held about once, not twice over.
+    qsizetype total = joined.length();
+    for (qsizetype i = 1; i < count; ++i) {
+        total += pieces[i]->output_ ? pieces[i]->output_->length() : 0;
+    }
+    joined.reserve(total);
     // The stretches of the joined text not yet handed on.
     QList<platform::TextRange> unsettled{{settled, joined.length() - settled}};
     QVariantMap anchors = std::move(pieces.front()->anchorOffsets_);
@@ -503,7 +513,9 @@ bool KXHTMLAttributedStringBuilder::convertInPieces(const KXHTMLChapterSplit& sp
                 joined.addAttribute(name, value, {joined.length() - 1, 1});
             }
         }
-        joined.append(text.substring({from, text.length() - from}));
+        text.deleteCharacters({0, from});
+        joined.append(text);
+        piece.output_.reset();
         const qsizetype settledFrom = shift + std::max<qsizetype>(piece.settledLength_, 1);
         unsettled.append({settledFrom, joined.length() - settledFrom});
     }

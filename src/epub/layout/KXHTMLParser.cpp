@@ -344,6 +344,10 @@ bool KXHTMLParser::parse() {
     if (parserContext == nullptr) {
         return false;
     }
+    // The context holds its own copy of the bytes: the markup is let go now, so that a large
+    // chapter's markup is not held twice while it is parsed.
+    input = QByteArray();
+    data_ = QByteArray();
     context_->owned = parserContext;
     context_->live = parserContext;
     htmlCtxtUseOptions(parserContext, kParseOptions);

@@ -99,7 +99,8 @@ public:
     std::weak_ptr<KXHTMLParserDelegate> delegate() const { return delegate_; }
 
     // Parses the whole buffer on the calling thread; true when libxml2 reports success and
-    // the parse was not aborted.
+    // the parse was not aborted. The buffer is read once: the parser lets go of it as the parse
+    // starts.
     bool parse();
     // Stops the parse from inside a delegate message; parse() then answers false.
     void abortParsing();

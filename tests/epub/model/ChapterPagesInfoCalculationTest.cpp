@@ -534,3 +534,77 @@ TEST(ChapterPagesInfoCalculation, LongChapterShapedAheadHasThePagesOfOneLaidOutA
     run(alone);
     EXPECT_EQ(alone->pagesInfo()->pagesRanges(), ranges);
 }
+
+namespace {
+
+// Lays out with pieces of a given length, small ones standing for the large ones of a long
+// paragraph.
+class PieceDelegate : public EarlyPageDelegate {
+public:
+    explicit PieceDelegate(qsizetype pieceLength)
+        : pieceLength(pieceLength) {}
+    qsizetype maxShapedPieceLength() override { return pieceLength; }
+    const qsizetype pieceLength;
+};
+
+Ranges wholeChapterPages(const std::shared_ptr<Chapter>& chapter, qsizetype pieceLength) {
+    auto pages = ChapterPagesInfo::initWithType(currentStyle());
+    pages->setBelongedChapter(chapter);
+    // Runs hold their delegate weakly.
+    const auto delegate = std::make_shared<PieceDelegate>(pieceLength);
+    const auto operation = ChapterPagesInfoCalculation::initWithDelegate(delegate, pages);
+    run(operation);
+    return operation->pagesInfo()->pagesRanges();
+}
+
+} // namespace
+
+// Chapters of the shapes once refused as too large (one paragraph of prose, one paragraph of
+// verse lines, many paragraphs), here many pieces long, are laid out piece by piece with the
+// pages of the text shaped whole; a run for the first page lays out that page alone, before the
+// rest is laid out, and a chapter of many paragraphs has it from its first part while the rest
+// converts (a single paragraph is final only once converted whole).
+TEST(ChapterPagesInfoCalculation, ChaptersOfManyPiecesPaginateAsShapedWhole) {
+    const QString words = QStringLiteral("the whale rose slowly from the quiet sea ");
+    const struct {
+        const char* name;
+        QString body;
+        bool partBeforeTheEnd;
+    } cases[] = {
+        {"one paragraph of prose",
+         QStringLiteral("<p>") + words.repeated(1500) + QStringLiteral("</p>"), false},
+        {"one paragraph of verse lines",
+         QStringLiteral("<p>") + QString(words + QStringLiteral("<br/>")).repeated(1400) +
+             QStringLiteral("</p>"),
+         false},
+        {"paragraphs", paginationtest::paragraphsHtml(400), true},
+    };
+    constexpr qsizetype kSmallPiece = 512;
+    qint64 bookID = 760;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto book = paginationtest::makeBook(++bookID, {c.body});
+        const auto chapter = book->chapterAry().front();
+        ASSERT_GE(chapter->sourceSize(), 48 * 1024);
+        const qint64 length = chapter->pagesInfo()->attriStr()->length();
+        ASSERT_GT(length, 40 * kSmallPiece) << "not refused, and many pieces long";
+
+        const Ranges inPieces = wholeChapterPages(chapter, kSmallPiece);
+        ASSERT_GT(inPieces.size(), 20u);
+        expectContiguous(inPieces);
+        EXPECT_EQ(inPieces.back().end(), length);
+        EXPECT_EQ(inPieces, wholeChapterPages(chapter, length + 1));
+
+        chapter->unloadAllPagesInfo();
+        auto delegate = std::make_shared<PieceDelegate>(kSmallPiece);
+        const auto operation = firstPageRun(delegate, chapter);
+        run(operation);
+        EXPECT_EQ(operation->pagesInfo()->pagesRanges(), Ranges{inPieces.front()});
+        EXPECT_EQ(chapter->pagesInfo()->uncalculatedOffset(), inPieces.front().end())
+            << "the rest is still to lay out";
+        EXPECT_EQ(delegate->loadFinished, 1);
+        ASSERT_EQ(delegate->earlyPages, 1);
+        EXPECT_EQ(delegate->page, inPieces.front());
+        EXPECT_EQ(delegate->part->length() < length, c.partBeforeTheEnd);
+    }
+}

@@ -1212,9 +1212,11 @@ QByteArray manyParagraphs(int count) {
 
 } // namespace
 
-// A chapter whose styled text would take more memory than the conversion ceiling shows a clear
-// error page instead; below the ceiling it converts as ever. The tests use small ceilings.
-TEST(LargeChapter, ChaptersOverTheConversionCeilingShowAClearError) {
+// A chapter whose file is larger than the conversion ceiling shows a clear error page instead,
+// without being read; below it every chapter converts, however many tags it has or however long
+// its paragraphs (such chapters were once refused for what their conversion would cost). The
+// tests use small ceilings.
+TEST(LargeChapter, OnlyAChapterFileOverTheCeilingShowsAClearError) {
     const QByteArray paragraphs = manyParagraphs(3000);
     const QByteArray longParagraph = oneLongParagraph(3000);
     const QString tooLarge = QString::fromUtf8(Chapter::kTooLargeFileHTML)
@@ -1227,12 +1229,14 @@ TEST(LargeChapter, ChaptersOverTheConversionCeilingShowAClearError) {
         bool shown;
     } cases[] = {
         {"default ceiling", paragraphs, Chapter::kDefaultConversionCeiling, true},
-        {"too many tags for the ceiling", paragraphs, 512 * 1024, false},
-        {"file alone over the ceiling, not read", paragraphs, 32 * 1024, false},
+        {"many tags, file under the ceiling", paragraphs, 512 * 1024, true},
+        {"file over the ceiling, not read", paragraphs, 32 * 1024, false},
+        {"file one byte over the ceiling", paragraphs, paragraphs.size() - 1, false},
+        {"file as large as the ceiling", paragraphs, paragraphs.size(), true},
         {"long paragraph, default ceiling", longParagraph, Chapter::kDefaultConversionCeiling,
          true},
-        // 30 KB of markup in a few tags, but one paragraph of 30,000 characters shaped whole.
-        {"paragraph too long for the ceiling", longParagraph, 512 * 1024, false},
+        // 30 KB of markup in a few tags, one paragraph of 30,000 characters.
+        {"long paragraph, file under the ceiling", longParagraph, 512 * 1024, true},
     };
     qint64 bookID = 7300;
     for (const auto& c : cases) {
@@ -1242,6 +1246,7 @@ TEST(LargeChapter, ChaptersOverTheConversionCeilingShowAClearError) {
         ++bookID;
         const auto first = book->chapterWithChapterID(0);
         ASSERT_NE(first, nullptr);
+        ASSERT_EQ(first->sourceSize(), c.chapter.size());
         first->setConversionCeiling(c.ceiling);
         const auto text = first->pagesInfo()->attriStr();
         EXPECT_EQ(text->string().contains(QStringLiteral("w2999")) ||
@@ -1249,13 +1254,24 @@ TEST(LargeChapter, ChaptersOverTheConversionCeilingShowAClearError) {
                   c.shown);
         EXPECT_EQ(text->string().contains(tooLarge), !c.shown)
             << text->string().left(80).toStdString();
+        EXPECT_EQ(first->isRefusedAsTooLarge(), !c.shown);
         if (!c.shown) {
             EXPECT_LT(text->length(), 100) << "one short page";
         }
     }
-    // The figures the ceiling is made of: a 50 MB chapter is refused without being read.
-    EXPECT_GT(qint64(50) * 1000 * 1000 * Chapter::kConversionBytesPerSourceByte,
-              Chapter::kDefaultConversionCeiling);
+    // The ceiling guards only against a size no device can hold: a chapter file one byte over
+    // 1 GiB (a sparse file, never read) is refused at the default ceiling.
+    EXPECT_EQ(Chapter::kDefaultConversionCeiling, qint64(1) << 30);
+    const QString name = QStringLiteral("large%1").arg(bookID);
+    const auto book = writeBook(name, bookID, {{QStringLiteral("Text/c.xhtml"), paragraphs}});
+    QFile file(epubtest::BookFolder(name).filePath(QStringLiteral("OEBPS/Text/c.xhtml")));
+    ASSERT_TRUE(file.resize(Chapter::kDefaultConversionCeiling + 1));
+    const auto huge = book->chapterWithChapterID(0);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_TRUE(huge->isRefusedAsTooLarge());
+    const auto text = huge->pagesInfo()->attriStr();
+    EXPECT_TRUE(text->string().contains(tooLarge)) << text->string().left(80).toStdString();
+    EXPECT_LT(text->length(), 100);
 }
 
 // Chapters of a few megabytes, or with one long paragraph, convert and paginate under the
