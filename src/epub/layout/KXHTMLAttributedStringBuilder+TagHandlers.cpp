@@ -39,8 +39,10 @@ const QString kOrderedListSelector = QStringLiteral("ol");
 const QString kUnorderedListSelector = QStringLiteral("ul");
 const QString kColumnSpanAttribute = QStringLiteral("colspan");
 const QString kRowSpanAttribute = QStringLiteral("rowspan");
-// Spans beyond this are taken as this (HTML's own limit for columns is 1000).
+// Spans beyond this are taken as this (HTML's own limit for columns is 1000), and a table has
+// at most this many columns: cells past the last one share it.
 constexpr int kMaxSpan = 1000;
+constexpr int kMaxColumns = kMaxSpan;
 const QString kTypeAttribute = QStringLiteral("type");
 const QString kStartAttribute = QStringLiteral("start");
 const QString kStyleAttribute = QStringLiteral("style");
@@ -280,20 +282,24 @@ void KXHTMLAttributedStringBuilder::startTableCell() {
     KXHTMLElement& element = *currentElement_;
     element.setInsideTable(true);
     TableLevel& level = tableLevel();
-    const int columnSpan = std::clamp(spanAttribute(element, kColumnSpanAttribute), 1, kMaxSpan);
+    const int requestedColumnSpan =
+        std::clamp(spanAttribute(element, kColumnSpanAttribute), 1, kMaxSpan);
     const int rowSpan = std::clamp(spanAttribute(element, kRowSpanAttribute), 1, kMaxSpan);
     if ((level.tableElementBits & kRowSeenBit) != 0 || level.startLocations.contains(kCell)) {
-        // The cell takes the next column that no cell of a row above still spans.
-        const int row = int(level.cellPosition.x());
-        int column = std::max(level.nextColumn, int(level.cellPosition.y()) + 1);
-        while (level.rowsTakenUntil.value(column, -1) >= row) {
+        // The cell takes the next column that no cell of a row above still spans; the columns
+        // are finite, so the search ends at the last one.
+        const int row = std::max(0, int(level.cellPosition.x()));
+        int column = std::clamp(std::max(level.nextColumn, int(level.cellPosition.y()) + 1), 0,
+                                kMaxColumns - 1);
+        while (column < kMaxColumns - 1 && level.rowsTakenUntil.value(column, -1) >= row) {
             ++column;
         }
-        level.cellPosition.setY(column);
+        level.cellPosition = QPointF(row, column);
     } else {
         level.cellPosition = QPointF(0, 0);
     }
     const int column = int(level.cellPosition.y());
+    const int columnSpan = std::min(requestedColumnSpan, kMaxColumns - column);
     if (rowSpan > 1) {
         for (int taken = column; taken < column + columnSpan; ++taken) {
             level.rowsTakenUntil.insert(taken, int(level.cellPosition.x()) + rowSpan - 1);
