@@ -591,6 +591,7 @@ void KXHTMLAttributedStringBuilder::setUpConversion() {
 
     output_ = platform::AttributedString();
     needsListItemStart_ = false;
+    listDepth_ = 0;
     needsNewlineBefore_ = false;
 
     defaultFontDescriptor_ = std::make_unique<KXCoreTextFontDescriptor>();

@@ -3,6 +3,7 @@
 
 #include "epub/layout/KXCoreTextLayoutFrame.h"
 #include "epub/layout/NSAttributedStringHTML.h"
+#include "platform/text/TextAttributeNames.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,12 @@ QString shown(const platform::AttributedString& text) {
     out.replace(QLatin1Char('\n'), QStringLiteral("¶"));
     out.replace(QChar(0x00A0), QStringLiteral("_"));
     return out;
+}
+
+std::shared_ptr<const platform::ParagraphStyle>
+paragraphStyleAt(const platform::AttributedString& text, qsizetype index) {
+    const auto* value = text.attribute(platform::TextAttributeName::paragraphStyle, index);
+    return value ? value->paragraphStyle() : nullptr;
 }
 
 bool hasCellPosition(const platform::AttributedString& text, qsizetype index) {
@@ -101,4 +108,53 @@ TEST(KXHTMLHostileMarkup, TablesKeepToAThousandColumns) {
     const auto* value = text.attribute(kKXTableCellPositionAttribute, next);
     ASSERT_TRUE(value && value->point());
     EXPECT_EQ(*value->point(), QPointF(1, 999));
+}
+
+// Lists nested ten thousand deep (a book of a few kilobytes, zipped) convert with what each
+// level carries bounded: past the deepest level a page could ever need, items stand at that
+// level's indent with its tab stops, and each item's text is there in order.
+TEST(KXHTMLHostileMarkup, DeepListsStopIndentingPastTheDeepestLevel) {
+    constexpr int kDepth = 10000;
+    for (const char* tag : {"ul", "ol"}) {
+        SCOPED_TRACE(tag);
+        QByteArray html = "<html><body>";
+        html.reserve(kDepth * 24);
+        for (int level = 1; level <= kDepth; ++level) {
+            html += QByteArray("<") + tag + "><li>L" + QByteArray::number(level) + '.';
+        }
+        for (int level = 1; level <= kDepth; ++level) {
+            html += QByteArray("</li></") + tag + '>';
+        }
+        html += "</body></html>";
+        const auto text = convertMarkup(html);
+        const auto itemStyle = [&text](int level) {
+            const qsizetype at = text.string().indexOf(QStringLiteral("L%1.").arg(level));
+            EXPECT_GE(at, 0) << level;
+            return paragraphStyleAt(text, std::max<qsizetype>(at, 0));
+        };
+        const auto first = itemStyle(1);
+        const auto second = itemStyle(2);
+        const auto deepest = itemStyle(100);
+        ASSERT_TRUE(first && second && deepest);
+        const double step = second->headIndent - first->headIndent;
+        EXPECT_GT(step, 0);
+        EXPECT_NEAR(deepest->headIndent, first->headIndent + 99 * step, 1e-6);
+        // The marker's stop and the text's, none of the outer items'.
+        EXPECT_EQ(deepest->tabStops.size(), 2u);
+        for (const int level : {101, 102, 5000, kDepth}) {
+            const auto style = itemStyle(level);
+            ASSERT_TRUE(style) << level;
+            EXPECT_EQ(style->headIndent, deepest->headIndent) << level;
+            EXPECT_EQ(style->firstLineHeadIndent, deepest->firstLineHeadIndent) << level;
+            EXPECT_EQ(style->tabStops, deepest->tabStops) << level;
+        }
+        // Every item, in order, each on its own line.
+        qsizetype from = 0;
+        for (int level = 1; level <= kDepth; level += 997) {
+            const qsizetype at = text.string().indexOf(QStringLiteral("L%1.").arg(level), from);
+            ASSERT_GT(at, from == 0 ? -1 : from) << level;
+            from = at;
+        }
+        EXPECT_GE(text.string().count(QLatin1Char('\n')), kDepth);
+    }
 }
