@@ -556,7 +556,7 @@ bool AsyUnzipEpubOperation::parseEpubInfo() {
             documents << attribute(node, "href");
         }
         const QStringList sheets = AlternateStyleSheets::withoutAlternates(
-            styleSheetPaths(opf.get(), namespaces), packageFolder, documents);
+            styleSheetPaths(opf.get(), namespaces), packageFolder, documents, unzippedDirPath_);
         if (!sheets.isEmpty()) {
             css = QString::fromUtf8(
                 QJsonDocument(QJsonArray::fromStringList(sheets)).toJson(QJsonDocument::Compact));
