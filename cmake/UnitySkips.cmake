@@ -89,6 +89,7 @@ set(ZOZURU_UNITY_SKIPS
   src/net/QVNetwork.cpp
   src/net/RXRequest.cpp
   src/net/WithRXRequestViewController.cpp
+  src/notes/BookmarkHeaderView.cpp
   src/notes/EbookNoteSyncManager.cpp
   src/notes/NoteContentModifyViewController.cpp
   src/notes/PublicNoteCell.cpp

@@ -14,6 +14,7 @@
 #include "controller/bookshelf/read/ReaderStyleProvider.h"
 #include "data/QVFileManager.h"
 #include "data/RXDBManager.h"
+#include "download/EpubUnZipperManager.h"
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/sdk/analytics/AdvertisingIdentifier.h"
@@ -149,6 +150,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     QVFileManager::createLocalStorageDirectory();
     managers.resetBookDownloadsState();
     managers.deleteUnusedBookDownloadsState();
+    // A run stopped while it unpacked a book leaves its half-made folder; nothing else does.
+    EpubUnZipperManager::sharedInstance().removeUnfinishedUnpacking();
 
     // 18-21. Messaging platform, the HUD, remote control, analytics.
     platform::MessagingPlatformClient::shared().registerApp(QLatin1String(kMessagingAppId));

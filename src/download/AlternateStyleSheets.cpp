@@ -2,6 +2,7 @@
 
 #include "epub/layout/KXScanner.h"
 #include "epub/layout/NSScannerHTML.h"
+#include "platform/core/Paths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -60,11 +61,18 @@ AlternateStyleSheets::Links AlternateStyleSheets::styleSheetLinks(const QByteArr
 
 QStringList AlternateStyleSheets::withoutAlternates(const QStringList& sheets,
                                                     const QString& packageFolder,
-                                                    const QStringList& documents) {
+                                                    const QStringList& documents,
+                                                    const QString& bookFolder) {
     QSet<QString> plain;
     QSet<QString> alternate;
     for (const QString& document : documents) {
         const QString path = resolved(packageFolder, document);
+        // A document the package names outside the book (through "..", an absolute path or a
+        // link) is never read, nor anything but a regular file: a pipe or a device would block
+        // the read or never end it.
+        if (!platform::Paths::isInside(bookFolder, path) || !QFileInfo(path).isFile()) {
+            continue;
+        }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             continue;

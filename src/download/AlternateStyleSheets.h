@@ -11,9 +11,10 @@ class AlternateStyleSheets {
 public:
     // `sheets` and `documents` are hrefs relative to `packageFolder` (the documents' folders
     // resolve their links). The sheets of `sheets` that at least one document links as an
-    // alternate and none as a plain style sheet are dropped; order is kept.
+    // alternate and none as a plain style sheet are dropped; order is kept. Only documents that
+    // are regular files inside `bookFolder` (the unpacked book) are read.
     static QStringList withoutAlternates(const QStringList& sheets, const QString& packageFolder,
-                                         const QStringList& documents);
+                                         const QStringList& documents, const QString& bookFolder);
 
     // Reads the <link> elements of a document's head (`markup` may hold the whole document; the
     // reading stops at <body>) into the resolved hrefs of its plain and alternate style sheets.

@@ -393,6 +393,21 @@ bool AsyUnzipEpubOperation::unzipArchive(const QString& archivePath, const QStri
     return true;
 }
 
+void AsyUnzipEpubOperation::removeUnfinishedUnpacking(const QString& parent, int depth) {
+    if (depth <= 0 || parent.isEmpty()) {
+        return;
+    }
+    const QFileInfoList folders = QDir(parent).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot |
+                                                             QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& folder : folders) {
+        if (folder.fileName().endsWith(QLatin1String(kStagingSuffix))) {
+            QDir(folder.filePath()).removeRecursively();
+        } else {
+            removeUnfinishedUnpacking(folder.filePath(), depth - 1);
+        }
+    }
+}
+
 std::optional<QString> AsyUnzipEpubOperation::loadFile(const QString& relativePath) const {
     const auto path = platform::Paths::safeJoinRelative(unzippedDirPath_, relativePath);
     if (!path) {
@@ -556,7 +571,7 @@ bool AsyUnzipEpubOperation::parseEpubInfo() {
             documents << attribute(node, "href");
         }
         const QStringList sheets = AlternateStyleSheets::withoutAlternates(
-            styleSheetPaths(opf.get(), namespaces), packageFolder, documents);
+            styleSheetPaths(opf.get(), namespaces), packageFolder, documents, unzippedDirPath_);
         if (!sheets.isEmpty()) {
             css = QString::fromUtf8(
                 QJsonDocument(QJsonArray::fromStringList(sheets)).toJson(QJsonDocument::Compact));

@@ -93,6 +93,10 @@ public:
     static bool unzipArchive(const QString& archivePath, const QString& folder,
                              const std::function<bool()>& cancelled = {},
                              qint64 maxBytes = kMaxUnpackedBytes);
+    // Removes the folders that unpacking was stopped in the middle of (a run killed while it
+    // unpacked) from `parent` and its folders, `depth` folder levels down; symbolic links are
+    // not followed.
+    static void removeUnfinishedUnpacking(const QString& parent, int depth);
 
     // The text of a file inside the unpacked folder; none when it leaves the folder or cannot
     // be read.

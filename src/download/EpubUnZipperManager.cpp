@@ -1,10 +1,12 @@
 #include "download/EpubUnZipperManager.h"
 
 #include "data/BookModel.h"
+#include "data/QVFileManager.h"
 #include "data/RXDBManager.h"
 #include "download/AsyUnzipEpubOperation.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/OperationQueue.h"
+#include "platform/core/Paths.h"
 
 namespace {
 
@@ -39,6 +41,18 @@ EpubUnZipperManager::EpubUnZipperManager()
 }
 
 EpubUnZipperManager::~EpubUnZipperManager() = default;
+
+void EpubUnZipperManager::removeUnfinishedUnpacking() {
+    // Books/<id>/<id>.unzipping, and local/epub_<id>.unzipping among the documents.
+    const QString books = platform::Paths::applicationSupportRoot() + u'/' +
+                          QString::fromLatin1(QVFileManager::kBooksFolder);
+    const QString documents = RXDBManager::sharedInstance().documentUnzipDestPath();
+    const auto op = unzippedQueue_->addOperationWithBlock([books, documents] {
+        AsyUnzipEpubOperation::removeUnfinishedUnpacking(books, 2);
+        AsyUnzipEpubOperation::removeUnfinishedUnpacking(documents, 1);
+    });
+    op->setQueuePriority(platform::Operation::QueuePriority::VeryHigh);
+}
 
 void EpubUnZipperManager::unzipBookModel(const std::shared_ptr<BookModel>& book, bool highLv) {
     if (!book) {

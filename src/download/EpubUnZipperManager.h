@@ -47,6 +47,10 @@ public:
     // Cancels every queued or running job of the id and forgets the id.
     void cancelUnzipEbookEntity(qint64 bookID);
     void cancelUnzipDocument(qint64 documentID);
+    // Removes what unpacking left unfinished when a run was stopped in its middle: the
+    // staging folders of store books and documents. Runs as the queue's next job, so it never
+    // meets one that is unpacking; the app asks for it once at launch.
+    void removeUnfinishedUnpacking();
     bool isUnZippingEbookEntity(qint64 bookID) const;
     bool isUnZippingDocument(qint64 documentID) const;
 

@@ -10,6 +10,7 @@
 #include "src/epub/EngineWarmUp.h"
 #include "src/epub/NaviPoint.h"
 #include "src/epub/ReaderLayoutProvider.h"
+#include "src/epub/TextFileDecoder.h"
 #include "src/epub/layout/KXCSSStylesheet.h"
 #include "src/epub/layout/KXCoreTextFontCollection.h"
 #include "src/util/NSStringHelper.h"
@@ -175,7 +176,8 @@ std::optional<QString> EPub::fileContentAtPath(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    return QString::fromUtf8(file.readAll());
+    // Chapters in UTF-16 are as valid as those in UTF-8.
+    return TextFileDecoder::decode(file.readAll());
 }
 
 QUrl EPub::ebookBaseURL() const {

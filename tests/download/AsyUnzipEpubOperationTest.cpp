@@ -15,6 +15,8 @@
 
 #include <libxml/parser.h>
 
+#include <sys/stat.h>
+
 using namespace ziptest;
 
 namespace {
@@ -265,6 +267,33 @@ TEST_F(PackageReading, SheetsLinkedOnlyAsAlternatesAreLeftOut) {
     ASSERT_TRUE(parseBook(containerXml("OEBPS/content.opf"), packageXml(manifest)));
     EXPECT_EQ(column("css_path"),
               QStringLiteral("[\"css/day.css\",\"css/both.css\",\"css/unlinked.css\"]"));
+}
+
+// The documents read for their links are the book's own: one named through "..", by an
+// absolute path or through a link out of the book is never opened, nor a pipe (whose read would
+// wait for a writer for ever). Each of them links the day sheet as an alternate, which would
+// leave it out if it were read.
+TEST_F(PackageReading, AlternateSheetScanReadsOnlyRegularFilesInsideTheBook) {
+    const QString outside = work(QStringLiteral("outside.xhtml"));
+    const QString day = work(QStringLiteral("unpacked/OEBPS/css/day.css"));
+    writeFile(outside, "<html><head><link rel=\"alternate stylesheet\" href=\"" +
+                           QFile::encodeName(day) + "\"/></head><body/></html>");
+    const QString text = work(QStringLiteral("unpacked/OEBPS/text/"));
+    ASSERT_TRUE(QDir().mkpath(text));
+    ASSERT_TRUE(QFile::link(outside, text + QStringLiteral("link.xhtml")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(text + QStringLiteral("pipe.xhtml")).constData(), 0600),
+              0);
+    const QByteArray manifest =
+        "<item id=\"d\" href=\"css/day.css\" media-type=\"text/css\"/>"
+        "<item id=\"c1\" href=\"../../outside.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"c2\" href=\"" +
+        QFile::encodeName(outside) +
+        "\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"c3\" href=\"text/link.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"c4\" href=\"text/pipe.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"c5\" href=\"text\" media-type=\"application/xhtml+xml\"/>";
+    ASSERT_TRUE(parseBook(containerXml("OEBPS/content.opf"), packageXml(manifest)));
+    EXPECT_EQ(column("css_path"), QStringLiteral("[\"css/day.css\"]"));
 }
 
 TEST_F(PackageReading, PackageAtTheTopHasTheSameFolderBasePath) {

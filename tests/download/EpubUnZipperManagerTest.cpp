@@ -213,3 +213,45 @@ TEST_F(EpubUnZipperManagerTest, CancelledJobPostsNothing) {
 }
 
 } // namespace
+
+// A run killed while it unpacked leaves its staging folder: the next job of the same book
+// starts from nothing, and the launch clean-up removes every such folder of books and
+// documents, and nothing else.
+TEST_F(EpubUnZipperManagerTest, UnfinishedUnpackFoldersAreRemoved) {
+    const auto model = book(8);
+    const QString staging = folderOf(*model) + QStringLiteral(".unzipping");
+    writeFile(staging + QStringLiteral("/OEBPS/half.xhtml"), "half");
+    Recorder recorder;
+    manager_->unzipBookModel(model, false);
+    ASSERT_TRUE(waitFor(recorder, 2));
+    EXPECT_EQ(recorder.events.back(), QStringLiteral("done 8"));
+    EXPECT_FALSE(QFileInfo::exists(staging));
+
+    const QString books = QFileInfo(QFileInfo(folderOf(*model)).path()).path();
+    const QString documents = RXDBManager::sharedInstance().documentUnzipDestPath();
+    const QStringList unfinished = {
+        books + QStringLiteral("/9/9.unzipping/OEBPS/c1.xhtml"),
+        books + QStringLiteral("/10/10.unzipping/mimetype"),
+        documents + QStringLiteral("/epub_3.unzipping/mimetype"),
+    };
+    const QStringList kept = {
+        folderOf(*model) + QStringLiteral("/OEBPS/c1.xhtml"),
+        // A book's own files are its own, whatever their names.
+        folderOf(*model) + QStringLiteral("/OEBPS/art.unzipping/a.png"),
+        books + QStringLiteral("/9/9.QEB"),
+        documents + QStringLiteral("/epub_3/mimetype"),
+        documents + QStringLiteral("/epub_4/inner/x.unzipping/y"),
+    };
+    for (const QString& path : unfinished + kept) {
+        writeFile(path, "x");
+    }
+    manager_->removeUnfinishedUnpacking();
+    settle();
+    for (const QString& path : unfinished) {
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path())) << path.toStdString();
+    }
+    for (const QString& path : kept) {
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(books + QStringLiteral("/10")));
+}

@@ -780,9 +780,9 @@ KXCSSSelector::Step KXCSSSelector::matchAbove(qsizetype& index, const KXCSSStyle
     for (const KXCSSStyledElement* ancestor = element->styledParent(); ancestor;
          ancestor = ancestor->styledParent(), ++walked) {
         KXCSSChildStyleMemo* memo = ancestor->childStyleMemo();
-        if (memo && !memo->nearest.isEmpty()) {
-            if (const auto known = memo->nearest.constFind(key); known != memo->nearest.cend()) {
-                nearest = known.value();
+        if (memo) {
+            if (const KXCSSChildStyleMemo::Nearest* known = memo->nearestFor(key)) {
+                nearest = *known;
                 break;
             }
         }
@@ -801,7 +801,7 @@ KXCSSSelector::Step KXCSSSelector::matchAbove(qsizetype& index, const KXCSSStyle
     }
     if (walked >= kWalkKeptFrom) {
         for (KXCSSChildStyleMemo* memo : passed) {
-            memo->nearest.insert(key, nearest);
+            memo->setNearest(key, nearest);
         }
     }
     if (!nearest.found) {

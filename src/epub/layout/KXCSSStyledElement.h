@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class KXCSSStylesheet;
@@ -91,7 +92,27 @@ struct KXCSSChildStyleMemo {
         qsizetype part = -1;
         const KXCSSStyledElement* element = nullptr;
     };
-    QHash<std::pair<const void*, qsizetype>, Nearest> nearest;
+    // By selector and part; a few entries at most, kept flat: every open element of a deep
+    // tree has its own.
+    using NearestKey = std::pair<const void*, qsizetype>;
+    std::vector<std::pair<NearestKey, Nearest>> nearest;
+    const Nearest* nearestFor(const NearestKey& key) const {
+        for (const auto& [known, value] : nearest) {
+            if (known == key) {
+                return &value;
+            }
+        }
+        return nullptr;
+    }
+    void setNearest(const NearestKey& key, const Nearest& value) {
+        for (auto& [known, kept] : nearest) {
+            if (known == key) {
+                kept = value;
+                return;
+            }
+        }
+        nearest.emplace_back(key, value);
+    }
 };
 
 class KXCSSStyledElement {

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace {
 
@@ -39,8 +40,10 @@ const QString kOrderedListSelector = QStringLiteral("ol");
 const QString kUnorderedListSelector = QStringLiteral("ul");
 const QString kColumnSpanAttribute = QStringLiteral("colspan");
 const QString kRowSpanAttribute = QStringLiteral("rowspan");
-// Spans beyond this are taken as this (HTML's own limit for columns is 1000).
+// Spans beyond this are taken as this (HTML's own limit for columns is 1000), and a table has
+// at most this many columns: cells past the last one share it.
 constexpr int kMaxSpan = 1000;
+constexpr int kMaxColumns = kMaxSpan;
 const QString kTypeAttribute = QStringLiteral("type");
 const QString kStartAttribute = QStringLiteral("start");
 const QString kStyleAttribute = QStringLiteral("style");
@@ -56,6 +59,12 @@ const QString kRuleDummyKey = QStringLiteral("Dummy");
 const QString kRuleBackgroundColorKey = QStringLiteral("BackgroundColor");
 // What percent-escaping leaves as it is in a link target.
 const QByteArray kLinkTargetSafeCharacters = QByteArrayLiteral("!#$%&'()*+,-./:;=?@_~");
+
+// Lists nested deeper than this (far past what any page can show: a hundred levels stand
+// thousands of points in) are laid out at this depth's indent, as browsers limit nesting. Each
+// level carries the levels above it, so a deep list costs in the square of its depth up to
+// here, and linearly past it.
+constexpr int kMaxListNesting = 100;
 
 constexpr int kTableSeenBit = 4;
 constexpr int kRowSeenBit = 2;
@@ -280,20 +289,24 @@ void KXHTMLAttributedStringBuilder::startTableCell() {
     KXHTMLElement& element = *currentElement_;
     element.setInsideTable(true);
     TableLevel& level = tableLevel();
-    const int columnSpan = std::clamp(spanAttribute(element, kColumnSpanAttribute), 1, kMaxSpan);
+    const int requestedColumnSpan =
+        std::clamp(spanAttribute(element, kColumnSpanAttribute), 1, kMaxSpan);
     const int rowSpan = std::clamp(spanAttribute(element, kRowSpanAttribute), 1, kMaxSpan);
     if ((level.tableElementBits & kRowSeenBit) != 0 || level.startLocations.contains(kCell)) {
-        // The cell takes the next column that no cell of a row above still spans.
-        const int row = int(level.cellPosition.x());
-        int column = std::max(level.nextColumn, int(level.cellPosition.y()) + 1);
-        while (level.rowsTakenUntil.value(column, -1) >= row) {
+        // The cell takes the next column that no cell of a row above still spans; the columns
+        // are finite, so the search ends at the last one.
+        const int row = std::max(0, int(level.cellPosition.x()));
+        int column = std::clamp(std::max(level.nextColumn, int(level.cellPosition.y()) + 1), 0,
+                                kMaxColumns - 1);
+        while (column < kMaxColumns - 1 && level.rowsTakenUntil.value(column, -1) >= row) {
             ++column;
         }
-        level.cellPosition.setY(column);
+        level.cellPosition = QPointF(row, column);
     } else {
         level.cellPosition = QPointF(0, 0);
     }
     const int column = int(level.cellPosition.y());
+    const int columnSpan = std::min(requestedColumnSpan, kMaxColumns - column);
     if (rowSpan > 1) {
         for (int taken = column; taken < column + columnSpan; ++taken) {
             level.rowsTakenUntil.insert(taken, int(level.cellPosition.x()) + rowSpan - 1);
@@ -319,8 +332,17 @@ void KXHTMLAttributedStringBuilder::startListItem() {
         return;
     }
     style->setParagraphSpacing(0);
-    style->setFirstLineHeadIndent(style->headIndent());
     const double indent = style->listIndent() + element.listItemIndent();
+    if (listDepth_ > kMaxListNesting) {
+        // At the deepest indent: the markers and the text stand where those of the deepest
+        // level's items do, whose tab stops this item has already.
+        if (!style->textLists().isEmpty() &&
+            style->textLists().last()->type() != KXCSSListStyle::TypeNone) {
+            style->setFirstLineHeadIndent(std::max(0.0, style->headIndent() - indent));
+        }
+        return;
+    }
+    style->setFirstLineHeadIndent(style->headIndent());
 
     if (element.styles().contains(kListStyleTypeProperty)) {
         auto itemList = std::make_shared<KXCSSListStyle>(element.styles());
@@ -341,6 +363,17 @@ void KXHTMLAttributedStringBuilder::startListItem() {
 
     const auto& lists = style->textLists();
     const bool marked = !lists.isEmpty() && lists.last()->type() != KXCSSListStyle::TypeNone;
+    // A tab goes to the first stop after the pen, and no line of the item starts before its
+    // first line: the outer items' stops there are never reached, and each level of a deep
+    // list would carry all of them.
+    if (const auto& stops = style->tabStops()) {
+        std::vector<platform::TextTab> reached;
+        std::copy_if(stops->begin(), stops->end(), std::back_inserter(reached),
+                     [start = style->firstLineHeadIndent()](const platform::TextTab& stop) {
+                         return stop.location > start;
+                     });
+        style->setTabStops(std::move(reached));
+    }
     style->setHeadIndent(style->headIndent() + indent);
     // Without a marker nothing stands before the text: its first line starts where the others do.
     if (!marked) {
@@ -359,6 +392,7 @@ void KXHTMLAttributedStringBuilder::startList() {
     if (element.displayStyle() == KXHTMLElement::DisplayInline) {
         return;
     }
+    ++listDepth_;
     const auto& style = element.paragraphStyle();
     if (needsListItemStart_) {
         // A list right at the start of an item: the item's marker stands on a line of its own.
@@ -383,7 +417,11 @@ void KXHTMLAttributedStringBuilder::startList() {
                                                            : kUnorderedListSelector);
     applyOrderedListAttributes(element, *list);
     QList<std::shared_ptr<KXCSSListStyle>> lists = style->textLists();
-    lists.append(list);
+    if (listDepth_ > kMaxListNesting && !lists.isEmpty()) {
+        lists.last() = list;
+    } else {
+        lists.append(list);
+    }
     if (lists.size() >= 2) {
         // Nesting rules ("ul ul", "ol ol ul") name the lists by their tags.
         QStringList selector;
@@ -623,8 +661,12 @@ void KXHTMLAttributedStringBuilder::endTableCell() {
 
 void KXHTMLAttributedStringBuilder::endList() {
     KXHTMLElement& element = *currentElement_;
+    if (element.displayStyle() == KXHTMLElement::DisplayInline) {
+        return;
+    }
+    listDepth_ = std::max(0, listDepth_ - 1);
     const auto& style = element.paragraphStyle();
-    if (!style || element.displayStyle() == KXHTMLElement::DisplayInline) {
+    if (!style) {
         return;
     }
     QList<std::shared_ptr<KXCSSListStyle>> lists = style->textLists();

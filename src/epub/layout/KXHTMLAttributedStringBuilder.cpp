@@ -158,6 +158,9 @@ QString urlFunctionArgument(const QString& value) {
 
 const QString kTableCellTag = QStringLiteral("td");
 const QString kHeaderCellTag = QStringLiteral("th");
+// The parts of a table that mean something only inside one.
+const QSet<QString> kTablePartTags = {kTableCellTag, kHeaderCellTag, QStringLiteral("tr"),
+                                      QStringLiteral("caption")};
 
 // Curly quotes and apostrophes: a CJK face draws them full-width for Chinese text, which
 // tears English words apart ("It’ s"); the face's proportional forms fit Latin text.
@@ -588,6 +591,7 @@ void KXHTMLAttributedStringBuilder::setUpConversion() {
 
     output_ = platform::AttributedString();
     needsListItemStart_ = false;
+    listDepth_ = 0;
     needsNewlineBefore_ = false;
 
     defaultFontDescriptor_ = std::make_unique<KXCoreTextFontDescriptor>();
@@ -793,6 +797,9 @@ void KXHTMLAttributedStringBuilder::startElement(const QString& name,
     element->setTextScale(textScale_);
     parent->addChild(element);
     element->setAttributes(attributes);
+    // A row or cell outside any table (a fragment cut out of one) is a plain block: it has no
+    // grid to take a place in.
+    element->setStrayTablePart(tableLevels_.size() == 1 && kTablePartTags.contains(name));
 
     // The parent's own leading text is still pending, so the range begins with it.
     if (parent->pageBreakBefore() && !pageBreakRangeOpen_) {
@@ -816,7 +823,8 @@ void KXHTMLAttributedStringBuilder::startElement(const QString& name,
     const QVariantMap styles = globalStyleSheet_->mergedStyleDictionaryForElement(*element);
     globalStyleSheet_->noteSiblingPrefixes(*element);
     // Cells take their display from their tag even when no rule names them.
-    if (!styles.isEmpty() || name == kTableCellTag || name == kHeaderCellTag) {
+    if (!styles.isEmpty() || name == kTableCellTag || name == kHeaderCellTag ||
+        element->isStrayTablePart()) {
         element->applyStyleDictionary(styles, forceElementSpacing_);
     }
     // The reader's theme owns the page colour and recolours the text for it, so the root's
@@ -907,7 +915,8 @@ void KXHTMLAttributedStringBuilder::startElement(const QString& name,
         pendingAnchorNames_.append(anchor);
     }
 
-    if (const auto handler = startHandlers_.constFind(name); handler != startHandlers_.constEnd()) {
+    if (const auto handler = startHandlers_.constFind(name);
+        handler != startHandlers_.constEnd() && !element->isStrayTablePart()) {
         (*handler)(*this);
     }
 
@@ -951,7 +960,8 @@ void KXHTMLAttributedStringBuilder::endElement(const QString& name) {
 
     // An element hidden by display none has no effects at all, its end included.
     if (element->displayStyle() != KXHTMLElement::DisplayNone) {
-        if (const auto handler = endHandlers_.constFind(name); handler != endHandlers_.constEnd()) {
+        if (const auto handler = endHandlers_.constFind(name);
+            handler != endHandlers_.constEnd() && !element->isStrayTablePart()) {
             (*handler)(*this);
         }
         if (element->displayStyle() == KXHTMLElement::DisplayBlock) {

@@ -275,6 +275,8 @@ private:
     QStringList pendingAnchorNames_;
     QVariantMap anchorOffsets_;
     bool needsListItemStart_ = false;
+    // The lists open around the current element.
+    int listDepth_ = 0;
     bool needsNewlineBefore_ = false;
     bool outputHasNewline_ = false;
     bool currentElementIsEmpty_ = false;

@@ -257,8 +257,9 @@ bool declares(const KXStyleDeclarations& styles, const QString& key) {
 void KXHTMLElement::applyStyleDictionary(const QVariantMap& declarations,
                                          bool forceAdjustParaSpacing) {
     // A cell is made a cell (display and box) by its tag, with or without rules of its own.
-    const bool isCell = tagName_ == QLatin1String("td") || tagName_ == QLatin1String("th");
-    if (declarations.isEmpty() && !isCell) {
+    const bool isCell =
+        (tagName_ == QLatin1String("td") || tagName_ == QLatin1String("th")) && !strayTablePart_;
+    if (declarations.isEmpty() && !isCell && !strayTablePart_) {
         return;
     }
     styles_ = declarations;
@@ -555,7 +556,11 @@ void KXHTMLElement::applyLayoutProperties(const KXStyleDeclarations& styles, Sty
     }
     // A header cell is a cell like any other; laid out inline it would run the header row's
     // text into the first data row.
-    if (tagName_ == QLatin1String("td") || tagName_ == QLatin1String("th")) {
+    if (strayTablePart_) {
+        if (displayStyle_ != DisplayNone) {
+            displayStyle_ = DisplayBlock;
+        }
+    } else if (tagName_ == QLatin1String("td") || tagName_ == QLatin1String("th")) {
         displayStyle_ = DisplayTableCell;
     } else if (tagName_ == QLatin1String("table")) {
         displayStyle_ = DisplayTable;

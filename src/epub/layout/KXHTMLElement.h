@@ -204,6 +204,10 @@ public:
     void setIsNeedTextBlock(bool on) { isNeedTextBlock_ = on; }
     bool insideTable() const { return insideTable_; }
     void setInsideTable(bool on) { insideTable_ = on; }
+    // A row, cell or caption with no table open around it: laid out as a plain block, as
+    // browsers lay out table parts found outside any table. Not taken over by copies.
+    bool isStrayTablePart() const { return strayTablePart_; }
+    void setStrayTablePart(bool on) { strayTablePart_ = on; }
     bool pageBreakAfter() const { return pageBreakAfter_; }
     void setPageBreakAfter(bool on) { pageBreakAfter_ = on; }
     // Set once the element's top margin has been given to its first line (its own text or
@@ -321,6 +325,7 @@ private:
     bool isRXAudioControlLink_ = false;
     bool isNeedTextBlock_ = false;
     bool insideTable_ = false;
+    bool strayTablePart_ = false;
     bool pageBreakAfter_ = false;
     bool topMarginUsed_ = false;
     bool isFullScreen_ = false;

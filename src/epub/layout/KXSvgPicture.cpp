@@ -1,8 +1,119 @@
 #include "epub/layout/KXSvgPicture.h"
 
+#include "platform/core/Paths.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
+#include <QtCore/QXmlStreamReader>
+#include <QtCore/QXmlStreamWriter>
+#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
+
+#include <zlib.h>
+
+namespace {
+
+// A document (unpacked) or a picture larger than this is not read; the pictures one document
+// carries add up to at most kLargestPictures.
+constexpr qint64 kLargestSvgDocument = 16 * 1024 * 1024;
+constexpr qint64 kLargestPicture = 16 * 1024 * 1024;
+constexpr qint64 kLargestPictures = 48 * 1024 * 1024;
+const QString kXlinkNamespace = QStringLiteral("http://www.w3.org/1999/xlink");
+const QString kXlinkHref = QStringLiteral("xlink:href");
+const QString kXlinkDeclaration = QStringLiteral("xmlns:xlink");
+
+// A gzip-compressed document (".svgz") unpacked, at most kLargestSvgDocument bytes of it.
+std::optional<QByteArray> gunzippedSvg(const QByteArray& packed) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
+        return std::nullopt;
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+    stream.avail_in = uInt(packed.size());
+    QByteArray out;
+    int status = Z_OK;
+    char chunk[64 * 1024];
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof(chunk);
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, qsizetype(sizeof(chunk) - stream.avail_out));
+        if (out.size() > kLargestSvgDocument ||
+            (status == Z_OK && stream.avail_out == sizeof(chunk))) {
+            status = Z_DATA_ERROR; // too large, or no progress on truncated input
+        }
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? std::optional(out) : std::nullopt;
+}
+
+std::optional<QByteArray> svgFileBytes(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || file.size() > kLargestSvgDocument ||
+        !file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\x1F\x8B")) {
+        return gunzippedSvg(bytes);
+    }
+    return bytes;
+}
+
+// The bytes of a picture an image element names: its data, or a regular file inside `root`.
+std::optional<QByteArray> namedPicture(const QString& href, const QString& folder,
+                                       const QString& root) {
+    const QString reference = href.trimmed();
+    if (reference.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        const qsizetype comma = reference.indexOf(QLatin1Char(','));
+        if (comma < 0) {
+            return std::nullopt;
+        }
+        const QString header = reference.mid(5, comma - 5);
+        const QByteArray payload = reference.mid(comma + 1).toUtf8();
+        return header.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)
+                   ? QByteArray::fromBase64(payload)
+                   : QByteArray::fromPercentEncoding(payload);
+    }
+    const QUrl url(reference);
+    if (reference.isEmpty() || reference.startsWith(QLatin1Char('#')) ||
+        (!url.scheme().isEmpty() && !url.isLocalFile())) {
+        return std::nullopt;
+    }
+    const QString path = QDir::cleanPath(
+        url.isLocalFile() ? url.toLocalFile()
+                          : QDir(folder).filePath(QUrl::fromPercentEncoding(url.path().toUtf8())));
+    QFile file(path);
+    if (!platform::Paths::isInside(root, path) || !QFileInfo(path).isFile() ||
+        file.size() > kLargestPicture || !file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+// A raster picture as a data address; nothing for another SVG document, which would be read
+// with none of these checks, or for what is no picture.
+std::optional<QString> pictureData(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format.isEmpty() || format.startsWith("svg")) {
+        return std::nullopt;
+    }
+    return QStringLiteral("data:image/%1;base64,").arg(QString::fromLatin1(format)) +
+           QString::fromLatin1(bytes.toBase64());
+}
+
+QString localName(const QString& qualifiedName) {
+    return qualifiedName.section(QLatin1Char(':'), -1);
+}
+
+} // namespace
 
 namespace KXSvgPicture {
 
@@ -11,8 +122,114 @@ bool isSvgFile(const QString& path) {
     return suffix == QLatin1String("svg") || suffix == QLatin1String("svgz");
 }
 
-QSizeF naturalSize(const QString& path) {
-    const QSvgRenderer renderer(path);
+bool isSvgDocument(const QString& path) {
+    if (isSvgFile(path)) {
+        return true;
+    }
+    QFile file(path);
+    // Only a regular file is looked into: a pipe would hold the read.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    return QImageReader::imageFormat(&file).startsWith("svg");
+}
+
+bool isSvgData(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader::imageFormat(&buffer).startsWith("svg");
+}
+
+std::optional<QByteArray> confinedDocument(const QString& path, const QString& root) {
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString confinement = root.isEmpty() ? folder : root;
+    if (!platform::Paths::isInside(confinement, QFileInfo(path).absoluteFilePath())) {
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> source = svgFileBytes(path);
+    if (!source) {
+        return std::nullopt;
+    }
+    // Names are copied as written (prefixes included), the way Qt SVG reads them.
+    QXmlStreamReader reader(*source);
+    reader.setNamespaceProcessing(false);
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    writer.writeStartDocument();
+    qint64 carried = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const QString name = reader.qualifiedName().toString();
+            const bool image = localName(name) == QLatin1String("image");
+            std::optional<QString> data;
+            if (image) {
+                QString href;
+                for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+                    const QString attributeName = attribute.qualifiedName().toString();
+                    if (localName(attributeName) == QLatin1String("href") &&
+                        (href.isEmpty() || attributeName == kXlinkHref)) {
+                        href = attribute.value().toString();
+                    }
+                }
+                const auto bytes = namedPicture(href, folder, confinement);
+                data = bytes && carried + bytes->size() <= kLargestPictures ? pictureData(*bytes)
+                                                                            : std::nullopt;
+                if (!data) {
+                    // A picture that cannot be shown leaves nothing of its element.
+                    reader.skipCurrentElement();
+                    break;
+                }
+                carried += bytes->size();
+            }
+            writer.writeStartElement(name);
+            bool xlinkDeclared = false;
+            for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+                const QString attributeName = attribute.qualifiedName().toString();
+                if (image && localName(attributeName) == QLatin1String("href")) {
+                    continue;
+                }
+                xlinkDeclared = xlinkDeclared || attributeName == kXlinkDeclaration;
+                writer.writeAttribute(attributeName, attribute.value().toString());
+            }
+            if (data) {
+                if (!xlinkDeclared) {
+                    writer.writeAttribute(kXlinkDeclaration, kXlinkNamespace);
+                }
+                writer.writeAttribute(kXlinkHref, *data);
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            writer.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA()) {
+                writer.writeCDATA(reader.text().toString());
+            } else {
+                writer.writeCharacters(reader.text().toString());
+            }
+            break;
+        default:
+            // The document type (with its entities, already expanded here), comments and
+            // processing instructions (a style sheet named by one) do not reach Qt SVG.
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        return std::nullopt;
+    }
+    writer.writeEndDocument();
+    return out;
+}
+
+QSizeF naturalSize(const QString& path, const QString& root) {
+    const std::optional<QByteArray> document = confinedDocument(path, root);
+    if (!document) {
+        return {};
+    }
+    const QSvgRenderer renderer(*document);
     if (!renderer.isValid()) {
         return {};
     }
@@ -23,9 +240,13 @@ QSizeF naturalSize(const QString& path) {
     return renderer.viewBoxF().size();
 }
 
-QImage render(const QString& path, const QSize& pixels) {
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid() || pixels.isEmpty()) {
+QImage render(const QString& path, const QSize& pixels, const QString& root) {
+    const std::optional<QByteArray> document = confinedDocument(path, root);
+    if (!document || pixels.isEmpty()) {
+        return {};
+    }
+    QSvgRenderer renderer(*document);
+    if (!renderer.isValid()) {
         return {};
     }
     renderer.setAspectRatioMode(Qt::KeepAspectRatio);

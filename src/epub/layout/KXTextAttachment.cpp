@@ -181,9 +181,9 @@ QSize pngHeaderSize(const QString& path) {
 // Pictures wider than the page on a dense screen are taken as drawn for that density.
 // The pixel size of a picture file, read from its header where the format allows, so that
 // laying out a chapter does not decode every picture in it; empty when it cannot be read.
-QSize pictureFileSize(const QString& path) {
-    if (KXSvgPicture::isSvgFile(path)) {
-        return KXSvgPicture::naturalSize(path).toSize();
+QSize pictureFileSize(const QString& path, const QString& root) {
+    if (KXSvgPicture::isSvgDocument(path)) {
+        return KXSvgPicture::naturalSize(path, root).toSize();
     }
     if (const QSize size = pngHeaderSize(path); !size.isEmpty()) {
         return size;
@@ -226,8 +226,12 @@ KXTextAttachment::textAttachmentWithElement(const KXHTMLElement& element,
     if (source.startsWith(kDataScheme)) {
         const qsizetype marker = source.indexOf(kBase64Marker);
         if (marker >= 0) {
-            contents = QImage::fromData(
-                NSDataKXBase64::dataFromBase64String(source.mid(marker + kBase64Marker.size())));
+            const QByteArray data =
+                NSDataKXBase64::dataFromBase64String(source.mid(marker + kBase64Marker.size()));
+            // An SVG document would be read by Qt's image plug-in, with every file it names.
+            if (!KXSvgPicture::isSvgData(data)) {
+                contents = QImage::fromData(data);
+            }
             if (declared.width() == 0 || declared.height() == 0) {
                 declared = contents.size();
             }
@@ -239,7 +243,8 @@ KXTextAttachment::textAttachmentWithElement(const KXHTMLElement& element,
     if (*kind == Image) {
         if (declared.width() == 0 || declared.height() == 0) {
             if (contentURL.isLocalFile()) {
-                const QSize size = pictureFileSize(contentURL.toLocalFile());
+                const QSize size = pictureFileSize(contentURL.toLocalFile(),
+                                                   options.value(kDocumentRootOption).toString());
                 original = size.isEmpty() ? QSizeF(kMissingPictureSide, kMissingPictureSide)
                                           : QSizeF(size);
                 original = pictureSizeForScreen(original, maxSize);
@@ -279,6 +284,7 @@ KXTextAttachment::textAttachmentWithElement(const KXHTMLElement& element,
     }
     attachment->contentType_ = *kind;
     attachment->contentURL_ = contentURL;
+    attachment->documentRoot_ = options.value(kDocumentRootOption).toString();
     attachment->contents_ = contents;
     attachment->setOriginalSize(original);
     attachment->displaySize_ = declared;
@@ -336,10 +342,10 @@ double KXTextAttachment::descentForLayout() const {
 QImage KXTextAttachment::contents() const {
     if (contents_.isNull() && contentType_ == Image && contentURL_.isLocalFile()) {
         const QString path = contentURL_.toLocalFile();
-        if (KXSvgPicture::isSvgFile(path)) {
+        if (KXSvgPicture::isSvgDocument(path)) {
             // Drawn at the size it is shown, in the screen's pixels.
             const double scale = platform::DeviceProfile::current().scale();
-            return KXSvgPicture::render(path, (displaySize_ * scale).toSize());
+            return KXSvgPicture::render(path, (displaySize_ * scale).toSize(), documentRoot_);
         }
         return QImage(path);
     }

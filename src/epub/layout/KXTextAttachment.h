@@ -102,6 +102,8 @@ private:
     QVariantMap attributes_;
     qint32 contentType_ = Image;
     QUrl contentURL_;
+    // The book's folder, which the files an SVG picture names must lie in (empty: its own).
+    QString documentRoot_;
     QUrl hyperLinkURL_;
     double fontLeading_ = 0;
     double fontAscent_ = 0;
