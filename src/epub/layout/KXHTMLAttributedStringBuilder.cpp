@@ -980,6 +980,9 @@ void KXHTMLAttributedStringBuilder::endElement(const QString& name) {
         pageBreakRangeOpen_ = false;
         pageBreakRange_ = {platform::TextRange::kNotFound, 0};
     }
+    // A container open at the piece's cut that closes is one no longer: its address may
+    // come back for an element after it, which must not count as standing in it.
+    std::erase(pieceAncestors_, element.get());
     if (const std::shared_ptr<KXHTMLElement> parent = element->parent()) {
         currentElement_ = parent;
         parent->removeChild(element);
