@@ -10,6 +10,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QSizeF>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtCore/QVariantMap>
 
@@ -37,9 +38,13 @@ const QVariantMap& chapterOptions() {
 
 } // namespace
 
-// The installed fonts load in the background once per process; without an application object
-// nothing waits for that at exit, so the harness lets it finish first.
+// The conversion reads the app's preferences: an empty home of the run's own keeps a finding
+// from depending on the settings of whoever runs the target. The installed fonts load in the
+// background once per process; without an application object nothing waits for that at exit,
+// so the harness lets it finish first.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static const QTemporaryDir home;
+    qputenv("ZOZURU_HOME", home.path().toUtf8());
     KXCoreTextFontDescriptor::waitForInstalledFonts();
     return 0;
 }

@@ -4,12 +4,11 @@
 // outside the chunks, and no temporary file may outlive its connection.
 
 #include "library/wifi/WifiUploadConnection.h"
+#include "tests/fuzz/FuzzInput.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,12 +24,12 @@ bool folderEmpty() {
     return QDir(tempFolder()).entryList(QDir::Files).isEmpty();
 }
 
-// Feeds `body` in chunks of the provider's sizes (1 to 9000 bytes).
-void feed(WifiUploadConnection& connection, const QByteArray& body, FuzzedDataProvider& sizes) {
+// Feeds `body` in chunks of the input's sizes (1 to 9000 bytes).
+void feed(WifiUploadConnection& connection, const QByteArray& body, FuzzInput& sizes) {
     qsizetype at = 0;
     while (at < body.size()) {
         const qsizetype size =
-            sizes.remaining_bytes() > 0 ? sizes.ConsumeIntegralInRange<qsizetype>(1, 9000) : 4096;
+            sizes.remainingBytes() > 0 ? sizes.consumeIntegralInRange<qsizetype>(1, 9000) : 4096;
         const qsizetype take = std::min(size, body.size() - at);
         // Copies each chunk so that a read past its end is caught.
         const QByteArray chunk = body.mid(at, take);
@@ -47,15 +46,14 @@ WifiUploadConnection::Request request(const QByteArray& type, qsizetype length) 
     return made;
 }
 
-void randomBody(FuzzedDataProvider& data) {
-    const bool multipart = data.ConsumeBool();
-    const QByteArray type = multipart
-                                ? QByteArray("multipart/form-data; boundary=") +
-                                      QByteArray::fromStdString(data.ConsumeRandomLengthString(80))
-                                : QByteArray("application/x-www-form-urlencoded");
-    const QByteArray body = QByteArray::fromStdString(data.ConsumeRandomLengthString(20000));
+void randomBody(FuzzInput& data) {
+    const bool multipart = data.consumeBool();
+    const QByteArray type =
+        multipart ? QByteArray("multipart/form-data; boundary=") + data.consumeString(80)
+                  : QByteArray("application/x-www-form-urlencoded");
+    const QByteArray body = data.consumeString(20000);
     // Sometimes a declared length longer than what arrives.
-    const qsizetype extra = data.ConsumeIntegralInRange<qsizetype>(0, 3) == 0 ? 7 : 0;
+    const qsizetype extra = data.consumeIntegralInRange<qsizetype>(0, 3) == 0 ? 7 : 0;
     {
         WifiUploadConnection connection(request(type, body.size() + extra), tempFolder(), nullptr);
         connection.handleHTTPRequestBody();
@@ -70,9 +68,9 @@ void randomBody(FuzzedDataProvider& data) {
     }
 }
 
-void wellFormedBody(FuzzedDataProvider& data) {
+void wellFormedBody(FuzzInput& data) {
     QByteArray token;
-    for (const char c : data.ConsumeRandomLengthString(40)) {
+    for (const char c : data.consumeString(40)) {
         if (c != '"' && c != ';' && c != ',' && c != ' ' && c != '\r' && c != '\n') {
             token.append(c);
         }
@@ -80,17 +78,17 @@ void wellFormedBody(FuzzedDataProvider& data) {
     if (token.isEmpty()) {
         token = "b";
     }
-    const QByteArray content = QByteArray::fromStdString(data.ConsumeRandomLengthString(30000));
+    const QByteArray content = data.consumeString(30000);
     const QByteArray marker = "\r\n--" + token;
-    if ((content + marker).indexOf(marker) != content.size()) {
+    if (QByteArray(content + marker).indexOf(marker) != content.size()) {
         return; // the content itself would end the file part
     }
-    const QByteArray body =
-        "--" + token +
-        "\r\nContent-Disposition: form-data; name=\"newfile\"; "
-        "filename=\"f.epub\"\r\n\r\n" +
-        content + marker + "\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n" +
-        QByteArray::fromStdString(data.ConsumeRandomLengthString(100)) + marker + "--\r\n";
+    const QByteArray body = "--" + token +
+                            "\r\nContent-Disposition: form-data; name=\"newfile\"; "
+                            "filename=\"f.epub\"\r\n\r\n" +
+                            content + marker +
+                            "\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n" +
+                            data.consumeString(100) + marker + "--\r\n";
     WifiUploadConnection connection(
         request("multipart/form-data; boundary=\"" + token + "\"", body.size()), tempFolder(),
         nullptr);
@@ -107,8 +105,8 @@ void wellFormedBody(FuzzedDataProvider& data) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    FuzzedDataProvider data(bytes, size);
-    if (data.ConsumeBool()) {
+    FuzzInput data(bytes, size);
+    if (data.consumeBool()) {
         wellFormedBody(data);
     } else {
         randomBody(data);
