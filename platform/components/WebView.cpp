@@ -639,25 +639,33 @@ void WebView::updateNativeWidget() {
     if (widget == nullptr) {
         return;
     }
-    bool shown = window() != nullptr && scene() != nullptr;
+    const bool onScreen =
+        window() != nullptr && scene() != nullptr && scene() == Screen::mainScreen().scene();
+    bool shown = onScreen;
     for (const View* view = this; shown && view != nullptr; view = view->superview()) {
         shown = !view->isHidden() && view->alpha() > 0;
     }
-    QGraphicsView* screenWidget = nullptr;
-    if (shown && scene() == Screen::mainScreen().scene()) {
-        screenWidget = Screen::mainScreen().view();
+    QGraphicsView* const screenWidget = onScreen ? Screen::mainScreen().view() : nullptr;
+    if (screenWidget != nullptr && widget->parentWidget() != screenWidget->viewport()) {
+        widget->setParent(screenWidget->viewport());
     }
-    if (screenWidget == nullptr) {
+    if (!shown) {
         // Off screen the page still lays out at the view's size.
         leaveStill();
         p_->nativeGeometry = QRect();
+        widget->resize(bounds().size().toSize());
+        if (screenWidget != nullptr) {
+            // Hidden or transparent in a window of the screen (a page kept hidden until its
+            // first load ends): the engine draws a hidden widget no more, and the page would
+            // show blank for as long as its first frame takes once the view shows. The widget
+            // waits beside the screen instead, drawing, and shows its page at once.
+            p_->parked = false;
+            park();
+            return;
+        }
         p_->parked = false;
         widget->hide();
-        widget->resize(bounds().size().toSize());
         return;
-    }
-    if (widget->parentWidget() != screenWidget->viewport()) {
-        widget->setParent(screenWidget->viewport());
     }
     watchScene();
     if (!p_->snapshots) {

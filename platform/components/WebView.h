@@ -13,7 +13,8 @@
 // is forgotten). A navigation to a scheme the engine cannot load (the app's own link schemes)
 // is offered to the delegate and never loaded nor handed to the desktop.
 // A render of the scene into a picture (a screen snapshot) draws the page as the widget shows
-// it in the view's place; a page that is not on screen is not drawn by the engine at all.
+// it in the view's place; a page that is in no window of the screen is not drawn by the engine
+// at all.
 // A screen snapshot at a scale above the desktop's first has a copy of the page drawn at that
 // scale on a hidden engine surface (see WebViewMirror; the page itself is left alone, its
 // scripts see no resize nor zoom), and draws that copy where it looks as the page does, so the
@@ -25,7 +26,9 @@
 // (a fade, a sheet pushing the screen back) the scene draws the page's last frame in its place.
 // The page goes on drawing meanwhile (its widget waits beside the screen, out of sight), and
 // each frame it draws replaces the one the scene shows: a page that loads under a fade, a HUD
-// or a dialog shows as soon as it has drawn, not once they have gone.
+// or a dialog shows as soon as it has drawn, not once they have gone. A view hidden (or fully
+// transparent) in a window of the screen keeps its widget drawing beside the screen too, so a
+// page kept hidden while it loads shows at once when the view does.
 //
 // Presses: the left mouse button on the widget is one finger for the view layer too. Presses,
 // moves and releases reach the page as usual and also go through the touch dispatcher as a

@@ -8,6 +8,7 @@
 #include "platform/views/ScreenSaverInhibitor.h"
 #include "platform/views/StatusBar.h"
 #include "platform/views/Window.h"
+#include "platform/views/WindowPresenceWatcher.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -16,6 +17,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QGraphicsView>
 
 #include <algorithm>
 
@@ -300,20 +302,48 @@ void Application::followPlatformState() {
         enterBackground();
         terminate();
     });
+    // The desktop's state tells only focus apart on X11 and Wayland: a minimised window is
+    // merely inactive there, so the window itself says when the app is in the background.
+    followWindow(Screen::mainScreen().view());
+}
+
+void Application::followWindow(QWidget* window) {
+    delete windowWatcher_;
+    if (window == nullptr) {
+        windowOnScreen_ = true;
+        return;
+    }
+    windowWatcher_ = new WindowPresenceWatcher(
+        window->window(),
+        [this](bool onScreen) {
+            windowOnScreen_ = onScreen;
+            applyPlatformState();
+        },
+        this);
+    windowOnScreen_ = windowWatcher_->isOnScreen();
 }
 
 void Application::onPlatformStateChanged(int qtState) {
-    switch (static_cast<Qt::ApplicationState>(qtState)) {
-    case Qt::ApplicationActive:
-        becomeActive();
-        break;
-    case Qt::ApplicationInactive:
-        resignActive();
-        break;
-    case Qt::ApplicationHidden:
-    case Qt::ApplicationSuspended:
+    platformState_ = qtState;
+    applyPlatformState();
+}
+
+void Application::applyPlatformState() {
+    const auto desktop = static_cast<Qt::ApplicationState>(platformState_);
+    if (!windowOnScreen_ || desktop == Qt::ApplicationHidden ||
+        desktop == Qt::ApplicationSuspended) {
         enterBackground();
-        break;
+        return;
+    }
+    // Back on screen: through the foreground to active, then inactive again while the
+    // desktop keeps the focus elsewhere.
+    if (state_ == State::Background) {
+        enterForeground();
+    }
+    if (platformState_ == Qt::ApplicationInactive) {
+        resignActive();
+    } else {
+        becomeActive();
     }
 }
 

@@ -22,11 +22,14 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 namespace platform {
 
 class Application;
 class ScreenSaverInhibitor;
 class Window;
+class WindowPresenceWatcher;
 
 // A home-screen quick action.
 struct ShortcutItem {
@@ -158,6 +161,10 @@ public:
     // From now on follows the desktop: focus and minimising drive the states, quitting
     // terminates. The app calls it at start; tests do not, and inject the states.
     void followPlatformState();
+    // Counts `window` leaving the screen (minimised, hidden, unmapped) as entering the
+    // background and its return as entering the foreground; followPlatformState() watches the
+    // main screen's window so.
+    void followWindow(QWidget* window);
 
     // ---- Events ----
     // Delivers an event: touches go to the windows of their touches, remote-control commands
@@ -265,6 +272,7 @@ private:
     void setKeyWindow(Window* window);
     void post(const char* name, const QVariantMap& userInfo = {});
     void onPlatformStateChanged(int qtState);
+    void applyPlatformState();
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     State state_ = State::Inactive;
@@ -296,6 +304,11 @@ private:
     quint64 nextOrder_ = 1;
     QPointer<Window> keyWindow_;
     bool followingPlatform_ = false;
+    // What the desktop said last (a Qt::ApplicationState) and whether the watched window is
+    // on screen; together they give the app's state.
+    int platformState_ = -1;
+    bool windowOnScreen_ = true;
+    QPointer<WindowPresenceWatcher> windowWatcher_;
 };
 
 } // namespace platform

@@ -771,13 +771,18 @@ void TableViewCell::applyTableSeparator(SeparatorStyle style, const QColor& colo
     separatorColor_ = color;
     separatorInset_ = inset;
     d_->separator->setBackgroundColor(color);
-    d_->separator->setHidden(style == SeparatorStyle::None);
+    d_->separator->setHidden(style == SeparatorStyle::None || drawsOwnSeparator_);
     setNeedsLayout();
 }
 
 void TableViewCell::setSeparatorStyle(SeparatorStyle style) {
     separatorStyle_ = style;
-    d_->separator->setHidden(style == SeparatorStyle::None);
+    d_->separator->setHidden(style == SeparatorStyle::None || drawsOwnSeparator_);
+}
+
+void TableViewCell::setDrawsOwnSeparator(bool draws) {
+    drawsOwnSeparator_ = draws;
+    d_->separator->setHidden(separatorStyle_ == SeparatorStyle::None || drawsOwnSeparator_);
 }
 
 void TableViewCell::setSeparatorColor(const QColor& color) {

@@ -144,6 +144,9 @@ public:
     void setSeparatorColor(const QColor& color);
     // The hairline at the row's bottom; hidden with SeparatorStyle::None.
     View* separatorView() const;
+    // A cell that draws its own lines keeps the hairline hidden whatever the table's style.
+    bool drawsOwnSeparator() const { return drawsOwnSeparator_; }
+    void setDrawsOwnSeparator(bool draws);
 
     // Shows or hides the delete button (the table calls this for swipes and delete controls).
     void setShowingDeleteConfirmation(bool showing, bool animated, const QString& title);
@@ -187,6 +190,7 @@ private:
     AccessoryType editingAccessoryType_ = AccessoryType::None;
     EditingStyle editingStyle_ = EditingStyle::Delete;
     SeparatorStyle separatorStyle_ = SeparatorStyle::SingleLine;
+    bool drawsOwnSeparator_ = false;
     EdgeInsets separatorInset_{0, kMargin, 0, 0};
     QColor separatorColor_{200, 199, 204};
     bool selected_ = false;

@@ -71,15 +71,15 @@ int AccountServices::notReadRemoteCount() const {
 
 std::unique_ptr<platform::ViewController>
 AccountServices::makeRXFollowingUsersListVC(bool /*isMyFollowing*/) {
-    return nullptr;
+    return ScreenFactory::makeEmptyPage("RXFollowingUsersListVC", QStringLiteral("关注"));
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeRXFansUserListVC(bool /*isMyFans*/) {
-    return nullptr;
+    return ScreenFactory::makeEmptyPage("RXFansUserListVC", QStringLiteral("粉丝"));
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeReadExperienceVC() {
-    return nullptr;
+    return ScreenFactory::shared().makeReadExperienceVC();
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeAcountScoreVC() {
@@ -98,41 +98,44 @@ std::unique_ptr<platform::ViewController> AccountServices::makeBoughtEbooksVC() 
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeZestReadBooksVC() {
-    return nullptr;
+    // The card's reading list is the library menu's; until it is built, the shell's page.
+    auto list = ScreenFactory::shared().makeZestReadBooksVC(0);
+    return list ? std::move(list)
+                : ScreenFactory::makeEmptyPage("ZestReadBooksVC", QStringLiteral("Zest"));
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeReadCardVCV2() {
-    return nullptr;
+    return ScreenFactory::shared().makeReadCardVCV2();
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeOrderVC() {
-    return nullptr;
+    return ScreenFactory::shared().makeOrderVC();
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeOrderVCForIpad() {
-    return nullptr;
+    return ScreenFactory::shared().makeOrderVCForIpad();
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeWalletVC() {
-    return nullptr;
+    return ScreenFactory::shared().makeWalletVC();
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeTweetDraftsVC() {
-    return nullptr;
+    return ScreenFactory::shared().makeTweetDraftsVC();
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeKKOdersViewController() {
-    return nullptr;
+    return ScreenFactory::shared().makeKKOdersViewController();
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeFeedBackVC() {
-    return nullptr;
+    return ScreenFactory::shared().makeFeedBackVC();
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeSettingVC() {
-    return nullptr;
+    return ScreenFactory::shared().makeSettingVC();
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeMessageCenterVC() {
-    return nullptr;
+    return ScreenFactory::shared().makeMessageCenterVC();
 }

@@ -3,8 +3,9 @@
 // community counts, the points flags, the wallet observer, the remote-notification count,
 // the requests a login starts in the community, order and card subsystems, and the screens the
 // "me" tab opens. Each subsystem installs its part by deriving from this (or by filling a
-// default body); until then the defaults do nothing, count nothing and make no screen (a row
-// whose screen is not made opens nothing, its event is still sent). Main thread only.
+// default body); until then the defaults do nothing and count nothing, and the screens come
+// from the shell's screen factory (its empty page titled as the screen until the screen is
+// built). Main thread only.
 
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
@@ -84,7 +85,7 @@ public:
     // ---- Push notifications (RemoteNotificationsManager); the default reads the app's ----
     virtual int notReadRemoteCount() const;
 
-    // ---- Screens the "me" tab opens; null: not built yet ----
+    // ---- Screens the "me" tab opens; the defaults ask the shell's screen factory ----
     // RXFollowingUsersListVC over "/follows/followings"; `isMyFollowing`: the list is the
     // current account's own.
     virtual std::unique_ptr<platform::ViewController>

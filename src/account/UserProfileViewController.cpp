@@ -268,7 +268,7 @@ void UserProfileViewController::viewDidLoad() {
     table->setDataSource(this);
     table->setDelegate(this);
     setTitleFromUser();
-    if (!user_ || user_->nickName().isNull()) {
+    if (!loggedIn() || !user_ || user_->nickName().isNull()) {
         removeLeftBarItem();
     }
     table->setBackgroundView(nullptr);
@@ -373,8 +373,9 @@ void UserProfileViewController::viewDidDisappear(bool animated) {
 }
 
 void UserProfileViewController::setTitleFromUser() {
-    setNavigationTitle(user_ && !user_->nickName().isNull() ? user_->nickName()
-                                                            : text(kNoNickName));
+    // The stored profile outlives a logout: a visitor never sees the last account's name.
+    const bool named = loggedIn() && user_ && !user_->nickName().isEmpty();
+    setNavigationTitle(named ? user_->nickName() : text(kNoNickName));
 }
 
 void UserProfileViewController::setNavigationTitle(const QString& title) {
@@ -612,9 +613,7 @@ void UserProfileViewController::onUserInfoUpdate() {
         headView_->setUser(user_);
         headView_->updateHeadImage();
     }
-    if (user_) {
-        setNavigationTitle(user_->nickName());
-    }
+    setTitleFromUser();
     reloadTable();
 }
 
@@ -629,9 +628,7 @@ void UserProfileViewController::profileDidChanged(const QString&, const platform
         headView_->setUser(user_);
         headView_->updateHeadImage();
     }
-    if (user_) {
-        setNavigationTitle(user_->nickName());
-    }
+    setTitleFromUser();
 }
 
 void UserProfileViewController::changeAccountBalance(const platform::Notification& notification) {

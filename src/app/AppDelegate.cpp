@@ -22,6 +22,7 @@
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
 #include "platform/views/AlertController.h"
 #include "platform/views/Window.h"
+#include "ui/RXAppearance.h"
 #include "util/BundleInfo.h"
 
 namespace {
@@ -92,6 +93,8 @@ int AppDelegate::selectedRootTabIndex() {
 bool AppDelegate::applicationWillFinishLaunchingWithOptions(platform::Application& application,
                                                             const QVariantMap&) {
     application.setStatusBarOrientation(platform::Application::Orientation::Portrait);
+    // Every popover starts from the default look, so it is the app's before any is made.
+    RXAppearance::setupDefaultPopoverAppearance();
     return true;
 }
 

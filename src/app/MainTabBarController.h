@@ -72,6 +72,16 @@ public:
     // Slides the book's detail page in over the selected tab.
     void openBookDetailPage(qint64 bookId) override;
 
+    // The status bar lies over the root's own dark band above every tab, so the root keeps
+    // its light content whichever tab shows (a tab's screen would ask for dark content, which
+    // vanishes on the band).
+    platform::Application::StatusBarStyle preferredStatusBarStyle() const override {
+        return platform::Application::StatusBarStyle::LightContent;
+    }
+    platform::ViewController* childViewControllerForStatusBarStyle() const override {
+        return nullptr;
+    }
+
     // Closes `controller`'s slide-in panel without animation.
     void hideSlideView(platform::ViewController* controller);
 

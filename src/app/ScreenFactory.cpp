@@ -152,7 +152,7 @@ ScreenFactory::makeDynamicDetailsVC(const std::shared_ptr<RXTweetInfo>& tweet,
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeUserProfileSlideVC(const std::shared_ptr<RXUser>& user) {
-    return emptyScreen<EmptyPage>("UserProfileSlideVC");
+    return makeEmptyPage("UserProfileSlideVC", QStringLiteral("个人主页"));
 }
 
 std::unique_ptr<platform::ViewController>
@@ -183,7 +183,46 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeSearchInBookStoreVC
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeAcountScoreVC() {
-    return emptyScreen<EmptyPage>("AcountScoreVC");
+    return makeEmptyPage("AcountScoreVC", QStringLiteral("积分"));
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeReadExperienceVC() {
+    return makeEmptyPage("ReadExperienceVC", QStringLiteral("阅历"));
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeReadCardVCV2() {
+    return makeEmptyPage("ReadCardVCV2", QStringLiteral("Zest卡"));
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeOrderVC() {
+    return makeEmptyPage("OrderVC", QStringLiteral("订单"));
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeOrderVCForIpad() {
+    return makeEmptyPage("OrderVCForIpad", QStringLiteral("订单"));
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeWalletVC() {
+    return makeEmptyPage("WalletVC", QStringLiteral("钱包"));
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeTweetDraftsVC() {
+    return makeEmptyPage("TweetDraftsVC", QStringLiteral("草稿箱"));
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeKKOdersViewController() {
+    return makeEmptyPage("KKOdersViewController", QStringLiteral("在线Tamtam客服"));
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeFeedBackVC() {
+    return makeEmptyPage("FeedBackVC", QStringLiteral("意见反馈"));
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeEmptyPage(const char* place,
+                                                                       const QString& title) {
+    auto page = emptyScreen<EmptyPage>(place);
+    page->setTitle(title);
+    return page;
 }
 
 std::unique_ptr<platform::ViewController>

@@ -116,6 +116,27 @@ public:
     makeInsertMentionPersonViewController(bool showRecentMention,
                                           SelectMentionPersonDelegate* delegate);
 
+    // ---- Screens the "me" tab opens; the defaults make the empty page titled as the screen ----
+    // ReadExperienceVC ("阅历").
+    virtual std::unique_ptr<platform::ViewController> makeReadExperienceVC();
+    // ReadCardVCV2 ("Zest卡", plain style).
+    virtual std::unique_ptr<platform::ViewController> makeReadCardVCV2();
+    // OrderVC (phone) and OrderVCForIpad (tablet, plain style), both "订单".
+    virtual std::unique_ptr<platform::ViewController> makeOrderVC();
+    virtual std::unique_ptr<platform::ViewController> makeOrderVCForIpad();
+    // WalletVC ("钱包").
+    virtual std::unique_ptr<platform::ViewController> makeWalletVC();
+    // TweetDraftsVC ("草稿箱").
+    virtual std::unique_ptr<platform::ViewController> makeTweetDraftsVC();
+    // KKOdersViewController, the customer-service chat ("在线Tamtam客服").
+    virtual std::unique_ptr<platform::ViewController> makeKKOdersViewController();
+    // FeedBackVC ("意见反馈", plain style).
+    virtual std::unique_ptr<platform::ViewController> makeFeedBackVC();
+    // The empty grey page of `place`, a screen no subsystem has built yet, titled `title`: what
+    // a row leads to until its screen exists.
+    static std::unique_ptr<platform::ViewController> makeEmptyPage(const char* place,
+                                                                   const QString& title);
+
     // ---- The shelf's library menu and search ----
     // The lists of the library menu; null until their subsystem installs them, and the menu
     // row then only closes the menu. The cloud disk (YunPanVC), the bought books

@@ -11,8 +11,10 @@ constexpr char kSlideParentMethod[] = "slideParentVC()";
 
 CustomSeperatorLineCell::CustomSeperatorLineCell(CellStyle style, const QString& reuseIdentifier)
     : TableViewCell(style, reuseIdentifier) {
-    // The rows draw their own lines.
+    // The rows draw their own lines: the platform's hairline stays hidden even in a table
+    // that keeps its default separator style.
     setSeparatorStyle(SeparatorStyle::None);
+    setDrawsOwnSeparator(true);
     auto* selected = new CustomSeperatorBgView(frame());
     selected->setShouldDrawSeperatorLine(true);
     selected->setIgnorePlainLines(true);

@@ -174,7 +174,12 @@ void QVOptionalToastView::selectRow(qint64 row, bool animated) {
     if (control == nullptr) {
         return;
     }
-    const QPointF offset(0, control->frame().y() / 2);
+    // Half the row's y scrolls the row into view, but never past either end of the rows: a
+    // short list would otherwise show its first row cut under the title and space below the
+    // last one.
+    const qreal maxOffset =
+        std::max<qreal>(0, list_->contentSize().height() - list_->frame().height());
+    const QPointF offset(0, std::clamp<qreal>(control->frame().y() / 2, 0, maxOffset));
     if (animated) {
         QPointer<platform::ScrollView> list(list_);
         View::animate(0.1, [list, offset] {

@@ -4,6 +4,7 @@
 #include "platform/core/LocalizedStrings.h"
 #include "platform/views/Label.h"
 #include "ui/FlatUI.h"
+#include "ui/ReaderThemeProvider.h"
 #include "ui/ZMButton.h"
 
 #include <limits>
@@ -100,6 +101,7 @@ void ZMActionSheetSection::makeLabels(const QString& title, const QString& messa
         label->setText(title);
         addSubview(label);
         titleLabel_ = label;
+        bindTextColor(label);
     }
     if (!message.isNull()) {
         auto* label = new platform::Label();
@@ -111,7 +113,15 @@ void ZMActionSheetSection::makeLabels(const QString& title, const QString& messa
         label->setText(message);
         addSubview(label);
         messageLabel_ = label;
+        bindTextColor(label);
     }
+}
+
+void ZMActionSheetSection::bindTextColor(platform::Label* label) {
+    // Black text would vanish on the night theme's black panel: the labels take the theme's
+    // text colour with the buttons.
+    changeableObjs()->push_back(VNThemeObj::target(label, &platform::Label::setTextColor,
+                                                   ReaderThemeProvider::ReaderColorKeyText));
 }
 
 ZMButton* ZMActionSheetSection::makeButtonWithTitle(const QString& title, qint64 style) {

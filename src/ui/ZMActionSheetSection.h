@@ -63,6 +63,8 @@ public:
 
 private:
     void makeLabels(const QString& title, const QString& message);
+    // Keeps a title or message label in the theme's text colour.
+    void bindTextColor(platform::Label* label);
     void buttonPressed(ZMButton* button);
 
     QPointer<platform::Label> titleLabel_;

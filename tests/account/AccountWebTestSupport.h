@@ -3,12 +3,15 @@
 // with a navigation to push screens on, waits on the real web engine, the login service's
 // request log and QString printing.
 
+#include "src/account/AccountNotifications.h"
+#include "src/account/JointCheckUserViewController.h"
 #include "src/account/QVUserModel.h"
 #include "src/account/UserManager.h"
 
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
@@ -57,6 +60,33 @@ inline bool jointLogin(const QString& name, const QString& password) {
     UserManager::sharedUserManager().jointLoginWithUser(user);
     return testsupport::waitUntil([] { return UserManager::sharedUserManager().isLoggedIn(); },
                                   kLoadWaitMs);
+}
+
+// What the login service answered a login of the seeded risky account: the callback's code
+// (-1 when none came) and the address of the verification page it names ("" when none).
+struct RiskyLogin {
+    int code = -1;
+    QString pageAddress;
+};
+
+inline RiskyLogin riskyLogin(const QVUserModel& risky) {
+    RiskyLogin answer;
+    QVariantMap response;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(QVMsgUserLoginCallback), nullptr, [&](const platform::Notification& n) {
+            if (answer.code < 0) {
+                answer.code = n.userInfo.value(QStringLiteral("code")).toInt();
+                response = n.userInfo.value(QStringLiteral("response")).toMap();
+            }
+        });
+    UserManager::sharedUserManager().jointLoginWithUser(risky);
+    if (testsupport::waitUntil([&] { return answer.code >= 0; }, kLoadWaitMs)) {
+        answer.pageAddress = JointCheckUserViewController::pageAddress(
+            response.value(QStringLiteral("jumpUrl")).toString(), UserManager::kLoginServiceAppID,
+            response.value(QStringLiteral("jumpToken")).toString(),
+            JointCheckUserViewController::PageKind::Risk);
+    }
+    return answer;
 }
 
 // Pumps for a short, bounded while to show that something does NOT happen.

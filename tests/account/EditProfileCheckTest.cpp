@@ -6,6 +6,11 @@
 #include "src/account/UserManager.h"
 #include "src/community/people/RXUserPublicDao.h"
 #include "src/data/RXUser.h"
+#include "src/ui/NaviBarItem.h"
+
+#include "platform/core/LocalizedStrings.h"
+#include "platform/views/Button.h"
+#include "platform/views/NavigationItem.h"
 
 #include "platform/views/TextField.h"
 #include "platform/views/TextView.h"
@@ -158,4 +163,29 @@ TEST_F(EditProfileChecks, AChosenSexIsLockedAndAnUnchosenOneCanBePicked) {
     EXPECT_EQ(cellOf(table, 211)->textLabel()->textColor(), QColor(217, 65, 78));
     EXPECT_NE(cellOf(table, 211)->accessoryView(), nullptr);
     EXPECT_EQ(cellOf(table, 210)->accessoryView(), nullptr);
+}
+
+// The editor's texts are the app's Chinese ones, not the English keys they are looked up by.
+TEST_F(EditProfileChecks, TheTitleAndTheSaveButtonAreInChinese) {
+    EXPECT_EQ(editor_->navigationItem()->title(), text("修改个人资料"));
+    auto* save = dynamic_cast<NaviBarItem*>(editor_->navigationItem()->rightBarButtonItem());
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->customView()->titleForState(platform::Control::StateNormal), text("保存"));
+}
+
+// Every key the profile editor looks a shown text up by has its text in the app's table.
+TEST(AppTexts, ShownKeysHaveTheirChineseTexts) {
+    const struct {
+        const char* key;
+        const char* shown;
+    } cases[] = {
+        {"Edit profile", "修改个人资料"},
+        {"Save", "保存"},
+        {"Take a photo now", "拍照"},
+        {"Select from photo library", "从相册选择"},
+        {"Did save account setting", "保存成功"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::localizedString(QString::fromLatin1(c.key)), text(c.shown)) << c.key;
+    }
 }

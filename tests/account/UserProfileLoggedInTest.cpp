@@ -8,6 +8,7 @@
 #include "src/account/UserProfileViewController.h"
 #include "src/app/AppManager.h"
 #include "src/app/MainTabBarVCForiPhone.h"
+#include "src/app/ScreenFactory.h"
 #include "src/data/QVTeamInfoModel.h"
 #include "src/data/RXUser.h"
 #include "src/settings/SwitchAccountCell.h"
@@ -149,6 +150,56 @@ TEST_F(MeLoggedIn, APhoneShowsTheUsersRowsWithBalanceAndCardDays) {
     advance(600);
     EXPECT_EQ(shown.topName(), QStringLiteral("BoughtEbooksVC"));
     EXPECT_EQ(eventLabels(), QStringList{text("个人中心_我的已购_PV")});
+}
+
+// Until the screens behind the rows are built, each row, the settings gear and the message
+// item open the shell's empty page titled as the screen, made by the screen factory.
+TEST_F(MeLoggedIn, RowsWhoseScreensAreNotBuiltOpenTheShellsTitledPage) {
+    QPointer<UserProfileViewController> screen = new UserProfileViewController();
+    NavigationWindow shown(screen);
+    logInPlain();
+    AccountServices::install(nullptr); // the app's own services, without a subsystem's screens
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        const char* place;
+        const char* title;
+    } cases[] = {
+        {"阅历", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(2, 0), nullptr); },
+         "ReadExperienceVC", "阅历"},
+        {"积分", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(2, 1), nullptr); },
+         "AcountScoreVC", "积分"},
+        {"个人主页", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(2, 2), nullptr); },
+         "UserProfileSlideVC", "个人主页"},
+        {"Zest", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 1), nullptr); },
+         "ZestReadBooksVC", "Zest"},
+        {"Zest卡", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 2), nullptr); },
+         "ReadCardVCV2", "Zest卡"},
+        {"订单", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 3), nullptr); },
+         "OrderVC", "订单"},
+        {"钱包", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 4), nullptr); },
+         "WalletVC", "钱包"},
+        {"草稿箱", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(4, 0), nullptr); },
+         "TweetDraftsVC", "草稿箱"},
+        {"客服", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(4, 1), nullptr); },
+         "KKOdersViewController", "在线Tamtam客服"},
+        {"意见反馈", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(4, 2), nullptr); },
+         "FeedBackVC", "意见反馈"},
+        {"设置", [&] { screen->onTapSettingBtn(); }, "SettingVC", "设置"},
+        {"消息", [&] { screen->openMessageCenter(); }, "MessageCenterVC", "消息"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        advance(600);
+        platform::ViewController* top = shown.navigation->topViewController();
+        ASSERT_NE(top, screen.data()) << "the row opens a page";
+        EXPECT_EQ(top->objectName(), QString::fromLatin1(c.place));
+        EXPECT_TRUE(top->property(ScreenFactory::kDefaultMarker).toBool());
+        EXPECT_EQ(top->title(), text(c.title));
+        shown.navigation->popToRootViewControllerAnimated(false);
+        advance(600);
+    }
 }
 
 TEST_F(MeLoggedIn, TheCustomerServiceSwitchAddsAndRemovesItsRow) {

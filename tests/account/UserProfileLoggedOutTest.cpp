@@ -3,8 +3,10 @@
 
 #include "src/account/AccountNotifications.h"
 #include "src/account/MeTabNotifications.h"
+#include "src/account/UserManager.h"
 #include "src/account/UserProfileViewController.h"
 #include "src/app/RemoteNotificationsManager.h"
+#include "src/data/RXUser.h"
 #include "src/net/ServerReply.h"
 #include "src/subscription/PersonZestCardDAO.h"
 #include "src/subscription/ZestReadCardModel.h"
@@ -96,6 +98,36 @@ TEST_F(MeLoggedOut, APhoneShowsTheLoginAndWalletRowsAndAsksForALogin) {
     advance(600);
     EXPECT_EQ(shown.topName(), QStringLiteral("WalletVC"));
     EXPECT_EQ(eventLabels(), QStringList{text("钱包_PV")});
+}
+
+// The profile of the account that logged out stays stored; the visitor's title never shows its
+// name, whether the screen is new, reads the profile again or hears of a changed one.
+TEST_F(MeLoggedOut, TheTitleNeverShowsTheLastAccountsName) {
+    auto previous = std::make_shared<RXUser>();
+    previous->setNickName(text("上一位读者"));
+    UserManager::sharedUserManager().setRxUserInfo(previous);
+    QPointer<UserProfileViewController> screen = new UserProfileViewController();
+    NavigationWindow shown(screen);
+    const struct {
+        const char* step;
+        std::function<void()> run;
+    } steps[] = {
+        {"shown", [] {}},
+        {"profile read again", [] { advance(400); }},
+        {"profile posted",
+         [] {
+             platform::NotificationCenter::defaultCenter().post(
+                 QString::fromLatin1(QVMsgUserChangeUserInfoLogined));
+         }},
+        {"profile edited", [&] { screen->profileDidChanged(QString(), {}, 0, QString()); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.run();
+        EXPECT_EQ(screen->navigationItem()->title(), text("用户昵称"));
+        EXPECT_EQ(screen->navigationItem()->leftBarButtonItem(), nullptr);
+    }
+    UserManager::sharedUserManager().setRxUserInfo(nullptr);
 }
 
 TEST_F(MeLoggedOut, TheBalanceTakesTopUpsAndPaymentsFromTheirPosts) {

@@ -11,9 +11,12 @@
 #include "src/data/ReadingStyleProvider.h"
 #include "src/util/BundleInfo.h"
 
+#include "platform/components/PopoverPresenter.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
+#include "platform/views/View.h"
+#include "platform/views/ViewController.h"
 
 namespace {
 
@@ -41,6 +44,17 @@ TEST_F(AppDelegateLaunchTest, OrdinaryLaunchShowsTheSplashAndBringsUpTheManagers
     EXPECT_TRUE(platform::Application::shared().isReceivingRemoteControlEvents());
     EXPECT_EQ(platform::Application::shared().statusBarOrientation(),
               platform::Application::Orientation::Portrait);
+}
+
+// Popovers take the app's look from the launch on, whichever way it starts.
+TEST_F(AppDelegateLaunchTest, PopoversHaveTheAppsLookFromTheLaunchOn) {
+    platform::PopoverAppearance& look = platform::PopoverPresenter::defaultAppearance();
+    look = platform::PopoverAppearance();
+    EXPECT_TRUE(launch());
+    EXPECT_EQ(look.outerCornerRadius, 5);
+    EXPECT_EQ(look.outerStrokeColor, QColor(242, 242, 242));
+    EXPECT_EQ(look.fillTopColor, QColor(252, 252, 252));
+    look = platform::PopoverAppearance();
 }
 
 // A push or another app opening the launch puts the root in place at once.

@@ -1,5 +1,6 @@
 // The desktop entry that scripts/run writes: a valid entry for the user, the handler of the app's
-// two link schemes only, written again without change, and removed with its scheme defaults.
+// two link schemes only (EPUB and PDF files keep their openers), written again without change,
+// and removed with the defaults it wrote.
 
 #include "tests/support/TestEnvironment.h"
 
@@ -20,6 +21,18 @@ protected:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), place.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                            place.filePath(QStringLiteral("config")));
+        // The system's applications: another reader that opens PDF files, and the one the user
+        // chose for EPUB files.
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"),
+                           place.filePath(QStringLiteral("system")));
+        const QString system = place.filePath(QStringLiteral("system/applications"));
+        QDir().mkpath(system);
+        writeApplication(system + QStringLiteral("/other-reader.desktop"), "application/pdf;");
+        writeApplication(system + QStringLiteral("/mine.desktop"), "application/epub+zip;");
+        QDir().mkpath(place.filePath(QStringLiteral("config")));
+        QFile list(place.filePath(QStringLiteral("config/mimeapps.list")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("[Default Applications]\napplication/epub+zip=mine.desktop\n");
         // A program whose path holds a blank, which the entry must quote.
         QDir().mkpath(place.filePath(QStringLiteral("my build")));
         program = place.filePath(QStringLiteral("my build/zozuru"));
@@ -45,6 +58,14 @@ protected:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
+    static void writeApplication(const QString& path, const char* types) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[Desktop Entry]\nType=Application\nName=Other\nExec=true %f\n"
+                              "MimeType=") +
+                   types + "\n");
+    }
+
     QString read(const QString& relative) const {
         QFile file(place.filePath(relative));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -67,6 +88,10 @@ TEST_F(DesktopEntryTest, TheEntryIsValidHandlesTheSchemesAndIsRemovedAgain) {
         GTEST_SKIP() << "desktop-file-utils or xdg-utils is missing";
     }
 
+    ASSERT_EQ(run(QStringLiteral("update-desktop-database"),
+                  {place.filePath(QStringLiteral("system/applications"))}),
+              0)
+        << output.toStdString();
     ASSERT_EQ(run(script, {QStringLiteral("install"), program}), 0) << output.toStdString();
     const QString written = read(entry);
     ASSERT_FALSE(written.isEmpty());
@@ -81,29 +106,27 @@ TEST_F(DesktopEntryTest, TheEntryIsValidHandlesTheSchemesAndIsRemovedAgain) {
         QStringLiteral("MimeType=x-scheme-handler/zurozad.oruzoza;x-scheme-handler/zozuru;"
                        "application/epub+zip;application/pdf;\n")));
 
-    // The schemes are the app's; EPUB and PDF files only offer it.
+    // The schemes are the app's; EPUB and PDF files only offer it: each keeps the opener it
+    // had, whether the user chose it or the desktop did.
     const struct {
         const char* type;
         const char* handler;
     } defaults[] = {{"x-scheme-handler/zurozad.oruzoza", "zozuru.desktop"},
                     {"x-scheme-handler/zozuru", "zozuru.desktop"},
-                    {"application/epub+zip", ""},
-                    {"application/pdf", ""}};
+                    {"application/epub+zip", "mine.desktop"},
+                    {"application/pdf", "other-reader.desktop"}};
     const QString mimeApps = read(QStringLiteral("config/mimeapps.list"));
     for (const auto& d : defaults) {
         SCOPED_TRACE(d.type);
-        EXPECT_EQ(mimeApps.contains(QLatin1String(d.type) + QLatin1Char('=')), *d.handler != '\0');
-        if (*d.handler) {
-            EXPECT_EQ(
-                run(QStringLiteral("xdg-mime"),
-                    {QStringLiteral("query"), QStringLiteral("default"), QLatin1String(d.type)}),
-                0);
-            EXPECT_EQ(output.trimmed(), QLatin1String(d.handler));
-        }
+        EXPECT_EQ(run(QStringLiteral("xdg-mime"),
+                      {QStringLiteral("query"), QStringLiteral("default"), QLatin1String(d.type)}),
+                  0);
+        EXPECT_EQ(output.trimmed(), QLatin1String(d.handler));
     }
-    EXPECT_TRUE(read(QStringLiteral("data/applications/mimeinfo.cache"))
-                    .contains(QStringLiteral("application/epub+zip=zozuru.desktop")))
+    const QString offered = read(QStringLiteral("data/applications/mimeinfo.cache"));
+    EXPECT_TRUE(offered.contains(QStringLiteral("application/epub+zip=zozuru.desktop")))
         << "the desktop database was refreshed";
+    EXPECT_TRUE(offered.contains(QStringLiteral("application/pdf=zozuru.desktop")));
 
     // A second run changes nothing.
     const QDateTime modified = QFileInfo(place.filePath(entry)).lastModified();
@@ -114,7 +137,11 @@ TEST_F(DesktopEntryTest, TheEntryIsValidHandlesTheSchemesAndIsRemovedAgain) {
 
     ASSERT_EQ(run(script, {QStringLiteral("remove")}), 0) << output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(place.filePath(entry)));
-    EXPECT_FALSE(read(QStringLiteral("config/mimeapps.list")).contains(QStringLiteral("zozuru")));
+    const QString left = read(QStringLiteral("config/mimeapps.list"));
+    EXPECT_FALSE(left.contains(QStringLiteral("zozuru"))) << left.toStdString();
+    EXPECT_FALSE(left.contains(QStringLiteral("other-reader"))) << "the kept opener goes too";
+    EXPECT_TRUE(left.contains(QStringLiteral("application/epub+zip=mine.desktop")))
+        << "the user's own choice stays";
     EXPECT_FALSE(read(QStringLiteral("data/applications/mimeinfo.cache"))
                      .contains(QStringLiteral("zozuru")));
 }

@@ -112,6 +112,25 @@ TEST(MainTabBarController, StartsOnTheShelfWithTheSixTabsOfTheEdition) {
     EXPECT_EQ(root->tabBar()->selectedTintColor(), QEBConstants::themeMainColor());
 }
 
+// The status bar lies over the root's dark band on every tab: each tab keeps it light, even a
+// tab whose screens would ask for dark content.
+TEST(MainTabBarController, EveryTabKeepsTheStatusBarLegibleOnTheDarkBand) {
+    tablettest::TabletFixture fixture;
+    MainTabBarController* root = fixture.showRoot();
+    platform::Application& application = platform::Application::shared();
+    for (int tab = MainTabBarController::StoreTab; tab <= MainTabBarController::SettingsTab;
+         ++tab) {
+        SCOPED_TRACE(tab);
+        application.setStatusBarStyle(platform::Application::StatusBarStyle::Default);
+        root->setSelectedIndex(tab);
+        settle();
+        EXPECT_EQ(root->selectedIndex(), tab);
+        EXPECT_EQ(application.statusBarStyle(),
+                  platform::Application::StatusBarStyle::LightContent);
+        EXPECT_FALSE(application.isStatusBarHidden());
+    }
+}
+
 TEST(MainTabBarController, TheStoreEventClosesAnOpenShelfPanelAndSelectsTheStore) {
     tablettest::TabletFixture tablet;
     MainTabBarController* root = tablet.showRoot();

@@ -171,3 +171,26 @@ TEST_F(WebViewInASheet, ThePageDrawsWhileTheSheetIsDrawnFaded) {
     EXPECT_FALSE(screen_->page->isDrawingStill());
     EXPECT_TRUE(shows(onPage(300), isPageColour));
 }
+
+// A page kept hidden while it loads (the app's web pages show only once their first load has
+// ended) draws meanwhile: the moment it shows, the screen shows it, with no blank wait for the
+// engine's first frame.
+TEST_F(WebViewInASheet, APageKeptHiddenWhileItLoadsShowsAtOnce) {
+    present();
+    ASSERT_TRUE(screen_->page);
+    screen_->page->setHidden(true);
+    screen_->load();
+    ASSERT_TRUE(loaded());
+    // The engine has drawn the loaded page while the view was hidden.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [this] {
+            const QImage frame = screen_->page->pageSnapshot();
+            return !frame.isNull() && frame.pixelColor(frame.rect().center()) == kPageColour;
+        },
+        kLoadWaitMs));
+    screen_->page->setHidden(false);
+    testsupport::processEvents();
+    platform::Screen& screen = platform::Screen::mainScreen();
+    EXPECT_EQ(screen.view()->grab().toImage().pixelColor(onPage(300)), kPageColour);
+    EXPECT_EQ(screen.snapshot(1).pixelColor(onPage(300)), kPageColour);
+}

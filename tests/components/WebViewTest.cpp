@@ -477,11 +477,19 @@ TEST(WebView, NativeWidgetFollowsTheViewOnScreen) {
     EXPECT_EQ(widget->geometry(),
               screen->viewportTransform().mapRect(QRectF(45, 65, 250, 150)).toRect());
 
-    // Hiding an ancestor hides the widget; showing it again brings it back.
+    // Whether the widget shows in the screen widget's visible area.
+    const auto onScreen = [&] {
+        return widget->isVisibleTo(screen->viewport()) &&
+               widget->geometry().intersects(screen->viewport()->rect());
+    };
+    // Hiding an ancestor takes the widget off the screen (it waits beside it, still drawing
+    // the page); showing it again brings it back in place.
     holder->setHidden(true);
-    EXPECT_FALSE(widget->isVisibleTo(screen->viewport()));
+    EXPECT_FALSE(onScreen());
     holder->setHidden(false);
-    EXPECT_TRUE(widget->isVisibleTo(screen->viewport()));
+    EXPECT_TRUE(onScreen());
+    EXPECT_EQ(widget->geometry(),
+              screen->viewportTransform().mapRect(QRectF(45, 65, 250, 150)).toRect());
 
     // Removal from the tree takes it off the screen.
     std::unique_ptr<platform::View> taken = view->takeFromSuperview();

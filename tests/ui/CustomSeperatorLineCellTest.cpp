@@ -186,6 +186,32 @@ TEST(CustomSeperatorLineCellTest, TapInTheCardMarginSelectsNothingOnATablet) {
     }
 }
 
+// A table keeps the platform's hairline by default; rows that draw their own lines show only
+// theirs, in both table styles, while a plain row beside them keeps the hairline.
+TEST(CustomSeperatorLineCellTest, RowsDrawingTheirOwnLinesHideTheTablesHairline) {
+    for (const auto style :
+         {platform::TableView::Style::Plain, platform::TableView::Style::Grouped}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        platform::Window window;
+        window.makeKeyAndVisible();
+        listtest::RowsSource source;
+        auto* own = new CustomSeperatorLineCell();
+        own->setSeparatorLineInset(15);
+        auto* plain = new platform::TableViewCell();
+        source.rows.push_back(own);
+        source.rows.push_back(plain);
+        auto* table = new platform::TableView(QRectF(0, 0, window.bounds().width(), 400), style);
+        table->setDataSource(&source);
+        table->setDelegate(&source);
+        window.addSubview(table);
+        table->reloadData();
+        window.layoutIfNeeded();
+        ASSERT_EQ(table->separatorStyle(), platform::TableViewCell::SeparatorStyle::SingleLine);
+        EXPECT_TRUE(own->separatorView()->isHidden());
+        EXPECT_FALSE(plain->separatorView()->isHidden());
+    }
+}
+
 class PanelController : public platform::ViewController {
     Q_OBJECT
 

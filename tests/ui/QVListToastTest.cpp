@@ -107,6 +107,35 @@ TEST(QVListToastTest, TappingRowTwoChecksItAndStaysOpen) {
     EXPECT_EQ(delegate.calls.last(), QStringLiteral("finish"));
 }
 
+// Scrolling to the checked row stays inside the rows: a short list keeps its first row whole
+// under the title and no space below its last.
+TEST(QVListToastTest, SelectingARowScrollsNoFurtherThanTheRowsReach) {
+    RecordingDelegate delegate;
+    struct Case {
+        int rows;
+        int selected;
+    };
+    const Case cases[] = {{4, 1}, {4, 3}, {30, 0}, {30, 10}, {30, 29}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, row " << c.selected);
+        QStringList titles;
+        for (int i = 0; i < c.rows; ++i) {
+            titles << QStringLiteral("选项 %1").arg(i);
+        }
+        RowsSource source(titles);
+        std::unique_ptr<QVOptionalToastView> toast(QVBaseToastView::toastViewOptionWithTitle(
+            QStringLiteral("排序方式"), &source, &delegate, kCancel, kDone));
+        toast->selectRow(c.selected, false);
+        platform::ScrollView* list = toast->list();
+        const qreal reach =
+            std::max<qreal>(0, list->contentSize().height() - list->frame().height());
+        const qreal half = listRow(toast.get(), c.selected)->frame().y() / 2;
+        EXPECT_EQ(list->contentOffset().y(), std::min(half, reach));
+        EXPECT_GE(list->contentOffset().y(), 0);
+        EXPECT_LE(list->contentOffset().y(), reach);
+    }
+}
+
 TEST(QVListToastTest, SectionsAndTextRowsFitTheirBoxes) {
     RecordingDelegate delegate;
     RowsSource source({QStringLiteral("第一条"), QStringLiteral("第二条")});

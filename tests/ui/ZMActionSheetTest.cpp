@@ -503,3 +503,34 @@ TEST_F(ZMActionSheetTest, TheNightThemeRecoloursButtonsBackdropAndArrow) {
 }
 
 } // namespace
+
+namespace {
+
+// A section's title and message take the theme's text colour: readable on the night theme's
+// black panel, not black on black.
+TEST_F(ZMActionSheetTest, TitleAndMessageTakeTheThemesTextColour) {
+    ReaderManager& reader = ReaderManager::sharedManager();
+    reader.setIsReadingEpub(true);
+    std::unique_ptr<platform::Window> window = uitest::keyWindow();
+    QObject keeper;
+    ZMActionSheet* sheet = ZMActionSheet::actionSheetWithSections({Section::sectionWithTitle(
+        QStringLiteral("标题"), QStringLiteral("说明"), QStringList{QStringLiteral("好")})});
+    sheet->setParent(&keeper);
+    sheet->showFromPoint(QPointF(200, 100), window.get(), 2, false);
+    Section* section = sheet->sections()[0];
+    const struct {
+        const char* theme;
+        qint64 value;
+        QColor text;
+    } cases[] = {{"night", ReaderManager::kNightTheme, QColor(0x69, 0x69, 0x69)},
+                 {"day", 0, QColor(0x33, 0x33, 0x33)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.theme);
+        reader.setReaderTheme(c.value);
+        EXPECT_EQ(section->titleLabel()->textColor(), c.text);
+        EXPECT_EQ(section->messageLabel()->textColor(), c.text);
+    }
+    delete sheet;
+}
+
+} // namespace

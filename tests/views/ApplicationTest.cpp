@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LifeCycleCase>& info) {
         return std::string(info.param.name);
     });
+
+struct WindowPresenceCase {
+    const char* name;
+    std::function<void(QWidget&)> leave;
+    std::function<void(QWidget&)> comeBack;
+};
+
+// A desktop tells a minimised window only as inactive (X11, Wayland): the window's own
+// leaving the screen is what sends the app to the background, and its return brings it back.
+TEST(ApplicationTest, WindowLeavingTheScreenEntersTheBackgroundAndItsReturnTheForeground) {
+    const WindowPresenceCase cases[] = {
+        {"minimised", [](QWidget& w) { w.showMinimized(); }, [](QWidget& w) { w.showNormal(); }},
+        {"hidden", [](QWidget& w) { w.hide(); }, [](QWidget& w) { w.show(); }},
+    };
+    for (const WindowPresenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(100, 100);
+        window.show();
+        EventInjector::launch();
+        EventInjector::becomeActive();
+        Application::shared().followWindow(&window);
+        auto delegate = installDelegate();
+        c.leave(window);
+        EXPECT_EQ(delegate->calls,
+                  (QStringList{"willResignActive@active", "didEnterBackground@background"}));
+        EXPECT_EQ(Application::shared().applicationState(), Application::State::Background);
+        delegate->calls.clear();
+        c.comeBack(window);
+        EXPECT_EQ(delegate->calls,
+                  (QStringList{"willEnterForeground@background", "didBecomeActive@active"}));
+        EXPECT_EQ(Application::shared().applicationState(), Application::State::Active);
+        Application::shared().followWindow(nullptr);
+    }
+}
 
 TEST(ApplicationTest, CanOpenWhatADesktopCanOpen) {
     Application& app = Application::shared();

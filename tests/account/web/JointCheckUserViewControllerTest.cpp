@@ -209,26 +209,13 @@ TEST_F(JointCheckUser, ARefusedHandBackLeavesThePageOpen) {
 }
 
 TEST_F(JointCheckUser, ARiskyLoginIsProvedOnTheLoginServicesOwnPage) {
-    QVariantMap response;
-    int code = -1;
-    auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(QVMsgUserLoginCallback), nullptr, [&](const platform::Notification& n) {
-            if (code < 0) {
-                code = n.userInfo.value(QStringLiteral("code")).toInt();
-                response = n.userInfo.value(QStringLiteral("response")).toMap();
-            }
-        });
     QVUserModel risky;
     risky.setUserName(QStringLiteral("riskyuser"));
     risky.setPassword(QStringLiteral("risky-1234"));
-    UserManager::sharedUserManager().jointLoginWithUser(risky);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return code >= 0; }, accountweb::kLoadWaitMs));
-    ASSERT_GE(code, kLoginCallbackFirstRiskCode);
-    ASSERT_LE(code, kLoginCallbackLastRiskCode);
-    const QString address = JointCheckUserViewController::pageAddress(
-        response.value(QStringLiteral("jumpUrl")).toString(), UserManager::kLoginServiceAppID,
-        response.value(QStringLiteral("jumpToken")).toString(),
-        JointCheckUserViewController::PageKind::Risk);
+    const accountweb::RiskyLogin login = accountweb::riskyLogin(risky);
+    ASSERT_GE(login.code, kLoginCallbackFirstRiskCode);
+    ASSERT_LE(login.code, kLoginCallbackLastRiskCode);
+    const QString address = login.pageAddress;
     ASSERT_FALSE(address.isEmpty());
 
     accountweb::Stage stage;

@@ -1,5 +1,6 @@
-// The status bar style of the reading screen: light content over the tablet's black container
-// and in the night theme, kept when the bars' movement updates the status bar's appearance.
+// The status bar style of the reading screen: it lies over the reader's top bar in the theme's
+// colours on both idioms, so dark content on the light themes and light content on the night
+// theme, kept when the bars' movement updates the status bar's appearance.
 
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
@@ -28,7 +29,7 @@ TEST(ReadBookViewControllerStatusBar, TheThemesStyleOutlivesTheBarsMoving) {
     } cases[] = {
         {"phone", 1, Style::Default},
         {"phone", ReaderManager::kNightTheme, Style::LightContent},
-        {"tablet", 1, Style::LightContent},
+        {"tablet", 1, Style::Default},
         {"tablet", ReaderManager::kNightTheme, Style::LightContent},
     };
     for (const auto& c : cases) {

@@ -144,6 +144,29 @@ QImage profileEditor() {
     return screenshot::snapshot(window);
 }
 
+// A row whose screen is not built yet: the shell's empty page under the screen's title.
+QImage meRowPage() {
+    screenshot::StillFrame still;
+    SampleReader reader;
+    platform::Window window;
+    auto* screen = new UserProfileViewController();
+    auto* navigation = new NKNavigationController(screen);
+    window.setRootViewController(navigation);
+    window.makeKeyAndVisible();
+    window.layoutIfNeeded();
+    settle();
+    // The order row ("订单").
+    screen->didSelectRowAtIndexPath(platform::IndexPath(3, 3), nullptr);
+    settle();
+    window.layoutIfNeeded();
+    return screenshot::snapshot(window);
+}
+
+const screenshot::Entry kRowPage("me-tab-row-page",
+                                 "A row of the me tab whose screen is not built yet (订单): the "
+                                 "shell's empty page under the screen's title (on a tablet it "
+                                 "goes to the detail column, not drawn here)",
+                                 meRowPage);
 const screenshot::Entry kLoggedOut("me-tab-logged-out",
                                    "The me tab of a visitor: the login row and the wallet",
                                    [] { return meTab(false); });

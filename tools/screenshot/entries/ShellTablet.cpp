@@ -74,6 +74,8 @@ QImage tabletRoot(const std::function<void(MainTabBarController&)>& arrange) {
         auto* root = new MainTabBarController(&window);
         window.setRootViewController(root);
         window.makeKeyAndVisible();
+        // As the app's launch does: the root decides the status bar over its dark band.
+        root->setNeedsStatusBarAppearanceUpdate();
         settle();
         arrange(*root);
         settle();

@@ -159,10 +159,11 @@ void ReadBookViewController::onReadStyleTypeChanged() {
 }
 
 platform::Application::StatusBarStyle ReadBookViewController::preferredStatusBarStyle() const {
+    // The status bar lies over the reader's top bar, which takes the theme's colours on both
+    // idioms: light content only on the night theme's dark bar.
     const bool night = ReaderManager::sharedManager().readerTheme() == ReaderManager::kNightTheme;
-    return platform::DeviceProfile::current().isPad() || night
-               ? platform::Application::StatusBarStyle::LightContent
-               : platform::Application::StatusBarStyle::Default;
+    return night ? platform::Application::StatusBarStyle::LightContent
+                 : platform::Application::StatusBarStyle::Default;
 }
 
 void ReadBookViewController::didChangeReadBackgroundColor() {
