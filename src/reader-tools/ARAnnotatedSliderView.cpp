@@ -209,6 +209,11 @@ void ARAnnotatedSliderView::reloadData() {
 void ARAnnotatedSliderView::setPageIndex(quint64 index) {
     pageIndex_ = index;
     slider_->setValue(float(index), true);
+    // Moving the thumb from code sends no value change: the bubble would keep the lines of
+    // the page left (after a jump from the catalogue, say). Under a finger the drag owns them.
+    if (!slider_->isTracking()) {
+        updateBubbleForSliderValue();
+    }
 }
 
 qint64 ARAnnotatedSliderView::roundedValue() const {

@@ -320,6 +320,31 @@ TEST_F(SliderBarTest, AlwaysShowBubbleViewKeepsTheBubble) {
     EXPECT_TRUE(bar->bubbleView()->isHidden());
 }
 
+// A jump made elsewhere (catalogue, bookmark, end page) moves the thumb from code: the bubble
+// shown with the bar names the new page at once, with or without a cover.
+TEST_F(SliderBarTest, TheBubbleFollowsAPageSetByTheOwner) {
+    for (const bool cover : {false, true}) {
+        SCOPED_TRACE(cover ? "cover" : "no cover");
+        Book book(12, cover);
+        makeBar(book);
+        bar->setAlwaysShowBubbleView(true);
+        bar->setPageIndex(0);
+        bar->show(false);
+        EXPECT_EQ(pageLine(), cover ? QStringLiteral("封面") : QStringLiteral("1 / 13"));
+
+        bar->setPageIndex(4);
+        EXPECT_EQ(pageLine(), cover ? QStringLiteral("4 / 13") : QStringLiteral("5 / 13"));
+        EXPECT_EQ(bar->bubbleView()->detailLabel()->text(), Book::titleOf(cover ? 3 : 4));
+        EXPECT_TRUE(book.underFinger.empty()) << "no finger, no page under it";
+        EXPECT_TRUE(book.selected.empty()) << "the owner's own page is not reported back";
+
+        bar->setPageIndex(12 + (cover ? 1 : 0)); // the end page
+        EXPECT_EQ(pageLine(), QStringLiteral("13 / 13"));
+        bar->takeFromSuperview(); // and gone
+        bar = nullptr;
+    }
+}
+
 // ---- The night-mode button ----
 
 TEST_F(SliderBarTest, ATouchOnTheNightButtonAboveTheBarReachesIt) {
