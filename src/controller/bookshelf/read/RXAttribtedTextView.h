@@ -93,6 +93,15 @@ public:
     qint64 chapterIdx() const { return chapterIdx_; }
     quint64 offsetInChapter() const { return offsetInChapter_; }
     bool isContentReady() const { return isContentReady_; }
+    // Whether the page's text is on the screen: themed and set, and its content's tiles drawn
+    // with none awaited.
+    bool isContentDrawn() const;
+
+Q_SIGNALS:
+    // The content has been drawn (some tiles of it); main thread.
+    void contentDrawn();
+
+public:
     bool hasFullScreenImg() const;
 
     // The folder of the book's unpacked files: page background pictures are read only from
