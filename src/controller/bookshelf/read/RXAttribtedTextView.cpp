@@ -368,6 +368,8 @@ void RXAttribtedTextView::getAttributedStringThemed() {
             }
             self->setAttributedString(themed.get());
             self->isContentReady_ = true;
+            // Tiles drawn meanwhile may already show this text.
+            Q_EMIT self->contentDrawn();
             self->refreshNoteLayerButtons();
             self->refreshNotesLayer();
         });

@@ -98,7 +98,8 @@ public:
     bool isContentDrawn() const;
 
 Q_SIGNALS:
-    // The content has been drawn (some tiles of it); main thread.
+    // The content has been drawn (some tiles of it), or its text has been set; whether it
+    // shows is isContentDrawn(). Main thread.
     void contentDrawn();
 
 public:

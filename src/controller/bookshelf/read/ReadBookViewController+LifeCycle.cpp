@@ -29,6 +29,9 @@
 namespace {
 
 constexpr char kFirstPageCoverWaitKey[] = "cover-waits-for-first-page";
+constexpr char kFirstPageCheckKey[] = "first-page-drawn-check";
+// A frame, in milliseconds.
+constexpr qint64 kFirstPageCheckMs = 16;
 
 } // namespace
 
@@ -244,23 +247,50 @@ void ReadBookViewController::slideCoverOnceShownPageDrawn() {
         slideCoverNow();
         return;
     }
-    disconnect(shownPageDrawn_);
-    shownPageDrawn_ = connect(shown, &RXAttribtedTextView::contentDrawn, this, [this] {
-        if (pageViews_[1] && pageViews_[1]->isContentDrawn()) {
-            slideCoverNow();
+    // Any of the three page views: the views change places as the shown page is filled.
+    for (QMetaObject::Connection& connection : pageDrawnConnections_) {
+        disconnect(connection);
+    }
+    for (size_t n = 0; n < pageViews_.size(); ++n) {
+        if (!pageViews_[n]) {
+            continue;
         }
-    });
+        pageDrawnConnections_[n] =
+            connect(pageViews_[n], &RXAttribtedTextView::contentDrawn, this, [this] {
+                if (pageViews_[1] && pageViews_[1]->isContentDrawn()) {
+                    slideCoverNow();
+                }
+            });
+    }
     if (!coverWaitsForShownPage_) {
         coverWaitsForShownPage_ = true;
         platform::DelayedCalls::perform(this, QString::fromLatin1(kFirstPageCoverWaitKey),
                                         kFirstPageDrawWaitMs, [this] { slideCoverNow(); });
+        recheckShownPageDrawn();
     }
+}
+
+void ReadBookViewController::recheckShownPageDrawn() {
+    if (!coverWaitsForShownPage_) {
+        return;
+    }
+    if (pageViews_[1] && pageViews_[1]->isContentDrawn()) {
+        slideCoverNow();
+        return;
+    }
+    // A drawing may land without a word to the screen (a tile stored after its report): the
+    // page is looked at again each frame until the wait ends.
+    platform::DelayedCalls::perform(this, QString::fromLatin1(kFirstPageCheckKey),
+                                    kFirstPageCheckMs, [this] { recheckShownPageDrawn(); });
 }
 
 void ReadBookViewController::slideCoverNow() {
     coverWaitsForShownPage_ = false;
-    disconnect(shownPageDrawn_);
+    for (QMetaObject::Connection& connection : pageDrawnConnections_) {
+        disconnect(connection);
+    }
     platform::DelayedCalls::cancel(this, QString::fromLatin1(kFirstPageCoverWaitKey));
+    platform::DelayedCalls::cancel(this, QString::fromLatin1(kFirstPageCheckKey));
     if (OpenBookDelegate* shelf = delegate();
         shelf && shelf->animationStep() == OpenBookDelegate::kStepPresented) {
         shelf->slideCoverToHide();

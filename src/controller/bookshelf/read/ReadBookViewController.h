@@ -978,9 +978,11 @@ private:
     bool coverWaitsForShownPage_ = false;
     // The rest of the book is counted once the cover has gone.
     bool remainWaitsForCover_ = false;
-    QMetaObject::Connection shownPageDrawn_;
+    std::array<QMetaObject::Connection, 3> pageDrawnConnections_;
     // Takes the shelf's cover away now (when it still waits at the presented step).
     void slideCoverNow();
+    // While the cover waits: takes it away once the shown page is drawn, else looks again.
+    void recheckShownPageDrawn();
 
     QPointer<QObject> delegateObject_;
     OpenBookDelegate* delegate_ = nullptr;

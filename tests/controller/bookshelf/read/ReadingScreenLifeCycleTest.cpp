@@ -382,8 +382,10 @@ TEST(ReadingScreenLifeCycle, TheShelfsCoverLeavesOnceTheFirstPageIsDrawn) {
     Presented shown(storeBook(77, chapters({30, 20, 10})), &shelf);
     shelf.screen = shown.screen;
     ASSERT_TRUE(shown.open());
+    // Frames painted one test millisecond apart, as a screen paints them.
     ASSERT_TRUE(testsupport::waitUntil([&] {
         paintScreenFrame();
+        testsupport::testClock().advance(1);
         testsupport::processEvents();
         return shelf.slides > 0;
     }));
