@@ -96,6 +96,26 @@ void PDFReaderVC::handleSingleTap(platform::TapGestureRecognizer* recognizer) {
     }
 }
 
+void PDFReaderVC::turnPageByKey(int step) {
+    const ZMActionSheet* sheet = currentActionSheet();
+    if (!didCalculation_ || !document_ || sideVCOpened_ || (sheet && sheet->isVisible())) {
+        return;
+    }
+    PDFScrollView* container = pdfScrollView();
+    if (!isVertical()) {
+        if (step < 0) {
+            container->prePage();
+        } else {
+            container->nextPage();
+        }
+        return;
+    }
+    const qint64 target = container->currentPage() + step;
+    if (target >= 0 && target < container->pageCount()) {
+        container->jumpToPage(target);
+    }
+}
+
 void PDFReaderVC::handleDoubleTapGesture(platform::TapGestureRecognizer* recognizer) {
     const ZMActionSheet* sheet = currentActionSheet();
     if ((sheet && sheet->isVisible()) ||

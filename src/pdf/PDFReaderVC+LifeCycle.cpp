@@ -13,8 +13,11 @@
 #include "platform/core/OperationQueue.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/views/Button.h"
+#include "platform/views/KeyCommand.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/Window.h"
+
+#include <vector>
 
 namespace {
 
@@ -121,6 +124,20 @@ void PDFReaderVC::viewDidAppear(bool animated) {
     if (isPhone() && containerView_ && container_->pause()) {
         reAdjustScrollView();
     }
+    // The keys turn pages while the reader shows, as in the EPUB reader.
+    std::vector<platform::KeyCommand> commands;
+    for (const int key : {int(Qt::Key_Left), int(Qt::Key_PageUp)}) {
+        commands.emplace_back(key, Qt::NoModifier, [this] { turnPageByKey(-1); });
+    }
+    for (const int key : {int(Qt::Key_Right), int(Qt::Key_PageDown), int(Qt::Key_Space)}) {
+        commands.emplace_back(key, Qt::NoModifier, [this] { turnPageByKey(+1); });
+    }
+    platform::KeyCommands::shared().setCommands(this, std::move(commands));
+}
+
+void PDFReaderVC::viewWillDisappear(bool animated) {
+    platform::KeyCommands::shared().removeCommands(this);
+    BaseReadBookVC::viewWillDisappear(animated);
 }
 
 void PDFReaderVC::backToShelf() {

@@ -285,8 +285,10 @@ void PDFReaderVC::didFailToOpen() {
     platform::DelayedCalls::perform(
         this, QString::fromLatin1(kLoadFailedKey), qint64(kLoadFailedDelay * 1000), [this] {
             showBars();
-            RXExtention::showErrorWithStatusDuration(loadFailedText(), kLoadFailedDelay);
             backToShelf();
+            // After the shelf has begun its closing, which clears the HUD as the cover flies
+            // back: the message then stays for the HUD's own reading time.
+            platform::ProgressHud::showErrorWithStatus(loadFailedText());
         });
 }
 

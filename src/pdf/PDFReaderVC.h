@@ -139,6 +139,10 @@ public:
     // The action of a single tap at `point` in a view of `size`.
     static TapAction singleTapAction(const QPointF& point, const QSizeF& size, bool vertical);
     void handleSingleTap(platform::TapGestureRecognizer* recognizer);
+    // The arrow, Page and Space keys turn a page back (-1) or on (+1) as taps at the sides
+    // do; in the column, where taps at the sides do nothing, they go to the page before or
+    // after. Ignored before the document shows and while a sheet or a side panel is up.
+    void turnPageByKey(int step);
     void handleDoubleTapGesture(platform::TapGestureRecognizer* recognizer);
     bool gestureRecognizerShouldReceiveTouch(platform::GestureRecognizer* recognizer,
                                              platform::Touch* touch) override;
@@ -287,6 +291,7 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     class FontPanelAnswers;
     // Page sizes in points by 0-based page, complete once didCalculation_ is set.

@@ -307,6 +307,19 @@ int fontmap_compare_names(const char* a, const char* b) {
     return strcasecmp(a, b);
 }
 
+const char* fontmap_strip_subset_prefix(const char* name) {
+    constexpr size_t kTagLetters = 6;
+    if (!name) {
+        return name;
+    }
+    for (size_t i = 0; i < kTagLetters; ++i) {
+        if (name[i] < 'A' || name[i] > 'Z') {
+            return name;
+        }
+    }
+    return name[kTagLetters] == '+' ? name + kTagLetters + 1 : name;
+}
+
 fz_font* pdf_load_system_font_by_name(fz_context* ctx, const char* name) {
     if (!ctx || !name) {
         return nullptr;
@@ -316,7 +329,7 @@ fz_font* pdf_load_system_font_by_name(fz_context* ctx, const char* name) {
     if (table.entries.empty()) {
         return nullptr;
     }
-    std::string working = name;
+    std::string working = fontmap_strip_subset_prefix(name);
     std::erase(working, ' ');
     for (const std::string& candidate : lookupCandidates(working)) {
         // PDF files often name Chinese fonts in GBK bytes; the table's keys are UTF-8.

@@ -26,6 +26,10 @@ void fontmap_free_export(fontmap_entry* entries);
 int fontmap_has_name(const char* name);
 // 0 when the names are equal (see the lookup rules).
 int fontmap_compare_names(const char* a, const char* b);
+// The name past a subset tag: PDF writers name the subset of a face they embed or leave out
+// with six capital letters and a plus ("ABCDEF+EU-SONG"), and the face is found by what
+// follows. Any other name is returned as it is.
+const char* fontmap_strip_subset_prefix(const char* name);
 
 // Converts `input` from one character set to another with iconv: the output length, -1 for
 // an empty input, -5 when the output filled up, -6 for any other failure.

@@ -199,6 +199,9 @@ const char* notEmbeddedFontName(fz_context* ctx, pdf_obj* font) {
             if ((!std::strchr(name, ',') || std::strchr(name, '+')) && descriptor) {
                 name = pdf_to_name(ctx, pdf_dict_get(ctx, descriptor, PDF_NAME(FontName)));
             }
+            // Writers tag the descriptor's name too, or leave the descriptor out: the package
+            // is named by the face without its tag.
+            name = fontmap_strip_subset_prefix(name);
         }
     }
     fz_catch(ctx) {

@@ -4,9 +4,11 @@
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/views/Label.h"
 #include "reader-tools/ReaderNavigationBar.h"
 #include "ui/VNThemeObj.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -171,7 +173,14 @@ void ARAnnotatedSliderView::layoutSubBtns() {
     const qreal margin = rowMargin(width, m);
     const qreal buttonWidth = buttons.front()->frame().width();
     const qreal step = buttonWidth + (width - 2 * margin - buttonWidth * count) / (count - 1);
-    const qreal centerY = m.sliderHeight + m.rowGap + optionButtonHeight() / 2;
+    // A title's line box reaches below its button on a phone (the line is taller than the
+    // text's size): the row rises by that much, so that no title is cut by the screen's edge
+    // under the bar.
+    const platform::Label* title = buttons.front()->label();
+    const qreal overhang =
+        title ? std::max<qreal>(0, title->frame().bottom() - buttons.front()->bounds().height())
+              : 0;
+    const qreal centerY = m.sliderHeight + m.rowGap + optionButtonHeight() / 2 - overhang;
     qreal centerX = margin + buttonWidth / 2;
     for (ReadOptionBtn* button : buttons) {
         if (button->superview() != this) {
@@ -209,6 +218,11 @@ void ARAnnotatedSliderView::reloadData() {
 void ARAnnotatedSliderView::setPageIndex(quint64 index) {
     pageIndex_ = index;
     slider_->setValue(float(index), true);
+    // Moving the thumb from code sends no value change: the bubble would keep the lines of
+    // the page left (after a jump from the catalogue, say). Under a finger the drag owns them.
+    if (!slider_->isTracking()) {
+        updateBubbleForSliderValue();
+    }
 }
 
 qint64 ARAnnotatedSliderView::roundedValue() const {

@@ -70,7 +70,7 @@ public:
     void reloadData();
 
     quint64 pageIndex() const { return pageIndex_; }
-    // The position the owner shows now; the thumb slides there.
+    // The position the owner shows now; the thumb slides there and the bubble's lines follow.
     void setPageIndex(quint64 index);
 
     bool alwaysShowBubbleView() const { return alwaysShowBubbleView_; }

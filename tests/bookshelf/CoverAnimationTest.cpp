@@ -19,12 +19,14 @@
 #include "tests/support/PdfFixture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/components/ProgressHud.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/core/Paths.h"
 #include "platform/views/Application.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TabBarController.h"
 #include "platform/views/Window.h"
@@ -377,4 +379,60 @@ TEST(CoverAnimationPhone, AWaitingClosureRunsOnceAfterTheReaderIsReleased) {
     EXPECT_TRUE(readerGone);
     Stage::advance(Stage::kLongest);
     EXPECT_EQ(runs, 1);
+}
+
+// A PDF that does not open: the reader says so for the HUD's own reading time, not only while
+// the cover starts back, and the file it never showed stays out of the recently-read strip.
+TEST(CoverAnimationPhone, ADocumentThatNeverOpenedIsReportedReadablyAndNotRecordedAsRead) {
+    shelftest::logIn();
+    const QString brokenPath =
+        QDir(platform::Paths::temporary()).filePath(QStringLiteral("broken.pdf"));
+    ASSERT_TRUE(
+        pdftest::writeFile(brokenPath, pdftest::corrupted(pdftest::simpleDocument(3).bytes())));
+    QString error;
+    const std::shared_ptr<BookModel> broken = PdfFileOpener::importPdfFile(brokenPath, &error);
+    ASSERT_TRUE(broken) << error.toStdString();
+    const std::shared_ptr<BookModel> fine = importPdf(QStringLiteral("fine.pdf"));
+    Stage stage(QStringLiteral("phone"));
+    ASSERT_TRUE(stage.load());
+    LocalBooksVC& shelf = *stage.shelf;
+    const auto recentIDs = [&shelf] {
+        std::vector<qint64> ids;
+        for (const LocalBooksVC::Item& item : shelf.recentBooks()) {
+            ids.push_back(item->itemID());
+        }
+        return ids;
+    };
+    // The book read last leads the strip.
+    ASSERT_TRUE(fine);
+    stage.open(fine);
+    stage.close();
+    const std::vector<qint64> recentBefore = recentIDs();
+    ASSERT_FALSE(recentBefore.empty());
+    ASSERT_EQ(recentBefore.front(), stage.itemOf(*fine)->itemID());
+
+    const LocalBooksVC::Items& shown = shelf.bookShelfItems();
+    const auto at = std::find_if(shown.begin(), shown.end(), [&](const LocalBooksVC::Item& item) {
+        return item->book() && item->book()->ebookIDForDB() == broken->ebookIDForDB();
+    });
+    ASSERT_NE(at, shown.end());
+    const platform::IndexPath tapped(1, int(at - shown.begin()));
+    shelf.didSelectBookItem((*at)->book(), &tapped);
+
+    const QString failed = PDFReaderVC::loadFailedText();
+    const auto reported = [&] {
+        return platform::ProgressHud::isVisible() &&
+               platform::ProgressHud::sharedView()->statusLabel()->text() == failed;
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        Stage::advance(10);
+        return reported();
+    }));
+    Stage::advance(1000);
+    EXPECT_TRUE(reported()) << "a second after the report";
+    Stage::advance(Stage::kLongest);
+    Stage::advance(0);
+    EXPECT_FALSE(shelf.readVC());
+    EXPECT_FALSE(shelf.isOpeningBook());
+    EXPECT_EQ(recentIDs(), recentBefore);
 }

@@ -21,6 +21,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/views/EventInjector.h"
+#include "platform/views/KeyCommand.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScrollView.h"
@@ -191,6 +192,42 @@ TEST_F(PDFReaderVCTest, AFailedOpenIsReportedAQuarterSecondLaterAndGoesBackToThe
     EXPECT_EQ(platform::ProgressHud::sharedView()->statusLabel()->text(),
               QStringLiteral("加载文档失败"));
     EXPECT_EQ(book->openErrorCode(), BaseReadBookVC::kOpenErrorFailedToLoad);
+}
+
+// The keys that turn pages in the EPUB reader turn them here too, paged and in the column;
+// a screen presented over the reader takes them away.
+TEST_F(PDFReaderVCTest, ArrowPageAndSpaceKeysTurnPagesInBothModes) {
+    for (const bool vertical : {false, true}) {
+        SCOPED_TRACE(vertical ? "column" : "paged");
+        PDFReaderVC::setVertical(vertical);
+        Reader reader(
+            importedBook(pdftest::simpleDocument(6), vertical ? QStringLiteral("keys-column.pdf")
+                                                              : QStringLiteral("keys-paged.pdf")));
+        ASSERT_TRUE(reader.open());
+        PDFReaderVC& screen = reader.screen();
+        platform::KeyCommands& keys = platform::KeyCommands::shared();
+        const struct {
+            int key;
+            qint64 page;
+        } presses[] = {
+            {Qt::Key_Right, 2}, {Qt::Key_Space, 3},  {Qt::Key_PageDown, 4},
+            {Qt::Key_Left, 3},  {Qt::Key_PageUp, 2},
+        };
+        for (const auto& press : presses) {
+            EXPECT_TRUE(keys.handleKey(press.key, Qt::NoModifier)) << press.key;
+            EXPECT_TRUE(testsupport::waitUntil([&] {
+                testsupport::testClock().advance(50);
+                testsupport::processEvents();
+                return screen.currentPage() == press.page;
+            })) << press.key;
+        }
+        reader.presented.container->presentViewController(new platform::ViewController, false);
+        testsupport::processEvents();
+        EXPECT_FALSE(keys.handleKey(Qt::Key_Right, Qt::NoModifier));
+        reader.presented.container->dismissViewControllerAnimated(false);
+        testsupport::processEvents();
+        EXPECT_TRUE(keys.handleKey(Qt::Key_Right, Qt::NoModifier));
+    }
 }
 
 TEST_F(PDFReaderVCTest, TheSavedPageIsKeptInsideTheDocument) {

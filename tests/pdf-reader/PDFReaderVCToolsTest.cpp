@@ -28,6 +28,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/Switch.h"
 #include "platform/views/Window.h"
+#include "reader-tools/ARAnnotatedSliderBubbleView.h"
 #include "reader-tools/ARAnnotatedSliderView.h"
 #include "reader-tools/BrightnessSection.h"
 #include "reader-tools/ReadStyleSection.h"
@@ -576,6 +577,32 @@ TEST_F(PDFReaderVCToolsTest, ThePanelListsTheOutlineOnTheCurrentRowAndJumpsWithT
     EXPECT_FALSE(screen->isBarsHidden());
     ASSERT_NE(screen->savedProgress(), nullptr);
     EXPECT_EQ(screen->savedProgress()->pdfPage(), 25);
+    // The bubble over the bar names the page jumped to, not the one left.
+    ARAnnotatedSliderBubbleView* bubble = screen->progressView()->bubbleView();
+    EXPECT_FALSE(bubble->isHidden());
+    EXPECT_EQ(bubble->detailLabel()->text(), QStringLiteral("Chapter B"));
+    EXPECT_EQ(bubble->pageNumberLabel()->text(), QStringLiteral("10 / 31"));
+}
+
+// Outline rows and bookmarks jump from their panels with the bars up: the bubble follows each
+// jump, from either panel and to the first page as well.
+TEST_F(PDFReaderVCToolsTest, TheBubbleFollowsEveryJumpFromThePanels) {
+    PDFReaderVC* screen = present(storeBook());
+    screen->setBarsHidden(false, false);
+    settle();
+    ARAnnotatedSliderBubbleView* bubble = screen->progressView()->bubbleView();
+    const struct {
+        qint64 page;
+        const char* title;
+    } jumps[] = {{5, "Chapter A"}, {1, "Part One"}, {20, "Section B.1"}, {30, "Section B.1"}};
+    for (const auto& jump : jumps) {
+        SCOPED_TRACE(jump.page);
+        screen->gotoBookPage(jump.page);
+        settle();
+        EXPECT_EQ(screen->currentPage(), jump.page);
+        EXPECT_EQ(bubble->detailLabel()->text(), QString::fromUtf8(jump.title));
+        EXPECT_EQ(bubble->pageNumberLabel()->text(), QStringLiteral("%1 / 31").arg(jump.page));
+    }
 }
 
 TEST_F(PDFReaderVCToolsTest, APageBeforeTheFirstRowSelectsTheLastRow) {

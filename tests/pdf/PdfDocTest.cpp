@@ -407,7 +407,12 @@ TEST_F(PdfDocTest, ListsTheNotEmbeddedFontsThatMayBeDownloaded) {
     const QByteArray fontBytes("not really a font, but embedded bytes all the same");
     Font subset = Font::named("ABCDEF+EU-XYZ");
     subset.descriptorFontName = "EU-XYZ";
-    Font styled = Font::base14("EU-Song,Bold"); // no descriptor: the name as it is
+    // How writers usually name a subset: the descriptor carries the tag as well.
+    Font taggedTwice = Font::named("ABCDEF+EU-SONG");
+    taggedTwice.descriptorFontName = "ABCDEF+EU-SONG";
+    Font taggedNoDescriptor = Font::base14("QWERTY+EU-HEI");
+    Font notATag = Font::base14("ABCDE+EU-KAI"); // five letters: the name as it is
+    Font styled = Font::base14("EU-Song,Bold");  // no descriptor: the name as it is
     Font cid = Font::type0("EU-HT", "GB1", true);
     Font cidEmbedded = Font::type0("EU-KT");
     cidEmbedded.fontFile = fontBytes;
@@ -425,6 +430,9 @@ TEST_F(PdfDocTest, ListsTheNotEmbeddedFontsThatMayBeDownloaded) {
         {"all embedded", {Font::embedded("EU-A", fontBytes), cidEmbedded, fontFile3}, {}},
         {"not EU", {Font::base14("Helvetica"), Font::named("SimSun"), Font::type0("KaiTi")}, {}},
         {"subset prefix", {subset}, {"EU-XYZ"}},
+        {"subset prefix everywhere",
+         {taggedTwice, taggedNoDescriptor, notATag},
+         {"EU-SONG", "EU-HEI"}},
         {"kinds", {styled, cid, type3, Font::named("EU-B")}, {"EU-Song,Bold", "EU-HT", "EU-B"}},
     };
     for (const auto& c : cases) {

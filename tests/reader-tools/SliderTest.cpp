@@ -320,6 +320,31 @@ TEST_F(SliderBarTest, AlwaysShowBubbleViewKeepsTheBubble) {
     EXPECT_TRUE(bar->bubbleView()->isHidden());
 }
 
+// A jump made elsewhere (catalogue, bookmark, end page) moves the thumb from code: the bubble
+// shown with the bar names the new page at once, with or without a cover.
+TEST_F(SliderBarTest, TheBubbleFollowsAPageSetByTheOwner) {
+    for (const bool cover : {false, true}) {
+        SCOPED_TRACE(cover ? "cover" : "no cover");
+        Book book(12, cover);
+        makeBar(book);
+        bar->setAlwaysShowBubbleView(true);
+        bar->setPageIndex(0);
+        bar->show(false);
+        EXPECT_EQ(pageLine(), cover ? QStringLiteral("封面") : QStringLiteral("1 / 13"));
+
+        bar->setPageIndex(4);
+        EXPECT_EQ(pageLine(), cover ? QStringLiteral("4 / 13") : QStringLiteral("5 / 13"));
+        EXPECT_EQ(bar->bubbleView()->detailLabel()->text(), Book::titleOf(cover ? 3 : 4));
+        EXPECT_TRUE(book.underFinger.empty()) << "no finger, no page under it";
+        EXPECT_TRUE(book.selected.empty()) << "the owner's own page is not reported back";
+
+        bar->setPageIndex(12 + (cover ? 1 : 0)); // the end page
+        EXPECT_EQ(pageLine(), QStringLiteral("13 / 13"));
+        bar->takeFromSuperview(); // and gone
+        bar = nullptr;
+    }
+}
+
 // ---- The night-mode button ----
 
 TEST_F(SliderBarTest, ATouchOnTheNightButtonAboveTheBarReachesIt) {
@@ -399,11 +424,12 @@ TEST_F(SliderBarTest, OptionButtonsSpreadAcrossTheRowOnlyWhenThereAreTwo) {
     makeBar(book);
     const std::vector<ReadOptionBtn*> three = bar->subBtns();
     ASSERT_EQ(three.size(), 3u);
-    // A phone: 16 from the sides, 48 wide, spread over 375 points; centred at 44 + 8 + 21.
+    // A phone: 16 from the sides, 48 wide, spread over 375 points; centred at 44 + 8 + 21,
+    // less the 2.5 points the titles' line boxes reach below the buttons.
     const qreal centres[] = {40, 187.5, 335};
     for (std::size_t i = 0; i < three.size(); ++i) {
         EXPECT_EQ(three[i]->superview(), bar);
-        EXPECT_EQ(three[i]->center(), QPointF(centres[i], 73)) << i;
+        EXPECT_EQ(three[i]->center(), QPointF(centres[i], 70.5)) << i;
     }
     EXPECT_EQ(three[1]->label()->textColor(), chrome(Key::ReaderColorKeyText));
     ReaderManager::sharedManager().setReaderTheme(ReaderManager::kNightTheme);
@@ -467,14 +493,43 @@ struct Measures {
     QRectF pageLine;
 };
 
+// The titles under the option buttons (目录, 设置, 笔记) lie inside the bar, which stands on the
+// bottom edge of the screen: none is cut by that edge, on every phone and the tablet, upright
+// and turned.
+TEST_F(SliderBarTest, TheOptionTitlesFitInsideTheBar) {
+    using O = Application::Orientation;
+    for (const char* device : {"phone-small", "phone", "phone-large", "tablet"}) {
+        for (const O orientation : {O::Portrait, O::LandscapeLeft}) {
+            const platform::DeviceProfile::Override profile(QString::fromLatin1(device));
+            const Orientation turned(orientation);
+            const std::string name = std::string(device) + " " + std::to_string(int(orientation));
+            const QSizeF screen = platform::DeviceProfile::current().screenSize();
+            const qreal width = orientation == O::Portrait
+                                    ? screen.width()
+                                    : std::max(screen.width(), screen.height());
+            const qreal height = ARAnnotatedSliderView::height();
+            ARAnnotatedSliderView view(QRectF(0, 0, width, height), epubButtons());
+            view.layoutIfNeeded();
+            for (ReadOptionBtn* button : view.subBtns()) {
+                button->layoutIfNeeded();
+                platform::Label* title = button->label();
+                const QRectF box = title->convertRectToView(title->bounds(), &view);
+                EXPECT_LE(box.bottom(), height) << name << " " << title->text().toStdString();
+                EXPECT_GE(box.left(), 0) << name;
+                EXPECT_LE(box.right(), width) << name;
+            }
+        }
+    }
+}
+
 TEST_F(SliderBarTest, MeasuresFollowTheDeviceAndTheOrientation) {
     using O = Application::Orientation;
     const Measures cases[] = {
         {"phone", O::Portrait, 94, QRectF(32, 0, 287, 44), QRectF(327, 0, 40, 44),
-         QRectF(16, 0, 343, 44), QPointF(40, 73), QRectF(16, -60, 343, 44), QPointF(335, -32),
+         QRectF(16, 0, 343, 44), QPointF(40, 70.5), QRectF(16, -60, 343, 44), QPointF(335, -32),
          QRectF(16, 8, 311, 14), QRectF(16, 26, 311, 10)},
         {"phone", O::LandscapeLeft, 82, QRectF(32, 0, 579, 40), QRectF(619, -2, 40, 44),
-         QRectF(16, 0, 635, 40), QPointF(40, 61), QRectF(16, -60, 635, 44), QPointF(627, -32),
+         QRectF(16, 0, 635, 40), QPointF(40, 58.5), QRectF(16, -60, 635, 44), QPointF(627, -32),
          QRectF(16, 8, 603, 14), QRectF(16, 26, 603, 10)},
         {"tablet", O::Portrait, 124, QRectF(48, 0, 624, 48), QRectF(684, 2, 48, 44),
          QRectF(24, 0, 720, 48), QPointF(234, 90), QRectF(224, -68, 320, 64), QPointF(728, -40),

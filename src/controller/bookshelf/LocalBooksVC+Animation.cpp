@@ -557,7 +557,10 @@ void LocalBooksVC::onWillCloseCurrentReading(const Book& book) {
             if (item->book()) {
                 item->book()->setProgress(book->progress());
             }
-            addRecentItem(item);
+            // A book its reader could not open was not read: it does not join the strip.
+            if (!(readVC_ && readVC_->failedToLoadBook())) {
+                addRecentItem(item);
+            }
             if (const qint64 shown = idxOfBook(*book, bookShelfItems());
                 shown != kNotFound && collectionView_) {
                 collectionView_->reloadItems({platform::IndexPath(1, int(shown))});

@@ -1,7 +1,7 @@
 // The PDF reading screen over a generated document, reached as a reader reaches it: a page with
 // the bars shown by a tap in its middle, the same pages in one column, a page zoomed in with its
 // sharp tile over it, the screen turned sideways with the rotation-lock button beside the bars,
-// and a page of vertical Chinese text.
+// a page of vertical Chinese text, and the bubble over the bar after a jump from the catalogue.
 
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/entries/PdfReaderScreenStage.h"
@@ -11,6 +11,8 @@
 #include "platform/views/Switch.h"
 
 #include <QtGui/QRawFont>
+
+#include <string>
 
 namespace {
 
@@ -80,15 +82,24 @@ pdftest::Document verticalDocument() {
     return document;
 }
 
-enum class Shown { Bars, Column, Zoomed, Landscape, Vertical };
+enum class Shown { Bars, Column, Zoomed, Landscape, Vertical, Jumped };
+
+// The page a jump from the catalogue goes to, 1-based.
+constexpr qint64 kPageJumpedTo = 8;
 
 QImage draw(Shown what) {
     screenshot::StillFrame still;
     pdfshots::PdfReaderScreenStage stage;
     const bool vertical = what == Shown::Column;
     PDFReaderVC::setVertical(vertical);
-    const pdftest::Document document =
-        what == Shown::Vertical ? verticalDocument() : sampleDocument();
+    pdftest::Document document = what == Shown::Vertical ? verticalDocument() : sampleDocument();
+    if (what == Shown::Jumped) {
+        // An outline row per chapter, as the catalogue lists them.
+        for (int n = 0; n < kPageCount; ++n) {
+            document.outline.push_back(pdftest::OutlineItem::toPage(
+                "Chapter " + std::to_string(n + 1) + ": Measured Pages", n));
+        }
+    }
     PDFReaderVC* screen = document.pages.empty()
                               ? nullptr
                               : stage.open(document, what == Shown::Vertical ? 1 : kPageRead);
@@ -102,6 +113,12 @@ QImage draw(Shown what) {
         screen->didPressedMiddle();
         break;
     case Shown::Column:
+        break;
+    case Shown::Jumped:
+        // Bars up, then a row of the catalogue chosen: the bubble names the page reached.
+        screen->didPressedMiddle();
+        stage.settle();
+        screen->gotoBookPage(kPageJumpedTo);
         break;
     case Shown::Zoomed:
         screen->pdfScrollView()->updateScale(kZoom, QPointF(0.1, 0.1));
@@ -136,6 +153,10 @@ const screenshot::Entry kLandscape("pdf-reader-landscape-lock",
                                    "The screen turned sideways with the bars and the "
                                    "rotation-lock button at the left edge",
                                    [] { return draw(Shown::Landscape); });
+const screenshot::Entry kJumped("pdf-reader-catalogue-jump",
+                                "After a jump from the catalogue to page 8, the bars still up: "
+                                "the slider's bubble names the chapter and the page reached",
+                                [] { return draw(Shown::Jumped); });
 const screenshot::Entry kVertical("pdf-reader-vertical-writing",
                                   "A page of vertical Chinese text whose punctuation takes its "
                                   "vertical forms",

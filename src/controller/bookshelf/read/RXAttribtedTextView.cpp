@@ -368,6 +368,8 @@ void RXAttribtedTextView::getAttributedStringThemed() {
             }
             self->setAttributedString(themed.get());
             self->isContentReady_ = true;
+            // Tiles drawn meanwhile may already show this text.
+            Q_EMIT self->contentDrawn();
             self->refreshNoteLayerButtons();
             self->refreshNotesLayer();
         });
@@ -635,10 +637,23 @@ void RXAttribtedTextView::attributedTextContentViewDidDrawLayoutFrame(KXAttribut
     // Drawing runs on the tile queue; the labels belong to the main thread.
     const QPointer<RXAttribtedTextView> self(this);
     platform::DispatchQueue::main()->async([self] {
-        if (self) {
-            self->updateLabelVisibility();
+        if (!self) {
+            return;
         }
+        self->updateLabelVisibility();
+        // The tile being drawn lands in the content's cache by a main-queue call that the tile
+        // queue posts after this one: told after it, the page is seen drawn.
+        platform::DispatchQueue::main()->async([self] {
+            if (self) {
+                Q_EMIT self->contentDrawn();
+            }
+        });
     });
+}
+
+bool RXAttribtedTextView::isContentDrawn() const {
+    return isContentReady_ && contentView_ && contentView_->cachedTileCount() > 0 &&
+           contentView_->pendingTileCount() == 0;
 }
 
 std::optional<bool> RXAttribtedTextView::attributedTextContentViewShouldDrawBackgroundForTextBlock(

@@ -93,6 +93,16 @@ public:
     qint64 chapterIdx() const { return chapterIdx_; }
     quint64 offsetInChapter() const { return offsetInChapter_; }
     bool isContentReady() const { return isContentReady_; }
+    // Whether the page's text is on the screen: themed and set, and its content's tiles drawn
+    // with none awaited.
+    bool isContentDrawn() const;
+
+Q_SIGNALS:
+    // The content has been drawn (some tiles of it), or its text has been set; whether it
+    // shows is isContentDrawn(). Main thread.
+    void contentDrawn();
+
+public:
     bool hasFullScreenImg() const;
 
     // The folder of the book's unpacked files: page background pictures are read only from

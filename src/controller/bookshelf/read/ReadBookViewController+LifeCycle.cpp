@@ -4,6 +4,7 @@
 #include "controller/bookshelf/read/ReadBookViewController.h"
 
 #include "app/ShellManagers.h"
+#include "controller/bookshelf/read/OpenBookDelegate.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
@@ -13,6 +14,7 @@
 #include "epub/layout/KXCoreTextFontDescriptor.h"
 #include "platform/components/ProgressHud.h"
 #include "platform/components/SidePanelController.h"
+#include "platform/core/DelayedCalls.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
@@ -21,6 +23,17 @@
 #include "platform/views/Screen.h"
 #include "platform/views/View.h"
 #include "ui/RXExtention.h"
+
+#include <utility>
+
+namespace {
+
+constexpr char kFirstPageCoverWaitKey[] = "cover-waits-for-first-page";
+constexpr char kFirstPageCheckKey[] = "first-page-drawn-check";
+// A frame, in milliseconds.
+constexpr qint64 kFirstPageCheckMs = 16;
+
+} // namespace
 
 int ReadBookViewController::shelfAnimationStep() const {
     const OpenBookDelegate* shelf = delegate();
@@ -215,4 +228,75 @@ void ReadBookViewController::didRotateFromInterfaceOrientation(
     resetBarsframe();
     // The orientation is part of the reading style.
     onReadStyleTypeChanged();
+}
+
+// ---- The shelf's cover at the first page ----
+
+// The page picture of the opened cover stays until the shown page has its text drawn (its
+// tiles are drawn on the tile queue once the page is painted), so that the screen appears with
+// its page and never as an empty page under the bars. A page that never reports its drawing
+// lets the cover go after kFirstPageDrawWaitMs.
+
+void ReadBookViewController::slideCoverOnceShownPageDrawn() {
+    const OpenBookDelegate* shelf = delegate();
+    if (!shelf || shelf->animationStep() != OpenBookDelegate::kStepPresented) {
+        return;
+    }
+    RXAttribtedTextView* shown = pageViews_[1];
+    // The cover page and the end page are no text to wait for.
+    if (!shown || isDisplayingCoverPage_ || isDisplayingEndPage_ || shown->isContentDrawn()) {
+        slideCoverNow();
+        return;
+    }
+    // Any of the three page views: the views change places as the shown page is filled.
+    for (QMetaObject::Connection& connection : pageDrawnConnections_) {
+        disconnect(connection);
+    }
+    for (size_t n = 0; n < pageViews_.size(); ++n) {
+        if (!pageViews_[n]) {
+            continue;
+        }
+        pageDrawnConnections_[n] =
+            connect(pageViews_[n], &RXAttribtedTextView::contentDrawn, this, [this] {
+                if (pageViews_[1] && pageViews_[1]->isContentDrawn()) {
+                    slideCoverNow();
+                }
+            });
+    }
+    if (!coverWaitsForShownPage_) {
+        coverWaitsForShownPage_ = true;
+        platform::DelayedCalls::perform(this, QString::fromLatin1(kFirstPageCoverWaitKey),
+                                        kFirstPageDrawWaitMs, [this] { slideCoverNow(); });
+        recheckShownPageDrawn();
+    }
+}
+
+void ReadBookViewController::recheckShownPageDrawn() {
+    if (!coverWaitsForShownPage_) {
+        return;
+    }
+    if (pageViews_[1] && pageViews_[1]->isContentDrawn()) {
+        slideCoverNow();
+        return;
+    }
+    // A drawing may land without a word to the screen (a tile stored after its report): the
+    // page is looked at again each frame until the wait ends.
+    platform::DelayedCalls::perform(this, QString::fromLatin1(kFirstPageCheckKey),
+                                    kFirstPageCheckMs, [this] { recheckShownPageDrawn(); });
+}
+
+void ReadBookViewController::slideCoverNow() {
+    coverWaitsForShownPage_ = false;
+    for (QMetaObject::Connection& connection : pageDrawnConnections_) {
+        disconnect(connection);
+    }
+    platform::DelayedCalls::cancel(this, QString::fromLatin1(kFirstPageCoverWaitKey));
+    platform::DelayedCalls::cancel(this, QString::fromLatin1(kFirstPageCheckKey));
+    if (OpenBookDelegate* shelf = delegate();
+        shelf && shelf->animationStep() == OpenBookDelegate::kStepPresented) {
+        shelf->slideCoverToHide();
+    }
+    if (std::exchange(remainWaitsForCover_, false)) {
+        continueWithRemainChapter();
+    }
 }

@@ -173,6 +173,12 @@ void ReadBookViewController::updateCurrentDisplayPageIdxInProgressView() {
     if (!bar) {
         return;
     }
+    // The end page stands after the last page: the slider's last position, where a jump to
+    // it came from (the last page's number would put the thumb one short of it).
+    if (isDisplayingEndPage()) {
+        bar->setPageIndex(numberOfPages(bar) + (hasCoverPage(bar) ? 1 : 0));
+        return;
+    }
     qint64 index = displayedPageInBook();
     if (hasCoverPage(bar) && !isDisplayingCoverPage()) {
         ++index;

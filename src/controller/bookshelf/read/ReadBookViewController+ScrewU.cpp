@@ -680,10 +680,7 @@ void ReadBookViewController::handleContentSwipeGesture(
 }
 
 void ReadBookViewController::didChangedPage() {
-    if (OpenBookDelegate* shelf = delegate();
-        shelf && shelf->animationStep() == OpenBookDelegate::kStepPresented) {
-        shelf->slideCoverToHide();
-    }
+    slideCoverOnceShownPageDrawn();
     updateProgressFromPosition();
     if (!isBarsHidden()) {
         updateJumpBtnState();

@@ -167,7 +167,13 @@ void ReadBookViewController::didLoadEpub() {
     }
     naviToSavedProgress();
     registerNoteNotificationsAndLoadNotes();
-    continueWithRemainChapter();
+    // Under the shelf's cover the first page is drawn first; the rest of the book is counted
+    // once it shows (the counting threads would hold up its drawing).
+    if (coverWaitsForShownPage()) {
+        remainWaitsForCover_ = true;
+    } else {
+        continueWithRemainChapter();
+    }
     setHasFinishedSetup(true);
     loadBookCover();
     setupAudioTrack();

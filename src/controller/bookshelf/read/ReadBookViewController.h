@@ -884,6 +884,15 @@ public:
     void cp_relayoutScrollView();
     void onTapClearCacheButton(QObject* sender);
 
+    // ---- The shelf's cover at the first page (ReadBookViewController+FirstPage) ----
+    // How long the shelf's cover waits for the first page's text at most, in milliseconds.
+    static constexpr qint64 kFirstPageDrawWaitMs = 500;
+    // The first page has become the shown page under the shelf's opened cover: the cover goes
+    // once the page's text is drawn, so the screen never shows an empty page under its bars.
+    void slideCoverOnceShownPageDrawn();
+    // Whether the shelf's cover waits for the shown page to be drawn.
+    bool coverWaitsForShownPage() const { return coverWaitsForShownPage_; }
+
 protected:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -969,6 +978,14 @@ private:
     };
     std::optional<AwaitedFirstPage> awaitedFirstPage_;
     QRectF contentRect_;
+    bool coverWaitsForShownPage_ = false;
+    // The rest of the book is counted once the cover has gone.
+    bool remainWaitsForCover_ = false;
+    std::array<QMetaObject::Connection, 3> pageDrawnConnections_;
+    // Takes the shelf's cover away now (when it still waits at the presented step).
+    void slideCoverNow();
+    // While the cover waits: takes it away once the shown page is drawn, else looks again.
+    void recheckShownPageDrawn();
 
     QPointer<QObject> delegateObject_;
     OpenBookDelegate* delegate_ = nullptr;

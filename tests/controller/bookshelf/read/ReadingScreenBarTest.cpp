@@ -13,9 +13,11 @@
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/views/Label.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/Touch.h"
+#include "reader-tools/ARAnnotatedSliderBubbleView.h"
 #include "reader-tools/ARAnnotatedSliderView.h"
 #include "reader-tools/ReadOptionBtn.h"
 #include "reader-tools/SSRNavigationController.h"
@@ -202,6 +204,34 @@ TEST(ReadingScreenBar, BarsStayAfterASliderJumpAndTheLastPositionIsTheEndPage) {
     // The end page brings the end screen over the reader.
     EXPECT_NE(screen.presentedViewController(), nullptr);
     EXPECT_FALSE(screen.isBarsHidden());
+}
+
+// The slider follows the reader onto the end page it jumped to, and back to the last page
+// once the end screen has come over the reader; the bubble names each as it goes.
+TEST(ReadingScreenBar, TheSliderStaysOnTheEndPageAndFollowsTheReaderBack) {
+    ASSERT_TRUE(platform::DeviceProfile::setCurrent(QStringLiteral("phone")));
+    PresentedScreen<ReadBookViewController> shown(storeBook(6565));
+    ASSERT_TRUE(openCounted(shown));
+    ReadBookViewController& screen = *shown.screen;
+    ARAnnotatedSliderView* bar = screen.progressView();
+    bar->setAlwaysShowBubbleView(true);
+    screen.showBars();
+    shown.settle();
+    const quint64 end = quint64(bar->slider()->maximumValue());
+    const QString pageLine = QStringLiteral("%1 / %2").arg(end + 1).arg(end + 1);
+
+    screen.pageScrubberViewDidSelectPageAtIndex(bar, qint64(end));
+    testsupport::processEvents();
+    ASSERT_TRUE(screen.isDisplayingEndPage());
+    EXPECT_EQ(bar->pageIndex(), end);
+    EXPECT_EQ(bar->slider()->value(), float(end));
+    EXPECT_EQ(bar->bubbleView()->pageNumberLabel()->text(), pageLine);
+
+    shown.settle();
+    ASSERT_FALSE(screen.isDisplayingEndPage()) << "back on the last page behind the end screen";
+    EXPECT_EQ(bar->pageIndex(), end - 1);
+    EXPECT_EQ(bar->bubbleView()->pageNumberLabel()->text(),
+              QStringLiteral("%1 / %2").arg(end).arg(end + 1));
 }
 
 TEST(ReadingScreenBar, EachPanelShowsItsGuideOnceAndThePageIgnoresTouchesMeanwhile) {

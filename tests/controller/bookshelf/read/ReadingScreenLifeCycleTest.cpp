@@ -9,6 +9,7 @@
 #include "app/RXADDCorners.h"
 #include "app/ShellManagers.h"
 #include "controller/bookshelf/read/EpubContentViewContainer.h"
+#include "controller/bookshelf/read/OpenBookDelegate.h"
 #include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
@@ -36,6 +37,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QThread>
 #include <QtGui/QImage>
+#include <QtWidgets/QGraphicsView>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,31 @@ std::shared_ptr<BookModel> storeBook(qint64 bookID, const QStringList& bodies) {
 
 // A window whose root presents the screen in its container.
 using Presented = PresentedScreen<CountingScreen>;
+
+// The shelf with its opened cover over the presented screen: it records whether the screen's
+// page showed its text when the screen had the cover taken away.
+class CoverShelf : public QObject, public OpenBookDelegate {
+public:
+    int animationStep() const override { return step; }
+    void slideCoverToHide() override {
+        ++slides;
+        step = kStepReading;
+        const RXAttribtedTextView* page = screen ? screen->pageView(1) : nullptr;
+        drawnAtSlide = page && page->isContentDrawn();
+    }
+    int step = kStepPresented;
+    int slides = 0;
+    bool drawnAtSlide = false;
+    QPointer<ReadBookViewController> screen;
+};
+
+// One frame of the screen as its view paints it: a tiled page asks for the tiles it lacks.
+void paintScreenFrame() {
+    QGraphicsView* view = platform::Screen::mainScreen().view();
+    ASSERT_NE(view, nullptr);
+    QImage frame(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    view->viewport()->render(&frame);
+}
 
 QStringList chapters(std::initializer_list<int> paragraphs) {
     QStringList bodies;
@@ -354,6 +381,47 @@ TEST(ReadingScreenLifeCycle, AMemoryWarningKeepsOnlyTheChaptersNextToThePage) {
         EXPECT_EQ(all[c]->hasLoadPagesInfoInMemory(style), c <= 2) << c;
     }
     EXPECT_EQ(screen.curChapterID(), 1);
+}
+
+// ---- The shelf's cover ----
+
+// The cover leaves the screen with its first page drawn, never over an empty page; the rest of
+// the book is counted once it has gone.
+TEST(ReadingScreenLifeCycle, TheShelfsCoverLeavesOnceTheFirstPageIsDrawn) {
+    CoverShelf shelf;
+    Presented shown(storeBook(77, chapters({30, 20, 10})), &shelf);
+    shelf.screen = shown.screen;
+    ASSERT_TRUE(shown.open());
+    // Frames painted one test millisecond apart, as a screen paints them.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        paintScreenFrame();
+        testsupport::testClock().advance(1);
+        testsupport::processEvents();
+        return shelf.slides > 0;
+    }));
+    EXPECT_EQ(shelf.slides, 1);
+    EXPECT_TRUE(shelf.drawnAtSlide) << "the page showed its text as the cover left";
+    EXPECT_FALSE(shown.screen->coverWaitsForShownPage());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !shown.screen->arePageLblsHidden(); }, 20000))
+        << "the book is counted after the cover has gone";
+}
+
+// A page that is never drawn (nothing paints the screen) holds the cover half a second at
+// most.
+TEST(ReadingScreenLifeCycle, ACoverWhosePageIsNotDrawnLeavesAfterHalfASecond) {
+    CoverShelf shelf;
+    Presented shown(storeBook(78, chapters({30, 20})), &shelf);
+    shelf.screen = shown.screen;
+    shown.screen->view()->setHidden(true); // never painted
+    ASSERT_TRUE(shown.open());
+    ASSERT_TRUE(shown.screen->coverWaitsForShownPage());
+    testsupport::testClock().advance(ReadBookViewController::kFirstPageDrawWaitMs - 1);
+    testsupport::processEvents();
+    EXPECT_EQ(shelf.slides, 0);
+    testsupport::testClock().advance(1);
+    testsupport::processEvents();
+    EXPECT_EQ(shelf.slides, 1);
+    EXPECT_FALSE(shown.screen->coverWaitsForShownPage());
 }
 
 // ---- Status bar ----
