@@ -6,12 +6,14 @@
 #include "platform/net/MainThreadSingleton.h"
 #include "platform/net/TrustedCertificates.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
+#include <QtNetwork/QSslCertificate>
 #if QT_CONFIG(ssl)
 #include <QtNetwork/QSslConfiguration>
 #include <QtNetwork/QSslSocket>
@@ -31,6 +33,15 @@ const QString kDefaultUserAgent = QStringLiteral("zozuru");
 constexpr int kMaxRedirects = 20;
 const QString kNotStoredMessage = QStringLiteral("No stored answer");
 const QString kInsecureRedirectMessage = QStringLiteral("Redirect from https to http refused");
+
+// What tells the authorities trusted beside the system's apart: their digests.
+QByteArray trustKey() {
+    QByteArray key;
+    for (const QSslCertificate& certificate : TrustedCertificates::extraCaCertificates()) {
+        key += certificate.digest(QCryptographicHash::Sha256);
+    }
+    return key;
+}
 
 bool isRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -135,6 +146,7 @@ HttpClient::~HttpClient() {
         }
     }
     manager_.reset();
+    retiredManagers_.clear();
 }
 
 void HttpClient::setUserAgent(const QString& userAgent) {
@@ -154,7 +166,19 @@ void HttpClient::setMaxConcurrentRequests(int count) {
 
 QNetworkAccessManager& HttpClient::networkAccessManager() {
     Q_ASSERT(QThread::currentThread() == thread());
+    // A manager keeps each connection it opened to a host and port, with the TLS settings of
+    // the request that opened it, and sends later requests there whatever settings they carry.
+    // After the trusted authorities change (a new local server with an authority of its own,
+    // on a port an earlier one had), such a connection would check the new server against the
+    // old authorities and refuse it. So each set of authorities gets a manager of its own; the
+    // one before is retired, its running replies left to end.
+    const QByteArray trust = trustKey();
+    if (manager_ && trust != managerTrust_) {
+        retiredManagers_.push_back(std::move(manager_));
+    }
+    dropIdleRetiredManagers();
     if (!manager_) {
+        managerTrust_ = trust;
         manager_ = std::make_unique<QNetworkAccessManager>();
         manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
         // The manager would adopt the jar and the cache; they are shared and outlive it.
@@ -166,6 +190,12 @@ QNetworkAccessManager& HttpClient::networkAccessManager() {
         cache.setParent(nullptr);
     }
     return *manager_;
+}
+
+void HttpClient::dropIdleRetiredManagers() {
+    std::erase_if(retiredManagers_, [](const std::unique_ptr<QNetworkAccessManager>& manager) {
+        return manager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly).isEmpty();
+    });
 }
 
 HttpClient::RequestId HttpClient::send(HttpRequest request, Callback callback) {

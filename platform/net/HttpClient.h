@@ -6,6 +6,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -74,7 +76,9 @@ public:
     int queuedCount() const;
 
     // The manager the client sends through, with the cookie store and disk cache set; for
-    // other network users such as FileDownload. Main thread only.
+    // other network users such as FileDownload. Main thread only. A change of the trusted
+    // authorities (TrustedCertificates) brings a new manager, with no connection made under
+    // the old ones; take it anew for each request rather than keeping it.
     QNetworkAccessManager& networkAccessManager();
 
 private:
@@ -99,7 +103,14 @@ private:
     // Runs `fn` on the main thread: now when called there, else queued.
     void onMainThread(std::function<void()> fn);
 
+    // Deletes the retired managers whose last reply has gone.
+    void dropIdleRetiredManagers();
+
     std::unique_ptr<QNetworkAccessManager> manager_;
+    // The extra authorities manager_ was made under (their digests).
+    QByteArray managerTrust_;
+    // Managers made under other authorities, kept while replies of theirs live.
+    std::vector<std::unique_ptr<QNetworkAccessManager>> retiredManagers_;
     std::atomic<RequestId> nextId_{1};
     std::atomic<int> maxConcurrent_{kDefaultMaxConcurrentRequests};
     mutable std::mutex userAgentMutex_;

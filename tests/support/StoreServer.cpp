@@ -78,7 +78,7 @@ StoreServer::StoreServer(const Options& options)
         dataFolder_ = temporary_->path();
     }
     QStringList arguments{QStringLiteral("--port"),      QStringLiteral("0"),
-                          QStringLiteral("--tls-port"),  QStringLiteral("0"),
+                          QStringLiteral("--tls-port"),  QString::number(options.tlsPort),
                           QStringLiteral("--data"),      dataFolder_,
                           QStringLiteral("--test-hooks")};
     if (!options.booksFolder.isEmpty()) {

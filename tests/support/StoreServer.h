@@ -27,6 +27,7 @@ public:
         QString booksFolder; // passed as --books when not empty
         QString dataFolder;  // a folder to reuse; empty: a fresh temporary one
         bool setEnvironment = true;
+        int tlsPort = 0; // the HTTPS port to listen on; 0: one chosen free
     };
 
     StoreServer();
