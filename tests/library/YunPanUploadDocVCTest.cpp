@@ -119,7 +119,9 @@ protected:
             QUrl(server_.httpsUrl().toString() + QStringLiteral("/__test/sign-in")),
             platform::HttpMethod::Post);
         request.addFormField(QStringLiteral("user_name"), QString::fromLatin1(kReader));
-        ASSERT_EQ(platform::HttpClient::shared().sendAndWait(std::move(request)).statusCode, 200);
+        const platform::HttpResponse signedIn =
+            platform::HttpClient::shared().sendAndWait(std::move(request));
+        ASSERT_EQ(signedIn.statusCode, 200) << qPrintable(signedIn.error.message);
         auto user = std::make_shared<QVUserModel>();
         user->setUserPin(QString::fromLatin1(kReader));
         UserManager::sharedUserManager().setCurrentLoginUser(user);

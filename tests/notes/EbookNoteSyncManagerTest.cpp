@@ -158,7 +158,9 @@ protected:
             QUrl(server.httpsUrl().toString() + QStringLiteral("/__test/sign-in")),
             platform::HttpMethod::Post);
         signIn.addFormField(QStringLiteral("user_name"), kPin);
-        ASSERT_EQ(platform::HttpClient::shared().sendAndWait(std::move(signIn)).statusCode, 200);
+        const platform::HttpResponse signedIn =
+            platform::HttpClient::shared().sendAndWait(std::move(signIn));
+        ASSERT_EQ(signedIn.statusCode, 200) << qPrintable(signedIn.error.message);
         observer = platform::NotificationCenter::defaultCenter().addObserver(
             key(EbookNoteSyncManager::kDidSyncEbookNotesNotification), nullptr,
             [this](const platform::Notification& n) { posted.push_back(n.userInfo); });
