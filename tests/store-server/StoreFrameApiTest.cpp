@@ -167,7 +167,7 @@ TEST_F(StoreFrameApiTest, BannersTakeEveryRouteOfTheApp) {
     EXPECT_TRUE(any([](const QString& l) { return l.contains(u"type=sendbook"); }));
     EXPECT_TRUE(any([](const QString& l) { return l.contains(u"type=oneClickBuy"); }));
     EXPECT_TRUE(
-        any([&](const QString& l) { return l.startsWith(origin() + u"/activity/luckydraw"); }));
+        any([&](const QString& l) { return l.startsWith(origin() + u"/activity/luckyDraw"); }));
     EXPECT_TRUE(any([](const QString& l) { return l.startsWith(u' ') && l.contains(u'#'); }));
     EXPECT_TRUE(any([](const QString& l) { return l.endsWith(u'#'); }));
     EXPECT_TRUE(any([](const QString& l) { return l.count(u'#') == 2; }));

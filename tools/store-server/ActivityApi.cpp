@@ -83,7 +83,7 @@ void registerActivityApi(ApiRegistry& registry) {
     registry.addFunction({}, QStringLiteral("isExistComment"), isExistComment);
     const QString get = QStringLiteral("GET");
     registry.addPage(get, QString::fromLatin1(StoreCampaigns::kPagePath), page(kCampaignTitle));
-    registry.addPage(get, QStringLiteral("/activity/luckydraw"), page("幸运抽奖"));
+    registry.addPage(get, QStringLiteral("/activity/luckyDraw"), page("幸运抽奖"));
     registry.addPage(get, QStringLiteral("/activity/readcard"), page("畅读卡介绍"));
     registry.addPage(get, QStringLiteral("/activity/ask"), page("读者问答"));
     registry.addPage(get, QStringLiteral("/activity/notice"), page("书城公告"));
