@@ -41,15 +41,6 @@ QString BannerActivityDAO::functionIdForType(qint32 type) {
     }
 }
 
-void BannerActivityDAO::start(QVHttpRequest& channel, const QString& functionId,
-                              const QVariantMap& params) {
-    const auto model = QVRequestSetupModel::model();
-    model->setFunctionId(functionId);
-    model->setParams(params);
-    model->waitDailog(false, true);
-    channel.startRequestWithSetupModel(model);
-}
-
 void BannerActivityDAO::getThroughLoginWithUrlValue(const QString& urlValue) {
     loginRequest_->cancel();
     const QString functionId = functionIdForType(bannerActivityType_);
@@ -57,11 +48,13 @@ void BannerActivityDAO::getThroughLoginWithUrlValue(const QString& urlValue) {
     if (functionId.isNull()) {
         return;
     }
-    start(*loginRequest_, functionId, {{QString::fromLatin1(kUrlKey), urlValue}});
+    loginRequest_->startRequestWithFunctionId(
+        functionId, QVariantMap{{QString::fromLatin1(kUrlKey), urlValue}});
 }
 
 void BannerActivityDAO::isExistCommentRequest() {
-    start(*isExistCommentRequest_, QString::fromLatin1(kIsExistCommentFunction), {});
+    isExistCommentRequest_->startRequestWithFunctionId(QString::fromLatin1(kIsExistCommentFunction),
+                                                       QVariantMap());
 }
 
 void BannerActivityDAO::httpRequest(QVHttpRequest& request, const QVariantMap& responseData) {

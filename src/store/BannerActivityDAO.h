@@ -59,8 +59,6 @@ public:
                      const NetError& errorMsg) override;
 
 private:
-    void start(QVHttpRequest& channel, const QString& functionId, const QVariantMap& params);
-
     std::shared_ptr<QVHttpRequest> loginRequest_;
     std::shared_ptr<QVHttpRequest> isExistCommentRequest_;
     bool isNeedShowSendBooks_ = false;

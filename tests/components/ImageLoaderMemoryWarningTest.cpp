@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace imageloaderwarningtest {
 
 using platform::Image;
 using platform::ImageCache;
@@ -38,4 +38,4 @@ TEST(ImageLoaderMemoryWarning, AGoneLoaderNoLongerListens) {
     EXPECT_EQ(cache.memoryCount(), 1);
 }
 
-} // namespace
+} // namespace imageloaderwarningtest

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace luckydrawaddresstest {
 
 TEST(ServerAddressesLuckyDraw, FollowsTheWebDomainUnlessSetOnItsOwn) {
     auto& defaults = platform::UserDefaults::standard();
@@ -29,4 +29,4 @@ TEST(ServerAddressesLuckyDraw, FollowsTheWebDomainUnlessSetOnItsOwn) {
     qunsetenv(ServerAddresses::kRootVariable);
 }
 
-} // namespace
+} // namespace luckydrawaddresstest

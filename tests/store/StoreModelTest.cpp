@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace storemodeltest {
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text);
@@ -537,4 +537,4 @@ TEST(MoreBooksRequests, PageSizeIsAtLeastOne) {
     }
 }
 
-} // namespace
+} // namespace storemodeltest

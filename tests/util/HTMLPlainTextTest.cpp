@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace htmlplaintexttest {
 
 struct PlainCase {
     const char* html;
@@ -64,4 +64,4 @@ TEST(HTMLPlainText, VeryLongInputIsCut) {
     EXPECT_LE(HTMLPlainText::plainTextFromHTML(longHtml).size(), HTMLPlainText::kMaxInputLength);
 }
 
-} // namespace
+} // namespace htmlplaintexttest
