@@ -1,5 +1,6 @@
 #include "src/util/HTMLPlainText.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtGui/QTextDocument>
 
 namespace {
@@ -27,8 +28,18 @@ QString HTMLPlainText::plainTextFromHTML(const QString& html) {
     if (!htmlNeedsConversion(input)) {
         return input.trimmed();
     }
+    // As in HTML, a "<" that starts no tag (a blank, a digit or the end follows) is text; the
+    // document's parser would otherwise take the rest of the text for a tag.
+    static const QRegularExpression looseLessThan(QStringLiteral("<(?![A-Za-z/!?])"));
+    // The parser keeps everything after an unclosed <link> inside it, out of the text; a link
+    // element holds no text anyway.
+    static const QRegularExpression linkTag(QStringLiteral("<link\\b[^>]*>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString escaped = input;
+    escaped.replace(looseLessThan, QStringLiteral("&lt;"));
+    escaped.remove(linkTag);
     HtmlInertDocument document;
-    document.setHtml(input);
+    document.setHtml(escaped);
     QString text = document.toPlainText();
     text.remove(kHtmlObjectReplacement);
     return text.trimmed();

@@ -52,6 +52,8 @@ TEST_P(BannerActivityBridges, SendTheKindAndHandTheReplyOnWithTheFunction) {
               QString::fromLatin1(GetParam().function));
     // The reply's own entries come along.
     EXPECT_EQ(report.userInfo.value(QStringLiteral("code")).toString(), QStringLiteral("0"));
+    EXPECT_FALSE(report.userInfo.value(QStringLiteral("url")).toString().isEmpty());
+    EXPECT_FALSE(report.userInfo.value(QStringLiteral("title")).toString().isEmpty());
     // The one parameter (the log hides the values of keys).
     const QList<QVariantMap> calls = sent(GetParam().function);
     ASSERT_EQ(calls.size(), 1);
@@ -59,7 +61,8 @@ TEST_P(BannerActivityBridges, SendTheKindAndHandTheReplyOnWithTheFunction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, BannerActivityBridges,
-                         ::testing::Values(BridgeCase{2, "oneClickBuy", "loginBridge"}));
+                         ::testing::Values(BridgeCase{1, "sendbook", "sentBookLogin"},
+                                           BridgeCase{2, "oneClickBuy", "loginBridge"}));
 
 TEST_F(BannerActivityRequests, AnObjectForTheReviewCheckAloneBridgesNothing) {
     ASSERT_TRUE(server_.clearRequestLog());
@@ -107,6 +110,33 @@ TEST_F(BannerActivityRequests, ANewBridgeRequestReplacesTheRunningOne) {
     ASSERT_TRUE(owner_.waitFor(1));
     EXPECT_FALSE(testsupport::waitUntil([&] { return owner_.reports.size() > 1; }, 1000));
     EXPECT_TRUE(owner_.reports.front().success);
+}
+
+TEST_F(BannerActivityRequests, TheReviewCheckDecidesThePromptAndAFailureKeepsIt) {
+    BannerActivityDAO dao(BannerActivityDAO::kTypeReviewCheckOnly);
+    dao.setDelegate(&owner_);
+    EXPECT_FALSE(dao.isNeedShowSendBooks());
+    // While the send-a-book activity runs the server answers code "0".
+    dao.isExistCommentRequest();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dao.isNeedShowSendBooks(); }, 15000));
+    EXPECT_TRUE(owner_.reports.empty());
+    const auto calls = sent(BannerActivityDAO::kIsExistCommentFunction);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls.front().isEmpty());
+
+    // Once it ends the check fails: the owner hears the function, the answer stays.
+    ASSERT_TRUE(server_.setSwitch(QStringLiteral("send_book"), 0));
+    dao.isExistCommentRequest();
+    ASSERT_TRUE(owner_.waitFor(1));
+    EXPECT_FALSE(owner_.reports.front().success);
+    EXPECT_EQ(owner_.reports.front().userInfo,
+              (QVariantMap{{kFunctionIdKey, QStringLiteral("isExistComment")}}));
+    EXPECT_TRUE(dao.isNeedShowSendBooks());
+    dao.setIsNeedShowSendBooks(false);
+    failNext(BannerActivityDAO::kIsExistCommentFunction);
+    dao.isExistCommentRequest();
+    ASSERT_TRUE(owner_.waitFor(2));
+    EXPECT_FALSE(dao.isNeedShowSendBooks());
 }
 
 TEST_F(BannerActivityRequests, AnObjectThatWentAwayHearsNothing) {

@@ -19,6 +19,8 @@
 
 #include "tests/store/StoreTestSupport.h"
 
+#include <QtCore/QSet>
+
 #include <gtest/gtest.h>
 
 namespace storemodelrequeststest {
@@ -53,6 +55,21 @@ protected:
         ASSERT_TRUE(server_.queueFault({{QStringLiteral("function"), QString::fromLatin1(function)},
                                         {QStringLiteral("kind"), QStringLiteral("body")},
                                         {QStringLiteral("body"), QString::fromUtf8(json)}}));
+    }
+    // What the module of that id answers from now on (the server handles the request, so the
+    // log keeps what was sent).
+    void setModuleReply(qint64 id, const QByteArray& json) {
+        const auto reply = server_.hook("POST", QStringLiteral("/store/module"),
+                                        {{QStringLiteral("id"), QString::number(id)},
+                                         {QStringLiteral("reply"), QString::fromUtf8(json)}});
+        ASSERT_TRUE(reply.ok()) << reply.body.toStdString();
+    }
+    // A new store list of `count` generated books.
+    void makeList(qint64 listId, int count) {
+        const auto reply = server_.hook("POST", QStringLiteral("/catalogue/books"),
+                                        {{QStringLiteral("count"), QString::number(count)},
+                                         {QStringLiteral("list_id"), QString::number(listId)}});
+        ASSERT_TRUE(reply.ok()) << reply.body.toStdString();
     }
     void failNext(const char* function, const char* code = "2") {
         ASSERT_TRUE(server_.queueFault({{QStringLiteral("function"), QString::fromLatin1(function)},
@@ -180,8 +197,8 @@ TEST_P(ModuleRequests, SendTheModuleAndFillItByItsType) {
     const auto module = BSBasicModule::initWithDic(moduleEntry(4001, GetParam().type));
     ModulePage page;
     module->setDelegate(&page);
+    setModuleReply(4001, GetParam().reply);
     ASSERT_TRUE(server_.clearRequestLog());
-    replyNext(BSChildModuleInfoDAO::kFunctionId, GetParam().reply);
     module->fetchChildModuleData();
     ASSERT_NE(module->childDAO(), nullptr);
     EXPECT_TRUE(module->childDAO()->loadingData());
@@ -227,8 +244,7 @@ TEST_F(StoreModelRequests, AFailedModuleIsToldAndLoadsOnASecondTry) {
     EXPECT_FALSE(page.reports[0].second);
     EXPECT_TRUE(module->hasFailedLoadData());
     module->setHasFailedLoadData(false);
-    replyNext(BSChildModuleInfoDAO::kFunctionId,
-              R"({"code": "0", "moduleChildList": [{"id": 1}, {"id": 2}, {"id": 3}]})");
+    setModuleReply(4002, R"({"code": "0", "moduleChildList": [{"id": 1}, {"id": 2}, {"id": 3}]})");
     module->fetchChildModuleData();
     ASSERT_TRUE(page.waitFor(2));
     EXPECT_TRUE(page.reports[1].second);
@@ -284,32 +300,21 @@ TEST_F(StoreModelRequests, AModuleLetGoOfWhileLoadingStopsItsRequest) {
     EXPECT_TRUE(page.reports.isEmpty());
 }
 
-// A list reply of `count` books on a page of `totalPage`.
-QByteArray listPage(int firstId, int count, int totalPage) {
-    QByteArray books;
-    for (int i = 0; i < count; ++i) {
-        books += (i ? "," : "") + QByteArray(R"({"ebookId": )") + QByteArray::number(firstId + i) +
-                 R"(, "name": "书)" + QByteArray::number(firstId + i) + R"("})";
-    }
-    return R"({"code": "0", "totalPage": )" + QByteArray::number(totalPage) +
-           R"(, "resultList": [)" + books + "]}";
-}
-
 TEST_F(StoreModelRequests, AListAsksPagesUntilTheLast) {
+    makeList(7001, 3);
     ASSERT_TRUE(server_.clearRequestLog());
-    BSMoreBooksDAO dao(0, {{QStringLiteral("fid"), 501}},
+    // A page count of 0 asks pages of one book: three pages.
+    BSMoreBooksDAO dao(0, {{QStringLiteral("fid"), 7001}},
                        QString::fromLatin1(BSMoreBooksDAO::kBookRelateFunction));
     dao.setPagePara(QString::fromLatin1(BSMoreBooksDAO::kPageParameter));
     dao.setDelegate(&owner_);
-    for (int page = 1; page <= 3; ++page) {
-        replyNext(BSMoreBooksDAO::kBookRelateFunction, listPage(page * 10, 1, 3));
-    }
     dao.fetchData();
     EXPECT_TRUE(dao.loadingData());
     // A page is loading: no other is asked meanwhile.
     dao.fetchMoreData();
     ASSERT_TRUE(owner_.waitFor(1));
     EXPECT_TRUE(owner_.reports.back().success);
+    EXPECT_TRUE(owner_.reports.back().userInfo.isEmpty());
     EXPECT_EQ(dao.pageCount(), 3);
     EXPECT_TRUE(dao.hasMore());
     dao.fetchMoreData();
@@ -325,51 +330,57 @@ TEST_F(StoreModelRequests, AListAsksPagesUntilTheLast) {
 
     const auto books = dao.books();
     ASSERT_EQ(books.size(), 3);
-    EXPECT_EQ(books[0]->bookID(), 10);
-    EXPECT_EQ(books[2]->bookID(), 30);
-    EXPECT_EQ(books[2]->title(), text("书30"));
+    EXPECT_NE(books[0]->bookID(), books[1]->bookID());
+    EXPECT_NE(books[1]->bookID(), books[2]->bookID());
     const auto calls = logOf(BSMoreBooksDAO::kBookRelateFunction);
     ASSERT_EQ(calls.size(), 3);
     for (int page = 1; page <= 3; ++page) {
         const QVariantMap body = calls[page - 1].value(QStringLiteral("body")).toMap();
         EXPECT_EQ(body.value(QStringLiteral("page")).toLongLong(), page);
         EXPECT_EQ(body.value(QStringLiteral("pageSize")).toLongLong(), 1);
-        EXPECT_EQ(body.value(QStringLiteral("fid")).toLongLong(), 501);
+        EXPECT_EQ(body.value(QStringLiteral("fid")).toLongLong(), 7001);
         EXPECT_EQ(calls[page - 1].value(QStringLiteral("method")).toString(),
                   QStringLiteral("GET"));
     }
 }
 
 TEST_F(StoreModelRequests, AFailedPageIsTheNextOneAskedAgain) {
-    ASSERT_TRUE(server_.clearRequestLog());
-    BSMoreBooksDAO dao(18, {}, QString::fromLatin1(BSMoreBooksDAO::kBookRelateFunction));
-    dao.setPagePara(QString::fromLatin1(BSMoreBooksDAO::kCurrentPageParameter));
+    makeList(7002, 60);
+    BSMoreBooksDAO dao(18, {{QStringLiteral("fid"), 7002}},
+                       QString::fromLatin1(BSMoreBooksDAO::kBookRelateFunction));
+    dao.setPagePara(QString::fromLatin1(BSMoreBooksDAO::kPageParameter));
     dao.setDelegate(&owner_);
-    replyNext(BSMoreBooksDAO::kBookRelateFunction, listPage(1, 18, 4));
     dao.fetchData();
     ASSERT_TRUE(owner_.waitFor(1));
+    ASSERT_TRUE(owner_.reports.back().success);
+    const auto firstPage = dao.books();
+    ASSERT_EQ(firstPage.size(), 18);
     failNext(BSMoreBooksDAO::kBookRelateFunction, "1");
     dao.fetchMoreData();
     ASSERT_TRUE(owner_.waitFor(2));
     EXPECT_FALSE(owner_.reports.back().success);
-    EXPECT_EQ(owner_.reports.back().userInfo, (QVariantMap{{QStringLiteral("code"), qint64(1)}}));
+    EXPECT_EQ(owner_.reports.back().userInfo.value(QStringLiteral("code")).toLongLong(), 1);
+    EXPECT_EQ(owner_.reports.back().userInfo.size(), 1);
     EXPECT_EQ(dao.books().size(), 18);
-    replyNext(BSMoreBooksDAO::kBookRelateFunction, listPage(19, 18, 4));
+    ASSERT_TRUE(server_.clearRequestLog());
     dao.fetchMoreData();
     ASSERT_TRUE(owner_.waitFor(3));
     EXPECT_TRUE(owner_.reports.back().success);
     EXPECT_EQ(dao.books().size(), 36);
-    EXPECT_EQ(dao.books()[18]->bookID(), 19);
     const auto calls = logOf(BSMoreBooksDAO::kBookRelateFunction);
-    ASSERT_EQ(calls.size(), 3);
-    QList<qint64> pages;
-    for (const auto& call : calls) {
-        pages.append(call.value(QStringLiteral("body"))
-                         .toMap()
-                         .value(QStringLiteral("currentPage"))
-                         .toLongLong());
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.front()
+                  .value(QStringLiteral("body"))
+                  .toMap()
+                  .value(QStringLiteral("page"))
+                  .toLongLong(),
+              2);
+    // The second page follows the first without a gap or a repeat.
+    QSet<qint64> ids;
+    for (const auto& book : dao.books()) {
+        ids.insert(book->bookID());
     }
-    EXPECT_EQ(pages, (QList<qint64>{1, 2, 2}));
+    EXPECT_EQ(ids.size(), 36);
 }
 
 TEST_F(StoreModelRequests, AReplyWithoutListOrTotalEndsTheList) {

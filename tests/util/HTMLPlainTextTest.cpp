@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlainCase{"上<br>下<br/>底", "上\n下\n底"},
                       PlainCase{"<div>前<img src=\"x.png\">后</div>", "前后"},
                       PlainCase{"<style>p{color:red}</style>正文", "正文"},
-                      PlainCase{"a < b 与 c > d", "a < b 与 c > d"}, PlainCase{"&amp;lt;", "&lt;"},
+                      PlainCase{"a < b 与 c > d", "a < b 与 c > d"}, PlainCase{"1<2 <", "1<2 <"},
+                      PlainCase{"&amp;lt;", "&lt;"}, PlainCase{"前<LINK rel=x>后", "前后"},
                       PlainCase{"<p>未闭合", "未闭合"}));
 
 TEST(HTMLPlainText, NullStaysNull) {
