@@ -69,7 +69,7 @@ TEST_F(StoreCatalogueTest, AboutOneHundredFiftyBooksOfTheirOwnKind) {
 TEST_F(StoreCatalogueTest, AStoreBooksEpubIsMadeFromItsExcerptOnce) {
     const auto content = [](qint64 id) {
         Fields fields = deviceFields();
-        fields.append({key("body"), QStringLiteral("{\"ebookId\": %1, \"userId\": \"\","
+        fields.append({key("body"), QStringLiteral("{\"ebookId\": %1, \"userId\": \"reader\","
                                                    " \"orderId\": \"\", \"uuid\": \"device-1\"}")
                                         .arg(id)});
         return post("/rights/client.action?functionId=getContent", encodeForm(fields));

@@ -433,9 +433,12 @@ ApiReply setRecommends(const ApiRequest& request, ServerContext& context) {
 } // namespace
 
 void registerBookDetailApi(ApiRegistry& registry) {
+    // A printed edition's ISBN and prices (fen) may be left empty: the store answers ones
+    // made from its e-book's.
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS paper_books ("
                                      " ebook_id INTEGER PRIMARY KEY,"
-                                     " paper_book_id INTEGER NOT NULL)"));
+                                     " paper_book_id INTEGER NOT NULL, isbn TEXT,"
+                                     " price INTEGER, original_price INTEGER)"));
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS book_reviews ("
                                      " id INTEGER PRIMARY KEY, ebook_id INTEGER,"
                                      " paper_book_id INTEGER, pin TEXT NOT NULL,"

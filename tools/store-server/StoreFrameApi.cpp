@@ -136,12 +136,18 @@ ApiReply moduleChildInfo(const ApiRequest& request, ServerContext& context) {
     return ApiReply::ok(content);
 }
 
-// Every start: the special-price offer ends two days from now.
+// A start with no special-price offer running begins one that ends two days from now; a
+// running one is left to end (the strip then shows it ended until a later start).
 bool startOffer(ServerContext& context) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 end = context.store.integer(
+        QStringLiteral("SELECT value FROM server_state WHERE name = ?"), {key(kOfferEnd)});
+    if (end > now) {
+        return true;
+    }
     return context.store
-        .run(
-            QStringLiteral("INSERT OR REPLACE INTO server_state (name, value) VALUES (?, ?)"),
-            {key(kOfferEnd), QString::number(QDateTime::currentMSecsSinceEpoch() + kOfferLengthMs)})
+        .run(QStringLiteral("INSERT OR REPLACE INTO server_state (name, value) VALUES (?, ?)"),
+             {key(kOfferEnd), QString::number(now + kOfferLengthMs)})
         .has_value();
 }
 
