@@ -14,6 +14,7 @@
 #include "src/store/BSTag.h"
 #include "src/store/BSTopModule.h"
 
+#include "tests/store/StoreModelTestSupport.h"
 #include "tests/store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -94,17 +95,7 @@ protected:
     storetest::Reports owner_;
 };
 
-QList<QList<qint64>> sectionTypes(BSTopModule& top) {
-    QList<QList<qint64>> sections;
-    for (const auto& section : top.filteredSubModules()) {
-        QList<qint64> types;
-        for (const auto& module : section) {
-            types.append(module->moduleType());
-        }
-        sections.append(types);
-    }
-    return sections;
-}
+using storemodeltestsupport::sectionTypes;
 
 TEST_F(SeededStore, TheFrameHasTheShownSegmentsAndTheHomeSections) {
     ASSERT_EQ(tops_.size(), 4);

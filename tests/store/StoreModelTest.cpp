@@ -17,6 +17,8 @@
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Json.h"
 
+#include "tests/store/StoreModelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace storemodeltest {
@@ -56,17 +58,7 @@ std::shared_ptr<BSTopModule> topWithTypes(const QList<qint64>& types) {
         {{QStringLiteral("isShow"), true}, {QStringLiteral("modules"), modules}});
 }
 
-QList<QList<qint64>> sectionTypes(BSTopModule& top) {
-    QList<QList<qint64>> sections;
-    for (const auto& section : top.filteredSubModules()) {
-        QList<qint64> types;
-        for (const auto& module : section) {
-            types.append(module->moduleType());
-        }
-        sections.append(types);
-    }
-    return sections;
-}
+using storemodeltestsupport::sectionTypes;
 
 // Uses a device profile and lets the device type be worked out again, before and after.
 class Device {
