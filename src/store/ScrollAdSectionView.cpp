@@ -145,7 +145,7 @@ void ScrollAdSectionView::layoutSubviews() {
     laidOutSize_ = size;
     // Resized after the list came (a cell gets its size after it is handed its banners): the
     // three pictures and the indicator are placed again and the strip rests on the middle.
-    if (scrollView_->contentSize().width() > scrollView_->frame().width()) {
+    if (hasShownList_) {
         scrollView_->setContentSize(QSizeF(3 * size.width(), scrollView_->frame().height()));
         placeIndicator();
         placeSlots();
@@ -156,6 +156,7 @@ void ScrollAdSectionView::layoutSubviews() {
 
 void ScrollAdSectionView::refreshScrollView() {
     const qsizetype count = allBanners_.size();
+    hasShownList_ = true;
     scrollView_->setContentSize(QSizeF(3 * bounds().width(), scrollView_->frame().height()));
     scrollView_->setScrollEnabled(count > 1);
     pageController_->setNumberOfPages(int(count));

@@ -5,6 +5,8 @@
 // next); after every page change they move along and the strip jumps back to the middle one.
 // Taps report the index of the banner shown. Main thread only.
 
+#include "platform/views/ImageView.h"
+#include "platform/views/PageControl.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/View.h"
 #include "platform/views/WeakDelegate.h"
@@ -20,8 +22,6 @@ class BSBanner;
 class ScrollAdSectionView;
 
 namespace platform {
-class ImageView;
-class PageControl;
 class TapGestureRecognizer;
 class Timer;
 } // namespace platform
@@ -107,4 +107,6 @@ private:
     // The size the strip was last laid out for; the cell that hosts the carousel gets its size
     // after it is made.
     QSizeF laidOutSize_;
+    // A list was taken: the strip holds three pages from then on.
+    bool hasShownList_ = false;
 };

@@ -3,6 +3,7 @@
 // entering the window, taps, the indicator's place, and the hosting cell's size.
 
 #include "src/store/BSBanner.h"
+#include "src/store/BSScrollBannerCell.h"
 #include "src/store/ScrollAdSectionView.h"
 #include "src/util/QEBConstants.h"
 
@@ -317,5 +318,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, CarouselIndicator,
                                            IndicatorCase{"tablet", false, 4, 24},
                                            IndicatorCase{"phone", true, 3, -1},
                                            IndicatorCase{"tablet", true, 2, -1}));
+
+TEST(CarouselCell, SizedFromTheWidthAndFollowingTheCellsSize) {
+    EXPECT_EQ(BSScrollBannerCell::itemSizeInsize(QSizeF(375, 600)), QSizeF(375, 225));
+    EXPECT_EQ(BSScrollBannerCell::itemSizeInsize(QSizeF(768, 1024)), QSizeF(768, 460.8));
+
+    // A collection makes its cells without a size and sizes them afterwards.
+    BSScrollBannerCell cell;
+    cell.setBanners(banners({1, 2, 3}));
+    cell.setFrame(QRectF(0, 0, 375, 225));
+    cell.layoutIfNeeded();
+    ScrollAdSectionView* carousel = cell.scrollAdView();
+    EXPECT_EQ(carousel->frame(), QRectF(0, 0, 375, 225));
+    EXPECT_EQ(carousel->scrollView()->frame(), QRectF(0, 0, 375, 224.5));
+    EXPECT_EQ(carousel->scrollView()->contentSize(), QSizeF(1125, 224.5));
+    EXPECT_EQ(carousel->scrollView()->contentOffset(), QPointF(375, 0));
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(carousel->bannerView(slot)->frame(), QRectF(slot * 375, 0, 375, 224.5))
+            << "slot " << slot;
+    }
+    EXPECT_EQ(kWidth - carousel->pageController()->frame().right(), 16);
+}
 
 } // namespace
