@@ -5,6 +5,7 @@
 
 #include "src/store/BSBasicCell.h"
 
+#include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewDataSource.h"
 #include "platform/views/FlowLayoutDelegate.h"
 
@@ -17,7 +18,6 @@ class BSBasicModule;
 class BookModel;
 
 namespace platform {
-class CollectionView;
 class ViewController;
 } // namespace platform
 

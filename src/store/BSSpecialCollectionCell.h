@@ -2,13 +2,13 @@
 // The store cell of one special collection row.
 
 #include "src/store/BSBasicCell.h"
+#include "src/store/BSSpecialCollectionView.h"
 
 #include <QtCore/QPointer>
 
 #include <memory>
 
 class BSBookSet;
-class BSSpecialCollectionView;
 
 class BSSpecialCollectionCell : public BSBasicCell {
     Q_OBJECT

@@ -6,6 +6,9 @@
 
 #include "src/store/BSBasicCell.h"
 
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
+
 #include <QtCore/QPointer>
 
 #include <memory>
@@ -14,11 +17,6 @@ class BSBanner;
 class BSBasicObject;
 class BSTag;
 class ToB_LCatalog;
-
-namespace platform {
-class ImageView;
-class Label;
-} // namespace platform
 
 class BSTagCell : public BSBasicCell {
     Q_OBJECT
