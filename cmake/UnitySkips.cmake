@@ -111,6 +111,7 @@ set(ZOZURU_UNITY_SKIPS
   src/store/BookCommentCellFrameModel.cpp
   src/store/BookDetailDao.cpp
   src/store/BookDetailRecommendCell.cpp
+  src/store/GuessYouLikeDAO.cpp
   src/subscription/PersonZestCardDAO.cpp
   src/subscription/SyncAnonymousZestCardDAO.cpp
   src/ui/QVIcon.cpp
@@ -308,7 +309,11 @@ set(ZOZURU_UNITY_SKIPS
   tests/store-server/StoreCatalogueTest.cpp
   tests/store-server/StoreFrameApiTest.cpp
   tests/store-server/StoreListApiTest.cpp
+  tests/store/StoreBannerRoutingTest.cpp
+  tests/store/StoreCarouselTest.cpp
+  tests/store/StoreCountdownTest.cpp
   tests/store/StoreRowsTest.cpp
+  tests/store/StoreStripCellsTest.cpp
   tests/text/AttributedStringTest.cpp
   tests/text/FramesetterTest.cpp
   tests/text/GlyphRunTest.cpp

@@ -4,21 +4,55 @@
 #include "src/store/BookAtStoreCoverView.h"
 
 BSBookCoverCell::BSBookCoverCell(const QRectF& frame)
-    : platform::CollectionViewCell(frame) {
-    auto* view = new BookAtStoreCoverView(QRectF(QPointF(), frame.size()));
-    view->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
-    contentView()->addSubview(view);
-    bookView_ = view;
+    : BSBookCoverCell(frame, new BookAtStoreCoverView(QRectF(QPointF(), frame.size()))) {}
+
+BSBookCoverCell::BSBookCoverCell(const QRectF& frame, BookAtStoreCoverView* view)
+    : BSBasicCell(frame) {
+    setBookView(view);
 }
+
+BSBookCoverCell::~BSBookCoverCell() = default;
 
 QSizeF BSBookCoverCell::itemSizeInsize(const QSizeF&) {
     return BookAtStoreCoverView::itemSize();
 }
 
+QSizeF BSBookCoverCell::itemSizeInsizeWithShowInfo(const QString& showInfo) {
+    return BookAtStoreCoverView::itemSizeWithShowInfo(showInfo);
+}
+
+void BSBookCoverCell::setBookView(BookAtStoreCoverView* view) {
+    if (view == bookView_) {
+        return;
+    }
+    if (bookView_) {
+        bookView_->removeFromSuperview();
+        bookView_->deleteLater();
+    }
+    bookView_ = view;
+    if (view) {
+        view->setFrame(contentView()->bounds());
+        view->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+        contentView()->addSubview(view);
+    }
+}
+
 void BSBookCoverCell::setBook(const std::shared_ptr<BookModel>& book) {
-    if (!book || book == book_) {
+    if (book == book_) {
         return;
     }
     book_ = book;
-    bookView_->updateBookInfo(*book);
+    if (book_ && bookView_) {
+        bookView_->updateBookInfo(*book_);
+    }
+}
+
+void BSBookCoverCell::setBook(const std::shared_ptr<BookModel>& book, const QString& showInfo) {
+    if (book == book_) {
+        return;
+    }
+    book_ = book;
+    if (book_ && bookView_) {
+        bookView_->updateBookInfo(*book_, showInfo);
+    }
 }

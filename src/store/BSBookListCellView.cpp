@@ -9,14 +9,6 @@
 
 #include <QtGui/QPainter>
 
-namespace {
-
-double margin() {
-    return storemetrics::byIdiom(16, 24);
-}
-
-} // namespace
-
 BSBookListCellView::BSBookListCellView(const QRectF& frame)
     : BookAtStoreListView(frame) {
     auto* arrow =
@@ -46,13 +38,14 @@ void BSBookListCellView::setListCellPosition(qint64 position) {
 }
 
 double BSBookListCellView::leftMargin() const {
-    return margin() + (shouldDrawArrow_ ? arrow_->frame().width() + margin() : 0);
+    return storemetrics::margin() +
+           (shouldDrawArrow_ ? arrow_->frame().width() + storemetrics::margin() : 0);
 }
 
 void BSBookListCellView::layoutSubviews() {
     BookAtStoreListView::layoutSubviews();
     const QSizeF size = arrow_->frame().size();
-    arrow_->setFrame(QRectF(QPointF(bounds().width() - margin() - size.width(),
+    arrow_->setFrame(QRectF(QPointF(bounds().width() - storemetrics::margin() - size.width(),
                                     (bounds().height() - size.height()) / 2),
                             size));
 }

@@ -14,18 +14,8 @@
 
 namespace {
 
-constexpr double kCoverTop = 16;
-constexpr double kCoverCropRate = 0.17;
 constexpr double kTextGap = 16;
 constexpr int kDescriptionLines = 2;
-
-double margin() {
-    return storemetrics::byIdiom(16, 24);
-}
-
-QFont titleFont() {
-    return ListCellStyle::isPad() ? platform::systemFont(16) : platform::boldSystemFont(14);
-}
 
 QFont smallFont() {
     return platform::systemFont(storemetrics::byIdiom(12, 14));
@@ -35,20 +25,13 @@ QFont smallFont() {
 
 BookAtStoreListView::BookAtStoreListView(const QRectF& frame)
     : platform::View(frame) {
-    auto* cover = new BookCoverButton(QRectF(margin(), kCoverTop, QEBConstants::bookWidthInList(),
-                                             QEBConstants::bookHeightInList()));
-    cover->setUserInteractionEnabled(false);
-    cover->setCropRateOfLR(kCoverCropRate);
-    addSubview(cover);
-    cover_ = cover;
-
-    auto title = SingleLine::initWithFrameFont(QRectF(), titleFont());
-    title->setTextColor(ListCellStyle::darkGrey());
+    auto cover = makeCover();
+    cover_ = cover.get();
+    addSubview(cover.release());
+    auto title = makeTitle();
     title_ = title.get();
     addSubview(title.release());
-
-    auto author = SingleLine::initWithFrameFont(QRectF(), smallFont());
-    author->setTextColor(ListCellStyle::lightGrey());
+    auto author = makeAuthor();
     author_ = author.get();
     addSubview(author.release());
 
@@ -61,6 +44,47 @@ BookAtStoreListView::BookAtStoreListView(const QRectF& frame)
     recommendation->setBackgroundColor(Qt::transparent);
     recommendation_ = recommendation.get();
     addSubview(recommendation.release());
+}
+
+std::unique_ptr<BookCoverButton> BookAtStoreListView::makeCover() {
+    auto cover = std::make_unique<BookCoverButton>(QRectF(storemetrics::margin(), kCoverTop,
+                                                          QEBConstants::bookWidthInList(),
+                                                          QEBConstants::bookHeightInList()));
+    cover->setUserInteractionEnabled(false);
+    cover->setCropRateOfLR(storemetrics::kCoverCropRate);
+    return cover;
+}
+
+std::unique_ptr<platform::Label> BookAtStoreListView::makeTitle() {
+    auto title = SingleLine::initWithFrameFont(
+        QRectF(), ListCellStyle::isPad() ? platform::systemFont(16) : platform::boldSystemFont(14));
+    title->setTextColor(ListCellStyle::darkGrey());
+    return title;
+}
+
+std::unique_ptr<platform::Label> BookAtStoreListView::makeAuthor() {
+    auto author = SingleLine::initWithFrameFont(QRectF(), smallFont());
+    author->setTextColor(ListCellStyle::lightGrey());
+    return author;
+}
+
+void BookAtStoreListView::showCover(BookCoverButton& cover, const BookModel& book) {
+    if (!book.coverURL().isEmpty()) {
+        cover.setImageWithURLPlaceholderImage(
+            QUrl(book.coverURL()),
+            platform::Image::named(QString::fromLatin1(kPlaceholderCoverName)));
+    } else {
+        // No address: a picture still loading for an earlier book must not land here.
+        cover.setImageWithURLPlaceholderImage(
+            QUrl(), BookCover::imageWithBookNameAndSize(book.title(), cover.frame().size()));
+    }
+}
+
+void BookAtStoreListView::placeTitleAndAuthor(platform::Label& title, platform::Label& author,
+                                              const QRectF& cover, double x, double width) {
+    SingleLine::setVisualFrame(title, QRectF(x, cover.top(), width, 0));
+    SingleLine::setVisualFrame(author,
+                               QRectF(x, cover.top() + storemetrics::byIdiom(18, 24), width, 0));
 }
 
 double BookAtStoreListView::viewHeight() {
@@ -76,22 +100,14 @@ void BookAtStoreListView::setBook(const std::shared_ptr<BookModel>& book) {
 }
 
 double BookAtStoreListView::leftMargin() const {
-    return margin();
+    return storemetrics::margin();
 }
 
 void BookAtStoreListView::updateBookInfo() {
     if (!book_) {
         return;
     }
-    if (!book_->coverURL().isEmpty()) {
-        cover_->setImageWithURLPlaceholderImage(
-            QUrl(book_->coverURL()),
-            platform::Image::named(QString::fromLatin1(kPlaceholderCoverName)));
-    } else {
-        // No address: a picture still loading for an earlier book must not land here.
-        cover_->setImageWithURLPlaceholderImage(
-            QUrl(), BookCover::imageWithBookNameAndSize(book_->title(), cover_->frame().size()));
-    }
+    showCover(*cover_, *book_);
     title_->setText(book_->title());
     author_->setText(book_->author());
     recommendation_->setText(book_->bookDescription().trimmed());
@@ -104,9 +120,7 @@ void BookAtStoreListView::layoutSubviews() {
     const QRectF coverFrame = cover_->frame();
     const double x = coverFrame.right() + kTextGap;
     const double width = bounds().width() - x - leftMargin();
-    SingleLine::setVisualFrame(*title_, QRectF(x, coverFrame.top(), width, 0));
-    SingleLine::setVisualFrame(
-        *author_, QRectF(x, coverFrame.top() + storemetrics::byIdiom(18, 24), width, 0));
+    placeTitleAndAuthor(*title_, *author_, coverFrame, x, width);
     const double height = RichTextLabelHelper::sizeThatFitsConstraintsLimitedToNumberOfLines(
                               *recommendation_, QSizeF(width, 0), kDescriptionLines)
                               .height();

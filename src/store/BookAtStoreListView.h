@@ -20,6 +20,7 @@ class BookAtStoreListView : public platform::View {
 
 public:
     static constexpr const char* kPlaceholderCoverName = "Placeholder_BookCover_Medium";
+    static constexpr double kCoverTop = 16;
 
     explicit BookAtStoreListView(const QRectF& frame = QRectF());
 
@@ -35,6 +36,17 @@ public:
     virtual void updatePriceLabels() {}
     // The room kept free at the right of the text column.
     virtual double leftMargin() const;
+
+    // The views of a row, as the price row builds them too: the list cover at its place, the
+    // title and the author labels.
+    static std::unique_ptr<BookCoverButton> makeCover();
+    static std::unique_ptr<platform::Label> makeTitle();
+    static std::unique_ptr<platform::Label> makeAuthor();
+    // The book's cover, or one drawn from its title when it has no address.
+    static void showCover(BookCoverButton& cover, const BookModel& book);
+    // The title's and the author's glyphs from the cover's top, in the text column.
+    static void placeTitleAndAuthor(platform::Label& title, platform::Label& author,
+                                    const QRectF& cover, double x, double width);
 
     BookCoverButton* cover() const { return cover_; }
     platform::Label* title() const { return title_; }
