@@ -111,6 +111,7 @@ set(ZOZURU_UNITY_SKIPS
   src/store/BookCommentCellFrameModel.cpp
   src/store/BookDetailDao.cpp
   src/store/BookDetailRecommendCell.cpp
+  src/store/GuessYouLikeDAO.cpp
   src/subscription/PersonZestCardDAO.cpp
   src/subscription/SyncAnonymousZestCardDAO.cpp
   src/ui/QVIcon.cpp
@@ -304,7 +305,15 @@ set(ZOZURU_UNITY_SKIPS
   tests/store-server/LoginServicePhoneTest.cpp
   tests/store-server/ShelfRefreshApiTest.cpp
   tests/store-server/ShelfSyncApiTest.cpp
+  tests/store-server/StoreActivityTest.cpp
+  tests/store-server/StoreCatalogueTest.cpp
+  tests/store-server/StoreFrameApiTest.cpp
+  tests/store-server/StoreListApiTest.cpp
+  tests/store/StoreBannerRoutingTest.cpp
+  tests/store/StoreCarouselTest.cpp
+  tests/store/StoreCountdownTest.cpp
   tests/store/StoreRowsTest.cpp
+  tests/store/StoreStripCellsTest.cpp
   tests/text/AttributedStringTest.cpp
   tests/text/FramesetterTest.cpp
   tests/text/GlyphRunTest.cpp
@@ -378,6 +387,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/AccountHooks.cpp
   tools/store-server/AccountProfileApi.cpp
   tools/store-server/AccountWalletApi.cpp
+  tools/store-server/ActivityApi.cpp
   tools/store-server/BookDetailApi.cpp
   tools/store-server/BookmarkSyncApi.cpp
   tools/store-server/BoughtBooksApi.cpp
@@ -400,5 +410,12 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/NotesTable.cpp
   tools/store-server/ReadingDataApi.cpp
   tools/store-server/ShelfSyncApi.cpp
+  tools/store-server/StoreBooks.cpp
+  tools/store-server/StoreCampaigns.cpp
+  tools/store-server/StoreFrame.cpp
+  tools/store-server/StoreFrameApi.cpp
+  tools/store-server/StoreListApi.cpp
+  tools/store-server/StorePictures.cpp
+  tools/store-server/StoreSeed.cpp
   tools/store-server/TestHooksApi.cpp
 )

@@ -1,6 +1,8 @@
 #include "platform/components/ImageLoader.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/views/Application.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -26,7 +28,13 @@ struct ImageLoader::Download {
 };
 
 ImageLoader::ImageLoader(ImageCache& cache)
-    : cache_(cache) {}
+    : cache_(cache) {
+    // Decoded pictures are the largest thing the app keeps that it can rebuild: they go first
+    // when memory runs short, and come back from disk or the network when shown again.
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(Application::kDidReceiveMemoryWarningNotification), nullptr,
+        [this](const Notification&) { cache_.clearMemory(); }, this);
+}
 
 ImageLoader::~ImageLoader() {
     // The shared loader goes at process exit, after the application and possibly after the

@@ -2,8 +2,9 @@
 // Loads pictures by URL for views: the cache first (memory, then disk), else a download through
 // the HTTP client, decoded and stored in the cache. Several requests for one URL share one
 // download, decoded and stored off the main thread. URLs that failed are not tried again unless
-// asked. Low-priority loads start only when no normal load waits. Main thread only; completions
-// run on the main thread. The cache must outlive the loader.
+// asked. Low-priority loads start only when no normal load waits. A memory warning of the
+// application empties the cache's memory. Main thread only; completions run on the main
+// thread. The cache must outlive the loader.
 
 #include "platform/components/ImageCache.h"
 #include "platform/net/HttpClient.h"

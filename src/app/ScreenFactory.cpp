@@ -96,6 +96,10 @@ void ScreenFactory::install(std::shared_ptr<ScreenFactory> factory) {
     installed() = std::move(factory);
 }
 
+void ScreenFactory::followEditionTabItem(platform::ViewController* controller, int tab) {
+    followEdition(controller, MainTabBarVCForiPhone::kTabItems[tab]);
+}
+
 std::unique_ptr<platform::NavigationController> ScreenFactory::makeBookStoreNaviController() {
     auto root = tabRoot("BookStoreRootVC", MainTabBarVCForiPhone::StoreTab);
     auto navigation = std::make_unique<NKNavigationController>(root.release());
@@ -227,7 +231,71 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeEmptyPage(const cha
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeBannerActivityVC(int style, int activityType, int operationSource) {
-    return emptyScreen<EmptyPage>("BannerActivityVC");
+    auto page = emptyScreen<EmptyPage>("BannerActivityVC");
+    page->setProperty("activityType", activityType);
+    page->setProperty("operationSource", operationSource);
+    return page;
+}
+
+// ---- The store's pages ----
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeBSMoreBooksVC(const MoreBooksList& list) {
+    auto page = makeEmptyPage("BSMoreBooksVC", list.title);
+    page->setProperty("functionId", list.functionId);
+    page->setProperty("netWorkParams", list.netWorkParams);
+    page->setProperty("mayShowImg", list.mayShowImg);
+    page->setProperty("relateLink", list.relateLink);
+    page->setProperty("isSpecialPriceType", list.isSpecialPriceType);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeBSPaperBooksVC(const QString& title) {
+    return makeEmptyPage("BSPaperBooksVC", title);
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeBookStoreClassificationVC() {
+    return emptyScreen<EmptyTabRoot>("BookStoreClassificationVC");
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeBookStoreCategoryListVC(qint64 cateID, const QString& title) {
+    auto page = makeEmptyPage("BookStoreCategoryListVC", title);
+    page->setProperty("cateID", cateID);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeBookSlideVC2FromBookSource(qint64 bookId, int bookSource) {
+    auto page = makeBookSlideVC2(bookId);
+    page->setProperty("bookSource", bookSource);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeBookSlideVC2FromSpecialPrice(qint64 bookId) {
+    auto page = makeBookSlideVC2(bookId);
+    page->setProperty("fromSpecialPrice", true);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeBookAskWebViewController(const QString& url, const QString& title) {
+    auto page = makeEmptyPage("BookAskWebViewController", title);
+    page->setProperty("url", url);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeLuckyDrawVC(const QString& url, const QString& title, bool isShowBackBookStore) {
+    auto page = makeEmptyPage("LuckyDrawVC", title);
+    page->setProperty("url", url);
+    page->setProperty("isShowBackBookStore", isShowBackBookStore);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeToBBookStoreViewController() {
+    return emptyScreen<EmptyTabRoot>("ToBBookStoreViewController");
 }
 
 std::unique_ptr<platform::ViewController>

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+class BSBanner;
+class BSBooksInfo;
 class BookModel;
 class BookCommentsVCDelegate;
 class QVSplitViewControllerDelegate;
@@ -116,6 +118,43 @@ public:
     makeInsertMentionPersonViewController(bool showRecentMention,
                                           SelectMentionPersonDelegate* delegate);
 
+    // ---- The store's pages (their own screens come later; the defaults make the empty page
+    // titled as the screen, with what it was given kept as properties) ----
+    // A more-books list (BSMoreBooksVC): a module's or banner's list header and request
+    // parameters, or a banner's own list (banner set), with the title it shows.
+    struct MoreBooksList {
+        std::shared_ptr<BSBooksInfo> booksInfo;
+        std::shared_ptr<BSBanner> banner;
+        QVariantMap netWorkParams;
+        QString functionId; // the list's request, e.g. "getBookRelate"
+        QString title;
+        bool mayShowImg = false; // shows the header picture, which opens relateLink
+        QString relateLink;
+        bool isSpecialPriceType = false;
+    };
+    virtual std::unique_ptr<platform::ViewController> makeBSMoreBooksVC(const MoreBooksList& list);
+    // The printed-book page (BSPaperBooksVC), titled `title`.
+    virtual std::unique_ptr<platform::ViewController> makeBSPaperBooksVC(const QString& title);
+    // The category browser (BookStoreClassificationVC), a store segment.
+    virtual std::unique_ptr<platform::ViewController> makeBookStoreClassificationVC();
+    // A category's book list (BookStoreCategoryListVC), titled `title`.
+    virtual std::unique_ptr<platform::ViewController>
+    makeBookStoreCategoryListVC(qint64 cateID, const QString& title);
+    // A book's detail page opened from a list with its book source, and in special-price mode.
+    virtual std::unique_ptr<platform::ViewController>
+    makeBookSlideVC2FromBookSource(qint64 bookId, int bookSource);
+    virtual std::unique_ptr<platform::ViewController>
+    makeBookSlideVC2FromSpecialPrice(qint64 bookId);
+    // The book Q&A web page (BookAskWebViewController) for `url`, titled `title`.
+    virtual std::unique_ptr<platform::ViewController>
+    makeBookAskWebViewController(const QString& url, const QString& title);
+    // The lucky-draw web page (LuckyDrawVC), with or without its way back to the store.
+    virtual std::unique_ptr<platform::ViewController>
+    makeLuckyDrawVC(const QString& url, const QString& title, bool isShowBackBookStore);
+    // The enterprise reading room (ToBBookStoreViewController), the store tab's root in the
+    // enterprise edition; it opens the public store through the store's navigation controller.
+    virtual std::unique_ptr<platform::ViewController> makeToBBookStoreViewController();
+
     // ---- Screens the "me" tab opens; the defaults make the empty page titled as the screen ----
     // ReadExperienceVC ("阅历").
     virtual std::unique_ptr<platform::ViewController> makeReadExperienceVC();
@@ -173,6 +212,10 @@ public:
     virtual std::unique_ptr<platform::ViewController>
     makeCheckUserScreen(bool joint, const QVariant& loginUser, const QString& baseLoadUrl,
                         int checkType);
+
+    // Gives a tab root (the tab of MainTabBarVCForiPhone::Tab) the item and title of the edition
+    // and keeps them in step with edition switches.
+    static void followEditionTabItem(platform::ViewController* controller, int tab);
 
     // The names of the places the defaults still make (for the closing note of a run).
     static constexpr const char* kDefaultMarker = "zozuru.defaultScreen";

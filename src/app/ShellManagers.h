@@ -22,6 +22,7 @@ class QObject;
 class RXTweetInfo;
 
 namespace platform {
+class BarButtonItem;
 class Image;
 class View;
 class ViewController;
@@ -58,6 +59,11 @@ public:
     virtual void autoLoginSavedUser() {}
     // The logged-in user's community id (UserManager); 0 for nobody.
     virtual qint64 currentUserID() const { return 0; }
+
+    // ---- The store's bar ----
+    // The cart button with its count badge (CartNaviItem); the caller takes it. None (null)
+    // until the cart exists, and the store's bar then has no cart item.
+    virtual platform::BarButtonItem* makeCartNaviItem() { return nullptr; }
 
     // ---- Community posts ----
     // Reloads the post from the server and tells every list showing it (ZOZuruDelegate).

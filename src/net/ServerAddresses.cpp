@@ -8,6 +8,7 @@ constexpr char kGatewayPath[] = "/client.action?functionId=";
 constexpr char kServicePathFormat[] = "/%1/client.action?functionId=";
 constexpr char kCommunityPath[] = "/community";
 constexpr char kQRCodeLoginPath[] = "/p?k=";
+constexpr char kLuckyDrawPath[] = "/activity/luckyDraw";
 
 QString service(const char* key, const char* name) {
     return ServerAddresses::base(key,
@@ -87,4 +88,17 @@ QString ServerAddresses::qrCodeLoginPrefix() {
 
 QString ServerAddresses::fontStorage() {
     return base("ServerFontStorage", QStringLiteral("/fontstore"));
+}
+
+QString ServerAddresses::luckyDrawPrefix() {
+    const QString own =
+        platform::UserDefaults::standard().stringForKey(QStringLiteral("ServerLuckyDraw"));
+    if (!own.isEmpty()) {
+        return own;
+    }
+    QString web = webDomain();
+    while (web.endsWith(u'/')) {
+        web.chop(1);
+    }
+    return web.isEmpty() ? QString() : web + QLatin1String(kLuckyDrawPath);
 }

@@ -34,6 +34,10 @@ public:
     // The font storage host: the reader's recommended fonts and the PDF reader's font
     // packages ("/font/<name>.jps") are fetched from it.
     static QString fontStorage();
+    // The address that lucky-draw activity pages begin with (a store banner whose link starts
+    // with it opens the lucky-draw page): the user default "ServerLuckyDraw", else the web
+    // domain followed by "/activity/luckyDraw"; "" without either.
+    static QString luckyDrawPrefix();
 
     // An address set on its own under the user default `key`, else the root followed by
     // `path`; "" without either.

@@ -74,6 +74,8 @@ RXTimeLabelView::RXTimeLabelView(const QRectF& frame)
           colonLabel2_.data(), countdownSecondLabel_.data()}) {
         addSubview(label);
     }
+    // The boxes take their places at the first layout, whatever frame the owner gives.
+    setNeedsLayout();
 }
 
 RXTimeLabelView::~RXTimeLabelView() {

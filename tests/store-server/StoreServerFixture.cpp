@@ -117,6 +117,14 @@ Answer StoreServerTest::getFunction(const QString& functionId, const Fields& fie
                cookie);
 }
 
+Answer StoreServerTest::getFunctionBody(const QString& functionId, const QVariantMap& body,
+                                        const QByteArray& cookie) {
+    Fields fields = deviceFields();
+    fields.append(
+        {QStringLiteral("body"), QString::fromUtf8(platform::Json::serialize(body).value)});
+    return getFunction(functionId, fields, cookie);
+}
+
 Answer StoreServerTest::getCommunity(const QString& path, const Fields& fields,
                                      const QByteArray& cookie) {
     return get("/community" + path.toUtf8() + '?' + encodeForm(fields), cookie);

@@ -51,6 +51,10 @@ public:
     // A gateway call by GET, every field in the query.
     static Answer getFunction(const QString& functionId, const Fields& fields,
                               const QByteArray& cookie = {});
+    // A gateway call by GET, as the store's requests are sent: the device fields and `body`
+    // as the JSON "body".
+    static Answer getFunctionBody(const QString& functionId, const QVariantMap& body,
+                                  const QByteArray& cookie = {});
     // A community GET of `path` with the fields in the query.
     static Answer getCommunity(const QString& path, const Fields& fields,
                                const QByteArray& cookie = {});

@@ -250,6 +250,34 @@ bool StoreServer::setSplashReply(const QString& clientPlatform,
     return hook("POST", QStringLiteral("/splash/reply"), fields).ok();
 }
 
+bool StoreServer::setStoreFrame(const std::optional<QByteArray>& reply) const {
+    if (!reply) {
+        return hook("DELETE", QStringLiteral("/store/frame")).ok();
+    }
+    return hook("POST", QStringLiteral("/store/frame"),
+                {{QStringLiteral("reply"), QString::fromUtf8(*reply)}})
+        .ok();
+}
+
+bool StoreServer::setStoreModuleReply(qint64 moduleId,
+                                      const std::optional<QByteArray>& reply) const {
+    Fields fields{{QStringLiteral("id"), QString::number(moduleId)}};
+    if (!reply) {
+        return hook("DELETE", QStringLiteral("/store/module"), fields).ok();
+    }
+    fields.append({QStringLiteral("reply"), QString::fromUtf8(*reply)});
+    return hook("POST", QStringLiteral("/store/module"), fields).ok();
+}
+
+qint64 StoreServer::addGeneratedBooks(int count, qint64 moduleId) const {
+    Fields fields{{QStringLiteral("count"), QString::number(count)}};
+    if (moduleId > 0) {
+        fields.append({QStringLiteral("module_id"), QString::number(moduleId)});
+    }
+    const HookReply reply = hook("POST", QStringLiteral("/catalogue/books"), fields);
+    return reply.ok() ? reply.json.value(QStringLiteral("bookId")).toLongLong() : 0;
+}
+
 namespace {
 
 StoreServer::ContentFile contentFileOf(const StoreServer::HookReply& reply) {

@@ -107,6 +107,16 @@ public:
     bool setSplashReply(const QString& clientPlatform,
                         const std::optional<QByteArray>& screenPics) const;
 
+    // The store's replies (tools/store-server/README.md, "Store"): what "getMainThemeInfo"
+    // answers from now on (a JSON object; "{origin}" in its texts becomes the server's
+    // address; its "code" and "message" become the reply's), or the seeded frame again.
+    bool setStoreFrame(const std::optional<QByteArray>& reply) const;
+    // What "getModuleChildInfo" answers for that module id, or its seeded content again.
+    bool setStoreModuleReply(qint64 moduleId, const std::optional<QByteArray>& reply) const;
+    // Adds `count` generated books to the catalogue and, when `moduleId` is above 0, to the
+    // end of that book-set module's list; answers the first new book id, or 0.
+    qint64 addGeneratedBooks(int count, qint64 moduleId = 0) const;
+
     // A generated book or document file of the file routes (tools/store-server/README.md,
     // "File routes"): its key ("book/7"), size, seed and validators.
     struct ContentFile {

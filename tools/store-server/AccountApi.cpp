@@ -18,6 +18,7 @@
 #include "tools/store-server/LoginTokens.h"
 #include "tools/store-server/Sessions.h"
 #include "tools/store-server/Store.h"
+#include "tools/store-server/StoreCampaigns.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -221,7 +222,9 @@ ApiReply checkPhoneNumber(const ApiRequest& request, ServerContext& context) {
 }
 
 // "loginBridge" with "urlKey" (the kind of page): for a signed-in user a one-time "tokenKey"
-// that the jump page turns into a web login; a visitor gets nothing to bridge.
+// that the jump page turns into a web login; a visitor gets nothing to bridge. The one-click
+// buy campaign ("oneClickBuy") also answers its page's "url" and "title", through the jump
+// page with that token for a user.
 ApiReply loginBridge(const ApiRequest& request, ServerContext& context) {
     static const QRegularExpression kinds(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
     BodyFields body(request.body);
@@ -229,15 +232,22 @@ ApiReply loginBridge(const ApiRequest& request, ServerContext& context) {
     if (!body.ok() || !kinds.match(*kind).hasMatch()) {
         return ApiReply::parameterError();
     }
-    if (!request.user) {
-        return ApiReply::ok();
+    std::optional<QString> token;
+    if (request.user) {
+        token = LoginTokens::issue(context.store, LoginTokenKind::Bridge, request.user->id,
+                                   request.user->pin);
+        if (!token) {
+            return serverError();
+        }
     }
-    const auto token = LoginTokens::issue(context.store, LoginTokenKind::Bridge, request.user->id,
-                                          request.user->pin);
-    if (!token) {
-        return serverError();
+    QVariantMap fields;
+    if (*kind == QLatin1String(StoreCampaigns::kOneClickBuy)) {
+        fields = StoreCampaigns::reply(request, *kind, token);
     }
-    return ApiReply::ok({{key("tokenKey"), *token}});
+    if (token) {
+        fields.insert(key("tokenKey"), *token);
+    }
+    return ApiReply::ok(fields);
 }
 
 } // namespace

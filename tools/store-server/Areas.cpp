@@ -43,6 +43,12 @@ void registerAreas(ApiRegistry& registry) {
     // Library lists: bought books.
     registerBoughtBooksApi(registry);
     registerCloudDiskUploadApi(registry);
+    // The store: its catalogue seed, frame, lists, pictures and activities.
+    registerStoreSeed(registry);
+    registerStoreFrameApi(registry);
+    registerStoreListApi(registry);
+    registerStorePictures(registry);
+    registerActivityApi(registry);
 }
 
 } // namespace storeserver

@@ -46,6 +46,12 @@ void registerCloudDiskListApi(ApiRegistry& registry);
 // Library lists: bought books.
 void registerBoughtBooksApi(ApiRegistry& registry);
 void registerCloudDiskUploadApi(ApiRegistry& registry);
+// The store: its catalogue seed, frame, lists, pictures and activities.
+void registerStoreSeed(ApiRegistry& registry);
+void registerStoreFrameApi(ApiRegistry& registry);
+void registerStoreListApi(ApiRegistry& registry);
+void registerStorePictures(ApiRegistry& registry);
+void registerActivityApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

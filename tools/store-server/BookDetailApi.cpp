@@ -9,6 +9,8 @@
 #include "tools/store-server/BodyFields.h"
 #include "tools/store-server/CoverPainter.h"
 #include "tools/store-server/Store.h"
+#include "tools/store-server/StoreBooks.h"
+#include "tools/store-server/StoreFrame.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -33,7 +35,6 @@ constexpr char kOtherCategory[] = "其他";
 constexpr char kOriginTest[] = "test";
 constexpr char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 constexpr char kReviewTimeFormat[] = "yyyy-MM-ddTHH:mm:ss";
-constexpr char kEpubFormat[] = "epub";
 // Seeded paper editions take this much above their e-book's id.
 constexpr qint64 kSeedPaperOffset = 100000;
 
@@ -52,37 +53,6 @@ QString containsPattern(const QString& word) {
     escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
     escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
-QString coverAddress(const ApiRequest& request, qint64 bookId) {
-    return request.origin() + key(kCoverPath) + QStringLiteral("?id=%1").arg(bookId);
-}
-
-double yuan(const QVariant& fen) {
-    return fen.toLongLong() / kFenPerYuan;
-}
-
-qint64 paperBookIdOf(Store& store, qint64 bookId) {
-    return store.integer(QStringLiteral("SELECT paper_book_id FROM paper_books WHERE ebook_id = ?"),
-                         {bookId});
-}
-
-// One book of a list, with the keys the store's book lists carry.
-QVariantMap listEntry(const ApiRequest& request, Store& store, const QVariantMap& row) {
-    const qint64 id = row.value(QStringLiteral("id")).toLongLong();
-    return {{key("ebookId"), id},
-            {key("name"), row.value(QStringLiteral("title"))},
-            {key("author"), row.value(QStringLiteral("author"))},
-            {key("imageUrl"), coverAddress(request, id)},
-            {key("largeImageUrl"), coverAddress(request, id)},
-            {key("info"), row.value(QStringLiteral("summary"))},
-            {key("price"), yuan(row.value(QStringLiteral("original_price")))},
-            {key("qvPrice"), yuan(row.value(QStringLiteral("price")))},
-            {key("orgQvPrice"), yuan(row.value(QStringLiteral("original_price")))},
-            {key("isEBook"), true},
-            {key("isFree"), row.value(QStringLiteral("price")).toLongLong() == 0},
-            {key("paperBookId"), paperBookIdOf(store, id)},
-            {key("format"), key(kEpubFormat)}};
 }
 
 // "searchBookV2": books whose title or author contains "keyword", by id, a page at a time;
@@ -112,19 +82,11 @@ ApiReply searchBook(const ApiRequest& request, ServerContext& context) {
     }
     QVariantList books;
     for (const QVariantMap& row : *rows) {
-        books.append(listEntry(request, context.store, row));
+        books.append(StoreBooks::entry(request, context.store, row));
     }
     return ApiReply::ok({{key("bookList"), books},
                          {key("totalCount"), total},
                          {key("totalPage"), (total + *pageSize - 1) / *pageSize}});
-}
-
-std::optional<QVariantMap> bookRow(Store& store, qint64 bookId) {
-    const auto rows = store.query(QStringLiteral("SELECT * FROM books WHERE id = ?"), {bookId});
-    if (!rows || rows->empty()) {
-        return std::nullopt;
-    }
-    return rows->front();
 }
 
 // The caller's holding of a book: bought, reads by a card, added to the card.
@@ -147,7 +109,7 @@ ApiReply bookDetail(const ApiRequest& request, ServerContext& context) {
     if (!fields.ok()) {
         return ApiReply::parameterError();
     }
-    const auto row = bookRow(context.store, *bookId);
+    const auto row = StoreBooks::bookRow(context.store, *bookId);
     if (!row) {
         return ApiReply::failure(key(kUnknownBookCode), QString::fromUtf8(kUnknownBookMessage));
     }
@@ -155,14 +117,14 @@ ApiReply bookDetail(const ApiRequest& request, ServerContext& context) {
     const bool bought = holding.value(QStringLiteral("bought")).toLongLong() != 0;
     const bool cardReader = holding.value(QStringLiteral("card_reader")).toLongLong() != 0;
     const bool cardAdded = holding.value(QStringLiteral("card_added")).toLongLong() != 0;
-    QVariantMap detail = listEntry(request, context.store, *row);
+    QVariantMap detail = StoreBooks::entry(request, context.store, *row);
     const QString epub = row->value(QStringLiteral("epub_file")).toString();
     const qint64 bytes =
         epub.isEmpty() ? 0 : QFile(QDir(context.folders.epubs()).filePath(epub)).size();
     detail.insert({{key("bookId"), *bookId},
                    {key("bookName"), row->value(QStringLiteral("title"))},
-                   {key("logo"), coverAddress(request, *bookId)},
-                   {key("largeLogo"), coverAddress(request, *bookId)},
+                   {key("logo"), StoreBooks::coverAddress(request, *bookId)},
+                   {key("largeLogo"), StoreBooks::coverAddress(request, *bookId)},
                    {key("size"), bytes / (1024.0 * 1024.0)},
                    {key("star"),
                     context.store.integer(QStringLiteral("SELECT CAST(ROUND(AVG(score)) AS INTEGER)"
@@ -211,11 +173,12 @@ ApiReply recommendList(const ApiRequest& request, ServerContext& context) {
     QVariantList recommend;
     for (const QVariantMap& row : *rows) {
         const qint64 id = row.value(QStringLiteral("id")).toLongLong();
-        recommend.append(QVariantMap{{key("ebookId"), id},
-                                     {key("name"), row.value(QStringLiteral("title"))},
-                                     {key("imageUrl"), coverAddress(request, id)},
-                                     {key("qvPrice"), yuan(row.value(QStringLiteral("price")))},
-                                     {key("author"), row.value(QStringLiteral("author"))}});
+        recommend.append(QVariantMap{
+            {key("ebookId"), id},
+            {key("name"), row.value(QStringLiteral("title"))},
+            {key("imageUrl"), StoreBooks::coverAddress(request, id)},
+            {key("qvPrice"), row.value(QStringLiteral("price")).toLongLong() / kFenPerYuan},
+            {key("author"), row.value(QStringLiteral("author"))}});
     }
     return ApiReply::ok({{key("recommend"), recommend}});
 }
@@ -263,17 +226,18 @@ ApiReply bookReviews(const ApiRequest& request, ServerContext& context) {
         {{key("reviews"), QVariantMap{{key("totalCount"), total}, {key("list"), list}}}});
 }
 
-// GET /catalogue/cover?id=N: the book's drawn cover.
+// GET /catalogue/cover?id=N with an optional "scale" (1 to 3; none: full size): the book's
+// drawn cover, drawn on first use.
 ApiReply cover(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.fields);
     const auto bookId = fields.integer(key("id"), 1, kMaxId);
-    const auto row = fields.ok() ? bookRow(context.store, *bookId) : std::nullopt;
-    const QString name = row ? row->value(QStringLiteral("cover_file")).toString() : QString();
-    QFile file(QDir(context.folders.covers()).filePath(name));
-    if (name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    const auto scale = fields.integer(key("scale"), 1, 3, false);
+    const QByteArray png =
+        fields.ok() ? StoreBooks::cover(context, *bookId, int(scale.value_or(0))) : QByteArray();
+    if (png.isEmpty()) {
         return ApiReply::raw("not found", "text/plain; charset=utf-8", 404);
     }
-    return ApiReply::raw(file.readAll(), "image/png");
+    return ApiReply::raw(png, "image/png");
 }
 
 bool addReviews(Store& store, const QString& column, qint64 id, qint64 count,
@@ -315,9 +279,32 @@ bool seedReviews(ServerContext& context) {
     return true;
 }
 
+// POST /__test/catalogue/books with "count" and an optional "module_id" or "list_id": that
+// many generated books (titles and authors from word lists, covers drawn on first use),
+// appended to the module's book list or to the list; answers "bookId" (the first new one)
+// and "count".
+ApiReply addGeneratedBooks(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.fields);
+    const auto count = fields.integer(key("count"), 1, StoreBooks::kMaxGenerated);
+    const auto moduleId = fields.integer(key("module_id"), 1, kMaxId, false);
+    const auto listId = fields.integer(key("list_id"), 1, kMaxId, false);
+    if (!fields.ok() || (moduleId && listId)) {
+        return ApiReply::parameterError();
+    }
+    const qint64 list = moduleId ? StoreFrame::listOfModule(*moduleId) : listId.value_or(0);
+    if (moduleId && list == 0) {
+        return ApiReply::parameterError();
+    }
+    const auto first = StoreBooks::addGenerated(context.store, *count, list);
+    return first ? ApiReply::ok({{key("bookId"), *first}, {key("count"), *count}}) : serverError();
+}
+
 // POST /__test/catalogue/books with "title", "author", optional "category", "price" (fen) and
-// "summary": a book without a file; answers "bookId".
+// "summary": a book without a file; answers "bookId". With "count": generated books (above).
 ApiReply addCatalogueBook(const ApiRequest& request, ServerContext& context) {
+    if (request.fields.contains(key("count"))) {
+        return addGeneratedBooks(request, context);
+    }
     BodyFields fields(request.fields);
     const auto title = fields.text(key("title"), kMaxText);
     const auto author = fields.text(key("author"), kMaxText);

@@ -9,6 +9,7 @@
 #include "tools/store-server/ContentResponder.h"
 #include "tools/store-server/ContentSource.h"
 #include "tools/store-server/ServerContext.h"
+#include "tools/store-server/StoreBooks.h"
 
 #include <httplib.h>
 
@@ -53,6 +54,10 @@ ApiReply getContent(const ApiRequest& request, ServerContext& context) {
     }
     if (!body.ok()) {
         return ApiReply::parameterError();
+    }
+    // A store book's EPUB is made from its excerpt when it is first asked for.
+    if (!StoreBooks::ensureEpub(context, *bookId)) {
+        return ApiReply::failure(QString::fromLatin1(replycode::kServerError));
     }
     if (!bookContent(context, *bookId)) {
         return ApiReply::ok();

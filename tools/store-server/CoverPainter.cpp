@@ -9,15 +9,22 @@
 namespace storeserver {
 
 QByteArray CoverPainter::draw(const QString& title, const QString& author, const QString& color) {
+    return draw(title, author, color, kWidth, kHeight);
+}
+
+QByteArray CoverPainter::draw(const QString& title, const QString& author, const QString& color,
+                              int width, int height) {
     QColor face = QColor::fromString(color);
     if (!face.isValid()) {
         face = QColor::fromHsv(int(qHash(title) % 360), 140, 140);
     }
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    QImage image(qMax(width, 1), qMax(height, 1), QImage::Format_RGB32);
     image.fill(face);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
+        // The face is laid out at the full size and scaled to the picture's.
+        painter.scale(qreal(image.width()) / kWidth, qreal(image.height()) / kHeight);
         painter.fillRect(QRect(0, 0, 16, kHeight), face.darker(140));
         painter.setPen(QColor(Qt::white));
         QFont font;

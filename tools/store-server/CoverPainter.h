@@ -13,6 +13,9 @@ public:
 
     // `color` as "#rrggbb"; a colour taken from the title when it is empty or not valid.
     static QByteArray draw(const QString& title, const QString& author, const QString& color);
+    // The same cover drawn at `width` × `height` pixels (a smaller or larger scale).
+    static QByteArray draw(const QString& title, const QString& author, const QString& color,
+                           int width, int height);
 };
 
 } // namespace storeserver

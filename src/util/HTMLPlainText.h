@@ -1,0 +1,18 @@
+#pragma once
+// Store descriptions arrive as HTML fragments: this turns one into the plain text that rows
+// show, with the tags removed, the character entities decoded and paragraphs and line
+// breaks kept as line ends.
+
+#include <QtCore/QString>
+
+class HTMLPlainText {
+public:
+    // Longer input is cut to this many UTF-16 units before conversion, which keeps the work
+    // per description bounded whatever the server sends.
+    static constexpr qsizetype kMaxInputLength = 64 * 1024;
+
+    // The plain text of `html`, trimmed of white space at both ends; a null text stays null.
+    // Pictures and other embedded objects leave nothing; nothing the markup names (style
+    // sheets, images) is loaded.
+    static QString plainTextFromHTML(const QString& html);
+};
