@@ -118,6 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{
             &BSBookCoverWithPricesCell::staticMetaObject, "tablet", QSizeF(102, 248), {}, false}));
 
+TEST(StoreCellsClassTableNames, EveryStoreCellIsInTheTable) {
+    const QStringList names = BSCellClassTable::shared().names();
+    for (const char* name : {"BSBasicCell", "BSBookSetTitleCell", "BSBookListTitleCell",
+                             "BSBookSetWithImageAndTitleCell", "BSBookListCell", "BSBookCoverCell",
+                             "BSBookCoverWithPricesCell", "BSScrollBannerCell", "BSTagCell",
+                             "BSFatTagCell", "BSScrollBookCoverCell", "BSSpecialCollectionCell"}) {
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
+    }
+}
+
 TEST(StoreCellsClassTableNames, AnUnknownNameAnswersAsTheBaseCell) {
     Device device("tablet");
     const BSCellClassTable& table = BSCellClassTable::shared();
