@@ -3,6 +3,8 @@
 #include "src/data/BookModel.h"
 #include "src/store/BookAtStoreCoverView.h"
 
+#include "platform/views/ReplaceKeptView.h"
+
 BSBookCoverCell::BSBookCoverCell(const QRectF& frame)
     : BSBookCoverCell(frame, new BookAtStoreCoverView(QRectF(QPointF(), frame.size()))) {}
 
@@ -22,14 +24,9 @@ QSizeF BSBookCoverCell::itemSizeInsizeWithShowInfo(const QString& showInfo) {
 }
 
 void BSBookCoverCell::setBookView(BookAtStoreCoverView* view) {
-    if (view == bookView_) {
+    if (!platform::replaceKeptView(bookView_, view)) {
         return;
     }
-    if (bookView_) {
-        bookView_->removeFromSuperview();
-        bookView_->deleteLater();
-    }
-    bookView_ = view;
     if (view) {
         view->setFrame(contentView()->bounds());
         view->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);

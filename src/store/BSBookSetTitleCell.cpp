@@ -49,7 +49,7 @@ platform::Label* BSBookSetTitleCell::makeMoreLabel() {
     more->setFont(platform::systemFont(titleRowMoreFontSize()));
     more->setTextColor(ListCellStyle::lightGrey());
     more->setText(QString::fromUtf8(kMoreText));
-    more->sizeToFit();
+    ListCellStyle::fitLabel(*more);
     return more;
 }
 
@@ -108,12 +108,12 @@ double BSBookSetTitleCell::rowTextBottomMargin() const {
 
 void BSBookSetTitleCell::setTitle(const QString& title) {
     titleL_->setText(title);
-    titleL_->sizeToFit();
+    ListCellStyle::fitLabel(*titleL_);
 }
 
 void BSBookSetTitleCell::setDetailText(const QString& text) {
     moreL_->setText(text);
-    moreL_->sizeToFit();
+    ListCellStyle::fitLabel(*moreL_);
 }
 
 void BSBookSetTitleCell::layoutSubviews() {

@@ -12,6 +12,7 @@
 #include "platform/views/ContentMode.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
+#include "platform/views/ReplaceKeptView.h"
 
 #include <cmath>
 
@@ -73,14 +74,9 @@ double BSBookSetWithImageAndTitleCell::textBottomMargin() {
 }
 
 void BSBookSetWithImageAndTitleCell::setImageView(platform::ImageView* view) {
-    if (view == imageView_) {
+    if (!platform::replaceKeptView(imageView_, view)) {
         return;
     }
-    if (imageView_) {
-        imageView_->removeFromSuperview();
-        imageView_->deleteLater();
-    }
-    imageView_ = view;
     if (view) {
         view->setTintColor(QEBConstants::themeMainColor());
         contentView()->addSubview(view);
@@ -89,14 +85,9 @@ void BSBookSetWithImageAndTitleCell::setImageView(platform::ImageView* view) {
 }
 
 void BSBookSetWithImageAndTitleCell::setTimeL(RXTimeLabelView* view) {
-    if (view == timeL_) {
+    if (!platform::replaceKeptView(timeL_, view)) {
         return;
     }
-    if (timeL_) {
-        timeL_->removeFromSuperview();
-        timeL_->deleteLater();
-    }
-    timeL_ = view;
     if (view) {
         contentView()->addSubview(view);
     }
@@ -110,7 +101,7 @@ void BSBookSetWithImageAndTitleCell::setTitle(const QString& title) {
 
 void BSBookSetWithImageAndTitleCell::setDetailText(const QString& text) {
     moreL_->setText(text);
-    moreL_->sizeToFit();
+    ListCellStyle::fitLabel(*moreL_);
     setNeedsLayout();
 }
 

@@ -7,6 +7,11 @@
 #include "src/store/BSBookListTitleCell.h"
 #include "src/store/BSBookSetTitleCell.h"
 #include "src/store/BSBookSetWithImageAndTitleCell.h"
+#include "src/store/BSFatTagCell.h"
+#include "src/store/BSScrollBannerCell.h"
+#include "src/store/BSScrollBookCoverCell.h"
+#include "src/store/BSSpecialCollectionCell.h"
+#include "src/store/BSTagCell.h"
 
 #include "platform/views/CollectionView.h"
 
@@ -19,6 +24,11 @@ const BSCellClassTable& BSCellClassTable::shared() {
         classOf<BSBookListCell>(),
         classOf<BSBookCoverCell>(),
         classOf<BSBookCoverWithPricesCell>(),
+        classOf<BSScrollBannerCell>(),
+        classOf<BSTagCell>(),
+        classOf<BSFatTagCell>(),
+        classOf<BSScrollBookCoverCell>(),
+        classOf<BSSpecialCollectionCell>(),
     });
     return table;
 }

@@ -4,6 +4,7 @@
 #include "src/ui/ListCellStyle.h"
 
 #include "platform/views/Image.h"
+#include "platform/views/ReplaceKeptView.h"
 #include "platform/views/Screen.h"
 
 namespace {
@@ -35,15 +36,7 @@ constexpr double kFooterIconGap = 5;
 // Puts `view` in place of `current` among `parent`'s subviews.
 template <class T>
 void footerReplaceSubview(QPointer<T>& current, T* view, platform::View& parent) {
-    if (view == current) {
-        return;
-    }
-    if (current) {
-        current->removeFromSuperview();
-        current->deleteLater();
-    }
-    current = view;
-    if (view) {
+    if (platform::replaceKeptView(current, view) && view) {
         parent.addSubview(view);
     }
 }
@@ -62,7 +55,7 @@ BSSectionWithImageAndTitle::BSSectionWithImageAndTitle(const QRectF& frame, cons
     label->setTextColor(ListCellStyle::lightGrey());
     label->setTextAlignment(platform::TextAlignment::Left);
     label->setText(title);
-    label->sizeToFit();
+    ListCellStyle::fitLabel(*label);
     setTitleLabel(label);
 
     auto* icon =
@@ -126,7 +119,7 @@ void BSSectionWithImageAndTitle::placeTitleAndIcon() {
 void BSSectionWithImageAndTitle::setTitle(const QString& title) {
     if (titleLabel_) {
         titleLabel_->setText(title);
-        titleLabel_->sizeToFit();
+        ListCellStyle::fitLabel(*titleLabel_);
     }
     placeTitleAndIcon();
     if (addtionView_) {

@@ -44,6 +44,7 @@ platform::LayoutAttributes GSKSectionBackgroundFlowLayout::backgroundAttributes(
         QString::fromLatin1(kElementKindSectionBackground), platform::IndexPath(section, 0));
     background.setHidden(false);
     background.setZIndex(kSectionBackgroundZ);
+    background.setFrame(QRectF(0, 0, 0, 0));
     platform::CollectionView* view = collectionView();
     const int count = view ? view->numberOfItems(section) : 0;
     if (count <= 0) {

@@ -1,19 +1,26 @@
 // The store rows on their own: the recommendation strip's sets per device, the review row's
-// frames and its reviewer taps, and the book list row's cover, badge and description.
+// frames and its reviewer taps, the book list row's cover, badge and description in its table
+// and collection cells, and the special-price and discount rows.
 
 #include "src/community/feed/TweetCellActionDelegate.h"
 #include "src/data/BookModel.h"
 #include "src/data/RXUser.h"
+#include "src/store/BSBookListCell.h"
+#include "src/store/BSBookListPriceCell.h"
 #include "src/store/BSBookListTableCell.h"
+#include "src/store/BSLineLabel.h"
+#include "src/store/BookAtStoreListView.h"
 #include "src/store/BookCommentCell.h"
 #include "src/store/BookCommentCellFrameModel.h"
 #include "src/store/BookCommentInfo.h"
 #include "src/store/BookDetailRecommendCell.h"
+#include "src/ui/ListCellStyle.h"
 #include "src/ui/RichTextLabelHelper.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 
+#include "tests/store/StoreCellsTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +31,7 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// The device for one case, with the app's cached device type forgotten around it.
-class Device {
-public:
-    explicit Device(const char* name)
-        : override_(QString::fromLatin1(name)) {
-        QEBConstants::forgetDeviceType();
-    }
-    ~Device() { QEBConstants::forgetDeviceType(); }
-
-private:
-    platform::DeviceProfile::Override override_;
-};
+using storecells::Device;
 
 QList<std::shared_ptr<BookModel>> books(int count) {
     QList<std::shared_ptr<BookModel>> made;
@@ -247,6 +243,155 @@ TEST(BookListRow, TheDescriptionEndsLevelWithTheCover) {
     EXPECT_EQ(description->text(), text("一行简介。"));
     EXPECT_NEAR(description->frame().bottom() - RichTextLabelHelper::textBottomMargin(*description),
                 cell.bookView()->cover()->frame().bottom(), 0.01);
+}
+
+TEST(BookListRow, ATableRowGivenNoFlagClearsTheBadgeOfItsLastBook) {
+    BSBookListTableCell cell;
+    cell.setIsShowBookZestReadTag(true);
+    cell.setBook(books(1).front());
+    ASSERT_TRUE(cell.bookView()->cover()->ribbonView());
+    EXPECT_FALSE(cell.bookView()->cover()->ribbonView()->isHidden());
+    cell.setIsShowBookZestReadTag(false);
+    cell.setBook(books(2).back());
+    EXPECT_TRUE(cell.bookView()->cover()->ribbonView()->isHidden());
+}
+
+struct ListCellCase {
+    const char* device;
+    double page;
+    double width;
+    bool arrow;
+};
+
+class BookListCells : public ::testing::TestWithParam<ListCellCase> {};
+
+TEST_P(BookListCells, HalfThePageOnATabletAndTheArrowOnlyOnAPhone) {
+    Device device(GetParam().device);
+    const QSizeF size = BSBookListCell::itemSizeInsize(QSizeF(GetParam().page, 900));
+    EXPECT_EQ(size, QSizeF(GetParam().width, BookAtStoreListView::viewHeight()));
+    BSBookListCell cell(QRectF(QPointF(), size));
+    EXPECT_EQ(cell.shouldDrawArrow(), GetParam().arrow);
+    EXPECT_EQ(cell.bookView()->arrow()->isHidden(), !GetParam().arrow);
+    EXPECT_TRUE(cell.bookView()->shouldDrawTopLine());
+    EXPECT_EQ(cell.bookView()->frame(), cell.contentView()->bounds());
+    cell.setListCellPosition(1);
+    EXPECT_EQ(cell.bookView()->listCellPosition(), 1);
+    cell.layoutIfNeeded();
+    cell.bookView()->layoutIfNeeded();
+    // The text column ends before the arrow when it shows.
+    const double side = ListCellStyle::isPad() ? 24 : 16;
+    const double arrowRoom =
+        GetParam().arrow ? cell.bookView()->arrow()->frame().width() + side : 0;
+    EXPECT_DOUBLE_EQ(cell.bookView()->leftMargin(), side + arrowRoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, BookListCells,
+                         ::testing::Values(ListCellCase{"phone", 375, 375, true},
+                                           ListCellCase{"tablet", 704, 352, false}));
+
+TEST(BookListCell, ThePaperBadgeFollowsTheFlagAndGoesOnReuse) {
+    Device device("phone");
+    BSBookListCell cell(QRectF(0, 0, 375, 112));
+    cell.setIsShowBookTag(true);
+    cell.setBook(books(1).front());
+    ASSERT_TRUE(cell.bookView()->cover()->ribbonView());
+    EXPECT_FALSE(cell.bookView()->cover()->ribbonView()->isHidden());
+    cell.setIsShowBookTag(false);
+    cell.setBook(books(2).back());
+    EXPECT_TRUE(cell.bookView()->cover()->ribbonView()->isHidden());
+    EXPECT_EQ(cell.book()->bookID(), 2);
+}
+
+std::shared_ptr<BookModel> pricedBook(qint64 id, float price, float qvPrice) {
+    auto book = books(int(id)).back();
+    book->setAuthor(text("作者"));
+    book->setPrice(price);
+    book->setQvPrice(qvPrice);
+    return book;
+}
+
+TEST(BookListPriceRow, BothPricesSideBySideJustAboveTheCoversBottom) {
+    for (const char* name : {"phone", "tablet"}) {
+        Device device(name);
+        const bool pad = ListCellStyle::isPad();
+        const double side = pad ? 24 : 16;
+        const double width = pad ? 512 : 375;
+        BSBookListPriceCell cell;
+        cell.setFrame(QRectF(0, 0, width, BSBookListPriceCell::cellHeight()));
+        EXPECT_TRUE(cell.price()->isHidden());
+        EXPECT_TRUE(cell.qvPrice()->isHidden());
+        cell.setBook(pricedBook(1, 12.5f, 9.9f));
+        cell.layoutIfNeeded();
+        EXPECT_EQ(cell.price()->text(), text("原价:12.50 Kora币"));
+        EXPECT_EQ(cell.qvPrice()->text(), text("特价:9.90 Kora币"));
+        EXPECT_TRUE(cell.price()->hasAttributedText()) << "struck through";
+        EXPECT_EQ(cell.qvPrice()->textColor(), QEBConstants::themeMainColor());
+
+        const QRectF cover = cell.cover()->frame();
+        EXPECT_EQ(cover, QRectF(side, 16, QEBConstants::bookWidthInList(),
+                                QEBConstants::bookHeightInList()));
+        const double x = cover.right() + side;
+        const double t = width - x - side;
+        const double line = pad ? 22 : 16;
+        EXPECT_EQ(cell.price()->frame(), QRectF(x, cover.bottom() - line - 6, t / 2, line)) << name;
+        EXPECT_EQ(cell.qvPrice()->frame(),
+                  QRectF(x + t / 2, cover.bottom() - line - 6, t / 2, line));
+        EXPECT_DOUBLE_EQ(cell.arrow()->frame().right(), width - side);
+        EXPECT_DOUBLE_EQ(cell.arrow()->frame().center().y(), BSBookListPriceCell::cellHeight() / 2);
+        EXPECT_EQ(cell.title()->text(), text("书1"));
+        EXPECT_EQ(cell.title()->frame().left(), x);
+        EXPECT_EQ(cell.title()->frame().width(), t);
+        EXPECT_EQ(BSBookListPriceCell::cellHeight(), BookAtStoreListView::viewHeight());
+    }
+}
+
+TEST(BookListPriceRow, TheDiscountFormShowsOnlyThePricesItsHintNames) {
+    Device device("phone");
+    BSBookListPriceCell cell;
+    cell.setFrame(QRectF(0, 0, 375, BSBookListPriceCell::cellHeight()));
+    const auto first = pricedBook(1, 30, 18);
+    cell.updateBookInfo(first, QStringLiteral("author,qvPrice"));
+    cell.layoutIfNeeded();
+    const double x = cell.cover()->frame().right() + 16;
+    EXPECT_TRUE(cell.price()->isHidden());
+    EXPECT_FALSE(cell.qvPrice()->isHidden());
+    EXPECT_EQ(cell.qvPrice()->text(), text("特价:18.00 Kora币"));
+    EXPECT_EQ(cell.qvPrice()->frame().left(), x);
+
+    // The same book with another hint changes nothing.
+    cell.updateBookInfo(first, QStringLiteral("price"));
+    EXPECT_TRUE(cell.price()->isHidden());
+    EXPECT_FALSE(cell.qvPrice()->isHidden());
+
+    // A reused row never keeps the last book's price.
+    cell.updateBookInfo(pricedBook(2, 25, 5), QStringLiteral("price"));
+    cell.layoutIfNeeded();
+    EXPECT_FALSE(cell.price()->isHidden());
+    EXPECT_EQ(cell.price()->text(), text("25.00 Kora币 "));
+    EXPECT_TRUE(cell.qvPrice()->isHidden());
+    EXPECT_EQ(cell.price()->frame().left(), x);
+
+    cell.updateBookInfo(pricedBook(3, 8, 4), QStringLiteral("price,qvPrice"));
+    cell.layoutIfNeeded();
+    EXPECT_FALSE(cell.price()->isHidden());
+    EXPECT_FALSE(cell.qvPrice()->isHidden());
+    EXPECT_DOUBLE_EQ(cell.qvPrice()->frame().left(), cell.price()->frame().right());
+}
+
+TEST(BookListPriceRow, TheSameBookAgainChangesNothingAnEqualCopyIsShown) {
+    BSBookListPriceCell cell;
+    const auto book = pricedBook(1, 10, 8);
+    cell.setBook(book);
+    book->setTitle(text("新书名"));
+    cell.setBook(book);
+    EXPECT_EQ(cell.title()->text(), text("书1"));
+    auto copy = pricedBook(1, 10, 8);
+    copy->setTitle(text("新书名"));
+    cell.setBook(copy);
+    EXPECT_EQ(cell.title()->text(), text("新书名"));
+    // A book without a cover address gets a cover drawn from its title.
+    EXPECT_TRUE(cell.cover()->url().isEmpty());
+    EXPECT_FALSE(cell.cover()->imgView()->image().isNull());
 }
 
 } // namespace
