@@ -15,7 +15,7 @@
 
 namespace {
 
-const QColor kBackground(242, 242, 242);
+const QColor kModulePageBackground(242, 242, 242);
 
 } // namespace
 
@@ -66,7 +66,7 @@ void BookStoreBaseVC::viewDidLoad() {
     auto* collection =
         new platform::CollectionView(collectionFrame(), new GSKSectionBackgroundFlowLayout());
     collection->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
-    collection->setBackgroundColor(kBackground);
+    collection->setBackgroundColor(kModulePageBackground);
     collection->setAlwaysBounceVertical(true);
     platform::EdgeInsets inset = collection->contentInset();
     inset.bottom = bottomContentInset();

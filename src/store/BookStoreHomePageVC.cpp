@@ -25,27 +25,27 @@
 
 namespace {
 
-QString text(const char* utf8) {
+QString homeText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-bool isPad() {
+bool homeOnPad() {
     return ListCellStyle::isPad();
 }
 
-const QColor kButtonBackground(252, 252, 252);
-const QColor kRecommendationsBackground(252, 252, 252);
-constexpr double kTabletSideBar = 64;
-constexpr char kCodeKey[] = "code";
-constexpr char kFunctionIdKey[] = "functionId";
-constexpr char kBookCoverCellClass[] = "BSBookCoverCell";
-constexpr char kBookSetTitleCellClass[] = "BSBookSetTitleCell";
+const QColor kHomeButtonBackground(252, 252, 252);
+const QColor kHomeRecommendationsBackground(252, 252, 252);
+constexpr double kHomeTabletSideBar = 64;
+constexpr char kHomeCodeKey[] = "code";
+constexpr char kHomeFunctionIdKey[] = "functionId";
+constexpr char kHomeBookCoverCellClass[] = "BSBookCoverCell";
+constexpr char kHomeBookSetTitleCellClass[] = "BSBookSetTitleCell";
 // The second failure code that counts as a lost connection.
-constexpr qint64 kOtherConnectionFailure = -1;
+constexpr qint64 kHomeOtherConnectionFailure = -1;
 
-double collectionWidth() {
+double homeCollectionWidth() {
     const double width = platform::Screen::mainScreen().bounds().width();
-    return isPad() ? width - kTabletSideBar : width;
+    return homeOnPad() ? width - kHomeTabletSideBar : width;
 }
 
 } // namespace
@@ -66,19 +66,19 @@ int BookStoreHomePageVC::recommendationsSection() const {
 }
 
 QRectF BookStoreHomePageVC::collectionFrame() const {
-    return {0, 0, collectionWidth(), platform::Screen::mainScreen().bounds().height()};
+    return {0, 0, homeCollectionWidth(), platform::Screen::mainScreen().bounds().height()};
 }
 
 double BookStoreHomePageVC::bottomContentInset() const {
-    return isPad() ? 72 : 108;
+    return homeOnPad() ? 72 : 108;
 }
 
 QString BookStoreHomePageVC::pageViewName() const {
-    return text(kPageViewName);
+    return homeText(kPageViewName);
 }
 
 double BookStoreHomePageVC::titleBarHeight() const {
-    return isPad() ? 72 : 60;
+    return homeOnPad() ? 72 : 60;
 }
 
 void BookStoreHomePageVC::viewDidLoad() {
@@ -105,15 +105,15 @@ void BookStoreHomePageVC::viewDidLoad() {
     });
 
     const QRectF screen = platform::Screen::mainScreen().bounds();
-    const double side = isPad() ? 56 : 44;
-    auto* button =
-        new platform::Button(platform::Button::Type::Custom,
-                             QRectF(screen.width() - side - (isPad() ? 88 : 16),
-                                    screen.height() - side * (isPad() ? 3.1 : 4.5), side, side));
+    const double side = homeOnPad() ? 56 : 44;
+    auto* button = new platform::Button(platform::Button::Type::Custom,
+                                        QRectF(screen.width() - side - (homeOnPad() ? 88 : 16),
+                                               screen.height() - side * (homeOnPad() ? 3.1 : 4.5),
+                                               side, side));
     button->setCornerRadius(side / 2);
-    button->setBackgroundColor(kButtonBackground);
+    button->setBackgroundColor(kHomeButtonBackground);
     const platform::Image arrow =
-        platform::Image::named(text(kUpArrowImage))
+        platform::Image::named(homeText(kUpArrowImage))
             .withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate);
     button->setBackgroundImage(arrow, platform::Control::StateNormal);
     button->setBackgroundImage(arrow, platform::Control::StateHighlighted);
@@ -151,7 +151,7 @@ void BookStoreHomePageVC::placeTitleBar() {
     }
     if (!mainFooter_) {
         auto* footer = new BSSectionWithImageAndTitle(
-            QRectF(0, 0, collectionWidth(), titleBarHeight()), text(kRecommendationsTitle));
+            QRectF(0, 0, homeCollectionWidth(), titleBarHeight()), homeText(kRecommendationsTitle));
         collection->addSubview(footer);
         mainFooter_ = footer;
     }
@@ -182,7 +182,7 @@ void BookStoreHomePageVC::stopAnimations() {
 
 void BookStoreHomePageVC::didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) {
     if (&dao != guessYouLikeDAO_.get() || !userInfo ||
-        userInfo->value(QLatin1String(kFunctionIdKey)).toString() !=
+        userInfo->value(QLatin1String(kHomeFunctionIdKey)).toString() !=
             QLatin1String(GuessYouLikeDAO::kFunctionId)) {
         return;
     }
@@ -191,7 +191,7 @@ void BookStoreHomePageVC::didFinishDAO(QVBaseDAO& dao, const std::optional<QVari
         if (weak && weak->mainFooter_) {
             const QString time = platform::Clock::current().now().toLocalTime().toString(
                 QString::fromLatin1(kTimeFormat));
-            weak->mainFooter_->setTitle(text(kUpdatedFormat).arg(time, text(kUpdatedText)));
+            weak->mainFooter_->setTitle(homeText(kUpdatedFormat).arg(time, homeText(kUpdatedText)));
         }
     });
     stopAnimations();
@@ -204,10 +204,10 @@ void BookStoreHomePageVC::didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo
     if (&dao != guessYouLikeDAO_.get()) {
         return;
     }
-    const qint64 code = userInfo.value(QLatin1String(kCodeKey)).toLongLong();
-    if (code == NetError::kConnectionFailure || code == kOtherConnectionFailure) {
+    const qint64 code = userInfo.value(QLatin1String(kHomeCodeKey)).toLongLong();
+    if (code == NetError::kConnectionFailure || code == kHomeOtherConnectionFailure) {
         RXExtention::showErrorWithStatusDuration(
-            platform::localizedString(text(kConnectionFailureKey)), 1);
+            platform::localizedString(homeText(kConnectionFailureKey)), 1);
     }
     stopAnimations();
 }
@@ -259,7 +259,7 @@ BookStoreHomePageVC::cellForItem(platform::CollectionView* collectionView,
         return BookStoreBaseVC::cellForItem(collectionView, indexPath);
     }
     auto* cell = static_cast<BSBookCoverCell*>(BSCellClassTable::shared().dequeueCell(
-        *collectionView, text(kBookCoverCellClass), indexPath));
+        *collectionView, homeText(kHomeBookCoverCellClass), indexPath));
     const auto books = guessYouLikeDAO_->books();
     cell->setBook(indexPath.item() < books.size() ? books[indexPath.item()] : nullptr);
     return cell;
@@ -275,17 +275,17 @@ BookStoreHomePageVC::viewForSupplementaryElement(platform::CollectionView* colle
     if (kind == QLatin1String(GSKSectionBackgroundFlowLayout::kElementKindSectionBackground)) {
         auto* background =
             static_cast<BSSectionBackgroud*>(collectionView->dequeueReusableSupplementaryView(
-                kind, text(StoreModuleSections::kBackgroundIdentifier), indexPath));
+                kind, homeText(StoreModuleSections::kBackgroundIdentifier), indexPath));
         background->setShouldShowLines(false);
-        background->setBackgroundColor(kRecommendationsBackground);
-        if (isPad() && background->bgKind() != 0) {
+        background->setBackgroundColor(kHomeRecommendationsBackground);
+        if (homeOnPad() && background->bgKind() != 0) {
             background->setBgKind(0);
             background->setNeedsDisplay();
         }
         return background;
     }
     return collectionView->dequeueReusableSupplementaryView(
-        kind, text(StoreModuleSections::kHeaderIdentifier), indexPath);
+        kind, homeText(StoreModuleSections::kHeaderIdentifier), indexPath);
 }
 
 std::optional<QSizeF> BookStoreHomePageVC::sizeForItem(platform::CollectionView* collectionView,
@@ -294,7 +294,7 @@ std::optional<QSizeF> BookStoreHomePageVC::sizeForItem(platform::CollectionView*
     if (indexPath.section() != recommendationsSection()) {
         return BookStoreBaseVC::sizeForItem(collectionView, layout, indexPath);
     }
-    return BSCellClassTable::shared().itemSizeInsizeWithShowInfo(text(kBookCoverCellClass),
+    return BSCellClassTable::shared().itemSizeInsizeWithShowInfo(homeText(kHomeBookCoverCellClass),
                                                                  QString());
 }
 
@@ -304,7 +304,7 @@ BookStoreHomePageVC::insetForSection(platform::CollectionView* collectionView,
     if (section != recommendationsSection()) {
         return BookStoreBaseVC::insetForSection(collectionView, layout, section);
     }
-    return BSCellClassTable::shared().edgeInsets(text(kBookSetTitleCellClass));
+    return BSCellClassTable::shared().edgeInsets(homeText(kHomeBookSetTitleCellClass));
 }
 
 std::optional<qreal> BookStoreHomePageVC::minimumInteritemSpacingForSection(
@@ -312,7 +312,7 @@ std::optional<qreal> BookStoreHomePageVC::minimumInteritemSpacingForSection(
     if (section != recommendationsSection()) {
         return BookStoreBaseVC::minimumInteritemSpacingForSection(collectionView, layout, section);
     }
-    return BSCellClassTable::shared().minimumInteritemSpacing(text(kBookSetTitleCellClass));
+    return BSCellClassTable::shared().minimumInteritemSpacing(homeText(kHomeBookSetTitleCellClass));
 }
 
 std::optional<QSizeF>

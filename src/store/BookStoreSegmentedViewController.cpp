@@ -28,21 +28,21 @@
 
 namespace {
 
-QString text(const char* utf8) {
+QString segmentsText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-const QColor kBackground(242, 242, 242);
-const QColor kNormalTitle(165, 165, 165);
-constexpr char kAreaKey[] = "area";
+const QColor kSegmentsBackground(242, 242, 242);
+const QColor kSegmentsNormalTitle(165, 165, 165);
+constexpr char kSegmentsAreaKey[] = "area";
 
 // The gap between the tablet's search and cart items.
-double blankWidth() {
+double segmentsBlankWidth() {
     return ListCellStyle::isPad() ? 24 : 16;
 }
 
-QString titleOr(const QString& name, const char* fallback) {
-    return name.isEmpty() ? text(fallback) : name;
+QString segmentTitleOr(const QString& name, const char* fallback) {
+    return name.isEmpty() ? segmentsText(fallback) : name;
 }
 
 } // namespace
@@ -51,10 +51,10 @@ BookStoreSegmentedViewController::BookStoreSegmentedViewController(
     const Controllers& rootViewControllers, QObject* parent)
     : QVSegmentedViewController(rootViewControllers, parent) {
     setObjectName(QStringLiteral("BookStoreSegmentedViewController"));
-    setTabBarItem(MainTab::tabBarItemWithTitle(text(kTabTitle), text(kTabImage)));
+    setTabBarItem(MainTab::tabBarItemWithTitle(segmentsText(kTabTitle), segmentsText(kTabImage)));
     QEBThemeColor::qeb_updateColorWithBlock<BookStoreSegmentedViewController>(
         this, [](BookStoreSegmentedViewController* store) {
-            store->setSegmentNormalTintColor(kNormalTitle, QEBConstants::themeMainColor());
+            store->setSegmentNormalTintColor(kSegmentsNormalTitle, QEBConstants::themeMainColor());
         });
 }
 
@@ -66,7 +66,7 @@ BookStoreSegmentedViewController::~BookStoreSegmentedViewController() {
 
 void BookStoreSegmentedViewController::viewDidLoad() {
     QVSegmentedViewController::viewDidLoad();
-    view()->setBackgroundColor(kBackground);
+    view()->setBackgroundColor(kSegmentsBackground);
     frameDao_ = std::make_unique<BSFrameDAO>();
     frameDao_->setDelegate(this);
 }
@@ -75,12 +75,12 @@ void BookStoreSegmentedViewController::viewWillAppear(bool animated) {
     QVSegmentedViewController::viewWillAppear(animated);
     updateNavibarItems();
     loadFrameData(false);
-    platform::AnalyticsClient::eventsAndPages().beginLogPageView(text(kPageName));
+    platform::AnalyticsClient::eventsAndPages().beginLogPageView(segmentsText(kPageName));
 }
 
 void BookStoreSegmentedViewController::viewDidDisappear(bool animated) {
     QVSegmentedViewController::viewDidDisappear(animated);
-    platform::AnalyticsClient::eventsAndPages().endLogPageView(text(kPageName));
+    platform::AnalyticsClient::eventsAndPages().endLogPageView(segmentsText(kPageName));
 }
 
 // ---- The frame ----
@@ -142,7 +142,7 @@ void BookStoreSegmentedViewController::didFinishDAO(QVBaseDAO& dao,
         platform::ViewController* segment = nullptr;
         if (top->isRelatedToCategoryList()) {
             segment = ScreenFactory::shared().makeBookStoreClassificationVC().release();
-            segment->navigationItem()->setTitle(titleOr(top->displayName(), kCategoryTitle));
+            segment->navigationItem()->setTitle(segmentTitleOr(top->displayName(), kCategoryTitle));
         } else {
             if (first) {
                 auto* home = new BookStoreHomePageVC(top);
@@ -155,7 +155,7 @@ void BookStoreSegmentedViewController::didFinishDAO(QVBaseDAO& dao,
             } else {
                 segment = new BookStoreBaseVC(top);
             }
-            segment->navigationItem()->setTitle(titleOr(top->displayName(), kModuleTitle));
+            segment->navigationItem()->setTitle(segmentTitleOr(top->displayName(), kModuleTitle));
         }
         segments.push_back(segment);
     }
@@ -176,9 +176,9 @@ void BookStoreSegmentedViewController::didFailDAO(QVBaseDAO& dao, const QVariant
             errorView_->deleteLater();
         }
         auto* error = new ErrorView(view()->bounds());
-        error->setLittleTitle(text(kFailedTitle));
+        error->setLittleTitle(segmentsText(kFailedTitle));
         error->setRedBtnTitle(
-            text(kReloadTitle), this,
+            segmentsText(kReloadTitle), this,
             [this](platform::Control*, platform::Event*) { loadFrameData(true); });
         view()->addSubview(error);
         errorView_ = error;
@@ -213,7 +213,7 @@ platform::BarButtonItem* BookStoreSegmentedViewController::cartItem() {
 
 platform::BarButtonItem* BookStoreSegmentedViewController::blankItem() {
     if (!blankItem_) {
-        blankItem_ = platform::BarButtonItem::fixedSpace(blankWidth(), this);
+        blankItem_ = platform::BarButtonItem::fixedSpace(segmentsBlankWidth(), this);
     }
     return blankItem_;
 }
@@ -222,7 +222,7 @@ platform::BarButtonItem* BookStoreSegmentedViewController::searchItem() {
     if (!searchItem_) {
         searchItem_ = new NaviBarItem(
             this, [this](platform::Control*, platform::Event*) { onSearchBtnPressed(); }, QString(),
-            text(kSearchImage));
+            segmentsText(kSearchImage));
         searchItem_->setParent(this);
     }
     return searchItem_;
@@ -266,7 +266,8 @@ void BookStoreSegmentedViewController::onSearchBtnPressed() {
             presentViewController(navigation, true);
         }
     }
-    platform::AnalyticsClient::eventsAndPages().event(text(kEventCategory), text(kSearchEvent));
+    platform::AnalyticsClient::eventsAndPages().event(segmentsText(kEventCategory),
+                                                      segmentsText(kSearchEvent));
 }
 
 // ---- Push routing ----
@@ -300,7 +301,7 @@ void BookStoreSegmentedViewController::selectSegmentWithUserInfo(const QVariantM
     if (count == 0) {
         return;
     }
-    const qint64 area = payload.value(QLatin1String(kAreaKey)).toLongLong();
+    const qint64 area = payload.value(QLatin1String(kSegmentsAreaKey)).toLongLong();
     setCurrentPage(((area % count) + count) % count, false);
     RemoteNotificationsManager::sharedInstance().dealWithInfo(payload);
 }

@@ -33,30 +33,30 @@
 
 namespace {
 
-QString text(const char* utf8) {
+QString sectionsText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-bool isPad() {
+bool sectionsOnPad() {
     return ListCellStyle::isPad();
 }
 
-constexpr char kRelateListFunction[] = "getBookRelate";
-constexpr char kCountdownHint[] = "countdown";
+constexpr char kSectionsListFunction[] = "getBookRelate";
+constexpr char kSectionsCountdownHint[] = "countdown";
 // The screen kind of the 1242-pixel-wide phone, whose grids hold four covers a row.
-constexpr qint32 kLargePhoneType = 3;
-constexpr qint64 kSpecialPriceModule = 10;
-constexpr qint64 kCategoryModule = 9;
+constexpr qint32 kSectionsLargePhoneType = 3;
+constexpr qint64 kSectionsSpecialPriceModule = 10;
+constexpr qint64 kSectionsCategoryModule = 9;
 
 // Covers in a grid row.
-int coversInRow() {
-    if (isPad()) {
+int sectionsCoversInRow() {
+    if (sectionsOnPad()) {
         return 5;
     }
-    return QEBConstants::deviceType() == kLargePhoneType ? 4 : 3;
+    return QEBConstants::deviceType() == kSectionsLargePhoneType ? 4 : 3;
 }
 
-bool drawsNoLines(StoreModuleSections::SectionKind kind) {
+bool sectionDrawsNoLines(StoreModuleSections::SectionKind kind) {
     return kind == StoreModuleSections::NoKind || kind == StoreModuleSections::TagGrid ||
            kind == StoreModuleSections::Carousel;
 }
@@ -108,24 +108,25 @@ StoreModuleSections::SectionKind StoreModuleSections::kindOfModuleType(qint64 ty
         return SpecialCollection;
     case 7:
         return Carousel;
-    case kSpecialPriceModule:
+    case kSectionsSpecialPriceModule:
         return homePage_ ? SpecialPrice : NoKind;
-    case kCategoryModule:
+    case kSectionsCategoryModule:
     default:
         return NoKind;
     }
 }
 
 void StoreModuleSections::registerCells(platform::CollectionView& collection) {
-    collection.registerCellClass<platform::CollectionViewCell>(text(kBlankCellIdentifier));
+    collection.registerCellClass<platform::CollectionViewCell>(sectionsText(kBlankCellIdentifier));
     for (const char* kind : {platform::FlowLayout::kElementKindSectionHeader,
                              platform::FlowLayout::kElementKindSectionFooter}) {
-        collection.registerSupplementaryClass(QString::fromLatin1(kind), text(kHeaderIdentifier),
+        collection.registerSupplementaryClass(QString::fromLatin1(kind),
+                                              sectionsText(kHeaderIdentifier),
                                               [] { return new BSSectionHeader(QRectF()); });
     }
     collection.registerSupplementaryClass(
         QString::fromLatin1(GSKSectionBackgroundFlowLayout::kElementKindSectionBackground),
-        text(kBackgroundIdentifier), [] { return new BSSectionBackgroud(QRectF()); });
+        sectionsText(kBackgroundIdentifier), [] { return new BSSectionBackgroud(QRectF()); });
     BSCellClassTable::shared().registerCells(collection);
     sectionInfo_.clear();
     for (int section = 0; section < moduleSectionCount(); ++section) {
@@ -249,8 +250,8 @@ QString StoreModuleSections::classTypeAtIndexPath(const platform::IndexPath& ind
     const int item = indexPath.item();
     switch (sectionKindAtSection(indexPath.section())) {
     case TagGrid:
-        return isPad() && (item % 4 == 0 || item % 4 == 3) ? QStringLiteral("BSFatTagCell")
-                                                           : QStringLiteral("BSTagCell");
+        return sectionsOnPad() && (item % 4 == 0 || item % 4 == 3) ? QStringLiteral("BSFatTagCell")
+                                                                   : QStringLiteral("BSTagCell");
     case Carousel:
         return QStringLiteral("BSScrollBannerCell");
     case CoverGrid:
@@ -283,12 +284,12 @@ int StoreModuleSections::numberOfItems(int section) const {
     switch (sectionKindAtSection(section)) {
     case CoverGrid:
         if (n > 0) {
-            const int r = coversInRow();
+            const int r = sectionsCoversInRow();
             n = r * ((n - 1) / r) + 1;
         }
         break;
     case BookList:
-        if (isPad()) {
+        if (sectionsOnPad()) {
             n = n >= 1 ? ((n - 1) | 1) : 1;
         }
         break;
@@ -346,7 +347,7 @@ StoreModuleSections::cellForItem(platform::CollectionView& collection,
         }
         if (list) {
             auto* cell = static_cast<BSBookListCell*>(dequeue("BSBookListCell"));
-            cell->setListCellPosition(isPad() && item % 2 == 0);
+            cell->setListCellPosition(sectionsOnPad() && item % 2 == 0);
             cell->setBook(book);
             return cell;
         }
@@ -359,7 +360,7 @@ StoreModuleSections::cellForItem(platform::CollectionView& collection,
             auto* cell = static_cast<BSBookSetWithImageAndTitleCell*>(
                 dequeue("BSBookSetWithImageAndTitleCell"));
             cell->setTitle(info ? info->name() : QString());
-            if (info && set && info->showInfo().contains(QLatin1String(kCountdownHint))) {
+            if (info && set && info->showInfo().contains(QLatin1String(kSectionsCountdownHint))) {
                 const double nowMs = double(platform::Clock::current().now().toMSecsSinceEpoch());
                 const double from = std::max(set->currentTime(), nowMs);
                 cell->timeL()->setHidden(false);
@@ -373,7 +374,7 @@ StoreModuleSections::cellForItem(platform::CollectionView& collection,
         return dequeue("BSScrollBookCoverCell");
     }
     default:
-        return collection.dequeueReusableCell(text(kBlankCellIdentifier), indexPath);
+        return collection.dequeueReusableCell(sectionsText(kBlankCellIdentifier), indexPath);
     }
 }
 
@@ -384,9 +385,9 @@ StoreModuleSections::viewForSupplementaryElement(platform::CollectionView& colle
     if (kind == QLatin1String(GSKSectionBackgroundFlowLayout::kElementKindSectionBackground)) {
         auto* background =
             static_cast<BSSectionBackgroud*>(collection.dequeueReusableSupplementaryView(
-                kind, text(kBackgroundIdentifier), indexPath));
+                kind, sectionsText(kBackgroundIdentifier), indexPath));
         background->setShouldShowLines(showsLines(indexPath.section()));
-        if (isPad()) {
+        if (sectionsOnPad()) {
             const unsigned bits = bgKindAtSection(indexPath.section());
             if (background->bgKind() != bits) {
                 background->setBgKind(quint8(bits));
@@ -395,7 +396,8 @@ StoreModuleSections::viewForSupplementaryElement(platform::CollectionView& colle
         }
         return background;
     }
-    return collection.dequeueReusableSupplementaryView(kind, text(kHeaderIdentifier), indexPath);
+    return collection.dequeueReusableSupplementaryView(kind, sectionsText(kHeaderIdentifier),
+                                                       indexPath);
 }
 
 // ---- Layout ----
@@ -427,7 +429,7 @@ double StoreModuleSections::minimumInteritemSpacingForSection(int section) const
 
 QSizeF StoreModuleSections::referenceSizeForHeader(const platform::CollectionView& collection,
                                                    int section) const {
-    if (isPad()) {
+    if (sectionsOnPad()) {
         return {};
     }
     const SectionKind kind = sectionKindAtSection(section);
@@ -442,7 +444,7 @@ QSizeF StoreModuleSections::referenceSizeForHeader(const platform::CollectionVie
 
 QSizeF StoreModuleSections::referenceSizeForFooter(const platform::CollectionView& collection,
                                                    int section) const {
-    if (!isPad()) {
+    if (!sectionsOnPad()) {
         return {};
     }
     const SectionKind kind = sectionKindAtSection(section);
@@ -463,10 +465,10 @@ unsigned StoreModuleSections::bgKindAtSection(int section) const {
     if (showsLines(section) && sectionKindAtSection(section) == BookList) {
         bits |= 8;
     }
-    if (section == 0 || drawsNoLines(sectionKindAtSection(section - 1))) {
+    if (section == 0 || sectionDrawsNoLines(sectionKindAtSection(section - 1))) {
         bits |= 1;
     }
-    bits |= drawsNoLines(sectionKindAtSection(section + 1)) ? 4 : 2;
+    bits |= sectionDrawsNoLines(sectionKindAtSection(section + 1)) ? 4 : 2;
     return bits;
 }
 
@@ -487,13 +489,13 @@ void StoreModuleSections::openModuleList(const BSBasicModule& module, bool speci
         ScreenFactory::MoreBooksList list;
         list.booksInfo = info;
         list.netWorkParams = set->bookReleteParams();
-        list.functionId = text(kRelateListFunction);
+        list.functionId = sectionsText(kSectionsListFunction);
         list.title = name;
         list.isSpecialPriceType = specialPrice;
         RXRightSlide::revealSlideVC(page_,
                                     ScreenFactory::shared().makeBSMoreBooksVC(list).release());
     }
-    platform::AnalyticsClient::eventsAndPages().event(text(kEventCategory), name);
+    platform::AnalyticsClient::eventsAndPages().event(sectionsText(kEventCategory), name);
 }
 
 void StoreModuleSections::didSelectItem(const platform::IndexPath& indexPath) {
