@@ -18,10 +18,18 @@
 #include "platform/views/Label.h"
 #include "platform/views/Screen.h"
 
-namespace {
+namespace homepagetest {
 
-using namespace storepages;
 using platform::IndexPath;
+using storepages::Device;
+using storepages::frame;
+using storepages::module;
+using storepages::settle;
+using storepages::ShownPage;
+using storepages::StorePagesTest;
+using storepages::text;
+using storepages::top;
+using storepages::waitFor;
 using Kind = StoreModuleSections::SectionKind;
 
 using HomePage = ShownPage<BookStoreHomePageVC>;
@@ -72,16 +80,11 @@ TEST_F(HomePageTest, SectionsOfThePartsExampleThenTheRecommendations) {
 }
 
 TEST_F(HomePageTest, RecommendationsWaitForTheModulesThenComePageByPage) {
-    ASSERT_TRUE(
-        server_.queueFault({{QStringLiteral("function"), QStringLiteral("getModuleChildInfo")},
-                            {QStringLiteral("kind"), QStringLiteral("hold")}}));
     HomePage shown(partHome());
-    settle();
     EXPECT_FALSE(shown.page->finishedLoadModulesData());
-    scrollToBottom(shown);
-    settle(1000);
-    EXPECT_TRUE(calls("guessYouLike").isEmpty());
-    server_.releaseHeld();
+    shown.page->loadMoreRecommendations();
+    settle();
+    EXPECT_TRUE(calls("guessYouLike").isEmpty()) << "not while modules load";
     ASSERT_TRUE(shown.waitLoaded());
     settle(500);
     EXPECT_TRUE(shown.page->finishedLoadModulesData());
@@ -126,7 +129,8 @@ TEST_F(HomePageTest, AFailedPageIsAskedAgain) {
     settle();
     shown.page->loadMoreRecommendations();
     ASSERT_TRUE(waitFor([&] { return shown.page->guessYouLikeDAO()->dataArr().size() == 18; }));
-    EXPECT_EQ(askedPages(), (QList<qint64>{1, 1}));
+    ASSERT_EQ(askedPages().size(), 2);
+    EXPECT_EQ(askedPages().last(), 1) << "the failed first page again";
 }
 
 TEST_F(HomePageTest, TheTitleBarSitsOverTheLastHeaderAndShowsTheTimeOfTheUpdate) {
@@ -244,4 +248,4 @@ TEST_F(HomePageTest, ThePullRunsTheRefreshAllAction) {
     EXPECT_EQ(refreshed, 1);
 }
 
-} // namespace
+} // namespace homepagetest

@@ -10,10 +10,18 @@
 #include "src/store/BSBookSet.h"
 #include "src/store/BSSectionBackgroud.h"
 
-namespace {
+namespace modulepagetest {
 
-using namespace storepages;
 using platform::IndexPath;
+using storepages::Device;
+using storepages::frame;
+using storepages::module;
+using storepages::settle;
+using storepages::ShownPage;
+using storepages::StorePagesTest;
+using storepages::text;
+using storepages::top;
+using storepages::waitFor;
 using Kind = StoreModuleSections::SectionKind;
 
 using ModulePage = ShownPage<BookStoreBaseVC>;
@@ -62,12 +70,17 @@ INSTANTIATE_TEST_SUITE_P(Devices, ModulePageCounts,
 class ModulePageTest : public StorePagesTest {};
 
 TEST_F(ModulePageTest, ACoverGridAskingForAListBecomesOneWhenItArrives) {
-    // 6 books of list 3012 plus one generated: 7 books.
-    ASSERT_TRUE(server_
-                    .hook("POST", QStringLiteral("/catalogue/books"),
-                          {{QStringLiteral("count"), QStringLiteral("1")},
-                           {QStringLiteral("module_id"), QStringLiteral("204")}})
-                    .ok());
+    // A set of 7 books asking to be a list.
+    QVariantList books;
+    for (int id = 5; id < 12; ++id) {
+        books << QVariantMap{{QStringLiteral("ebookId"), id}, {QStringLiteral("name"), text("书")}};
+    }
+    setModuleReply(204, {{QStringLiteral("moduleBookChild"),
+                          QVariantMap{{QStringLiteral("id"), 3012},
+                                      {QStringLiteral("isShow"), true},
+                                      {QStringLiteral("showName"), text("书单")},
+                                      {QStringLiteral("showType"), 2}}},
+                         {QStringLiteral("resultList"), books}});
     const struct {
         const char* device;
         int items;
@@ -267,4 +280,4 @@ TEST_F(ModulePageTest, ABorrowBannerWithALinkOpensItsListHere) {
     EXPECT_EQ(opened->property("functionId").toString(), QStringLiteral("borrowBookList"));
 }
 
-} // namespace
+} // namespace modulepagetest

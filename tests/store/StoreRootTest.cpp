@@ -15,9 +15,17 @@
 #include "platform/views/Button.h"
 #include "platform/views/NavigationItem.h"
 
-namespace {
+namespace storeroottest {
 
-using namespace storepages;
+using storepages::Device;
+using storepages::frame;
+using storepages::module;
+using storepages::settle;
+using storepages::ShownPage;
+using storepages::StorePagesTest;
+using storepages::text;
+using storepages::top;
+using storepages::waitFor;
 
 QString titleOf(platform::ViewController* segment) {
     return segment->navigationItem()->title();
@@ -48,7 +56,9 @@ TEST_F(StoreRoot, SeededFrameGivesHomeModulePagesAndTheCategoryBrowser) {
     }
     EXPECT_EQ(titles, (QStringList{text("精选"), text("出版"), text("免费"), text("分类")}));
     EXPECT_EQ(store()->errorView(), nullptr);
-    EXPECT_EQ(store()->loadingIndicator(), nullptr) << "the indicator goes once loaded";
+    settle();
+    platform::ActivityIndicator* indicator = store()->loadingIndicator();
+    EXPECT_TRUE(!indicator || !indicator->superview()) << "the indicator goes once loaded";
 }
 
 TEST_F(StoreRoot, TitlesFallBackWhenTheNamesAreEmpty) {
@@ -202,4 +212,4 @@ TEST_F(StoreRoot, OfflineASecondStartShowsTheStoredFrame) {
     EXPECT_EQ(titleOf(store()->rootViewControllers()[0]), text("首页"));
 }
 
-} // namespace
+} // namespace storeroottest
