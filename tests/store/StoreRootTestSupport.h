@@ -8,6 +8,7 @@
 #include "src/store/BookStoreSegmentedViewController.h"
 #include "src/util/QEBConstants.h"
 
+#include "platform/core/DateFormatter.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Json.h"
 #include "platform/views/Window.h"
@@ -85,6 +86,9 @@ protected:
     void TearDown() override {
         window_.reset();
         settle(2000);
+        // Reading a segment's date makes Asia/Shanghai the default time zone; later tests of
+        // the program keep their own.
+        platform::DateFormatter::setDefaultTimeZone(timeZone_);
     }
 
     // What "getMainThemeInfo" answers from now on.
@@ -141,6 +145,7 @@ protected:
     }
 
     testsupport::StoreServer server_;
+    const QTimeZone timeZone_ = platform::DateFormatter::defaultTimeZone();
     std::unique_ptr<platform::Window> window_;
     QPointer<BookStoreNaviController> navigation_;
 };
