@@ -26,6 +26,7 @@
 #include "platform/views/Screen.h"
 #include "platform/views/SingleInstance.h"
 #include "platform/views/View.h"
+#include "store/StoreScreenFactory.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTextStream>
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
     EngineWarmUp::start();
     platform::Application::install(std::make_unique<QVApplication>());
     UserManager::installIntoApp();
+    // The store's screens join the account's in the app's screen factory.
+    StoreScreenFactory::installIntoApp();
     Downloads::installIntoApp();
     DocResourceServerVC::installIntoApp();
     PDFDocumentProvider::install();

@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr char kFunctionIdKey[] = "functionId";
-constexpr char kCodeKey[] = "code";
-constexpr char kPageSizeKey[] = "pageSize";
-constexpr char kCurrentPageKey[] = "currentPage";
-constexpr qint32 kLargePhoneType = 3;
+constexpr char kGuessFunctionIdKey[] = "functionId";
+constexpr char kGuessCodeKey[] = "code";
+constexpr char kGuessPageSizeKey[] = "pageSize";
+constexpr char kGuessCurrentPageKey[] = "currentPage";
+constexpr qint32 kGuessLargePhoneType = 3;
 
 } // namespace
 
@@ -33,15 +33,16 @@ qint64 GuessYouLikeDAO::pageSizeForScreen() {
     if (ListCellStyle::isPad()) {
         return kTabletPageSize;
     }
-    return QEBConstants::deviceType() == kLargePhoneType ? kLargePhonePageSize : kPhonePageSize;
+    return QEBConstants::deviceType() == kGuessLargePhoneType ? kLargePhonePageSize
+                                                              : kPhonePageSize;
 }
 
 void GuessYouLikeDAO::requestGuessYouLikeBookList() {
     setLoadingData(true);
     const auto model = QVRequestSetupModel::model();
     model->setFunctionId(QString::fromLatin1(kFunctionId));
-    model->setParams(QVariantMap{{QString::fromLatin1(kPageSizeKey), pageSize()},
-                                 {QString::fromLatin1(kCurrentPageKey), currentPage()}});
+    model->setParams(QVariantMap{{QString::fromLatin1(kGuessPageSizeKey), pageSize()},
+                                 {QString::fromLatin1(kGuessCurrentPageKey), currentPage()}});
     model->setRequestMethod(QString::fromLatin1(QVRequestSetupModel::kGET));
     request_->startRequestWithSetupModel(model);
 }
@@ -67,7 +68,7 @@ void GuessYouLikeDAO::httpRequest(QVHttpRequest&, const QVariantMap& responseDat
         }
     }
     if (delegate()) {
-        delegate()->didFinishDAO(*this, QVariantMap{{QString::fromLatin1(kFunctionIdKey),
+        delegate()->didFinishDAO(*this, QVariantMap{{QString::fromLatin1(kGuessFunctionIdKey),
                                                      QString::fromLatin1(kFunctionId)}});
     }
 }
@@ -81,7 +82,7 @@ void GuessYouLikeDAO::httpRequest(QVHttpRequest&, const QVariant&, const NetErro
     }
     if (delegate()) {
         delegate()->didFailDAO(
-            *this, {{QString::fromLatin1(kCodeKey), errorMsg.code},
-                    {QString::fromLatin1(kFunctionIdKey), QString::fromLatin1(kFunctionId)}});
+            *this, {{QString::fromLatin1(kGuessCodeKey), errorMsg.code},
+                    {QString::fromLatin1(kGuessFunctionIdKey), QString::fromLatin1(kFunctionId)}});
     }
 }

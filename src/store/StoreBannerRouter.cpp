@@ -20,12 +20,12 @@
 
 namespace {
 
-QString text(const char* utf8) {
+QString routerText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-void recordEvent(const QString& label) {
-    platform::AnalyticsClient::eventsAndPages().event(text(StoreBannerRouter::kEventCategory),
+void recordStoreEvent(const QString& label) {
+    platform::AnalyticsClient::eventsAndPages().event(routerText(StoreBannerRouter::kEventCategory),
                                                       label);
 }
 
@@ -52,7 +52,7 @@ void StoreBannerRouter::onTapBanner(const std::shared_ptr<BSBanner>& banner) {
     }
     route(banner);
     const auto& info = banner->booksInfo();
-    recordEvent(info ? info->name() : QString());
+    recordStoreEvent(info ? info->name() : QString());
 }
 
 void StoreBannerRouter::route(const std::shared_ptr<BSBanner>& shared) {
@@ -107,7 +107,7 @@ void StoreBannerRouter::route(const std::shared_ptr<BSBanner>& shared) {
             ScreenFactory::MoreBooksList list;
             list.booksInfo = info;
             list.netWorkParams = banner.bookReleteParams();
-            list.functionId = text(kRelateListFunction);
+            list.functionId = routerText(kRelateListFunction);
             list.title = info->name();
             bannerList(list);
         }
@@ -184,5 +184,5 @@ void StoreBannerRouter::onTapTag(const std::shared_ptr<BSTag>& tag) {
         return;
     }
     show(ScreenFactory::shared().makeBookStoreCategoryListVC(tag->tagID(), tag->tagName()));
-    recordEvent(tag->tagName());
+    recordStoreEvent(tag->tagName());
 }

@@ -23,7 +23,7 @@
 
 #include <memory>
 
-namespace {
+namespace bannerroutingtest {
 
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -362,4 +362,4 @@ TEST_F(LuckyDraw, ARouterThatWentAwayOpensNothing) {
     EXPECT_EQ(page.navigation->viewControllers().size(), 1u);
 }
 
-} // namespace
+} // namespace bannerroutingtest

@@ -1,0 +1,16 @@
+#include "src/store/StoreScreenFactory.h"
+
+#include "src/app/MainTabBarVCForiPhone.h"
+#include "src/store/BookStoreNaviController.h"
+
+void StoreScreenFactory::installIntoApp() {
+    auto screens = std::make_shared<StoreScreenFactory>();
+    AccountScreenFactory::install(screens);
+    ScreenFactory::install(screens);
+}
+
+std::unique_ptr<platform::NavigationController> StoreScreenFactory::makeBookStoreNaviController() {
+    auto navigation = std::make_unique<BookStoreNaviController>();
+    followEditionTabItem(navigation.get(), MainTabBarVCForiPhone::StoreTab);
+    return navigation;
+}

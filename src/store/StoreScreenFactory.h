@@ -1,0 +1,15 @@
+#pragma once
+// The store's screens as the app shell makes them: the store tab's navigation controller with
+// the public store (or the enterprise reading room). The account's screens stay as the
+// account's factory makes them. Installed by StoreScreenFactory::installIntoApp, after the
+// account's, as the app's ScreenFactory. Main thread only.
+
+#include "src/account/AccountScreenFactory.h"
+
+class StoreScreenFactory : public AccountScreenFactory {
+public:
+    // Makes this factory the app's screen factory and the account factory in use.
+    static void installIntoApp();
+
+    std::unique_ptr<platform::NavigationController> makeBookStoreNaviController() override;
+};
