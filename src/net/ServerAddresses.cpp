@@ -8,7 +8,7 @@ constexpr char kGatewayPath[] = "/client.action?functionId=";
 constexpr char kServicePathFormat[] = "/%1/client.action?functionId=";
 constexpr char kCommunityPath[] = "/community";
 constexpr char kQRCodeLoginPath[] = "/p?k=";
-constexpr char kLuckyDrawPath[] = "/activity/luckydraw";
+constexpr char kLuckyDrawPath[] = "/activity/luckyDraw";
 
 QString service(const char* key, const char* name) {
     return ServerAddresses::base(key,

@@ -36,7 +36,7 @@ public:
     static QString fontStorage();
     // The address that lucky-draw activity pages begin with (a store banner whose link starts
     // with it opens the lucky-draw page): the user default "ServerLuckyDraw", else the web
-    // domain followed by "/activity/luckydraw"; "" without either.
+    // domain followed by "/activity/luckyDraw"; "" without either.
     static QString luckyDrawPrefix();
 
     // An address set on its own under the user default `key`, else the root followed by

@@ -3,6 +3,7 @@
 // the time left of the offer counting down, "更多" and an arrow.
 
 #include "src/store/BSBasicCell.h"
+#include "src/store/RXTimeLabelView.h"
 
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
@@ -10,8 +11,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
-
-class RXTimeLabelView;
 
 class BSBookSetWithImageAndTitleCell : public BSBasicCell {
     Q_OBJECT

@@ -162,6 +162,12 @@ void BookStoreBaseVC::didFailedLoadData(BSBasicModule& module) {
 
 // ---- Banners, tags and pushes ----
 
+void BookStoreBaseVC::scrollAdView(ScrollAdSectionView* view, qint64 index) {
+    if (view) {
+        scrollAdView(view->banners(), index);
+    }
+}
+
 void BookStoreBaseVC::scrollAdView(const QList<std::shared_ptr<BSBanner>>& banners, qint64 index) {
     if (index >= 0 && index < banners.size()) {
         onTapBanner(banners[index]);

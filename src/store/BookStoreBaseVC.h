@@ -8,6 +8,7 @@
 
 #include "src/app/StorePagePushTarget.h"
 #include "src/store/BSBasicModuleDelegate.h"
+#include "src/store/ScrollAdSectionView.h"
 
 #include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewDataSource.h"
@@ -28,6 +29,7 @@ class BookStoreBaseVC : public platform::ViewController,
                         public platform::CollectionViewDataSource,
                         public platform::FlowLayoutDelegate,
                         public BSBasicModuleDelegate,
+                        public ScrollAdViewDelegate,
                         public StorePagePushTarget {
     Q_OBJECT
 
@@ -58,6 +60,8 @@ public:
     // A tap on banner `index` of the carousel of `banners` (the carousel's own list); an index
     // outside it does nothing.
     void scrollAdView(const QList<std::shared_ptr<BSBanner>>& banners, qint64 index);
+    // The carousel's tap: banner `index` of the carousel's own list.
+    void scrollAdView(ScrollAdSectionView* view, qint64 index) override;
     void onTapBanner(const std::shared_ptr<BSBanner>& banner);
     void onTapTag(const std::shared_ptr<BSTag>& tag);
 

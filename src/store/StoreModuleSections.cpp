@@ -13,9 +13,13 @@
 #include "src/store/BSBookSetWithImageAndTitleCell.h"
 #include "src/store/BSBooksInfo.h"
 #include "src/store/BSCellClassTable.h"
+#include "src/store/BSScrollBannerCell.h"
+#include "src/store/BSScrollBookCoverCell.h"
 #include "src/store/BSSectionBackgroud.h"
 #include "src/store/BSSectionHeader.h"
+#include "src/store/BSSpecialCollectionCell.h"
 #include "src/store/BSTag.h"
+#include "src/store/BSTagCell.h"
 #include "src/store/BSTopModule.h"
 #include "src/store/GSKSectionBackgroundFlowLayout.h"
 #include "src/store/RXTimeLabelView.h"
@@ -320,15 +324,28 @@ StoreModuleSections::cellForItem(platform::CollectionView& collection,
     const std::shared_ptr<BSBookSet> set = module ? module->bookset() : nullptr;
     const std::shared_ptr<BSBooksInfo> info = set ? set->booksInfo() : nullptr;
     switch (kind) {
-    case TagGrid:
-    case SpecialCollection:
-        // The tag and collection cells show their module's objects and set themselves (the
-        // strip's cells); until their classes join the cell table it answers its plain cell.
-        return dequeue(qPrintable(classTypeAtIndexPath(indexPath)));
+    case TagGrid: {
+        // Item i of the grid shows object i mod 4 of module i div 4.
+        auto* cell = static_cast<BSTagCell*>(dequeue(qPrintable(classTypeAtIndexPath(indexPath))));
+        const int index = item % 4;
+        if (module && index < int(module->objects().size())) {
+            cell->setObj(module->objects()[qsizetype(index)]);
+        }
+        cell->setRightAlignment(sectionsOnPad() && index == 0);
+        return cell;
+    }
+    case SpecialCollection: {
+        auto* cell = static_cast<BSSpecialCollectionCell*>(dequeue("BSSpecialCollectionCell"));
+        cell->updateViewWithBSBookSet(set);
+        cell->setDrawUnderLine(item + 1 < numberOfItems(indexPath.section()));
+        return cell;
+    }
     case Carousel: {
-        // The carousel cell shows the module's banners and reports taps to the page
-        // (scrollAdView); push routing finds it by its tag.
-        BSBasicCell* cell = dequeue("BSScrollBannerCell");
+        // The carousel shows the module's banners and reports taps to the page; push routing
+        // finds the cell by its tag.
+        auto* cell = static_cast<BSScrollBannerCell*>(dequeue("BSScrollBannerCell"));
+        cell->setBanners(module ? module->banners() : ScrollAdSectionView::Banners());
+        cell->scrollAdView()->setDelegate(dynamic_cast<ScrollAdViewDelegate*>(&page_));
         cell->setTag(kCarouselTag);
         return cell;
     }
@@ -370,8 +387,10 @@ StoreModuleSections::cellForItem(platform::CollectionView& collection,
             }
             return cell;
         }
-        // The cover strip of the set's books (the strip's cell), given the whole module.
-        return dequeue("BSScrollBookCoverCell");
+        // The cover strip of the set's books, given the whole module.
+        auto* cell = static_cast<BSScrollBookCoverCell*>(dequeue("BSScrollBookCoverCell"));
+        cell->setModule(module);
+        return cell;
     }
     default:
         return collection.dequeueReusableCell(sectionsText(kBlankCellIdentifier), indexPath);

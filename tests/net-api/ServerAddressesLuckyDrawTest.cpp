@@ -17,11 +17,11 @@ TEST(ServerAddressesLuckyDraw, FollowsTheWebDomainUnlessSetOnItsOwn) {
 
     qputenv(ServerAddresses::kRootVariable, "https://127.0.0.1:4443/");
     EXPECT_EQ(ServerAddresses::luckyDrawPrefix(),
-              QStringLiteral("https://127.0.0.1:4443/activity/luckydraw"));
+              QStringLiteral("https://127.0.0.1:4443/activity/luckyDraw"));
 
     defaults.setString(QStringLiteral("https://web.example/"), QStringLiteral("ServerWebDomain"));
     EXPECT_EQ(ServerAddresses::luckyDrawPrefix(),
-              QStringLiteral("https://web.example/activity/luckydraw"));
+              QStringLiteral("https://web.example/activity/luckyDraw"));
 
     defaults.setString(QStringLiteral("https://draw.example/go"),
                        QStringLiteral("ServerLuckyDraw"));

@@ -1,6 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestIsolation.h"
 
+#include "platform/core/DateFormatter.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
@@ -9,6 +10,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimeZone>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
@@ -75,6 +77,9 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         runProcessResets();
         platform::DeviceProfile::resetCurrent();
+        // Reading a server date makes Shanghai the default zone for the rest of the process;
+        // each case starts with the system's again.
+        platform::DateFormatter::setDefaultTimeZone(QTimeZone());
         home_.reset();
         restoreEnvironment(environment_);
     }

@@ -40,7 +40,7 @@ QImage storeHome() {
     return screenshot::sideBySide(panels, QColor(191, 191, 191));
 }
 
-const bool kRegistered = screenshot::addInBothEditions(
+const bool kStoreHomeRegistered = screenshot::addInBothEditions(
     {{"store-home",
       "The store's home page: top, list, special-price strip and collections, recommendations",
       storeHome}});

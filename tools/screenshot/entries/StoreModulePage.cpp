@@ -24,7 +24,7 @@ QImage storeModulePage() {
     return screenshot::sideBySide(panels, QColor(191, 191, 191));
 }
 
-const bool kRegistered = screenshot::addInBothEditions(
+const bool kStoreModulePageRegistered = screenshot::addInBothEditions(
     {{"store-module-page", "A store module page: the seeded second segment, top and scrolled",
       storeModulePage}});
 

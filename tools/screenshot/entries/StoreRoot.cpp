@@ -32,7 +32,7 @@ QImage storeRoot() {
     return screenshot::sideBySide(panels, QColor(191, 191, 191));
 }
 
-const bool kRegistered = screenshot::addInBothEditions(
+const bool kStoreRootRegistered = screenshot::addInBothEditions(
     {{"store-root",
       "The store tab's root: loading, the failed first load with its retry, and the segments",
       storeRoot}});
