@@ -1,5 +1,6 @@
 // Pictures of the store's cells: the clock of the special-price title row (drawn in black, shown
-// as a template in the theme colour) and the small downward arrow of the titled section footer.
+// as a template in the theme colour), the small downward arrow of the titled section footer and
+// the upward arrow of the home page's back-to-top button (black, shown as a template).
 
 #include "tools/artwork-gen/ArtworkRegistry.h"
 
@@ -37,7 +38,19 @@ void drawStoreDownArrow(QPainter& p, const QSizeF& s) {
                               QPointF(s.width() * 0.7, s.height() * 0.42)}));
 }
 
+// A chevron pointing up over a short stem, in the middle of the round button it fills.
+void drawStoreUpArrow(QPainter& p, const QSizeF& s) {
+    p.setPen(storeRoundPen(Qt::black, s.width() * 0.06));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(s.width() * 0.34, s.height() * 0.5),
+                              QPointF(s.width() * 0.5, s.height() * 0.34),
+                              QPointF(s.width() * 0.66, s.height() * 0.5)}));
+    p.drawLine(QPointF(s.width() * 0.5, s.height() * 0.36),
+               QPointF(s.width() * 0.5, s.height() * 0.68));
+}
+
 const artwork::Registrar kStoreClock("clock_36", {18, 18}, drawStoreClock);
 const artwork::Registrar kStoreDownArrow("Down_Arrow", {16, 16}, drawStoreDownArrow);
+const artwork::Registrar kStoreUpArrow("Up_Arrow", {44, 44}, drawStoreUpArrow);
 
 } // namespace
