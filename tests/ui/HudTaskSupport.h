@@ -6,13 +6,16 @@
 #include "src/ui/QVToastProgressHUD.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include <QtCore/QPointer>
+
 #include <gtest/gtest.h>
 
 namespace hudtest {
 
 // Waits (in real time, briefly) until the HUD's task is blocked on a clock timer or has ended,
-// then runs what the main thread was handed.
-inline void settle(const QVToastProgressHUD* hud) {
+// then runs what the main thread was handed. The HUD is watched, not held: its task's end may
+// remove and delete it while the events run.
+inline void settle(const QPointer<QVToastProgressHUD>& hud) {
     const bool settled = testsupport::waitUntil([hud] {
         const auto task = hud ? hud->taskThread() : nullptr;
         return !task || !task->isRunning() || task->isWaiting();
@@ -22,7 +25,7 @@ inline void settle(const QVToastProgressHUD* hud) {
 }
 
 // Moves the clock `ms` forward in steps of `step`, the task keeping pace.
-inline void run(const QVToastProgressHUD* hud, qint64 ms, qint64 step = 10) {
+inline void run(const QPointer<QVToastProgressHUD>& hud, qint64 ms, qint64 step = 10) {
     for (qint64 done = 0; done < ms; done += step) {
         settle(hud);
         uitest::advance(std::min(step, ms - done));
