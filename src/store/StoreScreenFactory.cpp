@@ -1,6 +1,8 @@
 #include "src/store/StoreScreenFactory.h"
 
 #include "src/app/MainTabBarVCForiPhone.h"
+#include "src/store/BookStoreCategoryListVC.h"
+#include "src/store/BookStoreClassificationVC.h"
 #include "src/store/BookStoreNaviController.h"
 
 void StoreScreenFactory::installIntoApp() {
@@ -13,4 +15,15 @@ std::unique_ptr<platform::NavigationController> StoreScreenFactory::makeBookStor
     auto navigation = std::make_unique<BookStoreNaviController>();
     followEditionTabItem(navigation.get(), MainTabBarVCForiPhone::StoreTab);
     return navigation;
+}
+
+std::unique_ptr<platform::ViewController> StoreScreenFactory::makeBookStoreClassificationVC() {
+    return std::make_unique<BookStoreClassificationVC>();
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeBookStoreCategoryListVC(qint64 cateID, const QString& title) {
+    auto page = std::make_unique<BookStoreCategoryListVC>(cateID);
+    page->setTitle(title);
+    return page;
 }
