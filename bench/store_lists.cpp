@@ -2,18 +2,20 @@
 // them in one category, on the phone (375 x 667 points at 2x) and the tablet (768 x 1024 at
 // 2x) profiles. For each profile it prints the category line:
 //
-//   profile=<name> category_pages= frame_p50_ms= frame_p99_ms= page_stall_max_ms=
-//   cells_alive_max= visible_rows_max= growth_kb= server_query_ms=
+//   profile=<name> category_pages= frame_p50_ms= frame_p99_ms= page_stall_p50_ms=
+//   page_stall_max_ms= cells_alive_max= visible_rows_max= growth_kb= picture_cache_kb=
+//   server_query_ms=
 //
 // frame_p50_ms, frame_p99_ms: that category's book list flung from top to bottom while its
 //   infinite scrolling fetches all its pages, each frame laid out and painted at 2x (targets:
 //   median under 8 ms, 99th percentile under 16 ms).
-// page_stall_max_ms: the longest pass of the main thread's events in which a page arrived
-//   (target: none over 16 ms).
-// cells_alive_max, visible_rows_max: the most book rows alive at once and the most rows on
-//   screen at once (target: at most the visible rows plus four).
+// page_stall_p50_ms, page_stall_max_ms: the passes of the main thread's events in which a
+//   page arrived, median and longest (target: none over 16 ms).
+// cells_alive_max, visible_rows_max: the most book rows alive at once (on screen and waiting
+//   for reuse) and the most rows on screen at once (target: at most the visible rows plus
+//   four).
 // growth_kb: the process's resident memory after the fling minus before the list opened
-//   (target: under 64 MB).
+//   (target: under 64 MB); picture_cache_kb: what the shared picture cache holds of it.
 // server_query_ms: the server's own time for a book page, as it reports it (-1 when it does
 //   not).
 //
@@ -38,6 +40,7 @@
 #define ZOZURU_STORE_SEARCH_BENCH 1
 #endif
 
+#include "platform/components/ImageCache.h"
 #include "platform/components/InfiniteScroll.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/NavigationController.h"
@@ -118,15 +121,12 @@ qint64 categoryId(const QString& name) {
 struct Figures {
     qint64 pages = 0;
     std::vector<double> frames;
-    double stallMax = 0;
+    std::vector<double> stalls;
     int cellsAliveMax = 0;
     int visibleMax = 0;
     qint64 growthKb = 0;
+    qint64 pictureCacheKb = 0;
 };
-
-int aliveRows(const platform::Window& window) {
-    return int(window.findChildren<BSBookListTableCell*>().size());
-}
 
 Figures flingCategory(qint64 catId) {
     Figures figures;
@@ -173,8 +173,7 @@ Figures flingCategory(qint64 catId) {
                 pass.start();
                 runEvents();
                 if (list->dataArray().size() != rows) {
-                    figures.stallMax =
-                        std::max(figures.stallMax, double(pass.nsecsElapsed()) / 1e6);
+                    figures.stalls.push_back(double(pass.nsecsElapsed()) / 1e6);
                 }
             }
             if (list->dataArray().size() == rows) {
@@ -189,12 +188,14 @@ Figures flingCategory(qint64 catId) {
         window->layoutIfNeeded();
         paint();
         figures.frames.push_back(double(frame.nsecsElapsed()) / 1e6);
-        figures.cellsAliveMax = std::max(figures.cellsAliveMax, aliveRows(*window));
+        figures.cellsAliveMax = std::max(figures.cellsAliveMax, int(table->visibleCells().size()) +
+                                                                    table->reusableCellCount());
         figures.visibleMax = std::max(figures.visibleMax, int(table->visibleCells().size()));
         runEvents();
     }
     figures.pages = list->bookClassificationDAO().categoryBookListPage();
     figures.growthKb = benchsupport::statusKb("VmRSS") - before;
+    figures.pictureCacheKb = platform::ImageCache::sharedImageCache().memoryCost() / 1024;
     return figures;
 }
 
@@ -217,12 +218,13 @@ void runProfile(testsupport::StoreServer& server, const char* profile, qint64 ca
     QEBConstants::forgetDeviceType();
     const Figures figures = flingCategory(catId);
     std::printf("profile=%s category_pages=%lld frame_p50_ms=%.2f frame_p99_ms=%.2f "
-                "page_stall_max_ms=%.2f cells_alive_max=%d visible_rows_max=%d growth_kb=%lld "
-                "server_query_ms=%.2f\n",
+                "page_stall_p50_ms=%.2f page_stall_max_ms=%.2f cells_alive_max=%d "
+                "visible_rows_max=%d growth_kb=%lld picture_cache_kb=%lld server_query_ms=%.2f\n",
                 profile, static_cast<long long>(figures.pages), percentile(figures.frames, 0.5),
-                percentile(figures.frames, 0.99), figures.stallMax, figures.cellsAliveMax,
-                figures.visibleMax, static_cast<long long>(figures.growthKb),
-                serverQueryMs(server));
+                percentile(figures.frames, 0.99), percentile(figures.stalls, 0.5),
+                percentile(figures.stalls, 1), figures.cellsAliveMax, figures.visibleMax,
+                static_cast<long long>(figures.growthKb),
+                static_cast<long long>(figures.pictureCacheKb), serverQueryMs(server));
     std::fflush(stdout);
 }
 
