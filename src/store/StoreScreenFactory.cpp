@@ -2,6 +2,8 @@
 
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/store/BookStoreNaviController.h"
+#include "src/store/SearchBookToOpenVC.h"
+#include "src/store/SearchInBookStoreVC.h"
 
 void StoreScreenFactory::installIntoApp() {
     auto screens = std::make_shared<StoreScreenFactory>();
@@ -13,4 +15,13 @@ std::unique_ptr<platform::NavigationController> StoreScreenFactory::makeBookStor
     auto navigation = std::make_unique<BookStoreNaviController>();
     followEditionTabItem(navigation.get(), MainTabBarVCForiPhone::StoreTab);
     return navigation;
+}
+
+std::unique_ptr<platform::ViewController> StoreScreenFactory::makeSearchInBookStoreVC() {
+    return std::make_unique<SearchInBookStoreVC>();
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeSearchBookToOpenVC(const QString& bookName) {
+    return std::make_unique<SearchBookToOpenVC>(bookName);
 }

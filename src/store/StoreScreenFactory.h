@@ -12,4 +12,7 @@ public:
     static void installIntoApp();
 
     std::unique_ptr<platform::NavigationController> makeBookStoreNaviController() override;
+    std::unique_ptr<platform::ViewController> makeSearchInBookStoreVC() override;
+    std::unique_ptr<platform::ViewController>
+    makeSearchBookToOpenVC(const QString& bookName) override;
 };
