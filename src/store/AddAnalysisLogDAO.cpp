@@ -7,7 +7,7 @@
 namespace {
 
 // What the owner hears of an answer without a code.
-constexpr char kMissingCode[] = "-1";
+constexpr char kSearchLogMissingCode[] = "-1";
 
 } // namespace
 
@@ -66,8 +66,9 @@ void AddAnalysisLogDAO::httpRequest(QVHttpRequest&, const QVariantMap& responseD
     const QVariant replyCode = responseData.value(code);
     if (delegate()) {
         delegate()->didFinishDAO(
-            *this, QVariantMap{{code, replyCode.isValid() ? replyCode.toString()
-                                                          : QString::fromLatin1(kMissingCode)}});
+            *this,
+            QVariantMap{{code, replyCode.isValid() ? replyCode.toString()
+                                                   : QString::fromLatin1(kSearchLogMissingCode)}});
     }
 }
 

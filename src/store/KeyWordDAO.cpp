@@ -6,11 +6,11 @@
 
 namespace {
 
-constexpr int kStoreTotal = 10;
-constexpr int kCommunityTotalPhone = 6;
-constexpr int kCommunityTotalPad = 8;
-constexpr char kPlatformPhone[] = "6";
-constexpr char kPlatformPad[] = "3";
+constexpr int kHotWordStoreTotal = 10;
+constexpr int kHotWordCommunityPhone = 6;
+constexpr int kHotWordCommunityPad = 8;
+constexpr char kHotWordPlatformPhone[] = "6";
+constexpr char kHotWordPlatformPad[] = "3";
 
 } // namespace
 
@@ -35,11 +35,12 @@ QStringList KeyWordDAO::words() const {
 QVariantMap KeyWordDAO::requestParams() const {
     const bool pad = ListCellStyle::isPad();
     const bool community = type_ == QLatin1String(kCommunityType);
-    const int total = community ? (pad ? kCommunityTotalPad : kCommunityTotalPhone) : kStoreTotal;
+    const int total =
+        community ? (pad ? kHotWordCommunityPad : kHotWordCommunityPhone) : kHotWordStoreTotal;
     QVariantMap params{
         {QStringLiteral("total"), QString::number(total)},
         {QStringLiteral("clientPlatform"),
-         QString::fromLatin1(pad ? kPlatformPad : kPlatformPhone)},
+         QString::fromLatin1(pad ? kHotWordPlatformPad : kHotWordPlatformPhone)},
     };
     if (community) {
         params.insert(QStringLiteral("type"), type_);

@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr qreal kFontSize = 16;
+constexpr qreal kSuggestionFontSize = 16;
 
-QFont textFont() {
-    return platform::fontWithSize(QFont(QStringLiteral("HelveticaNeue")), kFontSize);
+QFont suggestionFont() {
+    return platform::fontWithSize(QFont(QStringLiteral("HelveticaNeue")), kSuggestionFontSize);
 }
 
 } // namespace
@@ -20,7 +20,7 @@ RealTimeSearchListCell::RealTimeSearchListCell(CellStyle, const QString& reuseId
     contentView()->setBackgroundColor(Qt::transparent);
     setBackgroundColor(ListCellStyle::rowGrey());
     platform::Label* label = textLabel();
-    label->setFont(textFont());
+    label->setFont(suggestionFont());
     label->setTextColor(ListCellStyle::darkGrey());
     label->setBackgroundColor(Qt::transparent);
     setInsets(storemetrics::margin());

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString text(const char* utf8) {
+QString searchToOpenText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
@@ -24,7 +24,7 @@ SearchBookToOpenVC::SearchBookToOpenVC(const QString& bookName, QObject* parent)
     , bookNameQuery_(bookName) {
     setObjectName(QStringLiteral("SearchBookToOpenVC"));
     setHidesBottomBarWhenPushed(false);
-    setTitle(text(kTitleFormat).arg(bookName));
+    setTitle(searchToOpenText(kTitleFormat).arg(bookName));
 }
 
 SearchBookToOpenVC::~SearchBookToOpenVC() {
@@ -119,8 +119,10 @@ void SearchBookToOpenVC::didFinishDAO(QVBaseDAO& dao, const std::optional<QVaria
     }
     searchResults_ = searchResultDAO_->books();
     tableView()->reloadData();
+    // The zero-result footer exists once the table has laid out, so that it takes the text.
+    tableView()->layoutIfNeeded();
     onDidUpdateNewest(QString::fromLatin1(kZeroResultKey), searchResults_.isEmpty(),
-                      text(kZeroResultFormat).arg(bookNameQuery_));
+                      searchToOpenText(kZeroResultFormat).arg(bookNameQuery_));
     stopControls();
 }
 
@@ -130,10 +132,10 @@ void SearchBookToOpenVC::didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo)
     }
     const qint64 code = userInfo.value(QString::fromLatin1(SearchResultDAO::kCodeKey)).toLongLong();
     if (code == kSearchFailedCode) {
-        RXExtention::showErrorWithStatusDuration(text(kSearchFailedText), 1);
+        RXExtention::showErrorWithStatusDuration(searchToOpenText(kSearchFailedText), 1);
     } else if (code == kConnectionFailureCode) {
         RXExtention::showErrorWithStatusDuration(
-            platform::localizedString(text(kConnectionFailureKey)), 1);
+            platform::localizedString(searchToOpenText(kConnectionFailureKey)), 1);
     }
     stopControls();
 }

@@ -44,38 +44,42 @@
 
 namespace {
 
-constexpr qreal kSearchBarTop = 20;
-constexpr qreal kSearchBarHeight = 44;
-constexpr qreal kBarBackgroundCap = 10;
-constexpr char kBarBackgroundImage[] = "BG_Bar_Top";
-constexpr qreal kBandLabelLeft = 20;
-constexpr qreal kBandLabelWidth = 120;
-constexpr qreal kBandLabelBottom = 7;
-constexpr qreal kBandFontSize = 12;
-constexpr qreal kDeleteRight = 77;
-constexpr qreal kDeleteWidth = 100;
-constexpr char kDeleteButtonName[] = "historyDeleteButton";
-constexpr char kHistoryKeyProperty[] = "historyKey";
-constexpr int kPositionMiddle = 2;
-constexpr int kPositionLast = 4;
-constexpr int kSuggestionPosition = 3;
+constexpr qreal kStoreSearchBarTop = 20;
+constexpr qreal kStoreSearchBarHeight = 44;
+constexpr qreal kStoreSearchBarCap = 10;
+constexpr char kStoreSearchBarImage[] = "BG_Bar_Top";
+constexpr qreal kStoreSearchBandLabelLeft = 20;
+constexpr qreal kStoreSearchBandLabelWidth = 120;
+constexpr qreal kStoreSearchBandLabelBottom = 7;
+constexpr qreal kStoreSearchBandFontSize = 12;
+constexpr qreal kStoreSearchDeleteRight = 77;
+constexpr qreal kStoreSearchDeleteWidth = 100;
+constexpr char kStoreSearchDeleteButtonName[] = "historyDeleteButton";
+constexpr char kStoreSearchHistoryKeyProperty[] = "historyKey";
+constexpr int kStoreSearchPositionMiddle = 2;
+constexpr int kStoreSearchPositionLast = 4;
+constexpr int kStoreSearchSuggestionPosition = 3;
 
-enum StartSection { HistoryTitleSection = 0, HistorySection = 1, HotWordSection = 2 };
+enum StoreSearchStartSection {
+    StoreSearchHistoryTitleSection = 0,
+    StoreSearchHistorySection = 1,
+    StoreSearchHotWordSection = 2
+};
 
-QString text(const char* utf8) {
+QString storeSearchText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-qreal listRowHeight() {
+qreal storeSearchRowHeight() {
     return storemetrics::byIdiom(44, 48);
 }
 
 // The text as searched: trimmed of white space and line breaks.
-QString trimmed(const QString& typed) {
+QString storeSearchTrimmed(const QString& typed) {
     return typed.trimmed();
 }
 
-bool isBlank(const QString& typed) {
+bool isBlankStoreSearch(const QString& typed) {
     return QString(typed).remove(QLatin1Char(' ')).isEmpty();
 }
 
@@ -86,7 +90,7 @@ SearchInBookStoreVC::SearchInBookStoreVC(QObject* parent)
     setObjectName(QStringLiteral("SearchInBookStoreVC"));
     // The pages that put this one in their place post their keyword before it may have shown.
     platform::NotificationCenter::defaultCenter().addObserver(
-        text(kWillOpenBookStoreSearchUseKeyWordNotification), nullptr,
+        storeSearchText(kWillOpenBookStoreSearchUseKeyWordNotification), nullptr,
         [this](const platform::Notification& notification) {
             bookStoreSearchUseKeyWord(notification);
         },
@@ -126,8 +130,8 @@ void SearchInBookStoreVC::viewDidLoad() {
     setupSearchBar();
     navigationItem()->setLeftBarButtonItem(new NaviBarItem(
         this, [this](platform::Control*, platform::Event*) { onScanBtnPressed(); }, QString(),
-        text(kScanImage)));
-    ModalPopup::addRightItem(*navigationItem(), text(kCancelTitle), this,
+        storeSearchText(kScanImage)));
+    ModalPopup::addRightItem(*navigationItem(), storeSearchText(kCancelTitle), this,
                              [this](platform::Control*, platform::Event*) { cancel(); });
     setupTables();
     keyWordDAO_ = std::make_unique<KeyWordDAO>();
@@ -143,12 +147,12 @@ void SearchInBookStoreVC::viewDidLoad() {
 
 void SearchInBookStoreVC::setupSearchBar() {
     auto* bar = new platform::SearchBar(
-        QRectF(0, kSearchBarTop, view()->bounds().width(), kSearchBarHeight));
+        QRectF(0, kStoreSearchBarTop, view()->bounds().width(), kStoreSearchBarHeight));
     bar->setDelegate(this);
-    bar->setPlaceholder(text(kPlaceholder));
+    bar->setPlaceholder(storeSearchText(kPlaceholder));
     bar->setSearchBarStyle(platform::SearchBar::Style::Minimal);
-    const qreal cap = kBarBackgroundCap;
-    bar->setBackgroundImage(platform::Image::named(text(kBarBackgroundImage))
+    const qreal cap = kStoreSearchBarCap;
+    bar->setBackgroundImage(platform::Image::named(storeSearchText(kStoreSearchBarImage))
                                 .resizableImage(platform::EdgeInsets{cap, cap, cap, cap},
                                                 platform::Image::ResizingMode::Stretch));
     QEBThemeColor::qeb_updateColorWithBlock<platform::SearchBar>(
@@ -216,7 +220,7 @@ void SearchInBookStoreVC::fetchDataWhenFirstAppear() {
 
 void SearchInBookStoreVC::viewWillAppear(bool animated) {
     ModalVC::viewWillAppear(animated);
-    platform::AnalyticsClient::pageViews().beginLogPageView(text(kPageViewName));
+    platform::AnalyticsClient::pageViews().beginLogPageView(storeSearchText(kPageViewName));
     AccountServices::shared().refreshTransactions();
 }
 
@@ -229,13 +233,13 @@ void SearchInBookStoreVC::viewWillDisappear(bool animated) {
 
 void SearchInBookStoreVC::viewDidDisappear(bool animated) {
     ModalVC::viewDidDisappear(animated);
-    platform::AnalyticsClient::pageViews().endLogPageView(text(kPageViewName));
+    platform::AnalyticsClient::pageViews().endLogPageView(storeSearchText(kPageViewName));
 }
 
 // ---- Typing and submitting ----
 
 void SearchInBookStoreVC::searchBarTextDidChange(platform::SearchBar*, const QString& typed) {
-    if (!isBlank(typed)) {
+    if (!isBlankStoreSearch(typed)) {
         searchBooksWithKey(typed, SearchResultDAO::kSuggestionType);
         show(Shown::Suggestions);
     } else {
@@ -246,8 +250,8 @@ void SearchInBookStoreVC::searchBarTextDidChange(platform::SearchBar*, const QSt
 }
 
 void SearchInBookStoreVC::searchBarSearchButtonClicked(platform::SearchBar* bar) {
-    const QString key = trimmed(bar ? bar->text() : QString());
-    if (isBlank(key)) {
+    const QString key = storeSearchTrimmed(bar ? bar->text() : QString());
+    if (isBlankStoreSearch(key)) {
         return;
     }
     saveSearchHistoryWithKeyWord(key);
@@ -285,14 +289,15 @@ void SearchInBookStoreVC::searchBooksWithKey(const QString& key, qint64 type) {
 }
 
 void SearchInBookStoreVC::bookStoreSearchUseKeyWord(const platform::Notification& notification) {
-    const QString key = trimmed(notification.userInfo.value(text(kKeywordKey)).toString());
-    const bool scanned = notification.userInfo.value(text(kIsScanKey)).toInt() == 1;
+    const QString key =
+        storeSearchTrimmed(notification.userInfo.value(storeSearchText(kKeywordKey)).toString());
+    const bool scanned = notification.userInfo.value(storeSearchText(kIsScanKey)).toInt() == 1;
     if (!isViewLoaded()) {
         view();
     }
     searchBar_->setText(key);
     searchBooksWithKey(key, SearchResultDAO::kFullSearchType);
-    saveSearchHistoryWithKeyWord(scanned ? text(kScanPrefix) + key : key);
+    saveSearchHistoryWithKeyWord(scanned ? storeSearchText(kScanPrefix) + key : key);
 }
 
 // ---- History ----
@@ -309,7 +314,7 @@ void SearchInBookStoreVC::deleteHistoryWord(platform::Button* button) {
     if (!button) {
         return;
     }
-    const QString key = button->property(kHistoryKeyProperty).toString();
+    const QString key = button->property(kStoreSearchHistoryKeyProperty).toString();
     if (!RXDBManager::sharedInstance().deleteSearchHistoryModelWithUserPin(userPin(), key)) {
         return;
     }
@@ -323,8 +328,8 @@ void SearchInBookStoreVC::deleteHistoryWord(platform::Button* button) {
 
 void SearchInBookStoreVC::lackBookRegist() {
     std::unique_ptr<platform::ViewController> form =
-        ScreenFactory::shared().makeLackBookRegistrationVC(searchBar_ ? searchBar_->text()
-                                                                      : QString());
+        ScreenFactory::shared().makeLackBookRegistrationVC(
+            searchBar_ ? searchBar_->text() : QString());
     if (form) {
         if (ListCellStyle::isPad()) {
             if (platform::NavigationController* navigation = navigationController()) {
@@ -339,7 +344,8 @@ void SearchInBookStoreVC::lackBookRegist() {
             presentViewController(navigation, true);
         }
     }
-    platform::AnalyticsClient::eventsAndPages().event(text(kSubmoduleEvent), text(kLackBookLabel));
+    platform::AnalyticsClient::eventsAndPages().event(storeSearchText(kSubmoduleEvent),
+                                                      storeSearchText(kLackBookLabel));
 }
 
 void SearchInBookStoreVC::onScanBtnPressed() {
@@ -356,7 +362,11 @@ void SearchInBookStoreVC::cancel() {
     platform::NavigationController* navigation = navigationController();
     const bool isRoot = navigation && !navigation->viewControllers().empty() &&
                         navigation->viewControllers().front() == this;
-    if (ListCellStyle::isPad() && isRoot && RXRightSlideChild::slideParentVC(*this)) {
+    // A page that took another's place in a panel has no host of its own; it sits in the
+    // panel all the same.
+    const bool inPanel = RXRightSlideChild::slideParentVC(*this) ||
+                         (navigation && !navigation->presentingViewController());
+    if (ListCellStyle::isPad() && isRoot && inPanel) {
         RXRightSlide::hideSlideVCAnimated(*this, true);
         return;
     }
@@ -385,9 +395,9 @@ int SearchInBookStoreVC::numberOfSections(platform::TableView* table) {
 int SearchInBookStoreVC::numberOfRows(platform::TableView* table, int section) {
     if (table == tableView_) {
         switch (section) {
-        case HistorySection:
+        case StoreSearchHistorySection:
             return std::min<int>(kShownHistoryCount, int(historyArr_.size()));
-        case HotWordSection:
+        case StoreSearchHotWordSection:
             return int(keyWordDAO_ ? keyWordDAO_->dataArr().size() : 0);
         default:
             return 0;
@@ -399,8 +409,8 @@ int SearchInBookStoreVC::numberOfRows(platform::TableView* table, int section) {
 platform::TableViewCell* SearchInBookStoreVC::cellForRow(platform::TableView* table,
                                                          const platform::IndexPath& indexPath) {
     if (table == tableView_) {
-        return indexPath.section() == HistorySection ? historyCell(indexPath.row())
-                                                     : keyWordCell(indexPath.row());
+        return indexPath.section() == StoreSearchHistorySection ? historyCell(indexPath.row())
+                                                                : keyWordCell(indexPath.row());
     }
     if (table == realtimeSearchTableView_) {
         return suggestionCell(indexPath.row());
@@ -409,37 +419,37 @@ platform::TableViewCell* SearchInBookStoreVC::cellForRow(platform::TableView* ta
 }
 
 platform::TableViewCell* SearchInBookStoreVC::historyCell(int row) {
-    const QString identifier = text(kHistoryCellIdentifier);
+    const QString identifier = storeSearchText(kHistoryCellIdentifier);
     auto* cell = static_cast<RXSimpleListCell*>(tableView_->dequeueReusableCell(identifier));
     if (!cell) {
         cell = new RXSimpleListCell(platform::TableViewCell::CellStyle::Default, identifier);
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         cell->setAccessoryType(platform::TableViewCell::AccessoryType::None);
         auto* clear = new platform::Button(platform::Button::Type::Custom);
-        clear->setObjectName(QString::fromLatin1(kDeleteButtonName));
-        const platform::Image image = platform::Image::named(text(kClearImage));
+        clear->setObjectName(QString::fromLatin1(kStoreSearchDeleteButtonName));
+        const platform::Image image = platform::Image::named(storeSearchText(kClearImage));
         clear->setImage(image, platform::Control::StateNormal);
         clear->setImage(image, platform::Control::StateHighlighted);
         clear->addTarget(this, &SearchInBookStoreVC::deleteHistoryWord,
                          platform::Control::TouchUpInside);
         cell->contentView()->addSubview(clear);
     }
-    const int shown = numberOfRows(tableView_, HistorySection);
-    cell->setCellPosition(row == shown - 1 ? kPositionLast : kPositionMiddle);
+    const int shown = numberOfRows(tableView_, StoreSearchHistorySection);
+    cell->setCellPosition(row == shown - 1 ? kStoreSearchPositionLast : kStoreSearchPositionMiddle);
     const QString key = row < int(historyArr_.size()) ? historyArr_[row]->key : QString();
     cell->textLabel()->setText(key);
     auto* clear = cell->contentView()->findChild<platform::Button*>(
-        QString::fromLatin1(kDeleteButtonName), Qt::FindDirectChildrenOnly);
+        QString::fromLatin1(kStoreSearchDeleteButtonName), Qt::FindDirectChildrenOnly);
     if (clear) {
-        clear->setProperty(kHistoryKeyProperty, key);
-        clear->setFrame(
-            QRectF(view()->bounds().width() - kDeleteRight, 0, kDeleteWidth, listRowHeight()));
+        clear->setProperty(kStoreSearchHistoryKeyProperty, key);
+        clear->setFrame(QRectF(view()->bounds().width() - kStoreSearchDeleteRight, 0,
+                               kStoreSearchDeleteWidth, storeSearchRowHeight()));
     }
     return cell;
 }
 
 platform::TableViewCell* SearchInBookStoreVC::keyWordCell(int row) {
-    const QString identifier = text(kKeyWordCellIdentifier);
+    const QString identifier = storeSearchText(kKeyWordCellIdentifier);
     auto* cell = static_cast<RXSimpleListCell*>(tableView_->dequeueReusableCell(identifier));
     if (!cell) {
         cell = new RXSimpleListCell(platform::TableViewCell::CellStyle::Subtitle, identifier);
@@ -447,7 +457,8 @@ platform::TableViewCell* SearchInBookStoreVC::keyWordCell(int row) {
         cell->setAccessoryType(platform::TableViewCell::AccessoryType::None);
     }
     const QVariantList& words = keyWordDAO_->dataArr();
-    cell->setCellPosition(row == int(words.size()) - 1 ? kPositionLast : kPositionMiddle);
+    cell->setCellPosition(row == int(words.size()) - 1 ? kStoreSearchPositionLast
+                                                       : kStoreSearchPositionMiddle);
     cell->textLabel()->setText(row < int(words.size()) ? words[row].toString() : QString());
     return cell;
 }
@@ -461,7 +472,7 @@ platform::TableViewCell* SearchInBookStoreVC::suggestionCell(int row) {
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         cell->setAccessoryType(platform::TableViewCell::AccessoryType::None);
     }
-    cell->setPosition(kSuggestionPosition);
+    cell->setPosition(kStoreSearchSuggestionPosition);
     bookModel_ = bookAt(row);
     cell->textLabel()->setText(bookModel_ ? bookModel_->title() : QString());
     return cell;
@@ -471,8 +482,8 @@ platform::TableViewCell* SearchInBookStoreVC::resultCell(int row) {
     bookModel_ = bookAt(row);
     const bool paper = bookModel_ && !bookModel_->isEBook() && bookModel_->paperBookId() > 0;
     const bool zest = !paper && bookModel_ && bookModel_->isFluentRead();
-    const QString identifier = paper  ? text(kPaperBookCellIdentifier)
-                               : zest ? text(kZestBookCellIdentifier)
+    const QString identifier = paper  ? storeSearchText(kPaperBookCellIdentifier)
+                               : zest ? storeSearchText(kZestBookCellIdentifier)
                                       : QString::fromLatin1(BSBookListTableCell::kReuseIdentifier);
     auto* cell =
         static_cast<BSBookListTableCell*>(searchResultTableView_->dequeueReusableCell(identifier));
@@ -498,7 +509,7 @@ std::optional<qreal> SearchInBookStoreVC::heightForRow(platform::TableView* tabl
     if (table == searchResultTableView_) {
         return BSBookListTableCell::cellHeight();
     }
-    return listRowHeight();
+    return storeSearchRowHeight();
 }
 
 platform::View* SearchInBookStoreVC::titleBand(const QString& title) const {
@@ -506,11 +517,11 @@ platform::View* SearchInBookStoreVC::titleBand(const QString& title) const {
     auto* band = new HorizontalSeperatorLine(QRectF(0, 0, width, kTitleBandHeight));
     band->setBackgroundColor(ListCellStyle::pageGrey());
     const QFont font =
-        platform::fontWithSize(QFont(QStringLiteral("HelveticaNeue")), kBandFontSize);
+        platform::fontWithSize(QFont(QStringLiteral("HelveticaNeue")), kStoreSearchBandFontSize);
     const qreal lineHeight = platform::fontLineHeight(font);
-    auto* label =
-        new platform::Label(QRectF(kBandLabelLeft, kTitleBandHeight - lineHeight - kBandLabelBottom,
-                                   kBandLabelWidth, lineHeight));
+    auto* label = new platform::Label(QRectF(
+        kStoreSearchBandLabelLeft, kTitleBandHeight - lineHeight - kStoreSearchBandLabelBottom,
+        kStoreSearchBandLabelWidth, lineHeight));
     label->setFont(font);
     label->setTextColor(ListCellStyle::lightGrey());
     label->setBackgroundColor(Qt::transparent);
@@ -522,9 +533,10 @@ platform::View* SearchInBookStoreVC::titleBand(const QString& title) const {
 platform::View* SearchInBookStoreVC::noResultView() {
     if (!noResultView_) {
         auto* empty = new ResultSectionView(tableView_->frame());
-        empty->setImage(platform::Image::named(text(kNoResultImage)));
-        empty->setLittleTitle(text(kNoResultText));
-        empty->setRedBtnTitle(text(kLackBookTitle), this, &SearchInBookStoreVC::lackBookRegist);
+        empty->setImage(platform::Image::named(storeSearchText(kNoResultImage)));
+        empty->setLittleTitle(storeSearchText(kNoResultText));
+        empty->setRedBtnTitle(storeSearchText(kLackBookTitle), this,
+                              &SearchInBookStoreVC::lackBookRegist);
         noResultView_ = empty;
     }
     noResultView_->setFrame(tableView_->frame());
@@ -533,11 +545,11 @@ platform::View* SearchInBookStoreVC::noResultView() {
 
 platform::View* SearchInBookStoreVC::viewForFooter(platform::TableView* table, int section) {
     if (table == tableView_) {
-        if (section == HistoryTitleSection && !historyArr_.empty()) {
-            return titleBand(text(kHistoryTitle));
+        if (section == StoreSearchHistoryTitleSection && !historyArr_.empty()) {
+            return titleBand(storeSearchText(kHistoryTitle));
         }
-        if (section == HistorySection) {
-            return titleBand(text(kHotWordsTitle));
+        if (section == StoreSearchHistorySection) {
+            return titleBand(storeSearchText(kHotWordsTitle));
         }
         return nullptr;
     }
@@ -549,10 +561,10 @@ platform::View* SearchInBookStoreVC::viewForFooter(platform::TableView* table, i
 
 std::optional<qreal> SearchInBookStoreVC::heightForFooter(platform::TableView* table, int section) {
     if (table == tableView_) {
-        if (section == HistoryTitleSection) {
+        if (section == StoreSearchHistoryTitleSection) {
             return historyArr_.empty() ? 0 : kTitleBandHeight;
         }
-        return section == HistorySection ? kTitleBandHeight : 0;
+        return section == StoreSearchHistorySection ? kTitleBandHeight : 0;
     }
     if (table == searchResultTableView_ && searchResultDAO_->dataArr().isEmpty()) {
         return tableView_->bounds().height();
@@ -565,10 +577,10 @@ void SearchInBookStoreVC::didSelectRow(platform::TableView* table,
     closeKeyboard();
     const int row = indexPath.row();
     if (row >= 0 && row < numberOfRows(table, indexPath.section())) {
-        if (table == tableView_ && indexPath.section() == HistorySection) {
+        if (table == tableView_ && indexPath.section() == StoreSearchHistorySection) {
             const QString key = historyArr_[row]->key;
-            searchChosen(QString(key).remove(text(kScanPrefix)), key);
-        } else if (table == tableView_ && indexPath.section() == HotWordSection) {
+            searchChosen(QString(key).remove(storeSearchText(kScanPrefix)), key);
+        } else if (table == tableView_ && indexPath.section() == StoreSearchHotWordSection) {
             const QString word = keyWordDAO_->dataArr()[row].toString();
             searchChosen(word, word);
         } else if (table == realtimeSearchTableView_) {
@@ -678,7 +690,7 @@ void SearchInBookStoreVC::handleSearchReport() {
             platform::ProgressHud::setDefaultOffsetFromCenter(
                 QPointF(0, view()->bounds().height() / 2));
         }
-        platform::ProgressHud::showText(text(kEbooksLoadedText));
+        platform::ProgressHud::showText(storeSearchText(kEbooksLoadedText));
     }
     closeKeyboard();
     stopResultControls();
@@ -691,7 +703,7 @@ void SearchInBookStoreVC::didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo
     if (userInfo.value(QString::fromLatin1(SearchResultDAO::kCodeKey)).toString() ==
         QLatin1String("1")) {
         RXExtention::showErrorWithStatusDuration(
-            platform::localizedString(text(kConnectionFailureKey)), 1);
+            platform::localizedString(storeSearchText(kConnectionFailureKey)), 1);
     }
     stopResultControls();
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-QVariant replyValue(const QVariantMap& reply, const char* key) {
+QVariant searchReplyValue(const QVariantMap& reply, const char* key) {
     return ObjectForKeyReturnNil::objectForKeyNotNull(reply, QString::fromLatin1(key));
 }
 
@@ -98,8 +98,8 @@ void SearchResultDAO::reportSuccess() {
 
 void SearchResultDAO::httpRequest(QVHttpRequest& request, const QVariantMap& responseData) {
     setLoadingData(false);
-    const QVariantList bookList = replyValue(responseData, "bookList").toList();
-    const qint64 totalPage = replyValue(responseData, "totalPage").toLongLong();
+    const QVariantList bookList = searchReplyValue(responseData, "bookList").toList();
+    const qint64 totalPage = searchReplyValue(responseData, "totalPage").toLongLong();
     const bool paperReply = &request == paperBookRequest_.get();
     if (mayContinueIntoPaperBooks()) {
         if (paperReply) {

@@ -99,12 +99,19 @@ protected:
         testsupport::waitUntil([&] { return !page_->searchResultDAO().loadingData(); }, 15000);
         settleScreen();
     }
+    // The keywords of the e-book searches sent (a search without e-books also asks printed
+    // books for the same keyword).
     QStringList searchedKeywords() {
         QStringList found;
         for (const QVariantMap& body : sent("searchBookV2")) {
-            found << body.value(QStringLiteral("keyword")).toString();
+            if (body.value(QStringLiteral("searchPaperBook")).toString() == u"0") {
+                found << body.value(QStringLiteral("keyword")).toString();
+            }
         }
         return found;
+    }
+    bool waitForCall(const char* function, int count = 1) {
+        return testsupport::waitUntil([&] { return sent(function).size() >= count; }, 10000);
     }
     QStringList rowTexts(platform::TableView* table, int section) {
         table->reloadData();
@@ -156,7 +163,8 @@ TEST_F(StoreSearchScreen, TheStartListShowsThreeNewestSearchesAndTheHotWords) {
     // The second row's delete button; the fourth entry moves up.
     auto* second = page_->tableView()->cellForRow(platform::IndexPath(1, 1));
     ASSERT_NE(second, nullptr);
-    auto* clear = second->contentView()->findChild<platform::Button*>();
+    auto* clear =
+        second->contentView()->findChild<platform::Button*>(QStringLiteral("historyDeleteButton"));
     ASSERT_NE(clear, nullptr);
     platform::EventInjector(window_.get()).tapView(clear);
     settleScreen(100);
@@ -205,7 +213,9 @@ TEST_F(StoreSearchScreen, EveryKeystrokeAsksSuggestionsOfEbooks) {
     EXPECT_TRUE(shows(page_->searchResultTableView()));
     EXPECT_EQ(historyRows(), QStringList{"Suggest 2"});
     EXPECT_EQ(sent("searchBookV2").back().value("keyword").toString(), QStringLiteral("Suggest 2"));
-    EXPECT_EQ(sent("addSearchKeyLog").size(), 1);
+    ASSERT_TRUE(waitForCall("addSearchKeyLog"));
+    EXPECT_EQ(sent("addSearchKeyLog").front().value("keyWord").toString(),
+              QStringLiteral("Suggest%202"));
 }
 
 TEST_F(StoreSearchScreen, TheSameSubmitTwiceSendsOneRequestButAfterAFailureTwo) {
@@ -266,7 +276,7 @@ TEST_F(StoreSearchScreen, EbookPagesThenPrintedBooksThenTheEnd) {
     settleScreen(1000);
     ASSERT_EQ(top()->objectName(), QStringLiteral("BookSlideVC2"));
     EXPECT_EQ(top()->property("bookId").toLongLong(), 900);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !sent("addSearchBookLog").isEmpty(); }, 10000));
+    ASSERT_TRUE(waitForCall("addSearchBookLog"));
     const QVariantMap log = sent("addSearchBookLog").front();
     EXPECT_EQ(log.value("bookId").toLongLong(), 900);
     EXPECT_EQ(log.value("keyWord").toString(), QStringLiteral("Pages"));
