@@ -4,6 +4,8 @@
 #include "src/store/BookStoreCategoryListVC.h"
 #include "src/store/BookStoreClassificationVC.h"
 #include "src/store/BookStoreNaviController.h"
+#include "src/store/SearchBookToOpenVC.h"
+#include "src/store/SearchInBookStoreVC.h"
 
 void StoreScreenFactory::installIntoApp() {
     auto screens = std::make_shared<StoreScreenFactory>();
@@ -26,4 +28,13 @@ StoreScreenFactory::makeBookStoreCategoryListVC(qint64 cateID, const QString& ti
     auto page = std::make_unique<BookStoreCategoryListVC>(cateID);
     page->setTitle(title);
     return page;
+}
+
+std::unique_ptr<platform::ViewController> StoreScreenFactory::makeSearchInBookStoreVC() {
+    return std::make_unique<SearchInBookStoreVC>();
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeSearchBookToOpenVC(const QString& bookName) {
+    return std::make_unique<SearchBookToOpenVC>(bookName);
 }

@@ -15,4 +15,7 @@ public:
     std::unique_ptr<platform::ViewController> makeBookStoreClassificationVC() override;
     std::unique_ptr<platform::ViewController>
     makeBookStoreCategoryListVC(qint64 cateID, const QString& title) override;
+    std::unique_ptr<platform::ViewController> makeSearchInBookStoreVC() override;
+    std::unique_ptr<platform::ViewController>
+    makeSearchBookToOpenVC(const QString& bookName) override;
 };
