@@ -20,7 +20,7 @@
 //   not).
 //
 // Then, when the search part is built in (bench/StoreSearchBench.h), the search screen's
-// figures from runStoreSearchBench(server), run once per profile after the category line.
+// figures from storebench::runStoreSearchBench, run once per profile after the category line.
 
 #include "tests/support/StoreServer.h"
 
@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
     for (const char* profile : {"phone", "tablet"}) {
         runProfile(server, profile, catId);
 #ifdef ZOZURU_STORE_SEARCH_BENCH
-        runStoreSearchBench(server);
+        storebench::runStoreSearchBench(server, profile);
 #endif
     }
     return 0;

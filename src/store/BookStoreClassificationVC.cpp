@@ -255,9 +255,10 @@ BookStoreClassificationVC::cellForRow(platform::TableView* tableView,
             selectedView_->removeFromSuperview();
             selectedView_->textLabel()->setText(cates.at(row)->name());
             cell->addSubview(selectedView_);
-            cell->setSelected(true);
+            // Through the table, so that its own selection agrees when it lays the row out.
+            tableView->selectRow(indexPath, false, platform::TableView::ScrollPosition::None);
         } else {
-            cell->setSelected(false);
+            tableView->deselectRow(indexPath, false);
         }
     }
     return cell;
@@ -270,14 +271,11 @@ void BookStoreClassificationVC::didSelectRow(platform::TableView* tableView,
     if (row == menuTableViewSelectedRow_) {
         return;
     }
-    if (platform::TableViewCell* previous =
-            tableView->cellForRow(platform::IndexPath::forRow(int(menuTableViewSelectedRow_), 0))) {
-        previous->setSelected(false);
-    }
+    tableView->deselectRow(platform::IndexPath::forRow(int(menuTableViewSelectedRow_), 0), false);
+    tableView->selectRow(indexPath, false, platform::TableView::ScrollPosition::None);
     platform::TableViewCell* cell = tableView->cellForRow(indexPath);
     const auto& cates = bookClassificationDAO_->cates();
     if (cell) {
-        cell->setSelected(true);
         if (selectedView_ && row < cates.size()) {
             selectedView_->removeFromSuperview();
             selectedView_->textLabel()->setText(cates.at(row)->name());
