@@ -16,8 +16,8 @@
 //   four).
 // growth_kb: the process's resident memory after the fling minus before the list opened
 //   (target: under 64 MB); picture_cache_kb: what the shared picture cache holds of it.
-// server_query_ms: the server's own time for a book page, as it reports it (-1 when it does
-//   not).
+// server_query_ms: the server's own time for the last book page, as "queryMs" in its request
+//   log (-1 while the server does not log it for book pages).
 //
 // Then, when the search part is built in (bench/StoreSearchBench.h), the search screen's
 // figures from storebench::runStoreSearchBench, run once per profile after the category line.
@@ -206,8 +206,8 @@ double serverQueryMs(const testsupport::StoreServer& server) {
         const QVariantMap entry = it->toMap();
         if (entry.value(QStringLiteral("functionId")).toString() ==
                 QLatin1String(BookClassificationDAO::kCategoryBookListFunction) &&
-            entry.contains(QStringLiteral("elapsedMs"))) {
-            return entry.value(QStringLiteral("elapsedMs")).toDouble();
+            entry.contains(QStringLiteral("queryMs"))) {
+            return entry.value(QStringLiteral("queryMs")).toDouble();
         }
     }
     return -1;
