@@ -1,7 +1,11 @@
 #include "src/store/StoreScreenFactory.h"
 
 #include "src/app/MainTabBarVCForiPhone.h"
+#include "src/store/BookStoreCategoryListVC.h"
+#include "src/store/BookStoreClassificationVC.h"
 #include "src/store/BookStoreNaviController.h"
+#include "src/store/SearchBookToOpenVC.h"
+#include "src/store/SearchInBookStoreVC.h"
 
 void StoreScreenFactory::installIntoApp() {
     auto screens = std::make_shared<StoreScreenFactory>();
@@ -13,4 +17,24 @@ std::unique_ptr<platform::NavigationController> StoreScreenFactory::makeBookStor
     auto navigation = std::make_unique<BookStoreNaviController>();
     followEditionTabItem(navigation.get(), MainTabBarVCForiPhone::StoreTab);
     return navigation;
+}
+
+std::unique_ptr<platform::ViewController> StoreScreenFactory::makeBookStoreClassificationVC() {
+    return std::make_unique<BookStoreClassificationVC>();
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeBookStoreCategoryListVC(qint64 cateID, const QString& title) {
+    auto page = std::make_unique<BookStoreCategoryListVC>(cateID);
+    page->setTitle(title);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController> StoreScreenFactory::makeSearchInBookStoreVC() {
+    return std::make_unique<SearchInBookStoreVC>();
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeSearchBookToOpenVC(const QString& bookName) {
+    return std::make_unique<SearchBookToOpenVC>(bookName);
 }
