@@ -32,6 +32,26 @@ QString moreText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+// The list's table: it tells the list after each of its layout passes, so that the header picture
+// keeps its proportions whatever width the list is given.
+class MoreBooksTable : public platform::TableView {
+public:
+    explicit MoreBooksTable(BSMoreBooksVC* list)
+        : TableView(QRectF(), Style::Plain)
+        , list_(list) {}
+
+protected:
+    void layoutSubviews() override {
+        TableView::layoutSubviews();
+        if (list_) {
+            list_->fitHeaderPicture();
+        }
+    }
+
+private:
+    QPointer<BSMoreBooksVC> list_;
+};
+
 std::shared_ptr<BSMoreBooksDAO> makeList(const QVariantMap& params, const QString& functionId,
                                          const char* pageParameter) {
     auto list = std::make_shared<BSMoreBooksDAO>(BSMoreBooksVC::kPageSize, params, functionId);
@@ -86,6 +106,13 @@ bool BSMoreBooksVC::holdsNoBooks() const {
 
 // ---- Life cycle ----
 
+void BSMoreBooksVC::loadView() {
+    auto* table = new MoreBooksTable(this);
+    table->setDataSource(this);
+    table->setDelegate(this);
+    setView(table);
+}
+
 void BSMoreBooksVC::viewDidLoad() {
     WithRXRequestTableViewController::viewDidLoad();
     RXRightSlideChild::setupCloseOrBackBarButtonItem(*this);
@@ -133,9 +160,8 @@ void BSMoreBooksVC::addHeaderPicture() {
     headerView_ = header;
 }
 
-void BSMoreBooksVC::viewDidLayoutSubviews() {
-    WithRXRequestTableViewController::viewDidLayoutSubviews();
-    if (!headerView_) {
+void BSMoreBooksVC::fitHeaderPicture() {
+    if (!headerView_ || tableView()->tableHeaderView() != headerView_) {
         return;
     }
     const qreal height = headerView_->frame().width() * kHeaderAspect;

@@ -82,6 +82,10 @@ public:
     // The empty footer the table shows now, if any.
     ResultSectionView* emptyFooter() const { return emptyFooter_; }
 
+    // Keeps the header picture 0.6 times as high as it is wide; the table asks after each of its
+    // layout passes.
+    void fitHeaderPicture();
+
     // ---- Actions ----
     // Clears the empty state and asks for the current page again.
     void loadBooksData();
@@ -107,8 +111,8 @@ public:
     void scrollViewDidScroll(platform::ScrollView* scrollView) override;
 
 protected:
+    void loadView() override;
     void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
