@@ -20,6 +20,7 @@
 
 #include "platform/components/InfiniteScroll.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/TableView.h"
 
 namespace morebookstest {
@@ -69,7 +70,8 @@ protected:
     platform::TableView* table() const { return list_->tableView(); }
     int rows() const { return table()->numberOfRows(0); }
     QString pictureAddress() const {
-        return server_.httpsUrl().toString() + QStringLiteral("/store/picture?kind=banner&text=x");
+        return server_.httpsUrl().toString() +
+               QStringLiteral("/store/picture?kind=banner&text=x&scale=2");
     }
 
     QPointer<BSMoreBooksVC> list_;
@@ -184,6 +186,13 @@ TEST_F(MoreBooksListTest, TheHeaderFollowsTheListsWidthAndStaysPinnedWhenPulled)
         settle();
         const qreal width = table()->bounds().width();
         EXPECT_NEAR(list->headerView()->frame().height(), width * BSMoreBooksVC::kHeaderAspect, 1);
+        // The picture fills the header once it came.
+        ASSERT_EQ(list->headerView()->contentView()->subviews().size(), 1u);
+        auto* picture = qobject_cast<platform::ImageView*>(
+            list->headerView()->contentView()->subviews().front());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(waitFor([&] { return !picture->image().isNull(); }));
+        EXPECT_EQ(picture->frame(), list->headerView()->contentView()->bounds());
         table()->setContentOffset(QPointF(0, -40));
         settle();
         EXPECT_EQ(list->headerView()->contentView()->frame().top(), -40)

@@ -47,13 +47,17 @@ QString bannerPicture(const QString& text) {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("kind"), QStringLiteral("banner"));
     query.addQueryItem(QStringLiteral("text"), text);
+    query.addQueryItem(QStringLiteral("scale"), QStringLiteral("2"));
     address.setQuery(query);
     return address.toString();
 }
 
-// A list of `listId` shown until its first page came, drawn with its pictures.
-QImage listPanel(bool reachable, qint64 listId, const QString& picture, bool specialPrice) {
+// A list of `listId` shown until its first page came, drawn with its pictures; a header picture
+// drawn with `pictureText` when it is given.
+QImage listPanel(bool reachable, qint64 listId, const QString& pictureText, bool specialPrice) {
     screenshot::StoreStage stage;
+    // The server's address is known once the stage started it.
+    const QString picture = pictureText.isEmpty() ? QString() : bannerPicture(pictureText);
     if (!reachable) {
         platform::Reachability::shared().setOverride(platform::Reachability::Status::NotReachable);
     }
@@ -71,7 +75,7 @@ QImage listPanel(bool reachable, qint64 listId, const QString& picture, bool spe
 
 QImage storeMoreBooks() {
     const std::vector<QImage> panels{
-        listPanel(true, kPlainList, bannerPicture(entryText("春节书单")), false),
+        listPanel(true, kPlainList, entryText("春节书单"), false),
         listPanel(true, kDiscountList, QString(), true),
         listPanel(true, kMissingList, QString(), false),
         listPanel(false, kMissingList, QString(), false),
