@@ -1,6 +1,8 @@
 #include "src/store/StoreScreenFactory.h"
 
 #include "src/app/MainTabBarVCForiPhone.h"
+#include "src/store/BSMoreBooksVC.h"
+#include "src/store/BSPaperBooksVC.h"
 #include "src/store/BookStoreCategoryListVC.h"
 #include "src/store/BookStoreClassificationVC.h"
 #include "src/store/BookStoreNaviController.h"
@@ -37,4 +39,21 @@ std::unique_ptr<platform::ViewController> StoreScreenFactory::makeSearchInBookSt
 std::unique_ptr<platform::ViewController>
 StoreScreenFactory::makeSearchBookToOpenVC(const QString& bookName) {
     return std::make_unique<SearchBookToOpenVC>(bookName);
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeBSMoreBooksVC(const MoreBooksList& list) {
+    auto page = list.banner ? std::make_unique<BSMoreBooksVC>(*list.banner)
+                            : std::make_unique<BSMoreBooksVC>(list.booksInfo, list.netWorkParams);
+    page->setMayShowImg(list.mayShowImg);
+    page->setRelateLink(list.relateLink);
+    page->setIsSpecialPriceType(list.isSpecialPriceType);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeBSPaperBooksVC(const QString& title) {
+    auto page = std::make_unique<BSPaperBooksVC>();
+    page->setTitle(title);
+    return page;
 }

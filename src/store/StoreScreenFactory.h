@@ -1,8 +1,9 @@
 #pragma once
 // The store's screens as the app shell makes them: the store tab's navigation controller with
-// the public store (or the enterprise reading room). The account's screens stay as the
-// account's factory makes them. Installed by StoreScreenFactory::installIntoApp, after the
-// account's, as the app's ScreenFactory. Main thread only.
+// the public store (or the enterprise reading room), the more-books lists and the printed-book
+// page. The account's screens stay as the account's factory makes them. Installed by
+// StoreScreenFactory::installIntoApp, after the account's, as the app's ScreenFactory. Main
+// thread only.
 
 #include "src/account/AccountScreenFactory.h"
 
@@ -18,4 +19,7 @@ public:
     std::unique_ptr<platform::ViewController> makeSearchInBookStoreVC() override;
     std::unique_ptr<platform::ViewController>
     makeSearchBookToOpenVC(const QString& bookName) override;
+    // A banner's own list when the banner is given, else the list of the header and parameters.
+    std::unique_ptr<platform::ViewController> makeBSMoreBooksVC(const MoreBooksList& list) override;
+    std::unique_ptr<platform::ViewController> makeBSPaperBooksVC(const QString& title) override;
 };
