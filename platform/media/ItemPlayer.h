@@ -66,7 +66,6 @@ private:
     void load();
     void onMediaStatusChanged(int status);
     void onError(int error, const QString& message);
-    void onPlaybackStateChanged(int state);
     void schedule(TimeObserver id);
 
     std::unique_ptr<QAudioOutput> output_;

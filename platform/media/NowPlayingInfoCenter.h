@@ -9,7 +9,9 @@
 // by its file URL. Every change is announced with PropertiesChanged. Without a session bus
 // nothing is published and nothing fails. Main thread only.
 
+#include <QtCore/QByteArray>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
@@ -19,9 +21,6 @@
 class QDBusConnection;
 
 namespace platform {
-
-class MprisPlayerAdaptor;
-class MprisRootAdaptor;
 
 class NowPlayingInfoCenter : public QObject {
     Q_OBJECT
@@ -86,10 +85,13 @@ Q_SIGNALS:
 
 private:
     QDBusConnection bus() const;
-    void followRemoteControl(bool receiving);
+    // Follows the application in use now (it may have been replaced since).
+    void followApplication();
+    void onRemoteControlReceivingChanged(bool receiving);
     void publish();
     void unpublish();
     void writeArtwork();
+    // PropertiesChanged of the player interface, while published.
     void announce(const QVariantMap& changedProperties);
 
     QString connectionName_;
@@ -99,8 +101,10 @@ private:
     std::function<double()> positionProvider_;
     bool published_ = false;
     QString artUrl_;
+    QByteArray artDigest_;
     quint64 trackNumber_ = 0;
     std::unique_ptr<QObject> exported_;
+    QPointer<QObject> followed_;
 };
 
 } // namespace platform

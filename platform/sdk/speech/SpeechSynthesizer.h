@@ -26,6 +26,7 @@
 
 namespace platform {
 
+class SpeechPlayback;
 struct SpeechError;
 
 // The synthesizer's callbacks; every one is optional. Main thread.
@@ -94,15 +95,16 @@ public:
     int resumeCount() const { return resumeCount_; }
     int stopCount() const { return stopCount_; }
 
-    // The workings of one spoken text; defined in the source.
-    class Session;
-
 private:
     SpeechSynthesizer();
-    void endSession();
-    void deliverProgress(int progress);
-    void deliverCompletion(const SpeechError& error);
-    friend class Session;
+    // Ends the text under way, if any, without a completion.
+    void endPlayback();
+    // What a playback reports; each reaches the delegate at once, while `from` is the
+    // playback under way (null: injected).
+    void deliverBegin(const SpeechPlayback* from);
+    void deliverProgress(const SpeechPlayback* from, int progress);
+    void deliverCompletion(const SpeechPlayback* from, const SpeechError& error);
+    friend class SpeechPlayback;
 
     WeakDelegate<SpeechSynthesizerDelegate> delegate_;
     QMap<QString, QString> parameters_;
@@ -110,7 +112,7 @@ private:
     QString text_;
     int progress_ = 0;
     QString outputFile_;
-    std::unique_ptr<Session> session_;
+    std::shared_ptr<SpeechPlayback> playback_;
     bool injecting_ = false;
     QStringList startedTexts_;
     int pauseCount_ = 0;

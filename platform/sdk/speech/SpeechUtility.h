@@ -70,6 +70,8 @@ public:
     static void setVoiceDataPath(const QString& path);
     static QString voiceDataPath();
     static void setInstallPageURL(const QString& url);
+    // Whether the engine starts with the voice data (no injection counts here).
+    static bool voiceDataLoads();
 
     // ---- Injection (tests of the code above the layer) ----
     // Whether the companion app counts as installed, whatever the data.
@@ -84,6 +86,7 @@ public:
 private:
     SpeechUtility() = default;
     void completeOnNextTurn();
+    QString voiceListJson() const;
 
     QString appId_;
     QString engineMode_;
@@ -91,6 +94,8 @@ private:
     std::optional<bool> injectedInstalled_;
     std::optional<QString> injectedVoiceList_;
     std::optional<bool> injectedOpenResult_;
+    // The voice list as last read from the data (re-read when the companion app is opened).
+    mutable std::optional<QString> voiceList_;
 };
 
 } // namespace platform
