@@ -133,7 +133,6 @@ void SpeechPlayback::onSynthesised(int code) {
             return;
         }
         owner_.deliverBegin(this);
-        reportMarksUpTo(totalSamples_);
         finish();
         return;
     }
@@ -235,7 +234,9 @@ void SpeechPlayback::reportMarksUpTo(qint64 sample) {
         marks_.pop_front();
         const int progress =
             length > 0 ? static_cast<int>(qMin<qint64>(99, offset * 100 / length)) : 0;
-        if (progress != lastProgress_) {
+        // The engine now and then marks a word again a little behind the last one: the text
+        // reached never goes back, and a percentage already reported is not repeated.
+        if (progress > lastProgress_) {
             lastProgress_ = progress;
             owner_.deliverProgress(this, progress);
         }
@@ -243,6 +244,11 @@ void SpeechPlayback::reportMarksUpTo(qint64 sample) {
 }
 
 void SpeechPlayback::finish() {
+    // The device ran dry: every word left has been heard.
+    reportMarksUpTo(totalSamples_);
+    if (halted_) {
+        return;
+    }
     halt();
     owner_.deliverProgress(this, 100);
     owner_.deliverCompletion(this, SpeechError::withCode(SpeechError::kSuccess));

@@ -5,6 +5,8 @@
 #include "platform/sdk/speech/SpeechPlayback.h"
 #include "platform/sdk/speech/SpeechUtility.h"
 
+#include <QtCore/QCoreApplication>
+
 #include <cmath>
 
 namespace platform {
@@ -54,6 +56,12 @@ QString voiceFor(const QString& text) {
 
 SpeechSynthesizer& SpeechSynthesizer::sharedInstance() {
     static SpeechSynthesizer synthesizer;
+    static const bool endsWithApplication = [] {
+        // The sound device and its timer go while the application still stands.
+        qAddPostRoutine([] { sharedInstance().endPlayback(); });
+        return true;
+    }();
+    Q_UNUSED(endsWithApplication);
     return synthesizer;
 }
 
