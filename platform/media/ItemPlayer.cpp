@@ -2,6 +2,7 @@
 
 #include "platform/media/PlayerItem.h"
 
+#include <QtCore/QTimer>
 #include <QtMultimedia/QAudioOutput>
 #include <QtMultimedia/QMediaPlayer>
 
@@ -12,6 +13,8 @@ namespace platform {
 namespace {
 
 constexpr double kMsPerSecond = 1000.0;
+// How often and how many times the duration is asked for after an item loaded.
+constexpr int kProbeMs = 100;
 
 QString failureReasonOf(QMediaPlayer::Error error) {
     switch (error) {
@@ -33,17 +36,16 @@ QString failureReasonOf(QMediaPlayer::Error error) {
 ItemPlayer::ItemPlayer(std::shared_ptr<PlayerItem> item, QObject* parent)
     : QObject(parent)
     , output_(std::make_unique<QAudioOutput>())
-    , player_(std::make_unique<QMediaPlayer>()) {
+    , player_(std::make_unique<QMediaPlayer>())
+    , probe_(std::make_unique<QTimer>()) {
     player_->setAudioOutput(output_.get());
+    probe_->setInterval(kProbeMs);
+    connect(probe_.get(), &QTimer::timeout, this, [this] { probeDuration(); });
     connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this,
             [this](QMediaPlayer::MediaStatus status) { onMediaStatusChanged(status); });
     connect(player_.get(), &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error error, const QString& message) { onError(error, message); });
-    connect(player_.get(), &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
-        if (item_ && item_->status() == PlayerItem::Status::ReadyToPlay && ms > 0) {
-            item_->setDuration(ms / kMsPerSecond);
-        }
-    });
+    connect(player_.get(), &QMediaPlayer::durationChanged, this, [this](qint64) { becomeReady(); });
     replaceCurrentItem(std::move(item));
 }
 
@@ -65,15 +67,21 @@ void ItemPlayer::replaceCurrentItem(std::shared_ptr<PlayerItem> item) {
 }
 
 void ItemPlayer::load() {
+    probe_->stop();
     player_->stop();
     if (!item_) {
         player_->setSource(QUrl());
         return;
     }
     item_->setStatus(PlayerItem::Status::Unknown);
+    loaded_ = false;
+    heldTime_ = 0;
     player_->setSource(item_->url());
+    // Loaded paused, as an item waits at its start: the position can then be set at once.
     if (rate_ > 0) {
         player_->play();
+    } else {
+        player_->pause();
     }
 }
 
@@ -92,7 +100,10 @@ void ItemPlayer::setRate(double rate) {
         if (item_) {
             player_->play();
         }
-    } else {
+    } else if (item_) {
+        if (player_->playbackState() == QMediaPlayer::PlayingState) {
+            heldTime_ = player_->position() / kMsPerSecond;
+        }
         player_->pause();
     }
 }
@@ -103,6 +114,10 @@ double ItemPlayer::currentTime() const {
     }
     if (pendingSeek_) {
         return *pendingSeek_;
+    }
+    // While paused the backend may read 0 after a seek: the time is the one kept then.
+    if (player_->playbackState() != QMediaPlayer::PlayingState) {
+        return heldTime_;
     }
     return player_->position() / kMsPerSecond;
 }
@@ -116,7 +131,9 @@ void ItemPlayer::seekToTime(double seconds) {
         pendingSeek_ = target;
         return;
     }
-    player_->setPosition(static_cast<qint64>(std::llround(target * kMsPerSecond)));
+    const double clamped = qMin(target, item_->duration().value_or(target));
+    heldTime_ = clamped;
+    player_->setPosition(static_cast<qint64>(std::llround(clamped * kMsPerSecond)));
 }
 
 ItemPlayer::TimeObserver ItemPlayer::addPeriodicTimeObserver(double intervalSeconds,
@@ -167,21 +184,15 @@ void ItemPlayer::onMediaStatusChanged(int status) {
     switch (static_cast<QMediaPlayer::MediaStatus>(status)) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia:
-        if (item_->status() == PlayerItem::Status::Unknown) {
-            if (pendingSeek_) {
-                player_->setPosition(
-                    static_cast<qint64>(std::llround(*pendingSeek_ * kMsPerSecond)));
-                pendingSeek_.reset();
-            }
-            const qint64 ms = player_->duration();
-            item_->setDuration(ms > 0 ? std::optional<double>(ms / kMsPerSecond) : std::nullopt);
-            // The item may be replaced by whoever hears of it.
-            const std::shared_ptr<PlayerItem> item = item_;
-            item->setStatus(PlayerItem::Status::ReadyToPlay);
+        if (!loaded_) {
+            loaded_ = true;
+            startReadyProbe();
         }
+        becomeReady();
         break;
     case QMediaPlayer::EndOfMedia: {
         rate_ = 0;
+        heldTime_ = item_->duration().value_or(0);
         const std::shared_ptr<PlayerItem> item = item_;
         Q_EMIT item->didPlayToEndTime();
         break;
@@ -192,6 +203,51 @@ void ItemPlayer::onMediaStatusChanged(int status) {
     default:
         break;
     }
+}
+
+void ItemPlayer::startReadyProbe() {
+    // The GStreamer backend tells the duration only once the position has moved after it has
+    // loaded (a seek to where it stands is dropped, and so are seeks made too early): the
+    // position steps a millisecond and back to where the item starts until it tells, for a
+    // while; an item whose duration never comes (a stream) is ready without one.
+    probeTicks_ = 0;
+    probe_->start();
+}
+
+void ItemPlayer::probeDuration() {
+    if (!item_ || !loaded_ || item_->status() != PlayerItem::Status::Unknown) {
+        probe_->stop();
+        return;
+    }
+    if (++probeTicks_ > kProbeTicks) {
+        probe_->stop();
+        makeReady(std::nullopt);
+        return;
+    }
+    const auto startMs = static_cast<qint64>(std::llround(pendingSeek_.value_or(0) * kMsPerSecond));
+    player_->setPosition(startMs + 1);
+    player_->setPosition(startMs);
+}
+
+void ItemPlayer::becomeReady() {
+    const qint64 ms = player_->duration();
+    if (!item_ || !loaded_ || item_->status() != PlayerItem::Status::Unknown || ms <= 0) {
+        return;
+    }
+    makeReady(ms / kMsPerSecond);
+}
+
+void ItemPlayer::makeReady(std::optional<double> duration) {
+    probe_->stop();
+    if (pendingSeek_) {
+        player_->setPosition(static_cast<qint64>(std::llround(*pendingSeek_ * kMsPerSecond)));
+        heldTime_ = *pendingSeek_;
+        pendingSeek_.reset();
+    }
+    item_->setDuration(duration);
+    // Whoever hears of it may replace the item.
+    const std::shared_ptr<PlayerItem> item = item_;
+    item->setStatus(PlayerItem::Status::ReadyToPlay);
 }
 
 void ItemPlayer::onError(int error, const QString& message) {

@@ -16,6 +16,7 @@
 
 class QAudioOutput;
 class QMediaPlayer;
+class QTimer;
 
 namespace platform {
 
@@ -65,13 +66,23 @@ private:
     };
     void load();
     void onMediaStatusChanged(int status);
+    void startReadyProbe();
+    void probeDuration();
+    void becomeReady();
+    void makeReady(std::optional<double> duration);
     void onError(int error, const QString& message);
     void schedule(TimeObserver id);
 
     std::unique_ptr<QAudioOutput> output_;
     std::unique_ptr<QMediaPlayer> player_;
+    std::unique_ptr<QTimer> probe_;
+    int probeTicks_ = 0;
+    static constexpr int kProbeTicks = 50;
     std::shared_ptr<PlayerItem> item_;
     double rate_ = 0;
+    bool loaded_ = false;
+    // The time while not playing.
+    double heldTime_ = 0;
     std::optional<double> pendingSeek_;
     std::map<TimeObserver, Observer> observers_;
     TimeObserver nextObserver_ = 1;
