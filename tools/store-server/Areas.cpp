@@ -49,6 +49,7 @@ void registerAreas(ApiRegistry& registry) {
     registerStoreListApi(registry);
     registerStorePictures(registry);
     registerActivityApi(registry);
+    registerMediaApi(registry);
 }
 
 } // namespace storeserver

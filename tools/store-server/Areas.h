@@ -52,6 +52,8 @@ void registerStoreFrameApi(ApiRegistry& registry);
 void registerStoreListApi(ApiRegistry& registry);
 void registerStorePictures(ApiRegistry& registry);
 void registerActivityApi(ApiRegistry& registry);
+// Audio files of audiobooks, with the misbehaviours a client must survive.
+void registerMediaApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
