@@ -1,6 +1,7 @@
 #include "platform/media/NowPlayingInfoCenter.h"
 
 #include "platform/core/Paths.h"
+#include "platform/core/StoredFile.h"
 #include "platform/media/MprisPlayerAdaptor.h"
 #include "platform/media/MprisRootAdaptor.h"
 #include "platform/views/Application.h"
@@ -9,7 +10,6 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QUrl>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
@@ -192,8 +192,7 @@ void NowPlayingInfoCenter::writeArtwork() {
         artUrl_.clear();
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+    if (!StoredFile::writeAtomically(png, path, nullptr)) {
         artUrl_.clear();
         return;
     }

@@ -1,8 +1,7 @@
 #include "tests/support/Mp3Fixture.h"
 
+#include "platform/core/StoredFile.h"
 #include "tools/store-server/MediaTone.h"
-
-#include <QtCore/QSaveFile>
 
 namespace testsupport {
 
@@ -12,9 +11,7 @@ QByteArray Mp3Fixture::tone(double seconds, double frequency) {
 
 bool Mp3Fixture::writeTone(const QString& path, double seconds, double frequency) {
     const QByteArray mp3 = tone(seconds, frequency);
-    QSaveFile file(path);
-    return !mp3.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(mp3) == mp3.size() &&
-           file.commit();
+    return !mp3.isEmpty() && platform::StoredFile::writeAtomically(mp3, path, nullptr);
 }
 
 } // namespace testsupport

@@ -13,6 +13,8 @@
 // named on the origin it was asked on.
 
 #include "tools/store-server/ApiRegistry.h"
+
+#include "platform/core/StoredFile.h"
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/AudiobookEpub.h"
 #include "tools/store-server/ConnectionDropper.h"
@@ -26,7 +28,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 
 #include <memory>
 
@@ -53,16 +54,6 @@ QString mediaPath(const ServerContext& context, const QString& name) {
         return {};
     }
     return mediaFolder(context) + u'/' + name;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 // A Content-Type asked for in a query: printable ASCII only, so no header can be forged.
@@ -104,7 +95,9 @@ void serveMedia(const httplib::Request& request, httplib::Response& response,
         return;
     }
     const QString path = mediaPath(context, QString::fromStdString(request.matches[1].str()));
-    const auto bytes = std::make_shared<QByteArray>(path.isEmpty() ? QByteArray() : readFile(path));
+    const auto bytes = std::make_shared<QByteArray>(
+        path.isEmpty() ? QByteArray()
+                       : platform::StoredFile::read(path, nullptr).value_or(QByteArray()));
     if (bytes->isEmpty()) {
         response.status = 404;
         response.set_content("no such media file\n", "text/plain; charset=utf-8");
@@ -171,7 +164,7 @@ void serveAudiobook(const httplib::Request& request, httplib::Response& response
         logRequest(request, context, scheme, 500, {});
         return;
     }
-    const QByteArray bytes = readFile(path);
+    const QByteArray bytes = platform::StoredFile::read(path, nullptr).value_or(QByteArray());
     response.status = 200;
     response.set_content(bytes.constData(), size_t(bytes.size()), kEpubType);
     logRequest(request, context, scheme, 200, {});
@@ -184,7 +177,8 @@ ApiReply addMediaFile(const ApiRequest& request, ServerContext& context) {
     if (path.isEmpty() || request.content.isEmpty() || request.content.size() > kMaxFile) {
         return ApiReply::parameterError();
     }
-    if (!QDir().mkpath(mediaFolder(context)) || !writeFile(path, request.content)) {
+    if (!QDir().mkpath(mediaFolder(context)) ||
+        !platform::StoredFile::writeAtomically(request.content, path, nullptr)) {
         return ApiReply::failure(QString::fromLatin1(replycode::kServerError));
     }
     return ApiReply::ok({{QStringLiteral("size"), request.content.size()}});
@@ -198,7 +192,8 @@ bool prepareMedia(ServerContext& context) {
         return true;
     }
     const QByteArray track = MediaTone::mp3(kSeedSeconds, kSeedFrequency);
-    return !track.isEmpty() && QDir().mkpath(mediaFolder(context)) && writeFile(path, track);
+    return !track.isEmpty() && QDir().mkpath(mediaFolder(context)) &&
+           platform::StoredFile::writeAtomically(track, path, nullptr);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "platform/sdk/speech/SpeechPlayback.h"
 
+#include "platform/core/StoredFile.h"
+
 #include "platform/sdk/speech/SpeechConstant.h"
 #include "platform/sdk/speech/SpeechError.h"
 #include "platform/sdk/speech/SpeechSynthesizer.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtCore/QtEndian>
 #include <QtMultimedia/QAudioDevice>
@@ -279,9 +279,7 @@ bool SpeechPlayback::writeWaveFile() const {
     header += "fmt " + le32(16) + le16(1) + le16(1) + le32(rate) + le32(rate * kBytesPerSample) +
               le16(kBytesPerSample) + le16(16);
     header += "data" + le32(static_cast<quint32>(pending_.size()));
-    QSaveFile file(outputFile_);
-    return file.open(QIODevice::WriteOnly) && file.write(header) == header.size() &&
-           file.write(pending_) == pending_.size() && file.commit();
+    return StoredFile::writeAtomically(header + pending_, outputFile_, nullptr);
 }
 
 } // namespace platform
