@@ -277,6 +277,8 @@ void Application::terminate() {
         delegate_->applicationWillTerminate(*this);
     }
     post(kWillTerminateNotification);
+    // The app's time is up for work it asked to finish.
+    expireBackgroundTasks();
 }
 
 void Application::receiveMemoryWarning() {
@@ -390,11 +392,44 @@ void Application::sendRemoteControlEvent(Event::Subtype subtype) {
 }
 
 void Application::beginReceivingRemoteControlEvents() {
-    receivingRemoteControl_ = true;
+    if (!receivingRemoteControl_) {
+        receivingRemoteControl_ = true;
+        Q_EMIT remoteControlReceivingChanged(true);
+    }
 }
 
 void Application::endReceivingRemoteControlEvents() {
-    receivingRemoteControl_ = false;
+    if (receivingRemoteControl_) {
+        receivingRemoteControl_ = false;
+        Q_EMIT remoteControlReceivingChanged(false);
+    }
+}
+
+Application::BackgroundTaskIdentifier
+Application::beginBackgroundTaskWithExpirationHandler(std::function<void()> handler) {
+    const BackgroundTaskIdentifier identifier = nextBackgroundTask_++;
+    backgroundTasks_.emplace(identifier, std::move(handler));
+    return identifier;
+}
+
+void Application::endBackgroundTask(BackgroundTaskIdentifier identifier) {
+    backgroundTasks_.erase(identifier);
+}
+
+void Application::expireBackgroundTasks() {
+    // A handler usually ends its own task (and may begin another): run each of the tasks
+    // running now once, reading the list afresh each time.
+    std::vector<BackgroundTaskIdentifier> running;
+    for (const auto& [identifier, handler] : backgroundTasks_) {
+        running.push_back(identifier);
+    }
+    for (const BackgroundTaskIdentifier identifier : running) {
+        const auto found = backgroundTasks_.find(identifier);
+        if (found != backgroundTasks_.end() && found->second) {
+            const std::function<void()> handler = found->second;
+            handler();
+        }
+    }
 }
 
 void Application::beginIgnoringInteractionEvents() {

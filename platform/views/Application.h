@@ -19,6 +19,7 @@
 #include <QtCore/QVariantMap>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -177,6 +178,21 @@ public:
     void endReceivingRemoteControlEvents();
     bool isReceivingRemoteControlEvents() const { return receivingRemoteControl_; }
 
+    // ---- Background tasks ----
+    // Work the app asks to finish while in the background. Ids are never
+    // kBackgroundTaskInvalid. The desktop never suspends the app, so a task runs until it is
+    // ended; its expiry handler runs when expireBackgroundTasks() is called (tests) or the app
+    // terminates.
+    using BackgroundTaskIdentifier = quint64;
+    static constexpr BackgroundTaskIdentifier kBackgroundTaskInvalid = 0;
+    BackgroundTaskIdentifier
+    beginBackgroundTaskWithExpirationHandler(std::function<void()> handler);
+    // Ends a running task; unknown ids are ignored.
+    void endBackgroundTask(BackgroundTaskIdentifier identifier);
+    // Runs the expiry handler of every running task (each once); the tasks stay until ended.
+    void expireBackgroundTasks();
+    std::size_t backgroundTaskCount() const { return backgroundTasks_.size(); }
+
     // Nested: touches that begin while any begin is unmatched are dropped.
     void beginIgnoringInteractionEvents();
     // An unmatched end is ignored.
@@ -262,6 +278,8 @@ Q_SIGNALS:
     void stateChanged(platform::Application::State state);
     void statusBarChanged();
     void badgeNumberChanged(int number);
+    // Remote-control events began (true) or ended (false) being received.
+    void remoteControlReceivingChanged(bool receiving);
 
 private:
     friend class Window;
@@ -279,6 +297,8 @@ private:
     bool launched_ = false;
     bool terminated_ = false;
     bool receivingRemoteControl_ = false;
+    std::map<BackgroundTaskIdentifier, std::function<void()>> backgroundTasks_;
+    BackgroundTaskIdentifier nextBackgroundTask_ = 1;
     int ignoringInteraction_ = 0;
     bool registeredForRemote_ = false;
     std::function<void(Application&)> remoteRegistrar_;

@@ -52,6 +52,8 @@ void registerStoreFrameApi(ApiRegistry& registry);
 void registerStoreListApi(ApiRegistry& registry);
 void registerStorePictures(ApiRegistry& registry);
 void registerActivityApi(ApiRegistry& registry);
+// Audio files of audiobooks, with the misbehaviours a client must survive.
+void registerMediaApi(ApiRegistry& registry);
 // The store's search, categories and feedback; the search index comes after every area that
 // fills the catalogue at the start.
 void registerCategoryApi(ApiRegistry& registry);
