@@ -72,6 +72,7 @@ struct Session {
                      qint64 mode = ReadVoiceSettingManager::ReadModelOnline)
         : shown(storeBook(7001, bodies)) {
         ShellManagers::install(std::make_shared<ReadAloudShellManagers>());
+        ReadVoiceSettingManager::resetSharedInstance();
         platform::SpeechSynthesizer::reset();
         platform::SpeechUtility::reset();
         readAloud();

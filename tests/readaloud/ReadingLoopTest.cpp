@@ -45,13 +45,19 @@ TEST(ReadingLoop, SpeaksSentenceAfterSentenceAndPageAfterPage) {
     EXPECT_EQ(readAloud().readIndex(), 0);
     completeSentence();
     EXPECT_EQ(session.lastSpoken(), QStringLiteral("First page two."));
-    // The end of the page turns it and loads the next one 0.3 s later.
+    // The next page's first sentence ends the list; its first progress turns the page, and
+    // the next load starts after it.
+    completeSentence();
+    EXPECT_EQ(session.lastSpoken(), QStringLiteral("Second page one."));
+    EXPECT_EQ(readAloud().curPagebreakPercent(), 0);
+    engine().injectProgress(0);
+    testsupport::processEvents();
+    EXPECT_TRUE(readAloud().hasAutoTurnedPage());
+    EXPECT_TRUE(session.screen().getCurrentPageText().startsWith(u"Second page one."));
     completeSentence();
     advance(300);
     advance(60);
-    EXPECT_EQ(session.lastSpoken(), QStringLiteral("Second page one."));
-    EXPECT_EQ(session.screen().curChapterID(),
-              session.screen().epub()->chapterAry()[1]->chapterIndex());
+    EXPECT_EQ(session.lastSpoken(), QStringLiteral("Second page two."));
 }
 
 TEST(ReadingLoop, SkipsAreDebouncedAndPreviousCrossesBack) {
@@ -163,17 +169,28 @@ TEST(ReadingLoop, BlankPagesAreSkippedAndTheLastPageCloses) {
     EXPECT_EQ(platform::ProgressHud::sharedView()->status(), QStringLiteral("朗读已关闭"));
 }
 
-TEST(ReadingLoop, ClosingDropsAWaitingSentenceAndRetry) {
+TEST(ReadingLoop, ClosingDropsWhatWaits) {
     Session session;
     ASSERT_TRUE(session.opened);
     session.openAndStart();
-    completeSentence();
+    // The 0.05 s step before a sentence.
     const int spoken = session.spokenCount();
     readAloud().readNextSentence();
-    // The 0.05 s step waits; a close drops it.
     readAloud().closeReading();
     advance(500);
     EXPECT_EQ(session.spokenCount(), spoken);
     EXPECT_TRUE(readAloud().currentReadingText().isNull());
     EXPECT_EQ(readAloud().coverView()->superview(), nullptr);
+
+    // The 0.3 s wait after a page turn.
+    session.openAndStart();
+    completeSentence();
+    completeSentence();
+    ASSERT_EQ(session.lastSpoken(), QStringLiteral("Second page one."));
+    const int before = session.spokenCount();
+    engine().injectCompletion(kDone);
+    readAloud().closeReading();
+    advance(2000);
+    EXPECT_EQ(session.spokenCount(), before);
+    EXPECT_FALSE(readAloud().isOpenSpeechSynthesis());
 }

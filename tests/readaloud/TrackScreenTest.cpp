@@ -96,6 +96,7 @@ TEST(TrackScreen, RowsFollowThePlayerAndTheDownloads) {
     shown.screen->didSelectRow(shown.screen->tableView(), platform::IndexPath(0, 2));
     testsupport::processEvents();
     EXPECT_NE(qobject_cast<BookAudioDownloadingCell*>(shown.row(2)), nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.heldCount() == 1; }));
     server.releaseHeld();
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return !player.isDownloadingTrack(QStringLiteral("r1")); }, 15000));

@@ -141,7 +141,8 @@ void ReadAudioPlayManager::onItemStatus(int status) {
 }
 
 void ReadAudioPlayManager::initScrubberTimer() {
-    if (!player_ || !mPlayerItem_ || !mPlayerItem_->duration()) {
+    // The duration may come a little after the item is ready; each tick asks for it.
+    if (!player_ || !mPlayerItem_) {
         return;
     }
     removePlayerTimeObserver();
@@ -150,7 +151,13 @@ void ReadAudioPlayManager::initScrubberTimer() {
 }
 
 void ReadAudioPlayManager::syncScrubber() {
-    if (!mPlayerItem_ || !mPlayerItem_->duration() || !delegate_) {
+    if (!mPlayerItem_ || !mPlayerItem_->duration()) {
+        return;
+    }
+    if (currentTrack_ && currentTrack_->trackLen() <= 0) {
+        currentTrack_->setTrackLen(std::floor(*mPlayerItem_->duration()));
+    }
+    if (!delegate_) {
         return;
     }
     delegate_->remainDurationChangedOfCurrentTrack(currentTrack_, currentTrackRemainDuration());

@@ -335,8 +335,12 @@ void ReadVoiceSettingManager::readNextSentence() {
         }
         screen->tapPressedAtRight(false);
     }
-    // 6.
-    after(kPageStepMs, [this] { beforeStartLoadDataString(); });
+    // 6. A close within the wait keeps read-aloud closed.
+    after(kPageStepMs, [this] {
+        if (isOpenSpeechSynthesis_) {
+            beforeStartLoadDataString();
+        }
+    });
 }
 
 void ReadVoiceSettingManager::readPreviousSentence() {
