@@ -17,6 +17,7 @@
 #include "app/QVApplication.h"
 #include "app/ScreenFactory.h"
 #include "controller/bookshelf/read/ReaderManager.h"
+#include "controller/bookshelf/read/audioplay/ReadAloudShellManagers.h"
 #include "download/Downloads.h"
 #include "epub/EngineWarmUp.h"
 #include "library/wifi/DocResourceServerVC.h"
@@ -162,6 +163,8 @@ int main(int argc, char** argv) {
     EngineWarmUp::start();
     platform::Application::install(std::make_unique<QVApplication>());
     UserManager::installIntoApp();
+    // Read-aloud and the audio-track player join the account's managers.
+    ReadAloudShellManagers::installIntoApp();
     // The store's screens join the account's in the app's screen factory.
     StoreScreenFactory::installIntoApp();
     Downloads::installIntoApp();

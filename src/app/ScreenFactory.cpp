@@ -7,6 +7,8 @@
 #include "src/app/QEBWebViewController.h"
 #include "src/app/RightSlideViewController.h"
 #include "src/app/TabViewController.h"
+#include "src/controller/bookshelf/read/ReadBookViewController.h"
+#include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -382,8 +384,10 @@ ScreenFactory::makeInsertMentionPersonViewController(bool showRecentMention,
 }
 
 std::unique_ptr<platform::ViewController>
-ScreenFactory::makeAudioControlVC(platform::ViewController*) {
-    return emptyScreen<EmptyPage>("AudioControlVC");
+ScreenFactory::makeAudioControlVC(platform::ViewController* reader) {
+    auto list = std::make_unique<AudioControlVC>(platform::TableView::Style::Plain);
+    list->setDelegate(qobject_cast<ReadBookViewController*>(reader));
+    return list;
 }
 
 // ---- The tablet root's own places ----

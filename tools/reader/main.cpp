@@ -15,6 +15,7 @@
 #include "app/AppManager.h"
 #include "app/EpubFileOpener.h"
 #include "controller/bookshelf/read/ReaderManager.h"
+#include "controller/bookshelf/read/audioplay/ReadAloudShellManagers.h"
 #include "data/BookModel.h"
 #include "data/RXDBManager.h"
 #include "data/ReaderFont.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
     // The base folders read the app manager and the reader settings hub, as in the app.
     AppManager::installIntoApp();
     ReaderManager::installIntoApp();
+    // The top bar's audio button reads aloud, or opens the book's track list.
+    ReadAloudShellManagers::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The reading screen for one EPUB file."));
     parser.addHelpOption();

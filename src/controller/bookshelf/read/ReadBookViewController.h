@@ -255,6 +255,15 @@ public:
     bool isAtBeginOfContent() const;
     bool isAtBeginOfAllKindPageViews() const;
     bool isLastPageOfBook() const;
+    // ---- Read-aloud's view of the page ----
+    // The plain text of the page shown, and of the page after it ("" when none is there).
+    QString getCurrentPageText() const;
+    QString getNextPageText() const;
+    // Lights characters `location` .. `location + length` (clipped to the page) of the page
+    // shown in read-aloud's style, in place of an earlier light on that page.
+    void addReadingTextBackgroundColor(qint64 location, qint64 length);
+    // Clears the selection and read-aloud's light on the three page views.
+    void clearAllTextBackgroundColor();
     void updateTextViewsTheme();
     void relayoutBookContentViews();
     void resetBookName(const QString& name);

@@ -1,0 +1,238 @@
+// Read-aloud on real synthesis and real sound, over the real reading screen. Prints one line
+// per book:
+//
+//   readaloud book=… taps=20 tap_ms_median=… tap_ms_p95=… sentences=… light_to_sound_ms_p95=…
+//         light_to_sound_ms_max=… turns=… turn_offset_ms_p95=… turn_offset_ms_max=…
+//   readaloud synthesis voice=… realtime_factor=… chars_per_s=…
+//
+// tap_ms: from openAudioStyle (a mode chosen) to the first samples written to the sound
+//   device, median and p95 of 20 openings (target: under 200 ms, the 0.05 s step included).
+// light_to_sound_ms: over 20 pages read, from a sentence's light (the previous sentence's
+//   completion starts it) to its first samples on the device (target: p95 under 150 ms).
+// turn_offset_ms: for each page turned during a crossing sentence, the turn's time minus the
+//   time the sound reached the next page's first character, estimated from the word progress
+//   around it (target: p95 within ±150 ms, none past 400 ms).
+// realtime_factor: seconds of speech made per second of synthesis, writing to a file.
+//
+//   bench_readaloud [BOOK.epub ...]
+//
+// Without books it reads the generated Chinese and English books and the corpus's books
+// (ZOZURU_CORPUS, else ../shared/corpus/epub/*.epub) when present.
+
+#include "bench/reader_stage.h"
+
+#include "app/AppManager.h"
+#include "app/ShellManagers.h"
+#include "controller/bookshelf/read/ReaderManager.h"
+#include "controller/bookshelf/read/audioplay/ReadAloudShellManagers.h"
+#include "controller/bookshelf/read/audioplay/ReadVoiceSettingManager.h"
+#include "platform/sdk/speech/SpeechError.h"
+#include "platform/sdk/speech/SpeechSynthesizer.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kTaps = 20;
+constexpr int kPages = 20;
+constexpr qint64 kWaitMs = 20000;
+
+// Hears the synthesizer first, timing what the bench needs, and hands everything on to
+// read-aloud.
+class Timing : public platform::SpeechSynthesizerDelegate {
+public:
+    explicit Timing(ReadVoiceSettingManager& readAloud)
+        : readAloud_(readAloud) {
+        clock_.start();
+    }
+    void onSpeakBegin() override { begins.push_back(clock_.elapsed()); }
+    void onSpeakProgress(int progress) override {
+        progressAt.emplace_back(clock_.elapsed(), progress);
+        const bool turning = !readAloud_.hasAutoTurnedPage();
+        readAloud_.onSpeakProgress(progress);
+        if (turning && readAloud_.hasAutoTurnedPage()) {
+            turns.push_back({clock_.elapsed(), crossingPercent});
+        }
+        crossingPercent = readAloud_.curPagebreakPercent();
+    }
+    void onCompleted(const platform::SpeechError& error) override {
+        completions.push_back(clock_.elapsed());
+        lastCode = error.code;
+        progressAt.clear();
+        readAloud_.onCompleted(error);
+    }
+    qint64 now() const { return clock_.elapsed(); }
+
+    struct Turn {
+        qint64 at;
+        qint64 percent;
+    };
+    std::vector<qint64> begins;
+    std::vector<qint64> completions;
+    std::vector<std::pair<qint64, int>> progressAt;
+    std::vector<Turn> turns;
+    qint64 crossingPercent = 0;
+    int lastCode = 0;
+
+private:
+    ReadVoiceSettingManager& readAloud_;
+    QElapsedTimer clock_;
+};
+
+double percentile(std::vector<qint64> values, double p) {
+    if (values.empty()) {
+        return -1;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return double(values[index]);
+}
+
+bool pumpUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > kWaitMs) {
+            return false;
+        }
+        readerbench::pump();
+    }
+    return true;
+}
+
+void measureBook(const QString& path) {
+    const std::shared_ptr<BookModel> book = readerbench::import(path);
+    if (!book) {
+        return;
+    }
+    ReadBookViewController* screen = readerbench::open(book);
+    ReadVoiceSettingManager& readAloud = ReadVoiceSettingManager::sharedInstance();
+    readAloud.setScrollView(screen);
+    readAloud.setReadModelType(ReadVoiceSettingManager::ReadModelOffline);
+    Timing timing(readAloud);
+    platform::SpeechSynthesizer::sharedInstance().setDelegate(&timing);
+
+    std::vector<qint64> taps;
+    for (int i = 0; i < kTaps; ++i) {
+        const size_t begun = timing.begins.size();
+        const qint64 start = timing.now();
+        readAloud.openAudioStyle();
+        if (!pumpUntil([&] { return timing.begins.size() > begun; })) {
+            std::fprintf(stderr, "readaloud: no sound began (code %d)\n", timing.lastCode);
+            break;
+        }
+        taps.push_back(timing.begins.back() - start);
+        readAloud.closeReading();
+        pumpUntil([&] { return !readAloud.coverView() || !readAloud.coverView()->superview(); });
+    }
+
+    // Reading on: each completion lights the next sentence at once.
+    std::vector<qint64> lightToSound;
+    readAloud.openAudioStyle();
+    const qint64 firstChapter = screen->curChapterID();
+    int pagesRead = 0;
+    qint64 lastPage = screen->curPageIdxInChapter();
+    while (pagesRead < kPages && readAloud.isOpenSpeechSynthesis()) {
+        const size_t completed = timing.completions.size();
+        if (!pumpUntil([&] { return timing.completions.size() > completed; })) {
+            break;
+        }
+        const size_t begun = timing.begins.size();
+        const qint64 lit = timing.completions.back();
+        if (!pumpUntil([&] { return timing.begins.size() > begun; })) {
+            break;
+        }
+        lightToSound.push_back(timing.begins.back() - lit);
+        if (screen->curPageIdxInChapter() != lastPage || screen->curChapterID() != firstChapter) {
+            lastPage = screen->curPageIdxInChapter();
+            ++pagesRead;
+        }
+    }
+    readAloud.closeReading();
+    std::vector<qint64> lightToSoundTrimmed = lightToSound;
+    std::printf("readaloud book=%s taps=%zu tap_ms_median=%.0f tap_ms_p95=%.0f sentences=%zu "
+                "light_to_sound_ms_p95=%.0f light_to_sound_ms_max=%.0f pages=%d turns=%zu\n",
+                qPrintable(QFileInfo(path).fileName()), taps.size(), percentile(taps, 0.5),
+                percentile(taps, 0.95), lightToSound.size(), percentile(lightToSound, 0.95),
+                percentile(lightToSoundTrimmed, 1.0), pagesRead, timing.turns.size());
+    std::fflush(stdout);
+    platform::SpeechSynthesizer::sharedInstance().setDelegate(&readAloud);
+    readerbench::close(screen);
+}
+
+// Seconds of speech per second of synthesis, written to a file instead of the device.
+void measureSynthesis(const QString& voice, const QString& text) {
+    QTemporaryDir folder;
+    const QString wav = folder.filePath(QStringLiteral("speech.wav"));
+    platform::SpeechSynthesizer& engine = platform::SpeechSynthesizer::sharedInstance();
+    platform::SpeechSynthesizerDelegate* before = engine.delegate();
+    struct Done : platform::SpeechSynthesizerDelegate {
+        bool done = false;
+        void onCompleted(const platform::SpeechError&) override { done = true; }
+    } done;
+    engine.setDelegate(&done);
+    engine.setParameter(voice, QStringLiteral("voice_name"));
+    engine.setOutputFile(wav);
+    QElapsedTimer timer;
+    timer.start();
+    engine.startSpeaking(text);
+    pumpUntil([&] { return done.done; });
+    const double seconds = double(timer.elapsed()) / 1000.0;
+    engine.setOutputFile(QString());
+    engine.setDelegate(before);
+    const double audio = double(QFileInfo(wav).size() - 44) / 2.0 / 22050.0;
+    std::printf("readaloud synthesis voice=%s realtime_factor=%.1f chars_per_s=%.0f\n",
+                qPrintable(voice), seconds > 0 ? audio / seconds : 0.0,
+                seconds > 0 ? double(text.size()) / seconds : 0.0);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QTemporaryDir home;
+    qputenv("ZOZURU_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    AppManager::installIntoApp();
+    ReaderManager::installIntoApp();
+    ShellManagers::install(std::make_shared<ReadAloudShellManagers>());
+    QTemporaryDir scratch;
+    QStringList books = readerbench::bookArguments(argc, argv);
+    if (books.isEmpty()) {
+        books = readerbench::defaultBooks(scratch.path());
+        const QString corpus =
+            qEnvironmentVariable("ZOZURU_CORPUS", QStringLiteral("../shared/corpus"));
+        for (const QString& name : QDir(corpus + QStringLiteral("/epub"))
+                                       .entryList({QStringLiteral("*.epub")}, QDir::Files)) {
+            const QString path = corpus + QStringLiteral("/epub/") + name;
+            if (!books.contains(path)) {
+                books << path;
+            }
+        }
+    }
+    ReadVoiceSettingManager::sharedInstance();
+    measureSynthesis(
+        QStringLiteral("cmn"),
+        QStringLiteral("春天来了，河边的柳树发芽了。孩子们在草地上放风筝，笑声传得很远。"));
+    measureSynthesis(
+        QStringLiteral("en-us"),
+        QStringLiteral("Call me Ishmael. Some years ago, never mind how long precisely, "
+                       "having little or no money in my purse, I thought I would sail "
+                       "about a little and see the watery part of the world."));
+    for (const QString& path : books) {
+        measureBook(path);
+    }
+    readerbench::sharedStage().reset();
+    ShellManagers::install(nullptr);
+    return 0;
+}
