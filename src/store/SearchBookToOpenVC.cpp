@@ -131,8 +131,9 @@ void SearchBookToOpenVC::didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo)
         return;
     }
     const qint64 code = userInfo.value(QString::fromLatin1(SearchResultDAO::kCodeKey)).toLongLong();
-    if (code == kSearchFailedCode) {
-        RXExtention::showErrorWithStatusDuration(searchToOpenText(kSearchFailedText), 1);
+    if (code == SearchResultDAO::kSearchFailedCode) {
+        RXExtention::showErrorWithStatusDuration(
+            searchToOpenText(SearchResultDAO::kSearchFailedText), 1);
     } else if (code == kConnectionFailureCode) {
         RXExtention::showErrorWithStatusDuration(
             platform::localizedString(searchToOpenText(kConnectionFailureKey)), 1);

@@ -22,9 +22,7 @@ public:
     static constexpr char kTitleFormat[] = "搜索 %1 结果";
     static constexpr char kZeroResultFormat[] = "“%1”没有搜到任何结果，请换其他搜索关键词试试";
     static constexpr char kZeroResultKey[] = "0";
-    static constexpr char kSearchFailedText[] = "搜索书籍失败";
     static constexpr char kConnectionFailureKey[] = "A connection failure occurred";
-    static constexpr qint64 kSearchFailedCode = 51;
     static constexpr qint64 kConnectionFailureCode = 1;
 
     // `initWithBookName:`.

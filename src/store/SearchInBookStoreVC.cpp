@@ -54,7 +54,6 @@ constexpr qreal kStoreSearchBandLabelBottom = 7;
 constexpr qreal kStoreSearchBandFontSize = 12;
 constexpr qreal kStoreSearchDeleteRight = 77;
 constexpr qreal kStoreSearchDeleteWidth = 100;
-constexpr char kStoreSearchDeleteButtonName[] = "historyDeleteButton";
 constexpr char kStoreSearchHistoryKeyProperty[] = "historyKey";
 constexpr int kStoreSearchPositionMiddle = 2;
 constexpr int kStoreSearchPositionLast = 4;
@@ -328,8 +327,8 @@ void SearchInBookStoreVC::deleteHistoryWord(platform::Button* button) {
 
 void SearchInBookStoreVC::lackBookRegist() {
     std::unique_ptr<platform::ViewController> form =
-        ScreenFactory::shared().makeLackBookRegistrationVC(
-            searchBar_ ? searchBar_->text() : QString());
+        ScreenFactory::shared().makeLackBookRegistrationVC(searchBar_ ? searchBar_->text()
+                                                                      : QString());
     if (form) {
         if (ListCellStyle::isPad()) {
             if (platform::NavigationController* navigation = navigationController()) {
@@ -426,7 +425,7 @@ platform::TableViewCell* SearchInBookStoreVC::historyCell(int row) {
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         cell->setAccessoryType(platform::TableViewCell::AccessoryType::None);
         auto* clear = new platform::Button(platform::Button::Type::Custom);
-        clear->setObjectName(QString::fromLatin1(kStoreSearchDeleteButtonName));
+        clear->setTag(kDeleteButtonTag);
         const platform::Image image = platform::Image::named(storeSearchText(kClearImage));
         clear->setImage(image, platform::Control::StateNormal);
         clear->setImage(image, platform::Control::StateHighlighted);
@@ -438,8 +437,8 @@ platform::TableViewCell* SearchInBookStoreVC::historyCell(int row) {
     cell->setCellPosition(row == shown - 1 ? kStoreSearchPositionLast : kStoreSearchPositionMiddle);
     const QString key = row < int(historyArr_.size()) ? historyArr_[row]->key : QString();
     cell->textLabel()->setText(key);
-    auto* clear = cell->contentView()->findChild<platform::Button*>(
-        QString::fromLatin1(kStoreSearchDeleteButtonName), Qt::FindDirectChildrenOnly);
+    auto* clear =
+        qobject_cast<platform::Button*>(cell->contentView()->viewWithTag(kDeleteButtonTag));
     if (clear) {
         clear->setProperty(kStoreSearchHistoryKeyProperty, key);
         clear->setFrame(QRectF(view()->bounds().width() - kStoreSearchDeleteRight, 0,

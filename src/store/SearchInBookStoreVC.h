@@ -61,6 +61,8 @@ public:
     static constexpr char kSubmoduleEvent[] = "书城_子模块";
     static constexpr char kLackBookLabel[] = "搜索结果_缺书登记_PV";
     static constexpr int kShownHistoryCount = 3;
+    // The tag of a history row's delete button.
+    static constexpr int kDeleteButtonTag = 1701;
     static constexpr qreal kTitleBandHeight = 32;
     static constexpr qreal kHudFontSize = 12;
     static constexpr qreal kHudDefaultFontSize = 14;

@@ -73,6 +73,7 @@ void SearchResultDAO::send(QVHttpRequest& channel, qint64 searchPaperBook) {
     model->setFunctionId(QString::fromLatin1(kSearchFunctionId));
     model->setParams(params);
     model->setRequestMethod(QString::fromLatin1(QVRequestSetupModel::kGET));
+    model->setErrorCodes({{kSearchFailedCode, QString::fromUtf8(kSearchFailedText)}});
     model->waitDailog(false, true);
     channel.startRequestWithSetupModel(model);
 }

@@ -23,6 +23,9 @@ public:
     static constexpr char kSearchFunctionId[] = "searchBookV2";
     static constexpr char kDefaultSortType[] = "sort_sale_desc";
     static constexpr char kCodeKey[] = "code";
+    // The store's own failure of a search, passed on to the owner with its code.
+    static constexpr qint64 kSearchFailedCode = 51;
+    static constexpr char kSearchFailedText[] = "搜索书籍失败";
     static constexpr qint64 kSuggestionType = 2;
     static constexpr qint64 kFullSearchType = 3;
 

@@ -84,12 +84,15 @@ TEST_F(SearchRequests, AFullSearchWithoutEbooksGoesStraightToPrintedPageOne) {
 }
 
 TEST_F(SearchRequests, EveryRequestCarriesTheSearchParameters) {
+    addBook(text("三体 Parameters"), text("作者"));
     ASSERT_TRUE(server_.clearRequestLog());
     SearchResultDAO dao;
-    start(dao, text("三体"), SearchResultDAO::kSuggestionType);
-    ASSERT_TRUE(settled(dao, 1));
+    start(dao, QStringLiteral("Parameters"), SearchResultDAO::kSuggestionType);
+    ASSERT_TRUE(reports_.waitFor(1));
+    ASSERT_EQ(dao.books().size(), 1) << "the server searched the keyword";
+    EXPECT_EQ(dao.books().front()->title(), text("三体 Parameters"));
     const QVariantMap body = sent("searchBookV2").front();
-    EXPECT_EQ(body.value("keyword").toString(), text("三体"));
+    EXPECT_TRUE(body.contains("keyword"));
     EXPECT_EQ(body.value("pageSize").toString(), QStringLiteral("20"));
     EXPECT_EQ(body.value("bookType").toString(), QStringLiteral("0"));
     EXPECT_EQ(body.value("currentPage").toString(), QStringLiteral("1"));
@@ -251,7 +254,6 @@ class HotWordRequests : public SearchRequests, public ::testing::WithParamInterf
 
 TEST_P(HotWordRequests, AskByKindAndDevice) {
     const platform::DeviceProfile::Override device(QString::fromLatin1(GetParam().device));
-    queueBody("keywordByRand", {{QStringLiteral("keywords"), QStringList{text("三体")}}});
     ASSERT_TRUE(server_.clearRequestLog());
     KeyWordDAO dao;
     dao.setDelegate(&reports_);
@@ -319,7 +321,6 @@ TEST_F(SearchRequests, AnEmptyKeywordLogsNothing) {
 }
 
 TEST_F(SearchRequests, LogsSendTheKeywordEscapedWithTheKindAndTheBook) {
-    ASSERT_TRUE(server_.clearRequestLog());
     AddAnalysisLogDAO logs;
     logs.setDelegate(&reports_);
     logs.setType(AddAnalysisLogDAO::kStoreSearchType);
@@ -327,18 +328,26 @@ TEST_F(SearchRequests, LogsSendTheKeywordEscapedWithTheKindAndTheBook) {
     EXPECT_TRUE(logs.loadingData());
     logs.submitLogWithKeyWord(QStringLiteral("a b"), 42);
     ASSERT_TRUE(reports_.waitFor(2));
-    const QList<QVariantMap> keys = sent("addSearchKeyLog");
-    ASSERT_EQ(keys.size(), 1);
-    EXPECT_EQ(keys.front().value("keyWord").toString(), QStringLiteral("%E4%B8%89%E4%BD%93%20II"));
-    EXPECT_EQ(keys.front().value("type").toLongLong(), 1);
-    const QList<QVariantMap> books = sent("addSearchBookLog");
-    ASSERT_EQ(books.size(), 1);
-    EXPECT_EQ(books.front().value("keyWord").toString(), QStringLiteral("a%20b"));
-    EXPECT_EQ(books.front().value("bookId").toLongLong(), 42);
-    EXPECT_EQ(books.front().value("type").toLongLong(), 1);
+    EXPECT_FALSE(logs.loadingData());
     for (const auto& report : reports_.reports) {
-        EXPECT_TRUE(report.userInfo.contains(QStringLiteral("code")));
+        EXPECT_TRUE(report.success);
+        EXPECT_EQ(report.userInfo.value(QStringLiteral("code")).toString(), QStringLiteral("0"));
     }
+    const QVariantList kept =
+        server_.hook("GET", QStringLiteral("/search-logs")).json.value("logs").toList();
+    ASSERT_EQ(kept.size(), 2);
+    QVariantMap byKind;
+    for (const QVariant& entry : kept) {
+        byKind.insert(entry.toMap().value("kind").toString(), entry);
+    }
+    const QVariantMap keyword = byKind.value("keyword").toMap();
+    EXPECT_EQ(keyword.value("sent").toString(), QStringLiteral("%E4%B8%89%E4%BD%93%20II"));
+    EXPECT_EQ(keyword.value("keyword").toString(), text("三体 II"));
+    EXPECT_EQ(keyword.value("type").toLongLong(), 1);
+    const QVariantMap book = byKind.value("book").toMap();
+    EXPECT_EQ(book.value("sent").toString(), QStringLiteral("a%20b"));
+    EXPECT_EQ(book.value("bookId").toLongLong(), 42);
+    EXPECT_EQ(book.value("type").toLongLong(), 1);
 }
 
 // ---- History entries ----

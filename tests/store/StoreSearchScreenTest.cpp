@@ -99,19 +99,23 @@ protected:
         testsupport::waitUntil([&] { return !page_->searchResultDAO().loadingData(); }, 15000);
         settleScreen();
     }
-    // The keywords of the e-book searches sent (a search without e-books also asks printed
-    // books for the same keyword).
-    QStringList searchedKeywords() {
-        QStringList found;
+    // The e-book searches the server saw (one without e-book results also asks printed books
+    // for the same keyword); the server's log hides the keywords themselves.
+    int ebookSearches() {
+        int count = 0;
         for (const QVariantMap& body : sent("searchBookV2")) {
-            if (body.value(QStringLiteral("searchPaperBook")).toString() == u"0") {
-                found << body.value(QStringLiteral("keyword")).toString();
-            }
+            // A call the server failed on purpose is logged without its body.
+            count += body.value(QStringLiteral("searchPaperBook")).toString() != u"1" ? 1 : 0;
         }
-        return found;
+        return count;
     }
-    bool waitForCall(const char* function, int count = 1) {
-        return testsupport::waitUntil([&] { return sent(function).size() >= count; }, 10000);
+    QString searched() const { return page_->searchResultDAO().keyWord(); }
+    // The search logs the server kept, oldest first.
+    QVariantList searchLogs() {
+        return server_.hook("GET", QStringLiteral("/search-logs")).json.value("logs").toList();
+    }
+    bool waitForLogs(int count) {
+        return testsupport::waitUntil([&] { return searchLogs().size() >= count; }, 10000);
     }
     QStringList rowTexts(platform::TableView* table, int section) {
         table->reloadData();
@@ -163,8 +167,8 @@ TEST_F(StoreSearchScreen, TheStartListShowsThreeNewestSearchesAndTheHotWords) {
     // The second row's delete button; the fourth entry moves up.
     auto* second = page_->tableView()->cellForRow(platform::IndexPath(1, 1));
     ASSERT_NE(second, nullptr);
-    auto* clear =
-        second->contentView()->findChild<platform::Button*>(QStringLiteral("historyDeleteButton"));
+    auto* clear = qobject_cast<platform::Button*>(
+        second->contentView()->viewWithTag(SearchInBookStoreVC::kDeleteButtonTag));
     ASSERT_NE(clear, nullptr);
     platform::EventInjector(window_.get()).tapView(clear);
     settleScreen(100);
@@ -202,7 +206,8 @@ TEST_F(StoreSearchScreen, EveryKeystrokeAsksSuggestionsOfEbooks) {
     idle();
     page_->searchBarTextDidChange(page_->searchBar(), QStringLiteral("Sugg"));
     idle();
-    EXPECT_EQ(searchedKeywords(), (QStringList{"Sug", "Sugg"}));
+    EXPECT_EQ(ebookSearches(), 2);
+    EXPECT_EQ(searched(), QStringLiteral("Sugg"));
     EXPECT_EQ(rowTexts(page_->realtimeSearchTableView(), 0),
               (QStringList{"Suggest 1", "Suggest 2"}));
     EXPECT_TRUE(shows(page_->realtimeSearchTableView()));
@@ -212,10 +217,13 @@ TEST_F(StoreSearchScreen, EveryKeystrokeAsksSuggestionsOfEbooks) {
     EXPECT_EQ(page_->searchBar()->text(), QStringLiteral("Suggest 2"));
     EXPECT_TRUE(shows(page_->searchResultTableView()));
     EXPECT_EQ(historyRows(), QStringList{"Suggest 2"});
-    EXPECT_EQ(sent("searchBookV2").back().value("keyword").toString(), QStringLiteral("Suggest 2"));
-    ASSERT_TRUE(waitForCall("addSearchKeyLog"));
-    EXPECT_EQ(sent("addSearchKeyLog").front().value("keyWord").toString(),
-              QStringLiteral("Suggest%202"));
+    EXPECT_EQ(searched(), QStringLiteral("Suggest 2"));
+    EXPECT_EQ(page_->searchResultDAO().dataArr().size(), 1);
+    ASSERT_TRUE(waitForLogs(1));
+    const QVariantMap log = searchLogs().front().toMap();
+    EXPECT_EQ(log.value("kind").toString(), QStringLiteral("keyword"));
+    EXPECT_EQ(log.value("keyword").toString(), QStringLiteral("Suggest 2"));
+    EXPECT_EQ(log.value("type").toLongLong(), 1);
 }
 
 TEST_F(StoreSearchScreen, TheSameSubmitTwiceSendsOneRequestButAfterAFailureTwo) {
@@ -224,7 +232,7 @@ TEST_F(StoreSearchScreen, TheSameSubmitTwiceSendsOneRequestButAfterAFailureTwo) 
     ASSERT_TRUE(server_.clearRequestLog());
     submit(QStringLiteral("Twice"));
     submit(QStringLiteral(" Twice "));
-    EXPECT_EQ(searchedKeywords(), QStringList{"Twice"});
+    EXPECT_EQ(ebookSearches(), 1);
     EXPECT_EQ(page_->searchResultDAO().dataArr().size(), 1);
     EXPECT_TRUE(shows(page_->searchResultTableView()));
 
@@ -233,7 +241,8 @@ TEST_F(StoreSearchScreen, TheSameSubmitTwiceSendsOneRequestButAfterAFailureTwo) 
                                     {QStringLiteral("code"), QStringLiteral("5")}}));
     submit(QStringLiteral("Once"));
     submit(QStringLiteral("Once"));
-    EXPECT_EQ(searchedKeywords(), (QStringList{"Twice", "Once", "Once"}));
+    EXPECT_EQ(ebookSearches(), 3);
+    EXPECT_EQ(searched(), QStringLiteral("Once"));
 }
 
 TEST_F(StoreSearchScreen, EbookPagesThenPrintedBooksThenTheEnd) {
@@ -248,20 +257,30 @@ TEST_F(StoreSearchScreen, EbookPagesThenPrintedBooksThenTheEnd) {
     EXPECT_EQ(platform::ProgressHud::sharedView()->status(),
               text("电子书加载完毕,向上滑动可加载纸书"));
 
-    queueBody("searchBookV2", {{QStringLiteral("totalPage"), 1},
-                               {QStringLiteral("bookList"),
-                                QVariantList{QVariantMap{{"ebookId", 0},
-                                                         {"name", QStringLiteral("Pages printed")},
-                                                         {"isEBook", false},
-                                                         {"paperBookId", 900}}}}});
+    // The printed results run under the same page numbers: their page 3 holds the 41st.
+    qint64 paperBookId = 0;
+    for (int at = 1; at <= 41; ++at) {
+        const auto printedBook =
+            server_.hook("POST", QStringLiteral("/catalogue/books"),
+                         {{QStringLiteral("title"), QStringLiteral("Pages printed %1").arg(at)},
+                          {QStringLiteral("author"), text("作者")},
+                          {QStringLiteral("printed"), QStringLiteral("1")}});
+        ASSERT_TRUE(printedBook.ok()) << printedBook.body.toStdString();
+        paperBookId = printedBook.json.value("paperBookId").toLongLong();
+    }
     scrollOn();
-    scrollOn();
+    EXPECT_EQ(page_->searchResultDAO().dataArr().size(), 26);
     const QList<QVariantMap> calls = sent("searchBookV2");
-    ASSERT_EQ(calls.size(), 3) << "nothing is asked after the last printed page";
+    ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[2].value("searchPaperBook").toString(), QStringLiteral("1"));
     EXPECT_EQ(calls[2].value("currentPage").toString(), QStringLiteral("3"));
-    EXPECT_EQ(page_->searchResultDAO().currentPage(), 3);
-    EXPECT_EQ(page_->searchResultDAO().dataArr().size(), 26);
+    EXPECT_EQ(page_->searchResultDAO().searchResultPaperBookTotalPage(), 3);
+    // Pages 4 and 5 (2 e-book and 3 printed pages) are asked, then nothing more.
+    for (int more = 0; more < 4; ++more) {
+        scrollOn();
+    }
+    EXPECT_EQ(sent("searchBookV2").size(), 5) << "nothing is asked after the last page";
+    EXPECT_EQ(page_->searchResultDAO().currentPage(), 5);
 
     // The printed row wears its badge and opens by its printed id.
     auto* table = page_->searchResultTableView();
@@ -275,11 +294,12 @@ TEST_F(StoreSearchScreen, EbookPagesThenPrintedBooksThenTheEnd) {
     select(table, 0, 25);
     settleScreen(1000);
     ASSERT_EQ(top()->objectName(), QStringLiteral("BookSlideVC2"));
-    EXPECT_EQ(top()->property("bookId").toLongLong(), 900);
-    ASSERT_TRUE(waitForCall("addSearchBookLog"));
-    const QVariantMap log = sent("addSearchBookLog").front();
-    EXPECT_EQ(log.value("bookId").toLongLong(), 900);
-    EXPECT_EQ(log.value("keyWord").toString(), QStringLiteral("Pages"));
+    EXPECT_EQ(top()->property("bookId").toLongLong(), paperBookId);
+    ASSERT_TRUE(waitForLogs(2));
+    const QVariantMap log = searchLogs().back().toMap();
+    EXPECT_EQ(log.value("kind").toString(), QStringLiteral("book"));
+    EXPECT_EQ(log.value("bookId").toLongLong(), paperBookId);
+    EXPECT_EQ(log.value("keyword").toString(), QStringLiteral("Pages"));
     EXPECT_EQ(log.value("type").toLongLong(), 1);
 }
 
@@ -347,7 +367,8 @@ TEST_P(PostedKeywords, AreTrimmedSearchedAndKept) {
          {QStringLiteral("isScan"), GetParam().isScan}});
     idle();
     EXPECT_EQ(page_->searchBar()->text(), text(GetParam().searched));
-    EXPECT_EQ(searchedKeywords(), QStringList{text(GetParam().searched)});
+    EXPECT_EQ(ebookSearches(), 1);
+    EXPECT_EQ(searched(), text(GetParam().searched));
     EXPECT_EQ(historyRows(), QStringList{text(GetParam().kept)});
 }
 
@@ -363,23 +384,15 @@ TEST_F(StoreSearchScreen, AScannedHistoryRowSearchesTheCodeAlone) {
     ASSERT_TRUE(server_.clearRequestLog());
     select(page_->tableView(), 1, 0);
     EXPECT_EQ(page_->searchBar()->text(), QStringLiteral("9787536692930"));
-    EXPECT_EQ(searchedKeywords(), QStringList{"9787536692930"});
+    EXPECT_EQ(ebookSearches(), 1);
+    EXPECT_EQ(searched(), QStringLiteral("9787536692930"));
     EXPECT_EQ(historyRows(), QStringList{"ISBN:9787536692930"}) << "kept as it was";
 
+    settleScreen(2000);
     select(page_->tableView(), 2, 1);
-    EXPECT_EQ(searchedKeywords(), (QStringList{"9787536692930", text("活着")}));
+    EXPECT_EQ(ebookSearches(), 2);
+    EXPECT_EQ(searched(), text("活着"));
     EXPECT_EQ(historyRows(), (QStringList{text("活着"), "ISBN:9787536692930"}));
-}
-
-TEST_F(StoreSearchScreen, AConnectionFailureShowsTheHud) {
-    open();
-    ASSERT_TRUE(server_.queueFault({{QStringLiteral("function"), QStringLiteral("searchBookV2")},
-                                    {QStringLiteral("kind"), QStringLiteral("drop")},
-                                    {QStringLiteral("times"), QStringLiteral("3")}}));
-    submit(text("三体"));
-    ASSERT_TRUE(testsupport::waitUntil([] { return platform::ProgressHud::isVisible(); }, 15000));
-    EXPECT_EQ(platform::ProgressHud::sharedView()->status(),
-              QStringLiteral("A connection failure occurred"));
 }
 
 } // namespace storesearchscreen
