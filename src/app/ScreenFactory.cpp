@@ -254,6 +254,17 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeBSPaperBooksVC(cons
     return makeEmptyPage("BSPaperBooksVC", title);
 }
 
+std::unique_ptr<platform::ViewController> ScreenFactory::makeBarCodeScanVC() {
+    return makeEmptyPage("BarCodeScanVC", QStringLiteral("条形码"));
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeLackBookRegistrationVC(const QString& keyword) {
+    auto page = makeEmptyPage("LackBookRegistrationVC", QStringLiteral("缺书登记"));
+    page->setProperty("keyword", keyword);
+    return page;
+}
+
 std::unique_ptr<platform::ViewController> ScreenFactory::makeBookStoreClassificationVC() {
     return emptyScreen<EmptyTabRoot>("BookStoreClassificationVC");
 }

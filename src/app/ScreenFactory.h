@@ -151,6 +151,11 @@ public:
     // The lucky-draw web page (LuckyDrawVC), with or without its way back to the store.
     virtual std::unique_ptr<platform::ViewController>
     makeLuckyDrawVC(const QString& url, const QString& title, bool isShowBackBookStore);
+    // The barcode search (BarCodeScanVC), pushed by the store search.
+    virtual std::unique_ptr<platform::ViewController> makeBarCodeScanVC();
+    // The missing-book form (LackBookRegistrationVC) for the search text `keyword`.
+    virtual std::unique_ptr<platform::ViewController>
+    makeLackBookRegistrationVC(const QString& keyword);
     // The enterprise reading room (ToBBookStoreViewController), the store tab's root in the
     // enterprise edition; it opens the public store through the store's navigation controller.
     virtual std::unique_ptr<platform::ViewController> makeToBBookStoreViewController();

@@ -1,8 +1,9 @@
 #pragma once
 // The store's screens as the app shell makes them: the store tab's navigation controller with
-// the public store (or the enterprise reading room). The account's screens stay as the
-// account's factory makes them. Installed by StoreScreenFactory::installIntoApp, after the
-// account's, as the app's ScreenFactory. Main thread only.
+// the public store (or the enterprise reading room), and the store search's barcode page and
+// missing-book form. The account's screens stay as the account's factory makes them.
+// Installed by StoreScreenFactory::installIntoApp, after the account's, as the app's
+// ScreenFactory. Main thread only.
 
 #include "src/account/AccountScreenFactory.h"
 
@@ -12,4 +13,7 @@ public:
     static void installIntoApp();
 
     std::unique_ptr<platform::NavigationController> makeBookStoreNaviController() override;
+    std::unique_ptr<platform::ViewController> makeBarCodeScanVC() override;
+    std::unique_ptr<platform::ViewController>
+    makeLackBookRegistrationVC(const QString& keyword) override;
 };
