@@ -4,6 +4,7 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewRenderer.h"
 
+#include <QtGui/QBrush>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 
@@ -15,44 +16,65 @@ namespace platform {
 
 namespace {
 
-// One pass of a running-sum box blur along rows (horizontal) or columns of an 8-bit alpha image.
-void boxBlur(QImage& alpha, int radius, bool horizontal) {
-    if (radius <= 0) {
-        return;
-    }
+// One pass of a running-sum box blur along the rows of an 8-bit alpha image.
+void boxBlurRows(QImage& alpha, int radius) {
     const int w = alpha.width();
-    const int h = alpha.height();
-    const int lines = horizontal ? h : w;
-    const int length = horizontal ? w : h;
-    std::vector<int> line(static_cast<size_t>(length));
+    std::vector<int> line(static_cast<size_t>(w));
     const int window = 2 * radius + 1;
-    for (int l = 0; l < lines; ++l) {
-        const auto at = [&](int i) -> uchar& {
-            return horizontal ? alpha.scanLine(l)[i] : alpha.scanLine(i)[l];
-        };
-        for (int i = 0; i < length; ++i) {
-            line[static_cast<size_t>(i)] = at(i);
-        }
+    const auto in = [&](int i) { return (i >= 0 && i < w) ? line[static_cast<size_t>(i)] : 0; };
+    for (int y = 0; y < alpha.height(); ++y) {
+        uchar* row = alpha.scanLine(y);
+        std::copy(row, row + w, line.begin());
         int sum = 0;
         for (int i = -radius; i <= radius; ++i) {
-            sum += (i >= 0 && i < length) ? line[static_cast<size_t>(i)] : 0;
+            sum += in(i);
         }
-        for (int i = 0; i < length; ++i) {
-            at(i) = static_cast<uchar>(sum / window);
-            const int out = i - radius;
-            const int in = i + radius + 1;
-            sum -= (out >= 0 && out < length) ? line[static_cast<size_t>(out)] : 0;
-            sum += (in >= 0 && in < length) ? line[static_cast<size_t>(in)] : 0;
+        for (int i = 0; i < w; ++i) {
+            row[i] = static_cast<uchar>(sum / window);
+            sum += in(i + radius + 1) - in(i - radius);
         }
+    }
+}
+
+// The same along the columns, walking the rows in order with one running sum per column, so
+// the image is read line by line rather than a byte per line.
+void boxBlurColumns(QImage& alpha, int radius) {
+    const int w = alpha.width();
+    const int h = alpha.height();
+    const QImage source = alpha.copy();
+    std::vector<int> sums(static_cast<size_t>(w), 0);
+    const auto add = [&](int y, int sign) {
+        if (y < 0 || y >= h) {
+            return;
+        }
+        const uchar* row = source.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            sums[static_cast<size_t>(x)] += sign * row[x];
+        }
+    };
+    const int window = 2 * radius + 1;
+    for (int y = -radius; y <= radius; ++y) {
+        add(y, 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        uchar* row = alpha.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            row[x] = static_cast<uchar>(sums[static_cast<size_t>(x)] / window);
+        }
+        add(y + radius + 1, 1);
+        add(y - radius, -1);
     }
 }
 
 // A Gaussian-like blur of `radius` pixels: three box passes each way.
 void blurAlpha(QImage& alpha, qreal radius) {
     const int box = std::max(0, static_cast<int>(std::lround(radius / 2)));
+    if (box <= 0) {
+        return;
+    }
     for (int pass = 0; pass < 3; ++pass) {
-        boxBlur(alpha, box, true);
-        boxBlur(alpha, box, false);
+        boxBlurRows(alpha, box);
+        boxBlurColumns(alpha, box);
     }
 }
 
@@ -108,13 +130,30 @@ void ViewEffect::draw(QPainter* painter) {
 
 void ViewEffect::composite(View& view, QImage layer, const QPointF& offset, const QTransform& world,
                            QPainter& painter) {
+    const QColor shadowColor = view.shadowColor();
+    const bool shadowed =
+        view.shadowOpacity() > 0 && shadowColor.isValid() && shadowColor.alpha() > 0;
+    const bool rounded = view.clipsToBounds() && view.cornerRadius() > 0;
+    if (rounded && !shadowed && !view.maskView()) {
+        // Only a rounded clip: the layer as the brush of one antialiased fill of the outline,
+        // which gives the masked result without drawing a mask image.
+        QBrush brush(layer);
+        brush.setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(brush);
+        painter.drawPath(world.map(view.roundedBoundsPath()));
+        painter.restore();
+        return;
+    }
     const QTransform toLayer = world * QTransform::fromTranslate(-offset.x(), -offset.y());
     const auto applyMask = [&layer](const QImage& mask) {
         QPainter p(&layer);
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         p.drawImage(0, 0, mask);
     };
-    if (view.clipsToBounds() && view.cornerRadius() > 0) {
+    if (rounded) {
         QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
         mask.fill(Qt::transparent);
         QPainter p(&mask);
@@ -134,8 +173,7 @@ void ViewEffect::composite(View& view, QImage layer, const QPointF& offset, cons
         p.end();
         applyMask(mask);
     }
-    const QColor shadowColor = view.shadowColor();
-    if (view.shadowOpacity() > 0 && shadowColor.isValid() && shadowColor.alpha() > 0) {
+    if (shadowed) {
         const qreal scale = deviceScale(world);
         const int pad = static_cast<int>(std::ceil(view.shadowRadius() * scale * 2)) + 1;
         QImage alpha(layer.size() + QSize(2 * pad, 2 * pad), QImage::Format_Alpha8);

@@ -13,38 +13,69 @@ namespace platform {
 
 namespace {
 
-void paintItemAndChildren(QGraphicsItem* item, QPainter& painter) {
+void renderWithin(QGraphicsItem* item, QPainter& painter, bool asRoot, const QRectF& visible);
+
+// The painter's device area in device pixels: nothing outside it can show.
+QRectF deviceArea(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    return device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
+}
+
+// Clips to the item's shape. A view clipping to its bounds has a rectangular shape, and a
+// rectangle clips far faster than a path, which the raster engine turns into a span mask.
+void clipToShape(QGraphicsItem* item, QPainter& painter) {
+    if (View::fromItem(item)) {
+        painter.setClipRect(item->boundingRect(), Qt::IntersectClip);
+    } else {
+        painter.setClipPath(item->shape(), Qt::IntersectClip);
+    }
+}
+
+// Whether the item and everything it draws lie outside `visible` (device pixels), so that
+// painting it can be skipped. Only decided where the extent is known without walking the
+// subtree: items that clip their children, or have none, and draw no shadow beyond themselves.
+bool isOutside(QGraphicsItem* item, const QPainter& painter, const QRectF& visible) {
+    if (!(item->flags() & QGraphicsItem::ItemClipsChildrenToShape) &&
+        !item->childItems().isEmpty()) {
+        return false;
+    }
+    if (View* view = View::fromItem(item); view && view->shadowOpacity() > 0) {
+        return false;
+    }
+    const QGraphicsItem* parent = item->parentItem();
+    const QTransform world =
+        (parent ? item->itemTransform(parent) : item->sceneTransform()) * painter.worldTransform();
+    return !world.mapRect(item->boundingRect()).intersects(visible);
+}
+
+void paintItemAndChildren(QGraphicsItem* item, QPainter& painter, QRectF visible) {
     QStyleOptionGraphicsItem option;
     option.exposedRect = item->boundingRect();
     option.rect = option.exposedRect.toAlignedRect();
     painter.save();
     if (item->flags() & QGraphicsItem::ItemClipsToShape) {
-        painter.setClipPath(item->shape(), Qt::IntersectClip);
+        clipToShape(item, painter);
     }
     item->paint(&painter, &option, nullptr);
     painter.restore();
+    const QList<QGraphicsItem*> children = item->childItems();
+    if (children.isEmpty()) {
+        return;
+    }
     painter.save();
     if (item->flags() & QGraphicsItem::ItemClipsChildrenToShape) {
-        painter.setClipPath(item->shape(), Qt::IntersectClip);
+        clipToShape(item, painter);
+        visible &= painter.worldTransform().mapRect(item->boundingRect());
     }
-    for (QGraphicsItem* child : item->childItems()) {
-        ViewRenderer::renderItem(child, painter, false);
+    for (QGraphicsItem* child : children) {
+        renderWithin(child, painter, false, visible);
     }
     painter.restore();
 }
 
-} // namespace
-
-void ViewRenderer::renderTree(View& view, QPainter& painter) {
-    painter.save();
-    const QPointF origin = view.presentationBounds().topLeft();
-    painter.translate(-origin.x(), -origin.y());
-    renderItem(&view, painter, true);
-    painter.restore();
-}
-
-void ViewRenderer::renderItem(QGraphicsItem* item, QPainter& painter, bool asRoot) {
-    if (!asRoot && (!item->isVisible() || item->opacity() <= 0)) {
+void renderWithin(QGraphicsItem* item, QPainter& painter, bool asRoot, const QRectF& visible) {
+    if (!asRoot &&
+        (!item->isVisible() || item->opacity() <= 0 || isOutside(item, painter, visible))) {
         return;
     }
     painter.save();
@@ -69,16 +100,30 @@ void ViewRenderer::renderItem(QGraphicsItem* item, QPainter& painter, bool asRoo
                 QPainter p(&layer);
                 p.setRenderHints(painter.renderHints());
                 p.setTransform(world * QTransform::fromTranslate(-device.left(), -device.top()));
-                paintItemAndChildren(item, p);
+                paintItemAndChildren(item, p, deviceArea(p));
             }
             painter.setWorldTransform(QTransform());
             ViewEffect::composite(*view, std::move(layer), QPointF(device.topLeft()), world,
                                   painter);
         }
     } else {
-        paintItemAndChildren(item, painter);
+        paintItemAndChildren(item, painter, visible);
     }
     painter.restore();
+}
+
+} // namespace
+
+void ViewRenderer::renderTree(View& view, QPainter& painter) {
+    painter.save();
+    const QPointF origin = view.presentationBounds().topLeft();
+    painter.translate(-origin.x(), -origin.y());
+    renderItem(&view, painter, true);
+    painter.restore();
+}
+
+void ViewRenderer::renderItem(QGraphicsItem* item, QPainter& painter, bool asRoot) {
+    renderWithin(item, painter, asRoot, deviceArea(painter));
 }
 
 } // namespace platform

@@ -122,7 +122,6 @@ void BSBookSetTitleCell::layoutSubviews() {
     const double left = rowIsFullWidth() ? storemetrics::margin() : 0;
     const double y = textLineCentre(bounds().height(), rowTextBottomMargin());
 
-    ListCellStyle::centre(*titleL_, left + titleL_->frame().width() / 2, y);
     const double arrowWidth = arrow_->frame().width();
     ListCellStyle::centre(*arrow_, w - left - arrowWidth / 2, y);
 
@@ -134,4 +133,11 @@ void BSBookSetTitleCell::layoutSubviews() {
     more.setSize(QSizeF(std::min(natural.width(), widest), natural.height()));
     moreL_->setFrame(more);
     ListCellStyle::centre(*moreL_, arrow_->frame().left() - arrowWidth - more.width() / 2, y);
+
+    // A long title ends in "…" a character's width before "更多" rather than running under it.
+    QRectF title = titleL_->frame();
+    const double room = moreL_->frame().left() - p - left;
+    title.setWidth(std::clamp(titleL_->sizeThatFits(QSizeF()).width(), 0.0, std::max(0.0, room)));
+    titleL_->setFrame(title);
+    ListCellStyle::centre(*titleL_, left + title.width() / 2, y);
 }

@@ -88,7 +88,9 @@ void BookStoreBaseVC::viewDidLoad() {
 void BookStoreBaseVC::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
     sections_->setViewAppear(true);
-    sections_->clearFailures();
+    if (sections_->clearFailures()) {
+        reloadCollection();
+    }
     startToLoadModuleData();
     platform::AnalyticsClient::eventsAndPages().beginLogPageView(
         topModule() ? topModule()->displayName() : QString());
@@ -118,7 +120,9 @@ void BookStoreBaseVC::viewDidDisappear(bool animated) {
 // ---- Loading ----
 
 void BookStoreBaseVC::reloadModuleData() {
-    sections_->markAllForRefresh();
+    if (sections_->markAllForRefresh()) {
+        reloadCollection();
+    }
     if (!startToLoadModuleData()) {
         moduleLoadingEnded();
     }
@@ -150,11 +154,15 @@ void BookStoreBaseVC::didFinishedLoadData(BSBasicModule& module) {
     }
 }
 
-void BookStoreBaseVC::didFailedLoadData(BSBasicModule& module) {
-    module.setDelegate(nullptr);
+void BookStoreBaseVC::reloadCollection() {
     if (collectionView_) {
         collectionView_->reloadData();
     }
+}
+
+void BookStoreBaseVC::didFailedLoadData(BSBasicModule& module) {
+    module.setDelegate(nullptr);
+    reloadCollection();
     if (!startToLoadModuleData()) {
         moduleLoadingEnded();
     }

@@ -117,6 +117,8 @@ protected:
     // Runs when no further module load starts: the pull's animation ends.
     virtual void moduleLoadingEnded();
     void stopPullToRefresh();
+    // Shows the sections' contents as they are now, after a change the collection was not told.
+    void reloadCollection();
     // Acts as a tap on the item.
     void tapItem(const QVariantMap& pair);
 

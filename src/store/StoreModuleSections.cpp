@@ -159,21 +159,24 @@ bool StoreModuleSections::startToLoadModuleData(BSBasicModuleDelegate* delegate)
     return false;
 }
 
-void StoreModuleSections::clearFailures() {
+bool StoreModuleSections::clearFailures() {
+    bool shownAgain = false;
     if (topModule_) {
         for (const auto& module : topModule_->subModules()) {
+            shownAgain = shownAgain || (module->hasFailedLoadData() && module->hasFetchedData());
             module->setHasFailedLoadData(false);
         }
     }
+    return shownAgain;
 }
 
-void StoreModuleSections::markAllForRefresh() {
+bool StoreModuleSections::markAllForRefresh() {
     if (topModule_) {
         for (const auto& module : topModule_->subModules()) {
             module->setNeedRefresh(true);
-            module->setHasFailedLoadData(false);
         }
     }
+    return clearFailures();
 }
 
 bool StoreModuleSections::allModulesDone() const {

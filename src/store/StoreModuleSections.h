@@ -74,10 +74,11 @@ public:
     // Starts the next module that has not failed and has no content or wants a refresh, with
     // `delegate` told of its result; false when none qualifies or the page is off screen.
     bool startToLoadModuleData(BSBasicModuleDelegate* delegate);
-    // Allows failed modules to load again.
-    void clearFailures();
-    // Every module wants fresh content; failures are cleared.
-    void markAllForRefresh();
+    // Allows failed modules to load again. True when a failed module had content from before,
+    // which its section shows again, so the collection must be reloaded.
+    bool clearFailures();
+    // Every module wants fresh content; failures are cleared, with the same answer.
+    bool markAllForRefresh();
     // Every module has content or failed.
     bool allModulesDone() const;
     bool isLastModule(const BSBasicModule& module) const;

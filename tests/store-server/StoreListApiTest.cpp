@@ -187,6 +187,55 @@ TEST_F(StoreListApiTest, GeneratedBooksJoinAModulesList) {
     EXPECT_EQ(related(3001, 1, 10).json.value(key("amount")).toLongLong(), before + 45);
 }
 
+TEST_F(StoreListApiTest, PrintedBookRankingsNewestAndBestSelling) {
+    const auto ranking = [](const QVariant& latest, qint64 page, qint64 pageSize) {
+        return getFunctionBody(
+            key("topPaperBookList"),
+            {{key("boolNew"), latest}, {key("currentPage"), page}, {key("pageSize"), pageSize}});
+    };
+    for (const QVariant& latest : {QVariant(key("true")), QVariant(key("false"))}) {
+        SCOPED_TRACE(latest.toString().toStdString());
+        const Answer first = ranking(latest, 1, 10);
+        ASSERT_EQ(first.code(), key("0")) << first.body.toStdString();
+        const qint64 amount = first.json.value(key("amount")).toLongLong();
+        // The seeded printed editions: 52 of the store's books and the 4 first books'.
+        EXPECT_GE(amount, 56);
+        EXPECT_EQ(first.json.value(key("totalPage")).toLongLong(), (amount + 9) / 10);
+        EXPECT_EQ(resultList(first).size(), 10);
+        QList<qint64> all;
+        for (const QVariant& item : resultList(ranking(latest, 1, 100))) {
+            const QVariantMap book = item.toMap();
+            EXPECT_FALSE(book.value(key("isEBook")).toBool());
+            EXPECT_TRUE(validIsbn(book.value(key("isbn")).toString()));
+            all.append(book.value(key("paperBookId")).toLongLong());
+        }
+        EXPECT_EQ(all.size(), amount);
+        EXPECT_EQ(QSet<qint64>(all.begin(), all.end()).size(), amount);
+    }
+    // Newest first: a printed book just added leads.
+    const auto printed =
+        server().addPrintedBook(QString::fromUtf8("新到纸书"), QString::fromUtf8("新作者"));
+    ASSERT_GT(printed.paperBookId, 0);
+    const QVariantList newest = resultList(ranking(key("true"), 1, 10));
+    ASSERT_FALSE(newest.isEmpty());
+    EXPECT_EQ(newest.front().toMap().value(key("paperBookId")).toLongLong(), printed.paperBookId);
+    EXPECT_EQ(newest.front().toMap().value(key("ebookId")).toLongLong(), 0);
+    const QVariantList best = resultList(ranking(QVariant(false), 1, 100));
+    QList<qint64> bestIds;
+    for (const QVariant& item : best) {
+        bestIds.append(item.toMap().value(key("ebookId")).toLongLong());
+    }
+    const QList<qint64> guessed = allRecommended();
+    // Best sellers come in the order of sales, as the recommendations do.
+    QList<qint64> guessedPrinted;
+    for (const qint64 id : guessed) {
+        if (bestIds.contains(id)) {
+            guessedPrinted.append(id);
+        }
+    }
+    EXPECT_EQ(bestIds.mid(0, guessedPrinted.size()), guessedPrinted);
+}
+
 TEST_F(StoreListApiTest, BadInputIsRefused) {
     struct Case {
         const char* name;
@@ -194,22 +243,14 @@ TEST_F(StoreListApiTest, BadInputIsRefused) {
         QVariantMap body;
     };
     const QVariantMap paged{{key("fid"), 3001}, {key("page"), 1}, {key("pageSize"), 10}};
-    const auto with = [&](QVariantMap body, const char* name, const QVariant& value) {
-        if (value.isValid()) {
-            body.insert(key(name), value);
-        } else {
-            body.remove(key(name));
-        }
-        return body;
-    };
     const Case cases[] = {
-        {"no list", "getBookRelate", with(paged, "fid", {})},
-        {"list not a number", "getBookRelate", with(paged, "fid", key("3001a"))},
-        {"page 0", "getBookRelate", with(paged, "page", 0)},
-        {"page size 0", "getBookRelate", with(paged, "pageSize", 0)},
-        {"page size 101", "getBookRelate", with(paged, "pageSize", 101)},
-        {"type too long", "getBookRelate", with(paged, "type", QString(33, u'x'))},
-        {"ftype a text", "getBookRelate", with(paged, "ftype", key("one"))},
+        {"no list", "getBookRelate", withValue(paged, "fid", {})},
+        {"list not a number", "getBookRelate", withValue(paged, "fid", key("3001a"))},
+        {"page 0", "getBookRelate", withValue(paged, "page", 0)},
+        {"page size 0", "getBookRelate", withValue(paged, "pageSize", 0)},
+        {"page size 101", "getBookRelate", withValue(paged, "pageSize", 101)},
+        {"type too long", "getBookRelate", withValue(paged, "type", QString(33, u'x'))},
+        {"ftype a text", "getBookRelate", withValue(paged, "ftype", key("one"))},
         {"smart list by page", "smartCommendList", paged},
         {"borrow without page", "borrowBookList", {{key("pageSize"), 10}}},
         {"borrow platform a text",
@@ -217,6 +258,21 @@ TEST_F(StoreListApiTest, BadInputIsRefused) {
          {{key("platformId"), key("x")}, {key("currentPage"), 1}, {key("pageSize"), 10}}},
         {"guess page 0", "guessYouLike", {{key("currentPage"), 0}, {key("pageSize"), 18}}},
         {"guess page size 101", "guessYouLike", {{key("currentPage"), 1}, {key("pageSize"), 101}}},
+        {"ranking without boolNew",
+         "topPaperBookList",
+         {{key("currentPage"), 1}, {key("pageSize"), 10}}},
+        {"ranking boolNew yes",
+         "topPaperBookList",
+         {{key("boolNew"), key("yes")}, {key("currentPage"), 1}, {key("pageSize"), 10}}},
+        {"ranking boolNew 1",
+         "topPaperBookList",
+         {{key("boolNew"), 1}, {key("currentPage"), 1}, {key("pageSize"), 10}}},
+        {"ranking page 0",
+         "topPaperBookList",
+         {{key("boolNew"), key("true")}, {key("currentPage"), 0}, {key("pageSize"), 10}}},
+        {"ranking page size 101",
+         "topPaperBookList",
+         {{key("boolNew"), key("false")}, {key("currentPage"), 1}, {key("pageSize"), 101}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

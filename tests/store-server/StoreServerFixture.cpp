@@ -18,6 +18,7 @@ Answer answerOf(const httplib::Result& result) {
     answer.status = result->status;
     answer.contentType = QByteArray::fromStdString(result->get_header_value("Content-Type"));
     answer.location = QByteArray::fromStdString(result->get_header_value("Location"));
+    answer.serverTiming = QByteArray::fromStdString(result->get_header_value("Server-Timing"));
     answer.body = QByteArray::fromStdString(result->body);
     const auto [first, last] = result->headers.equal_range("Set-Cookie");
     for (auto it = first; it != last; ++it) {
@@ -66,6 +67,15 @@ QByteArray encodeForm(const Fields& fields) {
         form += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
     }
     return form;
+}
+
+QVariantMap withValue(QVariantMap body, const char* name, const QVariant& value) {
+    if (value.isValid()) {
+        body.insert(QString::fromLatin1(name), value);
+    } else {
+        body.remove(QString::fromLatin1(name));
+    }
+    return body;
 }
 
 std::unique_ptr<testsupport::StoreServer>& StoreServerTest::instance() {

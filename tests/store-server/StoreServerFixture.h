@@ -21,6 +21,7 @@ struct Answer {
     int status = 0; // 0: no reply (transport failure)
     QByteArray contentType;
     QByteArray location;
+    QByteArray serverTiming; // the "Server-Timing" header
     QByteArray body;
     QVariantMap json; // empty when the body is not a JSON object
     bool isJson = false;
@@ -33,6 +34,9 @@ struct Answer {
 Fields deviceFields(const QString& uuid = QStringLiteral("device-1"));
 // "k=v&…" with every key and value percent-escaped as UTF-8.
 QByteArray encodeForm(const Fields& fields);
+// `body` with `name` set to `value`, or without `name` when `value` is invalid: the rows of a
+// table of bad input made from one good body.
+QVariantMap withValue(QVariantMap body, const char* name, const QVariant& value);
 
 class StoreServerTest : public ::testing::Test {
 public:

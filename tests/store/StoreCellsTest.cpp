@@ -414,6 +414,17 @@ TEST_P(StoreCellsTitleRow, OneTextLineWithTheMoreTextCutAtHalfTheRow) {
     cell->setNeedsLayout();
     cell->layoutIfNeeded();
     EXPECT_DOUBLE_EQ(cell->moreL()->frame().width(), cell->moreL()->sizeThatFits(QSizeF()).width());
+
+    // A title longer than the row stops a character before "更多", keeping its line and start.
+    cell->setDetailText(utf8("更多"));
+    cell->setTitle(utf8(kLongMore) + utf8(kLongMore));
+    cell->setNeedsLayout();
+    cell->layoutIfNeeded();
+    const QRectF longTitle = cell->titleL()->frame();
+    EXPECT_DOUBLE_EQ(longTitle.left(), left);
+    EXPECT_DOUBLE_EQ(longTitle.center().y(), y);
+    EXPECT_LE(longTitle.right(), cell->moreL()->frame().left() - p);
+    EXPECT_GT(longTitle.width(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoreCellsTitleRow,

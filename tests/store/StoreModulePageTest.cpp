@@ -5,6 +5,7 @@
 // loading ends, taps and the push hooks.
 
 #include "tests/store/StoreRootTestSupport.h"
+#include "tests/support/WarningCatcher.h"
 
 #include "src/data/BookModel.h"
 #include "src/store/BSBookSet.h"
@@ -181,10 +182,14 @@ TEST_F(ModulePageTest, ThePullStopsWhenLoadingEndsAlsoWhenEveryModuleFailed) {
     ASSERT_TRUE(shown.waitLoaded());
     settle();
     EXPECT_FALSE(shown.pullAnimating());
-    // The old content is gone with the failures; the next pull brings it back.
+    // The old content is gone with the failures; the next pull brings it back, and the
+    // collection is told of every section that shows it again.
+    const testsupport::WarningCatcher warnings;
     platform::PullToRefresh::of(shown.collection())->triggerRefresh();
     ASSERT_TRUE(waitFor([&] { return shown.loaded() && !shown.pullAnimating(); }));
     EXPECT_EQ(shown.items(2), 7);
+    EXPECT_TRUE(warnings.messages().filter(QStringLiteral("Invalid update")).isEmpty())
+        << warnings.messages().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ModulePageTest, TapsOpenBooksListsAndBannerTargets) {

@@ -278,6 +278,95 @@ qint64 StoreServer::addGeneratedBooks(int count, qint64 moduleId) const {
     return reply.ok() ? reply.json.value(QStringLiteral("bookId")).toLongLong() : 0;
 }
 
+qint64 StoreServer::addGeneratedBooks(int count, const QString& category) const {
+    Fields fields{{QStringLiteral("count"), QString::number(count)}};
+    if (!category.isEmpty()) {
+        fields.append({QStringLiteral("category"), category});
+    }
+    const HookReply reply = hook("POST", QStringLiteral("/catalogue/books"), fields);
+    return reply.ok() ? reply.json.value(QStringLiteral("bookId")).toLongLong() : 0;
+}
+
+StoreServer::PrintedBook StoreServer::addPrintedBook(const QString& title, const QString& author,
+                                                     const QString& isbn,
+                                                     const QString& publisher) const {
+    Fields fields{{QStringLiteral("title"), title},
+                  {QStringLiteral("author"), author},
+                  {QStringLiteral("printed"), QStringLiteral("1")}};
+    if (!isbn.isEmpty()) {
+        fields.append({QStringLiteral("isbn"), isbn});
+    }
+    if (!publisher.isEmpty()) {
+        fields.append({QStringLiteral("publisher"), publisher});
+    }
+    const HookReply reply = hook("POST", QStringLiteral("/catalogue/books"), fields);
+    if (!reply.ok()) {
+        return {};
+    }
+    return {reply.json.value(QStringLiteral("bookId")).toLongLong(),
+            reply.json.value(QStringLiteral("paperBookId")).toLongLong(),
+            reply.json.value(QStringLiteral("isbn")).toString()};
+}
+
+qint64 StoreServer::addCatalogueBook(const QString& title, const QString& author,
+                                     const QString& publisher) const {
+    Fields fields{{QStringLiteral("title"), title}, {QStringLiteral("author"), author}};
+    if (!publisher.isEmpty()) {
+        fields.append({QStringLiteral("publisher"), publisher});
+    }
+    const HookReply reply = hook("POST", QStringLiteral("/catalogue/books"), fields);
+    return reply.ok() ? reply.json.value(QStringLiteral("bookId")).toLongLong() : 0;
+}
+
+bool StoreServer::setHotWords(const QString& type, const std::optional<QStringList>& words) const {
+    if (!words) {
+        return hook("DELETE", QStringLiteral("/hot-words"), {{QStringLiteral("type"), type}}).ok();
+    }
+    const auto list = platform::Json::serialize(QVariant(*words).toList());
+    return list.ok() && hook("POST", QStringLiteral("/hot-words"),
+                             {{QStringLiteral("type"), type},
+                              {QStringLiteral("words"), QString::fromUtf8(list.value)}})
+                            .ok();
+}
+
+bool StoreServer::setCategoryReply(const QString& function, qint64 id,
+                                   const std::optional<QByteArray>& reply) const {
+    Fields fields{{QStringLiteral("function"), function}};
+    if (id != 0) {
+        fields.append({QStringLiteral("id"), QString::number(id)});
+    }
+    if (!reply) {
+        return hook("DELETE", QStringLiteral("/store/category"), fields).ok();
+    }
+    fields.append({QStringLiteral("reply"), QString::fromUtf8(*reply)});
+    return hook("POST", QStringLiteral("/store/category"), fields).ok();
+}
+
+QVariantList StoreServer::searchLogs() const {
+    return hook("GET", QStringLiteral("/search-logs")).json.value(QStringLiteral("logs")).toList();
+}
+
+bool StoreServer::clearSearchLogs() const {
+    return hook("DELETE", QStringLiteral("/search-logs")).ok();
+}
+
+QVariantList StoreServer::feedback() const {
+    return hook("GET", QStringLiteral("/feedback")).json.value(QStringLiteral("feedback")).toList();
+}
+
+bool StoreServer::clearFeedback() const {
+    return hook("DELETE", QStringLiteral("/feedback")).ok();
+}
+
+bool StoreServer::setBookMark(const QString& userName, qint64 bookId, bool wish, int rating) const {
+    return hook("POST", QStringLiteral("/books/status"),
+                {{QStringLiteral("user_name"), userName},
+                 {QStringLiteral("book_id"), QString::number(bookId)},
+                 {QStringLiteral("wish"), wish ? QStringLiteral("1") : QStringLiteral("0")},
+                 {QStringLiteral("rating"), QString::number(rating)}})
+        .ok();
+}
+
 namespace {
 
 StoreServer::ContentFile contentFileOf(const StoreServer::HookReply& reply) {

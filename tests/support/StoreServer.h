@@ -8,6 +8,7 @@
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
@@ -117,6 +118,43 @@ public:
     // Adds `count` generated books to the catalogue and, when `moduleId` is above 0, to the
     // end of that book-set module's list; answers the first new book id, or 0.
     qint64 addGeneratedBooks(int count, qint64 moduleId = 0) const;
+
+    // The same in a category of the catalogue (made when new), e.g. the category tree's
+    // "新书" (tools/store-server/README.md, "Categories"); empty: "新书".
+    qint64 addGeneratedBooks(int count, const QString& category) const;
+
+    // A printed book without an e-book ("/__test/catalogue/books" with "printed"): searches
+    // and the printed-book rankings answer it with "isEBook" false and "ebookId" 0.
+    struct PrintedBook {
+        qint64 bookId = 0; // its catalogue row (the cover's id); 0 when the hook failed
+        qint64 paperBookId = 0;
+        QString isbn;
+    };
+    // `isbn` empty: one made from its printed id.
+    PrintedBook addPrintedBook(const QString& title, const QString& author,
+                               const QString& isbn = {}, const QString& publisher = {}) const;
+    // Adds an e-book without a file, with a publisher when given; answers its id, or 0.
+    qint64 addCatalogueBook(const QString& title, const QString& author,
+                            const QString& publisher = {}) const;
+    // The words "keywordByRand" draws from for the store ("store") or the community
+    // ("communityHotword"): these (a list of no more than the asked total comes whole and in
+    // order), or the seeded ones again.
+    bool setHotWords(const QString& type, const std::optional<QStringList>& words) const;
+    // What a category request answers from now on, or its own answer again: `function`
+    // "CategoryList" (`id` the platform, 2 or 3), "categoryImageList" (`id` 0) or
+    // "categoryBookListV2" (`id` the category); the reply as for setStoreModuleReply.
+    bool setCategoryReply(const QString& function, qint64 id,
+                          const std::optional<QByteArray>& reply) const;
+    // The search logs received ("kind" "keyword" or "book", "keyword" decoded, "sent" as
+    // sent, "bookId", "type", "user", "device"), oldest first; `clear` forgets them.
+    QVariantList searchLogs() const;
+    bool clearSearchLogs() const;
+    // The feedback messages received ("partner", "qtype" as decimal text, "memo", "mobile",
+    // "qq", "user", "device"), oldest first; `clear` forgets them.
+    QVariantList feedback() const;
+    bool clearFeedback() const;
+    // How a reader marked a book for "/books/status": on the wish list, and a rating 0–5.
+    bool setBookMark(const QString& userName, qint64 bookId, bool wish, int rating) const;
 
     // A generated book or document file of the file routes (tools/store-server/README.md,
     // "File routes"): its key ("book/7"), size, seed and validators.

@@ -24,6 +24,8 @@ struct ApiReply {
     // this content type when the type is set.
     QByteArray rawContent;
     QByteArray rawContentType;
+    // What the request log adds to the request's entry (e.g. how long a query took).
+    QVariantMap logDetails;
 
     static ApiReply ok(QVariantMap fields = {});
     // A failure with the code's own message unless one is given.

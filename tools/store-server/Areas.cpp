@@ -49,6 +49,12 @@ void registerAreas(ApiRegistry& registry) {
     registerStoreListApi(registry);
     registerStorePictures(registry);
     registerActivityApi(registry);
+    // The store's search, categories and feedback; the search index comes after every area
+    // that fills the catalogue at the start.
+    registerCategoryApi(registry);
+    registerFeedbackApi(registry);
+    registerBookStatusApi(registry);
+    registerSearchApi(registry);
 }
 
 } // namespace storeserver

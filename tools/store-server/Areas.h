@@ -52,6 +52,12 @@ void registerStoreFrameApi(ApiRegistry& registry);
 void registerStoreListApi(ApiRegistry& registry);
 void registerStorePictures(ApiRegistry& registry);
 void registerActivityApi(ApiRegistry& registry);
+// The store's search, categories and feedback; the search index comes after every area that
+// fills the catalogue at the start.
+void registerCategoryApi(ApiRegistry& registry);
+void registerFeedbackApi(ApiRegistry& registry);
+void registerBookStatusApi(ApiRegistry& registry);
+void registerSearchApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

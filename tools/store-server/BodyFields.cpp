@@ -31,6 +31,14 @@ std::optional<QString> BodyFields::text(const QString& key, int maxLength, bool 
     return value;
 }
 
+std::optional<QString> BodyFields::textOrEmpty(const QString& key, int maxLength, bool required) {
+    const auto it = values_.find(key);
+    if (it != values_.end() && it->typeId() == QMetaType::QString && it->toString().isEmpty()) {
+        return QString();
+    }
+    return text(key, maxLength, required);
+}
+
 std::optional<qint64> BodyFields::integer(const QString& key, qint64 min, qint64 max,
                                           bool required) {
     const auto it = values_.find(key);

@@ -17,6 +17,8 @@ public:
 
     // A text of 1..maxLength characters; a required one that is absent is a problem.
     std::optional<QString> text(const QString& key, int maxLength, bool required = true);
+    // A text of 0..maxLength characters: an empty text is taken (as a form's empty field).
+    std::optional<QString> textOrEmpty(const QString& key, int maxLength, bool required = true);
     // An integer in min..max, given as a JSON number or as decimal text.
     std::optional<qint64> integer(const QString& key, qint64 min, qint64 max, bool required = true);
 

@@ -1,8 +1,8 @@
-// A book's own pages in the store: search of the catalogue by a word of the title or the author
-// ("searchBookV2"), the book's detail with the caller's holding of it ("newBookDetail"), the
-// books bought with it ("bookDetailRecommendListV2") and the reviews of an e-book or of its
-// paper edition ("newBookReview"). Covers are served by book id. Test hooks add books without
-// a file, paper editions, reviews, holdings and recommendations.
+// A book's own pages in the store: the book's detail with the caller's holding of it
+// ("newBookDetail"), the books bought with it ("bookDetailRecommendListV2") and the reviews of
+// an e-book or of its paper edition ("newBookReview"). Covers are served by book id. Test
+// hooks add books without a file (e-books or printed books), paper editions, reviews,
+// holdings and recommendations.
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
@@ -35,8 +35,12 @@ constexpr char kOtherCategory[] = "其他";
 constexpr char kOriginTest[] = "test";
 constexpr char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 constexpr char kReviewTimeFormat[] = "yyyy-MM-ddTHH:mm:ss";
-// Seeded paper editions take this much above their e-book's id.
+// Seeded paper editions take this much above their e-book's id, printed books added by a
+// test this much above their row's.
 constexpr qint64 kSeedPaperOffset = 100000;
+constexpr qint64 kPrintedOffset = 300000;
+// An ISBN-13, with room for hyphens.
+constexpr int kMaxIsbn = 20;
 
 QString key(const char* name) {
     return QString::fromLatin1(name);
@@ -44,49 +48,6 @@ QString key(const char* name) {
 
 ApiReply serverError() {
     return ApiReply::failure(key(replycode::kServerError));
-}
-
-// A LIKE pattern that matches `word` literally anywhere ('\' escapes).
-QString containsPattern(const QString& word) {
-    QString escaped = word;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
-// "searchBookV2": books whose title or author contains "keyword", by id, a page at a time;
-// "bookList", "totalCount" and "totalPage".
-ApiReply searchBook(const ApiRequest& request, ServerContext& context) {
-    BodyFields fields(request.body);
-    const auto keyword = fields.text(key("keyword"), kMaxText);
-    const auto pageSize = fields.integer(key("pageSize"), 1, kMaxPageSize);
-    const auto page = fields.integer(key("currentPage"), 1, kMaxPage);
-    fields.integer(key("bookType"), 0, 100, false);
-    fields.integer(key("searchPaperBook"), 0, 1, false);
-    fields.text(key("sortType"), kMaxText, false);
-    if (!fields.ok()) {
-        return ApiReply::parameterError();
-    }
-    const QString pattern = containsPattern(*keyword);
-    const qint64 total = context.store.integer(
-        QStringLiteral("SELECT COUNT(*) FROM books WHERE title LIKE ? ESCAPE '\\'"
-                       " OR author LIKE ? ESCAPE '\\'"),
-        {pattern, pattern});
-    const auto rows = context.store.query(
-        QStringLiteral("SELECT * FROM books WHERE title LIKE ? ESCAPE '\\'"
-                       " OR author LIKE ? ESCAPE '\\' ORDER BY id LIMIT ? OFFSET ?"),
-        {pattern, pattern, *pageSize, (*page - 1) * *pageSize});
-    if (!rows) {
-        return serverError();
-    }
-    QVariantList books;
-    for (const QVariantMap& row : *rows) {
-        books.append(StoreBooks::entry(request, context.store, row));
-    }
-    return ApiReply::ok({{key("bookList"), books},
-                         {key("totalCount"), total},
-                         {key("totalPage"), (total + *pageSize - 1) / *pageSize}});
 }
 
 // The caller's holding of a book: bought, reads by a card, added to the card.
@@ -163,9 +124,9 @@ ApiReply recommendList(const ApiRequest& request, ServerContext& context) {
                                               {*bookId}) > 0;
     if (rows && !anySet) {
         rows = context.store.query(
-            QStringLiteral("SELECT * FROM books WHERE id != ? AND category_id ="
+            QStringLiteral("SELECT * FROM books WHERE id != ? AND origin != ? AND category_id ="
                            " (SELECT category_id FROM books WHERE id = ?) ORDER BY id LIMIT ?"),
-            {*bookId, *bookId, kRecommendLimit});
+            {*bookId, key(StoreBooks::kOriginPrinted), *bookId, kRecommendLimit});
     }
     if (!rows) {
         return serverError();
@@ -279,15 +240,16 @@ bool seedReviews(ServerContext& context) {
     return true;
 }
 
-// POST /__test/catalogue/books with "count" and an optional "module_id" or "list_id": that
-// many generated books (titles and authors from word lists, covers drawn on first use),
-// appended to the module's book list or to the list; answers "bookId" (the first new one)
-// and "count".
+// POST /__test/catalogue/books with "count" and an optional "module_id" or "list_id", and
+// "category": that many generated books (titles, authors and publishers from word lists,
+// covers drawn on first use) in the category (made when new; default "新书"), appended to
+// the module's book list or to the list; answers "bookId" (the first new one) and "count".
 ApiReply addGeneratedBooks(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.fields);
     const auto count = fields.integer(key("count"), 1, StoreBooks::kMaxGenerated);
     const auto moduleId = fields.integer(key("module_id"), 1, kMaxId, false);
     const auto listId = fields.integer(key("list_id"), 1, kMaxId, false);
+    const auto category = fields.text(key("category"), kMaxText, false);
     if (!fields.ok() || (moduleId && listId)) {
         return ApiReply::parameterError();
     }
@@ -295,45 +257,107 @@ ApiReply addGeneratedBooks(const ApiRequest& request, ServerContext& context) {
     if (moduleId && list == 0) {
         return ApiReply::parameterError();
     }
-    const auto first = StoreBooks::addGenerated(context.store, *count, list);
+    const auto first =
+        StoreBooks::addGenerated(context.store, *count, list, category.value_or(QString()));
     return first ? ApiReply::ok({{key("bookId"), *first}, {key("count"), *count}}) : serverError();
 }
 
-// POST /__test/catalogue/books with "title", "author", optional "category", "price" (fen) and
-// "summary": a book without a file; answers "bookId". With "count": generated books (above).
+// A book of the catalogue: a row of "books" and its drawn cover; for a printed book without
+// an e-book also its printed edition.
+struct NewBook {
+    QString title;
+    QString author;
+    QString category;
+    qint64 price = 0; // fen
+    QString summary;
+    QString publisher;
+    bool printed = false;
+    QString isbn;           // printed: the edition's ISBN
+    qint64 paperBookId = 0; // printed: 0 for the book's id and the printed offset
+};
+
+std::optional<qint64> addBook(ServerContext& context, const NewBook& book) {
+    Store& store = context.store;
+    store.run(QStringLiteral("INSERT OR IGNORE INTO categories (name) VALUES (?)"),
+              {book.category});
+    const auto id = store.run(
+        QStringLiteral("INSERT INTO books (title, author, language, category_id, price,"
+                       " original_price, summary, origin, publisher)"
+                       " SELECT ?, ?, 'zh', id, ?, ?, ?, ?, ? FROM categories WHERE name = ?"),
+        {book.title, book.author, book.price, book.price * 2, book.summary,
+         book.printed ? key(StoreBooks::kOriginPrinted) : key(kOriginTest),
+         book.publisher.isEmpty() ? QVariant() : book.publisher, book.category});
+    if (!id) {
+        return std::nullopt;
+    }
+    if (book.printed) {
+        const qint64 paperId = book.paperBookId > 0 ? book.paperBookId : *id + kPrintedOffset;
+        if (!store.run(QStringLiteral("INSERT INTO paper_books (ebook_id, paper_book_id, isbn,"
+                                      " price, original_price) VALUES (?, ?, ?, ?, ?)"),
+                       {*id, paperId,
+                        book.isbn.isEmpty() ? StoreBooks::isbnFor(paperId) : book.isbn,
+                        book.price > 0 ? QVariant(book.price) : QVariant(),
+                        book.price > 0 ? QVariant(book.price * 2) : QVariant()})) {
+            store.run(QStringLiteral("DELETE FROM books WHERE id = ?"), {*id});
+            return std::nullopt;
+        }
+    }
+    const QString coverName = QStringLiteral("%1.png").arg(*id);
+    QFile coverFile(QDir(context.folders.covers()).filePath(coverName));
+    if (coverFile.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+        coverFile.write(CoverPainter::draw(book.title, book.author, {})) > 0) {
+        store.run(QStringLiteral("UPDATE books SET cover_file = ? WHERE id = ?"), {coverName, *id});
+    }
+    return id;
+}
+
+// POST /__test/catalogue/books with "title", "author", optional "category", "price" (fen),
+// "summary" and "publisher": an e-book without a file; with "printed" 1 (and an optional
+// "isbn" and "paper_book_id") a printed book without an e-book. Answers "bookId" and, for a
+// printed book, "paperBookId" and "isbn". With "count": generated books (above).
 ApiReply addCatalogueBook(const ApiRequest& request, ServerContext& context) {
     if (request.fields.contains(key("count"))) {
         return addGeneratedBooks(request, context);
     }
     BodyFields fields(request.fields);
+    NewBook book;
     const auto title = fields.text(key("title"), kMaxText);
     const auto author = fields.text(key("author"), kMaxText);
     const auto category = fields.text(key("category"), kMaxText, false);
     const auto price = fields.integer(key("price"), 0, 1'000'000, false);
     const auto summary = fields.text(key("summary"), kMaxText, false);
-    if (!fields.ok()) {
+    const auto publisher = fields.text(key("publisher"), kMaxText, false);
+    const auto printed = fields.integer(key("printed"), 0, 1, false);
+    const auto isbn = fields.text(key("isbn"), kMaxIsbn, false);
+    const auto paperId = fields.integer(key("paper_book_id"), 1, kMaxId, false);
+    if (!fields.ok() || (printed.value_or(0) == 0 && (isbn || paperId))) {
         return ApiReply::parameterError();
     }
-    const QString categoryName = category.value_or(QString::fromUtf8(kOtherCategory));
-    context.store.run(QStringLiteral("INSERT OR IGNORE INTO categories (name) VALUES (?)"),
-                      {categoryName});
-    const auto id = context.store.run(
-        QStringLiteral("INSERT INTO books (title, author, language, category_id, price,"
-                       " original_price, summary, origin)"
-                       " SELECT ?, ?, 'zh', id, ?, ?, ?, ? FROM categories WHERE name = ?"),
-        {*title, *author, price.value_or(0), price.value_or(0) * 2, summary.value_or(QString()),
-         key(kOriginTest), categoryName});
+    book.title = *title;
+    book.author = *author;
+    book.category = category.value_or(QString::fromUtf8(kOtherCategory));
+    book.price = price.value_or(0);
+    book.summary = summary.value_or(QString());
+    book.publisher = publisher.value_or(QString());
+    book.printed = printed.value_or(0) == 1;
+    book.isbn = isbn.value_or(QString());
+    book.paperBookId = paperId.value_or(0);
+    const auto id = addBook(context, book);
     if (!id) {
         return serverError();
     }
-    const QString coverName = QStringLiteral("%1.png").arg(*id);
-    QFile coverFile(QDir(context.folders.covers()).filePath(coverName));
-    if (coverFile.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-        coverFile.write(CoverPainter::draw(*title, *author, {})) > 0) {
-        context.store.run(QStringLiteral("UPDATE books SET cover_file = ? WHERE id = ?"),
-                          {coverName, *id});
+    if (!book.printed) {
+        return ApiReply::ok({{key("bookId"), *id}});
     }
-    return ApiReply::ok({{key("bookId"), *id}});
+    const auto edition = context.store.query(
+        QStringLiteral("SELECT paper_book_id, isbn FROM paper_books WHERE ebook_id = ?"), {*id});
+    if (!edition || edition->empty()) {
+        return serverError();
+    }
+    return ApiReply::ok(
+        {{key("bookId"), *id},
+         {key("paperBookId"), edition->front().value(QStringLiteral("paper_book_id"))},
+         {key("isbn"), edition->front().value(QStringLiteral("isbn"))}});
 }
 
 // POST /__test/catalogue/paper-book with "book_id", "paper_book_id" (0 removes it).
@@ -351,8 +375,8 @@ ApiReply setPaperBook(const ApiRequest& request, ServerContext& context) {
                   .has_value()
             : context.store
                   .run(QStringLiteral("INSERT OR REPLACE INTO paper_books (ebook_id,"
-                                      " paper_book_id) VALUES (?, ?)"),
-                       {*bookId, *paperId})
+                                      " paper_book_id, isbn) VALUES (?, ?, ?)"),
+                       {*bookId, *paperId, StoreBooks::isbnFor(*paperId)})
                   .has_value();
     return done ? ApiReply::ok() : serverError();
 }
@@ -454,7 +478,6 @@ void registerBookDetailApi(ApiRegistry& registry) {
                                      " book_id INTEGER NOT NULL, recommended_id INTEGER NOT NULL,"
                                      " position INTEGER NOT NULL)"));
     registry.addSeed(seedReviews);
-    registry.addFunction({}, QStringLiteral("searchBookV2"), searchBook);
     registry.addFunction({}, QStringLiteral("newBookDetail"), bookDetail);
     registry.addFunction({}, QStringLiteral("bookDetailRecommendListV2"), recommendList);
     registry.addFunction({}, QStringLiteral("newBookReview"), bookReviews);

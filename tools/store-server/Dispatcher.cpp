@@ -576,7 +576,8 @@ void Dispatcher::log(const Incoming& incoming, const ApiReply& reply, int status
         return;
     }
     const ApiRequest& request = incoming.request;
-    context_.test->log.add({
+    QVariantMap entry = reply.logDetails;
+    entry.insert({
         {QStringLiteral("method"), request.method},
         {QStringLiteral("path"), request.path},
         {QStringLiteral("service"), request.service},
@@ -590,6 +591,7 @@ void Dispatcher::log(const Incoming& incoming, const ApiReply& reply, int status
         {QStringLiteral("status"), status},
         {QStringLiteral("fault"), incoming.fault ? incoming.fault->kindName() : QString()},
     });
+    context_.test->log.add(entry);
 }
 
 } // namespace storeserver

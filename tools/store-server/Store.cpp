@@ -90,6 +90,8 @@ std::unique_ptr<Store> Store::open(const QString& path, QString& error) {
     sqlite3_busy_timeout(db, 5000);
     auto store = std::unique_ptr<Store>(new Store(db));
     store->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // Room for the catalogue and its search index, so a search reads no page from the file.
+    store->exec(QStringLiteral("PRAGMA cache_size = -32768"));
     return store;
 }
 

@@ -18,7 +18,6 @@ constexpr double kFenPerYuan = 100.0;
 // A printed edition without a price of its own costs its e-book's list price and this much.
 constexpr qint64 kPaperSurcharge = 1500;
 constexpr int kMaxScale = 3;
-constexpr char kGeneratedCategory[] = "新书";
 constexpr char kOriginGenerated[] = "generated";
 
 QString key(const char* name) {
@@ -47,16 +46,45 @@ QString colorOf(Store& store, qint64 bookId) {
                                   : QString();
 }
 
-// Older data folders made "paper_books" with the two ids only.
-bool addPaperColumns(ServerContext& context) {
+bool hasColumn(Store& store, const QString& table, const QString& column) {
+    return store.integer(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?)"
+                                        " WHERE name = ?"),
+                         {table, column}) > 0;
+}
+
+// Older data folders made "paper_books" with the two ids only, and "books" without a
+// publisher.
+bool addColumns(ServerContext& context) {
     Store& store = context.store;
-    if (store.integer(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('paper_books')"
-                                     " WHERE name = 'isbn'")) > 0) {
-        return true;
+    if (!hasColumn(store, QStringLiteral("paper_books"), QStringLiteral("isbn")) &&
+        !(store.exec(QStringLiteral("ALTER TABLE paper_books ADD COLUMN isbn TEXT")) &&
+          store.exec(QStringLiteral("ALTER TABLE paper_books ADD COLUMN price INTEGER")) &&
+          store.exec(
+              QStringLiteral("ALTER TABLE paper_books ADD COLUMN original_price INTEGER")))) {
+        return false;
     }
-    return store.exec(QStringLiteral("ALTER TABLE paper_books ADD COLUMN isbn TEXT")) &&
-           store.exec(QStringLiteral("ALTER TABLE paper_books ADD COLUMN price INTEGER")) &&
-           store.exec(QStringLiteral("ALTER TABLE paper_books ADD COLUMN original_price INTEGER"));
+    return hasColumn(store, QStringLiteral("books"), QStringLiteral("publisher")) ||
+           store.exec(QStringLiteral("ALTER TABLE books ADD COLUMN publisher TEXT"));
+}
+
+// A printed edition stored without an ISBN gets the one lists answered for it all along, so
+// that a search finds it by what the lists show.
+bool fillIsbns(ServerContext& context) {
+    Store& store = context.store;
+    const auto rows = store.query(QStringLiteral("SELECT ebook_id, paper_book_id FROM paper_books"
+                                                 " WHERE isbn IS NULL OR isbn = ''"));
+    if (!rows) {
+        return false;
+    }
+    for (const QVariantMap& row : *rows) {
+        if (!store.run(
+                QStringLiteral("UPDATE paper_books SET isbn = ? WHERE ebook_id = ?"),
+                {StoreBooks::isbnFor(row.value(QStringLiteral("paper_book_id")).toLongLong()),
+                 row.value(QStringLiteral("ebook_id"))})) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Words the generated books' titles and authors are made of.
@@ -72,6 +100,13 @@ const QStringList& titleKinds() {
     static const QStringList kinds =
         QStringLiteral("集 记 录 谈 志 传 赋 吟 札 编").split(QLatin1Char(' '));
     return kinds;
+}
+
+const QStringList& publishers() {
+    static const QStringList names =
+        QStringLiteral("春风文艺出版社 长江文艺出版社 作家出版社 三联书店 商务印书馆 岳麓书社")
+            .split(QLatin1Char(' '));
+    return names;
 }
 
 const QStringList& surnames() {
@@ -98,7 +133,10 @@ void StoreBooks::registerTables(ApiRegistry& registry) {
                                      " list_id INTEGER NOT NULL, position INTEGER NOT NULL,"
                                      " book_id INTEGER NOT NULL, paper INTEGER NOT NULL,"
                                      " PRIMARY KEY (list_id, position))"));
-    registry.addStartTask(addPaperColumns);
+    registry.addTable(QStringLiteral("CREATE INDEX IF NOT EXISTS books_by_category"
+                                     " ON books (category_id)"));
+    registry.addStartTask(addColumns);
+    registry.addStartTask(fillIsbns);
 }
 
 QString StoreBooks::coverAddress(const ApiRequest& request, qint64 bookId, int scale) {
@@ -114,7 +152,9 @@ QVariantMap StoreBooks::entry(const ApiRequest& request, Store& store, const QVa
     const qint64 id = row.value(QStringLiteral("id")).toLongLong();
     const qint64 price = row.value(QStringLiteral("price")).toLongLong();
     const qint64 originalPrice = row.value(QStringLiteral("original_price")).toLongLong();
-    QVariantMap entry{{key("ebookId"), id},
+    const bool printedOnly = row.value(QStringLiteral("origin")).toString() == key(kOriginPrinted);
+    paper = paper || printedOnly;
+    QVariantMap entry{{key("ebookId"), printedOnly ? 0 : id},
                       {key("name"), row.value(QStringLiteral("title"))},
                       {key("author"), row.value(QStringLiteral("author"))},
                       {key("imageUrl"), coverAddress(request, id)},
@@ -126,7 +166,8 @@ QVariantMap StoreBooks::entry(const ApiRequest& request, Store& store, const QVa
                       {key("isEBook"), true},
                       {key("isFree"), price == 0},
                       {key("paperBookId"), 0},
-                      {key("format"), key(kEpubFormat)}};
+                      {key("format"), key(kEpubFormat)},
+                      {key("publisher"), row.value(QStringLiteral("publisher")).toString()}};
     const auto editions =
         store.query(QStringLiteral("SELECT * FROM paper_books WHERE ebook_id = ?"), {id});
     if (!editions || editions->empty()) {
@@ -272,12 +313,13 @@ bool StoreBooks::ensureEpub(ServerContext& context, qint64 bookId) {
         .has_value();
 }
 
-std::optional<qint64> StoreBooks::addGenerated(Store& store, qint64 count, qint64 listId) {
-    store.run(QStringLiteral("INSERT OR IGNORE INTO categories (name) VALUES (?)"),
-              {QString::fromUtf8(kGeneratedCategory)});
+std::optional<qint64> StoreBooks::addGenerated(Store& store, qint64 count, qint64 listId,
+                                               const QString& categoryName) {
+    const QString name =
+        categoryName.isEmpty() ? QString::fromUtf8(kGeneratedCategory) : categoryName;
+    store.run(QStringLiteral("INSERT OR IGNORE INTO categories (name) VALUES (?)"), {name});
     const qint64 category =
-        store.integer(QStringLiteral("SELECT id FROM categories WHERE name = ?"),
-                      {QString::fromUtf8(kGeneratedCategory)});
+        store.integer(QStringLiteral("SELECT id FROM categories WHERE name = ?"), {name});
     // Numbered on from every generated book before, so titles stay apart across requests.
     const qint64 start = store.integer(
         QStringLiteral("SELECT COUNT(*) FROM books WHERE origin = ?"), {key(kOriginGenerated)});
@@ -301,11 +343,11 @@ std::optional<qint64> StoreBooks::addGenerated(Store& store, qint64 count, qint6
         const qint64 price = (n * 37 % 50) * 100 + 99;
         const auto id = store.run(
             QStringLiteral("INSERT INTO books (title, author, language, category_id, price,"
-                           " original_price, summary, origin, source_name)"
-                           " VALUES (?, ?, 'zh', ?, ?, ?, ?, ?, ?)"),
+                           " original_price, summary, origin, source_name, publisher)"
+                           " VALUES (?, ?, 'zh', ?, ?, ?, ?, ?, ?, ?)"),
             {title, author, category, price, price * 2,
              QStringLiteral("<p>%1：一部新书。</p>").arg(title), key(kOriginGenerated),
-             QString::number(n)});
+             QString::number(n), publishers().at(n % publishers().size())});
         if (!id ||
             !store.run(QStringLiteral("INSERT INTO store_books (book_id, sales)"
                                       " VALUES (?, ?)"),

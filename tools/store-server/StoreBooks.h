@@ -33,17 +33,22 @@ public:
     static constexpr qint64 kMaxPage = 100'000;
     // The most generated books one request adds.
     static constexpr qint64 kMaxGenerated = 5000;
+    // The category generated books join unless a request names another.
+    static constexpr char kGeneratedCategory[] = "新书";
+    // The origin of a catalogue row that is a printed book without an e-book: lists answer it
+    // as its printed edition with "ebookId" 0, and e-book lists and searches leave it out.
+    static constexpr char kOriginPrinted[] = "printed";
 
-    // The tables "store_books" (excerpt, colour, sales of a book), "store_lists" and the
-    // printed editions' ISBN and price in "paper_books".
+    // The tables "store_books" (excerpt, colour, sales of a book), "store_lists", the
+    // printed editions' ISBN and price in "paper_books" and the books' "publisher".
     static void registerTables(ApiRegistry& registry);
 
     // The address of a book's cover at the scale (1 to 3; 0: the full-size cover).
     static QString coverAddress(const ApiRequest& request, qint64 bookId, int scale = 0);
     // The keys of a book of a list: "ebookId", "name", "author", "imageUrl", "largeImageUrl",
     // "info" (the description, with its markup), "price", "qvPrice", "orgQvPrice" (yuan),
-    // "isEBook", "isFree", "paperBookId", "format". A printed edition answers its own id as
-    // "paperBookId", "isEBook" false and its own prices.
+    // "isEBook", "isFree", "paperBookId", "format", "publisher". A printed edition answers its
+    // own id as "paperBookId", "isEBook" false, its own prices and its "isbn".
     static QVariantMap entry(const ApiRequest& request, Store& store, const QVariantMap& row,
                              bool paper = false);
     static QVariantList entries(const ApiRequest& request, Store& store,
@@ -65,9 +70,11 @@ public:
     // when it could not be written.
     static bool ensureEpub(ServerContext& context, qint64 bookId);
 
-    // Adds `count` books with titles and authors made of word lists (no file; covers drawn
-    // on first use), appended to the list when `listId` is above 0; the first new id.
-    static std::optional<qint64> addGenerated(Store& store, qint64 count, qint64 listId);
+    // Adds `count` books with titles, authors and publishers made of word lists (no file;
+    // covers drawn on first use) to the category (made when new; empty: the generated
+    // books' own), appended to the list when `listId` is above 0; the first new id.
+    static std::optional<qint64> addGenerated(Store& store, qint64 count, qint64 listId,
+                                              const QString& category = {});
 
     // An ISBN-13 ("978…") made from a number, with its check digit.
     static QString isbnFor(qint64 number);

@@ -8,8 +8,7 @@
 #include "tools/store-server/Store.h"
 #include "tools/store-server/StoreBooks.h"
 #include "tools/store-server/StoreFrame.h"
-
-#include "platform/core/Json.h"
+#include "tools/store-server/StoreReplies.h"
 
 #include <QtCore/QDateTime>
 
@@ -19,8 +18,6 @@ namespace {
 
 constexpr qint64 kMaxModuleType = 100;
 constexpr qint64 kMaxSysId = 100;
-// A test reply may be a whole frame.
-constexpr int kMaxReply = 200'000;
 constexpr char kFrameKind[] = "frame";
 constexpr char kModuleKind[] = "module";
 constexpr char kOfferEnd[] = "store_offer_end";
@@ -38,30 +35,6 @@ ApiReply serverError() {
     return ApiReply::failure(key(replycode::kServerError));
 }
 
-// A reply a test set: its "code" and "message" become the reply's, the rest its fields.
-std::optional<ApiReply> replacedReply(const ApiRequest& request, Store& store, const char* kind,
-                                      qint64 id) {
-    const auto rows =
-        store.query(QStringLiteral("SELECT reply FROM store_replies WHERE kind = ? AND id = ?"),
-                    {key(kind), id});
-    if (!rows || rows->empty()) {
-        return std::nullopt;
-    }
-    const auto object =
-        platform::Json::parseObject(rows->front().value(QStringLiteral("reply")).toByteArray());
-    if (!object.ok()) {
-        return serverError();
-    }
-    QVariantMap fields = StoreFrame::expand(object.value, request.origin()).toMap();
-    ApiReply reply = ApiReply::ok();
-    if (fields.contains(QStringLiteral("code"))) {
-        reply.code = fields.take(QStringLiteral("code")).toString();
-    }
-    reply.message = fields.take(QStringLiteral("message")).toString();
-    reply.fields = fields;
-    return reply;
-}
-
 // "getMainThemeInfo" ("sysId"): "mainThemeList".
 ApiReply mainThemeInfo(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.body);
@@ -69,7 +42,7 @@ ApiReply mainThemeInfo(const ApiRequest& request, ServerContext& context) {
     if (!fields.ok()) {
         return ApiReply::parameterError();
     }
-    if (auto replaced = replacedReply(request, context.store, kFrameKind, 0)) {
+    if (auto replaced = StoreReplies::replaced(request, context.store, key(kFrameKind), 0)) {
         return *replaced;
     }
     return ApiReply::ok(
@@ -100,7 +73,8 @@ ApiReply moduleChildInfo(const ApiRequest& request, ServerContext& context) {
     if (!fields.ok()) {
         return ApiReply::parameterError();
     }
-    if (auto replaced = replacedReply(request, context.store, kModuleKind, *moduleId)) {
+    if (auto replaced =
+            StoreReplies::replaced(request, context.store, key(kModuleKind), *moduleId)) {
         return *replaced;
     }
     const auto module = StoreFrame::module(*moduleId);
@@ -151,34 +125,20 @@ bool startOffer(ServerContext& context) {
         .has_value();
 }
 
-bool storeReply(Store& store, const char* kind, qint64 id, const QString& reply) {
-    return store
-        .run(QStringLiteral("INSERT OR REPLACE INTO store_replies (kind, id, reply)"
-                            " VALUES (?, ?, ?)"),
-             {key(kind), id, reply})
-        .has_value();
-}
-
-bool isObject(const QString& text) {
-    return platform::Json::parseObject(text.toUtf8()).ok();
-}
-
 // POST /__test/store/frame with "reply" (a JSON object): what "getMainThemeInfo" answers from
 // now on; DELETE: the seeded frame again.
 ApiReply setFrameReply(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.fields);
-    const auto reply = fields.text(key("reply"), kMaxReply);
-    if (!fields.ok() || !isObject(*reply)) {
+    const auto reply = fields.text(key("reply"), StoreReplies::kMaxReply);
+    if (!fields.ok() || !StoreReplies::isObject(*reply)) {
         return ApiReply::parameterError();
     }
-    return storeReply(context.store, kFrameKind, 0, *reply) ? ApiReply::ok() : serverError();
+    return StoreReplies::set(context.store, key(kFrameKind), 0, *reply) ? ApiReply::ok()
+                                                                        : serverError();
 }
 
 ApiReply clearFrameReply(const ApiRequest&, ServerContext& context) {
-    return context.store.run(QStringLiteral("DELETE FROM store_replies WHERE kind = ?"),
-                             {key(kFrameKind)})
-               ? ApiReply::ok()
-               : serverError();
+    return StoreReplies::clear(context.store, key(kFrameKind)) ? ApiReply::ok() : serverError();
 }
 
 // POST /__test/store/module with "id" and "reply" (a JSON object): what "getModuleChildInfo"
@@ -187,12 +147,12 @@ ApiReply clearFrameReply(const ApiRequest&, ServerContext& context) {
 ApiReply setModuleReply(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.fields);
     const auto moduleId = fields.integer(key("id"), 1, StoreBooks::kMaxId);
-    const auto reply = fields.text(key("reply"), kMaxReply);
-    if (!fields.ok() || !isObject(*reply)) {
+    const auto reply = fields.text(key("reply"), StoreReplies::kMaxReply);
+    if (!fields.ok() || !StoreReplies::isObject(*reply)) {
         return ApiReply::parameterError();
     }
-    return storeReply(context.store, kModuleKind, *moduleId, *reply) ? ApiReply::ok()
-                                                                     : serverError();
+    return StoreReplies::set(context.store, key(kModuleKind), *moduleId, *reply) ? ApiReply::ok()
+                                                                                 : serverError();
 }
 
 ApiReply clearModuleReply(const ApiRequest& request, ServerContext& context) {
@@ -201,24 +161,14 @@ ApiReply clearModuleReply(const ApiRequest& request, ServerContext& context) {
     if (!fields.ok()) {
         return ApiReply::parameterError();
     }
-    const bool done =
-        moduleId ? context.store
-                       .run(QStringLiteral("DELETE FROM store_replies WHERE kind = ? AND id = ?"),
-                            {key(kModuleKind), *moduleId})
-                       .has_value()
-                 : context.store
-                       .run(QStringLiteral("DELETE FROM store_replies WHERE kind = ?"),
-                            {key(kModuleKind)})
-                       .has_value();
+    const bool done = StoreReplies::clear(context.store, key(kModuleKind), moduleId);
     return done ? ApiReply::ok() : serverError();
 }
 
 } // namespace
 
 void registerStoreFrameApi(ApiRegistry& registry) {
-    registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS store_replies ("
-                                     " kind TEXT NOT NULL, id INTEGER NOT NULL,"
-                                     " reply TEXT NOT NULL, PRIMARY KEY (kind, id))"));
+    StoreReplies::registerTable(registry);
     registry.addStartTask(startOffer);
     registry.addFunction({}, QStringLiteral("getMainThemeInfo"), mainThemeInfo);
     registry.addFunction({}, QStringLiteral("getModuleChildInfo"), moduleChildInfo);

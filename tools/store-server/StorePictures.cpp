@@ -1,5 +1,6 @@
-// The store's pictures: banners, tag icons and collection pictures drawn from their text at
-// the screen scale asked (1 to 3), kept in the data folder after the first request.
+// The store's pictures: banners, tag icons, collection and sub-category pictures drawn from
+// their text at the screen scale asked (1 to 3), kept in the data folder after the first
+// request.
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
@@ -31,11 +32,13 @@ struct PictureKind {
     int fontPixels;
 };
 
-// A carousel banner is 5:3; tag icons are drawn in a circle by the app; collections square.
+// A carousel banner is 5:3; tag icons are drawn in a circle by the app; collections square;
+// a sub-category's picture stands like a book cover.
 constexpr PictureKind kKinds[] = {
     {"banner", 375, 225, 28},
     {"tag", 48, 48, 20},
     {"square", 64, 64, 16},
+    {"category", 90, 120, 16},
 };
 
 const PictureKind* kindNamed(const QString& name) {
@@ -76,7 +79,8 @@ QByteArray draw(const PictureKind& kind, const QString& text, int scale) {
     return png;
 }
 
-// GET /store/picture?kind=banner|tag|square&text=…&scale=1..3 (a page): the drawn PNG.
+// GET /store/picture?kind=banner|tag|square|category&text=…&scale=1..3 (a page): the drawn
+// PNG.
 ApiReply picture(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.fields);
     const auto kindName = fields.text(QStringLiteral("kind"), kMaxKind);

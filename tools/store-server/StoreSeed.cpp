@@ -1,6 +1,7 @@
 // The store's catalogue: about 150 public-domain books from seed/store-books.json (title,
 // author with dynasty and role, category, prices in fen, sales, a description with markup, a
-// short excerpt, a printed edition for some), and the store lists of seed/store-frame.json.
+// short excerpt, a printed edition for some), the store lists of seed/store-frame.json, and a
+// publisher for each book of the catalogue's own by its category.
 // Rows only: covers and EPUBs are made when first asked for, so the server starts quickly.
 // Seeded once per data folder, also into one made before the store.
 
@@ -159,11 +160,33 @@ bool seedStore(ServerContext& context) {
     return store.exec(QStringLiteral("COMMIT"));
 }
 
+// The publisher of the catalogue's own books, by category; a book that has one keeps it.
+bool addPublishers(ServerContext& context) {
+    static const std::pair<const char*, const char*> kPublishers[] = {
+        {"古典小说", "人民文学出版社"}, {"现代文学", "人民文学出版社"}, {"诸子百家", "中华书局"},
+        {"史传", "中华书局"},           {"蒙学", "中华书局"},           {"国学经典", "中华书局"},
+        {"诗词曲赋", "上海古籍出版社"}, {"古文", "上海古籍出版社"},     {"戏曲", "上海古籍出版社"},
+        {"外国文学", "译林出版社"},
+    };
+    for (const auto& [category, publisher] : kPublishers) {
+        if (!context.store.run(
+                QStringLiteral("UPDATE books SET publisher = ? WHERE publisher IS NULL"
+                               " AND origin IN (?, ?) AND category_id ="
+                               " (SELECT id FROM categories WHERE name = ?)"),
+                {QString::fromUtf8(publisher), key(kOriginStore), key(kOriginSeed),
+                 QString::fromUtf8(category)})) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void registerStoreSeed(ApiRegistry& registry) {
     StoreBooks::registerTables(registry);
     registry.addStartTask(seedStore);
+    registry.addStartTask(addPublishers);
 }
 
 } // namespace storeserver
