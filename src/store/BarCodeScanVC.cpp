@@ -173,6 +173,8 @@ void BarCodeScanVC::viewDidLayoutSubviews() {
 void BarCodeScanVC::viewDidAppear(bool animated) {
     platform::ViewController::viewDidAppear(animated);
     if (scanner_) {
+        // The window must be known before the line is put at its top.
+        view()->layoutIfNeeded();
         stopTimer();
         upToDown_ = true;
         num_ = 0;
