@@ -258,9 +258,9 @@ TEST(CodeScannerCamera, ReadsCodesInsideTheRegionOnly) {
 TEST(CodeScannerCamera, TheWholeFrameWithoutARegion) {
     CameraScan scan(QRectF(0, 0, 1, 1));
     ASSERT_TRUE(scan.show(testsupport::frameWithCode(
-        kCameraFrameSize, kCameraIsbn, CodeFormat::EAN13, QRect(104, 850, 542, 250))));
+        kCameraFrameSize, QStringLiteral("low"), CodeFormat::QRCode, QRect(200, 850, 300, 300))));
     ASSERT_EQ(scan.scans.results.size(), 1u);
-    EXPECT_EQ(scan.scans.results[0].code->text, kCameraIsbn);
+    EXPECT_EQ(scan.scans.results[0].code->text, QStringLiteral("low"));
 }
 
 TEST(CodeScannerCamera, OneCodeEndsTheScan) {
