@@ -40,6 +40,8 @@ ImageCache::ImageCache(const QString& nameSpace) {
 
 ImageCache& ImageCache::sharedImageCache() {
     static ImageCache cache(kDefaultNameSpace);
+    static const bool bounded = (cache.setMaxMemoryCost(kSharedMemoryCost), true);
+    Q_UNUSED(bounded);
     return cache;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QVariantMap>
 
 #include <memory>
 
@@ -15,4 +16,6 @@ struct SearchHistoryModel {
 
     // The keyword of the cursor's current searchhistory row.
     static std::shared_ptr<SearchHistoryModel> initWithKQRSResult(const KQResultSet& rows);
+    // "userPin" and "key" of `dic`, searched now (a date in `dic` is not read).
+    static std::shared_ptr<SearchHistoryModel> initWithDic(const QVariantMap& dic);
 };

@@ -19,6 +19,7 @@
 namespace {
 
 const QString kChapterErrorText = QStringLiteral("章节源文件错误，无法显示，请继续阅读。\n");
+const QString kBlankPageText = QStringLiteral("\n");
 const QString kErrorFontName = QStringLiteral("Helvetica");
 constexpr double kErrorFontSize = 26;
 const QString kFootnoteClassName = QStringLiteral("rx-footnote-link");
@@ -103,8 +104,13 @@ convertChapter(const std::shared_ptr<Chapter>& chapter, const ChapterPagesInfo::
     if (stopped) {
         return std::nullopt;
     }
-    if (!text || text->length() == 0) {
+    if (!text) {
         return ChapterPagesInfo::attriStrForErr();
+    }
+    if (text->length() == 0) {
+        // A document with nothing to show (a fixed-layout book's intentionally blank page) is
+        // one blank page.
+        return platform::AttributedString(kBlankPageText);
     }
     return text;
 }

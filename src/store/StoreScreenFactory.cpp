@@ -2,8 +2,12 @@
 
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/store/BarCodeScanVC.h"
+#include "src/store/BookStoreCategoryListVC.h"
+#include "src/store/BookStoreClassificationVC.h"
 #include "src/store/BookStoreNaviController.h"
 #include "src/store/LackBookRegistrationVC.h"
+#include "src/store/SearchBookToOpenVC.h"
+#include "src/store/SearchInBookStoreVC.h"
 
 void StoreScreenFactory::installIntoApp() {
     auto screens = std::make_shared<StoreScreenFactory>();
@@ -15,6 +19,26 @@ std::unique_ptr<platform::NavigationController> StoreScreenFactory::makeBookStor
     auto navigation = std::make_unique<BookStoreNaviController>();
     followEditionTabItem(navigation.get(), MainTabBarVCForiPhone::StoreTab);
     return navigation;
+}
+
+std::unique_ptr<platform::ViewController> StoreScreenFactory::makeBookStoreClassificationVC() {
+    return std::make_unique<BookStoreClassificationVC>();
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeBookStoreCategoryListVC(qint64 cateID, const QString& title) {
+    auto page = std::make_unique<BookStoreCategoryListVC>(cateID);
+    page->setTitle(title);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController> StoreScreenFactory::makeSearchInBookStoreVC() {
+    return std::make_unique<SearchInBookStoreVC>();
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeSearchBookToOpenVC(const QString& bookName) {
+    return std::make_unique<SearchBookToOpenVC>(bookName);
 }
 
 std::unique_ptr<platform::ViewController> StoreScreenFactory::makeBarCodeScanVC() {

@@ -13,6 +13,12 @@ public:
     static void installIntoApp();
 
     std::unique_ptr<platform::NavigationController> makeBookStoreNaviController() override;
+    std::unique_ptr<platform::ViewController> makeBookStoreClassificationVC() override;
+    std::unique_ptr<platform::ViewController>
+    makeBookStoreCategoryListVC(qint64 cateID, const QString& title) override;
+    std::unique_ptr<platform::ViewController> makeSearchInBookStoreVC() override;
+    std::unique_ptr<platform::ViewController>
+    makeSearchBookToOpenVC(const QString& bookName) override;
     std::unique_ptr<platform::ViewController> makeBarCodeScanVC() override;
     std::unique_ptr<platform::ViewController>
     makeLackBookRegistrationVC(const QString& keyword) override;

@@ -105,6 +105,21 @@ TEST(ImageCacheTest, CostLimitCountsPixelBytes) {
     EXPECT_EQ(cache.memoryCost(), one);
 }
 
+TEST(ImageCacheTest, TheSharedCacheKeepsABoundedAmountOfPixels) {
+    ImageCache& shared = ImageCache::sharedImageCache();
+    const qint64 before = shared.maxMemoryCost();
+    ASSERT_EQ(before, ImageCache::kSharedMemoryCost);
+    // Covers of a long list: far more than the bound, as 1,000 covers at 3x would be.
+    shared.setMaxMemoryCost(40 * 40 * 4 * 10);
+    for (int i = 0; i < 50; ++i) {
+        shared.storeImage(picture(Qt::blue, 40), QStringLiteral("cover-%1").arg(i), false);
+    }
+    EXPECT_LE(shared.memoryCost(), 40 * 40 * 4 * 10);
+    EXPECT_FALSE(shared.imageFromMemoryCache(QStringLiteral("cover-49")).isNull());
+    shared.setMaxMemoryCost(before);
+    shared.clearMemory();
+}
+
 TEST(ImageCacheTest, RemoveAndClear) {
     ImageCache cache(QStringLiteral("remove"));
     cache.storeImage(picture(Qt::red), QStringLiteral("a"));

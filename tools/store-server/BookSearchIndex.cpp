@@ -123,35 +123,40 @@ void BookSearchIndex::registerIndex(ApiRegistry& registry) {
 
 std::optional<BookSearchIndex::Page>
 BookSearchIndex::search(Store& store, const QString& text, Kind kind, qint64 offset, qint64 count) {
-    // Which books hold the text: the index's phrase, or for a short text a pass over the
-    // catalogue's own columns (LIKE only when ASCII letters need their case ignored).
-    QString found;
-    QVariantList args;
+    // Which books hold the text: the index's phrase, or for a short text a test of each
+    // row's own columns (LIKE only when ASCII letters need their case ignored).
+    const bool printed = kind == Kind::Printed;
+    QString match;
+    QVariant arg;
     if (text.toUcs4().size() >= kShortestIndexed) {
-        found = QStringLiteral("SELECT rowid FROM book_search WHERE book_search MATCH ?");
-        args = {phrase(text)};
-    } else if (hasAsciiLetter(text)) {
-        found = QStringLiteral("SELECT id FROM books WHERE title LIKE ?1 ESCAPE '\\'"
-                               " OR author LIKE ?1 ESCAPE '\\' OR publisher LIKE ?1 ESCAPE '\\'"
-                               " UNION SELECT ebook_id FROM paper_books WHERE isbn LIKE ?1"
-                               " ESCAPE '\\'");
-        args = {containsPattern(text)};
+        match = QStringLiteral("books.id IN (SELECT rowid FROM book_search"
+                               " WHERE book_search MATCH ?1)");
+        arg = phrase(text);
     } else {
-        found = QStringLiteral("SELECT id FROM books WHERE instr(title, ?1) > 0"
-                               " OR instr(author, ?1) > 0 OR instr(publisher, ?1) > 0"
-                               " UNION SELECT ebook_id FROM paper_books WHERE instr(isbn, ?1) > 0");
-        args = {text};
+        const bool like = hasAsciiLetter(text);
+        const auto holds = [like](const QString& column) {
+            return like ? column + QStringLiteral(" LIKE ?1 ESCAPE '\\'")
+                        : QStringLiteral("instr(%1, ?1) > 0").arg(column);
+        };
+        const QString isbn =
+            printed ? holds(QStringLiteral("paper_books.isbn"))
+                    : QStringLiteral("books.id IN (SELECT ebook_id FROM paper_books WHERE %1)")
+                          .arg(holds(QStringLiteral("isbn")));
+        match =
+            QStringLiteral("(%1 OR %2 OR %3 OR %4)")
+                .arg(holds(QStringLiteral("books.title")), holds(QStringLiteral("books.author")),
+                     holds(QStringLiteral("books.publisher")), isbn);
+        arg = like ? QVariant(containsPattern(text)) : QVariant(text);
     }
     // Every id found, in order, in one pass; the page's rows after.
     const QString ids =
-        kind == Kind::EBook
-            ? QStringLiteral("SELECT id FROM books WHERE id IN (%1) AND origin != '%2'"
-                             " ORDER BY id")
-                  .arg(found, QLatin1String(StoreBooks::kOriginPrinted))
-            : QStringLiteral("SELECT paper_books.ebook_id AS id FROM paper_books JOIN books"
-                             " ON books.id = paper_books.ebook_id"
-                             " WHERE paper_books.ebook_id IN (%1) ORDER BY paper_books.ebook_id")
-                  .arg(found);
+        printed ? QStringLiteral("SELECT books.id FROM paper_books JOIN books"
+                                 " ON books.id = paper_books.ebook_id WHERE %1 ORDER BY books.id")
+                      .arg(match)
+                : QStringLiteral("SELECT books.id FROM books WHERE %1 AND books.origin != '%2'"
+                                 " ORDER BY books.id")
+                      .arg(match, QLatin1String(StoreBooks::kOriginPrinted));
+    const QVariantList args{arg};
     const auto matches = store.query(ids, args);
     if (!matches) {
         return std::nullopt;

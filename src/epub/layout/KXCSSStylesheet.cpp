@@ -39,6 +39,7 @@ style { display: none; }
 body { display: block; }
 article, aside, footer, header, hgroup, nav, section { display: block; }
 main, figure, figcaption, address, details, summary, fieldset, legend, form { display: block; }
+caption { display: block; text-align: center; }
 p { display: block; -webkit-margin-before: 1em; -webkit-margin-after: 1em; -webkit-margin-start: 0; -webkit-margin-end: 0; }
 ul, menu, dir { display: block; list-style-type: disc; -webkit-margin-before: 1em; -webkit-margin-after: 1em; -webkit-margin-start: 0; -webkit-margin-end: 0; -webkit-padding-start: 27px; }
 li { display: list-item; }

@@ -120,6 +120,33 @@ const QString kPieceStartKey = QStringLiteral("KXPieceStart");
 constexpr int kMinimumIndentBlanks = 2;
 constexpr char16_t kIdeographicSpace = 0x3000;
 
+constexpr char16_t kDottedCircle = 0x25CC;
+
+// Blanks, newlines and the line and paragraph separators.
+bool isBreakOrBlank(QChar unit) {
+    return unit.isSpace();
+}
+
+// A combining mark that starts a line or follows a blank has no letter to sit on; such a
+// mark alone ("◌̀" in a table of accents) would draw as a box or not at all. Like a shaping
+// engine, it gets a dotted circle to sit on. `afterBreak`: the text starts a line or follows
+// a blank.
+QString withBasesForLoneMarks(QString text, bool afterBreak) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text.at(i);
+        const bool mark =
+            unit.category() == QChar::Mark_NonSpacing || unit.category() == QChar::Mark_Enclosing;
+        // Variation selectors choose a form of what comes before and draw nothing.
+        const bool selector = unit.unicode() >= 0xFE00 && unit.unicode() <= 0xFE0F;
+        const bool alone = i == 0 ? afterBreak : isBreakOrBlank(text.at(i - 1));
+        if (mark && !selector && alone) {
+            text.insert(i, QChar(kDottedCircle));
+            ++i;
+        }
+    }
+    return text;
+}
+
 // Tab and the space separators: what counts towards a paragraph's two-blank indent.
 bool isIndentBlank(QChar unit) {
     return unit == QLatin1Char('\t') || unit.category() == QChar::Separator_Space;
@@ -1077,6 +1104,9 @@ bool KXHTMLAttributedStringBuilder::_flushCurrentTagContent(const QString& conte
     const bool hidden =
         element.displayStyle() == KXHTMLElement::DisplayNone || element.tagContentInvisible();
     if (!hidden && !text.isEmpty()) {
+        const bool afterBreak =
+            output_->isEmpty() || isBreakOrBlank(output_->string().back()) || outputHasNewline_;
+        text = withBasesForLoneMarks(std::move(text), afterBreak);
         element.setText(text);
         if (willFlushCallback_) {
             willFlushCallback_(currentElement_);

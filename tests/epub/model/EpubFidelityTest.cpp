@@ -1651,3 +1651,87 @@ TEST(EpubFidelity, BlocksAfterAnItemsFirstParagraphStandAtItsTextEdge) {
     EXPECT_GE(xOf(*laid.frame, picture), edge - 0.5) << "the picture takes the item's indent";
     EXPECT_LE(line->frame().right(), kPage.width() + 0.5) << "and fits the width left";
 }
+
+// A document with nothing in it (a fixed-layout book's intentionally blank page) is a blank
+// page, not an error.
+TEST(EpubFidelity, AnEmptyDocumentIsABlankPage) {
+    for (const QString& body : {QStringLiteral("<div></div>"), QString()}) {
+        SCOPED_TRACE(body.toStdString());
+        const AttributedString text = chapterText(body);
+        EXPECT_FALSE(text.string().contains(QStringLiteral("无法显示"))) << "no error text";
+        const QImage page = drawPage(text);
+        int ink = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            ink += inkInRow(page, y);
+        }
+        EXPECT_EQ(ink, 0);
+    }
+}
+
+// A combining mark with no letter before it (a table of accents) sits on a dotted circle, as
+// shaping engines draw it; marks on letters stay as they are.
+TEST(EpubFidelity, CombiningMarksStandingAloneSitOnADottedCircle) {
+    struct Case {
+        const char* name;
+        QString body;
+        QString expected;
+    };
+    const QString circle(QChar(0x25CC));
+    const std::vector<Case> cases{
+        {"alone in cells",
+         QStringLiteral("<table><tr><td>&#x300;</td><td>&#x301;&#x302;</td></tr></table>"),
+         circle + QChar(0x0300)},
+        {"second cell keeps its marks together",
+         QStringLiteral("<table><tr><td>&#x300;</td><td>&#x301;&#x302;</td></tr></table>"),
+         circle + QChar(0x0301) + QChar(0x0302)},
+        {"after a blank", QStringLiteral("<p>grave &#x300; acute</p>"),
+         QStringLiteral(" ") + circle + QChar(0x0300) + QStringLiteral(" ")},
+        {"on a letter", QStringLiteral("<p>caf&#x65;&#x301;</p>"),
+         QStringLiteral("cafe") + QChar(0x0301)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AttributedString text = chapterText(c.body);
+        EXPECT_TRUE(text.string().contains(c.expected)) << text.string().toStdString();
+    }
+    EXPECT_FALSE(chapterText(QStringLiteral("<p>caf&#x65;&#x301;</p>")).string().contains(circle));
+}
+
+// A table's caption is a centred block above the table, not a run in its first row.
+TEST(EpubFidelity, ATableCaptionIsABlockAboveTheTable) {
+    const AttributedString text =
+        chapterText(QStringLiteral("<table><caption>Seats by method</caption><tr><th>Method</th>"
+                                   "<th>Seats</th></tr><tr><td>list</td><td>120</td></tr></table>"),
+                    QStringLiteral("td, th { border: 1px solid #444; }"));
+    Laid laid = layOut(text);
+    ASSERT_NE(laid.frame, nullptr);
+    const auto caption = lineAt(*laid.frame, indexOf(text, QStringLiteral("Seats by")));
+    const auto header = lineAt(*laid.frame, indexOf(text, QStringLiteral("Method")));
+    ASSERT_TRUE(caption && header);
+    EXPECT_NE(caption, header);
+    EXPECT_LE(caption->frame().bottom(), header->frame().top() + 0.5);
+    EXPECT_NEAR(caption->frame().center().x(), kPage.center().x(), 2.0) << "centred";
+    EXPECT_LT(header->frame().left(), kPage.width() / 4) << "the first header cell stays first";
+}
+
+// A picture in right-to-left text (a cover or title page) is drawn, inside a link too.
+TEST(EpubFidelity, PicturesInRightToLeftTextAreDrawn) {
+    const std::vector<BookFile> pictures{
+        {QStringLiteral("Images/c.png"), png(QSize(120, 80)), false}};
+    for (const QString& body :
+         {QStringLiteral("<div dir=\"rtl\"><img src=\"../Images/c.png\"/></div>"),
+          QStringLiteral("<div dir=\"rtl\"><a href=\"#t\"><img src=\"../Images/c.png\"/></a>"
+                         "</div>"),
+          QStringLiteral("<div dir=\"rtl\" style=\"text-align: center\"><a href=\"#t\">"
+                         "<img src=\"../Images/c.png\"/></a></div><p id=\"t\" dir=\"rtl\">"
+                         "\u05e9\u05dc\u05d5\u05dd</p>")}) {
+        SCOPED_TRACE(body.toStdString());
+        const AttributedString text = chapterText(body, {}, pictures);
+        const QImage page = drawPage(text);
+        int ink = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            ink += inkInRow(page, y);
+        }
+        EXPECT_GT(ink, 120 * 80 / 2) << "the picture is drawn";
+    }
+}

@@ -210,6 +210,29 @@ QImage svgSpinePage() {
               "<text x=\"40\" y=\"70\" font-size=\"40\" fill=\"#223\">SVG page</text></svg>")}});
 }
 
+QImage captionAndMarksPage() {
+    return firstPage(
+        {{QStringLiteral("Text/narrow.xhtml"),
+          chapter(QStringLiteral(
+                      "<nav><ol><li><a href=\"#a\">PART ONE</a><ol><li><a href=\"#b\">"
+                      "INTRODUCTION</a><ol><li><a href=\"#c\">Representation</a></li></ol>"
+                      "</li></ol></li></ol></nav><table><caption>Table 1. Seats by "
+                      "method</caption><tr><th>Method</th><th>Share</th><th>Seats</th>"
+                      "<th>Code</th><th>Sign</th></tr><tr><td>proportional representation"
+                      "</td><td>0.42</td><td>120</td><td>03BB</td><td>&#x3bb;</td></tr>"
+                      "<tr><td>first past the post</td><td>0.58</td><td>230</td><td>03C0</td>"
+                      "<td>&#x3c0;</td></tr></table><p>Accents alone in cells:</p><table>"
+                      "<tr><td>&#x300;</td><td>&#x301;</td><td>&#x302;</td><td>&#x303;</td>"
+                      "</tr></table>"),
+                  QStringLiteral("ol { margin-left: 57px; } ol ol { list-style: upper-latin; } "
+                                 "td, th { border: 1px solid #444; padding: 2px; }"))}});
+}
+
+const screenshot::Entry kCaptionAndMarks("epub-fidelity-caption-and-marks",
+                                         "A contents list styled by the book, a caption above "
+                                         "its table, and accents alone in cells on dotted "
+                                         "circles",
+                                         captionAndMarksPage);
 const screenshot::Entry kLists("epub-fidelity-lists",
                                "Nested lists, an ordered list with type and start, a definition "
                                "list and an index whose locators run on one line",
