@@ -335,6 +335,7 @@ set(ZOZURU_UNITY_SKIPS
   tests/ui/TitleCellTest.cpp
   tests/ui/YVPPhotoBrowserTest.cpp
   tests/ui/ZMActionSheetTest.cpp
+  tests/views/SearchBarTest.cpp
   tests/views/TextViewTest.cpp
   tests/views/TouchDispatcherTest.cpp
   tools/screenshot/entries/ComponentsContainers.cpp

@@ -2,9 +2,12 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/views/CameraCapture.h"
+#include "platform/views/ImageView.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QImageReader>
+
+#include <cmath>
 
 namespace platform {
 
@@ -20,6 +23,10 @@ struct CodeScanner::Private {
     // (frames that arrive meanwhile are dropped).
     std::unique_ptr<CameraCapture> camera;
     bool decodingFrame = false;
+    QRectF rectOfInterest = kWholeFrame;
+    QPointer<ImageView> preview;
+
+    static constexpr QRectF kWholeFrame = QRectF(0, 0, 1, 1);
 };
 
 namespace {
@@ -44,6 +51,11 @@ CodeScanner::~CodeScanner() = default;
 
 bool CodeScanner::isCameraAvailable() {
     return CameraCapture::isAvailable();
+}
+
+bool CodeScanner::canScanWithCamera(CodeFormats formats) {
+    const bool known = formats && (formats & ~CodeReader::kAllFormats) == CodeFormats();
+    return known && isCameraAvailable() && CameraCapture::isAccessGranted();
 }
 
 CodeFormats CodeScanner::formats() const {
@@ -91,8 +103,12 @@ void CodeScanner::startCameraScan() {
     }
     const quint64 generation = d_->generation;
     d_->scanning = true;
-    camera->setFrameHandler(
-        [this, generation](const QImage& frame) { decodeCameraFrame(generation, frame); });
+    camera->setFrameHandler([this, generation](const QImage& frame) {
+        if (d_->preview) {
+            d_->preview->setImage(Image(frame));
+        }
+        decodeCameraFrame(generation, frame);
+    });
     d_->camera = std::move(camera);
 }
 
@@ -102,9 +118,14 @@ void CodeScanner::decodeCameraFrame(quint64 generation, const QImage& frame) {
     }
     d_->decodingFrame = true;
     const CodeFormats formats = d_->formats;
+    const QRect region = regionInFrame(d_->rectOfInterest, frame.size());
     const QPointer<CodeScanner> self(this);
-    d_->queue->async([self, generation, formats, frame] {
-        CodeScanResult result = decodeInto(CodeScanResult(), frame, formats);
+    d_->queue->async([self, generation, formats, frame, region] {
+        // Only the region is read: a code elsewhere in the picture is not the one aimed at.
+        CodeScanResult result = decodeInto(CodeScanResult(), frame.copy(region), formats);
+        if (result.code) {
+            result.code->position.translate(region.topLeft());
+        }
         DispatchQueue::main()->async([self, generation, result = std::move(result)] {
             if (!self) {
                 return;
@@ -126,6 +147,44 @@ void CodeScanner::stop() {
 
 bool CodeScanner::isScanning() const {
     return d_->scanning;
+}
+
+QRectF CodeScanner::rectOfInterest() const {
+    return d_->rectOfInterest;
+}
+
+void CodeScanner::setRectOfInterest(const QRectF& rect) {
+    const bool finite = std::isfinite(rect.x()) && std::isfinite(rect.y()) &&
+                        std::isfinite(rect.width()) && std::isfinite(rect.height());
+    const QRectF clipped = finite ? rect.normalized() & Private::kWholeFrame : QRectF();
+    // Nothing left to look at (a view without size) means the whole frame, not no frame.
+    d_->rectOfInterest = clipped.isEmpty() ? Private::kWholeFrame : clipped;
+}
+
+QRect CodeScanner::regionInFrame(const QRectF& rectOfInterest, const QSize& frameSize) {
+    // The capture output lies on its side: its x is the upright frame's y and its y the x.
+    const QRectF upright(rectOfInterest.y(), rectOfInterest.x(), rectOfInterest.height(),
+                         rectOfInterest.width());
+    const QRectF unit = upright & Private::kWholeFrame;
+    const QRect frame(QPoint(0, 0), frameSize);
+    if (unit.isEmpty()) {
+        return frame;
+    }
+    // Pixels partly inside count; a product that misses a whole pixel by rounding does not.
+    constexpr double kSlack = 1e-9;
+    const int left = int(std::floor(unit.left() * frameSize.width() + kSlack));
+    const int top = int(std::floor(unit.top() * frameSize.height() + kSlack));
+    const int right = int(std::ceil(unit.right() * frameSize.width() - kSlack));
+    const int bottom = int(std::ceil(unit.bottom() * frameSize.height() - kSlack));
+    return QRect(left, top, right - left, bottom - top) & frame;
+}
+
+ImageView* CodeScanner::previewView() const {
+    return d_->preview;
+}
+
+void CodeScanner::setPreviewView(ImageView* view) {
+    d_->preview = view;
 }
 
 void CodeScanner::start(std::function<CodeScanResult()> work) {

@@ -1,12 +1,14 @@
 #pragma once
 // The barcode and QR scanner: decodes a picture file the user chose (or a picture handed in)
 // off the main thread and reports the first code found; or runs the camera, decoding its
-// frames one at a time until one holds a code. Without a camera a camera scan reports
-// NoCamera.
+// frames one at a time until one holds a code, looking only inside the region of interest when
+// one is set, and showing the frames in a preview view when one is given. Without a camera (or
+// without access to it) a camera scan reports NoCamera.
 
 #include "platform/components/CodeReader.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
@@ -17,6 +19,7 @@
 namespace platform {
 
 class DispatchQueue;
+class ImageView;
 
 // How a scan ended.
 struct CodeScanResult {
@@ -42,6 +45,9 @@ public:
 
     // Whether a live camera can feed the scanner.
     static bool isCameraAvailable();
+    // Whether a camera scan can read codes of `formats` here: some formats, all of them ones the
+    // reader knows, a camera, and access to it.
+    static bool canScanWithCamera(CodeFormats formats);
 
     CodeFormats formats() const;
     void setFormats(CodeFormats formats);
@@ -62,6 +68,21 @@ public:
     // Drops the running scan (and stops the camera): its result is never reported.
     void stop();
     bool isScanning() const;
+
+    // Where camera frames are looked at, normalised (0 to 1) in the capture output's rotated
+    // coordinates as the mobile platform gives them: x runs down the upright frame's height
+    // and y across its width, so a rectangle (top / H, left / W, height / H, width / W) of a
+    // view of size W x H names that part of the view's upright picture. The unit rectangle
+    // (the default) is the whole frame; a rectangle is clipped to it.
+    QRectF rectOfInterest() const;
+    void setRectOfInterest(const QRectF& rect);
+    // The pixels of an upright frame of `frameSize` that `rectOfInterest` names.
+    static QRect regionInFrame(const QRectF& rectOfInterest, const QSize& frameSize);
+
+    // The view that shows the camera's frames while a camera scan runs (the caller owns it;
+    // none by default). It keeps the last frame when the scan ends.
+    ImageView* previewView() const;
+    void setPreviewView(ImageView* view);
 
 private:
     void start(std::function<CodeScanResult()> work);

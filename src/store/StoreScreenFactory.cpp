@@ -3,9 +3,11 @@
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/store/BSMoreBooksVC.h"
 #include "src/store/BSPaperBooksVC.h"
+#include "src/store/BarCodeScanVC.h"
 #include "src/store/BookStoreCategoryListVC.h"
 #include "src/store/BookStoreClassificationVC.h"
 #include "src/store/BookStoreNaviController.h"
+#include "src/store/LackBookRegistrationVC.h"
 #include "src/store/SearchBookToOpenVC.h"
 #include "src/store/SearchInBookStoreVC.h"
 
@@ -56,4 +58,13 @@ StoreScreenFactory::makeBSPaperBooksVC(const QString& title) {
     auto page = std::make_unique<BSPaperBooksVC>();
     page->setTitle(title);
     return page;
+}
+
+std::unique_ptr<platform::ViewController> StoreScreenFactory::makeBarCodeScanVC() {
+    return std::make_unique<BarCodeScanVC>();
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeLackBookRegistrationVC(const QString& keyword) {
+    return std::make_unique<LackBookRegistrationVC>(keyword);
 }

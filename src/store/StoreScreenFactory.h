@@ -1,7 +1,8 @@
 #pragma once
 // The store's screens as the app shell makes them: the store tab's navigation controller with
-// the public store (or the enterprise reading room), the more-books lists and the printed-book
-// page. The account's screens stay as the account's factory makes them. Installed by
+// the public store (or the enterprise reading room), the more-books lists, the printed-book
+// page, the categories, the store search with its barcode page and missing-book form. The
+// account's screens stay as the account's factory makes them. Installed by
 // StoreScreenFactory::installIntoApp, after the account's, as the app's ScreenFactory. Main
 // thread only.
 
@@ -22,4 +23,7 @@ public:
     // A banner's own list when the banner is given, else the list of the header and parameters.
     std::unique_ptr<platform::ViewController> makeBSMoreBooksVC(const MoreBooksList& list) override;
     std::unique_ptr<platform::ViewController> makeBSPaperBooksVC(const QString& title) override;
+    std::unique_ptr<platform::ViewController> makeBarCodeScanVC() override;
+    std::unique_ptr<platform::ViewController>
+    makeLackBookRegistrationVC(const QString& keyword) override;
 };

@@ -2,6 +2,8 @@
 #include "platform/views/CameraCapture.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/views/ImageView.h"
+#include "tests/support/CameraFrames.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +11,16 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include <limits>
+#include <optional>
+
 using platform::CodeFormat;
 using platform::CodeReader;
 using platform::CodeScanner;
 using platform::CodeScanResult;
 using platform::DispatchQueue;
 using Status = platform::CodeScanResult::Status;
+using CameraFeed = platform::CameraCapture::Feed;
 
 namespace {
 
@@ -168,4 +174,176 @@ TEST(CodeScanner, PicturesInMemoryAndTheMissingCamera) {
     ASSERT_TRUE(scans.waitFor(3));
     EXPECT_EQ(scans.results[2].status, Status::NoCamera);
     EXPECT_FALSE(scanner.isScanning());
+}
+
+// ---- Camera scans, fed through the stand-in camera ----
+
+namespace {
+
+// A 375 x 603 point phone page at 2x, with its scan window at (32, 112, 311 x 233.25): the
+// frames are the page's upright picture, the region of interest the window in the capture
+// output's rotated terms.
+const QSize kCameraFrameSize(750, 1206);
+const QRectF kWindowRect(64, 224, 622, 466.5);
+const QRectF kWindowInterest(112.0 / 603, 32.0 / 375, 233.25 / 603, 311.0 / 375);
+const QString kCameraIsbn = QStringLiteral("9787536692930");
+
+// A camera scan on a serial queue, fed by a stand-in camera.
+struct CameraScan : OrderedScanner {
+    explicit CameraScan(const QRectF& interest = kWindowInterest) {
+        scanner.setFormats(CodeFormat::EAN13 | CodeFormat::QRCode);
+        scanner.setRectOfInterest(interest);
+        scanner.startCameraScan();
+    }
+    // Feeds a frame and waits until its decoding has come back.
+    bool show(const QImage& frame) {
+        feed.feed(frame);
+        return drained();
+    }
+
+    CameraFeed feed;
+};
+
+QRect inScanWindow(int height) {
+    const QRect window = kWindowRect.toRect();
+    return QRect(window.left() + 40, window.center().y() - height / 2, window.width() - 80, height);
+}
+
+} // namespace
+
+TEST(CodeScannerCamera, ReadsCodesInsideTheRegionOnly) {
+    struct Case {
+        const char* name;
+        QImage frame;
+        std::optional<QString> found;
+    };
+    const QRect belowWindow(104, 850, 542, 250);
+    const std::vector<Case> cases = {
+        {"an ISBN in the window",
+         testsupport::frameWithCode(kCameraFrameSize, kCameraIsbn, CodeFormat::EAN13,
+                                    inScanWindow(250)),
+         kCameraIsbn},
+        {"a QR code in the window",
+         testsupport::frameWithCode(kCameraFrameSize, QStringLiteral("zozuru qr"),
+                                    CodeFormat::QRCode, inScanWindow(380)),
+         QStringLiteral("zozuru qr")},
+        {"a frame without a code", testsupport::blankFrame(kCameraFrameSize), std::nullopt},
+        {"an ISBN below the window",
+         testsupport::frameWithCode(kCameraFrameSize, kCameraIsbn, CodeFormat::EAN13, belowWindow),
+         std::nullopt},
+        {"a code the scanner does not look for",
+         testsupport::frameWithCode(kCameraFrameSize, QStringLiteral("CODE128"),
+                                    CodeFormat::Code128, inScanWindow(250)),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.frame.isNull());
+        CameraScan scan;
+        ASSERT_TRUE(scan.scanner.isScanning());
+        ASSERT_TRUE(scan.show(c.frame));
+        if (!c.found) {
+            EXPECT_TRUE(scan.scans.results.empty());
+            EXPECT_TRUE(scan.scanner.isScanning()) << "the camera keeps looking";
+            continue;
+        }
+        ASSERT_EQ(scan.scans.results.size(), 1u);
+        EXPECT_EQ(scan.scans.results[0].status, Status::Found);
+        EXPECT_EQ(scan.scans.results[0].code->text, *c.found);
+        // The corners are told in the whole frame's pixels.
+        EXPECT_TRUE(kWindowRect.contains(scan.scans.results[0].code->position.boundingRect()));
+    }
+}
+
+TEST(CodeScannerCamera, TheWholeFrameWithoutARegion) {
+    CameraScan scan(QRectF(0, 0, 1, 1));
+    ASSERT_TRUE(scan.show(testsupport::frameWithCode(
+        kCameraFrameSize, QStringLiteral("low"), CodeFormat::QRCode, QRect(200, 850, 300, 300))));
+    ASSERT_EQ(scan.scans.results.size(), 1u);
+    EXPECT_EQ(scan.scans.results[0].code->text, QStringLiteral("low"));
+}
+
+TEST(CodeScannerCamera, OneCodeEndsTheScan) {
+    CameraScan scan;
+    const QImage frame = testsupport::frameWithCode(kCameraFrameSize, kCameraIsbn,
+                                                    CodeFormat::EAN13, inScanWindow(250));
+    ASSERT_TRUE(scan.show(frame));
+    ASSERT_EQ(scan.scans.results.size(), 1u);
+    EXPECT_FALSE(scan.scanner.isScanning());
+    EXPECT_EQ(scan.feed.runningCount(), 0) << "the camera stops with the scan";
+    ASSERT_TRUE(scan.show(frame));
+    ASSERT_TRUE(scan.show(frame));
+    EXPECT_EQ(scan.scans.results.size(), 1u) << "later frames are not read";
+}
+
+TEST(CodeScannerCamera, FramesArrivingWhileOneIsReadAreDropped) {
+    CameraScan scan;
+    const QImage frame = testsupport::frameWithCode(kCameraFrameSize, kCameraIsbn,
+                                                    CodeFormat::EAN13, inScanWindow(250));
+    scan.feed.feed(testsupport::blankFrame(kCameraFrameSize));
+    scan.feed.feed(frame);
+    ASSERT_TRUE(scan.drained());
+    EXPECT_TRUE(scan.scans.results.empty()) << "the second frame came while the first was read";
+    ASSERT_TRUE(scan.show(frame));
+    EXPECT_EQ(scan.scans.results.size(), 1u);
+}
+
+TEST(CodeScannerCamera, ThePreviewShowsTheFrames) {
+    CameraScan scan;
+    platform::ImageView preview;
+    scan.scanner.setPreviewView(&preview);
+    const QImage blank = testsupport::blankFrame(kCameraFrameSize);
+    scan.feed.feed(blank);
+    EXPECT_EQ(preview.image().qimage(), blank);
+    ASSERT_TRUE(scan.drained());
+}
+
+TEST(CodeScannerCamera, RefusedAccessIsNoCamera) {
+    CameraFeed feed(CameraFeed::Access::Refused);
+    EXPECT_TRUE(CodeScanner::isCameraAvailable());
+    EXPECT_FALSE(CodeScanner::canScanWithCamera(CodeFormat::EAN13 | CodeFormat::QRCode));
+    CodeScanner scanner;
+    Scans scans;
+    scanner.setResultHandler(scans.handler());
+    scanner.startCameraScan();
+    ASSERT_TRUE(scans.waitFor(1));
+    EXPECT_EQ(scans.results[0].status, Status::NoCamera);
+
+    feed.setAccess(CameraFeed::Access::Granted);
+    EXPECT_TRUE(CodeScanner::canScanWithCamera(CodeFormat::EAN13 | CodeFormat::QRCode));
+    EXPECT_FALSE(CodeScanner::canScanWithCamera(platform::CodeFormats()))
+        << "no formats, nothing to read";
+}
+
+TEST(CodeScannerCamera, RegionsOfInterestInTheUprightFrame) {
+    struct Case {
+        QRectF interest;
+        QSize frame;
+        QRect region;
+    };
+    const std::vector<Case> cases = {
+        {QRectF(0, 0, 1, 1), {640, 480}, QRect(0, 0, 640, 480)},
+        // x of the capture output runs down the upright frame, y across it.
+        {QRectF(0.1, 0.2, 0.3, 0.4), {1000, 2000}, QRect(200, 200, 400, 600)},
+        {kWindowInterest, kCameraFrameSize, QRect(64, 224, 622, 467)},
+        // Clipped to the frame; pixels partly inside count.
+        {QRectF(0.5, 0.5, 1, 1), {100, 100}, QRect(50, 50, 50, 50)},
+        {QRectF(0.101, 0, 0.2, 1), {10, 100}, QRect(0, 10, 10, 21)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CodeScanner::regionInFrame(c.interest, c.frame), c.region) << c.region.y();
+    }
+}
+
+TEST(CodeScannerCamera, RegionsThatNameNothingMeanTheWholeFrame) {
+    CodeScanner scanner;
+    EXPECT_EQ(scanner.rectOfInterest(), QRectF(0, 0, 1, 1));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const QRectF& rect :
+         {QRectF(0.2, 0.2, 0, 0.5), QRectF(2, 2, 1, 1), QRectF(nan, 0, 1, 1)}) {
+        scanner.setRectOfInterest(rect);
+        EXPECT_EQ(scanner.rectOfInterest(), QRectF(0, 0, 1, 1));
+    }
+    scanner.setRectOfInterest(QRectF(0.5, -0.5, 1, 1));
+    EXPECT_EQ(scanner.rectOfInterest(), QRectF(0.5, 0, 0.5, 0.5));
 }
