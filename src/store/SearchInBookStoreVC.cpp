@@ -424,6 +424,8 @@ platform::TableViewCell* SearchInBookStoreVC::historyCell(int row) {
         cell = new RXSimpleListCell(platform::TableViewCell::CellStyle::Default, identifier);
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         cell->setAccessoryType(platform::TableViewCell::AccessoryType::None);
+        // No arrow, and no room kept for one: the delete button reaches the row's right end.
+        cell->setAccessoryView(nullptr);
         auto* clear = new platform::Button(platform::Button::Type::Custom);
         clear->setTag(kDeleteButtonTag);
         const platform::Image image = platform::Image::named(storeSearchText(kClearImage));

@@ -117,10 +117,10 @@ TEST(ChapterPagesInfo, BuildsTheChapterTextFromItsMarkup) {
     EXPECT_TRUE(text->string().contains(QStringLiteral("First paragraph.")));
     EXPECT_EQ(pages->attriStr(), text) << "the text is built once and kept";
 
-    // Markup that converts to nothing shows the error text.
+    // Markup that converts to nothing is a blank page, not the error text.
     auto empty = ChapterPagesInfo::initWithType(1);
     empty->setBelongedChapter(chapters[1]);
-    EXPECT_EQ(empty->attriStr()->string(), ChapterPagesInfo::attriStrForErr().string());
+    EXPECT_EQ(empty->attriStr()->string(), QStringLiteral("\n"));
 }
 
 TEST(ChapterPagesInfo, ConcurrentFirstRequestsShareOneText) {

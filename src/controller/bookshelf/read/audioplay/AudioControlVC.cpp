@@ -40,7 +40,9 @@ QColor screenColor(qint64 key) {
 } // namespace
 
 AudioControlVC::AudioControlVC(platform::TableView::Style style, QObject* parent)
-    : RightSlideTableViewController(style, parent) {}
+    : RightSlideTableViewController(style, parent) {
+    setObjectName(QStringLiteral("AudioControlVC"));
+}
 
 AudioControlVC::~AudioControlVC() {
     if (trackPlayer().delegate() == this) {
