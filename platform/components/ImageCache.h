@@ -31,7 +31,7 @@ public:
     // `kSharedMemoryCost` bytes of pixels: the system's cache gives memory back when it runs
     // short, and a long list of covers must not keep every picture it ever showed.
     static ImageCache& sharedImageCache();
-    static constexpr qint64 kSharedMemoryCost = 128ll * 1024 * 1024;
+    static constexpr qint64 kSharedMemoryCost = 32ll * 1024 * 1024;
 
     QString nameSpace() const { return nameSpace_; }
     QString diskCachePath() const { return diskPath_; }
