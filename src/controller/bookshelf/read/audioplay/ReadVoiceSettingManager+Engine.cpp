@@ -41,7 +41,12 @@ void ReadVoiceSettingManager::resetSharedInstance() {
     instance().reset();
 }
 
-ReadVoiceSettingManager::~ReadVoiceSettingManager() = default;
+ReadVoiceSettingManager::~ReadVoiceSettingManager() {
+    // A window that went first took the overlay with it; only a living one is deleted here.
+    if (!coverViewAlive_) {
+        (void)coverView_.release();
+    }
+}
 
 ReadBookViewController* ReadVoiceSettingManager::scrollView() const {
     return scrollView_;

@@ -53,6 +53,7 @@ void ReadVoiceSettingManager::makeCoverViewAndPanel() {
     // 1.
     if (!coverView_) {
         coverView_ = std::make_unique<platform::View>(QRectF(QPointF(), screen.size()));
+        coverViewAlive_ = coverView_.get();
         coverView_->setBackgroundColor(Qt::transparent);
         auto* tap = new platform::TapGestureRecognizer(coverView_.get());
         tap->addTarget(this, &ReadVoiceSettingManager::dealWithVoiceSettingViews);

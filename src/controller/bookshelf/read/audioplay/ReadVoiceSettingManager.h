@@ -261,6 +261,8 @@ private:
 
     // Overlay, panel and timer.
     std::unique_ptr<platform::View> coverView_;
+    // The overlay while it lives: a window it was shown in deletes it with itself.
+    QPointer<platform::View> coverViewAlive_;
     QPointer<ReadVoiceSettingView> voiceSettingView_;
     bool isShowVoiceSettingView_ = false;
     bool isForcedPauseTimer_ = false;
