@@ -1,5 +1,7 @@
 #include "bench/StoreSearchBench.h"
 
+#include "bench/event_loop.h"
+
 #include "store/SearchInBookStoreVC.h"
 #include "store/SearchResultDAO.h"
 #include "util/QEBConstants.h"
@@ -29,6 +31,8 @@ namespace storebench {
 
 namespace {
 
+using benchsupport::percentile;
+
 constexpr int kTimeoutMs = 30000;
 // The title typed; the catalogue holds it once among the generated books.
 constexpr char kTitle[] = "深空之城的最后一位守望者";
@@ -42,15 +46,6 @@ bool runUntil(const std::function<bool()>& done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     return true;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const auto at = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[at];
 }
 
 // The search page alone in a window, drawn at the profile's scale.

@@ -27,6 +27,7 @@
 #include "store/StoreModuleSections.h"
 #include "util/QEBConstants.h"
 
+#include "bench/event_loop.h"
 #include "bench/process_memory.h"
 #include "bench/server_bench.h"
 
@@ -53,27 +54,17 @@
 
 namespace {
 
+using benchsupport::percentile;
+using benchsupport::runEvents;
+
 constexpr int kTimeoutMs = 30000;
 constexpr int kRecommendationPages = 3;
 constexpr double kFlingStep = 40; // points a frame
 
-void runEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // Runs events until `done` or the time-out; false on time-out.
 template <class Done>
 bool runUntil(Done done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > kTimeoutMs) {
-            return false;
-        }
-        runEvents();
-    }
-    return true;
+    return benchsupport::runUntil(done, kTimeoutMs);
 }
 
 struct Tab {
@@ -155,15 +146,6 @@ double timeFirstScreen() {
     }
     tab.paint();
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const auto at = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[at];
 }
 
 // Flings through the home page and three recommendation pages; the frame times.

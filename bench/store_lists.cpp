@@ -32,6 +32,7 @@
 #include "store/CategoryInfo.h"
 #include "util/QEBConstants.h"
 
+#include "bench/event_loop.h"
 #include "bench/process_memory.h"
 #include "bench/server_bench.h"
 
@@ -61,6 +62,9 @@
 
 namespace {
 
+using benchsupport::percentile;
+using benchsupport::runEvents;
+
 constexpr int kTimeoutMs = 60000;
 constexpr double kFlingStep = 40; // points a frame
 constexpr int kCategoryBooks = 1000;
@@ -70,31 +74,10 @@ constexpr qint64 kPageSize = 20;
 constexpr char kListCategory[] = "新书";
 constexpr char kOtherCategory[] = "综合";
 
-void runEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
+// Runs events until `done` or the time-out; false on time-out.
 template <class Done>
 bool runUntil(Done done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > kTimeoutMs) {
-            return false;
-        }
-        runEvents();
-    }
-    return true;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const auto at = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[at];
+    return benchsupport::runUntil(done, kTimeoutMs);
 }
 
 // The id of the sub-category named `name` in the server's tree, or 0.

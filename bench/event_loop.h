@@ -1,0 +1,43 @@
+#pragma once
+// What the store's benchmarks share: running the event loop until a condition holds, and the
+// nearest-rank percentile of their timings.
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace benchsupport {
+
+// One turn of the event loop, with the deletions it posted.
+inline void runEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs events until `done` or `timeoutMs`; false on time-out.
+template <class Done>
+bool runUntil(Done done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        runEvents();
+    }
+    return true;
+}
+
+// The value at share `p` (0–1) of the sorted values, by nearest rank; 0 without values.
+inline double percentile(std::vector<double> values, double p) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto at = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[at];
+}
+
+} // namespace benchsupport
