@@ -35,6 +35,7 @@ void registerAreas(ApiRegistry& registry) {
     registerContentHooks(registry);
     registerFontStorageApi(registry);
     registerShelfSyncApi(registry);
+    registerOrderTables(registry);
     registerCommunityRecentBooksApi(registry);
     registerShelfRefreshApi(registry);
     // Borrowed books and the cloud disk's lists.

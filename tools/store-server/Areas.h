@@ -38,6 +38,8 @@ void registerContentDownloadApi(ApiRegistry& registry);
 void registerContentHooks(ApiRegistry& registry);
 void registerFontStorageApi(ApiRegistry& registry);
 void registerShelfSyncApi(ApiRegistry& registry);
+// Orders and their books (after the shelf's order table, which it extends).
+void registerOrderTables(ApiRegistry& registry);
 void registerCommunityRecentBooksApi(ApiRegistry& registry);
 void registerShelfRefreshApi(ApiRegistry& registry);
 // Borrowed books and the cloud disk's lists.
