@@ -59,6 +59,7 @@ void registerAreas(ApiRegistry& registry) {
     registerFeedbackApi(registry);
     registerBookStatusApi(registry);
     registerSearchApi(registry);
+    registerCartApi(registry);
 }
 
 } // namespace storeserver

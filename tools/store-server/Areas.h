@@ -65,6 +65,8 @@ void registerCategoryApi(ApiRegistry& registry);
 void registerFeedbackApi(ApiRegistry& registry);
 void registerBookStatusApi(ApiRegistry& registry);
 void registerSearchApi(ApiRegistry& registry);
+// The cart and its prices (after the accounts and the catalogue it seeds from).
+void registerCartApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
