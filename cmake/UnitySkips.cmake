@@ -31,6 +31,8 @@ set(ZOZURU_UNITY_SKIPS
   src/app/ShellManagers.cpp
   src/commerce/payment/BookCartToolBar.cpp
   src/commerce/payment/CartPayConfirmDao.cpp
+  src/commerce/payment/PayOrderViewController.cpp
+  src/commerce/payment/PaySuccessVC.cpp
   src/community/people/UserHeadView.cpp
   src/community/posts/VNWriteTextToolBar.cpp
   src/community/posts/VNWriteTextVC.cpp
