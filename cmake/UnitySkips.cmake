@@ -29,6 +29,10 @@ set(ZOZURU_UNITY_SKIPS
   src/app/MainTabBarVCForiPhone.cpp
   src/app/RemoteNotificationsManager.cpp
   src/app/ShellManagers.cpp
+  src/commerce/payment/BookCartToolBar.cpp
+  src/commerce/payment/CartPayConfirmDao.cpp
+  src/commerce/payment/PayOrderViewController.cpp
+  src/commerce/payment/PaySuccessVC.cpp
   src/community/people/UserHeadView.cpp
   src/community/posts/VNWriteTextToolBar.cpp
   src/community/posts/VNWriteTextVC.cpp
@@ -409,6 +413,9 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/NotesPushScripts.cpp
   tools/store-server/NotesSyncApi.cpp
   tools/store-server/NotesTable.cpp
+  tools/store-server/OrderGrants.cpp
+  tools/store-server/PayConfirmApi.cpp
+  tools/store-server/PayPurchaseApi.cpp
   tools/store-server/ReadingDataApi.cpp
   tools/store-server/ShelfSyncApi.cpp
   tools/store-server/StoreBooks.cpp
@@ -419,4 +426,5 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/StorePictures.cpp
   tools/store-server/StoreSeed.cpp
   tools/store-server/TestHooksApi.cpp
+  tools/store-server/Wallets.cpp
 )
