@@ -29,6 +29,11 @@ set(ZOZURU_UNITY_SKIPS
   src/app/MainTabBarVCForiPhone.cpp
   src/app/RemoteNotificationsManager.cpp
   src/app/ShellManagers.cpp
+  src/commerce/orders/BriefOrderItemCell.cpp
+  src/commerce/orders/OrderDetailModel.cpp
+  src/commerce/orders/OrderModel.cpp
+  src/commerce/orders/PersonOrderDAO.cpp
+  src/commerce/orders/PersonOrderDetailDAO.cpp
   src/commerce/payment/BookCartToolBar.cpp
   src/commerce/payment/CartPayConfirmDao.cpp
   src/commerce/payment/PayOrderViewController.cpp
@@ -94,6 +99,7 @@ set(ZOZURU_UNITY_SKIPS
   src/net/QVNetwork.cpp
   src/net/RXRequest.cpp
   src/net/WithRXRequestViewController.cpp
+  src/notes/BookStickNoteViewController.cpp
   src/notes/BookmarkHeaderView.cpp
   src/notes/EbookNoteSyncManager.cpp
   src/notes/NoteContentModifyViewController.cpp
@@ -397,6 +403,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/BookmarkSyncApi.cpp
   tools/store-server/BoughtBooksApi.cpp
   tools/store-server/BoughtSearchApi.cpp
+  tools/store-server/CartApi.cpp
   tools/store-server/CloudDiskListApi.cpp
   tools/store-server/CloudDiskUploadApi.cpp
   tools/store-server/CommunityDocumentsApi.cpp
@@ -413,6 +420,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/NotesPushScripts.cpp
   tools/store-server/NotesSyncApi.cpp
   tools/store-server/NotesTable.cpp
+  tools/store-server/OrderApi.cpp
   tools/store-server/OrderGrants.cpp
   tools/store-server/PayConfirmApi.cpp
   tools/store-server/PayPurchaseApi.cpp

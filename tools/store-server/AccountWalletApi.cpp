@@ -7,6 +7,7 @@
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
 #include "tools/store-server/Hundredths.h"
+#include "tools/store-server/OrderGrants.h"
 #include "tools/store-server/Sessions.h"
 #include "tools/store-server/Store.h"
 #include "tools/store-server/Wallets.h"
@@ -49,7 +50,8 @@ ApiReply payRules(const ApiRequest& request, ServerContext& context) {
 }
 
 // POST "/orders/bind_thumb_orders" with "device_id" (this device's own id): the orders a
-// visitor made on the device become the signed-in user's; "bound" says how many.
+// visitor made on the device become the signed-in user's, and the books of the paid ones are
+// granted to the user; "bound" says how many. All of it happens, or none.
 ApiReply bindThumbOrders(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.fields);
     const auto deviceId = fields.text(key("device_id"), kMaxDeviceId);
@@ -59,14 +61,32 @@ ApiReply bindThumbOrders(const ApiRequest& request, ServerContext& context) {
     if (!request.user) {
         return ApiReply::needLogin();
     }
-    const auto rows = context.store.query(
-        QStringLiteral("UPDATE guest_orders SET user_id = ? WHERE user_id IS NULL"
-                       " AND device_id = ? RETURNING order_id"),
-        {request.user->id, *deviceId});
-    if (!rows) {
+    Store& store = context.store;
+    qint64 bound = 0;
+    const bool done = OrderGrants::atomically(store, [&] {
+        const auto rows = store.query(
+            QStringLiteral("UPDATE guest_orders SET user_id = ? WHERE user_id IS NULL"
+                           " AND device_id = ? RETURNING order_id"),
+            {request.user->id, *deviceId});
+        if (!rows) {
+            return false;
+        }
+        bound = qint64(rows->size());
+        for (const QVariantMap& row : *rows) {
+            const QString orderId = row.value(key("order_id")).toString();
+            const bool kept = store.integer(QStringLiteral("SELECT COUNT(*) FROM orders"
+                                                           " WHERE id = ?"),
+                                            {orderId}, -1) == 1;
+            if (kept && !OrderGrants::grantToUser(store, orderId, request.user->pin)) {
+                return false;
+            }
+        }
+        return true;
+    });
+    if (!done) {
         return ApiReply::failure(key(replycode::kServerError));
     }
-    return ApiReply::ok({{key("bound"), qint64(rows->size())}});
+    return ApiReply::ok({{key("bound"), bound}});
 }
 
 // POST /__test/account/balance with "user_name" or "device_id", and "balance" (a decimal

@@ -36,6 +36,7 @@ void registerAreas(ApiRegistry& registry) {
     registerFontStorageApi(registry);
     registerShelfSyncApi(registry);
     registerOrderTables(registry);
+    registerOrderApi(registry);
     registerPayConfirmApi(registry);
     registerPayPurchaseApi(registry);
     registerCommunityRecentBooksApi(registry);

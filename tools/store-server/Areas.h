@@ -40,6 +40,8 @@ void registerFontStorageApi(ApiRegistry& registry);
 void registerShelfSyncApi(ApiRegistry& registry);
 // Orders and their books (after the shelf's order table, which it extends).
 void registerOrderTables(ApiRegistry& registry);
+// The order lists and details, and the customer-service chat page.
+void registerOrderApi(ApiRegistry& registry);
 // Confirming orders and paying them from the wallet.
 void registerPayConfirmApi(ApiRegistry& registry);
 void registerPayPurchaseApi(ApiRegistry& registry);
