@@ -412,6 +412,8 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/NotesSyncApi.cpp
   tools/store-server/NotesTable.cpp
   tools/store-server/OrderGrants.cpp
+  tools/store-server/PayConfirmApi.cpp
+  tools/store-server/PayPurchaseApi.cpp
   tools/store-server/ReadingDataApi.cpp
   tools/store-server/ShelfSyncApi.cpp
   tools/store-server/StoreBooks.cpp
@@ -422,4 +424,5 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/StorePictures.cpp
   tools/store-server/StoreSeed.cpp
   tools/store-server/TestHooksApi.cpp
+  tools/store-server/Wallets.cpp
 )
