@@ -94,6 +94,7 @@ set(ZOZURU_UNITY_SKIPS
   src/net/QVNetwork.cpp
   src/net/RXRequest.cpp
   src/net/WithRXRequestViewController.cpp
+  src/notes/BookStickNoteViewController.cpp
   src/notes/BookmarkHeaderView.cpp
   src/notes/EbookNoteSyncManager.cpp
   src/notes/NoteContentModifyViewController.cpp
@@ -395,6 +396,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/ActivityApi.cpp
   tools/store-server/BookDetailApi.cpp
   tools/store-server/BookmarkSyncApi.cpp
+  tools/store-server/BorrowListsApi.cpp
   tools/store-server/BoughtBooksApi.cpp
   tools/store-server/BoughtSearchApi.cpp
   tools/store-server/CloudDiskListApi.cpp
