@@ -308,11 +308,13 @@ set(ZOZURU_UNITY_SKIPS
   tests/reader-tools/GiftMessageTest.cpp
   tests/reader-tools/SidePanelTest.cpp
   tests/sdk/SdkClientsTest.cpp
+  tests/store-server/CartApiTest.cpp
   tests/store-server/CommunityRecentBooksTest.cpp
   tests/store-server/LoginPagesTest.cpp
   tests/store-server/LoginServiceHooksTest.cpp
   tests/store-server/LoginServiceLoginTest.cpp
   tests/store-server/LoginServicePhoneTest.cpp
+  tests/store-server/PayApiTest.cpp
   tests/store-server/ShelfRefreshApiTest.cpp
   tests/store-server/ShelfSyncApiTest.cpp
   tests/store-server/StoreActivityTest.cpp
@@ -401,6 +403,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/ActivityApi.cpp
   tools/store-server/BookDetailApi.cpp
   tools/store-server/BookmarkSyncApi.cpp
+  tools/store-server/BorrowListsApi.cpp
   tools/store-server/BoughtBooksApi.cpp
   tools/store-server/BoughtSearchApi.cpp
   tools/store-server/CartApi.cpp

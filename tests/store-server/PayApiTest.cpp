@@ -221,11 +221,11 @@ TEST_F(PayApiTest, APaymentDebitsTheStoredTotalOnceAndARepeatAnswers42) {
     ASSERT_EQ(paid.code(), QStringLiteral("0")) << paid.body.toStdString();
     EXPECT_DOUBLE_EQ(paid.json.value(QStringLiteral("total")).toDouble(), 10.0);
     EXPECT_DOUBLE_EQ(balance(buyer), 300000.14 - 10.0);
-    EXPECT_EQ(balance(buyer), 300000.04);
+    EXPECT_EQ(balance(buyer), 299990.14);
     const Answer repeated = purchase(buyer, orderId);
     EXPECT_EQ(repeated.code(), QStringLiteral("42"));
     EXPECT_DOUBLE_EQ(repeated.json.value(QStringLiteral("total")).toDouble(), 10.0);
-    EXPECT_EQ(balance(buyer), 300000.04);
+    EXPECT_EQ(balance(buyer), 299990.14);
     // The books are the buyer's now.
     EXPECT_EQ(
         bookIds(order(confirm(buyer, ids({first, second}))).value(QStringLiteral("bought_books"))),

@@ -161,8 +161,8 @@ std::optional<std::vector<PricedBook>> askedBooks(const ApiRequest& request, Sto
         if (!fields.ok()) {
             return std::nullopt;
         }
-        const auto rows = store.query(
-            QStringLiteral("SELECT id, title, price FROM books WHERE id = ?"), {*id});
+        const auto rows =
+            store.query(QStringLiteral("SELECT id, title, price FROM books WHERE id = ?"), {*id});
         if (!rows) {
             return std::nullopt;
         }
@@ -214,12 +214,12 @@ ApiReply cart(const ApiRequest& request, ServerContext& context) {
         const qint64 need = promotion.value(QStringLiteral("need_price")).toLongLong();
         const qint64 rebate = promotion.value(QStringLiteral("re_price")).toLongLong();
         cashback += sum >= need ? rebate : 0;
-        suits.append(QVariantMap{
-            {key("promotionalEntity"),
-             QVariantMap{{key("name"), promotion.value(QStringLiteral("name"))},
-                         {key("needPrice"), yuan(need)},
-                         {key("rePrice"), yuan(rebate)}}},
-            {key("productEntityList"), products}});
+        suits.append(
+            QVariantMap{{key("promotionalEntity"),
+                         QVariantMap{{key("name"), promotion.value(QStringLiteral("name"))},
+                                     {key("needPrice"), yuan(need)},
+                                     {key("rePrice"), yuan(rebate)}}},
+                        {key("productEntityList"), products}});
     }
     QVariantList singles;
     for (const PricedBook& book : *books) {
@@ -276,10 +276,10 @@ ApiReply readCartItems(const ApiRequest& request, ServerContext& context) {
 
 bool seedCart(ServerContext& context) {
     Store& store = context.store;
-    if (!store.run(QStringLiteral("INSERT OR IGNORE INTO cart_promotions (id, name, need_price,"
-                                  " re_price) VALUES (?, ?, ?, ?)"),
-                   {kPromotionId, QString::fromUtf8(kPromotionName), kPromotionNeed,
-                    kPromotionRebate})) {
+    if (!store.run(
+            QStringLiteral("INSERT OR IGNORE INTO cart_promotions (id, name, need_price,"
+                           " re_price) VALUES (?, ?, ?, ?)"),
+            {kPromotionId, QString::fromUtf8(kPromotionName), kPromotionNeed, kPromotionRebate})) {
         return false;
     }
     for (const qint64 bookId : kPromotionBooks) {

@@ -31,8 +31,7 @@ bool BookCartHeadView::threeLines() const {
 
 platform::Label* BookCartHeadView::makeLine() {
     auto* label = new platform::Label();
-    label->setFont(
-        platform::systemFont(ListCellStyle::isPad() ? kFontSizePad : kFontSizePhone));
+    label->setFont(platform::systemFont(ListCellStyle::isPad() ? kFontSizePad : kFontSizePhone));
     label->setTextColor(QColor(kTextGrey, kTextGrey, kTextGrey));
     addSubview(label);
     return label;
@@ -50,6 +49,8 @@ void BookCartHeadView::layoutSubviews() {
         return;
     }
     originPrice_->setFrame(QRectF(x, first, width, height));
-    returnPrice_->setFrame(QRectF(x, originPrice_->frame().bottom() + kGapAfterOrigin, width, height));
-    totalPrice_->setFrame(QRectF(x, returnPrice_->frame().bottom() + kGapAfterReturn, width, height));
+    returnPrice_->setFrame(
+        QRectF(x, originPrice_->frame().bottom() + kGapAfterOrigin, width, height));
+    totalPrice_->setFrame(
+        QRectF(x, returnPrice_->frame().bottom() + kGapAfterReturn, width, height));
 }

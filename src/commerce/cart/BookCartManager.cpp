@@ -84,7 +84,8 @@ void BookCartManager::refreshCartCount() {
 void BookCartManager::addCartItemWithBookID(qint64 bookID) {
     auto item = std::make_shared<CartItem>(bookID, CartItem::kSelected);
     if (isLoggedIn()) {
-        upload({QString::fromLatin1(ShoppingCartDao::kTypeAdd), {std::make_shared<CartItem>(*item)}});
+        upload(
+            {QString::fromLatin1(ShoppingCartDao::kTypeAdd), {std::make_shared<CartItem>(*item)}});
     }
     if (cartitems::indexOf(*cartItems_, bookID) < 0) {
         cartItems_->append(std::move(item));
@@ -280,6 +281,16 @@ void BookCartManager::didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantM
     if (info.value(QString::fromLatin1(ShoppingCartDao::kTypeKey)).toString() ==
         QLatin1String(ShoppingCartDao::kTypeAdd)) {
         syncFlag_ = false;
+    }
+    if (merge) {
+        // The server keeps ids only: the merged books keep the states they were merged with,
+        // so a book deselected as a guest stays deselected.
+        for (const auto& item : items) {
+            const qsizetype index = cartitems::indexOf(runningUpload_->items, item->bookID());
+            if (index >= 0) {
+                item->setBookState(runningUpload_->items.at(index)->bookState());
+            }
+        }
     }
     saveCartItems(items);
     // The merged cart is in the archive now: the cart and its count show it.

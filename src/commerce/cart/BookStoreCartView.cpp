@@ -70,8 +70,8 @@ void BookStoreCartView::layoutSubviews() {
     platform::Button::layoutSubviews();
     if (indicator_ && !indicator_->isHidden()) {
         const QRectF badge = indicator_->frame();
-        indicator_->setCenter(QPointF(bounds().width() - badge.width() / 2,
-                                      bounds().height() / 2 - kBadgeRaise));
+        indicator_->setCenter(
+            QPointF(bounds().width() - badge.width() / 2, bounds().height() / 2 - kBadgeRaise));
     }
 }
 

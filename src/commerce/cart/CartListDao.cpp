@@ -91,7 +91,8 @@ void CartListDao::httpRequest(QVHttpRequest&, const QVariantMap& responseData) {
     originPrice_ = notNull(result, kOriginalPriceKey).toDouble();
     returnPrice_ = notNull(result, kCashbackKey).toDouble();
     const QVariant domain = notNull(result, kImageDomainKey);
-    const QString imageDomain = domain.typeId() == QMetaType::QString ? domain.toString() : QString();
+    const QString imageDomain =
+        domain.typeId() == QMetaType::QString ? domain.toString() : QString();
     for (const QVariant& entry : notNull(result, kSuitsKey).toList()) {
         const QVariantMap suitMap = entry.toMap();
         auto suit = suitOf(notNull(suitMap, kProductsKey).toList(), imageDomain);

@@ -8,7 +8,8 @@
 
 CartNaviItem* CartNaviItem::cartNaviItem() {
     auto* item = new CartNaviItem(long(BookCartManager::sharedInstance().cartCount()));
-    item->addTargetAndAction(item, [item](platform::Control*, platform::Event*) { item->ontapShow(); });
+    item->addTargetAndAction(item,
+                             [item](platform::Control*, platform::Event*) { item->ontapShow(); });
     return item;
 }
 
@@ -28,9 +29,8 @@ CartNaviItem::CartNaviItem(long count)
         this, [this](const qint64&, const qint64& count) { setCount(long(count)); });
 }
 
-CartNaviItem::~CartNaviItem() {
-    BookCartManager::sharedInstance().cartCountProperty().removeObservers(this);
-}
+// The cart's observer list drops this item's entry by itself once the item is gone.
+CartNaviItem::~CartNaviItem() = default;
 
 void CartNaviItem::setCount(long count) {
     count_ = count;
@@ -49,5 +49,5 @@ void CartNaviItem::ontapShow() {
     platform::NotificationCenter::defaultCenter().post(
         QString::fromLatin1(kNeedShowCartVCNotification));
     platform::AnalyticsClient::eventsAndPages().event(QString::fromUtf8(kEventCategory),
-                                     QString::fromUtf8(kEventLabel));
+                                                      QString::fromUtf8(kEventLabel));
 }

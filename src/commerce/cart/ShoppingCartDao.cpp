@@ -53,9 +53,9 @@ void ShoppingCartDao::httpRequest(QVHttpRequest&, const QVariantMap& responseDat
     const CartItems items = itemsFromBookList(
         bookList.typeId() == QMetaType::QString ? bookList.toString() : QString());
     if (delegate()) {
-        delegate()->didFinishDAO(*this, QVariantMap{{QString::fromLatin1(kCartItemsKey),
-                                                     cartitems::wrap(items)},
-                                                    {QString::fromLatin1(kTypeKey), type_}});
+        delegate()->didFinishDAO(
+            *this, QVariantMap{{QString::fromLatin1(kCartItemsKey), cartitems::wrap(items)},
+                               {QString::fromLatin1(kTypeKey), type_}});
     }
 }
 

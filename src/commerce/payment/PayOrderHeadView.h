@@ -1,13 +1,10 @@
 #pragma once
 // The tablet payment screen's header: the order's total and, below it, its number, on grey.
 
+#include "platform/views/Label.h"
 #include "platform/views/View.h"
 
 #include <QtCore/QPointer>
-
-namespace platform {
-class Label;
-}
 
 class PayOrderHeadView : public platform::View {
     Q_OBJECT

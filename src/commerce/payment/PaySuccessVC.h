@@ -7,14 +7,12 @@
 
 #include "src/app/RightSlideTableViewController.h"
 
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QString>
-
-namespace platform {
-class Button;
-class ImageView;
-class Label;
-} // namespace platform
 
 class PaySuccessVC : public RightSlideTableViewController {
     Q_OBJECT
