@@ -300,6 +300,7 @@ set(ZOZURU_UNITY_SKIPS
   tests/reader-tools/GiftMessageTest.cpp
   tests/reader-tools/SidePanelTest.cpp
   tests/sdk/SdkClientsTest.cpp
+  tests/store-server/CartApiTest.cpp
   tests/store-server/CommunityRecentBooksTest.cpp
   tests/store-server/LoginPagesTest.cpp
   tests/store-server/LoginServiceHooksTest.cpp
@@ -395,6 +396,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/BookmarkSyncApi.cpp
   tools/store-server/BoughtBooksApi.cpp
   tools/store-server/BoughtSearchApi.cpp
+  tools/store-server/CartApi.cpp
   tools/store-server/CloudDiskListApi.cpp
   tools/store-server/CloudDiskUploadApi.cpp
   tools/store-server/CommunityDocumentsApi.cpp
