@@ -31,6 +31,8 @@ set(ZOZURU_UNITY_SKIPS
   src/app/ShellManagers.cpp
   src/commerce/payment/BookCartToolBar.cpp
   src/commerce/payment/CartPayConfirmDao.cpp
+  src/commerce/payment/PayOrderViewController.cpp
+  src/commerce/payment/PaySuccessVC.cpp
   src/community/people/UserHeadView.cpp
   src/community/posts/VNWriteTextToolBar.cpp
   src/community/posts/VNWriteTextVC.cpp
@@ -92,6 +94,7 @@ set(ZOZURU_UNITY_SKIPS
   src/net/QVNetwork.cpp
   src/net/RXRequest.cpp
   src/net/WithRXRequestViewController.cpp
+  src/notes/BookStickNoteViewController.cpp
   src/notes/BookmarkHeaderView.cpp
   src/notes/EbookNoteSyncManager.cpp
   src/notes/NoteContentModifyViewController.cpp
@@ -394,6 +397,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/ActivityApi.cpp
   tools/store-server/BookDetailApi.cpp
   tools/store-server/BookmarkSyncApi.cpp
+  tools/store-server/BorrowListsApi.cpp
   tools/store-server/BoughtBooksApi.cpp
   tools/store-server/BoughtSearchApi.cpp
   tools/store-server/CartApi.cpp

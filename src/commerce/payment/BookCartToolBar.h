@@ -4,17 +4,14 @@
 // shows a count and a price line and "去结算"; in the payment layout (any other type) one total
 // line in the theme colour and "去支付". Taps go to the delegate. Main thread.
 
+#include "src/ui/DuoStateButton.h"
+
+#include "platform/views/Button.h"
+#include "platform/views/Label.h"
 #include "platform/views/View.h"
 #include "platform/views/WeakDelegate.h"
 
 #include <QtCore/QPointer>
-
-class DuoStateButton;
-
-namespace platform {
-class Button;
-class Label;
-} // namespace platform
 
 class BookCartToolBarDelegate {
 public:
