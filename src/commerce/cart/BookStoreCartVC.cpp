@@ -13,6 +13,8 @@
 #include "src/commerce/cart/ShoppingCartDao.h"
 #include "src/commerce/cart/SuitCartEntity.h"
 #include "src/commerce/payment/CartPayConfirmDao.h"
+#include "src/commerce/payment/PayOrderViewController.h"
+#include "src/commerce/payment/PaySuccessVC.h"
 #include "src/data/BookModel.h"
 #include "src/net/NetError.h"
 #include "src/ui/DuoStateButton.h"
@@ -242,9 +244,14 @@ void BookStoreCartVC::onPayConfirm(const QVariantMap& reply) {
     orderID_ = CartPayConfirmDao::orderID(reply);
     removeInvilidBooksFromCart(CartPayConfirmDao::boughtBooks(reply));
     setBusy(false);
-    std::unique_ptr<platform::ViewController> next = CartPayConfirmDao::isTradeSuccess(reply)
-                                                         ? makePaySuccessVC()
-                                                         : makePayOrderViewController();
+    // An order complete at once (free books) needs no payment.
+    std::unique_ptr<platform::ViewController> next;
+    if (CartPayConfirmDao::isTradeSuccess(reply)) {
+        next = std::make_unique<PaySuccessVC>();
+    } else {
+        next = std::make_unique<PayOrderViewController>(orderID_, orderCost_, orderedBooks_,
+                                                        QString());
+    }
     if (platform::NavigationController* navigation = navigationController()) {
         navigation->pushViewController(next.release(), true);
     }

@@ -157,9 +157,6 @@ private:
     void onPayConfirm(const QVariantMap& reply);
     void deleteSelectedBooks(const QList<qint64>& ids);
     void postNeedRefreshBookInfo() const;
-    // The payment screen for the confirmed order, and the payment-success page.
-    std::unique_ptr<platform::ViewController> makePayOrderViewController() const;
-    std::unique_ptr<platform::ViewController> makePaySuccessVC() const;
 
     QList<std::shared_ptr<SuitCartEntity>> entitys_;
     bool isCheckAll_ = true;
