@@ -142,7 +142,7 @@ QVariantMap product(const PricedBook& book) {
     return {{key("shopId"), book.id},
             {key("shopName"), book.title},
             {key("shopPrice"), yuan(book.price)},
-            {key("imgUrl"), key(kCoverPath) + QStringLiteral("?id=%1").arg(book.id)}};
+            {key("imgUrl"), QString(key(kCoverPath) + QStringLiteral("?id=%1").arg(book.id))}};
 }
 
 // The asked books as the catalogue prices them, in the asked order, each once; ids the
