@@ -4,14 +4,15 @@
 // single books), and the totals. Amounts are kept in integer hundredths and answered in yuan.
 //
 // Seeds: the promotion "满20元减5元" over 西游记 (5) and 三国演义 (7); the account "zozuru"
-// has a server cart of those two and 红楼梦 (6). Test hooks set and read a user's server
-// cart as it is, ids the catalogue lacks included.
+// has a server cart of those two and 红楼梦 (6), and 100.00 in its wallet to pay for them. Test
+// hooks set and read a user's server cart as it is, ids the catalogue lacks included.
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
 #include "tools/store-server/Sessions.h"
 #include "tools/store-server/Store.h"
+#include "tools/store-server/Wallets.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
@@ -36,6 +37,8 @@ constexpr char kPromotionName[] = "满20元减5元";
 constexpr qint64 kPromotionNeed = 2000; // hundredths
 constexpr qint64 kPromotionRebate = 500;
 constexpr qint64 kPromotionBooks[] = {5, 7};
+// The seeded account's wallet: 100.00, enough for its cart.
+constexpr qint64 kSeededBalance = 10000;
 
 QString key(const char* name) {
     return QString::fromLatin1(name);
@@ -298,7 +301,7 @@ bool seedCart(ServerContext& context) {
             return false;
         }
     }
-    return true;
+    return Wallets::setBalance(store, Wallets::userOwner(user->id), kSeededBalance);
 }
 
 } // namespace

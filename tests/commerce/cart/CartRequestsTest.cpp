@@ -52,14 +52,14 @@ QVariantMap suit(const QVariantList& products, const QString& promotion = {}) {
 
 QVariantMap cartReply(const QVariantList& suits, const QVariantList& singles,
                       const QVariant& imageDomain = QStringLiteral("http://img")) {
-    return {{QStringLiteral("code"), QStringLiteral("0")},
-            {QStringLiteral("cartResult"),
-             QVariantMap{{QStringLiteral("imageDomain"), imageDomain},
-                         {QStringLiteral("suitEntityList"), suits},
-                         {QStringLiteral("signalProductList"), singles},
-                         {QStringLiteral("totalCostcontent2"), 300000.07},
-                         {QStringLiteral("originalPrice"), 300000.14},
-                         {QStringLiteral("cashback"), 0.07}}}};
+    return {
+        {QStringLiteral("code"), QStringLiteral("0")},
+        {QStringLiteral("cartResult"), QVariantMap{{QStringLiteral("imageDomain"), imageDomain},
+                                                   {QStringLiteral("suitEntityList"), suits},
+                                                   {QStringLiteral("signalProductList"), singles},
+                                                   {QStringLiteral("totalCostcontent2"), 300000.07},
+                                                   {QStringLiteral("originalPrice"), 300000.14},
+                                                   {QStringLiteral("cashback"), 0.07}}}};
 }
 
 std::shared_ptr<const CartItems> itemsOf(const QList<qint64>& ids) {
@@ -100,8 +100,8 @@ TEST_F(CartRequests, TheServerCartReplyBecomesItemsInOrder) {
         if (row.bookList.isValid()) {
             result.insert(QStringLiteral("bookList"), row.bookList);
         }
-        replyNext(ShoppingCartDao::kFunctionId,
-                  {{QStringLiteral("code"), QStringLiteral("0")}, {QStringLiteral("result"), result}});
+        replyNext(ShoppingCartDao::kFunctionId, {{QStringLiteral("code"), QStringLiteral("0")},
+                                                 {QStringLiteral("result"), result}});
         ShoppingCartDao dao;
         Replies replies;
         dao.setDelegate(&replies);
@@ -126,7 +126,8 @@ TEST_F(CartRequests, TheServerCartReplyBecomesItemsInOrder) {
 
 TEST_F(CartRequests, ANewRequestDropsTheRunningOne) {
     logInReader();
-    ASSERT_TRUE(waitFor([] { return uploadsDone() && !BookCartManager::sharedInstance().syncFlag(); }));
+    ASSERT_TRUE(
+        waitFor([] { return uploadsDone() && !BookCartManager::sharedInstance().syncFlag(); }));
     queueFault(ShoppingCartDao::kFunctionId, "hold");
     ShoppingCartDao dao;
     Replies replies;
@@ -157,8 +158,8 @@ TEST_F(CartRequests, PricesAreAskedForTheItemsAndReadAsDoubles) {
     dao.fetchData();
     ASSERT_TRUE(waitFor([&] { return replies.count() == 1; }));
     ASSERT_EQ(replies.finished.size(), 1u);
-    const QVariantList skus = dao.request()->requestModel()->params().toMap().value(
-        QStringLiteral("TheSkus")).toList();
+    const QVariantList skus =
+        dao.request()->requestModel()->params().toMap().value(QStringLiteral("TheSkus")).toList();
     ASSERT_EQ(skus.size(), 3);
     EXPECT_EQ(skus.front().toMap(), (QVariantMap{{QStringLiteral("Id"), QStringLiteral("6")},
                                                  {QStringLiteral("num"), QStringLiteral("1")}}));
@@ -175,7 +176,11 @@ TEST_F(CartRequests, PricesAreAskedForTheItemsAndReadAsDoubles) {
     items->removeFirst();
     dao.fetchData();
     ASSERT_TRUE(waitFor([&] { return replies.count() == 2; }));
-    EXPECT_EQ(dao.request()->requestModel()->params().toMap().value(QStringLiteral("TheSkus"))
+    EXPECT_EQ(dao.request()
+                  ->requestModel()
+                  ->params()
+                  .toMap()
+                  .value(QStringLiteral("TheSkus"))
                   .toList()
                   .size(),
               2);
@@ -206,7 +211,8 @@ TEST_F(CartRequests, RepliesBecomeSectionsSuitsFirst) {
          {{}, {1}},
          {QStringLiteral("A"), QString()},
          QString()},
-        {"an empty image domain", cartReply({}, {product(4, 4, QStringLiteral("/q.png"))}, QString()),
+        {"an empty image domain",
+         cartReply({}, {product(4, 4, QStringLiteral("/q.png"))}, QString()),
          {{4}},
          {QString()},
          QStringLiteral("/q.png")},
@@ -227,8 +233,9 @@ TEST_F(CartRequests, RepliesBecomeSectionsSuitsFirst) {
         }
         const auto& lastBooks = dao.suits().back()->books();
         if (!row.firstCover.isEmpty()) {
-            EXPECT_EQ(dao.suits().front()->books().isEmpty() ? lastBooks.front()->coverURL()
-                                                             : dao.suits().front()->books().front()->coverURL(),
+            EXPECT_EQ(dao.suits().front()->books().isEmpty()
+                          ? lastBooks.front()->coverURL()
+                          : dao.suits().front()->books().front()->coverURL(),
                       row.firstCover)
                 << row.what;
         }
