@@ -30,8 +30,20 @@ set(ZOZURU_UNITY_SKIPS
   src/app/RemoteNotificationsManager.cpp
   src/app/ShellManagers.cpp
   src/commerce/orders/BriefOrderItemCell.cpp
+  src/commerce/orders/KKOdersViewController.cpp
+  src/commerce/orders/OrderCell.cpp
+  src/commerce/orders/OrderDetailCell.cpp
+  src/commerce/orders/OrderDetailFootView.cpp
+  src/commerce/orders/OrderDetailHeadView.cpp
   src/commerce/orders/OrderDetailModel.cpp
+  src/commerce/orders/OrderDetailVC.cpp
+  src/commerce/orders/OrderInfoDetailCell.cpp
   src/commerce/orders/OrderModel.cpp
+  src/commerce/orders/OrderScreens.cpp
+  src/commerce/orders/OrderStateBtn.cpp
+  src/commerce/orders/OrderVC.cpp
+  src/commerce/orders/OrderVCForIpad.cpp
+  src/commerce/orders/OutOneMonthOrderVC.cpp
   src/commerce/orders/PersonOrderDAO.cpp
   src/commerce/orders/PersonOrderDetailDAO.cpp
   src/commerce/payment/BookCartToolBar.cpp
@@ -177,6 +189,10 @@ set(ZOZURU_UNITY_SKIPS
   tests/bookshelf/ShelfScreenDataTest.cpp
   tests/bookshelf/ShelfUnpackBeforeOpenTest.cpp
   tests/bookshelf/UserAreReadingVCTest.cpp
+  tests/commerce/orders/BriefOrderItemCellTest.cpp
+  tests/commerce/orders/OrderCellsTest.cpp
+  tests/commerce/orders/OrderListsTest.cpp
+  tests/commerce/orders/OrderModelsTest.cpp
   tests/community/PlainUserAreReadingCellTest.cpp
   tests/community/RXTweetInfoTest.cpp
   tests/community/RXUserTest.cpp
@@ -314,6 +330,7 @@ set(ZOZURU_UNITY_SKIPS
   tests/store-server/LoginServiceHooksTest.cpp
   tests/store-server/LoginServiceLoginTest.cpp
   tests/store-server/LoginServicePhoneTest.cpp
+  tests/store-server/OrderApiTest.cpp
   tests/store-server/PayApiTest.cpp
   tests/store-server/ShelfRefreshApiTest.cpp
   tests/store-server/ShelfSyncApiTest.cpp
