@@ -191,6 +191,7 @@ set(ZOZURU_UNITY_SKIPS
   tests/bookshelf/UserAreReadingVCTest.cpp
   tests/commerce/orders/BriefOrderItemCellTest.cpp
   tests/commerce/orders/OrderCellsTest.cpp
+  tests/commerce/orders/OrderDetailVCTest.cpp
   tests/commerce/orders/OrderListsTest.cpp
   tests/commerce/orders/OrderModelsTest.cpp
   tests/community/PlainUserAreReadingCellTest.cpp
