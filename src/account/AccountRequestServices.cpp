@@ -2,6 +2,8 @@
 
 #include "src/commerce/BindThumbOrdersDao.h"
 #include "src/commerce/cart/BookCartManager.h"
+#include "src/commerce/orders/OrderVC.h"
+#include "src/commerce/orders/OrderVCForIpad.h"
 #include "src/community/people/RXUserIDDao.h"
 #include "src/community/people/RXUserPublicDao.h"
 #include "src/download/ZODOdevDownloadManager.h"
@@ -79,4 +81,14 @@ void AccountRequestServices::reloadAllCartItems() {
 
 void AccountRequestServices::addCartItemWithBookID(qint64 bookID) {
     BookCartManager::sharedInstance().addCartItemWithBookID(bookID);
+}
+
+// ---- Orders ----
+
+std::unique_ptr<platform::ViewController> AccountRequestServices::makeOrderVC() {
+    return std::make_unique<OrderVC>();
+}
+
+std::unique_ptr<platform::ViewController> AccountRequestServices::makeOrderVCForIpad() {
+    return std::make_unique<OrderVCForIpad>(platform::TableView::Style::Plain);
 }

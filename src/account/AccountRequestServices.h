@@ -32,6 +32,10 @@ public:
     void reloadAllCartItems() override;
     void addCartItemWithBookID(qint64 bookID) override;
 
+    // ---- Orders: the order list screens ----
+    std::unique_ptr<platform::ViewController> makeOrderVC() override;
+    std::unique_ptr<platform::ViewController> makeOrderVCForIpad() override;
+
 private:
     void didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) override;
     void didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo) override;
