@@ -81,6 +81,7 @@ set(ZOZURU_UNITY_SKIPS
   src/controller/bookshelf/read/ReadBookViewController+NoteWrite.cpp
   src/controller/bookshelf/read/ReadBookViewController+Progress.cpp
   src/controller/bookshelf/read/ReadBookViewController+ProgressBar.cpp
+  src/controller/bookshelf/read/ReadBookViewController+Selection.cpp
   src/controller/bookshelf/read/ReadBookViewController+Settings.cpp
   src/controller/bookshelf/read/ReaderManager.cpp
   src/data/RXDBManager+Document.cpp

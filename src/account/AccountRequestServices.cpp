@@ -2,6 +2,7 @@
 
 #include "src/commerce/BindThumbOrdersDao.h"
 #include "src/commerce/cart/BookCartManager.h"
+#include "src/commerce/orders/KKOdersViewController.h"
 #include "src/commerce/orders/OrderVC.h"
 #include "src/commerce/orders/OrderVCForIpad.h"
 #include "src/community/people/RXUserIDDao.h"
@@ -91,4 +92,8 @@ std::unique_ptr<platform::ViewController> AccountRequestServices::makeOrderVC() 
 
 std::unique_ptr<platform::ViewController> AccountRequestServices::makeOrderVCForIpad() {
     return std::make_unique<OrderVCForIpad>(platform::TableView::Style::Plain);
+}
+
+std::unique_ptr<platform::ViewController> AccountRequestServices::makeKKOdersViewController() {
+    return std::make_unique<KKOdersViewController>();
 }

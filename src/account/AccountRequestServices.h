@@ -32,9 +32,10 @@ public:
     void reloadAllCartItems() override;
     void addCartItemWithBookID(qint64 bookID) override;
 
-    // ---- Orders: the order list screens ----
+    // ---- Orders: the order list screens and the customer-service order picker ----
     std::unique_ptr<platform::ViewController> makeOrderVC() override;
     std::unique_ptr<platform::ViewController> makeOrderVCForIpad() override;
+    std::unique_ptr<platform::ViewController> makeKKOdersViewController() override;
 
 private:
     void didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) override;

@@ -123,7 +123,10 @@ platform::TableView* OrderVC::makeTable(List list) {
 
 void OrderVC::viewDidLoad() {
     WithRXRequestViewController::viewDidLoad();
-    setTitle(text(kTitle));
+    // The customer-service picker titles its pages itself.
+    if (title().isEmpty()) {
+        setTitle(text(kTitle));
+    }
     RXRightSlideChild::setupCloseOrBackBarButtonItem(*this);
     inOneMonthTableView_ = makeTable(InOneMonth);
     outOneMonthTableView_ = makeTable(OutOneMonth);

@@ -11,6 +11,8 @@
 #include "src/commerce/orders/OrderSendBookBtnDelegate.h"
 #include "src/net/QVBaseDAO.h"
 #include "src/net/WithRXRequestViewController.h"
+#include "src/ui/RXCenterSegmentControl.h"
+#include "src/ui/ResultSectionView.h"
 
 #include <QtCore/QPointer>
 
@@ -19,8 +21,6 @@
 
 class OrderModel;
 class PersonOrderDAO;
-class RXCenterSegmentControl;
-class ResultSectionView;
 
 class OrderVC : public WithRXRequestViewController,
                 public DAODelegate,
