@@ -4,6 +4,8 @@
 // the book's detail; a gift nobody claimed yet gets a foot that offers to send it again. The
 // books are fetched again whenever the page comes on screen. Main thread.
 
+#include "src/commerce/orders/OrderDetailFootView.h"
+#include "src/commerce/orders/OrderDetailHeadView.h"
 #include "src/commerce/orders/OrderSendBookBtnDelegate.h"
 #include "src/net/QVBaseDAO.h"
 #include "src/net/WithRXRequestTableViewController.h"
@@ -13,8 +15,6 @@
 
 #include <memory>
 
-class OrderDetailFootView;
-class OrderDetailHeadView;
 class OrderDetailModel;
 class OrderModel;
 class PersonOrderDetailDAO;

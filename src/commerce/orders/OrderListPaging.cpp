@@ -2,8 +2,6 @@
 
 #include "src/app/RXRightSlide.h"
 #include "src/app/ScreenFactory.h"
-#include "src/commerce/orders/OrderDetailFootView.h"
-#include "src/commerce/orders/OrderDetailHeadView.h"
 #include "src/commerce/orders/OrderDetailVC.h"
 #include "src/commerce/orders/OrderModel.h"
 #include "src/commerce/orders/PersonOrderDAO.h"
