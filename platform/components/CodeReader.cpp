@@ -75,16 +75,33 @@ std::vector<CodeReadResult> CodeReader::decodeAll(const QImage& image, CodeForma
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(),
                                 ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(wanted);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    try {
-        for (const ZXing::Result& found : ZXing::ReadBarcodes(view, hints)) {
-            if (std::optional<CodeReadResult> result = toResult(found)) {
+    const auto read = [&](const ZXing::BarcodeFormats& kinds, bool several) {
+        if (kinds.empty()) {
+            return;
+        }
+        ZXing::DecodeHints hints;
+        hints.setFormats(kinds);
+        hints.setTryHarder(true);
+        hints.setTryRotate(true);
+        ZXing::Results found;
+        if (several) {
+            found = ZXing::ReadBarcodes(view, hints);
+        } else if (ZXing::Result one = ZXing::ReadBarcode(view, hints); one.isValid()) {
+            found.push_back(std::move(one));
+        }
+        for (const ZXing::Result& each : found) {
+            if (std::optional<CodeReadResult> result = toResult(each)) {
                 results.push_back(std::move(*result));
             }
         }
+    };
+    try {
+        // Matrix codes are all read in one pass. Linear codes are read one symbol at a time:
+        // ZXing 1.4's pass for several linear symbols merges the rows of one symbol through a
+        // check that aborts the process when a symbol spans many rows, as an ISBN on a whole
+        // camera frame does. So a picture gives its first linear code only.
+        read(wanted & ZXing::BarcodeFormat::MatrixCodes, true);
+        read(wanted & ZXing::BarcodeFormat::LinearCodes, false);
     } catch (...) {
         // A decoder failure on a strange picture means no code, not a crash.
         results.clear();
