@@ -14,6 +14,11 @@ namespace platform {
 
 namespace {
 
+// A picture in which no linear code was found is read again at 1/2 and 1/4 of its size, while
+// what is read stays this wide.
+constexpr int kMaxReadScale = 4;
+constexpr int kMinScaledReadWidth = 300;
+
 constexpr std::array<std::pair<CodeFormat, ZXing::BarcodeFormat>, 13> kFormats{{
     {CodeFormat::QRCode, ZXing::BarcodeFormat::QRCode},
     {CodeFormat::DataMatrix, ZXing::BarcodeFormat::DataMatrix},
@@ -75,7 +80,8 @@ std::vector<CodeReadResult> CodeReader::decodeAll(const QImage& image, CodeForma
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(),
                                 ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
-    const auto read = [&](const ZXing::BarcodeFormats& kinds, bool several) {
+    const auto read = [&](const ZXing::BarcodeFormats& kinds, bool several,
+                          const ZXing::ImageView& view, int scale) {
         if (kinds.empty()) {
             return;
         }
@@ -91,6 +97,9 @@ std::vector<CodeReadResult> CodeReader::decodeAll(const QImage& image, CodeForma
         }
         for (const ZXing::Result& each : found) {
             if (std::optional<CodeReadResult> result = toResult(each)) {
+                for (QPoint& corner : result->position) {
+                    corner *= scale;
+                }
                 results.push_back(std::move(*result));
             }
         }
@@ -100,8 +109,22 @@ std::vector<CodeReadResult> CodeReader::decodeAll(const QImage& image, CodeForma
         // ZXing 1.4's pass for several linear symbols merges the rows of one symbol through a
         // check that aborts the process when a symbol spans many rows, as an ISBN on a whole
         // camera frame does. So a picture gives its first linear code only.
-        read(wanted & ZXing::BarcodeFormat::MatrixCodes, true);
-        read(wanted & ZXing::BarcodeFormat::LinearCodes, false);
+        read(wanted & ZXing::BarcodeFormat::MatrixCodes, true, view, 1);
+        const std::size_t matrixFound = results.size();
+        read(wanted & ZXing::BarcodeFormat::LinearCodes, false, view, 1);
+        // The single-symbol pass misses some wide linear codes that it reads at a half or a
+        // quarter of the size (an ISBN across a tablet's scan window): a large picture is read
+        // once more at each of those while nothing is found.
+        for (int scale = 2; scale <= kMaxReadScale && results.size() == matrixFound &&
+                            grey.width() / scale >= kMinScaledReadWidth;
+             scale *= 2) {
+            const QImage smaller =
+                grey.scaled(grey.size() / scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const ZXing::ImageView smallerView(smaller.constBits(), smaller.width(),
+                                               smaller.height(), ZXing::ImageFormat::Lum,
+                                               int(smaller.bytesPerLine()));
+            read(wanted & ZXing::BarcodeFormat::LinearCodes, false, smallerView, scale);
+        }
     } catch (...) {
         // A decoder failure on a strange picture means no code, not a crash.
         results.clear();
