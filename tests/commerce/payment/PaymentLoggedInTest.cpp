@@ -16,11 +16,6 @@ namespace {
 
 using namespace paymenttest;
 
-struct CountingManagers : ShellManagers {
-    int fetches = 0;
-    void fetchAllUnreadMessages() override { ++fetches; }
-};
-
 class PaymentLoggedInTest : public accounttest::AccountServerTest {};
 
 } // namespace
