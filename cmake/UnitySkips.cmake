@@ -29,6 +29,10 @@ set(ZOZURU_UNITY_SKIPS
   src/app/MainTabBarVCForiPhone.cpp
   src/app/RemoteNotificationsManager.cpp
   src/app/ShellManagers.cpp
+  src/commerce/payment/BookCartToolBar.cpp
+  src/commerce/payment/CartPayConfirmDao.cpp
+  src/commerce/payment/PayOrderViewController.cpp
+  src/commerce/payment/PaySuccessVC.cpp
   src/community/people/UserHeadView.cpp
   src/community/posts/VNWriteTextToolBar.cpp
   src/community/posts/VNWriteTextVC.cpp
@@ -90,6 +94,7 @@ set(ZOZURU_UNITY_SKIPS
   src/net/QVNetwork.cpp
   src/net/RXRequest.cpp
   src/net/WithRXRequestViewController.cpp
+  src/notes/BookStickNoteViewController.cpp
   src/notes/BookmarkHeaderView.cpp
   src/notes/EbookNoteSyncManager.cpp
   src/notes/NoteContentModifyViewController.cpp
@@ -298,11 +303,13 @@ set(ZOZURU_UNITY_SKIPS
   tests/reader-tools/GiftMessageTest.cpp
   tests/reader-tools/SidePanelTest.cpp
   tests/sdk/SdkClientsTest.cpp
+  tests/store-server/CartApiTest.cpp
   tests/store-server/CommunityRecentBooksTest.cpp
   tests/store-server/LoginPagesTest.cpp
   tests/store-server/LoginServiceHooksTest.cpp
   tests/store-server/LoginServiceLoginTest.cpp
   tests/store-server/LoginServicePhoneTest.cpp
+  tests/store-server/PayApiTest.cpp
   tests/store-server/ShelfRefreshApiTest.cpp
   tests/store-server/ShelfSyncApiTest.cpp
   tests/store-server/StoreActivityTest.cpp
@@ -391,6 +398,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/ActivityApi.cpp
   tools/store-server/BookDetailApi.cpp
   tools/store-server/BookmarkSyncApi.cpp
+  tools/store-server/BorrowListsApi.cpp
   tools/store-server/BoughtBooksApi.cpp
   tools/store-server/BoughtSearchApi.cpp
   tools/store-server/CloudDiskListApi.cpp
@@ -409,6 +417,9 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/NotesPushScripts.cpp
   tools/store-server/NotesSyncApi.cpp
   tools/store-server/NotesTable.cpp
+  tools/store-server/OrderGrants.cpp
+  tools/store-server/PayConfirmApi.cpp
+  tools/store-server/PayPurchaseApi.cpp
   tools/store-server/ReadingDataApi.cpp
   tools/store-server/ShelfSyncApi.cpp
   tools/store-server/StoreBooks.cpp
@@ -419,4 +430,5 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/StorePictures.cpp
   tools/store-server/StoreSeed.cpp
   tools/store-server/TestHooksApi.cpp
+  tools/store-server/Wallets.cpp
 )

@@ -1,6 +1,7 @@
 #include "src/account/AccountRequestServices.h"
 
 #include "src/commerce/BindThumbOrdersDao.h"
+#include "src/commerce/cart/BookCartManager.h"
 #include "src/community/people/RXUserIDDao.h"
 #include "src/community/people/RXUserPublicDao.h"
 #include "src/download/ZODOdevDownloadManager.h"
@@ -64,4 +65,18 @@ void AccountRequestServices::didFailDAO(QVBaseDAO& dao, const QVariantMap& userI
     if (&dao == syncZestCardDao_.get() && cardsFailed_) {
         cardsFailed_(userInfo);
     }
+}
+
+// ---- Cart ----
+
+void AccountRequestServices::syncAnonymousCartItems() {
+    BookCartManager::sharedInstance().syncAnonymousCartItems();
+}
+
+void AccountRequestServices::reloadAllCartItems() {
+    BookCartManager::sharedInstance().reloadAllCartItems();
+}
+
+void AccountRequestServices::addCartItemWithBookID(qint64 bookID) {
+    BookCartManager::sharedInstance().addCartItemWithBookID(bookID);
 }

@@ -27,6 +27,11 @@ public:
     void syncZestCard(CardSyncAnswer finished, CardSyncAnswer failed) override;
     void addDownloadTask(const std::shared_ptr<BookModel>& book) override;
 
+    // ---- Cart: the app's cart (BookCartManager) ----
+    void syncAnonymousCartItems() override;
+    void reloadAllCartItems() override;
+    void addCartItemWithBookID(qint64 bookID) override;
+
 private:
     void didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) override;
     void didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo) override;

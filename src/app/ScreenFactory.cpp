@@ -7,6 +7,7 @@
 #include "src/app/QEBWebViewController.h"
 #include "src/app/RightSlideViewController.h"
 #include "src/app/TabViewController.h"
+#include "src/commerce/cart/BookStoreCartVC.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/util/QEBConstants.h"
@@ -141,7 +142,7 @@ bool ScreenFactory::isJointLoginViewController(const platform::ViewController& c
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeBookStoreCartVC() {
-    return emptyScreen<EmptyPage>("BookStoreCartVC");
+    return std::make_unique<BookStoreCartVC>(platform::TableView::Style::Plain);
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeBookSlideVC2(qint64 bookId) {

@@ -2,6 +2,7 @@
 
 #include "src/app/QVNewsView.h"
 #include "src/app/RemoteNotificationsManager.h"
+#include "src/commerce/cart/CartNaviItem.h"
 
 #include "src/controller/bookshelf/read/LocalUIImageView.h"
 
@@ -45,6 +46,10 @@ void ShellManagers::registerCPA(Outcome completion) {
             completion(false);
         }
     });
+}
+
+platform::BarButtonItem* ShellManagers::makeCartNaviItem() {
+    return CartNaviItem::cartNaviItem();
 }
 
 platform::Image ShellManagers::cachedBookCover(const QString&) const {

@@ -61,9 +61,8 @@ public:
     virtual qint64 currentUserID() const { return 0; }
 
     // ---- The store's bar ----
-    // The cart button with its count badge (CartNaviItem); the caller takes it. None (null)
-    // until the cart exists, and the store's bar then has no cart item.
-    virtual platform::BarButtonItem* makeCartNaviItem() { return nullptr; }
+    // The cart button with its count badge (CartNaviItem); the caller takes it.
+    virtual platform::BarButtonItem* makeCartNaviItem();
 
     // ---- Community posts ----
     // Reloads the post from the server and tells every list showing it (ZOZuruDelegate).

@@ -1,12 +1,15 @@
 // The wallet and guest orders of the community: the balance with the top-up rules
 // ("/pay/rules") and binding the orders a visitor made on this device to the account that
-// logs in ("/orders/bind_thumb_orders").
+// logs in ("/orders/bind_thumb_orders"). Amounts are kept in hundredths (Wallets.h) and
+// answered as decimal numbers of the currency.
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
+#include "tools/store-server/Hundredths.h"
 #include "tools/store-server/Sessions.h"
 #include "tools/store-server/Store.h"
+#include "tools/store-server/Wallets.h"
 
 namespace storeserver {
 
@@ -18,20 +21,6 @@ QString key(const char* name) {
     return QString::fromLatin1(name);
 }
 
-QString userWallet(qint64 userId) {
-    return QStringLiteral("user:%1").arg(userId);
-}
-
-QString deviceWallet(const QString& deviceId) {
-    return QStringLiteral("device:") + deviceId;
-}
-
-// The wallet of the signed-in user or of the visitor's device.
-QString walletOwner(const ApiRequest& request) {
-    return request.user ? userWallet(request.user->id)
-                        : deviceWallet(request.fields.value(key("device_id")).toString());
-}
-
 // GET "/pay/rules" with "rule_type": "balance" of the caller's wallet (0 when it has none) and
 // the top-up "rules". The app sends the user field and the device parameters twice; a user
 // name without a session is answered for the device.
@@ -41,8 +30,7 @@ ApiReply payRules(const ApiRequest& request, ServerContext& context) {
     if (!fields.ok()) {
         return ApiReply::parameterError();
     }
-    const auto balance = context.store.query(
-        QStringLiteral("SELECT balance FROM wallets WHERE owner = ?"), {walletOwner(request)});
+    const auto balance = Wallets::balance(context.store, Wallets::owner(request));
     const auto rules = context.store.query(
         QStringLiteral("SELECT id, app_store_product_id, cost_amount, got_amount, description"
                        " FROM pay_rules ORDER BY id"));
@@ -50,13 +38,14 @@ ApiReply payRules(const ApiRequest& request, ServerContext& context) {
         return ApiReply::failure(key(replycode::kServerError));
     }
     QVariantList ruleList;
-    for (const QVariantMap& rule : *rules) {
+    for (QVariantMap rule : *rules) {
+        for (const char* amount : {"cost_amount", "got_amount"}) {
+            rule.insert(key(amount), Hundredths::toAmount(rule.value(key(amount)).toLongLong()));
+        }
         ruleList.append(rule);
     }
     return ApiReply::ok(
-        {{key("balance"),
-          balance->empty() ? 0.0 : balance->front().value(QStringLiteral("balance")).toDouble()},
-         {key("rules"), ruleList}});
+        {{key("balance"), Hundredths::toAmount(*balance)}, {key("rules"), ruleList}});
 }
 
 // POST "/orders/bind_thumb_orders" with "device_id" (this device's own id): the orders a
@@ -80,25 +69,23 @@ ApiReply bindThumbOrders(const ApiRequest& request, ServerContext& context) {
     return ApiReply::ok({{key("bound"), qint64(rows->size())}});
 }
 
-// POST /__test/account/balance with "user_name" or "device_id", and "balance".
+// POST /__test/account/balance with "user_name" or "device_id", and "balance" (a decimal
+// text of at most two decimals, taken exactly).
 ApiReply setBalance(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.fields);
     const auto userName = fields.text(key("user_name"), kMaxDeviceId, false);
     const auto deviceId = fields.text(key("device_id"), kMaxDeviceId, false);
-    bool isNumber = false;
-    const double balance = request.fields.value(key("balance")).toString().toDouble(&isNumber);
-    if (!fields.ok() || !isNumber || userName.has_value() == deviceId.has_value()) {
+    const auto balance = Hundredths::fromText(request.fields.value(key("balance")).toString());
+    if (!fields.ok() || !balance || userName.has_value() == deviceId.has_value()) {
         return ApiReply::parameterError();
     }
     const auto user = userName ? Sessions::findOrAddUser(context.store, *userName) : std::nullopt;
     if (userName && !user) {
         return ApiReply::failure(key(replycode::kServerError));
     }
-    return context.store
-                   .run(QStringLiteral("INSERT OR REPLACE INTO wallets (owner, balance)"
-                                       " VALUES (?, ?)"),
-                        {user ? userWallet(user->id) : deviceWallet(*deviceId), balance})
-                   .has_value()
+    return Wallets::setBalance(
+               context.store, user ? Wallets::userOwner(user->id) : Wallets::deviceOwner(*deviceId),
+               *balance)
                ? ApiReply::ok()
                : ApiReply::failure(key(replycode::kServerError));
 }
@@ -141,8 +128,8 @@ bool seedRules(ServerContext& context) {
     return context.store
         .run(QStringLiteral("INSERT OR IGNORE INTO pay_rules (id, app_store_product_id,"
                             " cost_amount, got_amount, description) VALUES"
-                            " (1, 'kora_6', 6, 6, ?), (2, 'kora_30', 30, 32, ?),"
-                            " (3, 'kora_98', 98, 108, ?)"),
+                            " (1, 'kora_6', 600, 600, ?), (2, 'kora_30', 3000, 3200, ?),"
+                            " (3, 'kora_98', 9800, 10800, ?)"),
              {QStringLiteral("6Kora币"), QStringLiteral("30元得32Kora币"),
               QStringLiteral("98元得108Kora币")})
         .has_value();
@@ -151,14 +138,7 @@ bool seedRules(ServerContext& context) {
 } // namespace
 
 void registerAccountWalletApi(ApiRegistry& registry) {
-    registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS wallets ("
-                                     " owner TEXT PRIMARY KEY, balance REAL NOT NULL)"));
-    registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS pay_rules ("
-                                     " id INTEGER PRIMARY KEY,"
-                                     " app_store_product_id TEXT NOT NULL,"
-                                     " cost_amount REAL NOT NULL,"
-                                     " got_amount REAL NOT NULL,"
-                                     " description TEXT NOT NULL)"));
+    Wallets::registerTables(registry);
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS guest_orders ("
                                      " order_id TEXT PRIMARY KEY,"
                                      " device_id TEXT NOT NULL,"

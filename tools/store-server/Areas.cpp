@@ -36,6 +36,8 @@ void registerAreas(ApiRegistry& registry) {
     registerFontStorageApi(registry);
     registerShelfSyncApi(registry);
     registerOrderTables(registry);
+    registerPayConfirmApi(registry);
+    registerPayPurchaseApi(registry);
     registerCommunityRecentBooksApi(registry);
     registerShelfRefreshApi(registry);
     // Borrowed books and the cloud disk's lists.
@@ -57,6 +59,7 @@ void registerAreas(ApiRegistry& registry) {
     registerFeedbackApi(registry);
     registerBookStatusApi(registry);
     registerSearchApi(registry);
+    registerCartApi(registry);
 }
 
 } // namespace storeserver

@@ -40,6 +40,9 @@ void registerFontStorageApi(ApiRegistry& registry);
 void registerShelfSyncApi(ApiRegistry& registry);
 // Orders and their books (after the shelf's order table, which it extends).
 void registerOrderTables(ApiRegistry& registry);
+// Confirming orders and paying them from the wallet.
+void registerPayConfirmApi(ApiRegistry& registry);
+void registerPayPurchaseApi(ApiRegistry& registry);
 void registerCommunityRecentBooksApi(ApiRegistry& registry);
 void registerShelfRefreshApi(ApiRegistry& registry);
 // Borrowed books and the cloud disk's lists.
@@ -62,6 +65,8 @@ void registerCategoryApi(ApiRegistry& registry);
 void registerFeedbackApi(ApiRegistry& registry);
 void registerBookStatusApi(ApiRegistry& registry);
 void registerSearchApi(ApiRegistry& registry);
+// The cart and its prices (after the accounts and the catalogue it seeds from).
+void registerCartApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

@@ -10,6 +10,7 @@
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
+#include "src/commerce/cart/BookCartManager.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/DownloadStateProvider.h"
@@ -74,6 +75,7 @@ const bool registered = testsupport::addProcessReset([] {
     WordDictionaryManager::resetSharedInstance();
     BookmarkManager::resetSharedInstance();
     BookshelfSyncManager::resetSharedInstance();
+    BookCartManager::resetSharedInstance();
 });
 
 } // namespace
