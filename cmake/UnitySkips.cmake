@@ -401,6 +401,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/BorrowListsApi.cpp
   tools/store-server/BoughtBooksApi.cpp
   tools/store-server/BoughtSearchApi.cpp
+  tools/store-server/CartApi.cpp
   tools/store-server/CloudDiskListApi.cpp
   tools/store-server/CloudDiskUploadApi.cpp
   tools/store-server/CommunityDocumentsApi.cpp

@@ -29,9 +29,9 @@ protected:
         return postFunction(QStringLiteral("shoppingCart"), fields, cookie);
     }
     static Answer change(const char* type, const QString& bookList, const QByteArray& cookie) {
-        return shoppingCart(
-            {{QStringLiteral("type"), QString::fromLatin1(type)}, {QStringLiteral("bookList"), bookList}},
-            cookie);
+        return shoppingCart({{QStringLiteral("type"), QString::fromLatin1(type)},
+                             {QStringLiteral("bookList"), bookList}},
+                            cookie);
     }
     static QString bookList(const Answer& answer) {
         return answer.json.value(QStringLiteral("result"))
@@ -42,10 +42,10 @@ protected:
     // "cart" on the order service, the skus as the app sends them.
     static Answer prices(const QVariant& skus) {
         Fields fields = deviceFields();
-        fields.append({QStringLiteral("body"),
-                       QString::fromUtf8(
-                           platform::Json::serialize(QVariantMap{{QStringLiteral("TheSkus"), skus}})
-                               .value)});
+        fields.append(
+            {QStringLiteral("body"),
+             QString::fromUtf8(
+                 platform::Json::serialize(QVariantMap{{QStringLiteral("TheSkus"), skus}}).value)});
         return get("/order/client.action?functionId=cart&" + encodeForm(fields));
     }
     static QVariantList skus(const QList<qint64>& ids) {
@@ -117,9 +117,14 @@ TEST_F(CartApiTest, BadCartRequestsAnswerOneAndChangeNothing) {
     EXPECT_EQ(change("1", {}, {}).code(), QStringLiteral("3")) << "a visitor has no server cart";
 }
 
-TEST_F(CartApiTest, TheSeededAccountHasThreeBooksInItsCart) {
-    EXPECT_EQ(bookList(change("1", {}, signIn(QStringLiteral("zozuru")))),
-              QStringLiteral("5,7,6"));
+TEST_F(CartApiTest, TheSeededAccountHasThreeBooksInItsCartAndMoneyToPayForThem) {
+    const QByteArray cookie = signIn(QStringLiteral("zozuru"));
+    EXPECT_EQ(bookList(change("1", {}, cookie)), QStringLiteral("5,7,6"));
+    const Fields fields =
+        Fields{{QStringLiteral("qv_user_name"), QStringLiteral("zozuru")}} + deviceFields();
+    const Answer rules = getCommunity(QStringLiteral("/pay/rules"), fields, cookie);
+    ASSERT_EQ(rules.code(), QStringLiteral("0")) << rules.body.toStdString();
+    EXPECT_DOUBLE_EQ(rules.json.value(QStringLiteral("balance")).toDouble(), 100);
 }
 
 TEST_F(CartApiTest, PricesGroupThePromotionSuitBeforeTheSingleBooks) {

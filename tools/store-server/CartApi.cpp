@@ -4,14 +4,15 @@
 // single books), and the totals. Amounts are kept in integer hundredths and answered in yuan.
 //
 // Seeds: the promotion "满20元减5元" over 西游记 (5) and 三国演义 (7); the account "zozuru"
-// has a server cart of those two and 红楼梦 (6). Test hooks set and read a user's server
-// cart as it is, ids the catalogue lacks included.
+// has a server cart of those two and 红楼梦 (6), and 100.00 in its wallet to pay for them. Test
+// hooks set and read a user's server cart as it is, ids the catalogue lacks included.
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
 #include "tools/store-server/Sessions.h"
 #include "tools/store-server/Store.h"
+#include "tools/store-server/Wallets.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
@@ -36,6 +37,8 @@ constexpr char kPromotionName[] = "满20元减5元";
 constexpr qint64 kPromotionNeed = 2000; // hundredths
 constexpr qint64 kPromotionRebate = 500;
 constexpr qint64 kPromotionBooks[] = {5, 7};
+// The seeded account's wallet: 100.00, enough for its cart.
+constexpr qint64 kSeededBalance = 10000;
 
 QString key(const char* name) {
     return QString::fromLatin1(name);
@@ -139,7 +142,7 @@ QVariantMap product(const PricedBook& book) {
     return {{key("shopId"), book.id},
             {key("shopName"), book.title},
             {key("shopPrice"), yuan(book.price)},
-            {key("imgUrl"), key(kCoverPath) + QStringLiteral("?id=%1").arg(book.id)}};
+            {key("imgUrl"), QString(key(kCoverPath) + QStringLiteral("?id=%1").arg(book.id))}};
 }
 
 // The asked books as the catalogue prices them, in the asked order, each once; ids the
@@ -155,7 +158,9 @@ std::optional<std::vector<PricedBook>> askedBooks(const ApiRequest& request, Sto
         if (entry.typeId() != QMetaType::QVariantMap) {
             return std::nullopt;
         }
-        BodyFields fields(entry.toMap());
+        // BodyFields reads the map it is given in place: the map must outlive it.
+        const QVariantMap sku = entry.toMap();
+        BodyFields fields(sku);
         const auto id = fields.integer(key("Id"), 1, kMaxId);
         fields.integer(key("num"), 1, kMaxBooks, false);
         if (!fields.ok()) {
@@ -298,7 +303,7 @@ bool seedCart(ServerContext& context) {
             return false;
         }
     }
-    return true;
+    return Wallets::setBalance(store, Wallets::userOwner(user->id), kSeededBalance);
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 
 namespace {
 
-constexpr int kBackgroundGrey = 242;
-constexpr int kTextGrey = 51;
+constexpr int kHeadBackgroundGrey = 242;
+constexpr int kHeadTextGrey = 51;
 
-qreal margin() {
+qreal headMargin() {
     return ListCellStyle::isPad() ? 24 : 16;
 }
 
@@ -16,7 +16,7 @@ qreal margin() {
 BookCartHeadView::BookCartHeadView(const QRectF& frame, bool isNeedHeadView)
     : platform::View(frame)
     , isNeedHeadView_(isNeedHeadView) {
-    setBackgroundColor(QColor(kBackgroundGrey, kBackgroundGrey, kBackgroundGrey));
+    setBackgroundColor(QColor(kHeadBackgroundGrey, kHeadBackgroundGrey, kHeadBackgroundGrey));
     if (threeLines()) {
         originPrice_ = makeLine();
         returnPrice_ = makeLine();
@@ -32,7 +32,7 @@ bool BookCartHeadView::threeLines() const {
 platform::Label* BookCartHeadView::makeLine() {
     auto* label = new platform::Label();
     label->setFont(platform::systemFont(ListCellStyle::isPad() ? kFontSizePad : kFontSizePhone));
-    label->setTextColor(QColor(kTextGrey, kTextGrey, kTextGrey));
+    label->setTextColor(QColor(kHeadTextGrey, kHeadTextGrey, kHeadTextGrey));
     addSubview(label);
     return label;
 }
@@ -40,7 +40,7 @@ platform::Label* BookCartHeadView::makeLine() {
 void BookCartHeadView::layoutSubviews() {
     platform::View::layoutSubviews();
     const bool pad = ListCellStyle::isPad();
-    const qreal x = margin();
+    const qreal x = headMargin();
     const qreal width = bounds().width() - 2 * x;
     const qreal height = pad ? kLineHeightPad : kLineHeightPhone;
     const qreal first = pad ? kFirstLinePad : kFirstLinePhone;

@@ -15,12 +15,12 @@
 
 namespace {
 
-std::mutex& instanceMutex() {
+std::mutex& cartManagerMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-std::unique_ptr<BookCartManager>& instance() {
+std::unique_ptr<BookCartManager>& cartManagerInstance() {
     static std::unique_ptr<BookCartManager> manager;
     return manager;
 }
@@ -28,8 +28,8 @@ std::unique_ptr<BookCartManager>& instance() {
 } // namespace
 
 BookCartManager& BookCartManager::sharedInstance() {
-    const std::lock_guard lock(instanceMutex());
-    std::unique_ptr<BookCartManager>& manager = instance();
+    const std::lock_guard lock(cartManagerMutex());
+    std::unique_ptr<BookCartManager>& manager = cartManagerInstance();
     if (!manager) {
         manager.reset(new BookCartManager());
     }
@@ -39,8 +39,8 @@ BookCartManager& BookCartManager::sharedInstance() {
 void BookCartManager::resetSharedInstance() {
     std::unique_ptr<BookCartManager> dropped;
     {
-        const std::lock_guard lock(instanceMutex());
-        dropped = std::move(instance());
+        const std::lock_guard lock(cartManagerMutex());
+        dropped = std::move(cartManagerInstance());
     }
 }
 

@@ -3,15 +3,15 @@
 // taking no touches: the whole row is the tap target) and the book with its price beside it.
 // Tablet sizes where they differ. Main thread.
 
+#include "src/commerce/BookInCartView.h"
 #include "src/ui/CustomSeperatorLineCell.h"
+#include "src/ui/DuoStateButton.h"
 
 #include <QtCore/QPointer>
 
 #include <memory>
 
-class BookInCartView;
 class BookModel;
-class DuoStateButton;
 
 class BookInCartCell : public CustomSeperatorLineCell {
     Q_OBJECT

@@ -13,6 +13,8 @@
 #include "src/commerce/cart/ShoppingCartDao.h"
 #include "src/commerce/cart/SuitCartEntity.h"
 #include "src/commerce/payment/CartPayConfirmDao.h"
+#include "src/commerce/payment/PayOrderViewController.h"
+#include "src/commerce/payment/PaySuccessVC.h"
 #include "src/data/BookModel.h"
 #include "src/net/NetError.h"
 #include "src/ui/DuoStateButton.h"
@@ -36,17 +38,17 @@
 
 namespace {
 
-constexpr int kPageGrey = 242;
+constexpr int kCartPageGrey = 242;
 
-QString text(const char* utf8) {
+QString cartText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-bool isLoggedIn() {
+bool cartUserLoggedIn() {
     return UserManager::sharedUserManager().isLoggedIn();
 }
 
-BookCartManager& cart() {
+BookCartManager& sharedCart() {
     return BookCartManager::sharedInstance();
 }
 
@@ -60,9 +62,9 @@ BookStoreCartVC::BookStoreCartVC(platform::TableView::Style style, QObject* pare
 
 BookStoreCartVC::~BookStoreCartVC() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    for (QVBaseDAO* dao : std::initializer_list<QVBaseDAO*>{
-             shoppingCartDao_.get(), cartListDao_.get(), totalCostDao_.get(),
-             payConfirmDao_.get()}) {
+    for (QVBaseDAO* dao :
+         std::initializer_list<QVBaseDAO*>{shoppingCartDao_.get(), cartListDao_.get(),
+                                           totalCostDao_.get(), payConfirmDao_.get()}) {
         if (dao) {
             dao->setDelegate(nullptr);
         }
@@ -76,7 +78,7 @@ BookStoreCartVC::~BookStoreCartVC() {
 
 void BookStoreCartVC::viewDidLoad() {
     RightSlideTableViewController::viewDidLoad();
-    setTitle(text(kTitle));
+    setTitle(cartText(kTitle));
     isCheckAll_ = true;
     if (navigationController() && navigationController()->viewControllers().size() == 1) {
         auto* closeItem = NaviBarItem::closeItemWithTarget(
@@ -84,12 +86,12 @@ void BookStoreCartVC::viewDidLoad() {
         closeItem->setParent(this);
         navigationItem()->setLeftBarButtonItem(closeItem);
     }
-    if (isLoggedIn()) {
+    if (cartUserLoggedIn()) {
         shoppingCartDao_ = std::make_unique<ShoppingCartDao>();
         shoppingCartDao_->setDelegate(this);
         shoppingCartDao_->setType(QString::fromLatin1(ShoppingCartDao::kTypeFetch));
     } else {
-        cartListDao_ = std::make_unique<CartListDao>(cart().cartItems());
+        cartListDao_ = std::make_unique<CartListDao>(sharedCart().cartItems());
         cartListDao_->setDelegate(this);
     }
     payConfirmDao_ = std::make_unique<CartPayConfirmDao>();
@@ -99,7 +101,7 @@ void BookStoreCartVC::viewDidLoad() {
     platform::EdgeInsets inset = table->contentInset();
     inset.bottom = ListCellStyle::isPad() ? kBottomInsetPad : kBottomInsetPhone;
     table->setContentInset(inset);
-    table->setBackgroundColor(QColor(kPageGrey, kPageGrey, kPageGrey));
+    table->setBackgroundColor(QColor(kCartPageGrey, kCartPageGrey, kCartPageGrey));
     table->registerCellClass<BookInCartCell>(QString::fromLatin1(BookInCartCell::kReuseIdentifier));
     updateBarItems();
 
@@ -123,12 +125,12 @@ void BookStoreCartVC::viewDidLoad() {
 void BookStoreCartVC::viewDidAppear(bool animated) {
     RightSlideTableViewController::viewDidAppear(animated);
     AccountServices::shared().refreshTransactions();
-    platform::AnalyticsClient::pageViews().beginLogPageView(text(kPageName));
+    platform::AnalyticsClient::pageViews().beginLogPageView(cartText(kPageName));
 }
 
 void BookStoreCartVC::viewDidDisappear(bool animated) {
     RightSlideTableViewController::viewDidDisappear(animated);
-    platform::AnalyticsClient::pageViews().endLogPageView(text(kPageName));
+    platform::AnalyticsClient::pageViews().endLogPageView(cartText(kPageName));
 }
 
 void BookStoreCartVC::onAccountDidChange() {
@@ -136,7 +138,7 @@ void BookStoreCartVC::onAccountDidChange() {
 }
 
 void BookStoreCartVC::refresh() {
-    if (isLoggedIn()) {
+    if (cartUserLoggedIn()) {
         // A screen loaded without a user gets its server cart once someone logs in.
         if (!shoppingCartDao_) {
             shoppingCartDao_ = std::make_unique<ShoppingCartDao>();
@@ -148,7 +150,7 @@ void BookStoreCartVC::refresh() {
         return;
     }
     if (!cartListDao_) {
-        fetchPricesOf(cart().cartItems());
+        fetchPricesOf(sharedCart().cartItems());
         return;
     }
     cartListDao_->reloadData();
@@ -186,9 +188,13 @@ void BookStoreCartVC::onServerCart(const CartItems& items) {
     if (!items.isEmpty()) {
         severCartItems_ = items;
         fetchPricesOf(std::make_shared<const CartItems>(items));
+    } else {
+        // No price request follows: the rows of a cart emptied elsewhere go now.
+        entitys_.clear();
+        totalCost_ = originPrice_ = returnPrice_ = 0;
     }
-    cart().saveCartItems(items);
-    cart().reloadAllCartItems();
+    sharedCart().saveCartItems(items);
+    sharedCart().reloadAllCartItems();
     stopRefreshing();
     reloadTable();
     isCheckAll_ = true;
@@ -206,7 +212,7 @@ void BookStoreCartVC::onPrices() {
             for (const auto& book : suit->books()) {
                 // A listed book without an item in the cart cannot be selected: it shows an
                 // empty box.
-                if (auto item = cart().cartItemWithBookID(book->bookID())) {
+                if (auto item = sharedCart().cartItemWithBookID(book->bookID())) {
                     item->setBookState(CartItem::kSelected);
                     listed.append(item);
                 }
@@ -224,7 +230,7 @@ void BookStoreCartVC::onPrices() {
         }
         severCartItems_.reset();
         if (!unlisted.isEmpty()) {
-            cart().deleteCartItemWithBookIDs(unlisted, false);
+            sharedCart().deleteCartItemWithBookIDs(unlisted, false);
         }
     }
     stopRefreshing();
@@ -238,9 +244,14 @@ void BookStoreCartVC::onPayConfirm(const QVariantMap& reply) {
     orderID_ = CartPayConfirmDao::orderID(reply);
     removeInvilidBooksFromCart(CartPayConfirmDao::boughtBooks(reply));
     setBusy(false);
-    std::unique_ptr<platform::ViewController> next = CartPayConfirmDao::isTradeSuccess(reply)
-                                                         ? makePaySuccessVC()
-                                                         : makePayOrderViewController();
+    // An order complete at once (free books) needs no payment.
+    std::unique_ptr<platform::ViewController> next;
+    if (CartPayConfirmDao::isTradeSuccess(reply)) {
+        next = std::make_unique<PaySuccessVC>();
+    } else {
+        next = std::make_unique<PayOrderViewController>(orderID_, orderCost_, orderedBooks_,
+                                                        QString());
+    }
     if (platform::NavigationController* navigation = navigationController()) {
         navigation->pushViewController(next.release(), true);
     }
@@ -251,10 +262,9 @@ void BookStoreCartVC::didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo) {
     if (&dao == shoppingCartDao_.get()) {
         if (code == NetError::kConnectionFailure) {
             RXExtention::showErrorWithStatusDuration(
-                platform::localizedString(QString::fromLatin1(kConnectionFailureKey)),
-                kHudSeconds);
+                platform::localizedString(QString::fromLatin1(kConnectionFailureKey)), kHudSeconds);
         } else {
-            fetchPricesOf(cart().cartItems());
+            fetchPricesOf(sharedCart().cartItems());
         }
         stopRefreshing();
         reloadTable();
@@ -262,11 +272,12 @@ void BookStoreCartVC::didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo) {
         stopRefreshing();
         reloadTable();
     } else if (&dao == payConfirmDao_.get()) {
+        // The busy HUD goes first, so that it does not take the error with it.
+        setBusy(false);
         const QString message = userInfo.value(QString::fromLatin1(kMessageKey)).toString();
         if (!message.isEmpty()) {
             RXExtention::showErrorWithStatusDuration(message, kHudSeconds);
         }
-        setBusy(false);
     }
     updateBarItems();
 }
@@ -283,7 +294,7 @@ std::shared_ptr<BookModel> BookStoreCartVC::bookAt(const platform::IndexPath& in
 }
 
 bool BookStoreCartVC::isBookSelected(const BookModel& book) const {
-    const auto item = cart().cartItemWithBookID(book.bookID());
+    const auto item = sharedCart().cartItemWithBookID(book.bookID());
     return item && item->isSelected();
 }
 
@@ -311,8 +322,8 @@ void BookStoreCartVC::didSelectRow(platform::TableView* tableView,
         return;
     }
     const bool selected = !isBookSelected(*book);
-    cart().updateCartItemWithBookID(book->bookID(),
-                                    selected ? CartItem::kSelected : CartItem::kNotSelected);
+    sharedCart().updateCartItemWithBookID(book->bookID(),
+                                          selected ? CartItem::kSelected : CartItem::kNotSelected);
     if (auto* cell = qobject_cast<BookInCartCell*>(tableView->cellForRow(indexPath))) {
         cell->setBookSelected(isBookSelected(*book));
     }
@@ -338,8 +349,8 @@ void BookStoreCartVC::OnTapCheckAll(platform::Button*) {
     isCheckAll_ = !isCheckAll_;
     for (const auto& suit : entitys_) {
         for (const auto& book : suit->books()) {
-            cart().updateCartItemWithBookID(book->bookID(), isCheckAll_ ? CartItem::kSelected
-                                                                        : CartItem::kNotSelected);
+            sharedCart().updateCartItemWithBookID(
+                book->bookID(), isCheckAll_ ? CartItem::kSelected : CartItem::kNotSelected);
         }
     }
     reloadTable();
@@ -350,7 +361,7 @@ void BookStoreCartVC::requestTotalCost() {
     auto selected = std::make_shared<CartItems>();
     for (const auto& suit : entitys_) {
         for (const auto& book : suit->books()) {
-            const auto item = cart().cartItemWithBookID(book->bookID());
+            const auto item = sharedCart().cartItemWithBookID(book->bookID());
             if (item && item->isSelected()) {
                 selected->append(item);
             }
@@ -378,7 +389,7 @@ void BookStoreCartVC::refreshTotalPrice() {
     selectedCount_ = selectedBookIDs().size();
     if (toolBar_) {
         toolBar_->priceLabel()->setText(QString::asprintf(kPriceFormat, totalCost_));
-        toolBar_->countLabel()->setText(text(kCountFormat).arg(selectedCount_));
+        toolBar_->countLabel()->setText(cartText(kCountFormat).arg(selectedCount_));
         toolBar_->checkAllBtn()->setIsOnState(isCheckAll_);
     }
 }
@@ -413,7 +424,7 @@ void BookStoreCartVC::refreshHeadView() {
 // ---- Bar items and the bottom bar ----
 
 void BookStoreCartVC::updateBarItems() {
-    const bool hasBooks = cart().cartCount() > 0;
+    const bool hasBooks = sharedCart().cartCount() > 0;
     if (ListCellStyle::isPad()) {
         if (!hasBooks) {
             navigationItem()->setRightBarButtonItems({});
@@ -427,13 +438,13 @@ void BookStoreCartVC::updateBarItems() {
         }
         auto* confirm = new NaviBarItem(
             this, [this](platform::Control*, platform::Event*) { OnTapConfrim(nullptr); },
-            text(kPadConfirmItem), QString());
+            cartText(kPadConfirmItem), QString());
         auto* remove = new NaviBarItem(
             this, [this](platform::Control*, platform::Event*) { OnTapDelete(); },
-            text(kPadDeleteItem), QString());
+            cartText(kPadDeleteItem), QString());
         auto* checkAll = new NaviBarItem(
             this, [this](platform::Control*, platform::Event*) { OnTapCheckAll(nullptr); },
-            text(isCheckAll_ ? kUncheckAllItem : kCheckAllItem), QString());
+            cartText(isCheckAll_ ? kUncheckAllItem : kCheckAllItem), QString());
         std::vector<platform::BarButtonItem*> items{
             confirm, platform::BarButtonItem::fixedSpace(kBarItemSpace, this), remove,
             platform::BarButtonItem::fixedSpace(kBarItemSpace, this), checkAll};
@@ -452,7 +463,7 @@ void BookStoreCartVC::updateBarItems() {
     }
     auto* remove = new NaviBarItem(
         this, [this](platform::Control*, platform::Event*) { OnTapDelete(); },
-        text(kPhoneDeleteItem), QString());
+        cartText(kPhoneDeleteItem), QString());
     remove->setParent(this);
     navigationItem()->setRightBarButtonItem(remove);
     if (!toolBar_) {
@@ -499,18 +510,18 @@ void BookStoreCartVC::reloadTable() {
 void BookStoreCartVC::OnTapDelete() {
     const QList<qint64> ids = selectedBookIDs();
     if (ids.isEmpty()) {
-        RXExtention::showSuccessWithStatusDuration(text(kNothingSelected), kHudSeconds);
+        RXExtention::showSuccessWithStatusDuration(cartText(kNothingSelected), kHudSeconds);
         return;
     }
     QPointer<BookStoreCartVC> weak(this);
     std::unique_ptr<QVOptionalToastView> question(QVBaseToastView::toastViewOptionWithTitle(
-        text(kDeleteTitle), text(kDeleteQuestion).arg(ids.size()),
-        QVToastButtonItem{text(kCancel), {}}, QVToastButtonItem{text(kConfirm), [weak, ids] {
-                                                                    if (weak) {
-                                                                        weak->deleteSelectedBooks(
-                                                                            ids);
-                                                                    }
-                                                                }}));
+        cartText(kDeleteTitle), cartText(kDeleteQuestion).arg(ids.size()),
+        QVToastButtonItem{cartText(kCancel), {}},
+        QVToastButtonItem{cartText(kConfirm), [weak, ids] {
+                              if (weak) {
+                                  weak->deleteSelectedBooks(ids);
+                              }
+                          }}));
     question->show();
     // A shown dialog belongs to its window.
     if (question->superview()) {
@@ -520,15 +531,17 @@ void BookStoreCartVC::OnTapDelete() {
 
 void BookStoreCartVC::deleteSelectedBooks(const QList<qint64>& ids) {
     for (const auto& suit : entitys_) {
-        suit->books().removeIf(
-            [&ids](const std::shared_ptr<BookModel>& book) { return ids.contains(book->bookID()); });
+        suit->books().removeIf([&ids](const std::shared_ptr<BookModel>& book) {
+            return ids.contains(book->bookID());
+        });
     }
     entitys_.removeIf([](const auto& suit) { return suit->books().isEmpty(); });
-    cart().deleteCartItemWithBookIDs(ids, false);
+    sharedCart().deleteCartItemWithBookIDs(ids, false);
     postNeedRefreshBookInfo();
     reloadTable();
     requestTotalCost();
-    platform::AnalyticsClient::eventsAndPages().event(text(kEventCategory), text(kDeleteEvent));
+    platform::AnalyticsClient::eventsAndPages().event(cartText(kEventCategory),
+                                                      cartText(kDeleteEvent));
 }
 
 void BookStoreCartVC::removeBookAt(const platform::IndexPath& indexPath) {
@@ -536,7 +549,7 @@ void BookStoreCartVC::removeBookAt(const platform::IndexPath& indexPath) {
     if (!book) {
         return;
     }
-    cart().deleteCartItemWithBookIDs({book->bookID()}, false);
+    sharedCart().deleteCartItemWithBookIDs({book->bookID()}, false);
     entitys_.at(indexPath.section())->books().removeAt(indexPath.row());
     // The section stays, also without rows, until the list is loaded again.
     tableView()->deleteRows({indexPath}, platform::TableView::RowAnimation::Automatic);
@@ -558,14 +571,14 @@ void BookStoreCartVC::commitEditingStyle(platform::TableView*,
 
 void BookStoreCartVC::removeInvilidBooksFromCart(const QList<std::shared_ptr<BookModel>>& books) {
     QList<qint64> ids;
-    for (const auto& item : *cart().cartItems()) {
+    for (const auto& item : *sharedCart().cartItems()) {
         if (isExistBook(*item, books)) {
             ids.append(item->bookID());
         }
     }
-    const qint64 before = cart().cartCount();
-    cart().deleteCartItemWithBookIDs(ids, false);
-    if (cart().cartCount() != before) {
+    const qint64 before = sharedCart().cartCount();
+    sharedCart().deleteCartItemWithBookIDs(ids, false);
+    if (sharedCart().cartCount() != before) {
         reloadTable();
     }
 }
@@ -578,7 +591,7 @@ bool BookStoreCartVC::isExistBook(const CartItem& item,
 }
 
 void BookStoreCartVC::postNeedRefreshBookInfo() const {
-    if (isLoggedIn()) {
+    if (cartUserLoggedIn()) {
         platform::NotificationCenter::defaultCenter().post(
             QString::fromLatin1(QVMsgListNeedRefershBookInfo));
     }
@@ -592,12 +605,13 @@ void BookStoreCartVC::OnTapConfrim(platform::Button*) {
     }
     const QList<qint64> ids = selectedBookIDs();
     if (ids.isEmpty()) {
-        RXExtention::showSuccessWithStatusDuration(text(kNothingSelected), kHudSeconds);
+        RXExtention::showSuccessWithStatusDuration(cartText(kNothingSelected), kHudSeconds);
         return;
     }
     setBusy(true);
     payConfirmDao_->requestPayConfirmWithBookIDs(ids);
-    platform::AnalyticsClient::eventsAndPages().event(text(kEventCategory), text(kConfirmEvent));
+    platform::AnalyticsClient::eventsAndPages().event(cartText(kEventCategory),
+                                                      cartText(kConfirmEvent));
 }
 
 // ---- Leaving ----
@@ -671,7 +685,7 @@ platform::View* BookStoreCartVC::viewForHeader(platform::TableView* tableView, i
     const qreal x = pad ? 24 : 16;
     const qreal size = pad ? 14 : 12;
     header->setFrame(QRectF(0, 0, tableView->bounds().width(), kPromotionHeaderHeight));
-    header->setBackgroundColor(QColor(kPageGrey, kPageGrey, kPageGrey));
+    header->setBackgroundColor(QColor(kCartPageGrey, kCartPageGrey, kCartPageGrey));
     auto* name = new platform::Label(
         QRectF(x, kPromotionTitleTop, tableView->bounds().width() - 2 * x, size));
     name->setFont(platform::systemFont(size));
@@ -682,18 +696,18 @@ platform::View* BookStoreCartVC::viewForHeader(platform::TableView* tableView, i
 }
 
 std::optional<qreal> BookStoreCartVC::heightForFooter(platform::TableView* tableView, int) {
-    return cart().cartCount() == 0 ? tableView->bounds().height() - kToolBarHeight : 0;
+    return sharedCart().cartCount() == 0 ? tableView->bounds().height() - kToolBarHeight : 0;
 }
 
 platform::View* BookStoreCartVC::viewForFooter(platform::TableView* tableView, int) {
-    if (cart().cartCount() != 0) {
+    if (sharedCart().cartCount() != 0) {
         return nullptr;
     }
     auto* empty = new ResultSectionView(
         QRectF(0, 0, tableView->bounds().width(), tableView->bounds().height() - kToolBarHeight));
     empty->setImage(platform::Image::named(QString::fromLatin1(kEmptyImage)));
-    empty->setLittleTitle(text(kEmptyTitle));
-    empty->setRedBtnTitle(text(kGoStore), this, &BookStoreCartVC::goBookStoreVC);
+    empty->setLittleTitle(cartText(kEmptyTitle));
+    empty->setRedBtnTitle(cartText(kGoStore), this, &BookStoreCartVC::goBookStoreVC);
     return empty;
 }
 

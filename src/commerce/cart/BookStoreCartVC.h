@@ -8,16 +8,18 @@
 // book is selected is its item's state in the local cart. Main thread.
 
 #include "src/app/RightSlideTableViewController.h"
+#include "src/commerce/cart/BookCartHeadView.h"
 #include "src/commerce/cart/CartItem.h"
 #include "src/commerce/payment/BookCartToolBar.h"
 #include "src/net/QVBaseDAO.h"
+// The bottom bar's accessors hand out its select-all button.
+#include "src/ui/DuoStateButton.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 
 #include <memory>
 
-class BookCartHeadView;
 class BookModel;
 class CartListDao;
 class CartPayConfirmDao;
@@ -155,9 +157,6 @@ private:
     void onPayConfirm(const QVariantMap& reply);
     void deleteSelectedBooks(const QList<qint64>& ids);
     void postNeedRefreshBookInfo() const;
-    // The payment screen for the confirmed order, and the payment-success page.
-    std::unique_ptr<platform::ViewController> makePayOrderViewController() const;
-    std::unique_ptr<platform::ViewController> makePaySuccessVC() const;
 
     QList<std::shared_ptr<SuitCartEntity>> entitys_;
     bool isCheckAll_ = true;

@@ -9,33 +9,33 @@
 
 namespace {
 
-QString key(const char* name) {
+QString listKey(const char* name) {
     return QString::fromLatin1(name);
 }
 
 // A value of the reply, null when missing or the null object.
-QVariant notNull(const QVariantMap& map, const char* name) {
-    const QVariant value = map.value(key(name));
+QVariant listValue(const QVariantMap& map, const char* name) {
+    const QVariant value = map.value(listKey(name));
     return value.isNull() ? QVariant() : value;
 }
 
-std::shared_ptr<BookModel> bookOf(const QVariantMap& product, const QString& imageDomain) {
+std::shared_ptr<BookModel> cartBook(const QVariantMap& product, const QString& imageDomain) {
     auto book = std::make_shared<BookModel>();
-    book->setBookID(notNull(product, CartListDao::kShopIdKey).toLongLong());
-    book->setTitle(notNull(product, CartListDao::kShopNameKey).toString());
+    book->setBookID(listValue(product, CartListDao::kShopIdKey).toLongLong());
+    book->setTitle(listValue(product, CartListDao::kShopNameKey).toString());
     // The model keeps a float: the row shows it, nothing adds it.
-    book->setQvPrice(float(notNull(product, CartListDao::kShopPriceKey).toDouble()));
-    const QVariant imgUrl = notNull(product, CartListDao::kImgUrlKey);
+    book->setQvPrice(float(listValue(product, CartListDao::kShopPriceKey).toDouble()));
+    const QVariant imgUrl = listValue(product, CartListDao::kImgUrlKey);
     const bool bothTexts = imgUrl.typeId() == QMetaType::QString && !imgUrl.toString().isEmpty() &&
                            !imageDomain.isEmpty();
     book->setCoverURL(bothTexts ? imageDomain + imgUrl.toString() : imgUrl.toString());
     return book;
 }
 
-std::shared_ptr<SuitCartEntity> suitOf(const QVariantList& products, const QString& imageDomain) {
+std::shared_ptr<SuitCartEntity> cartSuit(const QVariantList& products, const QString& imageDomain) {
     auto suit = std::make_shared<SuitCartEntity>();
     for (const QVariant& product : products) {
-        suit->books().append(bookOf(product.toMap(), imageDomain));
+        suit->books().append(cartBook(product.toMap(), imageDomain));
     }
     return suit;
 }
@@ -68,14 +68,14 @@ void CartListDao::fetchData() {
     }
     QVariantList skus;
     for (const auto& item : *cartItems_) {
-        skus.append(QVariantMap{{key(kSkuIdKey), QString::number(item->bookID())},
-                                {key(kSkuNumKey), key(kSkuNumOne)}});
+        skus.append(QVariantMap{{listKey(kSkuIdKey), QString::number(item->bookID())},
+                                {listKey(kSkuNumKey), listKey(kSkuNumOne)}});
     }
     const auto model = QVRequestSetupModel::model();
     model->setUrl(ServerAddresses::orderService());
-    model->setFunctionId(key(kFunctionId));
-    model->setRequestMethod(key(QVRequestSetupModel::kGET));
-    model->setParams(QVariantMap{{key(kSkusKey), skus}});
+    model->setFunctionId(listKey(kFunctionId));
+    model->setRequestMethod(listKey(QVRequestSetupModel::kGET));
+    model->setParams(QVariantMap{{listKey(kSkusKey), skus}});
     setLoadingData(true);
     request_->startRequestWithSetupModel(model);
 }
@@ -86,23 +86,23 @@ void CartListDao::httpRequest(QVHttpRequest&, const QVariantMap& responseData) {
         suits_.clear();
         refresh_ = false;
     }
-    const QVariantMap result = notNull(responseData, kResultKey).toMap();
-    totalCost_ = notNull(result, kTotalCostKey).toDouble();
-    originPrice_ = notNull(result, kOriginalPriceKey).toDouble();
-    returnPrice_ = notNull(result, kCashbackKey).toDouble();
-    const QVariant domain = notNull(result, kImageDomainKey);
+    const QVariantMap result = listValue(responseData, kResultKey).toMap();
+    totalCost_ = listValue(result, kTotalCostKey).toDouble();
+    originPrice_ = listValue(result, kOriginalPriceKey).toDouble();
+    returnPrice_ = listValue(result, kCashbackKey).toDouble();
+    const QVariant domain = listValue(result, kImageDomainKey);
     const QString imageDomain =
         domain.typeId() == QMetaType::QString ? domain.toString() : QString();
-    for (const QVariant& entry : notNull(result, kSuitsKey).toList()) {
+    for (const QVariant& entry : listValue(result, kSuitsKey).toList()) {
         const QVariantMap suitMap = entry.toMap();
-        auto suit = suitOf(notNull(suitMap, kProductsKey).toList(), imageDomain);
-        const QVariant promotion = notNull(suitMap, kPromotionKey);
+        auto suit = cartSuit(listValue(suitMap, kProductsKey).toList(), imageDomain);
+        const QVariant promotion = listValue(suitMap, kPromotionKey);
         if (promotion.typeId() == QMetaType::QVariantMap) {
             suit->setPromotionEntity(PromotionCartEntity::fromReply(promotion.toMap()));
         }
         suits_.append(std::move(suit));
     }
-    auto singles = suitOf(notNull(result, kSinglesKey).toList(), imageDomain);
+    auto singles = cartSuit(listValue(result, kSinglesKey).toList(), imageDomain);
     if (!singles->books().isEmpty()) {
         suits_.append(std::move(singles));
     }
@@ -114,6 +114,6 @@ void CartListDao::httpRequest(QVHttpRequest&, const QVariantMap& responseData) {
 void CartListDao::httpRequest(QVHttpRequest&, const QVariant&, const NetError& errorMsg) {
     setLoadingData(false);
     if (delegate()) {
-        delegate()->didFailDAO(*this, {{key(kCodeKey), errorMsg.code}});
+        delegate()->didFailDAO(*this, {{listKey(kCodeKey), errorMsg.code}});
     }
 }

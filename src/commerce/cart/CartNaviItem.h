@@ -3,12 +3,12 @@
 // cart's count for as long as the item lives. Its own tap asks the root tab controllers to open
 // the cart. Main thread.
 
+#include "src/commerce/cart/BookStoreCartView.h"
+
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Control.h"
 
 #include <QtCore/QPointer>
-
-class BookStoreCartView;
 
 class CartNaviItem : public platform::BarButtonItem {
     Q_OBJECT

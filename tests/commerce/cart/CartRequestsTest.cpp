@@ -52,14 +52,14 @@ QVariantMap suit(const QVariantList& products, const QString& promotion = {}) {
 
 QVariantMap cartReply(const QVariantList& suits, const QVariantList& singles,
                       const QVariant& imageDomain = QStringLiteral("http://img")) {
-    return {{QStringLiteral("code"), QStringLiteral("0")},
-            {QStringLiteral("cartResult"),
-             QVariantMap{{QStringLiteral("imageDomain"), imageDomain},
-                         {QStringLiteral("suitEntityList"), suits},
-                         {QStringLiteral("signalProductList"), singles},
-                         {QStringLiteral("totalCostcontent2"), 300000.07},
-                         {QStringLiteral("originalPrice"), 300000.14},
-                         {QStringLiteral("cashback"), 0.07}}}};
+    return {
+        {QStringLiteral("code"), QStringLiteral("0")},
+        {QStringLiteral("cartResult"), QVariantMap{{QStringLiteral("imageDomain"), imageDomain},
+                                                   {QStringLiteral("suitEntityList"), suits},
+                                                   {QStringLiteral("signalProductList"), singles},
+                                                   {QStringLiteral("totalCostcontent2"), 300000.07},
+                                                   {QStringLiteral("originalPrice"), 300000.14},
+                                                   {QStringLiteral("cashback"), 0.07}}}};
 }
 
 std::shared_ptr<const CartItems> itemsOf(const QList<qint64>& ids) {
@@ -100,8 +100,8 @@ TEST_F(CartRequests, TheServerCartReplyBecomesItemsInOrder) {
         if (row.bookList.isValid()) {
             result.insert(QStringLiteral("bookList"), row.bookList);
         }
-        replyNext(ShoppingCartDao::kFunctionId,
-                  {{QStringLiteral("code"), QStringLiteral("0")}, {QStringLiteral("result"), result}});
+        replyNext(ShoppingCartDao::kFunctionId, {{QStringLiteral("code"), QStringLiteral("0")},
+                                                 {QStringLiteral("result"), result}});
         ShoppingCartDao dao;
         Replies replies;
         dao.setDelegate(&replies);
@@ -126,7 +126,8 @@ TEST_F(CartRequests, TheServerCartReplyBecomesItemsInOrder) {
 
 TEST_F(CartRequests, ANewRequestDropsTheRunningOne) {
     logInReader();
-    ASSERT_TRUE(waitFor([] { return uploadsDone() && !BookCartManager::sharedInstance().syncFlag(); }));
+    ASSERT_TRUE(
+        waitFor([] { return uploadsDone() && !BookCartManager::sharedInstance().syncFlag(); }));
     queueFault(ShoppingCartDao::kFunctionId, "hold");
     ShoppingCartDao dao;
     Replies replies;
@@ -140,12 +141,18 @@ TEST_F(CartRequests, ANewRequestDropsTheRunningOne) {
     dao.setCartItems({std::make_shared<CartItem>(6), std::make_shared<CartItem>(7)});
     dao.reloadData();
     dao.fetchData();
-    ASSERT_TRUE(waitFor([&] { return replies.count() == 1; }));
-    server_.releaseHeld();
+    // Whichever of the two the server held is let go.
+    ASSERT_TRUE(waitFor([&] {
+        server_.releaseHeld();
+        return replies.count() == 1;
+    }));
     settle(1000);
     ASSERT_EQ(replies.finished.size(), 1u) << "only the new request is reported";
     EXPECT_EQ(dao.request()->requestModel()->params().toMap().value(QStringLiteral("bookList")),
               QStringLiteral("6,7"));
+    const CartItems reported =
+        cartitems::unwrap(replies.finished.front()->value(QStringLiteral("cartitems")));
+    EXPECT_TRUE(idsOf(reported).contains(6) && idsOf(reported).contains(7));
 }
 
 TEST_F(CartRequests, PricesAreAskedForTheItemsAndReadAsDoubles) {
@@ -157,8 +164,8 @@ TEST_F(CartRequests, PricesAreAskedForTheItemsAndReadAsDoubles) {
     dao.fetchData();
     ASSERT_TRUE(waitFor([&] { return replies.count() == 1; }));
     ASSERT_EQ(replies.finished.size(), 1u);
-    const QVariantList skus = dao.request()->requestModel()->params().toMap().value(
-        QStringLiteral("TheSkus")).toList();
+    const QVariantList skus =
+        dao.request()->requestModel()->params().toMap().value(QStringLiteral("TheSkus")).toList();
     ASSERT_EQ(skus.size(), 3);
     EXPECT_EQ(skus.front().toMap(), (QVariantMap{{QStringLiteral("Id"), QStringLiteral("6")},
                                                  {QStringLiteral("num"), QStringLiteral("1")}}));
@@ -175,7 +182,11 @@ TEST_F(CartRequests, PricesAreAskedForTheItemsAndReadAsDoubles) {
     items->removeFirst();
     dao.fetchData();
     ASSERT_TRUE(waitFor([&] { return replies.count() == 2; }));
-    EXPECT_EQ(dao.request()->requestModel()->params().toMap().value(QStringLiteral("TheSkus"))
+    EXPECT_EQ(dao.request()
+                  ->requestModel()
+                  ->params()
+                  .toMap()
+                  .value(QStringLiteral("TheSkus"))
                   .toList()
                   .size(),
               2);
@@ -206,7 +217,8 @@ TEST_F(CartRequests, RepliesBecomeSectionsSuitsFirst) {
          {{}, {1}},
          {QStringLiteral("A"), QString()},
          QString()},
-        {"an empty image domain", cartReply({}, {product(4, 4, QStringLiteral("/q.png"))}, QString()),
+        {"an empty image domain",
+         cartReply({}, {product(4, 4, QStringLiteral("/q.png"))}, QString()),
          {{4}},
          {QString()},
          QStringLiteral("/q.png")},
@@ -227,8 +239,9 @@ TEST_F(CartRequests, RepliesBecomeSectionsSuitsFirst) {
         }
         const auto& lastBooks = dao.suits().back()->books();
         if (!row.firstCover.isEmpty()) {
-            EXPECT_EQ(dao.suits().front()->books().isEmpty() ? lastBooks.front()->coverURL()
-                                                             : dao.suits().front()->books().front()->coverURL(),
+            EXPECT_EQ(dao.suits().front()->books().isEmpty()
+                          ? lastBooks.front()->coverURL()
+                          : dao.suits().front()->books().front()->coverURL(),
                       row.firstCover)
                 << row.what;
         }

@@ -16,6 +16,7 @@
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -30,18 +31,6 @@ namespace carttest {
 namespace {
 
 using platform::IndexPath;
-
-class Device {
-public:
-    explicit Device(const char* name)
-        : override_(QString::fromLatin1(name)) {
-        QEBConstants::forgetDeviceType();
-    }
-    ~Device() { QEBConstants::forgetDeviceType(); }
-
-private:
-    platform::DeviceProfile::Override override_;
-};
 
 // The cart alone in a navigation controller in a window, as the phone presents it.
 struct ShownCart {
@@ -68,7 +57,9 @@ struct ShownCart {
         }
         return uploadsDone();
     }
-    bool waitIdle() { return waitFor([&] { return idle(); }); }
+    bool waitIdle() {
+        return waitFor([&] { return idle(); });
+    }
     int rows() const {
         int count = 0;
         for (int section = 0; section < table()->numberOfSections(); ++section) {
@@ -87,7 +78,8 @@ struct ShownCart {
     }
     QVOptionalToastView* dialog() const {
         for (platform::View* view : window->subviews()) {
-            if (auto* toast = qobject_cast<QVOptionalToastView*>(view); toast && !toast->isHidden()) {
+            if (auto* toast = qobject_cast<QVOptionalToastView*>(view);
+                toast && !toast->isHidden()) {
                 return toast;
             }
         }
@@ -113,7 +105,8 @@ protected:
     // Logs the reader in and waits until the login's merge is done.
     void logInSettled() {
         logInReader();
-        ASSERT_TRUE(waitFor([] { return uploadsDone() && !BookCartManager::sharedInstance().syncFlag(); }));
+        ASSERT_TRUE(
+            waitFor([] { return uploadsDone() && !BookCartManager::sharedInstance().syncFlag(); }));
     }
     // The "TheSkus" ids of each "cart" request the server saw, oldest first.
     QList<QList<qint64>> priceCalls() {
@@ -124,8 +117,10 @@ protected:
                 continue;
             }
             QList<qint64> ids;
-            for (const QVariant& sku :
-                 map.value(QStringLiteral("body")).toMap().value(QStringLiteral("TheSkus")).toList()) {
+            for (const QVariant& sku : map.value(QStringLiteral("body"))
+                                           .toMap()
+                                           .value(QStringLiteral("TheSkus"))
+                                           .toList()) {
                 ids.append(sku.toMap().value(QStringLiteral("Id")).toLongLong());
             }
             found.append(ids);
@@ -265,8 +260,7 @@ TEST_F(CartScreen, ASwipeKeepsTheSuitsHeader) {
     logInSettled();
     ShownCart screen;
     ASSERT_TRUE(waitFor([&] { return screen.idle() && screen.rows() == 2; }));
-    EXPECT_EQ(screen.rightItems(),
-              (QStringList{text("结算"), text("移除"), text("取消全选")}));
+    EXPECT_EQ(screen.rightItems(), (QStringList{text("结算"), text("移除"), text("取消全选")}));
     screen.cart->commitEditingStyle(screen.table(), platform::TableViewCell::EditingStyle::Delete,
                                     IndexPath(0, 0));
     ASSERT_TRUE(screen.waitIdle());

@@ -9,6 +9,9 @@
 #include "src/commerce/cart/CartItem.h"
 #include "src/commerce/cart/ShoppingCartDao.h"
 
+#include "src/util/QEBConstants.h"
+
+#include "platform/core/DeviceProfile.h"
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/Paths.h"
 
@@ -74,6 +77,19 @@ inline bool uploadsDone() {
            !(cart.getCartDao() && cart.getCartDao()->loadingData());
 }
 
+// The device for one case, with the app's cached device type forgotten around it.
+class Device {
+public:
+    explicit Device(const char* name)
+        : override_(QString::fromLatin1(name)) {
+        QEBConstants::forgetDeviceType();
+    }
+    ~Device() { QEBConstants::forgetDeviceType(); }
+
+private:
+    platform::DeviceProfile::Override override_;
+};
+
 class CartServerTest : public accounttest::AccountServerTest {
 protected:
     void SetUp() override {
@@ -92,9 +108,9 @@ protected:
         return reply.json.value(QStringLiteral("book_ids")).toString();
     }
     void setServerCart(const QString& ids, const char* user = kReader) {
-        const auto reply = server_.hook(
-            "POST", QStringLiteral("/cart/items"),
-            {{QStringLiteral("user_name"), QString::fromLatin1(user)}, {QStringLiteral("book_ids"), ids}});
+        const auto reply = server_.hook("POST", QStringLiteral("/cart/items"),
+                                        {{QStringLiteral("user_name"), QString::fromLatin1(user)},
+                                         {QStringLiteral("book_ids"), ids}});
         ASSERT_TRUE(reply.ok()) << reply.body.toStdString();
     }
     // The bodies of the "shoppingCart" calls the server saw, oldest first.

@@ -1,9 +1,13 @@
 // The cart's views offscreen: the bar button's badge and width for a count, its following the
 // cart's count, its tap; the row's box, price and book; the amounts header in its two forms.
 
+#include "src/account/AccountRequestServices.h"
+#include "src/app/ScreenFactory.h"
+#include "src/app/ShellManagers.h"
 #include "src/commerce/BookInCartView.h"
 #include "src/commerce/cart/BookCartHeadView.h"
 #include "src/commerce/cart/BookInCartCell.h"
+#include "src/commerce/cart/BookStoreCartVC.h"
 #include "src/commerce/cart/BookStoreCartView.h"
 #include "src/commerce/cart/CartNaviItem.h"
 #include "src/data/BookModel.h"
@@ -20,26 +24,16 @@
 namespace carttest {
 namespace {
 
-// The device for one case, with the app's cached device type forgotten around it.
-class Device {
-public:
-    explicit Device(const char* name)
-        : override_(QString::fromLatin1(name)) {
-        QEBConstants::forgetDeviceType();
-    }
-    ~Device() { QEBConstants::forgetDeviceType(); }
-
-private:
-    platform::DeviceProfile::Override override_;
-};
-
 TEST(CartButton, TheBadgeShowsTheCountUpTo99) {
     const struct {
         long count;
         bool badge;
         QString text;
-    } cases[] = {{0, false, {}}, {5, true, QStringLiteral("5")}, {120, true, QStringLiteral("99")},
-                 {99, true, QStringLiteral("99")}, {100, true, QStringLiteral("99")}};
+    } cases[] = {{0, false, {}},
+                 {5, true, QStringLiteral("5")},
+                 {120, true, QStringLiteral("99")},
+                 {99, true, QStringLiteral("99")},
+                 {100, true, QStringLiteral("99")}};
     for (const auto& row : cases) {
         auto button = BookStoreCartView::bookStoreCartViewWithCount(3);
         button->setCount(row.count);
@@ -47,9 +41,9 @@ TEST(CartButton, TheBadgeShowsTheCountUpTo99) {
         EXPECT_EQ(!badge->isHidden(), row.badge) << row.count;
         if (row.badge) {
             EXPECT_EQ(badge->text(), row.text) << row.count;
-            EXPECT_DOUBLE_EQ(button->frame().width(),
-                             badge->frame().width() - BookStoreCartView::kBadgeWidthOverlap +
-                                 BookStoreCartView::kEmptyWidth)
+            EXPECT_DOUBLE_EQ(button->frame().width(), badge->frame().width() -
+                                                          BookStoreCartView::kBadgeWidthOverlap +
+                                                          BookStoreCartView::kEmptyWidth)
                 << row.count;
         } else {
             EXPECT_DOUBLE_EQ(button->frame().width(), BookStoreCartView::kEmptyWidth);
@@ -152,15 +146,18 @@ TEST(CartRows, TheHeaderHasThreeLinesButOnATabletWithoutPromotion) {
         bool promotion;
         bool threeLines;
         qreal firstTop;
-    } cases[] = {{"phone", false, true, 31}, {"phone", true, true, 31},
-                 {"tablet", true, true, 48}, {"tablet", false, false, 48}};
+    } cases[] = {{"phone", false, true, 31},
+                 {"phone", true, true, 31},
+                 {"tablet", true, true, 48},
+                 {"tablet", false, false, 48}};
     for (const auto& row : cases) {
         Device shown(row.device);
         BookCartHeadView head(QRectF(0, 0, 400, 195), row.promotion);
         EXPECT_EQ(head.originPrice() != nullptr, row.threeLines) << row.device << row.promotion;
         EXPECT_EQ(head.returnPrice() != nullptr, row.threeLines) << row.device << row.promotion;
         head.layoutIfNeeded();
-        const QRectF first = row.threeLines ? head.originPrice()->frame() : head.totalPrice()->frame();
+        const QRectF first =
+            row.threeLines ? head.originPrice()->frame() : head.totalPrice()->frame();
         EXPECT_DOUBLE_EQ(first.top(), row.firstTop) << row.device;
         if (row.threeLines) {
             EXPECT_DOUBLE_EQ(head.returnPrice()->frame().top(), first.bottom() + 7);
@@ -168,6 +165,19 @@ TEST(CartRows, TheHeaderHasThreeLinesButOnATabletWithoutPromotion) {
                              head.returnPrice()->frame().bottom() + 8);
         }
     }
+}
+
+TEST(CartPlaces, TheShellAndTheAccountReachTheCart) {
+    std::unique_ptr<platform::BarButtonItem> item(ShellManagers::shared().makeCartNaviItem());
+    EXPECT_NE(qobject_cast<CartNaviItem*>(item.get()), nullptr) << "the store bar's cart button";
+    std::unique_ptr<platform::ViewController> screen =
+        ScreenFactory::shared().makeBookStoreCartVC();
+    EXPECT_NE(qobject_cast<BookStoreCartVC*>(screen.get()), nullptr);
+    // The reader's trial offer adds through the account's services.
+    AccountServices::install(std::make_shared<AccountRequestServices>());
+    AccountServices::shared().addCartItemWithBookID(5);
+    EXPECT_EQ(idsOf(*BookCartManager::sharedInstance().cartItems()), (QList<qint64>{5}));
+    EXPECT_EQ(qobject_cast<CartNaviItem*>(item.get())->wrapperView()->count(), 1);
 }
 
 } // namespace
