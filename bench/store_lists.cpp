@@ -17,7 +17,7 @@
 // growth_kb: the process's resident memory after the fling minus before the list opened
 //   (target: under 64 MB); picture_cache_kb: what the shared picture cache holds of it.
 // server_query_ms: the server's own time for the last book page, as "queryMs" in its request
-//   log (-1 while the server does not log it for book pages).
+//   log (-1 when the log holds none).
 //
 // Then, when the search part is built in (bench/StoreSearchBench.h), the search screen's
 // figures from storebench::runStoreSearchBench, run once per profile after the category line.

@@ -14,6 +14,11 @@ namespace platform {
 
 namespace {
 
+// A picture in which no linear code was found is read again at 1/2 and 1/4 of its size, while
+// what is read stays this wide.
+constexpr int kMaxReadScale = 4;
+constexpr int kMinScaledReadWidth = 300;
+
 constexpr std::array<std::pair<CodeFormat, ZXing::BarcodeFormat>, 13> kFormats{{
     {CodeFormat::QRCode, ZXing::BarcodeFormat::QRCode},
     {CodeFormat::DataMatrix, ZXing::BarcodeFormat::DataMatrix},
@@ -75,15 +80,50 @@ std::vector<CodeReadResult> CodeReader::decodeAll(const QImage& image, CodeForma
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(),
                                 ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(wanted);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    try {
-        for (const ZXing::Result& found : ZXing::ReadBarcodes(view, hints)) {
-            if (std::optional<CodeReadResult> result = toResult(found)) {
+    const auto read = [&](const ZXing::BarcodeFormats& kinds, bool several,
+                          const ZXing::ImageView& view, int scale) {
+        if (kinds.empty()) {
+            return;
+        }
+        ZXing::DecodeHints hints;
+        hints.setFormats(kinds);
+        hints.setTryHarder(true);
+        hints.setTryRotate(true);
+        ZXing::Results found;
+        if (several) {
+            found = ZXing::ReadBarcodes(view, hints);
+        } else if (ZXing::Result one = ZXing::ReadBarcode(view, hints); one.isValid()) {
+            found.push_back(std::move(one));
+        }
+        for (const ZXing::Result& each : found) {
+            if (std::optional<CodeReadResult> result = toResult(each)) {
+                for (QPoint& corner : result->position) {
+                    corner *= scale;
+                }
                 results.push_back(std::move(*result));
             }
+        }
+    };
+    try {
+        // Matrix codes are all read in one pass. Linear codes are read one symbol at a time:
+        // ZXing 1.4's pass for several linear symbols merges the rows of one symbol through a
+        // check that aborts the process when a symbol spans many rows, as an ISBN on a whole
+        // camera frame does. So a picture gives its first linear code only.
+        read(wanted & ZXing::BarcodeFormat::MatrixCodes, true, view, 1);
+        const std::size_t matrixFound = results.size();
+        read(wanted & ZXing::BarcodeFormat::LinearCodes, false, view, 1);
+        // The single-symbol pass misses some wide linear codes that it reads at a half or a
+        // quarter of the size (an ISBN across a tablet's scan window): a large picture is read
+        // once more at each of those while nothing is found.
+        for (int scale = 2; scale <= kMaxReadScale && results.size() == matrixFound &&
+                            grey.width() / scale >= kMinScaledReadWidth;
+             scale *= 2) {
+            const QImage smaller =
+                grey.scaled(grey.size() / scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const ZXing::ImageView smallerView(smaller.constBits(), smaller.width(),
+                                               smaller.height(), ZXing::ImageFormat::Lum,
+                                               int(smaller.bytesPerLine()));
+            read(wanted & ZXing::BarcodeFormat::LinearCodes, false, smallerView, scale);
         }
     } catch (...) {
         // A decoder failure on a strange picture means no code, not a crash.

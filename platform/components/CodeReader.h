@@ -50,7 +50,8 @@ public:
     // without a readable code.
     static std::optional<CodeReadResult> decode(const QImage& image,
                                                 CodeFormats formats = kAllFormats);
-    // Every readable code of `formats` in `image`, in ZXing's order.
+    // Every readable matrix code of `formats` in `image` (QR, Data Matrix, ...) in ZXing's
+    // order, then the first linear code found (EAN-13, Code 128, ...).
     static std::vector<CodeReadResult> decodeAll(const QImage& image,
                                                  CodeFormats formats = kAllFormats);
     // The text of the first QR code in `image`, nothing when the picture holds none (the web

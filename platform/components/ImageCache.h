@@ -29,9 +29,12 @@ public:
 
     // The cache the image loader uses ("default"). Its memory holds at most
     // `kSharedMemoryCost` bytes of pixels: the system's cache gives memory back when it runs
-    // short, and a long list of covers must not keep every picture it ever showed.
+    // short, and a long list of covers must not keep every picture it ever showed. A store
+    // cover is 300 x 400 pixels (469 KB decoded), so 16 MB keep some 35 covers, a few screens
+    // of a list on either device, while the disk cache holds the rest; the process's own
+    // first drawing (fonts, code) already costs some 30 MB more.
     static ImageCache& sharedImageCache();
-    static constexpr qint64 kSharedMemoryCost = 32ll * 1024 * 1024;
+    static constexpr qint64 kSharedMemoryCost = 16ll * 1024 * 1024;
 
     QString nameSpace() const { return nameSpace_; }
     QString diskCachePath() const { return diskPath_; }

@@ -161,10 +161,14 @@ void FlowLayout::prepareLayout() {
                        total + previousSpacing * (line.count - 1) <= available + kFitSlack) {
                 spacing = previousSpacing;
             }
+            qreal cross = leadCross;
             if (line.count > 1) {
                 previousSpacing = spacing;
+            } else if (!last) {
+                // An item alone in a full line (the next did not fit beside it) has its spare
+                // room on both sides: it stands in the middle, as the platform places it.
+                cross += std::max<qreal>(0, (available - total) / 2);
             }
-            qreal cross = leadCross;
             for (int i = line.first; i < line.first + line.count; ++i) {
                 LayoutAttributes attributes = LayoutAttributes::forCell(IndexPath(s, i));
                 const qreal offset = (line.extent - mainOf(sizes[i])) / 2;

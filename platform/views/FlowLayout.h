@@ -8,8 +8,9 @@
 // Placement follows the platform: a full line spreads its spare room evenly between its items
 // (first item at the leading inset, last at the trailing one); the last line of a section uses
 // the spacing of the line before it, so a grid stays in columns, or the minimum spacing when it
-// is the section's only line; items are centred across their line. Subclasses may override the
-// attribute questions and call these versions for the flow's own answers.
+// is the section's only line; an item alone in a full line (the next one did not fit beside it)
+// stands in its middle; an item lower than its line sits on the line's middle. Subclasses may
+// override the attribute questions and call these versions for the flow's own answers.
 
 #include "platform/core/EdgeInsets.h"
 #include "platform/views/CollectionViewLayout.h"

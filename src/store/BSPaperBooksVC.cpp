@@ -227,6 +227,15 @@ std::optional<QSizeF> BSPaperBooksVC::sizeForItem(platform::CollectionView* coll
     return size;
 }
 
+std::optional<platform::EdgeInsets>
+BSPaperBooksVC::insetForSection(platform::CollectionView* collectionView,
+                                platform::CollectionViewLayout*, int section) {
+    if (numberOfItems(collectionView, section) != 1) {
+        return std::nullopt;
+    }
+    return BSBookSetTitleCell::edgeInsets();
+}
+
 std::optional<qreal> BSPaperBooksVC::minimumLineSpacingForSection(platform::CollectionView*,
                                                                   platform::CollectionViewLayout*,
                                                                   int) {

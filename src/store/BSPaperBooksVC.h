@@ -81,6 +81,11 @@ public:
     std::optional<QSizeF> sizeForItem(platform::CollectionView* collectionView,
                                       platform::CollectionViewLayout* layout,
                                       const platform::IndexPath& indexPath) override;
+    // A section left with its title alone (its ranking failed) gives the title its margins, so
+    // that it stands in the middle as it does above its books.
+    std::optional<platform::EdgeInsets> insetForSection(platform::CollectionView* collectionView,
+                                                        platform::CollectionViewLayout* layout,
+                                                        int section) override;
     std::optional<qreal> minimumLineSpacingForSection(platform::CollectionView* collectionView,
                                                       platform::CollectionViewLayout* layout,
                                                       int section) override;

@@ -108,6 +108,31 @@ TEST(CodeReader, SeveralCodesInOnePicture) {
     EXPECT_EQ(texts, (QStringList{"first", "second"}));
 }
 
+TEST(CodeReader, AnIsbnAndAQrCodeOnAWholeCameraFrame) {
+    // A camera frame with a book's ISBN, and a QR code beside it: the decoder's pass for
+    // several linear codes once aborted the process on such a frame.
+    const QString isbn = QStringLiteral("9787536692930");
+    QImage frame(750, 1206, QImage::Format_RGB32);
+    frame.fill(QColor(120, 120, 120));
+    {
+        QPainter painter(&frame);
+        painter.fillRect(QRect(60, 420, 630, 300), Qt::white);
+        painter.drawImage(QPoint(104, 445),
+                          CodeReader::encode(isbn, CodeFormat::EAN13, QSize(542, 250)));
+        painter.drawImage(
+            QPoint(225, 850),
+            CodeReader::encode(QStringLiteral("zozuru"), CodeFormat::QRCode, QSize(300, 300)));
+    }
+    std::vector<std::pair<QString, CodeFormat>> found;
+    for (const auto& each : CodeReader::decodeAll(frame)) {
+        found.emplace_back(each.text, each.format);
+    }
+    const std::vector<std::pair<QString, CodeFormat>> expected = {
+        {QStringLiteral("zozuru"), CodeFormat::QRCode}, {isbn, CodeFormat::EAN13}};
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(CodeReader::decode(frame, CodeReader::kProductCodes)->text, isbn);
+}
+
 TEST(CodeReader, TextsAFormatCannotHoldDrawNothing) {
     EXPECT_TRUE(CodeReader::encode(QString(), CodeFormat::QRCode, {100, 100}).isNull());
     EXPECT_TRUE(CodeReader::encode(QStringLiteral("ABCDEFGHIJKLM"), CodeFormat::EAN13, {300, 100})

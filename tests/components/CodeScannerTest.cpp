@@ -256,11 +256,33 @@ TEST(CodeScannerCamera, ReadsCodesInsideTheRegionOnly) {
 }
 
 TEST(CodeScannerCamera, TheWholeFrameWithoutARegion) {
-    CameraScan scan(QRectF(0, 0, 1, 1));
-    ASSERT_TRUE(scan.show(testsupport::frameWithCode(
-        kCameraFrameSize, QStringLiteral("low"), CodeFormat::QRCode, QRect(200, 850, 300, 300))));
-    ASSERT_EQ(scan.scans.results.size(), 1u);
-    EXPECT_EQ(scan.scans.results[0].code->text, QStringLiteral("low"));
+    struct Case {
+        const char* name;
+        QString text;
+        CodeFormat format;
+        QRect place;
+    };
+    // An ISBN read on a whole frame once aborted the process inside the decoder.
+    const std::vector<Case> cases = {
+        {"a QR code low in the frame", QStringLiteral("low"), CodeFormat::QRCode,
+         QRect(200, 850, 300, 300)},
+        {"an ISBN in the middle", kCameraIsbn, CodeFormat::EAN13, inScanWindow(250)},
+        {"an ISBN low in the frame", kCameraIsbn, CodeFormat::EAN13, QRect(104, 850, 542, 250)},
+        {"an ISBN across the whole width", kCameraIsbn, CodeFormat::EAN13, QRect(0, 40, 750, 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage frame =
+            testsupport::frameWithCode(kCameraFrameSize, c.text, c.format, c.place);
+        ASSERT_FALSE(frame.isNull());
+        CameraScan scan(QRectF(0, 0, 1, 1));
+        ASSERT_TRUE(scan.show(frame));
+        ASSERT_EQ(scan.scans.results.size(), 1u);
+        EXPECT_EQ(scan.scans.results[0].code->text, c.text);
+        EXPECT_TRUE(QRect(QPoint(0, 0), kCameraFrameSize)
+                        .adjusted(-1, -1, 1, 1)
+                        .contains(scan.scans.results[0].code->position.boundingRect()));
+    }
 }
 
 TEST(CodeScannerCamera, OneCodeEndsTheScan) {

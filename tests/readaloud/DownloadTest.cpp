@@ -1,60 +1,69 @@
-// Remote tracks: the download dialog and its two buttons, downloads from the track screen that
-// do not play, the replies that count (status 200, exactly "audio/mpeg", the whole body) and
-// those that leave nothing in "cached_audio/", one download at a time, and cache names that
-// two addresses never share.
+// Remote tracks from the store server's media area: the download dialog and its two buttons,
+// downloads from the track screen that do not play, the replies that count (status 200, exactly
+// "audio/mpeg", the whole body) and those that leave nothing in "cached_audio/", one download at
+// a time, and cache names that two addresses never share.
 
 #include "tests/readaloud/PlayerTestSupport.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/views/Button.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StoreServer.h"
 
 #include <gtest/gtest.h>
 
 using namespace playertest;
-using testsupport::LoopbackHttpServer;
+using testsupport::StoreServer;
 
 namespace {
 
-const QByteArray& remoteSound() {
-    static const QByteArray sound = testsupport::Mp3Fixture::tone(0.6);
-    return sound;
-}
-
-LoopbackHttpServer::Reply mpeg(const QByteArray& type = "audio/mpeg") {
-    return LoopbackHttpServer::Reply::ok(remoteSound(), type);
-}
+// The track the store server seeds in its media area.
+const QString kTrack = QStringLiteral("/media/seed-track.mp3");
 
 bool downloadEnded(const PlayerBook& book, size_t events) {
     return book.recorder.events.size() >= events;
 }
 
+// The requests of `path` the server has answered (a held one counts once released).
+int requestsOf(const StoreServer& server, const QString& path) {
+    int count = 0;
+    for (const QVariant& entry : server.requestLog()) {
+        count += entry.toMap().value(QStringLiteral("path")).toString() == path ? 1 : 0;
+    }
+    return count;
+}
+
+// The next request of `path` waits until the server releases it.
+bool holdNext(const StoreServer& server, const QString& path) {
+    return server.queueFault(
+        {{QStringLiteral("path"), path}, {QStringLiteral("kind"), QStringLiteral("hold")}});
+}
+
+int heldCount(const StoreServer& server) {
+    return server.hook("GET", QStringLiteral("/held")).json.value(QStringLiteral("held")).toInt();
+}
+
 } // namespace
 
 TEST(AudioDownload, RepliesThatAreNotWholeMpegAudioLeaveNothing) {
+    StoreServer server;
+    ASSERT_TRUE(server.isRunning()) << server.startError().toStdString();
     struct Case {
         const char* name;
-        LoopbackHttpServer::Reply reply;
+        QString address;
         bool kept;
     };
-    LoopbackHttpServer::Reply truncated = mpeg();
-    truncated.dropAfterBodyBytes = 100;
-    LoopbackHttpServer::Reply dropped = mpeg();
-    dropped.dropBeforeReply = true;
     const std::vector<Case> cases = {
-        {"audio/mpeg", mpeg(), true},
-        {"audio/mpeg with a parameter", mpeg("audio/mpeg; charset=x"), false},
-        {"audio/mp3", mpeg("audio/mp3"), false},
-        {"a page", LoopbackHttpServer::Reply::ok("<html/>", "text/html"), false},
-        {"not found", LoopbackHttpServer::Reply::withStatus(404, "gone"), false},
-        {"a truncated body", truncated, false},
-        {"a dropped connection", dropped, false},
+        {"audio/mpeg", kTrack, true},
+        {"audio/mpeg with a parameter", kTrack + u"?type=audio/mpeg%3B%20charset%3Dx", false},
+        {"audio/mp3", kTrack + u"?type=audio/mp3", false},
+        {"a page", kTrack + u"?type=text/html", false},
+        {"not found", QStringLiteral("/media/missing.mp3"), false},
+        {"a truncated body", kTrack + u"?truncate=100", false},
+        {"a dropped connection", kTrack + u"?drop=1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoopbackHttpServer server;
-        server.setReply(QStringLiteral("/media/r.mp3"), c.reply);
-        PlayerBook book(server.url(), {QStringLiteral("/media/r.mp3")});
+        PlayerBook book(server.httpUrl(), {c.address});
         ReadAudioPlayManager& player = PlayerBook::player();
         ASSERT_TRUE(player.isNeedDownloadTrack(QStringLiteral("r1")));
         player.downloadTrack(QStringLiteral("r1"));
@@ -76,12 +85,10 @@ TEST(AudioDownload, RepliesThatAreNotWholeMpegAudioLeaveNothing) {
     }
 }
 
-// Off until the fault is found: in this program a second item, played after the first case's
-// player has gone, never reports ready (it passed alone once).
-TEST(AudioDownload, DISABLED_TheDialogDownloadsThenPlaysOrCancels) {
-    LoopbackHttpServer server;
-    server.setReply(QStringLiteral("/media/r.mp3"), mpeg());
-    PlayerBook book(server.url(), {QStringLiteral("/media/r.mp3")});
+TEST(AudioDownload, TheDialogDownloadsThenPlaysOrCancels) {
+    StoreServer server;
+    ASSERT_TRUE(server.isRunning()) << server.startError().toStdString();
+    PlayerBook book(server.httpUrl(), {kTrack});
     ReadAudioPlayManager& player = PlayerBook::player();
 
     // Cancel: nothing pending, nothing asked of the server.
@@ -92,7 +99,7 @@ TEST(AudioDownload, DISABLED_TheDialogDownloadsThenPlaysOrCancels) {
     dialog->cancelButton()->sendActionsForControlEvents(platform::Control::TouchUpInside);
     testsupport::processEvents();
     EXPECT_FALSE(player.isDownloadingTrack(QStringLiteral("r1")));
-    EXPECT_EQ(server.requestCount(QStringLiteral("/media/r.mp3")), 0);
+    EXPECT_EQ(requestsOf(server, kTrack), 0);
 
     // Confirm: the download, then the track plays from the cache without another tap.
     testsupport::waitUntil([&] { return book.dialog() == nullptr; }, 3000);
@@ -109,16 +116,15 @@ TEST(AudioDownload, DISABLED_TheDialogDownloadsThenPlaysOrCancels) {
 }
 
 TEST(AudioDownload, OneDownloadAtATimeAndOneCopyPerAddress) {
-    LoopbackHttpServer server;
-    LoopbackHttpServer::Reply held = mpeg();
-    held.hold = true;
-    server.setReply(QStringLiteral("/a/same.mp3"), held);
-    server.setReply(QStringLiteral("/b/same.mp3"), mpeg());
-    PlayerBook book(server.url(), {QStringLiteral("/a/same.mp3"), QStringLiteral("/b/same.mp3")});
+    StoreServer server;
+    ASSERT_TRUE(server.isRunning()) << server.startError().toStdString();
+    ASSERT_TRUE(holdNext(server, kTrack));
+    // Two addresses of one file name.
+    PlayerBook book(server.httpUrl(), {kTrack, kTrack + u"?type=audio/mpeg"});
     ReadAudioPlayManager& player = PlayerBook::player();
 
     player.downloadTrack(QStringLiteral("r1"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return server.heldCount() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return heldCount(server) == 1; }));
     // A second download, from the screen or by playing, is refused while the first runs.
     for (const auto& call :
          {&ReadAudioPlayManager::downloadTrack, &ReadAudioPlayManager::playTrack}) {
@@ -143,15 +149,14 @@ TEST(AudioDownload, OneDownloadAtATimeAndOneCopyPerAddress) {
 }
 
 TEST(AudioDownload, UnloadCancelsADownloadAndKeepsNoPart) {
-    LoopbackHttpServer server;
-    LoopbackHttpServer::Reply held = mpeg();
-    held.hold = true;
-    server.setReply(QStringLiteral("/media/r.mp3"), held);
-    PlayerBook book(server.url(), {QStringLiteral("/media/r.mp3")});
+    StoreServer server;
+    ASSERT_TRUE(server.isRunning()) << server.startError().toStdString();
+    ASSERT_TRUE(holdNext(server, kTrack));
+    PlayerBook book(server.httpUrl(), {kTrack});
     ReadAudioPlayManager& player = PlayerBook::player();
     const QString folder = player.cachedAudioDirURL().toLocalFile();
     player.downloadTrack(QStringLiteral("r1"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return server.heldCount() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return heldCount(server) == 1; }));
     player.unload();
     server.releaseHeld();
     testsupport::waitUntil([] { return false; }, 300);

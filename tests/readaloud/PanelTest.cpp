@@ -44,30 +44,42 @@ void readOneSecond() {
 
 } // namespace
 
-// Off until the overlay's tap recogniser answers injected taps: the tap lands on the overlay
-// (the hit test below holds) but the panel does not toggle.
-TEST(ReadAloudPanel, DISABLED_TapsAboveTogglePanelTapsOnItDoNot) {
+// Taps on the overlay, in turn: above the panel toggles it (reading resumes as it goes down), a
+// row's background leaves it up, and the close bar along its bottom ends read-aloud.
+TEST(ReadAloudPanel, TapsAboveTogglePanelTapsOnItDoNot) {
     Session session;
     ASSERT_TRUE(session.opened);
     session.openAndStart();
     ASSERT_FALSE(readAloud().isShowVoiceSettingView());
     platform::EventInjector touches(&session.shown.window);
     const QRectF screen = session.shown.window.bounds();
-    ASSERT_EQ(session.shown.window.hitTest(QPointF(screen.width() / 2, 100), nullptr),
-              readAloud().coverView());
-    touches.tap(QPointF(screen.width() / 2, 100));
-    advance(400);
-    EXPECT_TRUE(readAloud().isShowVoiceSettingView());
-    // A tap on the panel's own rows never toggles it.
-    touches.tap(QPointF(screen.width() / 2, screen.height() - 20));
-    advance(400);
-    EXPECT_TRUE(readAloud().isShowVoiceSettingView());
-    // Above it again: down, and reading resumes.
-    const int resumes = engine().resumeCount();
-    touches.tap(QPointF(screen.width() / 2, 100));
-    advance(400);
-    EXPECT_FALSE(readAloud().isShowVoiceSettingView());
-    EXPECT_EQ(engine().resumeCount(), resumes + 1);
+    const QPointF above(screen.width() / 2, 100);
+    ASSERT_EQ(session.shown.window.hitTest(above, nullptr), readAloud().coverView());
+    // Where the panel stands once up: its speed row's background left of the slider, and the
+    // close bar.
+    const qreal top = screen.height() - panel().frame().height();
+    const QPointF row(4, top + 48);
+    const QPointF closeBar(screen.width() / 2, screen.height() - 20);
+    struct Step {
+        const char* name;
+        QPointF point;
+        bool shown;
+        bool open;
+        int resumes;
+    };
+    for (const Step& step :
+         {Step{"above: up", above, true, true, 0}, Step{"a row's background", row, true, true, 0},
+          Step{"above again: down", above, false, true, 1},
+          Step{"above: up again", above, true, true, 0},
+          Step{"the close bar", closeBar, false, false, 0}}) {
+        SCOPED_TRACE(step.name);
+        const int resumes = engine().resumeCount();
+        touches.tap(step.point);
+        advance(400);
+        EXPECT_EQ(readAloud().isShowVoiceSettingView(), step.shown);
+        EXPECT_EQ(readAloud().isOpenSpeechSynthesis(), step.open);
+        EXPECT_EQ(engine().resumeCount(), resumes + step.resumes);
+    }
 }
 
 TEST(ReadAloudPanel, SwipesStepOnlyDownAndUpWithThePanelDown) {

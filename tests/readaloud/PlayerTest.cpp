@@ -42,9 +42,7 @@ TEST(AudioPlayer, PlaysALocalTrackToItsEndAndAgainFromZero) {
     EXPECT_LT(player.currentTrackDuration() - player.currentTrackRemainDuration(), 0.5);
 }
 
-// Off until the fault is found: in this program a second item, played after the first case's
-// player has gone, never reports ready (it passed alone once).
-TEST(AudioPlayer, DISABLED_PauseStopAndTheCallsThatDoNothing) {
+TEST(AudioPlayer, PauseStopAndTheCallsThatDoNothing) {
     PlayerBook book;
     ReadAudioPlayManager& player = PlayerBook::player();
     // Nothing to pause, stop or play yet.

@@ -120,8 +120,8 @@ TEST_F(CartApiTest, BadCartRequestsAnswerOneAndChangeNothing) {
 TEST_F(CartApiTest, TheSeededAccountHasThreeBooksInItsCartAndMoneyToPayForThem) {
     const QByteArray cookie = signIn(QStringLiteral("zozuru"));
     EXPECT_EQ(bookList(change("1", {}, cookie)), QStringLiteral("5,7,6"));
-    Fields fields = deviceFields();
-    fields.append({QStringLiteral("rule_type"), QStringLiteral("0")});
+    const Fields fields =
+        Fields{{QStringLiteral("qv_user_name"), QStringLiteral("zozuru")}} + deviceFields();
     const Answer rules = getCommunity(QStringLiteral("/pay/rules"), fields, cookie);
     ASSERT_EQ(rules.code(), QStringLiteral("0")) << rules.body.toStdString();
     EXPECT_DOUBLE_EQ(rules.json.value(QStringLiteral("balance")).toDouble(), 100);

@@ -191,6 +191,17 @@ TEST_F(CategoryApiTest, GeneratedBooksFillACategoryThatStartedEmpty) {
     const Answer page = books(newBooks, 3, 3);
     EXPECT_EQ(page.json.value(key("totalPage")).toLongLong(), 3);
     EXPECT_EQ(ids(page).size(), 5);
+    // The queries' own time, in the reply's header and in the request log.
+    EXPECT_TRUE(page.serverTiming.startsWith("category;dur=")) << page.serverTiming.data();
+    int logged = 0;
+    for (const QVariant& entry : server().requestLog()) {
+        const QVariantMap request = entry.toMap();
+        if (request.value(key("functionId")) == key("categoryBookListV2")) {
+            ++logged;
+            EXPECT_GE(request.value(key("queryMs")).toDouble(), 0.0);
+        }
+    }
+    EXPECT_GT(logged, 0);
     // Another category name makes that category; the tree's stay as they were.
     EXPECT_GT(server().addGeneratedBooks(3, text("测试分类")), first);
     EXPECT_EQ(child(text("新书")).value(key("amount")).toLongLong(), 45);

@@ -5,6 +5,9 @@
 #include "tests/store-server/StoreServerFixture.h"
 
 #include "tests/support/Mp3Fixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <thread>
 
 namespace storeservertest {
 namespace {
@@ -72,6 +75,36 @@ TEST_F(MediaApiTest, OnlyFilesOfTheMediaFolderAreServed) {
                  "audio/mpeg");
         EXPECT_EQ(answer.code(), QStringLiteral("1")) << name;
     }
+}
+
+// Faults queued for a media path: a drop closes the next request's connection, a hold keeps it
+// until released; the request after each is answered as usual.
+TEST_F(MediaApiTest, QueuedFaultsOfAMediaPathTakeItsNextRequest) {
+    const QByteArray mp3 = upload("queued.mp3", testsupport::Mp3Fixture::tone(0.5));
+    const auto queue = [](const char* kind) {
+        return server().queueFault({{QStringLiteral("path"), QStringLiteral("/media/queued.mp3")},
+                                    {QStringLiteral("kind"), QString::fromLatin1(kind)}});
+    };
+    ASSERT_TRUE(queue("drop"));
+    EXPECT_EQ(get("/media/queued.mp3").status, 0);
+    EXPECT_EQ(get("/media/queued.mp3").body, mp3);
+
+    ASSERT_TRUE(queue("hold"));
+    Answer held;
+    std::thread waiting([&] { held = get("/media/queued.mp3"); });
+    const bool seenHeld = testsupport::waitUntil(
+        [] {
+            return server()
+                       .hook("GET", QStringLiteral("/held"))
+                       .json.value(QStringLiteral("held"))
+                       .toInt() == 1;
+        },
+        10000);
+    EXPECT_EQ(server().releaseHeld(), 1);
+    waiting.join();
+    EXPECT_TRUE(seenHeld);
+    EXPECT_EQ(held.status, 200);
+    EXPECT_EQ(held.body, mp3);
 }
 
 // The seeded track is there from the first start: real MPEG audio.

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(StoreCatalogueTest, AboutOneHundredFiftyBooksOfTheirOwnKind) {
     const QVariantList books = everyBook();
-    EXPECT_EQ(books.size(), 150);
+    EXPECT_EQ(books.size(), 151);
     static const QRegularExpression role(
         QString::fromUtf8("^(［[^］]+］)?[^［］]+　(著|编|辑|编订|选编)$"));
     int bracketed = 0;

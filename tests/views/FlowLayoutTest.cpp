@@ -96,7 +96,11 @@ TEST(FlowLayout, FillsLinesAndSpreadsTheirSpareRoom) {
          5,
          {{0, 0}, {115, 0}, {230, 0}, {0, 60}, {115, 60}},
          {320, 110}},
-        {"one per line when two do not fit", {200, 40}, 2, {{0, 0}, {0, 50}}, {320, 90}},
+        {"one per line when two do not fit, the full one centred",
+         {200, 40},
+         2,
+         {{60, 0}, {0, 50}},
+         {320, 90}},
         {"wider than the view still gets a line", {400, 40}, 2, {{0, 0}, {0, 50}}, {320, 90}},
     };
     for (const auto& c : cases) {
@@ -156,6 +160,43 @@ TEST(FlowLayout, TheDelegateAnswersPerItemAndPerSection) {
     EXPECT_EQ(f.frameOf(1), QRectF(110, 0, 100, 80));
     EXPECT_EQ(f.frameOf(0, 1), QRectF(20, 80 + 25, 100, 40));
     EXPECT_EQ(f.frameOf(1, 1), QRectF(130, 80 + 25, 100, 40)) << "last line keeps min spacing";
+}
+
+TEST(FlowLayout, AnItemAloneInItsLineIsCentred) {
+    struct Case {
+        const char* name;
+        std::vector<QSizeF> sizes;
+        EdgeInsets inset;
+        std::vector<QPointF> origins;
+    };
+    const Case cases[] = {
+        {"a narrower title above full-width rows",
+         {{304, 46}, {320, 100}, {320, 100}},
+         {},
+         {{8, 0}, {0, 56}, {0, 166}}},
+        {"centred between the section's insets",
+         {{100, 40}, {250, 40}},
+         EdgeInsets(0, 20, 0, 60),
+         {{90, 0}, {20, 50}}},
+        {"a last line after a full one keeps the first column",
+         {{100, 40}, {100, 40}, {100, 40}, {100, 40}},
+         {},
+         {{0, 0}, {110, 0}, {220, 0}, {0, 50}}},
+        {"the section's only line starts at the leading inset", {{100, 40}}, {}, {{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.metrics.counts = {int(c.sizes.size())};
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+            f.metrics.sizes[IndexPath(0, int(i))] = c.sizes[i];
+        }
+        f.metrics.insets[0] = c.inset;
+        f.view->reloadData();
+        for (std::size_t i = 0; i < c.origins.size(); ++i) {
+            EXPECT_EQ(f.frameOf(int(i)).topLeft(), c.origins[i]) << "item " << i;
+        }
+    }
 }
 
 TEST(FlowLayout, TheLastLineKeepsTheColumnsOfTheLinesAbove) {

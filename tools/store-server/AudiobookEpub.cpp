@@ -1,9 +1,18 @@
 #include "tools/store-server/AudiobookEpub.h"
 
 #include "tools/store-server/MediaTone.h"
+#include "tools/store-server/ServerContext.h"
+#include "tools/store-server/Store.h"
 #include "tools/store-server/ZipWriter.h"
 
+#include "platform/core/StoredFile.h"
+
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace storeserver {
 
@@ -98,6 +107,44 @@ bool AudiobookEpub::write(const QString& path, const QString& origin) {
                     zip.add("OEBPS/audio/track1.mp3", first, false) &&
                     zip.add("OEBPS/audio/track2.mp3", second, false);
     return zip.close() && ok;
+}
+
+bool AudiobookEpub::writeCatalogueCopy(ServerContext& context, qint64 bookId,
+                                       const QString& origin) {
+    const qint64 listed =
+        context.store.integer(QStringLiteral("SELECT COUNT(*) FROM store_books"
+                                             " WHERE book_id = ? AND seed_key = ?"),
+                              {bookId, QString::fromLatin1(kCatalogueKey)});
+    if (listed == 0) {
+        return true;
+    }
+    const QString name = QStringLiteral("%1.epub").arg(bookId);
+    const QString path = QDir(context.folders.epubs()).filePath(name);
+    // The origin the file names is kept beside it: a request on another origin (the plain
+    // port, another host name) gets a book whose server track it can reach.
+    const QString originPath = path + QStringLiteral(".origin");
+    if (QFile::exists(path) &&
+        platform::StoredFile::read(originPath, nullptr).value_or(QByteArray()) == origin.toUtf8()) {
+        return true;
+    }
+    QDir().mkpath(context.folders.epubs());
+    const QString incoming = path + QStringLiteral(".part");
+    // Replaced in one step, so a download running meanwhile reads one whole file or the other.
+    std::error_code error;
+    if (write(incoming, origin)) {
+        std::filesystem::rename(QFile::encodeName(incoming).constData(),
+                                QFile::encodeName(path).constData(), error);
+    } else {
+        error = std::make_error_code(std::errc::io_error);
+    }
+    if (error) {
+        QFile::remove(incoming);
+        return false;
+    }
+    return platform::StoredFile::writeAtomically(origin.toUtf8(), originPath, nullptr) &&
+           context.store
+               .run(QStringLiteral("UPDATE books SET epub_file = ? WHERE id = ?"), {name, bookId})
+               .has_value();
 }
 
 } // namespace storeserver

@@ -158,7 +158,9 @@ std::optional<std::vector<PricedBook>> askedBooks(const ApiRequest& request, Sto
         if (entry.typeId() != QMetaType::QVariantMap) {
             return std::nullopt;
         }
-        BodyFields fields(entry.toMap());
+        // BodyFields reads the map it is given in place: the map must outlive it.
+        const QVariantMap sku = entry.toMap();
+        BodyFields fields(sku);
         const auto id = fields.integer(key("Id"), 1, kMaxId);
         fields.integer(key("num"), 1, kMaxBooks, false);
         if (!fields.ok()) {

@@ -11,6 +11,7 @@
 #include "tools/store-server/StoreFrame.h"
 #include "tools/store-server/StoreReplies.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 
 #include <utility>
@@ -256,7 +257,8 @@ QString orderFor(qint64 sortKey, qint64 sortType) {
 
 // "categoryBookListV2" ("catId", "currentPage", "pageSize", "sortKey", optional "sortType",
 // "clientPlatform", "rootId"): the category's e-books, "resultList", "totalPage" (0 for a
-// category without books) and "totalCount".
+// category without books) and "totalCount". The time of its two queries goes out in a
+// "Server-Timing" header and in the request log ("queryMs"), as the search's does.
 ApiReply categoryBooks(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.body);
     const auto catId = fields.integer(key("catId"), 1, StoreBooks::kMaxId);
@@ -273,6 +275,8 @@ ApiReply categoryBooks(const ApiRequest& request, ServerContext& context) {
                                                replyKind(key(kBooksFunction)), *catId)) {
         return *replaced;
     }
+    QElapsedTimer timer;
+    timer.start();
     const qint64 total = context.store.integer(
         QStringLiteral("SELECT COUNT(*) FROM books WHERE category_id = ? AND origin != ?"),
         {*catId, key(StoreBooks::kOriginPrinted)}, -1);
@@ -282,6 +286,7 @@ ApiReply categoryBooks(const ApiRequest& request, ServerContext& context) {
                        " WHERE books.category_id = ? AND books.origin != ? ORDER BY ") +
             orderFor(*sortKey, sortType.value_or(0)) + QStringLiteral(" LIMIT ? OFFSET ?"),
         {*catId, key(StoreBooks::kOriginPrinted), *pageSize, (*page - 1) * *pageSize});
+    const double queryMs = double(timer.nsecsElapsed()) / 1e6;
     if (!rows || total < 0) {
         return serverError();
     }
@@ -289,9 +294,13 @@ ApiReply categoryBooks(const ApiRequest& request, ServerContext& context) {
     for (const QVariantMap& row : *rows) {
         books.append(StoreBooks::entry(request, context.store, row));
     }
-    return ApiReply::ok({{key("resultList"), books},
-                         {key("totalPage"), (total + *pageSize - 1) / *pageSize},
-                         {key("totalCount"), total}});
+    ApiReply reply = ApiReply::ok({{key("resultList"), books},
+                                   {key("totalPage"), (total + *pageSize - 1) / *pageSize},
+                                   {key("totalCount"), total}});
+    reply.headers.append(
+        {"Server-Timing", QByteArray("category;dur=") + QByteArray::number(queryMs, 'f', 3)});
+    reply.logDetails.insert(key("queryMs"), queryMs);
+    return reply;
 }
 
 // The function a hook names and the id its reply is kept under: the platform (2, 3) for

@@ -4,6 +4,7 @@
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
+#include "tools/store-server/AudiobookEpub.h"
 #include "tools/store-server/BodyFields.h"
 #include "tools/store-server/ContentFiles.h"
 #include "tools/store-server/ContentResponder.h"
@@ -55,8 +56,10 @@ ApiReply getContent(const ApiRequest& request, ServerContext& context) {
     if (!body.ok()) {
         return ApiReply::parameterError();
     }
-    // A store book's EPUB is made from its excerpt when it is first asked for.
-    if (!StoreBooks::ensureEpub(context, *bookId)) {
+    // A store book's EPUB is made from its excerpt when it is first asked for; the audiobook's
+    // names its server track on the origin asked on.
+    if (!StoreBooks::ensureEpub(context, *bookId) ||
+        !AudiobookEpub::writeCatalogueCopy(context, *bookId, request.origin())) {
         return ApiReply::failure(QString::fromLatin1(replycode::kServerError));
     }
     if (!bookContent(context, *bookId)) {

@@ -7,6 +7,8 @@
 //   truncate=<n>   the usual headers (the whole length announced), then only n body bytes
 //                  and the connection closed;
 //   drop=1         the connection closed without an answer.
+// A test may also queue faults for a media path (POST /__test/faults with "path"): "hold" keeps
+// the next request waiting until /__test/release, "drop" closes its connection.
 // Files are kept in DIR/media: the seeded track "seed-track.mp3" (made at every start when
 // missing) and what the test hook POST /__test/media/file (field "name", the file as the
 // body) puts there. GET /media/audiobook.epub answers the seeded audiobook, its server track
@@ -18,6 +20,7 @@
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/AudiobookEpub.h"
 #include "tools/store-server/ConnectionDropper.h"
+#include "tools/store-server/FaultQueue.h"
 #include "tools/store-server/MediaTone.h"
 #include "tools/store-server/RequestLog.h"
 #include "tools/store-server/ServerContext.h"
@@ -86,11 +89,24 @@ void logRequest(const httplib::Request& request, ServerContext& context, const Q
                            {QStringLiteral("fault"), fault}});
 }
 
+// The fault a test queued for this path, if any: a hold waits here until released.
+bool queuedDrop(const httplib::Request& request, ServerContext& context) {
+    if (!context.test) {
+        return false;
+    }
+    const auto fault =
+        context.test->faults.take(FaultQueue::pathTarget(QString::fromStdString(request.path)));
+    if (fault && fault->kind == FaultKind::Hold) {
+        context.test->faults.waitForRelease();
+    }
+    return fault && fault->kind == FaultKind::Drop;
+}
+
 // GET /media/<name>[?type=&truncate=&drop=]
 void serveMedia(const httplib::Request& request, httplib::Response& response,
                 ServerContext& context, const QString& scheme) {
-    if (request.get_param_value("drop") == "1" &&
-        ConnectionDropper::drop(request.local_port, request.remote_port)) {
+    const bool drop = queuedDrop(request, context) || request.get_param_value("drop") == "1";
+    if (drop && ConnectionDropper::drop(request.local_port, request.remote_port)) {
         logRequest(request, context, scheme, 0, QStringLiteral("drop"));
         return;
     }

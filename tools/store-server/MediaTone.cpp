@@ -56,6 +56,14 @@ QByteArray MediaTone::mp3(double seconds, double frequency) {
         return {};
     }
     mp3.append(reinterpret_cast<const char*>(buffer.data()), flushed);
+    // LAME opens the stream with a blank frame for its tag (the frame count, so a player knows
+    // the length at once) and fills it only when asked. Left blank, a player estimates the
+    // length from the bit rate after a second or so of frames, and never for a shorter file.
+    const size_t tag = lame_get_lametag_frame(lame.get(), buffer.data(), buffer.size());
+    if (tag > 0 && tag <= size_t(mp3.size())) {
+        mp3.replace(qsizetype(0), qsizetype(tag), reinterpret_cast<const char*>(buffer.data()),
+                    qsizetype(tag));
+    }
     return mp3;
 }
 

@@ -26,6 +26,22 @@ constexpr int kPollMs = 10;
 // a stop is heard.
 constexpr int kDeviceBufferMs = 150;
 
+// How long a stopped sink is kept before it is deleted (real time: it waits on the sound
+// server, not on the app).
+constexpr int kRetiredSinkMs = 3000;
+
+// Stops `sink` and deletes it a few seconds later: the sound server may still call a PulseAudio
+// sink back for a moment after it stopped (its stream's last state change), and a sink deleted
+// at once is then written after it was freed.
+void retire(std::unique_ptr<QAudioSink> sink) {
+    if (!sink) {
+        return;
+    }
+    sink->stop();
+    QAudioSink* const retired = sink.release();
+    QTimer::singleShot(kRetiredSinkMs, retired, &QObject::deleteLater);
+}
+
 // Runs `fn` on the main thread for the playback `weak`, if it is still there then.
 template <class Fn>
 void onMainThread(const std::weak_ptr<SpeechPlayback>& weak, Fn fn) {
@@ -50,6 +66,7 @@ SpeechPlayback::SpeechPlayback(SpeechSynthesizer& owner, EspeakEngine::Request r
 
 SpeechPlayback::~SpeechPlayback() {
     halt();
+    retire(std::move(sink_));
 }
 
 void SpeechPlayback::start() {

@@ -272,11 +272,12 @@ void BookStoreCartVC::didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo) {
         stopRefreshing();
         reloadTable();
     } else if (&dao == payConfirmDao_.get()) {
+        // The busy HUD goes first, so that it does not take the error with it.
+        setBusy(false);
         const QString message = userInfo.value(QString::fromLatin1(kMessageKey)).toString();
         if (!message.isEmpty()) {
             RXExtention::showErrorWithStatusDuration(message, kHudSeconds);
         }
-        setBusy(false);
     }
     updateBarItems();
 }

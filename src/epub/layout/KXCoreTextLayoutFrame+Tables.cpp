@@ -266,6 +266,7 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
     const qsizetype requestedEnd = requestedStringRange_.end();
     const qsizetype textLength = windowEnd();
     const qsizetype typesetterEnd = sharedTypesetter_ ? textLength : -1;
+    const QString& text = attributedStringFragment_.string();
 
     // 1. Columns: the cells on the table's grid, their widths in it.
     const std::vector<CellColumns> columns = cellColumns(cellsInRow);
@@ -326,7 +327,12 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
                 ++start;
                 continue;
             }
-            const qsizetype length = std::min(suggested, cellEnd - start);
+            qsizetype length = std::min(suggested, cellEnd - start);
+            // A word wider than the column is cut at a hyphenation point, with its hyphen.
+            const qsizetype hyphenatedCut = hyphenatedCutInWord(text, start, length, cellEnd);
+            if (hyphenatedCut > 0) {
+                length = hyphenatedCut;
+            }
             const auto line = typesetter.createLine(TextRange{start, length});
             if (!line) {
                 break;
@@ -345,6 +351,7 @@ bool KXCoreTextLayoutFrame::buildLinesInTableView_cellsInRow(
             if (preserveLines) {
                 auto layoutLine = std::make_shared<KXCoreTextLayoutLine>(line);
                 layoutLine->setBaselineOrigin(QPointF(x + inset / 2, baseline));
+                layoutLine->setHasHyphenate(hyphenatedCut > 0);
                 rowLines.push_back(RowLine{std::move(layoutLine), start - rowStart});
             }
             start += length;

@@ -369,6 +369,28 @@ qint64 KXCoreTextLayoutFrame::checkHyphnation(const QString& word, const QString
     return count - 1;
 }
 
+qsizetype KXCoreTextLayoutFrame::hyphenatedCutInWord(const QString& text, qsizetype lineStart,
+                                                     qsizetype length, qsizetype end) {
+    const qsizetype textEnd = std::min(end, text.size());
+    const qsizetype cut = lineStart + length;
+    if (length < 2 || cut >= textEnd || !isAsciiLetter(text.at(cut - 1)) ||
+        !isAsciiLetter(text.at(cut))) {
+        return 0;
+    }
+    qsizetype wordStart = cut - 1;
+    while (wordStart > lineStart && isAsciiLetter(text.at(wordStart - 1))) {
+        --wordStart;
+    }
+    qsizetype wordEnd = cut;
+    while (wordEnd < textEnd && isAsciiLetter(text.at(wordEnd))) {
+        ++wordEnd;
+    }
+    // The letters that fit are the room: a piece moves up with its hyphen in place of a letter.
+    const qint64 letters = checkHyphnation(text.mid(wordStart, wordEnd - wordStart),
+                                           text.mid(wordStart, cut - wordStart));
+    return letters >= 1 ? (wordStart - lineStart) + letters + 1 : 0;
+}
+
 void KXCoreTextLayoutFrame::prepareHyphenation(const platform::AttributedString& string,
                                                platform::TextRange paragraph) {
     const auto* value =
@@ -665,6 +687,17 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
                 }
             }
 
+            // A word wider than the line is cut at a hyphenation point, with its hyphen,
+            // rather than after the last letter that fits.
+            if (!squeezed && !hyphenated) {
+                if (const qsizetype cut = hyphenatedCutInWord(
+                        text, lineStart, length, std::min(paragraph.end(), requestedEnd));
+                    cut > 0) {
+                    length = cut;
+                    hyphenated = true;
+                }
+            }
+
             // 5. Line end rules.
             bool endsWithPunctuation = false;
             if ((style.alignment == ParagraphAlignment::Right ||
@@ -833,6 +866,7 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
                                               : frame_.width() - state.indent;
                     const bool lastOfParagraph = lineRange.end() >= paragraph.end();
                     const bool endsWithSeparator = text.at(lineRange.end() - 1) == kLineSeparator;
+                    bool justified = false;
                     if (!lastOfParagraph && !endsWithSeparator && width > 0.6 * justifyWidth) {
                         if (hyphenated) {
                             justifyWidth -= 0.5 * (ascent - descent);
@@ -843,9 +877,16 @@ void KXCoreTextLayoutFrame::layoutWithTypesetter(const platform::Typesetter& typ
                         // A line that cannot be justified stays as set: dropping it or
                         // breaking it again would make the page hold other text than
                         // pagination counted.
-                        if (auto justified = line->justifiedLine(1.0, justifyWidth)) {
-                            line = std::move(justified);
+                        if (auto stretched = line->justifiedLine(1.0, justifyWidth)) {
+                            line = std::move(stretched);
+                            justified = true;
                         }
+                    }
+                    // A line left as set (a paragraph's last line) starts where the
+                    // paragraph's text starts: at the right edge in right-to-left text.
+                    if (!justified &&
+                        lineStyle.baseWritingDirection == platform::WritingDirection::RightToLeft) {
+                        x += line->penOffsetForFlush(1.0, state.availableWidth);
                     }
                     break;
                 }

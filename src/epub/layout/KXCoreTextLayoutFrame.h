@@ -152,6 +152,12 @@ public:
     // The hyphenation decision for a word overflowing the line end: −1, 0, or one less than
     // the number of the word's letters that fit in `moreStr` together with a hyphen.
     static qint64 checkHyphnation(const QString& word, const QString& moreStr);
+    // For a line of `length` characters from `lineStart` that ends inside an English word
+    // (a word wider than the line, cut where the line is full): the line's length up to the
+    // word's last hyphenation point that fits with its hyphen, or 0 when none does. The word
+    // ends by `end` at the latest.
+    static qsizetype hyphenatedCutInWord(const QString& text, qsizetype lineStart, qsizetype length,
+                                         qsizetype end);
     // Finds the hyphenation points of the words of a justified paragraph (a range of `string`
     // from a paragraph start) that checkHyphnation may ask about, for every thread: another
     // thread can do it ahead of the layout.

@@ -913,5 +913,13 @@ void KXHTMLElement::buildTextBlock(StyleState& state) {
         paragraphStyle_->setTextBlocks(blocks);
         isNeedTextBlock_ = true;
         textBlock_ = block;
+    } else if (const double inset =
+                   (left.isAuto() || left.isPercent() ? 0.0 : left.value()) + block->padding().left;
+               inset != 0) {
+        // The dropped box still moves its text in by its left margin and padding, so that each
+        // level of a deep list or contents steps in by its own margin.
+        paragraphStyle_->setHeadIndent(std::max(0.0, paragraphStyle_->headIndent() + inset));
+        paragraphStyle_->setFirstLineHeadIndent(
+            std::max(0.0, paragraphStyle_->firstLineHeadIndent() + inset));
     }
 }

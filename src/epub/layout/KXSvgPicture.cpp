@@ -15,6 +15,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
 namespace {
 
 // A document (unpacked) or a picture larger than this is not read; the pictures one document
@@ -113,6 +117,101 @@ QString localName(const QString& qualifiedName) {
     return qualifiedName.section(QLatin1Char(':'), -1);
 }
 
+// The number a length starts with, in user units ("12", "1.5em" of a 16-unit font); the
+// first of a list ("10 17.5 24", "10,17"). Nothing when there is none.
+std::optional<double> firstLength(QStringView value, double fontSize) {
+    value = value.trimmed();
+    qsizetype end = 0;
+    while (end < value.size() && !value.at(end).isSpace() && value.at(end) != u',') {
+        ++end;
+    }
+    QStringView number = value.first(end);
+    double scale = 1;
+    if (number.endsWith(QLatin1String("em"))) {
+        number.chop(2);
+        scale = fontSize;
+    } else if (number.endsWith(QLatin1String("px"))) {
+        number.chop(2);
+    }
+    bool ok = false;
+    const double length = number.toDouble(&ok);
+    return ok ? std::optional(length * scale) : std::nullopt;
+}
+
+// Qt SVG sets a text element on one line from its first position: it reads neither the
+// positions of its tspans (the further lines of a paragraph set line by line) nor more than
+// the first of a list of x positions. So a tspan child that starts a line of its own (it sets
+// x) starts a text element of its own there, with the text element's attributes, and the rest
+// of the text runs on from it.
+class TextLines {
+public:
+    // At the start of an element at `depth` (the root at 1): true when it wrote the element.
+    bool start(QXmlStreamWriter& writer, const QString& name,
+               const QXmlStreamAttributes& attributes, int depth) {
+        const QString local = localName(name);
+        if (local == QLatin1String("text")) {
+            textDepth_ = depth;
+            textName_ = name;
+            textAttributes_ = attributes;
+            fontSize_ = firstLength(attributes.value(QStringLiteral("font-size")), kDefaultFontSize)
+                            .value_or(kDefaultFontSize);
+            x_ = firstLength(attributes.value(QStringLiteral("x")), fontSize_).value_or(0);
+            y_ = firstLength(attributes.value(QStringLiteral("y")), fontSize_).value_or(0);
+            return false;
+        }
+        if (local != QLatin1String("tspan") || depth != textDepth_ + 1) {
+            return false;
+        }
+        const auto x = firstLength(attributes.value(QStringLiteral("x")), fontSize_);
+        if (!x) {
+            return false;
+        }
+        const auto y = firstLength(attributes.value(QStringLiteral("y")), fontSize_);
+        const auto dy = firstLength(attributes.value(QStringLiteral("dy")), fontSize_);
+        x_ = *x;
+        y_ = y.value_or(y_) + dy.value_or(0);
+        writer.writeEndElement();
+        writer.writeStartElement(textName_);
+        writeAttributesBut(writer, textAttributes_, {});
+        writer.writeAttribute(QStringLiteral("x"), QString::number(x_));
+        writer.writeAttribute(QStringLiteral("y"), QString::number(y_));
+        writer.writeStartElement(name);
+        writeAttributesBut(writer, attributes, {QStringLiteral("dx"), QStringLiteral("dy")});
+        return true;
+    }
+
+    // At the end of an element at `depth`.
+    void end(int depth) {
+        if (depth == textDepth_) {
+            textDepth_ = kNoText;
+        }
+    }
+
+private:
+    static constexpr int kNoText = -2;
+    static constexpr double kDefaultFontSize = 16;
+
+    // The attributes less the positions (x and y) and the names given.
+    static void writeAttributesBut(QXmlStreamWriter& writer, const QXmlStreamAttributes& attributes,
+                                   std::initializer_list<QString> left) {
+        for (const QXmlStreamAttribute& attribute : attributes) {
+            const QString attributeName = attribute.qualifiedName().toString();
+            if (attributeName == QLatin1String("x") || attributeName == QLatin1String("y") ||
+                std::find(left.begin(), left.end(), attributeName) != left.end()) {
+                continue;
+            }
+            writer.writeAttribute(attributeName, attribute.value().toString());
+        }
+    }
+
+    int textDepth_ = kNoText;
+    QString textName_;
+    QXmlStreamAttributes textAttributes_;
+    double fontSize_ = kDefaultFontSize;
+    double x_ = 0;
+    double y_ = 0;
+};
+
 } // namespace
 
 namespace KXSvgPicture {
@@ -158,10 +257,16 @@ std::optional<QByteArray> confinedDocument(const QString& path, const QString& r
     QXmlStreamWriter writer(&out);
     writer.writeStartDocument();
     qint64 carried = 0;
+    TextLines lines;
+    int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
             const QString name = reader.qualifiedName().toString();
+            if (lines.start(writer, name, reader.attributes(), depth + 1)) {
+                ++depth;
+                break;
+            }
             const bool image = localName(name) == QLatin1String("image");
             std::optional<QString> data;
             if (image) {
@@ -184,6 +289,7 @@ std::optional<QByteArray> confinedDocument(const QString& path, const QString& r
                 carried += bytes->size();
             }
             writer.writeStartElement(name);
+            ++depth;
             bool xlinkDeclared = false;
             for (const QXmlStreamAttribute& attribute : reader.attributes()) {
                 const QString attributeName = attribute.qualifiedName().toString();
@@ -203,6 +309,7 @@ std::optional<QByteArray> confinedDocument(const QString& path, const QString& r
         }
         case QXmlStreamReader::EndElement:
             writer.writeEndElement();
+            lines.end(depth--);
             break;
         case QXmlStreamReader::Characters:
             if (reader.isCDATA()) {

@@ -140,7 +140,8 @@ TEST_F(BookCartManagerServer, RemovalsDuringTheMergeStayLocal) {
     EXPECT_EQ(idsOf(*cart().cartItems()), (QList<qint64>{8, 9}));
     cart().deleteCartItemWithBookIDs({8}, false);
     EXPECT_EQ(idsOf(readArchive(kReaderArchive)), (QList<qint64>{9}));
-    EXPECT_EQ(server_.releaseHeld(), 1);
+    // The fetch is let go once the server holds it.
+    ASSERT_TRUE(waitFor([&] { return server_.releaseHeld() == 1; }));
     ASSERT_TRUE(waitFor([] { return uploadsDone() && !cart().syncFlag(); }));
     EXPECT_TRUE(cartCallsOfType(ShoppingCartDao::kTypeDelete).isEmpty())
         << "nothing was removed on the server during the merge";

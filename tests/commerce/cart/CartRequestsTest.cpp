@@ -141,12 +141,18 @@ TEST_F(CartRequests, ANewRequestDropsTheRunningOne) {
     dao.setCartItems({std::make_shared<CartItem>(6), std::make_shared<CartItem>(7)});
     dao.reloadData();
     dao.fetchData();
-    ASSERT_TRUE(waitFor([&] { return replies.count() == 1; }));
-    server_.releaseHeld();
+    // Whichever of the two the server held is let go.
+    ASSERT_TRUE(waitFor([&] {
+        server_.releaseHeld();
+        return replies.count() == 1;
+    }));
     settle(1000);
     ASSERT_EQ(replies.finished.size(), 1u) << "only the new request is reported";
     EXPECT_EQ(dao.request()->requestModel()->params().toMap().value(QStringLiteral("bookList")),
               QStringLiteral("6,7"));
+    const CartItems reported =
+        cartitems::unwrap(replies.finished.front()->value(QStringLiteral("cartitems")));
+    EXPECT_TRUE(idsOf(reported).contains(6) && idsOf(reported).contains(7));
 }
 
 TEST_F(CartRequests, PricesAreAskedForTheItemsAndReadAsDoubles) {

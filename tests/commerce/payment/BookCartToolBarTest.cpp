@@ -26,7 +26,7 @@ struct AllTaps : Taps {
     void OnTapCheckAll(platform::Button*) override { ++checkAlls; }
 };
 
-void tap(platform::Button* button) {
+void tapBar(platform::Button* button) {
     button->sendActionsForControlEvents(platform::Control::TouchUpInside);
 }
 
@@ -68,19 +68,19 @@ TEST(BookCartToolBar, EachTypeShowsItsLabelsAndTitle) {
 TEST(BookCartToolBar, TapsReachOnlyADelegateThatTakesThem) {
     BookCartToolBar bar(QRectF(0, 0, 375, 44));
     bar.setToolBarType(0);
-    tap(bar.checkAllBtn()); // no delegate: nothing happens
-    tap(bar.confrimBtn());
+    tapBar(bar.checkAllBtn()); // no delegate: nothing happens
+    tapBar(bar.confrimBtn());
     Taps confirmOnly;
     bar.setDelegate(&confirmOnly);
-    tap(bar.checkAllBtn());
-    tap(bar.confrimBtn());
+    tapBar(bar.checkAllBtn());
+    tapBar(bar.confrimBtn());
     EXPECT_EQ(confirmOnly.confirms, 1);
     EXPECT_EQ(confirmOnly.lastConfirm, bar.confrimBtn());
     AllTaps both;
     bar.setDelegate(&both);
-    tap(bar.checkAllBtn());
-    tap(bar.checkAllBtn());
-    tap(bar.confrimBtn());
+    tapBar(bar.checkAllBtn());
+    tapBar(bar.checkAllBtn());
+    tapBar(bar.confrimBtn());
     EXPECT_EQ(both.checkAlls, 2);
     EXPECT_EQ(both.confirms, 1);
 }

@@ -114,7 +114,7 @@ TEST_F(CartPayConfirmDaoTest, RepliesReachTheDelegateAsTheyCame) {
     } cases[] = {
         {"{}", true, 0, ""},            // no "order": handed on unchanged
         {"{\"code\":5}", false, 5, ""}, // a failure without text: ""
-        {"{\"code\":7,\"message\":\"无货\"}", false, 7, "无货"},
+        {"{\"code\":7,\"message\":\"sold out\"}", false, 7, "sold out"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);

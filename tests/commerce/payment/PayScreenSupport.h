@@ -4,6 +4,7 @@
 
 #include "src/account/MeTabNotifications.h"
 #include "src/app/NKNavigationController.h"
+#include "src/app/ShellManagers.h"
 #include "src/ui/QVOptionalToastView.h"
 #include "src/util/QEBConstants.h"
 
@@ -77,6 +78,12 @@ public:
 
 private:
     platform::DeviceProfile::Override device_;
+};
+
+// The shell's managers, counting the unread-flag fetches asked of them.
+struct CountingManagers : ShellManagers {
+    int fetches = 0;
+    void fetchAllUnreadMessages() override { ++fetches; }
 };
 
 // The balance events, as the Me tab hears them.

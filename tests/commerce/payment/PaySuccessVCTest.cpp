@@ -15,6 +15,7 @@
 
 namespace {
 
+using paymenttest::CountingManagers;
 using paymenttest::ScreenStage;
 using paymenttest::settle;
 
@@ -35,12 +36,6 @@ private:
     QObject owner_;
 };
 
-// Counts the unread-flag fetches the page asks of the shell.
-struct CountingManagers : ShellManagers {
-    int fetches = 0;
-    void fetchAllUnreadMessages() override { ++fetches; }
-};
-
 PaySuccessVC* page(const QString& orderID = QStringLiteral("20160000007"), bool cards = false) {
     auto* success = new PaySuccessVC();
     success->setPayPrice(12.5);
@@ -49,7 +44,7 @@ PaySuccessVC* page(const QString& orderID = QStringLiteral("20160000007"), bool 
     return success;
 }
 
-void tap(platform::Button* button) {
+void tapAndSettle(platform::Button* button) {
     button->sendActionsForControlEvents(platform::Control::TouchUpInside);
     settle(1000);
 }
@@ -106,7 +101,7 @@ TEST(PaySuccessVC, OnAPhoneTheShelfButtonLeadsToTheShelfOrForCardsToMe) {
         auto* success = page(QStringLiteral("1"), c.cards);
         stage.push(success);
         Posted posted;
-        tap(success->shelfButton());
+        tapAndSettle(success->shelfButton());
         EXPECT_EQ(posted.names, QStringList{QString::fromLatin1(c.tab)});
         EXPECT_EQ(stage.top(), success) << "the stack is not popped";
     }
@@ -118,7 +113,7 @@ TEST(PaySuccessVC, OnAPhoneTheStoreButtonEmptiesTheStackFirst) {
     auto* success = page();
     stage.push(success);
     Posted posted;
-    tap(success->storeButton());
+    tapAndSettle(success->storeButton());
     EXPECT_EQ(posted.names, QStringList{QString::fromLatin1(RXWillOpenBookStoreNotification)});
     EXPECT_EQ(stage.navigation->viewControllers().size(), 1u);
 }

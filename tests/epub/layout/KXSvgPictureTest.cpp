@@ -157,3 +157,47 @@ TEST(KXSvgPicture, AnSvgImageOfAChapterIsConfinedToItsBook) {
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->contents().isNull());
 }
+
+// Text set line by line in tspans with positions of their own (x lists per glyph, y or dy
+// offsets in units or ems) is drawn on every line, not run on along the first.
+TEST(KXSvgPicture, TextSetLineByLineInTspansIsDrawnOnEveryLine) {
+    const struct {
+        const char* label;
+        QByteArray text;
+    } cases[] = {
+        {"dy offsets",
+         "<text x=\"10\" y=\"30\" font-size=\"20\" fill=\"#000\"><tspan x=\"10\" y=\"30\">Wide "
+         "line one</tspan><tspan x=\"10\" dy=\"30\">Wide line two</tspan><tspan x=\"10\" "
+         "dy=\"30\">Wide line three</tspan></text>"},
+        {"glyph x lists and y",
+         "<text font-size=\"20\" fill=\"#000\"><tspan x=\"10 22 34 46 58\" y=\"30\">Wide "
+         "line one</tspan><tspan x=\"10 22 34\" y=\"60\">Wide line two</tspan><tspan "
+         "x=\"10\" y=\"90\">Wide line three</tspan></text>"},
+        {"em offsets",
+         "<text x=\"10\" y=\"30\" font-size=\"20\" fill=\"#000\"><tspan x=\"10\">Wide line "
+         "one</tspan><tspan x=\"10\" dy=\"1.5em\">Wide line two</tspan><tspan x=\"10\" "
+         "dy=\"1.5em\">Wide line three</tspan></text>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = bookFolder() + QStringLiteral("/lines.svg");
+        writeBytes(path, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" "
+                         "height=\"110\"><rect width=\"200\" height=\"110\" fill=\"#fff\"/>" +
+                             c.text + "</svg>");
+        const QImage image = KXSvgPicture::render(path, QSize(200, 110), bookFolder());
+        ASSERT_FALSE(image.isNull());
+        // Dark pixels in each line's band.
+        const auto inkBetween = [&image](int top, int bottom) {
+            int ink = 0;
+            for (int y = top; y < bottom; ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    ink += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+                }
+            }
+            return ink;
+        };
+        EXPECT_GT(inkBetween(12, 34), 40) << "line one";
+        EXPECT_GT(inkBetween(42, 64), 40) << "line two";
+        EXPECT_GT(inkBetween(72, 94), 40) << "line three";
+    }
+}

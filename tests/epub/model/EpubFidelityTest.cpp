@@ -1735,3 +1735,114 @@ TEST(EpubFidelity, PicturesInRightToLeftTextAreDrawn) {
         EXPECT_GT(ink, 120 * 80 / 2) << "the picture is drawn";
     }
 }
+
+// Every line of a right-to-left paragraph ends at the right edge: a justified paragraph's last
+// line, which is not stretched, too.
+TEST(EpubFidelity, RightToLeftLinesEndAtTheRightEdge) {
+    const QString words =
+        QString::fromUtf8("שלום עולם ספר קורא דף מילה ").repeated(12) + QString::fromUtf8("סוף");
+    struct Case {
+        const char* name;
+        QString body;
+    };
+    const std::vector<Case> cases{
+        {"justified", QStringLiteral("<p dir=\"rtl\" style=\"text-align: justify\">%1</p>")},
+        {"justified inside a right-to-left block",
+         QStringLiteral("<div dir=\"rtl\"><p style=\"text-align: justify\">%1</p></div>")},
+        {"natural", QStringLiteral("<p dir=\"rtl\">%1</p>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AttributedString text = chapterText(c.body.arg(words));
+        Laid laid = layOut(text);
+        ASSERT_NE(laid.frame, nullptr);
+        const auto first = lineAt(*laid.frame, indexOf(text, QString::fromUtf8("שלום")));
+        const auto last = lineAt(*laid.frame, indexOf(text, QString::fromUtf8("סוף")));
+        ASSERT_TRUE(first && last);
+        ASSERT_NE(first, last);
+        ASSERT_LT(last->frame().width(), 0.8 * first->frame().width()) << "a short last line";
+        // A full line's frame holds its trailing space too.
+        EXPECT_GE(first->frame().right(), kPage.width() - 1.0);
+        EXPECT_NEAR(last->frame().right(), kPage.width(), 1.0)
+            << "last line " << last->frame().left() << " to " << last->frame().right();
+    }
+}
+
+// A word wider than its line (a narrow table column, a deep contents entry, a narrow box) is
+// cut at a hyphenation point and the line shows a hyphen: no line ends between two letters
+// without one.
+TEST(EpubFidelity, WordsWiderThanTheirLineBreakWithAHyphen) {
+    const struct {
+        const char* label;
+        QString body;
+        QRectF page;
+    } cases[] = {
+        {"narrow column",
+         QStringLiteral("<table><tr><td>Method</td><td>Share</td><td>Seats</td><td>Code</td>"
+                        "<td>Sign</td><td>Region</td><td>Year</td><td>Notes</td></tr><tr><td>"
+                        "proportional representation</td><td>0.42</td><td>120</td><td>03BB</td>"
+                        "<td>&#x3bb;</td><td>north</td><td>1999</td><td>none</td></tr></table>"),
+         QRectF(0, 0, 240, 600)},
+        {"deep contents entry",
+         QStringLiteral("<ol style=\"margin-left: 30px\"><li>PART<ol style=\"margin-left: "
+                        "30px\"><li>INTRODUCTION<ol><li>Representation</li></ol></li></ol>"
+                        "</li></ol>"),
+         QRectF(0, 0, 200, 600)},
+        {"narrow page", QStringLiteral("<p>Incomprehensibilities of representation</p>"),
+         QRectF(0, 0, 110, 600)},
+    };
+    // Words with hyphenation points that fit the lines.
+    const QStringList words{QStringLiteral("proportional"), QStringLiteral("representation"),
+                            QStringLiteral("INTRODUCTION"), QStringLiteral("Representation"),
+                            QStringLiteral("Incomprehensibilities")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const AttributedString text = chapterText(c.body);
+        Laid laid = layOut(text, c.page);
+        ASSERT_NE(laid.frame, nullptr);
+        const QString& string = text.string();
+        int cut = 0;
+        for (const auto& line : laid.frame->lines()) {
+            const qsizetype end = line->stringRange().end();
+            for (const QString& word : words) {
+                for (qsizetype at = string.indexOf(word); at >= 0;
+                     at = string.indexOf(word, at + 1)) {
+                    if (end > at && end < at + word.size()) {
+                        ++cut;
+                        EXPECT_TRUE(line->hasHyphenate())
+                            << string.mid(line->stringRange().location, line->stringRange().length)
+                                   .toStdString();
+                        EXPECT_GE(end - at, 2) << "two letters at least stay";
+                    }
+                }
+            }
+        }
+        EXPECT_GT(cut, 0) << "the fixture makes a word wider than its line";
+    }
+}
+
+// Each level of a list nested in lists with margins of their own (a book's contents) steps in
+// by the same margin and list indent, the deepest levels too.
+TEST(EpubFidelity, NestedListsWithMarginsStepInByTheirOwnMargin) {
+    const QString css =
+        QStringLiteral("ol { margin-left: 40px; } ol ol { list-style: upper-latin; }");
+    for (const QString& body :
+         {QStringLiteral("<ol><li>One<ol><li>Two<ol><li>Three<ol><li>Four</li></ol></li></ol>"
+                         "</li></ol></li></ol>"),
+          QStringLiteral("<nav><ol><li><a href=\"#a\">One</a><ol><li><a href=\"#b\">Two</a><ol>"
+                         "<li><a href=\"#c\">Three</a><ol><li><a href=\"#d\">Four</a></li></ol>"
+                         "</li></ol></li></ol></li></ol></nav>")}) {
+        SCOPED_TRACE(body.toStdString());
+        const AttributedString text = chapterText(body, css);
+        Laid laid = layOut(text);
+        ASSERT_NE(laid.frame, nullptr);
+        std::vector<double> xs;
+        for (const char* level : {"One", "Two", "Three", "Four"}) {
+            xs.push_back(xOf(*laid.frame, indexOf(text, QString::fromLatin1(level))));
+        }
+        const double step = xs[1] - xs[0];
+        EXPECT_GT(step, 40) << "a level steps in by its margin and more";
+        EXPECT_NEAR(xs[2] - xs[1], step, 1.0);
+        EXPECT_NEAR(xs[3] - xs[2], step, 1.0);
+    }
+}

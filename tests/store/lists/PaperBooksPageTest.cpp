@@ -124,6 +124,8 @@ TEST_F(PaperBooksPageTest, SizesAndSectionLinesOnAPhoneAndATablet) {
             title.setHeight(title.height() - BSPaperBooksVC::kTabletTitleLowering);
         }
         EXPECT_EQ(itemFrame(0, 0).size(), title);
+        // The title, alone in its line, stands in the middle with a margin on either side.
+        EXPECT_EQ(itemFrame(0, 0).left(), (bounds.width() - title.width()) / 2);
         QSizeF row = BSBookListCell::itemSizeInsize(bounds);
         if (pad) {
             row.setWidth(bounds.width());
@@ -157,6 +159,13 @@ TEST_F(PaperBooksPageTest, AFailedRankingKeepsItsTitleRowAlone) {
     EXPECT_NE(latestFailed, page_->hotDao()->books().isEmpty());
     EXPECT_EQ(items(BSPaperBooksVC::LatestSection), latestFailed ? 1 : 11);
     EXPECT_EQ(items(BSPaperBooksVC::HotSection), latestFailed ? 11 : 1);
+    // The lone title stands in the middle of the page, as the other one does.
+    const double width = collection()->bounds().width();
+    for (const int section :
+         {int(BSPaperBooksVC::LatestSection), int(BSPaperBooksVC::HotSection)}) {
+        const QRectF title = itemFrame(section, 0);
+        EXPECT_DOUBLE_EQ(title.left(), width - title.right()) << "section " << section;
+    }
 }
 
 TEST_F(PaperBooksPageTest, TheFullRankingShowsTheSameBooksAtOnceAndAsksPage2OnlyWhenThereIsOne) {

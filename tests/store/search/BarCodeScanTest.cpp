@@ -26,6 +26,10 @@
 
 #include <QtGui/QPainterPath>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using platform::CodeFormat;
 using CameraFeed = platform::CameraCapture::Feed;
 
@@ -107,6 +111,20 @@ public:
 private:
     platform::DeviceProfile::Override device_;
 };
+
+constexpr const char* kDevices[] = {"phone", "tablet"};
+
+// Every case on each device, the phone's first.
+template <class Case>
+std::vector<std::pair<Case, const char*>> casesOnEachDevice(const std::vector<Case>& cases) {
+    std::vector<std::pair<Case, const char*>> all;
+    for (const char* device : kDevices) {
+        for (const Case& c : cases) {
+            all.emplace_back(c, device);
+        }
+    }
+    return all;
+}
 
 QRect middleOfWindow(const QRect& window, int height) {
     return QRect(window.left() + window.width() / 8, window.center().y() - height / 2,
@@ -218,11 +236,11 @@ TEST(BarCodeScanVC, ACodeInTheWindowGoesToTheSearchOnce) {
         {"the ISBN of a book", kScannedIsbn, CodeFormat::EAN13, 200},
         {"a QR code", QStringLiteral("https://zozuru.example/books/7"), CodeFormat::QRCode, 300},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto& [c, device] : casesOnEachDevice(cases)) {
+        SCOPED_TRACE(std::string(c.name) + " on the " + device);
         CameraFeed feed;
         HeardKeywords heard;
-        ScanStage stage("phone");
+        ScanStage stage(device);
         BarCodeScanVC* page = stage.open();
         const QImage frame = testsupport::frameWithCode(
             stage.frameSize(), c.text, c.format, middleOfWindow(stage.windowInFrame(), c.height));
@@ -246,29 +264,33 @@ TEST(BarCodeScanVC, ACodeInTheWindowGoesToTheSearchOnce) {
 }
 
 TEST(BarCodeScanVC, CodesOutsideTheWindowAreIgnored) {
-    CameraFeed feed;
-    HeardKeywords heard;
-    ScanStage stage("phone");
-    stage.open();
-    const QRect window = stage.windowInFrame();
-    const QSize size = stage.frameSize();
-    // The ISBN below the window, in the lower part of the picture.
-    const QRect below(window.left() + 40, window.bottom() + 120, window.width() - 80, 200);
-    ASSERT_LT(below.bottom(), size.height());
-    const QImage outside = testsupport::frameWithCode(size, kScannedIsbn, CodeFormat::EAN13, below);
-    const QString qr = QStringLiteral("aimed at");
-    const QImage inside =
-        testsupport::frameWithCode(size, qr, CodeFormat::QRCode, middleOfWindow(window, 300));
-    // The three pictures in turn (those that come while one is read are dropped): only the
-    // code in the window is ever read.
-    const std::vector<QImage> frames = {outside, testsupport::blankFrame(size), inside};
-    std::size_t shown = 0;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        feed.feed(frames[shown++ % frames.size()]);
-        return !heard.posts.empty();
-    }));
-    ASSERT_EQ(heard.posts.size(), 1u);
-    EXPECT_EQ(heard.posts[0].value(QStringLiteral("keyword")).toString(), qr);
+    for (const char* device : kDevices) {
+        SCOPED_TRACE(device);
+        CameraFeed feed;
+        HeardKeywords heard;
+        ScanStage stage(device);
+        stage.open();
+        const QRect window = stage.windowInFrame();
+        const QSize size = stage.frameSize();
+        // The ISBN below the window, in the lower part of the picture.
+        const QRect below(window.left() + 40, window.bottom() + 120, window.width() - 80, 200);
+        ASSERT_LT(below.bottom(), size.height());
+        const QImage outside =
+            testsupport::frameWithCode(size, kScannedIsbn, CodeFormat::EAN13, below);
+        const QString qr = QStringLiteral("aimed at");
+        const QImage inside =
+            testsupport::frameWithCode(size, qr, CodeFormat::QRCode, middleOfWindow(window, 300));
+        // The three pictures in turn (those that come while one is read are dropped): only the
+        // code in the window is ever read.
+        const std::vector<QImage> frames = {outside, testsupport::blankFrame(size), inside};
+        std::size_t shown = 0;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            feed.feed(frames[shown++ % frames.size()]);
+            return !heard.posts.empty();
+        }));
+        ASSERT_EQ(heard.posts.size(), 1u);
+        EXPECT_EQ(heard.posts[0].value(QStringLiteral("keyword")).toString(), qr);
+    }
 }
 
 TEST(BarCodeScanVC, AnEmptyTextIsIgnored) {

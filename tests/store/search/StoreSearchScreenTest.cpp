@@ -1,6 +1,7 @@
 // The store's search page against the store server: the start list (history and hot words),
 // suggestions, full searches and their pages into printed books, repeated submits, keywords
-// posted by other pages and scanned codes, the empty state and the rows that open books.
+// posted by other pages and scanned codes, the empty state and the rows that open books; each
+// on the phone and on the tablet.
 
 #include "src/data/BookModel.h"
 #include "src/data/RXDBManager.h"
@@ -30,6 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 using storetest::text;
 
 namespace storesearchscreen {
@@ -42,8 +46,13 @@ void settleScreen(qint64 ms = 0) {
     testsupport::processEvents();
 }
 
-class StoreSearchScreen : public storetest::StoreServerTest {
+// The page on one device profile against a store server of its own.
+class SearchStage : public storetest::StoreServerTest {
 protected:
+    // "phone" or "tablet".
+    virtual QString device() const = 0;
+    bool onTablet() const { return device() == u"tablet"; }
+
     void TearDown() override {
         platform::ProgressHud::dismiss();
         window_.reset();
@@ -54,7 +63,7 @@ protected:
     // The page alone in a navigation controller in a window, its hot words answered.
     SearchInBookStoreVC* open(const QStringList& hotWords = {text("三体"), text("活着")}) {
         queueBody("keywordByRand", {{QStringLiteral("keywords"), hotWords}});
-        device_ = std::make_unique<platform::DeviceProfile::Override>(QStringLiteral("phone"));
+        device_ = std::make_unique<platform::DeviceProfile::Override>(device());
         QEBConstants::forgetDeviceType();
         window_ = std::make_unique<platform::Window>();
         page_ = new SearchInBookStoreVC();
@@ -151,7 +160,19 @@ protected:
     QPointer<platform::NavigationController> navigation_;
 };
 
-TEST_F(StoreSearchScreen, TheStartListShowsThreeNewestSearchesAndTheHotWords) {
+std::string deviceName(const ::testing::TestParamInfo<const char*>& info) {
+    return info.param;
+}
+
+class StoreSearchScreen : public SearchStage, public ::testing::WithParamInterface<const char*> {
+protected:
+    QString device() const override { return QString::fromLatin1(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, StoreSearchScreen, ::testing::Values("phone", "tablet"),
+                         deviceName);
+
+TEST_P(StoreSearchScreen, TheStartListShowsThreeNewestSearchesAndTheHotWords) {
     for (int at = 1; at <= 5; ++at) {
         addHistory(QStringLiteral("k%1").arg(at), 100 * at);
     }
@@ -179,14 +200,14 @@ TEST_F(StoreSearchScreen, TheStartListShowsThreeNewestSearchesAndTheHotWords) {
               4u);
 }
 
-TEST_F(StoreSearchScreen, WithoutHistoryOnlyTheHotWordsHeadingShows) {
+TEST_P(StoreSearchScreen, WithoutHistoryOnlyTheHotWordsHeadingShows) {
     open();
     EXPECT_TRUE(historyRows().isEmpty());
     EXPECT_EQ(page_->tableView()->rectForFooterInSection(0).height(), 0);
     EXPECT_EQ(page_->tableView()->rectForFooterInSection(1).height(), 32);
 }
 
-TEST_F(StoreSearchScreen, OnlySpacesSendNothingAndShowTheStartList) {
+TEST_P(StoreSearchScreen, OnlySpacesSendNothingAndShowTheStartList) {
     open();
     ASSERT_TRUE(server_.clearRequestLog());
     page_->searchBarTextDidChange(page_->searchBar(), QStringLiteral("   "));
@@ -197,7 +218,7 @@ TEST_F(StoreSearchScreen, OnlySpacesSendNothingAndShowTheStartList) {
     EXPECT_TRUE(historyRows().isEmpty());
 }
 
-TEST_F(StoreSearchScreen, EveryKeystrokeAsksSuggestionsOfEbooks) {
+TEST_P(StoreSearchScreen, EveryKeystrokeAsksSuggestionsOfEbooks) {
     addTitled(QStringLiteral("Suggest"), 2);
     open();
     ASSERT_TRUE(server_.clearRequestLog());
@@ -226,7 +247,7 @@ TEST_F(StoreSearchScreen, EveryKeystrokeAsksSuggestionsOfEbooks) {
     EXPECT_EQ(log.value("type").toLongLong(), 1);
 }
 
-TEST_F(StoreSearchScreen, TheSameSubmitTwiceSendsOneRequestButAfterAFailureTwo) {
+TEST_P(StoreSearchScreen, TheSameSubmitTwiceSendsOneRequestButAfterAFailureTwo) {
     addTitled(QStringLiteral("Twice"), 1);
     open();
     ASSERT_TRUE(server_.clearRequestLog());
@@ -245,7 +266,7 @@ TEST_F(StoreSearchScreen, TheSameSubmitTwiceSendsOneRequestButAfterAFailureTwo) 
     EXPECT_EQ(searched(), QStringLiteral("Once"));
 }
 
-TEST_F(StoreSearchScreen, EbookPagesThenPrintedBooksThenTheEnd) {
+TEST_P(StoreSearchScreen, EbookPagesThenPrintedBooksThenTheEnd) {
     addTitled(QStringLiteral("Pages"), 25);
     open();
     ASSERT_TRUE(server_.clearRequestLog());
@@ -303,7 +324,7 @@ TEST_F(StoreSearchScreen, EbookPagesThenPrintedBooksThenTheEnd) {
     EXPECT_EQ(log.value("type").toLongLong(), 1);
 }
 
-TEST_F(StoreSearchScreen, ANewSearchStartsAgainAtPageOne) {
+TEST_P(StoreSearchScreen, ANewSearchStartsAgainAtPageOne) {
     addTitled(QStringLiteral("Far"), 45);
     addTitled(QStringLiteral("Near"), 1);
     open();
@@ -319,7 +340,7 @@ TEST_F(StoreSearchScreen, ANewSearchStartsAgainAtPageOne) {
     EXPECT_EQ(page_->searchResultDAO().dataArr().size(), 1);
 }
 
-TEST_F(StoreSearchScreen, NothingFoundOffersTheMissingBookForm) {
+TEST_P(StoreSearchScreen, NothingFoundOffersTheMissingBookForm) {
     open();
     submit(text("没有这本书"));
     EXPECT_TRUE(shows(page_->searchResultTableView()));
@@ -332,12 +353,19 @@ TEST_F(StoreSearchScreen, NothingFoundOffersTheMissingBookForm) {
     platform::AnalyticsClient::eventsAndPages().clearRecords();
     page_->lackBookRegist();
     settleScreen(1000);
-    auto* presented =
-        qobject_cast<platform::NavigationController*>(page_->presentedViewController());
-    ASSERT_NE(presented, nullptr) << "a phone presents the form";
-    EXPECT_EQ(presented->topViewController()->objectName(),
-              QStringLiteral("LackBookRegistrationVC"));
-    EXPECT_EQ(presented->topViewController()->property("keyword").toString(), text("没有这本书"));
+    // A tablet pushes the form over the search, a phone presents it in its own navigation.
+    platform::ViewController* form = top();
+    if (!onTablet()) {
+        auto* presented =
+            qobject_cast<platform::NavigationController*>(page_->presentedViewController());
+        ASSERT_NE(presented, nullptr) << "a phone presents the form";
+        form = presented->topViewController();
+    } else {
+        EXPECT_EQ(page_->presentedViewController(), nullptr);
+    }
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->objectName(), QStringLiteral("LackBookRegistrationVC"));
+    EXPECT_EQ(form->property("keyword").toString(), text("没有这本书"));
     bool logged = false;
     for (const auto& record : platform::AnalyticsClient::eventsAndPages().records()) {
         logged = logged || (record.name == text("书城_子模块") &&
@@ -355,30 +383,38 @@ struct PostedCase {
     const char* kept;
 };
 
-class PostedKeywords : public StoreSearchScreen,
-                       public ::testing::WithParamInterface<PostedCase> {};
+class PostedKeywords : public SearchStage,
+                       public ::testing::WithParamInterface<std::tuple<PostedCase, const char*>> {
+protected:
+    QString device() const override { return QString::fromLatin1(std::get<1>(GetParam())); }
+    const PostedCase& posted() const { return std::get<0>(GetParam()); }
+};
 
 TEST_P(PostedKeywords, AreTrimmedSearchedAndKept) {
     open();
     ASSERT_TRUE(server_.clearRequestLog());
     platform::NotificationCenter::defaultCenter().post(
         text(SearchInBookStoreVC::kWillOpenBookStoreSearchUseKeyWordNotification), {},
-        {{QStringLiteral("keyword"), text(GetParam().posted)},
-         {QStringLiteral("isScan"), GetParam().isScan}});
+        {{QStringLiteral("keyword"), text(posted().posted)},
+         {QStringLiteral("isScan"), posted().isScan}});
     idle();
-    EXPECT_EQ(page_->searchBar()->text(), text(GetParam().searched));
+    EXPECT_EQ(page_->searchBar()->text(), text(posted().searched));
     EXPECT_EQ(ebookSearches(), 1);
-    EXPECT_EQ(searched(), text(GetParam().searched));
-    EXPECT_EQ(historyRows(), QStringList{text(GetParam().kept)});
+    EXPECT_EQ(searched(), text(posted().searched));
+    EXPECT_EQ(historyRows(), QStringList{text(posted().kept)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PostedKeywords,
-                         ::testing::Values(PostedCase{"Typed", "  三体 \n", 0, "三体", "三体"},
-                                           PostedCase{"Scanned", " 9787536692930 ", 1,
-                                                      "9787536692930", "ISBN:9787536692930"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostedKeywords,
+    ::testing::Combine(::testing::Values(PostedCase{"Typed", "  三体 \n", 0, "三体", "三体"},
+                                         PostedCase{"Scanned", " 9787536692930 ", 1,
+                                                    "9787536692930", "ISBN:9787536692930"}),
+                       ::testing::Values("phone", "tablet")),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+    });
 
-TEST_F(StoreSearchScreen, AScannedHistoryRowSearchesTheCodeAlone) {
+TEST_P(StoreSearchScreen, AScannedHistoryRowSearchesTheCodeAlone) {
     addHistory(QStringLiteral("ISBN:9787536692930"), 100);
     open();
     ASSERT_TRUE(server_.clearRequestLog());

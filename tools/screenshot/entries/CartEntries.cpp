@@ -3,6 +3,7 @@
 // items), and the bar button with 0, 5 and 120 books. Each draws in a home of its own, so the
 // cart of the person running the tool stays as it is.
 
+#include "app/NKNavigationController.h"
 #include "commerce/cart/BookCartManager.h"
 #include "commerce/cart/BookStoreCartVC.h"
 #include "commerce/cart/BookStoreCartView.h"
@@ -10,7 +11,7 @@
 #include "tools/screenshot/EditionSheet.h"
 #include "tools/screenshot/entries/StoreStage.h"
 
-#include "platform/views/NavigationController.h"
+#include "platform/views/TableView.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
@@ -52,18 +53,25 @@ QImage showCart(bool withBooks) {
             cart.addCartItemWithBookID(id);
         }
         cart.addCartItemWithBookID(kSingleBook);
-        cart.updateCartItemWithBookID(kSuitBooks[0], CartItem::kNotSelected);
     }
     stage.window = std::make_unique<platform::Window>();
     auto* screen = new BookStoreCartVC();
     QPointer<BookStoreCartVC> shown(screen);
-    stage.window->setRootViewController(new platform::NavigationController(screen));
+    // The app presents the cart in its own navigation controller, whose bar is opaque.
+    stage.window->setRootViewController(new NKNavigationController(screen));
     stage.window->makeKeyAndVisible();
     stage.window->layoutIfNeeded();
-    screenshot::StoreStage::processEventsUntil([&] {
+    const auto loaded = [&] {
         return !shown || ((!shown->cartListDao() || !shown->cartListDao()->loadingData()) &&
                           (!shown->totalCostDao() || !shown->totalCostDao()->loadingData()));
-    });
+    };
+    screenshot::StoreStage::processEventsUntil(loaded);
+    if (withBooks && shown) {
+        // Loading selects every listed book; a tap deselects the suit's first one.
+        platform::TableViewDelegate* rows = shown.data();
+        rows->didSelectRow(shown->tableView(), platform::IndexPath(0, 0));
+        screenshot::StoreStage::processEventsUntil(loaded);
+    }
     screenshot::StoreStage::waitForPictures();
     return stage.snapshot();
 }

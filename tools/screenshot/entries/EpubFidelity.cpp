@@ -228,6 +228,54 @@ QImage captionAndMarksPage() {
                                  "td, th { border: 1px solid #444; padding: 2px; }"))}});
 }
 
+QImage rightToLeftPage() {
+    return firstPage({{QStringLiteral("Text/rtl.xhtml"),
+                       chapter(QString::fromUtf8(
+                           "<p dir=\"rtl\" style=\"text-align: justify\">שלום עולם ספר קורא דף "
+                           "מילה שלום עולם ספר קורא דף מילה שלום עולם ספר קורא דף מילה שלום "
+                           "עולם ספר קורא דף מילה שלום עולם ספר סוף</p>"))}});
+}
+
+QImage narrowWordsPage() {
+    return firstPage(
+        {{QStringLiteral("Text/narrow.xhtml"),
+          chapter(QStringLiteral(
+                      "<nav><ol><li><a href=\"#a\">PART ONE</a><ol><li><a href=\"#b\">"
+                      "INTRODUCTION</a><ol><li><a href=\"#c\">Representation</a><ol><li>"
+                      "<a href=\"#d\">Proportionality</a></li></ol></li></ol></li></ol></li>"
+                      "</ol></nav><table><tr><th>Method</th><th>Share</th><th>Seats</th>"
+                      "<th>Code</th><th>Sign</th><th>Region</th><th>Year</th><th>Notes</th></tr>"
+                      "<tr><td>proportional representation</td><td>0.42</td><td>120</td>"
+                      "<td>03BB</td><td>&#x3bb;</td><td>northern</td><td>1999</td><td>none</td>"
+                      "</tr></table>"),
+                  QStringLiteral("ol { margin-left: 57px; } ol ol { list-style: upper-latin; } "
+                                 "td, th { border: 1px solid #444; padding: 2px; }"))}});
+}
+
+QImage svgLinesPage() {
+    return firstPage(
+        {{QStringLiteral("Images/lines.svg"),
+          QByteArrayLiteral(
+              "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" "
+              "width=\"600\" height=\"800\" viewBox=\"0 0 600 800\"><rect width=\"600\" "
+              "height=\"800\" fill=\"#f8f4ec\"/><text x=\"60\" y=\"120\" font-size=\"40\" "
+              "fill=\"#222\"><tspan x=\"60 84 108 132\" y=\"120\">A page of an SVG spine "
+              "item</tspan><tspan x=\"60\" dy=\"60\">set line by line, each line</tspan>"
+              "<tspan x=\"60\" dy=\"60\">a tspan of its own with its</tspan><tspan "
+              "x=\"60\" dy=\"60\">own position: every line shows.</tspan></text></svg>")}});
+}
+
+const screenshot::Entry kRightToLeft("epub-fidelity-right-to-left",
+                                     "A justified right-to-left paragraph whose last line ends "
+                                     "at the right",
+                                     rightToLeftPage);
+const screenshot::Entry kNarrowWords("epub-fidelity-narrow-words",
+                                     "A contents list whose levels step by their margins, and "
+                                     "words wider than a narrow column broken with a hyphen",
+                                     narrowWordsPage);
+const screenshot::Entry kSvgLines("epub-fidelity-svg-lines",
+                                  "An SVG spine item set line by line in positioned tspans",
+                                  svgLinesPage);
 const screenshot::Entry kCaptionAndMarks("epub-fidelity-caption-and-marks",
                                          "A contents list styled by the book, a caption above "
                                          "its table, and accents alone in cells on dotted "
