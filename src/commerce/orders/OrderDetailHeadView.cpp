@@ -33,6 +33,9 @@ OrderDetailHeadView::OrderDetailHeadView(const QRectF& frame, bool withReceiveIn
     const double width = frame.width();
     auto* row = new OrderCell();
     row->setFrame(QRectF(0, kRowTop, width, OrderCell::OrderCellHeight()));
+    // The page may make the head before its list has a width; the list then widens the head,
+    // and its rows follow.
+    row->setAutoresizingMask(platform::View::FlexibleWidth);
     if (ListCellStyle::isPad()) {
         row->setIsFromSliderVC(true);
     }
@@ -50,6 +53,7 @@ OrderDetailHeadView::OrderDetailHeadView(const QRectF& frame, bool withReceiveIn
     auto* info = new platform::View(
         QRectF(0, row->frame().bottom(), width, OrderCell::OrderCellHeight() * kReceiveShare));
     info->setBackgroundColor(ListCellStyle::rowGrey());
+    info->setAutoresizingMask(platform::View::FlexibleWidth);
     receiveInfoView_ = info;
     addSubview(info);
     const double margin = ListCellStyle::sideInset();
@@ -58,11 +62,13 @@ OrderDetailHeadView::OrderDetailHeadView(const QRectF& frame, bool withReceiveIn
     const double valueX = receiveNameLabel_->frame().right();
     receiveName_ = receiveLabel(
         *info, QRectF(valueX, kFirstTop, width - margin - valueX, kLabelHeight), QString());
+    receiveName_->setAutoresizingMask(platform::View::FlexibleWidth);
     const double secondTop = receiveNameLabel_->frame().bottom() + kSecondGap;
     receiveTimeLabel_ = receiveLabel(*info, QRectF(margin, secondTop, kCaptionWidth, kLabelHeight),
                                      QString::fromUtf8(kReceiveTimeCaption));
     receiveTime_ = receiveLabel(
         *info, QRectF(valueX, secondTop, width - margin - valueX, kLabelHeight), QString());
+    receiveTime_->setAutoresizingMask(platform::View::FlexibleWidth);
 }
 
 void OrderDetailHeadView::setDetailModel(const std::shared_ptr<OrderDetailModel>& line) {

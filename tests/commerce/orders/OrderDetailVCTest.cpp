@@ -44,6 +44,18 @@ TEST_P(OrderDetailPageKinds, HeadAndFoot) {
     EXPECT_EQ(page.title(), utf8("订单详情"));
 }
 
+// The page may make its head before the list has a width; the head's order row and claim lines
+// then widen with the head, or they stay empty strips that draw nothing.
+TEST(OrderDetailHead, RowsFollowTheHeadsWidth) {
+    Device device("phone");
+    OrderDetailHeadView head(QRectF(0, 0, 0, 200), true);
+    head.setFrame(QRectF(0, 0, 375, 200));
+    head.layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(head.orderInfoView()->frame().width(), 375);
+    ASSERT_NE(head.receiveInfoView(), nullptr);
+    EXPECT_DOUBLE_EQ(head.receiveInfoView()->frame().width(), 375);
+}
+
 INSTANTIATE_TEST_SUITE_P(Orders, OrderDetailPageKinds,
                          ::testing::Values(DetailCase{0, 0, false, false},
                                            DetailCase{6, 0, true, false},
