@@ -55,16 +55,19 @@ void drawTextBorder(QPainter& p, const QSizeF& s) {
 }
 
 void drawCheckOff(QPainter& p, const QSizeF& s) {
+    // An open ring: buttons that tint their pictures keep it a ring.
     p.setPen(QPen(kGrey, 1.2));
-    p.setBrush(Qt::white);
+    p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(0.8, 0.8, s.width() - 1.6, s.height() - 1.6));
 }
 
-// A filled disc with a white tick; the disc takes the button's tint.
+// A filled disc with the tick cut out of it, so the tick still shows when the disc takes the
+// button's tint.
 void drawCheckOn(QPainter& p, const QSizeF& s) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     p.drawEllipse(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1));
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
     p.setPen(roundPen(Qt::white, 1.6));
     p.drawPolyline(QPolygonF({QPointF(s.width() * 0.27, s.height() * 0.52),
                               QPointF(s.width() * 0.44, s.height() * 0.68),

@@ -3,6 +3,7 @@
 // items), and the bar button with 0, 5 and 120 books. Each draws in a home of its own, so the
 // cart of the person running the tool stays as it is.
 
+#include "app/AppDelegate.h"
 #include "app/NKNavigationController.h"
 #include "commerce/cart/BookCartManager.h"
 #include "commerce/cart/BookStoreCartVC.h"
@@ -55,6 +56,9 @@ QImage showCart(bool withBooks) {
         cart.addCartItemWithBookID(kSingleBook);
     }
     stage.window = std::make_unique<platform::Window>();
+    // The app's window tint, which the rows' unselected boxes take.
+    constexpr int tint = AppDelegate::kTintGrey;
+    stage.window->setTintColor(QColor(tint, tint, tint));
     auto* screen = new BookStoreCartVC();
     QPointer<BookStoreCartVC> shown(screen);
     // The app presents the cart in its own navigation controller, whose bar is opaque.
