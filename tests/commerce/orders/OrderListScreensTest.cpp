@@ -241,6 +241,53 @@ TEST_F(OrderListScreens, TheTabletPageListsTheMonthAndOpensTheOlderOrders) {
     EXPECT_EQ(detail->orderModel()->orderId(), old);
 }
 
+// The account services of a reader who came to see an order (from a notification or a gift
+// page): the tablet page then drops the grouped look for the slide's own rows.
+class GoSeeOrderServices : public AccountRequestServices {
+public:
+    bool isGoSeeOrder() const override { return true; }
+};
+
+TEST_F(OrderListScreens, InGoSeeOrderModeTheTabletRowsTakeTheSlidesLook) {
+    Device device("tablet");
+    place(1);
+    place(2);
+    struct Case {
+        bool goSee;
+        bool grouped;    // rows take the grouped look with positions
+        bool fromSlider; // order rows are drawn as in the slide
+    } const cases[] = {{false, true, false}, {true, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.goSee);
+        if (c.goSee) {
+            AccountServices::install(std::make_shared<GoSeeOrderServices>());
+        }
+        {
+            librarytest::Shown<OrderVCForIpad> shown;
+            OrderVCForIpad& page = *shown.screen;
+            ASSERT_TRUE(until([&] { return page.inOneMonthOrderDatas().size() == 2; }));
+            platform::TableView* table = page.tableView();
+            table->layoutIfNeeded();
+            auto* first = qobject_cast<OrderCell*>(table->cellForRow(IndexPath(1, 1)));
+            auto* last = qobject_cast<OrderCell*>(table->cellForRow(IndexPath(1, 2)));
+            auto* olderRow = qobject_cast<RXSimpleListCell*>(table->cellForRow(IndexPath(2, 0)));
+            ASSERT_NE(first, nullptr);
+            ASSERT_NE(last, nullptr);
+            ASSERT_NE(olderRow, nullptr);
+            EXPECT_EQ(first->isFromSliderVC(), c.fromSlider);
+            EXPECT_EQ(first->csStyle(), c.grouped);
+            EXPECT_EQ(olderRow->csStyle(), c.grouped);
+            if (c.goSee) {
+                EXPECT_TRUE(olderRow->drawHeadLine());
+            }
+            if (c.grouped) {
+                EXPECT_NE(first->cellPosition(), last->cellPosition()) << "first and last";
+            }
+        }
+        AccountServices::install(nullptr);
+    }
+}
+
 TEST_F(OrderListScreens, AnEmptyTabletPageShowsOnlyTheOlderOrdersRowAndItsPrompt) {
     Device device("tablet");
     librarytest::Shown<OrderVCForIpad> shown;

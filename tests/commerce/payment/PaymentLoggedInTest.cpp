@@ -1,12 +1,16 @@
 // A logged-in user's payment from start to end against the store server: the account's wallet
-// is debited, the shelf asks for today's bought books, the success page tells of the points and
-// asks for the unread flags 5 s after it was shown.
+// is debited, the shelf hears of the book among today's bought books, the success page tells of the
+// points and asks for the unread flags 5 s after it was shown.
 
+#include "src/account/UserManager.h"
 #include "src/app/ShellManagers.h"
 #include "src/commerce/cart/BookCartManager.h"
 #include "src/commerce/payment/CartPayConfirmDao.h"
 #include "src/commerce/payment/PayOrderViewController.h"
 #include "src/commerce/payment/PaySuccessVC.h"
+#include "src/controller/bookshelf/BookshelfSyncManager.h"
+#include "src/data/BookModel.h"
+#include "src/data/UserPinProvider.h"
 
 #include "tests/account/AccountTestSupport.h"
 #include "tests/commerce/payment/PayScreenSupport.h"
@@ -18,6 +22,14 @@ using namespace paymenttest;
 
 class PaymentLoggedInTest : public accounttest::AccountServerTest {};
 
+// The session manager's user, as the app's pin provider gives it to the shelf.
+class SessionPins : public UserPinProvider {
+public:
+    QString currentUserPin() const override { return UserManager::currentUserPin(); }
+    bool isLoggedIn() const override { return UserManager::sharedUserManager().isLoggedIn(); }
+    qint64 currentUserID() const override { return UserManager::currentUserID(); }
+};
+
 } // namespace
 
 TEST_F(PaymentLoggedInTest, APaidOrderReachesTheShelfAndTheUnreadFlags) {
@@ -27,6 +39,7 @@ TEST_F(PaymentLoggedInTest, APaidOrderReachesTheShelfAndTheUnreadFlags) {
     logIn(accounttest::kPlainUser, accounttest::kPlainPassword);
     auto managers = std::make_shared<CountingManagers>();
     ShellManagers::install(managers);
+    UserPinProvider::install(std::make_shared<SessionPins>());
     const qint64 book = hooks.book(QStringLiteral("登录后买"), QStringLiteral("7.5"));
     hooks.setBalance(QStringLiteral("8"), user);
 
@@ -38,6 +51,19 @@ TEST_F(PaymentLoggedInTest, APaidOrderReachesTheShelfAndTheUnreadFlags) {
     const QVariantMap reply = reports.reports[0].userInfo;
     ASSERT_TRUE(reports.reports[0].success);
     BalanceEvents events;
+    QList<qint64> shelfHeard;
+    QObject shelfObserver;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(BookshelfSyncManager::kUserHasRecentBoughtBooksNotification), nullptr,
+        [&shelfHeard](const platform::Notification& n) {
+            const QVariantList books =
+                n.userInfo.value(QString::fromLatin1(BookshelfSyncManager::kRecentBoughtBooksKey))
+                    .toList();
+            for (const QVariant& book : books) {
+                shelfHeard.append(book.value<std::shared_ptr<BookModel>>()->bookID());
+            }
+        },
+        &shelfObserver);
     {
         ScreenStage stage;
         auto* screen = new PayOrderViewController(
@@ -53,6 +79,8 @@ TEST_F(PaymentLoggedInTest, APaidOrderReachesTheShelfAndTheUnreadFlags) {
         ASSERT_EQ(events.values.size(), 1u);
         EXPECT_DOUBLE_EQ(events.values[0].toDouble(), -7.5);
         EXPECT_EQ(managers->fetches, 0);
+        // The shelf asked for today's bought books and heard of this one.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return shelfHeard.contains(book); }, 5000));
         settle(5000);
         EXPECT_EQ(managers->fetches, 1);
     }
@@ -64,4 +92,5 @@ TEST_F(PaymentLoggedInTest, APaidOrderReachesTheShelfAndTheUnreadFlags) {
     ASSERT_TRUE(again.waitFor(1));
     EXPECT_EQ(CartPayConfirmDao::boughtBooks(again.reports[0].userInfo).size(), 1);
     ShellManagers::install(nullptr);
+    UserPinProvider::install(nullptr);
 }
