@@ -7,8 +7,9 @@
 //
 // tap_ms: from openAudioStyle (a mode chosen) to the first samples written to the sound
 //   device, median and p95 of 20 openings (target: under 200 ms, the 0.05 s step included).
-// light_to_sound_ms: over 20 pages read, from a sentence's light (the previous sentence's
-//   completion starts it) to its first samples on the device (target: p95 under 150 ms).
+// light_to_sound_ms: over 20 pages read, from a sentence's light (at the previous sentence's
+//   completion on the same page; after the page turn's wait on the next) to its first samples
+//   on the device (target: p95 under 150 ms).
 // turn_offset_ms: for each page turned during a crossing sentence, the turn's time minus the
 //   time the sound reached the next page's first character, estimated from the word progress
 //   around it (target: p95 within ±150 ms, none past 400 ms).
@@ -23,6 +24,7 @@
 
 #include "app/AppManager.h"
 #include "app/ShellManagers.h"
+#include "controller/bookshelf/read/RXAttribtedTextView.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "controller/bookshelf/read/audioplay/ReadAloudShellManagers.h"
 #include "controller/bookshelf/read/audioplay/ReadVoiceSettingManager.h"
@@ -43,6 +45,9 @@ namespace {
 constexpr int kTaps = 20;
 constexpr int kPages = 20;
 constexpr qint64 kWaitMs = 20000;
+// The page view the reading screen shows, and the selection style of read-aloud's light.
+constexpr int kShownPage = 1;
+constexpr qint64 kReadAloudStyle = 2;
 
 // Hears the synthesizer first, timing what the bench needs, and hands everything on to
 // read-aloud.
@@ -67,6 +72,14 @@ public:
         lastCode = error.code;
         progressAt.clear();
         readAloud_.onCompleted(error);
+        // A sentence on the same page is lit at once; one on the next page after the turn.
+        litAtCompletion.push_back(highlighted());
+    }
+    // Whether the shown page has a read-aloud light.
+    bool highlighted() const {
+        ReadBookViewController* screen = readAloud_.scrollView();
+        const RXAttribtedTextView* page = screen ? screen->pageView(kShownPage) : nullptr;
+        return page && page->selectStyle() == kReadAloudStyle && page->selectStartCharIndex() >= 0;
     }
     qint64 now() const { return clock_.elapsed(); }
 
@@ -76,6 +89,7 @@ public:
     };
     std::vector<qint64> begins;
     std::vector<qint64> completions;
+    std::vector<bool> litAtCompletion;
     std::vector<std::pair<qint64, int>> progressAt;
     std::vector<Turn> turns;
     qint64 crossingPercent = 0;
@@ -130,7 +144,11 @@ void measureBook(const QString& path) {
         }
         taps.push_back(timing.begins.back() - start);
         readAloud.closeReading();
-        pumpUntil([&] { return !readAloud.coverView() || !readAloud.coverView()->superview(); });
+        if (!pumpUntil(
+                [&] { return !readAloud.coverView() || !readAloud.coverView()->superview(); })) {
+            std::fprintf(stderr, "readaloud: the panel stayed after closing\n");
+            break;
+        }
     }
 
     // Reading on: each completion lights the next sentence at once.
@@ -142,11 +160,23 @@ void measureBook(const QString& path) {
     while (pagesRead < kPages && readAloud.isOpenSpeechSynthesis()) {
         const size_t completed = timing.completions.size();
         if (!pumpUntil([&] { return timing.completions.size() > completed; })) {
+            std::fprintf(stderr, "readaloud: a sentence did not end (page %d)\n", pagesRead);
             break;
         }
         const size_t begun = timing.begins.size();
-        const qint64 lit = timing.completions.back();
+        qint64 lit = timing.completions.back();
+        if (!timing.litAtCompletion.back()) {
+            // The next sentence is on the next page: it is lit once the page has turned.
+            if (!pumpUntil(
+                    [&] { return timing.highlighted() || !readAloud.isOpenSpeechSynthesis(); })) {
+                std::fprintf(stderr, "readaloud: the next page was never lit\n");
+                break;
+            }
+            lit = timing.now();
+        }
         if (!pumpUntil([&] { return timing.begins.size() > begun; })) {
+            std::fprintf(stderr, "readaloud: the next sentence made no sound (code %d)\n",
+                         timing.lastCode);
             break;
         }
         lightToSound.push_back(timing.begins.back() - lit);
