@@ -69,6 +69,8 @@ void registerBookStatusApi(ApiRegistry& registry);
 void registerSearchApi(ApiRegistry& registry);
 // The cart and its prices (after the accounts and the catalogue it seeds from).
 void registerCartApi(ApiRegistry& registry);
+// The wallet's top-ups and its history of movements, and one expense's record.
+void registerWalletHistoryApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
