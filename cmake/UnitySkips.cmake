@@ -50,6 +50,9 @@ set(ZOZURU_UNITY_SKIPS
   src/commerce/payment/CartPayConfirmDao.cpp
   src/commerce/payment/PayOrderViewController.cpp
   src/commerce/payment/PaySuccessVC.cpp
+  src/commerce/payment/WalletKitLogFailedTransaction.cpp
+  src/commerce/payment/WalletKitObserver.cpp
+  src/commerce/payment/WalletVC.cpp
   src/community/people/UserHeadView.cpp
   src/community/posts/VNWriteTextToolBar.cpp
   src/community/posts/VNWriteTextVC.cpp
@@ -195,6 +198,12 @@ set(ZOZURU_UNITY_SKIPS
   tests/commerce/orders/OrderDetailVCTest.cpp
   tests/commerce/orders/OrderListsTest.cpp
   tests/commerce/orders/OrderModelsTest.cpp
+  tests/commerce/wallet/PayRechargeApiTest.cpp
+  tests/commerce/wallet/WalletAccountsTest.cpp
+  tests/commerce/wallet/WalletFailureLogTest.cpp
+  tests/commerce/wallet/WalletModelTest.cpp
+  tests/commerce/wallet/WalletScreenTest.cpp
+  tests/commerce/wallet/WalletTopUpTest.cpp
   tests/community/PlainUserAreReadingCellTest.cpp
   tests/community/RXTweetInfoTest.cpp
   tests/community/RXUserTest.cpp
@@ -446,6 +455,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/OrderGrants.cpp
   tools/store-server/PayConfirmApi.cpp
   tools/store-server/PayPurchaseApi.cpp
+  tools/store-server/PayRechargeApi.cpp
   tools/store-server/ReadingDataApi.cpp
   tools/store-server/ShelfSyncApi.cpp
   tools/store-server/StoreBooks.cpp

@@ -11,6 +11,8 @@
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
 #include "src/commerce/cart/BookCartManager.h"
+#include "src/commerce/payment/WalletKitLogFailedTransaction.h"
+#include "src/commerce/payment/WalletKitObserver.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/DownloadStateProvider.h"
@@ -76,6 +78,8 @@ const bool registered = testsupport::addProcessReset([] {
     BookmarkManager::resetSharedInstance();
     BookshelfSyncManager::resetSharedInstance();
     BookCartManager::resetSharedInstance();
+    WalletKitObserver::resetSharedInstance();
+    WalletKitFailureLog::resetShared();
 });
 
 } // namespace
