@@ -62,6 +62,7 @@ void registerAreas(ApiRegistry& registry) {
     registerSearchApi(registry);
     registerCartApi(registry);
     registerWalletHistoryApi(registry);
+    registerPayRechargeApi(registry);
 }
 
 } // namespace storeserver

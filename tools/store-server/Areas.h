@@ -71,6 +71,8 @@ void registerSearchApi(ApiRegistry& registry);
 void registerCartApi(ApiRegistry& registry);
 // The wallet's top-ups and its history of movements, and one expense's record.
 void registerWalletHistoryApi(ApiRegistry& registry);
+// Crediting in-app purchase top-ups to the wallet.
+void registerPayRechargeApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
