@@ -69,6 +69,8 @@ void registerBookStatusApi(ApiRegistry& registry);
 void registerSearchApi(ApiRegistry& registry);
 // The cart and its prices (after the accounts and the catalogue it seeds from).
 void registerCartApi(ApiRegistry& registry);
+// Books and cards bought as store products: their receipts checked and the purchase granted.
+void registerPayExecuteApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

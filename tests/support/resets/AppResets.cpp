@@ -11,6 +11,7 @@
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
 #include "src/commerce/cart/BookCartManager.h"
+#include "src/commerce/payment/IAPManager.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/DownloadStateProvider.h"
@@ -76,6 +77,7 @@ const bool registered = testsupport::addProcessReset([] {
     BookmarkManager::resetSharedInstance();
     BookshelfSyncManager::resetSharedInstance();
     BookCartManager::resetSharedInstance();
+    IAPManager::resetSharedInstance();
 });
 
 } // namespace
