@@ -63,6 +63,7 @@ void registerAreas(ApiRegistry& registry) {
     registerCartApi(registry);
     registerWalletHistoryApi(registry);
     registerPayRechargeApi(registry);
+    registerPayExecuteApi(registry);
 }
 
 } // namespace storeserver

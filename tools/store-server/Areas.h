@@ -73,6 +73,8 @@ void registerCartApi(ApiRegistry& registry);
 void registerWalletHistoryApi(ApiRegistry& registry);
 // Crediting in-app purchase top-ups to the wallet.
 void registerPayRechargeApi(ApiRegistry& registry);
+// Books and cards bought as store products: their receipts checked and the purchase granted.
+void registerPayExecuteApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

@@ -11,6 +11,7 @@
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
 #include "src/commerce/cart/BookCartManager.h"
+#include "src/commerce/payment/IAPManager.h"
 #include "src/commerce/payment/WalletKitLogFailedTransaction.h"
 #include "src/commerce/payment/WalletKitObserver.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
@@ -80,6 +81,7 @@ const bool registered = testsupport::addProcessReset([] {
     BookCartManager::resetSharedInstance();
     WalletKitObserver::resetSharedInstance();
     WalletKitFailureLog::resetShared();
+    IAPManager::resetSharedInstance();
 });
 
 } // namespace
