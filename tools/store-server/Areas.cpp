@@ -61,6 +61,7 @@ void registerAreas(ApiRegistry& registry) {
     registerBookStatusApi(registry);
     registerSearchApi(registry);
     registerCartApi(registry);
+    registerStoreProviderApi(registry);
 }
 
 } // namespace storeserver

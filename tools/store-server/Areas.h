@@ -69,6 +69,9 @@ void registerBookStatusApi(ApiRegistry& registry);
 void registerSearchApi(ApiRegistry& registry);
 // The cart and its prices (after the accounts and the catalogue it seeds from).
 void registerCartApi(ApiRegistry& registry);
+// The in-app purchase provider of the app's store layer (after the top-up rules and the
+// catalogue it sells from).
+void registerStoreProviderApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
