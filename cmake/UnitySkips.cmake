@@ -461,6 +461,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/OrderApi.cpp
   tools/store-server/OrderGrants.cpp
   tools/store-server/PayConfirmApi.cpp
+  tools/store-server/PayExecuteApi.cpp
   tools/store-server/PayPurchaseApi.cpp
   tools/store-server/PayRechargeApi.cpp
   tools/store-server/ProviderReceipts.cpp
