@@ -4,6 +4,7 @@
 
 #include "src/commerce/payment/WalletSimpleCell.h"
 #include "src/data/UserPinProvider.h"
+#include "src/net/ServerReply.h"
 #include "src/ui/TitleCell.h"
 
 #include "platform/components/BlockAlertView.h"

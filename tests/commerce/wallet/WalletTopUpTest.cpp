@@ -14,21 +14,8 @@ using namespace wallettest;
 
 const QString kRecharge = QStringLiteral("/pay/recharge");
 
-WalletRule seededRule(qint64 id, const char* product) {
-    return WalletRule(
-        QVariantMap{{QStringLiteral("id"), id},
-                    {QStringLiteral("app_store_product_id"), QString::fromLatin1(product)}});
-}
-
-class WalletTopUpTest : public ::testing::Test {
+class WalletTopUpTest : public WalletCase {
 protected:
-    void SetUp() override { ASSERT_TRUE(server_.isRunning()); }
-    void TearDown() override {
-        platform::ProgressHud::dismiss();
-        drain();
-    }
-
-    static WalletKitObserver& observer() { return WalletKitObserver::sharedInstance(); }
     bool heldRecharges(int count) const {
         return testsupport::waitUntil(
             [&] {
@@ -39,7 +26,6 @@ protected:
             15000);
     }
 
-    WalletServer server_;
     ObserverEvents events_;
 };
 
