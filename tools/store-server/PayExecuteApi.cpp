@@ -119,11 +119,16 @@ std::optional<QString> grantCard(Store& store, const Requester& requester, const
     return added ? std::optional<QString>(cardNo) : std::nullopt;
 }
 
-// A paid order of the catalogue book for the requester; its id.
+// A paid order of the catalogue book for the requester; its id. The store provider took the
+// money, not the wallet: the order costs nothing, so the wallet's history does not show it as
+// an expense.
 std::optional<QString> grantBook(Store& store, const Requester& requester, qint64 bookId) {
-    const auto lines = OrderGrants::catalogueLines(store, {bookId});
+    auto lines = OrderGrants::catalogueLines(store, {bookId});
     if (!lines || lines->isEmpty()) {
         return std::nullopt;
+    }
+    for (OrderLine& line : *lines) {
+        line.price = 0;
     }
     const qint64 now = OrderGrants::now(store);
     const OrderBuyer buyer{requester.user ? requester.user->pin : QString(), requester.deviceId};
