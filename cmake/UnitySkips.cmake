@@ -10,6 +10,12 @@ set(ZOZURU_UNITY_SKIPS
   platform/components/PhotoPicker.cpp
   platform/components/VerticalTabBar.cpp
   platform/components/WebViewError.cpp
+  platform/sdk/store/PaymentQueue.cpp
+  platform/sdk/store/PaymentSheet.cpp
+  platform/sdk/store/ProductsRequest.cpp
+  platform/sdk/store/StoreAccount.cpp
+  platform/sdk/store/StoreProvider.cpp
+  platform/sdk/store/TransactionStore.cpp
   platform/text/FontMatcher.cpp
   platform/text/Typesetter.cpp
   platform/text/VerticalTypesetter.cpp
@@ -418,6 +424,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/screenshot/entries/ShellTablet.cpp
   tools/screenshot/entries/StatusBarAndMenu.cpp
   tools/screenshot/entries/StoreRows.cpp
+  tools/screenshot/entries/StoreSheet.cpp
   tools/screenshot/entries/UIKitDialogs.cpp
   tools/screenshot/entries/UiKitCells.cpp
   tools/screenshot/entries/UiKitChartsAndSheets.cpp
@@ -456,6 +463,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/PayConfirmApi.cpp
   tools/store-server/PayPurchaseApi.cpp
   tools/store-server/PayRechargeApi.cpp
+  tools/store-server/ProviderReceipts.cpp
   tools/store-server/ReadingDataApi.cpp
   tools/store-server/ShelfSyncApi.cpp
   tools/store-server/StoreBooks.cpp
@@ -464,6 +472,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/StoreFrameApi.cpp
   tools/store-server/StoreListApi.cpp
   tools/store-server/StorePictures.cpp
+  tools/store-server/StoreProviderApi.cpp
   tools/store-server/StoreSeed.cpp
   tools/store-server/TestHooksApi.cpp
   tools/store-server/Wallets.cpp

@@ -41,6 +41,9 @@ struct RawReply {
     QByteArray content;
     QByteArray contentType = "text/plain; charset=utf-8";
     QVariantMap log; // what the request log shows of it (no secrets)
+    // Closes the connection instead of answering, after the handler has done its work (a
+    // reply lost on the way back).
+    bool dropConnection = false;
 };
 
 using RawHandler = std::function<RawReply(const RawRequest&, ServerContext&)>;

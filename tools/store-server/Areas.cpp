@@ -64,6 +64,7 @@ void registerAreas(ApiRegistry& registry) {
     registerWalletHistoryApi(registry);
     registerPayRechargeApi(registry);
     registerPayExecuteApi(registry);
+    registerStoreProviderApi(registry);
 }
 
 } // namespace storeserver

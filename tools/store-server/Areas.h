@@ -75,6 +75,9 @@ void registerWalletHistoryApi(ApiRegistry& registry);
 void registerPayRechargeApi(ApiRegistry& registry);
 // Books and cards bought as store products: their receipts checked and the purchase granted.
 void registerPayExecuteApi(ApiRegistry& registry);
+// The in-app purchase provider of the app's store layer (after the top-up rules and the
+// catalogue it sells from).
+void registerStoreProviderApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
