@@ -215,7 +215,8 @@ EntryResult checkEntry(ServerContext& context, const Requester& requester, const
 // "receipt-data" and "product-id") and "PlatFormId" 4.
 ApiReply checkPayExecute(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.body);
-    const auto platformId = fields.integer(key("PlatFormId"), kPlatformId, kPlatformId);
+    // Only this app's platform is served.
+    fields.integer(key("PlatFormId"), kPlatformId, kPlatformId);
     const QVariant skuList = request.body.value(key("TheSkus"));
     const Requester requester{request.user, request.device.value(key("uuid")).toString()};
     if (!fields.ok() || skuList.typeId() != QMetaType::QVariantList ||
