@@ -211,13 +211,21 @@ void WalletKitObserver::followOwner() {
         return;
     }
     userPin_ = pin;
-    PaymentQueue& queue = PaymentQueue::defaultQueue();
-    queue.removeTransactionObserver(this);
     purchasedTransactions_.clear();
     asking_.reset();
     ruleIDsInfo_ =
         textMap(platform::UserDefaults::standard().dictionaryForKey(transactionMapKey(pin)));
-    queue.addTransactionObserver(this);
+    // Joining the queue again makes it report every unfinished transaction (and ask the
+    // provider for undelivered ones). Done on a later turn: this may run inside the queue's own
+    // report, while it walks its observers.
+    QPointer<WalletKitObserver> self(this);
+    platform::DispatchQueue::main()->async([self] {
+        if (self) {
+            PaymentQueue& queue = PaymentQueue::defaultQueue();
+            queue.removeTransactionObserver(self.data());
+            queue.addTransactionObserver(self.data());
+        }
+    });
 }
 
 void WalletKitObserver::persistRuleIDsInfo() {

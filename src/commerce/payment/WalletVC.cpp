@@ -30,6 +30,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/sdk/store/PaymentQueue.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
