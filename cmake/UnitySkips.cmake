@@ -54,8 +54,12 @@ set(ZOZURU_UNITY_SKIPS
   src/commerce/orders/PersonOrderDetailDAO.cpp
   src/commerce/payment/BookCartToolBar.cpp
   src/commerce/payment/CartPayConfirmDao.cpp
+  src/commerce/payment/IAPManager.cpp
+  src/commerce/payment/IAPProductsRequest.cpp
+  src/commerce/payment/InAppPurchase.cpp
   src/commerce/payment/PayOrderViewController.cpp
   src/commerce/payment/PaySuccessVC.cpp
+  src/commerce/payment/VerifyIAPTransaction.cpp
   src/commerce/payment/WalletKitLogFailedTransaction.cpp
   src/commerce/payment/WalletKitObserver.cpp
   src/commerce/payment/WalletVC.cpp
@@ -199,6 +203,10 @@ set(ZOZURU_UNITY_SKIPS
   tests/bookshelf/ShelfScreenDataTest.cpp
   tests/bookshelf/ShelfUnpackBeforeOpenTest.cpp
   tests/bookshelf/UserAreReadingVCTest.cpp
+  tests/commerce/iap/IAPManagerPurchaseTest.cpp
+  tests/commerce/iap/IAPManagerRestoreTest.cpp
+  tests/commerce/iap/PayExecuteServerTest.cpp
+  tests/commerce/iap/VerifyIAPTransactionTest.cpp
   tests/commerce/orders/BriefOrderItemCellTest.cpp
   tests/commerce/orders/OrderCellsTest.cpp
   tests/commerce/orders/OrderDetailVCTest.cpp
@@ -394,6 +402,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/screenshot/entries/DownloadRows.cpp
   tools/screenshot/entries/EpubFidelity.cpp
   tools/screenshot/entries/EpubScripts.cpp
+  tools/screenshot/entries/IAPDialogs.cpp
   tools/screenshot/entries/LayoutFrameSamples.cpp
   tools/screenshot/entries/LibraryBoughtLists.cpp
   tools/screenshot/entries/LibraryCloudUpload.cpp

@@ -119,11 +119,16 @@ std::optional<QString> grantCard(Store& store, const Requester& requester, const
     return added ? std::optional<QString>(cardNo) : std::nullopt;
 }
 
-// A paid order of the catalogue book for the requester; its id.
+// A paid order of the catalogue book for the requester; its id. The store provider took the
+// money, not the wallet: the order costs nothing, so the wallet's history does not show it as
+// an expense.
 std::optional<QString> grantBook(Store& store, const Requester& requester, qint64 bookId) {
-    const auto lines = OrderGrants::catalogueLines(store, {bookId});
+    auto lines = OrderGrants::catalogueLines(store, {bookId});
     if (!lines || lines->isEmpty()) {
         return std::nullopt;
+    }
+    for (OrderLine& line : *lines) {
+        line.price = 0;
     }
     const qint64 now = OrderGrants::now(store);
     const OrderBuyer buyer{requester.user ? requester.user->pin : QString(), requester.deviceId};
@@ -210,7 +215,8 @@ EntryResult checkEntry(ServerContext& context, const Requester& requester, const
 // "receipt-data" and "product-id") and "PlatFormId" 4.
 ApiReply checkPayExecute(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.body);
-    const auto platformId = fields.integer(key("PlatFormId"), kPlatformId, kPlatformId);
+    // Only this app's platform is served.
+    fields.integer(key("PlatFormId"), kPlatformId, kPlatformId);
     const QVariant skuList = request.body.value(key("TheSkus"));
     const Requester requester{request.user, request.device.value(key("uuid")).toString()};
     if (!fields.ok() || skuList.typeId() != QMetaType::QVariantList ||

@@ -274,6 +274,16 @@ void IAPManager::collectPurchased(const Transactions& snapshot) {
     // Nothing can check a purchase without a receipt: it leaves the collection (still
     // unfinished in the queue), so it is not taken for a verified one later.
     removePurchased(withoutReceipt);
+    const Transactions& running = verifyIAPTransaction_->verifyingTransactions();
+    const bool sameAsRunning =
+        batch.size() == running.size() &&
+        std::all_of(batch.begin(), batch.end(),
+                    [&](const TransactionPtr& transaction) { return holds(running, transaction); });
+    if (sameAsRunning && !batch.isEmpty()) {
+        // The wallet observer hands over the purchases the queue reported here too: the batch
+        // already under check is not sent a second time.
+        return;
+    }
     if (!batch.isEmpty()) {
         verifyIAPTransaction_->startVerifyTransactionWithTransactions(batch);
     } else if (verifyIAPTransaction_->verifyingTransactions().isEmpty()) {
