@@ -485,5 +485,6 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/StoreProviderApi.cpp
   tools/store-server/StoreSeed.cpp
   tools/store-server/TestHooksApi.cpp
+  tools/store-server/WalletHistoryApi.cpp
   tools/store-server/Wallets.cpp
 )

@@ -2,6 +2,7 @@
 // and price texts, no top-up rows without rules, one rules request however often it is pulled,
 // the balance row, the visitor's choice before anything is bought, and the store's refusals.
 
+#include "src/commerce/orders/AccountListVC.h"
 #include "src/commerce/payment/WalletSimpleCell.h"
 #include "src/data/UserPinProvider.h"
 #include "src/net/ServerReply.h"
@@ -217,7 +218,7 @@ TEST_F(WalletScreenTest, TheBalanceRowOpensTheHistory) {
     WalletVC* wallet = open(stage);
     wallet->didSelectRow(wallet->tableView(), IndexPath(WalletVC::kBalanceSection, 0));
     settle(1000);
-    EXPECT_NE(stage.top(), wallet);
+    EXPECT_NE(qobject_cast<AccountListVC*>(stage.top()), nullptr);
     bool reported = false;
     for (const auto& record : platform::AnalyticsClient::eventsAndPages().records()) {
         reported |=
