@@ -35,7 +35,18 @@ QString rule(int id, const char* product, const char* cost, const char* got) {
 
 class WalletScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(server_.isRunning()); }
+    // The observer, made first, fetches the rules once itself: that call is over before a
+    // case scripts the page's answer.
+    void SetUp() override {
+        ASSERT_TRUE(server_.isRunning());
+        WalletKitObserver::sharedInstance();
+        ASSERT_TRUE(testsupport::waitUntil(
+            [] {
+                drain();
+                return !WalletKitObserver::sharedInstance().rxPayRuleIDsInfo().isEmpty();
+            },
+            15000));
+    }
     void TearDown() override { platform::ProgressHud::dismiss(); }
 
     // The wallet pushed on the stage, its first load answered.
