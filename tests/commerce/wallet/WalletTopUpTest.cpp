@@ -32,6 +32,7 @@ protected:
 } // namespace
 
 TEST_F(WalletTopUpTest, ATopUpSendsItsRuleAndReceiptAndIsFinishedOnceCredited) {
+    paymenttest::ScreenStage stage; // the window the HUD shows in
     observer().buyRXCoin(seededRule(2, kThirtyProduct));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !events_.credited().empty(); }, 20000));
     EXPECT_EQ(events_.credited(), std::vector<double>{32});
