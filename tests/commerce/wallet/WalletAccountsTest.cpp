@@ -20,6 +20,8 @@ class WalletAccountsTest : public accounttest::AccountServerTest {
 protected:
     void SetUp() override {
         AccountServerTest::SetUp();
+        // The app's own wiring: the request layers learn the login state from the session.
+        UserManager::installIntoApp();
         useJointLogin(false);
         storeKit_ = std::make_unique<testsupport::StoreKitLoopback>(server_);
     }
