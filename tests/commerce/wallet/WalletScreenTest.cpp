@@ -282,3 +282,22 @@ TEST_F(WalletScreenTest, ACreditedTopUpShowsAndAnnouncesTheNewBalance) {
     ASSERT_EQ(balances.values.size(), 1u);
     EXPECT_DOUBLE_EQ(balances.values[0].toDouble(), 38.5);
 }
+
+TEST_F(WalletScreenTest, OnATabletTheRowsAreTallerAndWithoutArrows) {
+    struct Device {
+        const char* name;
+        qreal height;
+        bool arrows;
+    };
+    for (const Device& device : {Device{"phone", 44, true}, Device{"tablet", 48, false}}) {
+        paymenttest::ScreenStage stage(device.name);
+        WalletVC* wallet = open(stage);
+        platform::TableView* table = wallet->tableView();
+        for (const IndexPath& path : {IndexPath(1, 0), IndexPath(2, 1)}) {
+            EXPECT_EQ(wallet->heightForRow(table, path).value_or(0), device.height) << device.name;
+            platform::View* arrow = wallet->cellForRow(table, path)->accessoryView();
+            EXPECT_EQ(arrow && !arrow->isHidden(), device.arrows) << device.name;
+        }
+        EXPECT_EQ(wallet->heightForRow(table, IndexPath(2, 0)).value_or(0), 52) << device.name;
+    }
+}
