@@ -10,6 +10,7 @@
 
 #include "platform/components/BlockAlertView.h"
 #include "platform/components/PullToRefresh.h"
+#include "platform/core/LocalizedStrings.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/views/Label.h"
 
@@ -247,12 +248,12 @@ TEST_F(WalletScreenTest, TheStoreRefusingShowsWhy) {
     platform::store::PaymentQueue::setCanMakePaymentsForTesting(false);
     wallet->gotoBuyRXCoin(wallet->rules().first());
     EXPECT_EQ(platform::ProgressHud::sharedView()->status(),
-              QStringLiteral("Cannot buy item from App Store right now"));
+              platform::localizedString(QString::fromLatin1(WalletVC::kCannotBuyItemKey)));
     platform::store::PaymentQueue::setCanMakePaymentsForTesting(true);
     platform::ProgressHud::dismiss();
     wallet->gotoBuyRXCoin(WalletRule(QVariantMap{{QStringLiteral("id"), 9}}));
     EXPECT_EQ(platform::ProgressHud::sharedView()->status(),
-              QStringLiteral("Cannot buy item from App Store right now"));
+              platform::localizedString(QString::fromLatin1(WalletVC::kCannotBuyItemKey)));
 
     // A product the store does not sell: the observer's refusal, and the rule is let go.
     ObserverEvents events;
@@ -264,7 +265,7 @@ TEST_F(WalletScreenTest, TheStoreRefusingShowsWhy) {
     EXPECT_EQ(events.events.front().name,
               QString::fromLatin1(WalletKitObserver::kCannotBuyNotification));
     EXPECT_EQ(platform::ProgressHud::sharedView()->status(),
-              QStringLiteral("Cannot buy from App Store rightnow."));
+              platform::localizedString(QString::fromLatin1(WalletVC::kCannotBuyKey)));
     EXPECT_FALSE(WalletKitObserver::sharedInstance().currentRule().has_value());
     EXPECT_TRUE(server_.storeKit.purchases().isEmpty());
 }
