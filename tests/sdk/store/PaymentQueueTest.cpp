@@ -369,6 +369,32 @@ TEST_F(PaymentQueueTest, AnUnfinishedPurchaseSurvivesAKillAndIsReportedToLaterOb
     PaymentQueue::defaultQueue().removeTransactionObserver(&second);
 }
 
+TEST_F(PaymentQueueTest, AnUnreadableQueueFileIsSetAsideNotOverwritten) {
+    PaymentQueue::defaultQueue().removeTransactionObserver(&recorder_);
+    PaymentQueue::reset();
+    const QString path = platform::store::TransactionStore::path();
+    for (const QByteArray& broken :
+         {QByteArray("{\"version\": 1, \"transactions\": [{\"local\": 7}]}"),
+          QByteArray("not json at all")}) {
+        SCOPED_TRACE(broken.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(broken);
+        file.close();
+        EXPECT_TRUE(PaymentQueue::defaultQueue().transactions().isEmpty());
+        QFile aside(path + QStringLiteral(".unreadable"));
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), broken);
+        PaymentQueue::reset();
+    }
+    // The queue goes on with a new file.
+    observe(recorder_);
+    buy(text(StoreKitLoopback::kTopUpProduct));
+    ASSERT_TRUE(waitForState(recorder_, State::Purchased));
+    PaymentQueue::reset();
+    EXPECT_EQ(PaymentQueue::defaultQueue().transactions().size(), 1);
+}
+
 TEST_F(PaymentQueueTest, APurchaseWhoseAnswerWasLostArrivesThroughTheProvider) {
     // Charged, then the connection closed: the queue asks the provider, which lists it.
     ASSERT_TRUE(store_->scriptNextPayment(QStringLiteral("dropped")));
