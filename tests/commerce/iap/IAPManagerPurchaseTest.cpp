@@ -93,17 +93,22 @@ TEST_F(IAPManagerPurchaseTest, APurchaseThatDoesNotHappenSaysWhy) {
         const char* result;
     };
     const Case cases[] = {
-        {"unknown product", {}, QStringLiteral("zozuru_book_987654321"), IAPManager::kInvalidProduct},
+        {"unknown product",
+         {},
+         QStringLiteral("zozuru_book_987654321"),
+         IAPManager::kInvalidProduct},
         {"purchases off",
-         [](StoreKitLoopback&) { platform::store::PaymentQueue::setCanMakePaymentsForTesting(false); },
+         [](StoreKitLoopback&) {
+             platform::store::PaymentQueue::setCanMakePaymentsForTesting(false);
+         },
          QString::fromLatin1(StoreKitLoopback::kCardProduct), IAPManager::kNotSupported},
         {"cancelled on the sheet",
          [](StoreKitLoopback& store) { store.answerSheets(StoreKitLoopback::SheetAnswer::Cancel); },
          QString::fromLatin1(StoreKitLoopback::kCardProduct), IAPManager::kPurchaseCancelled},
         {"declined by the store",
          [](StoreKitLoopback& store) {
-             ASSERT_TRUE(store.scriptNextPayment(QStringLiteral("declined"), 3,
-                                                 QStringLiteral("卡被拒")));
+             ASSERT_TRUE(
+                 store.scriptNextPayment(QStringLiteral("declined"), 3, QStringLiteral("卡被拒")));
          },
          QString::fromLatin1(StoreKitLoopback::kCardProduct), IAPManager::kPurchaseFailed},
     };
@@ -128,7 +133,8 @@ TEST_F(IAPManagerPurchaseTest, APurchaseThatDoesNotHappenSaysWhy) {
 
 TEST_F(IAPManagerPurchaseTest, AFailedProductsRequestEndsTheWaitingDialog) {
     // The provider cannot be reached: the request fails.
-    platform::store::PaymentQueue::setProviderBase(QUrl(QStringLiteral("https://127.0.0.1:1/storekit")));
+    platform::store::PaymentQueue::setProviderBase(
+        QUrl(QStringLiteral("https://127.0.0.1:1/storekit")));
     IAPManager::sharedInstance().requestPurchaseWithProductID(
         QString::fromLatin1(StoreKitLoopback::kCardProduct));
     EXPECT_EQ(waitForResult(), text(IAPManager::kPurchaseFailed));
@@ -151,8 +157,8 @@ TEST_F(IAPManagerPurchaseTest, PurchasesReportedTogetherGoAsOneBatch) {
     queue.addPayment({StoreKitLoopback::bookProduct(first), 1});
     queue.addPayment({StoreKitLoopback::bookProduct(second), 1});
     // Both arrive before the test clock moves the 0.1 s on.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return manager.purchasedProducts().size() == 2; },
-                                       20000));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return manager.purchasedProducts().size() == 2; }, 20000));
     settle(IAPManager::kCollectMs);
     EXPECT_EQ(waitForResult(), text(IAPManager::kPurchaseSucceeded));
     const QList<QVariantMap> sent = verifications();
@@ -165,8 +171,8 @@ TEST_F(IAPManagerPurchaseTest, PurchasesReportedTogetherGoAsOneBatch) {
     // One reported again is not taken twice.
     const qint64 third = addBook(QStringLiteral("第三本"));
     queue.addPayment({StoreKitLoopback::bookProduct(third), 1});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return manager.purchasedProducts().size() == 1; },
-                                       20000));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return manager.purchasedProducts().size() == 1; }, 20000));
     manager.transactionPurchased(manager.purchasedProducts().first());
     EXPECT_EQ(manager.purchasedProducts().size(), 1);
     settle(IAPManager::kCollectMs);
@@ -186,7 +192,8 @@ TEST_F(IAPManagerPurchaseTest, TheServicesRefusalsAreToldAndKeepTheTransaction) 
     };
     const Case cases[] = {
         {"refused with a message",
-         QStringLiteral(R"({"code":"0","checkErrorMap":{"%1":{"msg":"失败：卡已售完"}}})").arg(card),
+         QStringLiteral(R"({"code":"0","checkErrorMap":{"%1":{"msg":"失败：卡已售完"}}})")
+             .arg(card),
          QStringLiteral("购买失败：卡已售完"), IAPManager::kLogFailMapKey},
         {"refused without a message",
          QStringLiteral(R"({"code":"0","checkErrorMap":{"%1":{}}})").arg(card),

@@ -119,7 +119,7 @@ TEST_F(VerifyIAPTransactionTest, OnlyTheTextZeroIsTheServicesAnswer) {
         {"140 characters stay whole", QStringLiteral(R"({"code":0,"pad":")") + padding + u"\"}",
          false, QStringLiteral(R"({"code":0,"pad":")") + padding + u"\"}"},
         {"141 are cut to 140", QStringLiteral(R"({"code":0,"pad":"x)") + padding + u"\"}", false,
-         (QStringLiteral(R"({"code":0,"pad":"x)") + padding + u"\"}").left(140)},
+         QString(QStringLiteral(R"({"code":0,"pad":"x)") + padding + u"\"}").left(140)},
     };
     ASSERT_EQ(cases[4].error.size(), 140);
     for (const Case& c : cases) {
