@@ -34,6 +34,7 @@
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
 #include "platform/sdk/push/PushClient.h"
+#include "platform/sdk/store/PaymentQueue.h"
 #include "platform/views/KeyCommand.h"
 
 namespace {
@@ -73,6 +74,10 @@ const bool registered = testsupport::addProcessReset([] {
     platform::AnalyticsClient::pageViews().clearRecords();
     platform::MessagingPlatformClient::shared().reset();
     platform::PushClient::reset();
+    platform::store::PaymentQueue::reset();
+    platform::store::PaymentQueue::setProviderBase(QUrl());
+    platform::store::PaymentQueue::setSheetResponderForTesting(nullptr);
+    platform::store::PaymentQueue::setCanMakePaymentsForTesting(true);
     // Each case has a store server of its own, which knows no session key an earlier one gave.
     QVSecurityManager::sharedManager().forgetSessionKey();
     WordDictionaryManager::resetSharedInstance();
