@@ -232,18 +232,17 @@ TEST_F(IAPManagerPurchaseTest, TheServicesRefusalsAreToldAndKeepTheTransaction) 
 
 TEST_F(IAPManagerPurchaseTest, APurchaseCheckedAfterARestartSaysSuccessWithoutATitle) {
     logIn(accounttest::kPlainUser, accounttest::kPlainPassword);
-    ASSERT_TRUE(server_.queueFault(
-        {{QStringLiteral("function"), QString::fromLatin1(VerifyIAPTransaction::kFunctionId)},
-         {QStringLiteral("kind"), QStringLiteral("drop")},
-         {QStringLiteral("times"), QStringLiteral("3")}}));
+    answerVerification(QStringLiteral(R"({"code":"5","message":"稍后"})"));
     IAPManager::sharedInstance().requestPurchaseWithProductID(
         QString::fromLatin1(StoreKitLoopback::kCardProduct));
     EXPECT_EQ(waitForResult(), QStringLiteral("     月卡30天\n购买验证失败，请重试！"));
     closeDialog();
     ASSERT_EQ(unfinished().size(), 1);
     ASSERT_TRUE(testsupport::waitUntil([] { return failureRecords().size() == 1; }));
-    EXPECT_EQ(failureRecords()[0].value(QString::fromLatin1(IAPManager::kLogErrorKey)).toString(),
-              QStringLiteral("error"));
+    EXPECT_TRUE(failureRecords()[0]
+                    .value(QString::fromLatin1(IAPManager::kLogErrorKey))
+                    .toString()
+                    .contains(QStringLiteral(R"("code":"5")")));
 
     // A new run: the queue reads its file again and reports the purchase to the new manager.
     IAPManager::resetSharedInstance();
@@ -265,10 +264,16 @@ TEST_F(IAPManagerPurchaseTest, ANewPurchaseWorksAfterAFailedCheck) {
     closeDialog();
     const qint64 second = addBook(QStringLiteral("再成功"));
     manager.requestPurchaseWithProductID(StoreKitLoopback::bookProduct(second));
+    // The first purchase may come along again (the wallet observer hands over what the queue
+    // still holds): whichever check ends first tells the success under the product bought.
     EXPECT_EQ(waitForResult(), QStringLiteral("再成功\n       购买成功！"));
-    const auto rows = recorded();
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
-        return row->bookID == QString::number(second);
+    ASSERT_TRUE(waitFor([&] {
+        if (dialog()) {
+            closeDialog();
+        }
+        const auto rows = recorded();
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const auto& row) { return row->bookID == QString::number(second); });
     }));
 }
 

@@ -172,7 +172,8 @@ TEST_F(VerifyIAPTransactionTest, AnotherCodeOrNoReplyFailsTheBatch) {
 
     ASSERT_TRUE(server_.queueFault({{key("function"), key(VerifyIAPTransaction::kFunctionId)},
                                     {key("kind"), key("drop")},
-                                    {key("times"), QStringLiteral("3")}}));
+                                    // Every attempt, the transport's own retries included.
+                                    {key("times"), QStringLiteral("10")}}));
     verifier_.startVerifyTransactionWithTransactions(batchOf(1));
     ASSERT_TRUE(outcomes_.waitFor(2));
     EXPECT_FALSE(outcomes_.seen[1].finished);
