@@ -131,11 +131,19 @@ TEST_F(PayExecuteServerTest, OnlyAReceiptOfTheEntrysOwnPurchaseIsAccepted) {
                          receipt(QStringLiteral("T-104"), card, QStringLiteral("T-100")), card)});
     EXPECT_EQ(answer.success.keys(), QStringList{card});
     EXPECT_EQ(cardCount(), 1);
-    // A product nobody sells is a parameter error.
-    const QString unknown = QStringLiteral("zozuru_book_987654321");
-    answer =
-        send({entry(QStringLiteral("T-105"), receipt(QStringLiteral("T-105"), unknown), unknown)});
-    EXPECT_TRUE(answer.paramError.contains(unknown));
+    // A product nobody sells, or a top-up's (whose id ends in a number too), grants nothing.
+    const QString products[] = {QStringLiteral("zozuru_book_987654321"),
+                                QString::fromLatin1(StoreKitLoopback::kTopUpProduct),
+                                QStringLiteral("other_%1").arg(book)};
+    for (const QString& product : products) {
+        SCOPED_TRACE(product.toStdString());
+        const QString id = QStringLiteral("P-") + product;
+        answer = send({entry(id, receipt(id, product), product)});
+        EXPECT_TRUE(answer.success.isEmpty());
+        EXPECT_TRUE(answer.paramError.contains(product));
+    }
+    EXPECT_EQ(todaysBooks(), 0);
+    EXPECT_EQ(cardCount(), 1);
 }
 
 TEST_F(PayExecuteServerTest, APurchaseBelongsToTheFirstRequesterAlone) {
