@@ -35,6 +35,7 @@ set(ZOZURU_UNITY_SKIPS
   src/app/MainTabBarVCForiPhone.cpp
   src/app/RemoteNotificationsManager.cpp
   src/app/ShellManagers.cpp
+  src/commerce/orders/AccountListVC.cpp
   src/commerce/orders/BriefOrderItemCell.cpp
   src/commerce/orders/KKOdersViewController.cpp
   src/commerce/orders/OrderCell.cpp
@@ -52,6 +53,7 @@ set(ZOZURU_UNITY_SKIPS
   src/commerce/orders/OutOneMonthOrderVC.cpp
   src/commerce/orders/PersonOrderDAO.cpp
   src/commerce/orders/PersonOrderDetailDAO.cpp
+  src/commerce/orders/PurchaseRecordVC.cpp
   src/commerce/payment/BookCartToolBar.cpp
   src/commerce/payment/CartPayConfirmDao.cpp
   src/commerce/payment/IAPManager.cpp
@@ -485,5 +487,6 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/StoreProviderApi.cpp
   tools/store-server/StoreSeed.cpp
   tools/store-server/TestHooksApi.cpp
+  tools/store-server/WalletHistoryApi.cpp
   tools/store-server/Wallets.cpp
 )

@@ -14,6 +14,8 @@
 #include "tools/store-server/WalletRecharges.h"
 #include "tools/store-server/Wallets.h"
 
+#include "platform/crypto/Base64.h"
+
 #include <limits>
 
 namespace storeserver {
@@ -66,7 +68,11 @@ ApiReply payRecharge(const ApiRequest& request, ServerContext& context) {
         return ApiReply::parameterError();
     }
     const QVariantMap& rule = rules->front();
-    const auto receipt = ProviderReceipts::verifyBase64(context, receiptText->toLatin1());
+    const auto receiptBytes = platform::Base64::decode(*receiptText);
+    if (!receiptBytes || receiptBytes->isEmpty()) {
+        return ApiReply::parameterError();
+    }
+    const auto receipt = ProviderReceipts::verify(context, *receiptBytes);
     // A restored transaction stands for an earlier purchase, never for a new payment.
     if (!receipt || receipt->transactionId.isEmpty() ||
         receipt->originalTransactionId != receipt->transactionId) {

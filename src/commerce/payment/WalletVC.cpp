@@ -4,7 +4,7 @@
 #include "src/account/UserManager.h"
 #include "src/app/RXRightSlide.h"
 #include "src/app/RXRightSlideChild.h"
-#include "src/app/ScreenFactory.h"
+#include "src/commerce/orders/AccountListVC.h"
 #include "src/commerce/payment/WalletKitObserver.h"
 #include "src/commerce/payment/WalletSimpleCell.h"
 #include "src/data/RXUser.h"
@@ -341,9 +341,7 @@ void WalletVC::didSelectRow(platform::TableView* table, const platform::IndexPat
 }
 
 void WalletVC::showHistory() {
-    std::unique_ptr<platform::ViewController> history =
-        ScreenFactory::makeEmptyPage("AccountListVC", QStringLiteral("账户清单"));
-    platform::ViewController* page = history.release();
+    auto* page = new AccountListVC();
     RXRightSlideChild::setSlideParentVC(*page, RXRightSlideChild::slideParentVC(*this));
     RXRightSlide::revealSlideVC(*this, page);
     platform::AnalyticsClient::eventsAndPages().event(utf8(kEventCategory),

@@ -16,12 +16,6 @@ const QString kRecharge = QStringLiteral("/pay/recharge");
 const QString kPlain = QString::fromLatin1(accounttest::kPlainUser);
 const QString kPhone = QString::fromLatin1(accounttest::kPhoneUser);
 
-WalletRule sixRule() {
-    return WalletRule(
-        QVariantMap{{QStringLiteral("id"), 1},
-                    {QStringLiteral("app_store_product_id"), QString::fromLatin1(kSixProduct)}});
-}
-
 class WalletAccountsTest : public accounttest::AccountServerTest {
 protected:
     void SetUp() override {

@@ -19,12 +19,6 @@ using namespace wallettest;
 
 const QString kRecharge = QStringLiteral("/pay/recharge");
 
-WalletRule sixRule() {
-    return WalletRule(
-        QVariantMap{{QStringLiteral("id"), 1},
-                    {QStringLiteral("app_store_product_id"), QString::fromLatin1(kSixProduct)}});
-}
-
 QList<platform::AnalyticsClient::Record> failureEvents() {
     QList<platform::AnalyticsClient::Record> found;
     for (const auto& record : platform::AnalyticsClient::eventsAndPages().records()) {
@@ -40,18 +34,7 @@ QString ruleMapPath() {
         .filePath(QString::fromLatin1(WalletKitObserver::kRuleMapFile));
 }
 
-class WalletFailureLogTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(server_.isRunning()); }
-    void TearDown() override {
-        platform::ProgressHud::dismiss();
-        drain();
-    }
-
-    static WalletKitObserver& observer() { return WalletKitObserver::sharedInstance(); }
-
-    WalletServer server_;
-};
+class WalletFailureLogTest : public WalletCase {};
 
 } // namespace
 

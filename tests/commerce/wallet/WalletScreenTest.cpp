@@ -2,8 +2,10 @@
 // and price texts, no top-up rows without rules, one rules request however often it is pulled,
 // the balance row, the visitor's choice before anything is bought, and the store's refusals.
 
+#include "src/commerce/orders/AccountListVC.h"
 #include "src/commerce/payment/WalletSimpleCell.h"
 #include "src/data/UserPinProvider.h"
+#include "src/net/ServerReply.h"
 #include "src/ui/TitleCell.h"
 
 #include "platform/components/BlockAlertView.h"
@@ -33,7 +35,18 @@ QString rule(int id, const char* product, const char* cost, const char* got) {
 
 class WalletScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(server_.isRunning()); }
+    // The observer, made first, fetches the rules once itself: that call is over before a
+    // case scripts the page's answer.
+    void SetUp() override {
+        ASSERT_TRUE(server_.isRunning());
+        WalletKitObserver::sharedInstance();
+        ASSERT_TRUE(testsupport::waitUntil(
+            [] {
+                drain();
+                return !WalletKitObserver::sharedInstance().rxPayRuleIDsInfo().isEmpty();
+            },
+            15000));
+    }
     void TearDown() override { platform::ProgressHud::dismiss(); }
 
     // The wallet pushed on the stage, its first load answered.
@@ -216,7 +229,7 @@ TEST_F(WalletScreenTest, TheBalanceRowOpensTheHistory) {
     WalletVC* wallet = open(stage);
     wallet->didSelectRow(wallet->tableView(), IndexPath(WalletVC::kBalanceSection, 0));
     settle(1000);
-    EXPECT_NE(stage.top(), wallet);
+    EXPECT_NE(qobject_cast<AccountListVC*>(stage.top()), nullptr);
     bool reported = false;
     for (const auto& record : platform::AnalyticsClient::eventsAndPages().records()) {
         reported |=

@@ -12,6 +12,7 @@
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/sdk/store/PaymentQueue.h"
 
 #include "tests/commerce/payment/PayScreenSupport.h"
@@ -93,6 +94,30 @@ struct WalletServer : paymenttest::PaymentServer {
     }
 
     testsupport::StoreKitLoopback storeKit;
+};
+
+// A seeded rule as the observer is given it.
+inline WalletRule seededRule(qint64 id, const char* product) {
+    return WalletRule(
+        QVariantMap{{QStringLiteral("id"), id},
+                    {QStringLiteral("app_store_product_id"), QString::fromLatin1(product)}});
+}
+inline WalletRule sixRule() {
+    return seededRule(1, kSixProduct);
+}
+
+// A case with a store server and the store layer of its own; what the HUD and the background
+// queue still hold is let go at the end.
+class WalletCase : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server_.isRunning()); }
+    void TearDown() override {
+        platform::ProgressHud::dismiss();
+        drain();
+    }
+    static WalletKitObserver& observer() { return WalletKitObserver::sharedInstance(); }
+
+    WalletServer server_;
 };
 
 // The app killed and started again: the observer, the purchase manager and the payment queue

@@ -14,21 +14,8 @@ using namespace wallettest;
 
 const QString kRecharge = QStringLiteral("/pay/recharge");
 
-WalletRule seededRule(qint64 id, const char* product) {
-    return WalletRule(
-        QVariantMap{{QStringLiteral("id"), id},
-                    {QStringLiteral("app_store_product_id"), QString::fromLatin1(product)}});
-}
-
-class WalletTopUpTest : public ::testing::Test {
+class WalletTopUpTest : public WalletCase {
 protected:
-    void SetUp() override { ASSERT_TRUE(server_.isRunning()); }
-    void TearDown() override {
-        platform::ProgressHud::dismiss();
-        drain();
-    }
-
-    static WalletKitObserver& observer() { return WalletKitObserver::sharedInstance(); }
     bool heldRecharges(int count) const {
         return testsupport::waitUntil(
             [&] {
@@ -39,13 +26,13 @@ protected:
             15000);
     }
 
-    WalletServer server_;
     ObserverEvents events_;
 };
 
 } // namespace
 
 TEST_F(WalletTopUpTest, ATopUpSendsItsRuleAndReceiptAndIsFinishedOnceCredited) {
+    paymenttest::ScreenStage stage; // the window the HUD shows in
     observer().buyRXCoin(seededRule(2, kThirtyProduct));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !events_.credited().empty(); }, 20000));
     EXPECT_EQ(events_.credited(), std::vector<double>{32});
