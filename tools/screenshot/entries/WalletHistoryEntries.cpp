@@ -61,12 +61,13 @@ qint64 pay(screenshot::StoreStage& stage, const QString& books) {
         .toLongLong();
 }
 
-void topUp(screenshot::StoreStage& stage, const char* transaction, const char* amount,
+// A top-up of the seeded rule `rule` (1: 6, 2: 30 with 2 more, 3: 98 with 10 more).
+void topUp(screenshot::StoreStage& stage, const char* transaction, int rule, const char* amount,
            const char* returned, qint64 daysAgo) {
     stage.server.post(QStringLiteral("/__test/wallet/recharge"),
                       {{QStringLiteral("user_name"), Reader::pin()},
                        {QStringLiteral("transaction_id"), QString::fromLatin1(transaction)},
-                       {QStringLiteral("rule_id"), QStringLiteral("2")},
+                       {QStringLiteral("rule_id"), QString::number(rule)},
                        {QStringLiteral("amount"), QString::fromLatin1(amount)},
                        {QStringLiteral("returned"), QString::fromLatin1(returned)},
                        {QStringLiteral("at"), QString::number(QDateTime::currentSecsSinceEpoch() -
@@ -99,10 +100,10 @@ QImage walletHistory() {
     const auto reader = std::make_shared<Reader>(stage.server);
     UserPinProvider::install(reader);
     const QImage empty = history(stage);
-    topUp(stage, "shot-1", "6", "0", 9);
-    topUp(stage, "shot-2", "30", "2", 3);
+    topUp(stage, "shot-1", 1, "6", "0", 9);
+    topUp(stage, "shot-2", 2, "30", "2", 3);
     pay(stage, kOneBook);
-    topUp(stage, "shot-3", "98", "10", 0);
+    topUp(stage, "shot-3", 3, "98", "10", 0);
     pay(stage, kThreeBooks);
     const QImage rows = history(stage);
     UserPinProvider::install(nullptr);
