@@ -181,6 +181,22 @@ TEST_F(IAPManagerPurchaseTest, PurchasesReportedTogetherGoAsOneBatch) {
     EXPECT_EQ(verifications()[1].value(QStringLiteral("TheSkus")).toList().size(), 1);
 }
 
+TEST_F(IAPManagerPurchaseTest, APurchaseWithoutAReceiptIsOnlyLogged) {
+    ASSERT_TRUE(store_->scriptNextPayment(QStringLiteral("no_receipt")));
+    IAPManager& manager = IAPManager::sharedInstance();
+    manager.requestPurchaseWithProductID(QString::fromLatin1(StoreKitLoopback::kCardProduct));
+    ASSERT_TRUE(waitFor([] { return !failureRecords().isEmpty(); }));
+    EXPECT_EQ(failureRecords()[0].value(QStringLiteral("receipt")).toInt(), 0);
+    // Nothing to check: the waiting dialog goes without a result, the purchase stays.
+    EXPECT_TRUE(waitFor([] { return !waitingShown(); }));
+    settle(1000);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(manager.purchasedProducts().isEmpty());
+    EXPECT_EQ(unfinished().size(), 1);
+    EXPECT_TRUE(verifications().isEmpty());
+    EXPECT_TRUE(recorded().empty());
+}
+
 TEST_F(IAPManagerPurchaseTest, TheServicesRefusalsAreToldAndKeepTheTransaction) {
     logIn(accounttest::kPlainUser, accounttest::kPlainPassword);
     const QString card = QString::fromLatin1(StoreKitLoopback::kCardProduct);
