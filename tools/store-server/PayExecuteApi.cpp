@@ -31,6 +31,8 @@ constexpr int kActiveCard = 2;
 constexpr int kCardTopCount = 10;
 constexpr qint64 kHundredths = 100;
 constexpr char kCardName[] = "Zest卡";
+// The provider's products of catalogue books: this prefix and the book id.
+constexpr char kBookProductPrefix[] = "zozuru_book_";
 
 constexpr char kInvalidReceipt[] = "失败：收据无效";
 constexpr char kOtherProduct[] = "失败：收据与商品不符";
@@ -156,6 +158,8 @@ EntryResult checkEntry(ServerContext& context, const Requester& requester, const
     if (receipt->originalTransactionId != sku.transactionId) {
         return refused(kOtherTransaction);
     }
+    // A book is the provider's book product of a catalogue book; anything else that is no card
+    // (a top-up's product above all, whose id may also end in a number) grants nothing here.
     bool isNumber = false;
     const qint64 bookId = sku.productId.section(QLatin1Char('_'), -1).toLongLong(&isNumber);
     const auto cards = store.query(QStringLiteral("SELECT card_type, card_days, price"
@@ -172,7 +176,9 @@ EntryResult checkEntry(ServerContext& context, const Requester& requester, const
                          row.value(key("card_days")).toLongLong(),
                          row.value(key("price")).toLongLong()};
     }
-    if (!isNumber || (!card && !isCatalogueBook(store, bookId))) {
+    const bool isBook = sku.productId.startsWith(QLatin1String(kBookProductPrefix)) && isNumber &&
+                        isCatalogueBook(store, bookId);
+    if (!isNumber || (!card && !isBook)) {
         return {Outcome::ParamError, {{key("msg"), QString::fromUtf8(kUnknownProduct)}}};
     }
     const auto granted =

@@ -129,8 +129,8 @@ ApiReply history(const ApiRequest& request, ServerContext& context) {
                 {key("amount"), Hundredths::toAmount(amount)},
                 {key("returned_amount"),
                  Hundredths::toAmount(row.value(QStringLiteral("returned")).toLongLong())},
-                {key("desc"),
-                 utf8(kRechargeText) + row.value(QStringLiteral("description")).toString()},
+                {key("desc"), QString(utf8(kRechargeText) +
+                                      row.value(QStringLiteral("description")).toString())},
                 {key("created_at_timestamp"), at},
             });
             continue;
@@ -144,7 +144,7 @@ ApiReply history(const ApiRequest& request, ServerContext& context) {
             {key("order_id"), orderId.toLongLong()},
             {key("recharged_amount"), Hundredths::toAmount(amount)},
             {key("order_status"), utf8(kCompleteText)},
-            {key("desc"), utf8(kPurchaseText) + titles->join(QLatin1Char(','))},
+            {key("desc"), QString(utf8(kPurchaseText) + titles->join(QLatin1Char(',')))},
             {key("created_at_timestamp"), at},
         });
     }

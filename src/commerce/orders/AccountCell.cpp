@@ -8,7 +8,7 @@
 
 namespace {
 
-QString utf8(const char* text) {
+QString accountCellText(const char* text) {
     return QString::fromUtf8(text);
 }
 
@@ -47,16 +47,16 @@ platform::Label* AccountCell::addLabel(const QRectF& frame, qreal fontSize, cons
 }
 
 QString AccountCell::purchaseDescription(const QString& desc) {
-    const QString word = utf8(kPurchaseWord);
+    const QString word = accountCellText(kPurchaseWord);
     const qsizetype last = desc.lastIndexOf(word);
     const QString books = last < 0 ? desc : desc.mid(last + word.size());
     const QStringList names = books.split(QLatin1Char(','));
-    QString shown = utf8(kFirstBookFormat).arg(names.first());
+    QString shown = accountCellText(kFirstBookFormat).arg(names.first());
     for (qsizetype i = 1; i + 1 < names.size(); ++i) {
-        shown += utf8(kMiddleBookFormat).arg(names.at(i));
+        shown += accountCellText(kMiddleBookFormat).arg(names.at(i));
     }
     if (names.size() >= 2) {
-        shown += utf8(kLastBookFormat).arg(names.last());
+        shown += accountCellText(kLastBookFormat).arg(names.last());
     }
     return shown;
 }
@@ -74,12 +74,12 @@ void AccountCell::updateAccount(const AccountInfo& account) {
         }
     }
     timeLable_->setText(DateUtil::getFommatedDateString(account.createdAt()));
-    currencyLable_->setText(utf8(kWalletCurrency));
+    currencyLable_->setText(accountCellText(kWalletCurrency));
 }
 
 void AccountCell::updateAccountScoreRecord(const AccountScoreRecordModel& record) {
     if (record.store() < 0) {
-        descriptionLable_->setText(utf8(kGiftFormat).arg(record.giftName()));
+        descriptionLable_->setText(accountCellText(kGiftFormat).arg(record.giftName()));
         priceLable_->setText(QString::asprintf(kSpentPointsFormat, long(record.store())));
         priceLable_->setTextColor(QEBConstants::themeMainColor());
     } else {
@@ -88,5 +88,5 @@ void AccountCell::updateAccountScoreRecord(const AccountScoreRecordModel& record
         priceLable_->setTextColor(earnedGreen());
     }
     timeLable_->setText(record.createdTime());
-    currencyLable_->setText(utf8(kPointsCurrency));
+    currencyLable_->setText(accountCellText(kPointsCurrency));
 }

@@ -4,30 +4,31 @@
 
 namespace {
 
-constexpr char kOrderIdKey[] = "order_id";
+constexpr char kAccountOrderIdKey[] = "order_id";
 
-QVariant notNull(const QVariantMap& dict, const char* key) {
+QVariant accountInfoValue(const QVariantMap& dict, const char* key) {
     return ObjectForKeyReturnNil::objectForKeyNotNull(dict, QString::fromLatin1(key));
 }
 
 // Missing or null reads as 0.
-double number(const QVariantMap& dict, const char* key) {
-    return notNull(dict, key).toDouble();
+double accountInfoNumber(const QVariantMap& dict, const char* key) {
+    return accountInfoValue(dict, key).toDouble();
 }
 
 } // namespace
 
 AccountInfo::AccountInfo(const QVariantMap& dict) {
-    if (dict.contains(QString::fromLatin1(kOrderIdKey))) {
+    if (dict.contains(QString::fromLatin1(kAccountOrderIdKey))) {
         consumptionType_ = kPurchase;
-        rxOrderId_ = notNull(dict, kOrderIdKey).toLongLong();
-        amount_ = number(dict, "recharged_amount");
+        rxOrderId_ = accountInfoValue(dict, kAccountOrderIdKey).toLongLong();
+        amount_ = accountInfoNumber(dict, "recharged_amount");
     } else {
         consumptionType_ = kTopUp;
         // Added as doubles: in single precision 299999.99 + 0.08 would show 300000.09.
-        amount_ = number(dict, "amount") + number(dict, "returned_amount");
+        amount_ = accountInfoNumber(dict, "amount") + accountInfoNumber(dict, "returned_amount");
     }
-    orderStatus_ = notNull(dict, "order_status").toString();
-    desc_ = notNull(dict, "desc").toString();
-    createdAt_ = QDateTime::fromSecsSinceEpoch(notNull(dict, "created_at_timestamp").toLongLong());
+    orderStatus_ = accountInfoValue(dict, "order_status").toString();
+    desc_ = accountInfoValue(dict, "desc").toString();
+    createdAt_ =
+        QDateTime::fromSecsSinceEpoch(accountInfoValue(dict, "created_at_timestamp").toLongLong());
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-QString latin1(const char* text) {
+QString historyLatin1(const char* text) {
     return QString::fromLatin1(text);
 }
 
@@ -72,21 +72,25 @@ void AccountListVC::viewDidDisappear(bool animated) {
 }
 
 QVariantMap AccountListVC::historyParameters(qint64 page) const {
-    QVariantMap parameters{{latin1(kPageKey), page}, {latin1(kCountKey), pageCount_}};
+    QVariantMap parameters{{historyLatin1(kPageKey), page}, {historyLatin1(kCountKey), pageCount_}};
     // Logged out, the last user's saved pin would ask for that user's records: the device's
     // own wallet is asked for, as the client identifies the caller.
     if (UserPinProvider::loggedIn()) {
-        parameters.insert(latin1(ZODOdevCommunityClient::kUserNameKey), UserPinProvider::current());
+        parameters.insert(historyLatin1(ZODOdevCommunityClient::kUserNameKey),
+                          UserPinProvider::current());
     } else {
-        parameters.insert(latin1(ZODOdevCommunityClient::kDeviceIdKey), ZODOdevUtils::uuid());
+        parameters.insert(historyLatin1(ZODOdevCommunityClient::kDeviceIdKey),
+                          ZODOdevUtils::uuid());
     }
     return parameters;
 }
 
 void AccountListVC::cancelTask() {
-    if (task_) {
-        platform::HttpClient::shared().cancel(task_);
-        task_ = 0;
+    // Forgotten first: an answer the cancel may still deliver finds no task of its own.
+    const platform::HttpClient::RequestId running = task_;
+    task_ = 0;
+    if (running) {
+        platform::HttpClient::shared().cancel(running);
     }
 }
 
@@ -97,7 +101,7 @@ void AccountListVC::fetchAccountList(qint64 page) {
     // another id (or none) in task_ and is dropped.
     auto id = std::make_shared<platform::HttpClient::RequestId>(0);
     *id = ZODOdevCommunityClient::defaultClient().GET(
-        latin1(kHistoryPath), historyParameters(page),
+        historyLatin1(kHistoryPath), historyParameters(page),
         [weak, id, page](const QVariant& reply) {
             if (weak && weak->task_ == *id) {
                 weak->onHistory(page, reply.toMap());
@@ -113,7 +117,7 @@ void AccountListVC::fetchAccountList(qint64 page) {
 
 void AccountListVC::onHistory(qint64 page, const QVariantMap& reply) {
     QList<AccountInfo> records;
-    for (const QVariant& entry : reply.value(latin1(kHistoryKey)).toList()) {
+    for (const QVariant& entry : reply.value(historyLatin1(kHistoryKey)).toList()) {
         if (entry.typeId() == QMetaType::QVariantMap) {
             records.append(AccountInfo(entry.toMap()));
         }
@@ -161,7 +165,7 @@ int AccountListVC::numberOfRows(platform::TableView*, int) {
 
 platform::TableViewCell* AccountListVC::cellForRow(platform::TableView* tableView,
                                                    const platform::IndexPath& indexPath) {
-    const QString identifier = latin1(kCellIdentifier);
+    const QString identifier = historyLatin1(kCellIdentifier);
     auto* cell = qobject_cast<AccountCell*>(tableView->dequeueReusableCell(identifier));
     if (!cell) {
         cell = new AccountCell(tableView->bounds().width(), identifier);

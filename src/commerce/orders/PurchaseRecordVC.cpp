@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr double kHudSeconds = 1;
+constexpr double kRecordHudSeconds = 1;
 
-QString latin1(const char* text) {
+QString recordLatin1(const char* text) {
     return QString::fromLatin1(text);
 }
 
@@ -38,7 +38,7 @@ PurchaseRecordVC::PurchaseRecordVC(platform::TableView::Style style, QObject* pa
 PurchaseRecordVC::~PurchaseRecordVC() = default;
 
 QString PurchaseRecordVC::resource() const {
-    return latin1(kResourceFormat).arg(rxOrderId_);
+    return recordLatin1(kResourceFormat).arg(rxOrderId_);
 }
 
 void PurchaseRecordVC::viewDidLoad() {
@@ -50,7 +50,7 @@ void PurchaseRecordVC::viewDidLoad() {
     if (UserPinProvider::loggedIn()) {
         updatePurchaseRecordDatas();
     } else {
-        platform::NotificationCenter::defaultCenter().post(latin1(QVMsgUserNeedLogin));
+        platform::NotificationCenter::defaultCenter().post(recordLatin1(QVMsgUserNeedLogin));
     }
 }
 
@@ -72,14 +72,15 @@ void PurchaseRecordVC::updatePurchaseRecordDatas() {
     cancelCurrentRequest();
     auto call = RXRequest::initWithMethod(RXRequest::GET, path);
     call->setParameters(
-        {{latin1(ZODOdevCommunityClient::kUserNameKey), UserPinProvider::current()}});
+        {{recordLatin1(ZODOdevCommunityClient::kUserNameKey), UserPinProvider::current()}});
     QPointer<PurchaseRecordVC> weak(this);
     std::weak_ptr<RXRequest> sent = call;
     call->setFailBlock([weak, sent](const QString&, qint64) {
         if (!weak) {
             return;
         }
-        RXExtention::showErrorWithStatusDuration(QString::fromUtf8(kServerFailure), kHudSeconds);
+        RXExtention::showErrorWithStatusDuration(QString::fromUtf8(kServerFailure),
+                                                 kRecordHudSeconds);
         if (weak->request() == sent.lock()) {
             weak->setRequest(nullptr);
         }
@@ -125,7 +126,7 @@ int PurchaseRecordVC::numberOfRows(platform::TableView*, int section) {
 
 platform::TableViewCell* PurchaseRecordVC::cellForRow(platform::TableView* tableView,
                                                       const platform::IndexPath& indexPath) {
-    const QString identifier = latin1(kCellIdentifier);
+    const QString identifier = recordLatin1(kCellIdentifier);
     auto* cell = qobject_cast<OrderDetailCell*>(tableView->dequeueReusableCell(identifier));
     if (!cell) {
         cell = new OrderDetailCell(platform::TableViewCell::CellStyle::Subtitle, identifier);
@@ -159,7 +160,7 @@ platform::View* PurchaseRecordVC::viewForFooter(platform::TableView* tableView, 
     }
     if (createdTime_ > 0) {
         footerView_->orderOfTime()->setText(
-            QDateTime::fromSecsSinceEpoch(createdTime_).toString(latin1(kTimeFormat)));
+            QDateTime::fromSecsSinceEpoch(createdTime_).toString(recordLatin1(kTimeFormat)));
     }
     return footerView_;
 }

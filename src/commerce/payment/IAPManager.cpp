@@ -37,9 +37,11 @@ std::mutex& managerMutex() {
     return mutex;
 }
 
+// Kept for the life of the process and never destroyed at its exit: it observes the payment
+// queue, whose own instance may be gone by then. Only the tests' reset deletes it.
 std::unique_ptr<IAPManager>& managerInstance() {
-    static std::unique_ptr<IAPManager> instance;
-    return instance;
+    static auto* instance = new std::unique_ptr<IAPManager>();
+    return *instance;
 }
 
 // The store-purchase list's restore, done by the manager.

@@ -16,9 +16,11 @@ std::mutex& purchaseMutex() {
     return mutex;
 }
 
+// Kept for the life of the process and never destroyed at its exit: it observes the payment
+// queue, whose own instance may be gone by then. Only the tests' reset deletes it.
 std::unique_ptr<InAppPurchase>& purchaseInstance() {
-    static std::unique_ptr<InAppPurchase> instance;
-    return instance;
+    static auto* instance = new std::unique_ptr<InAppPurchase>();
+    return *instance;
 }
 
 } // namespace

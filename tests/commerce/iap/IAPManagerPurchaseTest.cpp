@@ -93,17 +93,22 @@ TEST_F(IAPManagerPurchaseTest, APurchaseThatDoesNotHappenSaysWhy) {
         const char* result;
     };
     const Case cases[] = {
-        {"unknown product", {}, QStringLiteral("zozuru_book_987654321"), IAPManager::kInvalidProduct},
+        {"unknown product",
+         {},
+         QStringLiteral("zozuru_book_987654321"),
+         IAPManager::kInvalidProduct},
         {"purchases off",
-         [](StoreKitLoopback&) { platform::store::PaymentQueue::setCanMakePaymentsForTesting(false); },
+         [](StoreKitLoopback&) {
+             platform::store::PaymentQueue::setCanMakePaymentsForTesting(false);
+         },
          QString::fromLatin1(StoreKitLoopback::kCardProduct), IAPManager::kNotSupported},
         {"cancelled on the sheet",
          [](StoreKitLoopback& store) { store.answerSheets(StoreKitLoopback::SheetAnswer::Cancel); },
          QString::fromLatin1(StoreKitLoopback::kCardProduct), IAPManager::kPurchaseCancelled},
         {"declined by the store",
          [](StoreKitLoopback& store) {
-             ASSERT_TRUE(store.scriptNextPayment(QStringLiteral("declined"), 3,
-                                                 QStringLiteral("卡被拒")));
+             ASSERT_TRUE(
+                 store.scriptNextPayment(QStringLiteral("declined"), 3, QStringLiteral("卡被拒")));
          },
          QString::fromLatin1(StoreKitLoopback::kCardProduct), IAPManager::kPurchaseFailed},
     };
@@ -128,7 +133,8 @@ TEST_F(IAPManagerPurchaseTest, APurchaseThatDoesNotHappenSaysWhy) {
 
 TEST_F(IAPManagerPurchaseTest, AFailedProductsRequestEndsTheWaitingDialog) {
     // The provider cannot be reached: the request fails.
-    platform::store::PaymentQueue::setProviderBase(QUrl(QStringLiteral("https://127.0.0.1:1/storekit")));
+    platform::store::PaymentQueue::setProviderBase(
+        QUrl(QStringLiteral("https://127.0.0.1:1/storekit")));
     IAPManager::sharedInstance().requestPurchaseWithProductID(
         QString::fromLatin1(StoreKitLoopback::kCardProduct));
     EXPECT_EQ(waitForResult(), text(IAPManager::kPurchaseFailed));
@@ -151,8 +157,8 @@ TEST_F(IAPManagerPurchaseTest, PurchasesReportedTogetherGoAsOneBatch) {
     queue.addPayment({StoreKitLoopback::bookProduct(first), 1});
     queue.addPayment({StoreKitLoopback::bookProduct(second), 1});
     // Both arrive before the test clock moves the 0.1 s on.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return manager.purchasedProducts().size() == 2; },
-                                       20000));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return manager.purchasedProducts().size() == 2; }, 20000));
     settle(IAPManager::kCollectMs);
     EXPECT_EQ(waitForResult(), text(IAPManager::kPurchaseSucceeded));
     const QList<QVariantMap> sent = verifications();
@@ -165,14 +171,30 @@ TEST_F(IAPManagerPurchaseTest, PurchasesReportedTogetherGoAsOneBatch) {
     // One reported again is not taken twice.
     const qint64 third = addBook(QStringLiteral("第三本"));
     queue.addPayment({StoreKitLoopback::bookProduct(third), 1});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return manager.purchasedProducts().size() == 1; },
-                                       20000));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return manager.purchasedProducts().size() == 1; }, 20000));
     manager.transactionPurchased(manager.purchasedProducts().first());
     EXPECT_EQ(manager.purchasedProducts().size(), 1);
     settle(IAPManager::kCollectMs);
     ASSERT_TRUE(waitFor([&] { return manager.purchasedProducts().isEmpty(); }));
     EXPECT_EQ(verifications().size(), 2);
     EXPECT_EQ(verifications()[1].value(QStringLiteral("TheSkus")).toList().size(), 1);
+}
+
+TEST_F(IAPManagerPurchaseTest, APurchaseWithoutAReceiptIsOnlyLogged) {
+    ASSERT_TRUE(store_->scriptNextPayment(QStringLiteral("no_receipt")));
+    IAPManager& manager = IAPManager::sharedInstance();
+    manager.requestPurchaseWithProductID(QString::fromLatin1(StoreKitLoopback::kCardProduct));
+    ASSERT_TRUE(waitFor([] { return !failureRecords().isEmpty(); }));
+    EXPECT_EQ(failureRecords()[0].value(QStringLiteral("receipt")).toInt(), 0);
+    // Nothing to check: the waiting dialog goes without a result, the purchase stays.
+    EXPECT_TRUE(waitFor([] { return !waitingShown(); }));
+    settle(1000);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(manager.purchasedProducts().isEmpty());
+    EXPECT_EQ(unfinished().size(), 1);
+    EXPECT_TRUE(verifications().isEmpty());
+    EXPECT_TRUE(recorded().empty());
 }
 
 TEST_F(IAPManagerPurchaseTest, TheServicesRefusalsAreToldAndKeepTheTransaction) {
@@ -186,7 +208,8 @@ TEST_F(IAPManagerPurchaseTest, TheServicesRefusalsAreToldAndKeepTheTransaction) 
     };
     const Case cases[] = {
         {"refused with a message",
-         QStringLiteral(R"({"code":"0","checkErrorMap":{"%1":{"msg":"失败：卡已售完"}}})").arg(card),
+         QStringLiteral(R"({"code":"0","checkErrorMap":{"%1":{"msg":"失败：卡已售完"}}})")
+             .arg(card),
          QStringLiteral("购买失败：卡已售完"), IAPManager::kLogFailMapKey},
         {"refused without a message",
          QStringLiteral(R"({"code":"0","checkErrorMap":{"%1":{}}})").arg(card),
@@ -225,18 +248,17 @@ TEST_F(IAPManagerPurchaseTest, TheServicesRefusalsAreToldAndKeepTheTransaction) 
 
 TEST_F(IAPManagerPurchaseTest, APurchaseCheckedAfterARestartSaysSuccessWithoutATitle) {
     logIn(accounttest::kPlainUser, accounttest::kPlainPassword);
-    ASSERT_TRUE(server_.queueFault(
-        {{QStringLiteral("function"), QString::fromLatin1(VerifyIAPTransaction::kFunctionId)},
-         {QStringLiteral("kind"), QStringLiteral("drop")},
-         {QStringLiteral("times"), QStringLiteral("3")}}));
+    answerVerification(QStringLiteral(R"({"code":"5","message":"稍后"})"));
     IAPManager::sharedInstance().requestPurchaseWithProductID(
         QString::fromLatin1(StoreKitLoopback::kCardProduct));
     EXPECT_EQ(waitForResult(), QStringLiteral("     月卡30天\n购买验证失败，请重试！"));
     closeDialog();
     ASSERT_EQ(unfinished().size(), 1);
     ASSERT_TRUE(testsupport::waitUntil([] { return failureRecords().size() == 1; }));
-    EXPECT_EQ(failureRecords()[0].value(QString::fromLatin1(IAPManager::kLogErrorKey)).toString(),
-              QStringLiteral("error"));
+    EXPECT_TRUE(failureRecords()[0]
+                    .value(QString::fromLatin1(IAPManager::kLogErrorKey))
+                    .toString()
+                    .contains(QStringLiteral(R"("code":"5")")));
 
     // A new run: the queue reads its file again and reports the purchase to the new manager.
     IAPManager::resetSharedInstance();
@@ -258,10 +280,16 @@ TEST_F(IAPManagerPurchaseTest, ANewPurchaseWorksAfterAFailedCheck) {
     closeDialog();
     const qint64 second = addBook(QStringLiteral("再成功"));
     manager.requestPurchaseWithProductID(StoreKitLoopback::bookProduct(second));
+    // The first purchase may come along again (the wallet observer hands over what the queue
+    // still holds): whichever check ends first tells the success under the product bought.
     EXPECT_EQ(waitForResult(), QStringLiteral("再成功\n       购买成功！"));
-    const auto rows = recorded();
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
-        return row->bookID == QString::number(second);
+    ASSERT_TRUE(waitFor([&] {
+        if (dialog()) {
+            closeDialog();
+        }
+        const auto rows = recorded();
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const auto& row) { return row->bookID == QString::number(second); });
     }));
 }
 

@@ -29,7 +29,8 @@ TEST_F(IAPManagerRestoreTest, RestoredBooksAreCountedOnceAndSentUnderTheFirstPur
     logIn(accounttest::kPlainUser, accounttest::kPlainPassword);
     const qint64 first = addBook(QStringLiteral("找回一"));
     const qint64 second = addBook(QStringLiteral("找回二"));
-    const QString firstPurchase = store_->addEarlierPurchase(StoreKitLoopback::bookProduct(first), true);
+    const QString firstPurchase =
+        store_->addEarlierPurchase(StoreKitLoopback::bookProduct(first), true);
     const QString secondPurchase =
         store_->addEarlierPurchase(StoreKitLoopback::bookProduct(second), true);
     ASSERT_FALSE(firstPurchase.isEmpty());
@@ -66,7 +67,8 @@ TEST_F(IAPManagerRestoreTest, RestoredBooksAreCountedOnceAndSentUnderTheFirstPur
     recordedIds.sort();
     EXPECT_EQ(recordedIds, purchases);
     // The server granted both books to the user.
-    const auto today = gateway(QStringLiteral("todayBuyedEbookOrderList"), ServerAddresses::gateway());
+    const auto today =
+        gateway(QStringLiteral("todayBuyedEbookOrderList"), ServerAddresses::gateway());
     ASSERT_TRUE(today.has_value());
     EXPECT_EQ(today->value(QStringLiteral("resultList")).toList().size(), 2);
 
@@ -104,7 +106,8 @@ TEST_F(IAPManagerRestoreTest, NothingToRestoreOrAFailedCheckSaySo) {
     EXPECT_TRUE(recorded().empty());
 
     // The provider out of reach: the restore itself fails.
-    platform::store::PaymentQueue::setProviderBase(QUrl(QStringLiteral("https://127.0.0.1:1/storekit")));
+    platform::store::PaymentQueue::setProviderBase(
+        QUrl(QStringLiteral("https://127.0.0.1:1/storekit")));
     manager.requestRestoreCompletedTransactions();
     EXPECT_EQ(waitForResult(), text(IAPManager::kRestoreFailed));
     EXPECT_EQ(finished.count, 0);

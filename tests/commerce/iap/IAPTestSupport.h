@@ -114,9 +114,7 @@ protected:
     }
 
     static bool waitingShown() { return QVInfoDialog::sharedInstance().isShowing(); }
-    static QString waitingText() {
-        return QVInfoDialog::sharedInstance().infoLabel()->text();
-    }
+    static QString waitingText() { return QVInfoDialog::sharedInstance().infoLabel()->text(); }
 
     static std::vector<std::shared_ptr<IAPModel>> recorded() {
         return RXDBManager::sharedInstance().allBuyedIAPs();

@@ -23,15 +23,20 @@ struct Answer : VerifyIAPTransactionDelegate {
     QVariantMap paramError;
     QString error;
 
-    void verifyIAPTransactionFinished(VerifyIAPTransaction&, const QList<platform::store::TransactionPtr>&,
+    void verifyIAPTransactionFinished(VerifyIAPTransaction&,
+                                      const QList<platform::store::TransactionPtr>&,
                                       const std::optional<QVariantMap>& ok,
                                       const std::optional<QVariantMap>& no,
                                       const std::optional<QVariantMap>& param) override {
-        *this = Answer{true, true, ok.value_or(QVariantMap()), no.value_or(QVariantMap()),
-                       param.value_or(QVariantMap()), {}};
+        came = finished = true;
+        success = ok.value_or(QVariantMap());
+        refused = no.value_or(QVariantMap());
+        paramError = param.value_or(QVariantMap());
     }
     void verifyIAPTransactionFailed(VerifyIAPTransaction&, const QString& text) override {
-        *this = Answer{true, false, {}, {}, {}, text};
+        came = true;
+        finished = false;
+        error = text;
     }
 };
 
@@ -97,7 +102,8 @@ TEST_F(PayExecuteServerTest, OnlyAReceiptOfTheEntrysOwnPurchaseIsAccepted) {
     const Case refusedCases[] = {
         {"altered", entry(QStringLiteral("T-100"), alteredText, card)},
         {"of another product",
-         entry(QStringLiteral("T-101"), receipt(QStringLiteral("T-101"), StoreKitLoopback::bookProduct(book)), card)},
+         entry(QStringLiteral("T-101"),
+               receipt(QStringLiteral("T-101"), StoreKitLoopback::bookProduct(book)), card)},
         {"of another transaction", entry(QStringLiteral("T-999"), good, card)},
         {"a restore named by its own id",
          entry(QStringLiteral("T-103"),
@@ -109,8 +115,11 @@ TEST_F(PayExecuteServerTest, OnlyAReceiptOfTheEntrysOwnPurchaseIsAccepted) {
         ASSERT_TRUE(answer.finished) << answer.error.toStdString();
         EXPECT_TRUE(answer.success.isEmpty());
         ASSERT_TRUE(answer.refused.contains(card));
-        EXPECT_TRUE(answer.refused.value(card).toMap().value(QStringLiteral("msg")).toString().startsWith(
-            QStringLiteral("失败")));
+        EXPECT_TRUE(answer.refused.value(card)
+                        .toMap()
+                        .value(QStringLiteral("msg"))
+                        .toString()
+                        .startsWith(QStringLiteral("失败")));
     }
     EXPECT_EQ(cardCount(), 0);
 
@@ -122,16 +131,26 @@ TEST_F(PayExecuteServerTest, OnlyAReceiptOfTheEntrysOwnPurchaseIsAccepted) {
                          receipt(QStringLiteral("T-104"), card, QStringLiteral("T-100")), card)});
     EXPECT_EQ(answer.success.keys(), QStringList{card});
     EXPECT_EQ(cardCount(), 1);
-    // A product nobody sells is a parameter error.
-    const QString unknown = QStringLiteral("zozuru_book_987654321");
-    answer = send({entry(QStringLiteral("T-105"), receipt(QStringLiteral("T-105"), unknown), unknown)});
-    EXPECT_TRUE(answer.paramError.contains(unknown));
+    // A product nobody sells, or a top-up's (whose id ends in a number too), grants nothing.
+    const QString products[] = {QStringLiteral("zozuru_book_987654321"),
+                                QString::fromLatin1(StoreKitLoopback::kTopUpProduct),
+                                QStringLiteral("other_%1").arg(book)};
+    for (const QString& product : products) {
+        SCOPED_TRACE(product.toStdString());
+        const QString id = QStringLiteral("P-") + product;
+        answer = send({entry(id, receipt(id, product), product)});
+        EXPECT_TRUE(answer.success.isEmpty());
+        EXPECT_TRUE(answer.paramError.contains(product));
+    }
+    EXPECT_EQ(todaysBooks(), 0);
+    EXPECT_EQ(cardCount(), 1);
 }
 
 TEST_F(PayExecuteServerTest, APurchaseBelongsToTheFirstRequesterAlone) {
     const qint64 book = addBook(QStringLiteral("一次"));
     const QString product = StoreKitLoopback::bookProduct(book);
-    const QVariantMap purchase = entry(QStringLiteral("B-1"), receipt(QStringLiteral("B-1"), product), product);
+    const QVariantMap purchase =
+        entry(QStringLiteral("B-1"), receipt(QStringLiteral("B-1"), product), product);
     logIn(accounttest::kPlainUser, accounttest::kPlainPassword);
     EXPECT_EQ(send({purchase}).success.keys(), QStringList{product});
     EXPECT_EQ(send({purchase}).success.keys(), QStringList{product});
@@ -158,7 +177,8 @@ TEST_F(PayExecuteServerTest, ABodyOutOfShapeAnswersOneAndChangesNothing) {
     const Case cases[] = {
         {"no entries", {}},
         {"Base64 that does not decode",
-         {entry(QStringLiteral("M-1"), good, card), entry(QStringLiteral("M-2"), QStringLiteral("@@@"), card)}},
+         {entry(QStringLiteral("M-1"), good, card),
+          entry(QStringLiteral("M-2"), QStringLiteral("@@@"), card)}},
         {"an entry without its receipt",
          {QVariantMap{{QStringLiteral("transactionId"), QStringLiteral("M-1")}}}},
         {"an entry that is no object", {QStringLiteral("M-1")}},

@@ -119,7 +119,7 @@ TEST_F(VerifyIAPTransactionTest, OnlyTheTextZeroIsTheServicesAnswer) {
         {"140 characters stay whole", QStringLiteral(R"({"code":0,"pad":")") + padding + u"\"}",
          false, QStringLiteral(R"({"code":0,"pad":")") + padding + u"\"}"},
         {"141 are cut to 140", QStringLiteral(R"({"code":0,"pad":"x)") + padding + u"\"}", false,
-         (QStringLiteral(R"({"code":0,"pad":"x)") + padding + u"\"}").left(140)},
+         QString(QStringLiteral(R"({"code":0,"pad":"x)") + padding + u"\"}").left(140)},
     };
     ASSERT_EQ(cases[4].error.size(), 140);
     for (const Case& c : cases) {
@@ -172,7 +172,8 @@ TEST_F(VerifyIAPTransactionTest, AnotherCodeOrNoReplyFailsTheBatch) {
 
     ASSERT_TRUE(server_.queueFault({{key("function"), key(VerifyIAPTransaction::kFunctionId)},
                                     {key("kind"), key("drop")},
-                                    {key("times"), QStringLiteral("3")}}));
+                                    // Every attempt, the transport's own retries included.
+                                    {key("times"), QStringLiteral("10")}}));
     verifier_.startVerifyTransactionWithTransactions(batchOf(1));
     ASSERT_TRUE(outcomes_.waitFor(2));
     EXPECT_FALSE(outcomes_.seen[1].finished);

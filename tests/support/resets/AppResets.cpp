@@ -74,6 +74,8 @@ const bool registered = testsupport::addProcessReset([] {
     platform::AnalyticsClient::pageViews().clearRecords();
     platform::MessagingPlatformClient::shared().reset();
     platform::PushClient::reset();
+    // The purchase manager's observer leaves the queue before the queue goes.
+    IAPManager::resetSharedInstance();
     platform::store::PaymentQueue::reset();
     platform::store::PaymentQueue::setProviderBase(QUrl());
     platform::store::PaymentQueue::setSheetResponderForTesting(nullptr);
@@ -86,7 +88,6 @@ const bool registered = testsupport::addProcessReset([] {
     BookCartManager::resetSharedInstance();
     WalletKitObserver::resetSharedInstance();
     WalletKitFailureLog::resetShared();
-    IAPManager::resetSharedInstance();
 });
 
 } // namespace

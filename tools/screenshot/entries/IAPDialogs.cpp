@@ -52,7 +52,7 @@ QImage iapDialogs() {
         manager.updateAlertInfo(QString::fromUtf8(IAPManager::kVerifying));
     });
     const QImage success = panel([](IAPManager& manager) {
-        manager.showAlertInfo(IAPManager::purchaseSucceededText(QStringLiteral("Zest卡 30天")));
+        manager.showAlertInfo(IAPManager::purchaseSucceededText(QStringLiteral("月卡30天")));
     });
     const QImage refusal = panel([](IAPManager& manager) {
         manager.showAlertInfo(IAPManager::purchaseRefusedText(QStringLiteral("失败：收据无效")));
