@@ -10,6 +10,12 @@ set(ZOZURU_UNITY_SKIPS
   platform/components/PhotoPicker.cpp
   platform/components/VerticalTabBar.cpp
   platform/components/WebViewError.cpp
+  platform/sdk/store/PaymentQueue.cpp
+  platform/sdk/store/PaymentSheet.cpp
+  platform/sdk/store/ProductsRequest.cpp
+  platform/sdk/store/StoreAccount.cpp
+  platform/sdk/store/StoreProvider.cpp
+  platform/sdk/store/TransactionStore.cpp
   platform/text/FontMatcher.cpp
   platform/text/Typesetter.cpp
   platform/text/VerticalTypesetter.cpp
@@ -29,6 +35,7 @@ set(ZOZURU_UNITY_SKIPS
   src/app/MainTabBarVCForiPhone.cpp
   src/app/RemoteNotificationsManager.cpp
   src/app/ShellManagers.cpp
+  src/commerce/orders/AccountListVC.cpp
   src/commerce/orders/BriefOrderItemCell.cpp
   src/commerce/orders/KKOdersViewController.cpp
   src/commerce/orders/OrderCell.cpp
@@ -46,10 +53,18 @@ set(ZOZURU_UNITY_SKIPS
   src/commerce/orders/OutOneMonthOrderVC.cpp
   src/commerce/orders/PersonOrderDAO.cpp
   src/commerce/orders/PersonOrderDetailDAO.cpp
+  src/commerce/orders/PurchaseRecordVC.cpp
   src/commerce/payment/BookCartToolBar.cpp
   src/commerce/payment/CartPayConfirmDao.cpp
+  src/commerce/payment/IAPManager.cpp
+  src/commerce/payment/IAPProductsRequest.cpp
+  src/commerce/payment/InAppPurchase.cpp
   src/commerce/payment/PayOrderViewController.cpp
   src/commerce/payment/PaySuccessVC.cpp
+  src/commerce/payment/VerifyIAPTransaction.cpp
+  src/commerce/payment/WalletKitLogFailedTransaction.cpp
+  src/commerce/payment/WalletKitObserver.cpp
+  src/commerce/payment/WalletVC.cpp
   src/community/people/UserHeadView.cpp
   src/community/posts/VNWriteTextToolBar.cpp
   src/community/posts/VNWriteTextVC.cpp
@@ -190,11 +205,21 @@ set(ZOZURU_UNITY_SKIPS
   tests/bookshelf/ShelfScreenDataTest.cpp
   tests/bookshelf/ShelfUnpackBeforeOpenTest.cpp
   tests/bookshelf/UserAreReadingVCTest.cpp
+  tests/commerce/iap/IAPManagerPurchaseTest.cpp
+  tests/commerce/iap/IAPManagerRestoreTest.cpp
+  tests/commerce/iap/PayExecuteServerTest.cpp
+  tests/commerce/iap/VerifyIAPTransactionTest.cpp
   tests/commerce/orders/BriefOrderItemCellTest.cpp
   tests/commerce/orders/OrderCellsTest.cpp
   tests/commerce/orders/OrderDetailVCTest.cpp
   tests/commerce/orders/OrderListsTest.cpp
   tests/commerce/orders/OrderModelsTest.cpp
+  tests/commerce/wallet/PayRechargeApiTest.cpp
+  tests/commerce/wallet/WalletAccountsTest.cpp
+  tests/commerce/wallet/WalletFailureLogTest.cpp
+  tests/commerce/wallet/WalletModelTest.cpp
+  tests/commerce/wallet/WalletScreenTest.cpp
+  tests/commerce/wallet/WalletTopUpTest.cpp
   tests/community/PlainUserAreReadingCellTest.cpp
   tests/community/RXTweetInfoTest.cpp
   tests/community/RXUserTest.cpp
@@ -379,6 +404,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/screenshot/entries/DownloadRows.cpp
   tools/screenshot/entries/EpubFidelity.cpp
   tools/screenshot/entries/EpubScripts.cpp
+  tools/screenshot/entries/IAPDialogs.cpp
   tools/screenshot/entries/LayoutFrameSamples.cpp
   tools/screenshot/entries/LibraryBoughtLists.cpp
   tools/screenshot/entries/LibraryCloudUpload.cpp
@@ -409,6 +435,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/screenshot/entries/ShellTablet.cpp
   tools/screenshot/entries/StatusBarAndMenu.cpp
   tools/screenshot/entries/StoreRows.cpp
+  tools/screenshot/entries/StoreSheet.cpp
   tools/screenshot/entries/UIKitDialogs.cpp
   tools/screenshot/entries/UiKitCells.cpp
   tools/screenshot/entries/UiKitChartsAndSheets.cpp
@@ -445,7 +472,10 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/OrderApi.cpp
   tools/store-server/OrderGrants.cpp
   tools/store-server/PayConfirmApi.cpp
+  tools/store-server/PayExecuteApi.cpp
   tools/store-server/PayPurchaseApi.cpp
+  tools/store-server/PayRechargeApi.cpp
+  tools/store-server/ProviderReceipts.cpp
   tools/store-server/ReadingDataApi.cpp
   tools/store-server/ShelfSyncApi.cpp
   tools/store-server/StoreBooks.cpp
@@ -454,7 +484,9 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/StoreFrameApi.cpp
   tools/store-server/StoreListApi.cpp
   tools/store-server/StorePictures.cpp
+  tools/store-server/StoreProviderApi.cpp
   tools/store-server/StoreSeed.cpp
   tools/store-server/TestHooksApi.cpp
+  tools/store-server/WalletHistoryApi.cpp
   tools/store-server/Wallets.cpp
 )

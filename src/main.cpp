@@ -16,6 +16,7 @@
 #include "app/MainTabBarVCForiPhone.h"
 #include "app/QVApplication.h"
 #include "app/ScreenFactory.h"
+#include "commerce/payment/IAPManager.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "controller/bookshelf/read/audioplay/ReadAloudShellManagers.h"
 #include "download/Downloads.h"
@@ -168,6 +169,8 @@ int main(int argc, char** argv) {
     // The store's screens join the account's in the app's screen factory.
     StoreScreenFactory::installIntoApp();
     Downloads::installIntoApp();
+    // The store-purchase list's "找回已购" restores through the in-app purchase manager.
+    IAPManager::installIntoApp();
     DocResourceServerVC::installIntoApp();
     PDFDocumentProvider::install();
     PDFReaderVC::installIntoShelf();

@@ -5,6 +5,8 @@
 #include "src/commerce/orders/KKOdersViewController.h"
 #include "src/commerce/orders/OrderVC.h"
 #include "src/commerce/orders/OrderVCForIpad.h"
+#include "src/commerce/payment/WalletKitObserver.h"
+#include "src/commerce/payment/WalletVC.h"
 #include "src/community/people/RXUserIDDao.h"
 #include "src/community/people/RXUserPublicDao.h"
 #include "src/download/ZODOdevDownloadManager.h"
@@ -96,4 +98,18 @@ std::unique_ptr<platform::ViewController> AccountRequestServices::makeOrderVCFor
 
 std::unique_ptr<platform::ViewController> AccountRequestServices::makeKKOdersViewController() {
     return std::make_unique<KKOdersViewController>();
+}
+
+// ---- Wallet ----
+
+void AccountRequestServices::refreshTransactions() {
+    WalletKitObserver::sharedInstance().refreshTransactions();
+}
+
+void AccountRequestServices::handleRXPayRules(const QVariantMap& rules) {
+    WalletKitObserver::sharedInstance().handleRXPayRules(rules);
+}
+
+std::unique_ptr<platform::ViewController> AccountRequestServices::makeWalletVC() {
+    return std::make_unique<WalletVC>();
 }

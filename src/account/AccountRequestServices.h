@@ -2,7 +2,8 @@
 // The account services with the requests a login starts made for real: the community id
 // (RXUserIDDao), the community profile (RXUserPublicDao), the binding of a visitor's orders
 // (BindThumbOrdersDao) and of a visitor's read cards (SyncAnonymousZestCardDAO), and the
-// download of the books a partner app handed over (ZODOdevDownloadManager). Each request
+// download of the books a partner app handed over (ZODOdevDownloadManager), and the wallet's
+// top-up observer (WalletKitObserver) and screen (WalletVC). Each request
 // object is made on first use and kept; an answer is passed on only for the latest call.
 // Everything else keeps the defaults. Main thread.
 
@@ -36,6 +37,11 @@ public:
     std::unique_ptr<platform::ViewController> makeOrderVC() override;
     std::unique_ptr<platform::ViewController> makeOrderVCForIpad() override;
     std::unique_ptr<platform::ViewController> makeKKOdersViewController() override;
+
+    // ---- Wallet: the top-up observer and the wallet screen ----
+    void refreshTransactions() override;
+    void handleRXPayRules(const QVariantMap& rules) override;
+    std::unique_ptr<platform::ViewController> makeWalletVC() override;
 
 private:
     void didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) override;

@@ -15,11 +15,13 @@
 #include "data/QVFileManager.h"
 #include "data/RXDBManager.h"
 #include "download/EpubUnZipperManager.h"
+#include "net/ServerAddresses.h"
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/sdk/analytics/AdvertisingIdentifier.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
+#include "platform/sdk/store/PaymentQueue.h"
 #include "platform/views/AlertController.h"
 #include "platform/views/Window.h"
 #include "ui/RXAppearance.h"
@@ -102,6 +104,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
                                                            const QVariantMap& options) {
     // Page screenshots are named by the hub's reading style and theme.
     ReadingStyleProvider::install(std::make_shared<ReaderStyleProvider>());
+    // The in-app purchase store pays through the provider of the servers the app talks to.
+    platform::store::PaymentQueue::setProviderBase(QUrl(ServerAddresses::storeProvider()));
 
     // 1-2. The window.
     application.setApplicationSupportsShakeToEdit(true);

@@ -9,6 +9,7 @@ constexpr char kServicePathFormat[] = "/%1/client.action?functionId=";
 constexpr char kCommunityPath[] = "/community";
 constexpr char kQRCodeLoginPath[] = "/p?k=";
 constexpr char kLuckyDrawPath[] = "/activity/luckyDraw";
+constexpr char kStoreProviderPath[] = "/storekit";
 
 QString service(const char* key, const char* name) {
     return ServerAddresses::base(key,
@@ -88,6 +89,10 @@ QString ServerAddresses::qrCodeLoginPrefix() {
 
 QString ServerAddresses::fontStorage() {
     return base("ServerFontStorage", QStringLiteral("/fontstore"));
+}
+
+QString ServerAddresses::storeProvider() {
+    return base("ServerStoreProvider", QString::fromLatin1(kStoreProviderPath));
 }
 
 QString ServerAddresses::luckyDrawPrefix() {

@@ -39,6 +39,9 @@ public:
     // domain followed by "/activity/luckyDraw"; "" without either.
     static QString luckyDrawPrefix();
 
+    // The in-app purchase store's provider: "/storekit" on the root (HTTPS where the root is).
+    static QString storeProvider();
+
     // An address set on its own under the user default `key`, else the root followed by
     // `path`; "" without either.
     static QString base(const char* key, const QString& path);

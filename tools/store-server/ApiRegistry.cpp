@@ -33,6 +33,11 @@ void ApiRegistry::addRoute(const QString& method, const QString& path, Handler h
     routes_[{method, path}] = CommunityRoute{std::move(handler), options};
 }
 
+void ApiRegistry::addRouteBelow(const QString& method, const QString& prefix, Handler handler,
+                                RouteOptions options) {
+    routesBelow_[{method, prefix}] = CommunityRoute{std::move(handler), options};
+}
+
 void ApiRegistry::addPage(const QString& method, const QString& path, Handler handler) {
     pages_[{method, path}] = std::move(handler);
 }
@@ -74,7 +79,14 @@ const GatewayFunction* ApiRegistry::function(const QString& service,
 }
 
 const CommunityRoute* ApiRegistry::route(const QString& method, const QString& path) const {
-    return find(routes_, method, path);
+    if (const CommunityRoute* own = find(routes_, method, path)) {
+        return own;
+    }
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || slash + 1 == path.size()) {
+        return nullptr;
+    }
+    return find(routesBelow_, method, path.left(slash + 1));
 }
 
 const Handler* ApiRegistry::page(const QString& method, const QString& path) const {

@@ -41,6 +41,9 @@ struct RawReply {
     QByteArray content;
     QByteArray contentType = "text/plain; charset=utf-8";
     QVariantMap log; // what the request log shows of it (no secrets)
+    // Closes the connection instead of answering, after the handler has done its work (a
+    // reply lost on the way back).
+    bool dropConnection = false;
 };
 
 using RawHandler = std::function<RawReply(const RawRequest&, ServerContext&)>;
@@ -100,6 +103,10 @@ public:
     void addSecureFunction(const QString& service, const QString& functionId, Handler handler);
     void addRoute(const QString& method, const QString& path, Handler handler,
                   RouteOptions options = {});
+    // A community route for every path one segment below `prefix` ("/orders/" and an id): the
+    // handler reads the segment from the request's path. A route of its own path comes first.
+    void addRouteBelow(const QString& method, const QString& prefix, Handler handler,
+                       RouteOptions options = {});
     // A web page at a path of its own (GET, or POST of a form): no device parameters, no
     // envelope; the handler answers `ApiReply::raw` with the page or a redirect.
     void addPage(const QString& method, const QString& path, Handler handler);
@@ -142,6 +149,7 @@ private:
     std::vector<Seed> startTasks_;
     std::map<Key, GatewayFunction> functions_;
     std::map<Key, CommunityRoute> routes_;
+    std::map<Key, CommunityRoute> routesBelow_;
     std::map<Key, Handler> pages_;
     std::map<Key, Handler> testHooks_;
     std::map<QString, RawHandler> rawRoutes_;

@@ -61,6 +61,10 @@ void registerAreas(ApiRegistry& registry) {
     registerBookStatusApi(registry);
     registerSearchApi(registry);
     registerCartApi(registry);
+    registerWalletHistoryApi(registry);
+    registerPayRechargeApi(registry);
+    registerPayExecuteApi(registry);
+    registerStoreProviderApi(registry);
 }
 
 } // namespace storeserver

@@ -69,6 +69,15 @@ void registerBookStatusApi(ApiRegistry& registry);
 void registerSearchApi(ApiRegistry& registry);
 // The cart and its prices (after the accounts and the catalogue it seeds from).
 void registerCartApi(ApiRegistry& registry);
+// The wallet's top-ups and its history of movements, and one expense's record.
+void registerWalletHistoryApi(ApiRegistry& registry);
+// Crediting in-app purchase top-ups to the wallet.
+void registerPayRechargeApi(ApiRegistry& registry);
+// Books and cards bought as store products: their receipts checked and the purchase granted.
+void registerPayExecuteApi(ApiRegistry& registry);
+// The in-app purchase provider of the app's store layer (after the top-up rules and the
+// catalogue it sells from).
+void registerStoreProviderApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

@@ -532,6 +532,10 @@ void Dispatcher::serveRaw(const httplib::Request& request, httplib::Response& re
         const std::lock_guard lock(handlerMutex_);
         reply = handler(raw, context_);
     }
+    if (reply.dropConnection && ConnectionDropper::drop(request.local_port, request.remote_port)) {
+        logRaw(0, reply.log);
+        return;
+    }
     response.status = reply.httpStatus;
     response.set_content(reply.content.toStdString(), reply.contentType.toStdString());
     logRaw(reply.httpStatus, reply.log);

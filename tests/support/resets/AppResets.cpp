@@ -11,6 +11,9 @@
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
 #include "src/commerce/cart/BookCartManager.h"
+#include "src/commerce/payment/IAPManager.h"
+#include "src/commerce/payment/WalletKitLogFailedTransaction.h"
+#include "src/commerce/payment/WalletKitObserver.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/DownloadStateProvider.h"
@@ -31,6 +34,7 @@
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
 #include "platform/sdk/push/PushClient.h"
+#include "platform/sdk/store/PaymentQueue.h"
 #include "platform/views/KeyCommand.h"
 
 namespace {
@@ -70,12 +74,20 @@ const bool registered = testsupport::addProcessReset([] {
     platform::AnalyticsClient::pageViews().clearRecords();
     platform::MessagingPlatformClient::shared().reset();
     platform::PushClient::reset();
+    // The purchase manager's observer leaves the queue before the queue goes.
+    IAPManager::resetSharedInstance();
+    platform::store::PaymentQueue::reset();
+    platform::store::PaymentQueue::setProviderBase(QUrl());
+    platform::store::PaymentQueue::setSheetResponderForTesting(nullptr);
+    platform::store::PaymentQueue::setCanMakePaymentsForTesting(true);
     // Each case has a store server of its own, which knows no session key an earlier one gave.
     QVSecurityManager::sharedManager().forgetSessionKey();
     WordDictionaryManager::resetSharedInstance();
     BookmarkManager::resetSharedInstance();
     BookshelfSyncManager::resetSharedInstance();
     BookCartManager::resetSharedInstance();
+    WalletKitObserver::resetSharedInstance();
+    WalletKitFailureLog::resetShared();
 });
 
 } // namespace
