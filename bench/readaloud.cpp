@@ -15,7 +15,7 @@
 //   around it (target: p95 within ±150 ms, none past 400 ms).
 // realtime_factor: seconds of speech made per second of synthesis, writing to a file.
 //
-//   bench_readaloud [BOOK.epub ...]
+//   bench_readaloud [--pages N] [BOOK.epub ...]    (N pages read per book, 20 by default)
 //
 // Without books it reads the generated Chinese and English books and the corpus's books
 // (ZOZURU_CORPUS, else ../shared/corpus/epub/*.epub) when present.
@@ -121,7 +121,7 @@ bool pumpUntil(const std::function<bool()>& done) {
     return true;
 }
 
-void measureBook(const QString& path) {
+void measureBook(const QString& path, int pages) {
     const std::shared_ptr<BookModel> book = readerbench::import(path);
     if (!book) {
         return;
@@ -157,7 +157,7 @@ void measureBook(const QString& path) {
     const qint64 firstChapter = screen->curChapterID();
     int pagesRead = 0;
     qint64 lastPage = screen->curPageIdxInChapter();
-    while (pagesRead < kPages && readAloud.isOpenSpeechSynthesis()) {
+    while (pagesRead < pages && readAloud.isOpenSpeechSynthesis()) {
         const size_t completed = timing.completions.size();
         if (!pumpUntil([&] { return timing.completions.size() > completed; })) {
             std::fprintf(stderr, "readaloud: a sentence did not end (page %d)\n", pagesRead);
@@ -237,7 +237,16 @@ int main(int argc, char** argv) {
     ReaderManager::installIntoApp();
     ShellManagers::install(std::make_shared<ReadAloudShellManagers>());
     QTemporaryDir scratch;
-    QStringList books = readerbench::bookArguments(argc, argv);
+    int pages = kPages;
+    QStringList books;
+    const QStringList arguments = readerbench::bookArguments(argc, argv);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--pages") && i + 1 < arguments.size()) {
+            pages = qBound(1, arguments[++i].toInt(), 1000);
+        } else {
+            books << arguments[i];
+        }
+    }
     if (books.isEmpty()) {
         books = readerbench::defaultBooks(scratch.path());
         const QString corpus =
@@ -260,7 +269,7 @@ int main(int argc, char** argv) {
                        "having little or no money in my purse, I thought I would sail "
                        "about a little and see the watery part of the world."));
     for (const QString& path : books) {
-        measureBook(path);
+        measureBook(path, pages);
     }
     readerbench::sharedStage().reset();
     ShellManagers::install(nullptr);
