@@ -333,7 +333,9 @@ void KXCoreTextLayoutFrame::placeLineBesideBlocksAndFloats(LayoutState& state,
     if (!current && state.previousTextBlock) {
         const TextBlockRef outer = outtestTextBlock(state.previousTextBlock);
         if (!isFloating(*outer)) {
-            state.lineOrigin.setY(bottomOf(*outer));
+            // A table's box holds its caption's lines only: what follows it goes below its
+            // rows.
+            state.lineOrigin.setY(std::max(bottomOf(*outer), tableMaxY_));
             state.previousParagraphSpacingAfter =
                 outer->pixelValueOfMargin(KXTextBlock::MarginBottom);
         }

@@ -2019,10 +2019,13 @@ TEST(EpubFidelity, DocumentsHoldingOnlyAPictureAreCentredOnThePage) {
 
 // A table with a double border and a caption at the top of a page: the table's border is
 // drawn neither round its caption nor as a corner at the page's top-left, where its own box,
-// which holds no lines of its rows, stands; its cells are drawn.
+// which holds no lines of its rows, stands; its cells are drawn, and the text after the table
+// starts below its rows, not below its caption.
 TEST(EpubFidelity, ATablesOwnBoxDrawsNoStrayBorderAboveIt) {
-    const QString rows = QStringLiteral(
-        "<tr><th>Method</th><th>Seats</th></tr><tr><td>list</td><td>120</td></tr></table>");
+    const QString rows =
+        QStringLiteral("<tr><th>Method</th><th>Seats</th></tr><tr><td>list</td><td>120</td></tr>"
+                       "<tr><td>first past the post</td><td>230</td></tr></table><p>After the "
+                       "table</p>");
     const struct {
         const char* label;
         QString body;
@@ -2061,7 +2064,12 @@ TEST(EpubFidelity, ATablesOwnBoxDrawsNoStrayBorderAboveIt) {
         laid.frame->drawInContext(&painter, false);
         painter.end();
         laid.frame->setTextBlockHandler(nullptr);
-        EXPECT_EQ(cells, 4);
+        EXPECT_EQ(cells, 6);
+        const auto lastRow = lineAt(*laid.frame, indexOf(text, QStringLiteral("first past")));
+        const auto after = lineAt(*laid.frame, indexOf(text, QStringLiteral("After the")));
+        ASSERT_TRUE(lastRow && after);
+        EXPECT_GE(after->frame().top(), lastRow->frame().bottom())
+            << "the text after the table starts below its rows";
         for (const QRectF& box : others) {
             ADD_FAILURE() << "a box drawn at " << box.x() << "," << box.y() << " " << box.width()
                           << "x" << box.height();
