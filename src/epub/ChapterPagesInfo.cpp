@@ -4,6 +4,7 @@
 #include "epub/ReaderFontFamilyName.h"
 #include "epub/ReaderLayoutProvider.h"
 #include "epub/layout/KXCSSStylesheet.h"
+#include "epub/layout/KXCoreTextParagraphStyle.h"
 #include "epub/layout/KXHTMLAttributedStringBuilder.h"
 #include "epub/layout/KXHTMLAttributedStringBuilderBoxSizes.h"
 #include "epub/layout/KXTextAttachment.h"
@@ -65,6 +66,43 @@ QVariantMap chapterConversionOptions(const Chapter& chapter) {
     return options;
 }
 
+// A document that shows one large picture and nothing else (a cover, a plate) is a picture
+// page like a picture spine item: its picture is centred across and down the page. A small
+// picture alone keeps its place at the top.
+void centreLonePicturePage(platform::AttributedString& text, QSizeF content) {
+    const QString& string = text.string();
+    qsizetype picture = -1;
+    for (qsizetype i = 0; i < string.size(); ++i) {
+        if (string.at(i) == QChar::ObjectReplacementCharacter && picture < 0) {
+            picture = i;
+        } else if (!string.at(i).isSpace()) {
+            return;
+        }
+    }
+    const auto* value =
+        picture >= 0 ? text.attribute(platform::TextAttributeName::attachment, picture) : nullptr;
+    const auto attachment =
+        value ? std::dynamic_pointer_cast<KXTextAttachment>(value->attachment()) : nullptr;
+    if (!attachment || attachment->contentType() != KXTextAttachment::Image ||
+        attachment->isFullScreen() || attachment->isCentredOnPage()) {
+        return;
+    }
+    const QSizeF shown = attachment->displaySize();
+    if (shown.width() < content.width() / 2 && shown.height() < content.height() / 2) {
+        return;
+    }
+    attachment->setIsCentredOnPage(true);
+    const auto* style = text.attribute(platform::TextAttributeName::paragraphStyle, picture);
+    if (style != nullptr && style->paragraphStyle()) {
+        const auto centred =
+            KXCoreTextParagraphStyle::paragraphStyleWithCTParagraphStyle(*style->paragraphStyle())
+                ->copy();
+        centred->setAlignment(platform::ParagraphAlignment::Center);
+        text.addAttribute(platform::TextAttributeName::paragraphStyle,
+                          centred->createCTParagraphStyle(), {0, text.length()});
+    }
+}
+
 // The chapter's styled text, or the error text when there is nothing to show; nothing when the
 // part callback stopped the conversion.
 std::optional<platform::AttributedString>
@@ -112,6 +150,8 @@ convertChapter(const std::shared_ptr<Chapter>& chapter, const ChapterPagesInfo::
         // one blank page.
         return platform::AttributedString(kBlankPageText);
     }
+    const QSizeF page = options.value(KXTextAttachment::kMaxImageSizeOption).toSizeF();
+    centreLonePicturePage(*text, page);
     return text;
 }
 

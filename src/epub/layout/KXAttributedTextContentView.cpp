@@ -103,6 +103,7 @@ void KXAttributedTextContentView::setup() {
     setTileSize(QSize(side, side));
     setLevelsOfDetail(kZoomLevels + 1);
     setLevelsOfDetailBias(kZoomLevels);
+    pageHeight_ = bounds().height();
     shouldLayoutCustomSubviews_ = true;
     shouldDrawImages_ = true;
     if (!backgroundColor().isValid()) {
@@ -214,7 +215,10 @@ std::shared_ptr<KXCoreTextLayoutFrame> KXAttributedTextContentView::layoutFrameL
                       KXCoreTextLayoutFrame::kOpenHeight);
     layoutFrame_ = layouter->layoutFrameWithRect(rect, platform::TextRange{0, 0}, mScale());
     if (layoutFrame_) {
-        layoutFrame_->setPageHeight(bounds.height() - (edgeInsets_.top + edgeInsets_.bottom));
+        // The page's height, not the view's: a view fitted to the text of one page and given
+        // the next page's text would otherwise centre a lone picture in the old text's height.
+        layoutFrame_->setPageHeight(std::max(pageHeight_, bounds.height()) -
+                                    (edgeInsets_.top + edgeInsets_.bottom));
     }
     laidOutSize_ = bounds.size();
     if (layoutFrame_ &&
@@ -280,6 +284,9 @@ void KXAttributedTextContentView::relayoutText() {
 
 void KXAttributedTextContentView::boundsDidChange() {
     platform::TiledView::boundsDidChange();
+    if (!fittingSize_) {
+        pageHeight_ = bounds().height();
+    }
     if (fittingSize_ || !layoutFrame_) {
         return;
     }
@@ -363,7 +370,14 @@ void KXAttributedTextContentView::layoutSubviewsInRect(const QRectF& rect) {
         for (const auto& line : lines) {
             const platform::TextRange lineRange = line->stringRange();
             qsizetype skip = 0;
-            for (const auto& run : line->glyphRuns()) {
+            // In the text's order: a link's view covers its runs from its first on, and the
+            // runs it passes are skipped. A right-to-left line lists its runs from the right,
+            // last in the text first, so a picture before a link's later runs was skipped.
+            auto runs = line->glyphRuns();
+            std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+                return a->stringRange().location < b->stringRange().location;
+            });
+            for (const auto& run : runs) {
                 const platform::TextRange runRange = run->stringRange();
                 const qsizetype position = runRange.location;
                 if (position < skip) {

@@ -201,4 +201,6 @@ private:
     // The size the current layout frame was made for, so size changes lay out again.
     QSizeF laidOutSize_;
     bool fittingSize_ = false;
+    // The height the view was given, before it fitted itself to its text: a page's height.
+    double pageHeight_ = 0;
 };

@@ -221,7 +221,22 @@ void KXCoreTextLayoutFrame::drawInContext(QPainter* context, bool drawImages) {
 
     // 3. Block backgrounds and borders, each block once, when someone decides about them.
     if (textBlockHandler_) {
+        // A table's own box holds none of its rows' lines (the rows draw the table's frame),
+        // only its caption's: its border would be drawn round the caption, or where it has no
+        // lines at all, as a corner at the page's top-left. Neither is drawn.
         std::set<const KXTextBlock*> handled;
+        attributedStringFragment_.enumerateAttribute(
+            kKXTableCellPositionAttribute, stringRange_,
+            [&](const platform::AttributeValue* value, platform::TextRange range, bool&) {
+                const QPointF* position = value != nullptr ? value->point() : nullptr;
+                if (position == nullptr || position->x() < 0) {
+                    return;
+                }
+                const TextBlockList blocks = textBlocksAtIndex(range.location);
+                if (blocks.size() >= 2) {
+                    handled.insert(blocks[blocks.size() - 2].get());
+                }
+            });
         attributedStringFragment_.enumerateAttribute(
             KXHTMLElement::kTextBlocksKey, stringRange_,
             [&](const platform::AttributeValue* value, platform::TextRange range, bool&) {
@@ -230,7 +245,7 @@ void KXCoreTextLayoutFrame::drawInContext(QPainter* context, bool drawImages) {
                 }
                 // The frame's own blocks: the ones its layout gave boxes to.
                 for (const TextBlockRef& block : textBlocksAtIndex(range.location)) {
-                    if (!handled.insert(block.get()).second) {
+                    if (!handled.insert(block.get()).second || !block->hasAnySubFrame()) {
                         continue;
                     }
                     const QRectF blockFrame = _frameForTextBlock(*block, range.location);

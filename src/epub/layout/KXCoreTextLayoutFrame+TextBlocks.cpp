@@ -333,7 +333,9 @@ void KXCoreTextLayoutFrame::placeLineBesideBlocksAndFloats(LayoutState& state,
     if (!current && state.previousTextBlock) {
         const TextBlockRef outer = outtestTextBlock(state.previousTextBlock);
         if (!isFloating(*outer)) {
-            state.lineOrigin.setY(bottomOf(*outer));
+            // A table's box holds its caption's lines only: what follows it goes below its
+            // rows.
+            state.lineOrigin.setY(std::max(bottomOf(*outer), tableMaxY_));
             state.previousParagraphSpacingAfter =
                 outer->pixelValueOfMargin(KXTextBlock::MarginBottom);
         }
@@ -513,12 +515,21 @@ double KXCoreTextLayoutFrame::getMinWidthFromChildAttachment(
     const TextBlockRef& textBlock, TextRange firstParagraphRange,
     const platform::Typesetter* typesetter) const {
     const platform::AttributedString& string = attributedStringFragment_;
+    // A line starts at its paragraph's indent: the block holds the indent and what follows it.
+    const auto indentAt = [&string](qsizetype index) {
+        const auto* style = string.attribute(platform::TextAttributeName::paragraphStyle, index);
+        return style != nullptr && style->paragraphStyle()
+                   ? std::max(style->paragraphStyle()->firstLineHeadIndent,
+                              style->paragraphStyle()->headIndent)
+                   : 0.0;
+    };
     const auto* value =
         string.attribute(platform::TextAttributeName::attachment, firstParagraphRange.location);
     if (value != nullptr) {
         if (const auto attachment =
                 std::dynamic_pointer_cast<KXTextAttachment>(value->attachment())) {
-            return attachment->displaySize().width();
+            return std::min(frame_.width(), attachment->displaySize().width() +
+                                                indentAt(firstParagraphRange.location));
         }
     }
     if (typesetter == nullptr || !textBlock || !isFloating(*textBlock)) {
@@ -562,13 +573,8 @@ double KXCoreTextLayoutFrame::getMinWidthFromChildAttachment(
         double ascent = 0;
         double descent = 0;
         double leading = 0;
-        double width = line->typographicBounds(&ascent, &descent, &leading);
-        if (const auto* style =
-                string.attribute(platform::TextAttributeName::paragraphStyle, paragraph->location);
-            style != nullptr && style->paragraphStyle()) {
-            width += std::max(style->paragraphStyle()->firstLineHeadIndent,
-                              style->paragraphStyle()->headIndent);
-        }
+        const double width =
+            line->typographicBounds(&ascent, &descent, &leading) + indentAt(paragraph->location);
         widest = std::max(widest, width);
     }
     // A point more than measured, so the widest line is not broken again by rounding.

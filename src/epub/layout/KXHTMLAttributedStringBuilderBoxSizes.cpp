@@ -261,8 +261,10 @@ void KXHTMLAttributedStringBuilderBoxSizes::startDiv(KXHTMLElement& div) const {
         // The auto flag stays, so a full-width div is resolved by the layout, not here.
         if (div.floatStyle() != KXHTMLElement::FloatNone) {
             div.widthInfo() = KXSizeInfo(0, false, true);
+            // A float without a width shrinks to its content (a picture, its lines) when it is
+            // laid out; a box of no width would stand outside the page's right edge.
             if (block) {
-                block->setWidthInfo(KXSizeInfo::points(0));
+                block->setWidthInfo(div.widthInfo());
             }
         } else {
             div.widthInfo() = KXSizeInfo(1.0, true, true);

@@ -16,6 +16,7 @@
 #include "epub/layout/KXCoreTextLayouter.h"
 #include "epub/layout/KXHTMLElement.h"
 #include "epub/layout/KXTextAttachment.h"
+#include "epub/layout/KXTextBlock.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/OperationQueue.h"
 #include "platform/core/Paths.h"
@@ -1844,5 +1845,241 @@ TEST(EpubFidelity, NestedListsWithMarginsStepInByTheirOwnMargin) {
         EXPECT_GT(step, 40) << "a level steps in by its margin and more";
         EXPECT_NEAR(xs[2] - xs[1], step, 1.0);
         EXPECT_NEAR(xs[3] - xs[2], step, 1.0);
+    }
+}
+
+// A block floated right with no width of its own shrinks to the picture it holds and stands
+// inside the page's right edge, with or without a paragraph indent before the picture.
+TEST(EpubFidelity, PicturesInRightFloatsWithoutAWidthStayInsideThePage) {
+    const std::vector<BookFile> pictures{
+        {QStringLiteral("Images/p.png"), png(QSize(125, 160)), false}};
+    const QString words = QStringLiteral(
+        "Text that follows the floated picture runs down beside it for several lines before "
+        "it takes the whole width of the page again below the picture.");
+    const QString img = QStringLiteral("<img src=\"../Images/p.png\"/>");
+    const struct {
+        const char* label;
+        QString body;
+    } cases[] = {
+        {"box", QStringLiteral("<div style=\"float: right\">%1</div><p>%2</p>")},
+        {"box with a margin and an indented paragraph",
+         QStringLiteral("<div style=\"float: right; margin-left: 1em\"><p>%1</p></div><p>%2</p>")},
+        {"centred box", QStringLiteral("<div style=\"float: right; text-align: center\">\n  %1\n"
+                                       "</div><p>%2</p>")},
+        {"linked picture",
+         QStringLiteral("<div style=\"float: right\"><a href=\"#x\">%1</a></div><p>%2</p>")},
+        {"inline float in an indented paragraph",
+         QStringLiteral("<p><span style=\"float: right\">%1</span>%2</p>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const AttributedString text = chapterText(c.body.arg(img, words), {}, pictures);
+        Laid laid = layOut(text);
+        ASSERT_NE(laid.frame, nullptr);
+        const qsizetype picture = text.string().indexOf(QChar(kObject));
+        ASSERT_GE(picture, 0);
+        const auto line = lineAt(*laid.frame, picture);
+        const auto beside = lineAt(*laid.frame, indexOf(text, QStringLiteral("Text that")));
+        ASSERT_TRUE(line && beside);
+        EXPECT_NEAR(line->frame().width(), 125, 0.5);
+        EXPECT_LE(line->frame().right(), kPage.width() + 0.5) << "inside the right edge";
+        EXPECT_GE(line->frame().right(), kPage.width() - 20) << "at the right";
+        EXPECT_LT(beside->frame().top(), line->frame().bottom()) << "the text runs beside it";
+        EXPECT_LE(beside->frame().right() - beside->trailingWhitespaceWidth(),
+                  line->frame().left() + 0.5);
+    }
+}
+
+namespace {
+
+// Makes a view for every picture and link, as the reading screen does, and records their
+// frames.
+class PageViewsDelegate : public KXAttributedTextContentViewDelegate {
+public:
+    std::vector<QRectF> pictures;
+    std::vector<QRectF> links;
+    unsigned answeredCalls() const override {
+        return AnswersViewForAttachment | AnswersViewForLink;
+    }
+    platform::View*
+    attributedTextContentViewViewForAttachment(KXAttributedTextContentView*,
+                                               const std::shared_ptr<KXTextAttachment>&,
+                                               const QRectF& frame) override {
+        pictures.push_back(frame);
+        return new platform::View(frame);
+    }
+    platform::View* attributedTextContentViewViewForLink(KXAttributedTextContentView*, const QUrl&,
+                                                         const QString&,
+                                                         const QRectF& frame) override {
+        links.push_back(frame);
+        return new platform::View(frame);
+    }
+};
+
+} // namespace
+
+// On the reading screen pictures are views of their own: a picture in right-to-left text gets
+// its view whether or not a link holds it or follows it on its line (a cover or title page).
+TEST(EpubFidelity, PicturesInRightToLeftTextGetTheirViewsOnThePage) {
+    const std::vector<BookFile> pictures{
+        {QStringLiteral("Images/c.png"), png(QSize(120, 80)), false}};
+    const QString hebrew = QString::fromUtf8("שלום");
+    const struct {
+        const char* label;
+        QString body;
+        int links;
+    } cases[] = {
+        {"alone", QStringLiteral("<div dir=\"rtl\"><img src=\"../Images/c.png\"/></div>"), 0},
+        {"in a link",
+         QStringLiteral("<div dir=\"rtl\"><a href=\"#t\"><img src=\"../Images/c.png\"/></a></div>"),
+         1},
+        {"in a link, centred",
+         QStringLiteral("<div dir=\"rtl\" style=\"text-align: center\"><a href=\"#t\"><img "
+                        "src=\"../Images/c.png\"/></a></div><p id=\"t\" dir=\"rtl\">%1</p>"),
+         1},
+        {"before a linked word",
+         QStringLiteral("<p dir=\"rtl\"><img src=\"../Images/c.png\"/> <a href=\"#t\">%1</a></p>"),
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const AttributedString text = chapterText(c.body.arg(hebrew), {}, pictures);
+        platform::View page(kPage);
+        auto* content = new KXAttributedTextContentView(kPage);
+        page.addSubview(content);
+        PageViewsDelegate delegate;
+        content->setDelegate(&delegate);
+        content->setMScale(kScale);
+        content->setAttributedString(text);
+        content->layoutIfNeeded();
+        ASSERT_EQ(delegate.pictures.size(), 1u) << "the picture has its view";
+        const QRectF picture = delegate.pictures.front();
+        EXPECT_EQ(picture.size(), QSizeF(120, 80));
+        EXPECT_TRUE(kPage.contains(picture)) << picture.x() << "," << picture.y();
+        EXPECT_EQ(int(delegate.links.size()), c.links);
+        content->setDelegate(nullptr);
+    }
+}
+
+// A document holding one large picture and nothing else (a cover, an SVG wrapping a picture)
+// is a picture page as a picture spine item is: centred across and down the page. The
+// reading screen's page view, given one page's text after another's, still centres it.
+TEST(EpubFidelity, DocumentsHoldingOnlyAPictureAreCentredOnThePage) {
+    const QByteArray svg =
+        "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" "
+        "height=\"100\" viewBox=\"0 0 200 100\"><rect width=\"200\" height=\"100\" "
+        "fill=\"#2a6\"/></svg>";
+    const auto book = writeBook(
+        QStringLiteral("picturepages"), 7300,
+        {{QStringLiteral("Images/small.png"), png(QSize(60, 40))},
+         {QStringLiteral("Images/art.svg"), svg},
+         {QStringLiteral("Text/cover.xhtml"),
+          xhtml(QStringLiteral("<div class=\"cover\"><img src=\"../Images/p.png\" alt=\"\"/>"
+                               "</div>"))
+              .toUtf8()},
+         {QStringLiteral("Text/svgcover.xhtml"),
+          xhtml(QStringLiteral(
+                    "<div><svg xmlns=\"http://www.w3.org/2000/svg\" "
+                    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"100%\" "
+                    "height=\"100%\" viewBox=\"0 0 600 800\" preserveAspectRatio=\"xMidYMid "
+                    "meet\"><image width=\"600\" height=\"800\" xlink:href=\"../Images/p.png\"/>"
+                    "</svg></div>"))
+              .toUtf8()},
+         {QStringLiteral("Images/p.png"), png(QSize(300, 200)), false}});
+    ASSERT_EQ(book->chapterAry().size(), 4u);
+    const ReaderManager& hub = ReaderManager::sharedManager();
+    const QRectF screen(QPointF(0, 0), platform::DeviceProfile::current().screenSize());
+    const platform::EdgeInsets insets = hub.pageInsets();
+    const QRectF content = screen.adjusted(insets.left, insets.top, -insets.right, -insets.bottom);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const auto text = book->chapterWithChapterID(i)->pagesInfo()->attriStr();
+        ASSERT_NE(text, nullptr);
+        const qsizetype object = text->string().indexOf(QChar(kObject));
+        ASSERT_GE(object, 0) << text->string().toStdString();
+        platform::View page(screen);
+        auto* view = new KXAttributedTextContentView(screen);
+        page.addSubview(view);
+        view->setMScale(KXLineMarginScale{hub.lineHeightScale(), hub.paraMarginScale()});
+        view->setEdgeInsets(insets);
+        // The page view showed another page's text first.
+        view->setAttributedString(AttributedString(QStringLiteral("A line of text")));
+        view->layoutIfNeeded();
+        view->setAttributedString(*text);
+        view->layoutIfNeeded();
+        const auto frame = view->layoutFrame();
+        ASSERT_NE(frame, nullptr);
+        const auto line = lineAt(*frame, object);
+        ASSERT_NE(line, nullptr);
+        EXPECT_NEAR(line->frame().center().y(), content.center().y(), 1.5)
+            << "picture " << line->frame().top() << " to " << line->frame().bottom();
+        EXPECT_NEAR(line->frame().center().x(), content.center().x(), 1.5);
+    }
+}
+
+// A table with a double border and a caption at the top of a page: the table's border is
+// drawn neither round its caption nor as a corner at the page's top-left, where its own box,
+// which holds no lines of its rows, stands; its cells are drawn, and the text after the table
+// starts below its rows, not below its caption.
+TEST(EpubFidelity, ATablesOwnBoxDrawsNoStrayBorderAboveIt) {
+    const QString rows =
+        QStringLiteral("<tr><th>Method</th><th>Seats</th></tr><tr><td>list</td><td>120</td></tr>"
+                       "<tr><td>first past the post</td><td>230</td></tr></table><p>After the "
+                       "table</p>");
+    const struct {
+        const char* label;
+        QString body;
+        QString css;
+    } cases[] = {
+        {"collapsed double border with a caption",
+         QStringLiteral("<table><caption>Seats by method</caption>") + rows,
+         QStringLiteral("table { border-collapse: collapse; border: 3px double #000; } "
+                        "td, th { border: 1px solid #444; }")},
+        {"double border without a caption", QStringLiteral("<table>") + rows,
+         QStringLiteral("table { border-collapse: collapse; border: 3px double #000; } "
+                        "td, th { border: 1px solid #444; }")},
+        {"rules above and below, after a paragraph",
+         QStringLiteral("<p>Before</p><table><caption>Seats</caption>") + rows,
+         QStringLiteral("table { border-collapse: collapse; border-top: 3px double #000; "
+                        "border-bottom: 3px double #000; } th { border-bottom: 1px solid #444; }")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const AttributedString text = chapterText(c.body, c.css);
+        Laid laid = layOut(text);
+        ASSERT_NE(laid.frame, nullptr);
+        int cells = 0;
+        std::vector<QRectF> others;
+        laid.frame->setTextBlockHandler(
+            [&](const std::shared_ptr<KXTextBlock>& block, const QRectF& box, QPainter*, bool*) {
+                if (block->isTableCell()) {
+                    ++cells;
+                } else {
+                    others.push_back(box);
+                }
+            });
+        QImage image(kPage.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        laid.frame->drawInContext(&painter, false);
+        painter.end();
+        laid.frame->setTextBlockHandler(nullptr);
+        EXPECT_EQ(cells, 6);
+        const auto lastRow = lineAt(*laid.frame, indexOf(text, QStringLiteral("first past")));
+        const auto after = lineAt(*laid.frame, indexOf(text, QStringLiteral("After the")));
+        ASSERT_TRUE(lastRow && after);
+        EXPECT_GE(after->frame().top(), lastRow->frame().bottom())
+            << "the text after the table starts below its rows";
+        for (const QRectF& box : others) {
+            ADD_FAILURE() << "a box drawn at " << box.x() << "," << box.y() << " " << box.width()
+                          << "x" << box.height();
+        }
+        int corner = 0;
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                corner += QColor(image.pixel(x, y)).lightness() < 200 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(corner, 0) << "nothing at the page's top-left";
     }
 }

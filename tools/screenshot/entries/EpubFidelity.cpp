@@ -8,7 +8,10 @@
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "epub/layout/KXAttributedTextContentView.h"
 #include "epub/layout/KXCoreTextLayoutFrame.h"
+#include "epub/layout/KXTextAttachment.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/views/Image.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/View.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
 
@@ -66,8 +69,30 @@ QByteArray picture(QSize size) {
     return bytes;
 }
 
+// How a page is drawn: plain, or as the reading screen does it, pictures as views of their own
+// and block borders drawn, in a page view that showed another page's text before.
+struct PageOptions {
+    bool readingScreen = false;
+};
+
+// Pictures as image views and the blocks' own borders and backgrounds, as the reading screen.
+class ReadingScreenDelegate : public KXAttributedTextContentViewDelegate {
+public:
+    unsigned answeredCalls() const override {
+        return AnswersViewForAttachment | AnswersShouldDrawBackgroundForTextBlock;
+    }
+    platform::View*
+    attributedTextContentViewViewForAttachment(KXAttributedTextContentView*,
+                                               const std::shared_ptr<KXTextAttachment>& attachment,
+                                               const QRectF& frame) override {
+        auto* view = new platform::ImageView(frame);
+        view->setImage(platform::Image(attachment->contents()));
+        return view;
+    }
+};
+
 // The first page of the book's first spine item, drawn as the reader's page view draws it.
-QImage firstPage(const std::vector<BookFile>& files) {
+QImage firstPage(const std::vector<BookFile>& files, PageOptions options = {}) {
     static const bookpagination::ScratchHome home;
     QTemporaryDir folder;
     const QString root = folder.path() + QStringLiteral("/book");
@@ -122,6 +147,12 @@ QImage firstPage(const std::vector<BookFile>& files) {
     content->setBackgroundColor(kPaper);
     content->setMScale(KXLineMarginScale{hub.lineHeightScale(), hub.paraMarginScale()});
     content->setEdgeInsets(hub.pageInsets());
+    ReadingScreenDelegate delegate;
+    if (options.readingScreen) {
+        content->setDelegate(&delegate);
+        content->setAttributedString(platform::AttributedString(QStringLiteral("Another page")));
+        content->layoutIfNeeded();
+    }
     content->setAttributedString(first->getRenderAttrStr(pages->pagesRanges().front()));
     content->layoutIfNeeded();
     QImage image((screen.size() * device.scale()).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -131,6 +162,7 @@ QImage firstPage(const std::vector<BookFile>& files) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(device.scale(), device.scale());
     page.render(painter);
+    content->setDelegate(nullptr);
     return image;
 }
 
@@ -265,6 +297,70 @@ QImage svgLinesPage() {
               "x=\"60\" dy=\"60\">own position: every line shows.</tspan></text></svg>")}});
 }
 
+QImage rightFloatPage() {
+    return firstPage(
+        {{QStringLiteral("Text/float.xhtml"),
+          chapter(QStringLiteral(
+              "<h3>A picture floated right</h3><div style=\"float: right; margin-left: 8px\">"
+              "<img src=\"../Images/a.png\"/></div><p>The box floated right has no width of "
+              "its own: it takes the width of the picture it holds and stands inside the "
+              "page's right edge, and this text runs down its left side.</p><p><span "
+              "style=\"float: right\"><img src=\"../Images/a.png\"/></span>A picture in an "
+              "inline float of an indented paragraph stands at the right edge too, the "
+              "paragraph's indent kept for the text beside it.</p>"))},
+         {QStringLiteral("Images/a.png"), picture(QSize(125, 150)), false}},
+        {true});
+}
+
+QImage rightToLeftCoverPage() {
+    return firstPage({{QStringLiteral("Text/title.xhtml"),
+                       chapter(QString::fromUtf8(
+                           "<div dir=\"rtl\" style=\"text-align: center\"><a href=\"#t\"><img "
+                           "src=\"../Images/cover.png\"/></a></div><h1 id=\"t\" dir=\"rtl\">ספר "
+                           "הדוגמה</h1><p dir=\"rtl\"><img src=\"../Images/mark.png\"/> <a "
+                           "href=\"#t\">שער</a> התמונה שלפני הקישור מוצגת</p>"))},
+                      {QStringLiteral("Images/cover.png"), picture(QSize(240, 320)), false},
+                      {QStringLiteral("Images/mark.png"), picture(QSize(40, 40)), false}},
+                     {true});
+}
+
+QImage coverDocumentPage() {
+    return firstPage({{QStringLiteral("Text/cover.xhtml"),
+                       chapter(QStringLiteral("<div class=\"cover\"><img "
+                                              "src=\"../Images/cover.png\" alt=\"\"/></div>"))},
+                      {QStringLiteral("Images/cover.png"), picture(QSize(600, 500)), false}},
+                     {true});
+}
+
+QImage tableDoubleBorderPage() {
+    return firstPage(
+        {{QStringLiteral("Text/table.xhtml"),
+          chapter(QStringLiteral("<table><caption>Table 2. Seats by method</caption><tr><th>"
+                                 "Method</th><th>Seats</th></tr><tr><td>list</td><td>120</td>"
+                                 "</tr><tr><td>first past the post</td><td>230</td></tr>"
+                                 "</table><p>Text after the table.</p>"),
+                  QStringLiteral("table { border-collapse: collapse; border: 3px double #000; } "
+                                 "td, th { border: 1px solid #444; padding: 2px; }"))}},
+        {true});
+}
+
+const screenshot::Entry kRightFloat("epub-fidelity-right-float",
+                                    "Pictures in right floats without a width of their own, "
+                                    "inside the page's right edge",
+                                    rightFloatPage);
+const screenshot::Entry kRightToLeftCover("epub-fidelity-right-to-left-cover",
+                                          "A linked picture and a picture before a link in "
+                                          "right-to-left text, drawn as the reading screen's "
+                                          "views",
+                                          rightToLeftCoverPage);
+const screenshot::Entry kCoverDocument("epub-fidelity-cover-document",
+                                       "A document holding only a cover picture, centred on a "
+                                       "page view that showed other text before",
+                                       coverDocumentPage);
+const screenshot::Entry kTableDoubleBorder("epub-fidelity-table-double-border",
+                                           "A table with a collapsed double border and a caption "
+                                           "at the top of the page, no stray border above it",
+                                           tableDoubleBorderPage);
 const screenshot::Entry kRightToLeft("epub-fidelity-right-to-left",
                                      "A justified right-to-left paragraph whose last line ends "
                                      "at the right",
