@@ -77,9 +77,11 @@ std::mutex& instanceMutex() {
     return mutex;
 }
 
+// Kept for the life of the process and never destroyed at its exit: it observes the payment
+// queue, whose own instance may be gone by then. Only the tests' reset deletes it.
 std::unique_ptr<WalletKitObserver>& instanceSlot() {
-    static std::unique_ptr<WalletKitObserver> instance;
-    return instance;
+    static auto* instance = new std::unique_ptr<WalletKitObserver>();
+    return *instance;
 }
 
 } // namespace
