@@ -1,9 +1,11 @@
 // The read-aloud panel and its controller side: taps on and above it, swipes, rotation, the
 // speed slider's start, voice lists rebuilt without leftovers, and the sleep timer's countdown,
-// frozen while the panel is up and cancelled by a second tap and by closing.
+// frozen while the panel is up and cancelled by a second tap and by closing; the panel's colour
+// follows the reader's theme.
 
 #include "tests/readaloud/ReadAloudScreen.h"
 
+#include "controller/bookshelf/read/ReaderManager.h"
 #include "controller/bookshelf/read/audioplay/DownLoadMoreVoiceBtn.h"
 #include "controller/bookshelf/read/audioplay/SpeedViewContainerScrollView.h"
 #include "controller/bookshelf/read/audioplay/TimeContainerScrollView.h"
@@ -250,5 +252,33 @@ TEST(ReadAloudPanel, ASecondTapOrClosingCancelsTheTimer) {
     for (TimeSettingBtn* choice : panel().timeScrollView()->timeButtons()) {
         EXPECT_FALSE(choice->isSelected());
         EXPECT_TRUE(choice->bottomLabel()->text().endsWith(u":00"));
+    }
+}
+
+// The panel takes the reader's background colour when it comes up and on every theme change
+// while the book is open, night themes included.
+TEST(ReadAloudPanel, ThePanelFollowsTheReadersTheme) {
+    Session session;
+    ASSERT_TRUE(session.opened);
+    session.openAndStart();
+    ReaderManager& reader = ReaderManager::sharedManager();
+    const qint64 before = reader.readerTheme();
+    const auto background = [&reader] {
+        return reader.colorWithKey(ReaderManager::ReaderColorKeyBackground);
+    };
+    platform::EventInjector touches(&session.shown.window);
+    touches.tap(QPointF(session.shown.window.bounds().width() / 2, 100));
+    advance(400);
+    ASSERT_TRUE(readAloud().isShowVoiceSettingView());
+    EXPECT_EQ(panel().backgroundColor(), background());
+    for (const qint64 theme : {ReaderManager::kNightTheme, qint64(2), before}) {
+        SCOPED_TRACE(theme);
+        const QColor was = panel().backgroundColor();
+        reader.setReaderTheme(theme);
+        testsupport::processEvents();
+        EXPECT_EQ(panel().backgroundColor(), background());
+        if (theme == ReaderManager::kNightTheme) {
+            EXPECT_NE(panel().backgroundColor(), was) << "night recolours the panel";
+        }
     }
 }
