@@ -6,6 +6,7 @@
 
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/entries/ReaderScreenStage.h"
+#include "tools/store-server/MediaTone.h"
 
 #include "app/ShellManagers.h"
 #include "controller/bookshelf/read/ReaderManager.h"
@@ -25,6 +26,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
 
 namespace {
 
@@ -133,21 +136,24 @@ QImage prompts(bool install) {
 }
 
 // A package with four tracks next to the generated book: two in the book, two remote.
-std::vector<std::pair<QString, QByteArray>> trackFiles() {
-    return {{QStringLiteral("tracks.xhtml"),
-             QByteArrayLiteral(
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><html "
-                 "xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title></head><body>"
-                 "<ul class=\"rx-audio-play-list\">"
-                 "<li id=\"t1\"><p class=\"track-title\">第一章 春</p><p "
-                 "class=\"track-author\">朗读：林清</p><audio src=\"t1.mp3\"/></li>"
-                 "<li id=\"t2\"><p class=\"track-title\">第二章 夏</p><p "
-                 "class=\"track-author\">朗读：林清</p><audio src=\"t2.mp3\"/></li>"
-                 "<li id=\"t3\"><p class=\"track-title\">第三章 秋</p><p "
-                 "class=\"track-author\">朗读：周南</p><audio "
-                 "src=\"http://127.0.0.1:9/t3.mp3\"/></li>"
-                 "<li id=\"t4\"><p class=\"track-title\">第四章 冬</p><audio "
-                 "src=\"http://127.0.0.1:9/t4.mp3\"/></li></ul></body></html>")}};
+// Tracks t3 and t4 lie on `server`, which answers nothing: t3's download stays under way.
+std::vector<std::pair<QString, QByteArray>> trackFiles(const QString& server) {
+    const QByteArray remote = server.toUtf8();
+    QByteArray page("<?xml version=\"1.0\" encoding=\"UTF-8\"?><html "
+                    "xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title></head><body>"
+                    "<ul class=\"rx-audio-play-list\">"
+                    "<li id=\"t1\"><p class=\"track-title\">第一章 春</p><p "
+                    "class=\"track-author\">朗读：林清</p><audio src=\"t1.mp3\"/></li>"
+                    "<li id=\"t2\"><p class=\"track-title\">第二章 夏</p><p "
+                    "class=\"track-author\">朗读：林清</p><audio src=\"t2.mp3\"/></li>");
+    page += "<li id=\"t3\"><p class=\"track-title\">第三章 秋</p><p "
+            "class=\"track-author\">朗读：周南</p><audio src=\"" +
+            remote + "/t3.mp3\"/></li>";
+    page += "<li id=\"t4\"><p class=\"track-title\">第四章 冬</p><audio src=\"" + remote +
+            "/t4.mp3\"/></li></ul></body></html>";
+    return {{QStringLiteral("tracks.xhtml"), page},
+            {QStringLiteral("t1.mp3"), storeserver::MediaTone::mp3(83)},
+            {QStringLiteral("t2.mp3"), storeserver::MediaTone::mp3(95)}};
 }
 
 QImage tracks(qint64 theme) {
@@ -164,7 +170,11 @@ QImage tracks(qint64 theme) {
     // The generated book lists no tracks; its package gets the binding here, as a book's does.
     ReadAudioPlayManager& player = ReadAudioPlayManager::sharedInstance();
     const QString folder = QFileInfo(screen->epub()->opfURL().toLocalFile()).absolutePath();
-    for (const auto& [name, bytes] : trackFiles()) {
+    // A server that takes connections and never answers them.
+    QTcpServer silent;
+    silent.listen(QHostAddress::LocalHost);
+    const QString server = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+    for (const auto& [name, bytes] : trackFiles(server)) {
         QFile file(QDir(folder).filePath(name));
         if (file.open(QIODevice::WriteOnly)) {
             file.write(bytes);
@@ -181,6 +191,8 @@ QImage tracks(qint64 theme) {
         opf.seek(0);
         opf.write(text);
     }
+    // The screen bound the player to the book as it opened, before the binding was written.
+    player.unload();
     player.setupTrackListWithEpub(screen->epub());
     player.allTrackList();
     // t3 waits for its download; t1 is the current track.
