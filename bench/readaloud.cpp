@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -64,6 +65,7 @@ public:
         readAloud_.onSpeakProgress(progress);
         if (turning && readAloud_.hasAutoTurnedPage()) {
             turns.push_back({clock_.elapsed(), crossingPercent});
+            turnOffsets.push_back(turnOffset(progress));
         }
         crossingPercent = readAloud_.curPagebreakPercent();
     }
@@ -83,6 +85,25 @@ public:
     }
     qint64 now() const { return clock_.elapsed(); }
 
+    // The turn now, at word progress `progress`, minus the time the sound reached the next
+    // page's first character: that time lies between the word heard before and this one, and
+    // is interpolated from their times by the page break's percentage.
+    qint64 turnOffset(int progress) const {
+        const qint64 t1 = progressAt.back().first;
+        qint64 t0 = begins.empty() ? t1 : begins.back();
+        int p0 = 0;
+        if (progressAt.size() >= 2) {
+            t0 = progressAt[progressAt.size() - 2].first;
+            p0 = progressAt[progressAt.size() - 2].second;
+        }
+        if (progress <= p0) {
+            return 0;
+        }
+        const double crossing = std::clamp(double(crossingPercent), double(p0), double(progress));
+        const double reached = double(t0) + double(t1 - t0) * (crossing - p0) / (progress - p0);
+        return t1 - qint64(reached + 0.5);
+    }
+
     struct Turn {
         qint64 at;
         qint64 percent;
@@ -92,6 +113,7 @@ public:
     std::vector<bool> litAtCompletion;
     std::vector<std::pair<qint64, int>> progressAt;
     std::vector<Turn> turns;
+    std::vector<qint64> turnOffsets;
     qint64 crossingPercent = 0;
     int lastCode = 0;
 
@@ -187,11 +209,18 @@ void measureBook(const QString& path, int pages) {
     }
     readAloud.closeReading();
     std::vector<qint64> lightToSoundTrimmed = lightToSound;
+    // Offsets count by their size: a turn early or late by as much is as far off.
+    std::vector<qint64> offsets;
+    for (const qint64 offset : timing.turnOffsets) {
+        offsets.push_back(std::abs(offset));
+    }
     std::printf("readaloud book=%s taps=%zu tap_ms_median=%.0f tap_ms_p95=%.0f sentences=%zu "
-                "light_to_sound_ms_p95=%.0f light_to_sound_ms_max=%.0f pages=%d turns=%zu\n",
+                "light_to_sound_ms_p95=%.0f light_to_sound_ms_max=%.0f pages=%d turns=%zu "
+                "turn_offset_ms_p95=%.0f turn_offset_ms_max=%.0f\n",
                 qPrintable(QFileInfo(path).fileName()), taps.size(), percentile(taps, 0.5),
                 percentile(taps, 0.95), lightToSound.size(), percentile(lightToSound, 0.95),
-                percentile(lightToSoundTrimmed, 1.0), pagesRead, timing.turns.size());
+                percentile(lightToSoundTrimmed, 1.0), pagesRead, timing.turns.size(),
+                percentile(offsets, 0.95), percentile(offsets, 1.0));
     std::fflush(stdout);
     platform::SpeechSynthesizer::sharedInstance().setDelegate(&readAloud);
     readerbench::close(screen);
