@@ -89,8 +89,13 @@ TEST_F(ModulePageTest, ACoverGridAskingForAListBecomesOneWhenItArrives) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
         Device device(c.device);
+        // The module's content is held at the server until the grid was seen.
+        ASSERT_TRUE(server_.queueFault({{QStringLiteral("function"),
+                                         QStringLiteral("getModuleChildInfo")},
+                                        {QStringLiteral("kind"), QStringLiteral("hold")}}));
         ModulePage shown(top(2, text("出版"), {module(204, 8)}));
         EXPECT_EQ(shown.page->sections().sectionKindAtSection(0), Kind::CoverGrid);
+        ASSERT_TRUE(waitFor([&] { return server_.releaseHeld() == 1; }));
         ASSERT_TRUE(shown.waitLoaded());
         settle();
         EXPECT_EQ(shown.page->sections().sectionKindAtSection(0), Kind::BookList);

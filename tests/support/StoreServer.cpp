@@ -14,6 +14,8 @@
 #include <QtNetwork/QNetworkRequest>
 
 #include <csignal>
+#include <filesystem>
+#include <system_error>
 
 #ifndef ZOZURU_STORE_SERVER
 #error "ZOZURU_STORE_SERVER names the built store-server"
@@ -63,6 +65,24 @@ bool readAnnouncement(const QByteArray& line, QUrl& http, QUrl& https, QString& 
 
 } // namespace
 
+// A fresh data folder takes the server about a second to seed (three RSA keys, the covers, a
+// tone, the dictionaries); every later server of this program starts from a copy of the first
+// one's. Empty when that server did not start.
+QString StoreServer::seededFolder() {
+    static const std::unique_ptr<QTemporaryDir> folder = [] {
+        auto made = std::make_unique<QTemporaryDir>();
+        Options options;
+        options.dataFolder = made->path();
+        options.setEnvironment = false;
+        StoreServer seeding(options);
+        if (!made->isValid() || !seeding.isRunning() || !seeding.stop()) {
+            made.reset();
+        }
+        return made;
+    }();
+    return folder ? folder->path() : QString();
+}
+
 QString StoreServer::executablePath() {
     return QString::fromLocal8Bit(ZOZURU_STORE_SERVER);
 }
@@ -74,8 +94,14 @@ StoreServer::StoreServer(const Options& options)
     : process_(std::make_unique<QProcess>()) {
     dataFolder_ = options.dataFolder;
     if (dataFolder_.isEmpty()) {
+        const QString seeded = options.booksFolder.isEmpty() ? seededFolder() : QString();
         temporary_ = std::make_unique<QTemporaryDir>();
         dataFolder_ = temporary_->path();
+        if (!seeded.isEmpty()) {
+            std::error_code error; // a failed copy only makes the server seed again
+            std::filesystem::copy(seeded.toStdString(), dataFolder_.toStdString(),
+                                  std::filesystem::copy_options::recursive, error);
+        }
     }
     QStringList arguments{QStringLiteral("--port"),      QStringLiteral("0"),
                           QStringLiteral("--tls-port"),  QString::number(options.tlsPort),

@@ -239,6 +239,8 @@ public:
     bool closeInput();
 
 private:
+    // A data folder seeded once in this program, copied for each fresh server.
+    static QString seededFolder();
     void restoreEnvironment();
 
     std::unique_ptr<QTemporaryDir> temporary_;
