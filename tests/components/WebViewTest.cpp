@@ -16,6 +16,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QWidget>
@@ -698,10 +699,14 @@ TEST(WebView, TheEnginesContextMenuCanBeTurnedOff) {
 }
 
 TEST(WebView, TakesAnUntrustedCertificateOnlyFromTheExtraAuthority) {
-    // Each store server makes its own test authority; only the first is named as trusted.
+    // A store server seeding a data folder makes a test authority of its own; only the first
+    // is named as trusted.
     testsupport::StoreServer trusted;
     ASSERT_TRUE(trusted.isRunning()) << trusted.startError().toStdString();
+    QTemporaryDir strangerData;
+    ASSERT_TRUE(strangerData.isValid());
     testsupport::StoreServer::Options options;
+    options.dataFolder = strangerData.path();
     options.setEnvironment = false;
     testsupport::StoreServer stranger(options);
     ASSERT_TRUE(stranger.isRunning()) << stranger.startError().toStdString();

@@ -74,8 +74,12 @@ TEST_F(StoreProviderTest, AReceiptHoldsOnlyAsTheProviderSignedIt) {
     const QByteArray swappedSignature = parts.at(0) + '.' + parts.at(1) + '.' + otherParts.at(2);
     const QByteArray padded = parts.at(0) + '.' + parts.at(1) + "=." + parts.at(2);
 
-    // A receipt the provider of another data folder signed.
+    // A receipt the provider of another data folder signed: a folder of its own, seeded anew,
+    // so the provider makes another key.
+    QTemporaryDir strangerData;
+    ASSERT_TRUE(strangerData.isValid());
     testsupport::StoreServer::Options own;
+    own.dataFolder = strangerData.path();
     own.setEnvironment = false;
     testsupport::StoreServer stranger(own);
     ASSERT_TRUE(stranger.isRunning());
