@@ -16,3 +16,15 @@ add_compile_definitions(QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGB
 # Executables load only the shared libraries they use (the web engine is large and few tests
 # need it).
 add_link_options(LINKER:--as-needed)
+
+# LLD links the large programs (the app, some ninety test and benchmark programs against the
+# app's static libraries) several times faster than the default linker.
+find_program(LLD_PROGRAM ld.lld)
+if(LLD_PROGRAM)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Release builds optimise at -O2: -O3 compiles the app's code a tenth slower for no speed the
+# benchmarks show.
+string(REPLACE "-O3" "-O2" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
+string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")

@@ -10,6 +10,8 @@
 
 #include "platform/net/Reachability.h"
 
+namespace accountinstalltest {
+
 using namespace accounttest;
 
 namespace {
@@ -71,3 +73,5 @@ TEST_F(AccountInstall, TheAppManagerLogsTheSavedAccountInOnceOnline) {
 }
 
 } // namespace
+
+} // namespace accountinstalltest

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace checkuserviewcontrollertest {
+
 namespace {
 
 using accountweb::settle;
@@ -358,3 +360,5 @@ TEST_F(CheckUser, AWindowGoingWithCoveredChecksLeavesTheNextWindowSound) {
 }
 
 } // namespace
+
+} // namespace checkuserviewcontrollertest

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editprofilechecktest {
+
 using namespace metest;
 
 namespace {
@@ -189,3 +191,5 @@ TEST(AppTexts, ShownKeysHaveTheirChineseTexts) {
         EXPECT_EQ(platform::localizedString(QString::fromLatin1(c.key)), text(c.shown)) << c.key;
     }
 }
+
+} // namespace editprofilechecktest

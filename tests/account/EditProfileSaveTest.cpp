@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editprofilesavetest {
+
 using namespace metest;
 
 namespace {
@@ -169,3 +171,5 @@ TEST_F(EditProfileSave, ARefusedAvatarSaysSo) {
     EXPECT_FALSE(editor_->isChanged());
     EXPECT_EQ(owner_->changes, 0);
 }
+
+} // namespace editprofilesavetest

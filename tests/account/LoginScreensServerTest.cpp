@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace loginscreensservertest {
+
 using namespace accounttest;
 using Fields = testsupport::StoreServer::Fields;
 using logintest::settle;
@@ -230,3 +232,5 @@ TEST_F(LoginScreensServer, CheckPhoneNumberTellsWhetherANumberHasAnAccount) {
 }
 
 } // namespace
+
+} // namespace loginscreensservertest

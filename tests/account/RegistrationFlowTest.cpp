@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+namespace registrationflowtest {
+
 using logintest::settle;
 using Fields = testsupport::StoreServer::Fields;
 
@@ -399,3 +401,5 @@ TEST(RegistrationSteps, AStepWithoutANumberSaysSoAndSendsNothing) {
 }
 
 } // namespace
+
+} // namespace registrationflowtest

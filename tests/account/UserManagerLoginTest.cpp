@@ -15,6 +15,8 @@
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
 #include "platform/views/Window.h"
 
+namespace usermanagerlogintest {
+
 using namespace accounttest;
 using Fields = testsupport::StoreServer::Fields;
 
@@ -511,3 +513,5 @@ TEST_F(Login, TheFirstLoginCarriesWhatTheGuestRead) {
 }
 
 } // namespace
+
+} // namespace usermanagerlogintest

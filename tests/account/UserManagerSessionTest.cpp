@@ -10,6 +10,8 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 
+namespace usermanagersessiontest {
+
 using namespace accounttest;
 
 namespace {
@@ -210,3 +212,5 @@ TEST_F(Session, SavedProfileTextAndEmptyTextKeepsIt) {
 }
 
 } // namespace
+
+} // namespace usermanagersessiontest

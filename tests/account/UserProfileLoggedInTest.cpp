@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace userprofileloggedintest {
+
 using namespace metest;
 
 namespace {
@@ -311,3 +313,5 @@ TEST_F(MeLoggedIn, ATabletSelectsTheHomePageAfterTheLoginAndTheAskedPageLater) {
     EXPECT_EQ(screen->needSelectCellTag(), 0);
     EXPECT_EQ(screen->selectedView()->superview(), table);
 }
+
+} // namespace userprofileloggedintest

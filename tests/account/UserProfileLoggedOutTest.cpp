@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace userprofileloggedouttest {
+
 using namespace metest;
 
 namespace {
@@ -230,3 +232,5 @@ TEST_F(MeLoggedOut, TheMessageDotShowsForAnyUnreadCountAndTheFansMarkerForNewFan
     EXPECT_EQ(screen->headView()->notificationCount(), 3);
     EXPECT_FALSE(screen->headView()->indicator()->isHidden());
 }
+
+} // namespace userprofileloggedouttest

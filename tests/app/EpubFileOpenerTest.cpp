@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace epubfileopenertest {
+
 namespace {
 
 // How long a turn may take in wall time: a large book's first turn waits for its chapter to be
@@ -289,3 +291,5 @@ TEST(EpubFileOpener, AnOpenedDocumentGetsItsServerIdFromTheStoreServer) {
     ShellManagers::install(nullptr);
     UserPinProvider::install(nullptr);
 }
+
+} // namespace epubfileopenertest

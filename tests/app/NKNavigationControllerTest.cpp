@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nknavigationcontrollertest {
+
 namespace {
 
 using platform::EventInjector;
@@ -247,3 +249,5 @@ TEST(NKNavigationControllerTest, MovesTheViewThatTheRootPresents) {
 }
 
 } // namespace
+
+} // namespace nknavigationcontrollertest

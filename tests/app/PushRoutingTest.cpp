@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pushroutingtest {
+
 namespace {
 
 using Manager = RemoteNotificationsManager;
@@ -252,3 +254,5 @@ TEST(PushRouting, TheStoreRoutesInsideThePageTheAreaNames) {
 }
 
 } // namespace
+
+} // namespace pushroutingtest

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tabviewcontrollertest {
+
 namespace {
 
 using roottest::settle;
@@ -274,3 +276,5 @@ TEST(ScreenFactory, DefaultsAreTheBaseScreensOfEachPlace) {
 }
 
 } // namespace
+
+} // namespace tabviewcontrollertest

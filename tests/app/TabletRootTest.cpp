@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tabletroottest {
+
 namespace {
 
 using platform::ViewController;
@@ -430,3 +432,5 @@ TEST_F(TabletLaunchTest, TheTabletRootTakesTheWindowWhenAnotherAppOpensTheLaunch
 }
 
 } // namespace
+
+} // namespace tabletroottest

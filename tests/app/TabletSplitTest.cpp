@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tabletsplittest {
+
 namespace {
 
 using platform::ViewController;
@@ -119,3 +121,5 @@ TEST(QVSplitViewController, HudsAreCentredAgainOnceTheSplitLeavesTheScreen) {
 }
 
 } // namespace
+
+} // namespace tabletsplittest

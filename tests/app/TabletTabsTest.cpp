@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tablettabstest {
+
 namespace {
 
 using platform::ViewController;
@@ -174,3 +176,5 @@ TEST(FSVBottomTabBarViewController, TheFootSitsAtTheColumnsFootAndTheContentBesi
 }
 
 } // namespace
+
+} // namespace tablettabstest

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace webpagetest {
+
 namespace {
 
 using Server = testsupport::LoopbackHttpServer;
@@ -217,3 +219,5 @@ TEST_F(WebPageTest, AnAddressThatIsNoURLIsEscapedOnce) {
 }
 
 } // namespace
+
+} // namespace webpagetest

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bookatshelfgridcelltest {
+
 namespace {
 
 using namespace shelftest;
@@ -470,3 +472,5 @@ TEST(BookAtShelfGridCellTest, DragImageIsTheCellAtScreenScale) {
 }
 
 } // namespace
+
+} // namespace bookatshelfgridcelltest

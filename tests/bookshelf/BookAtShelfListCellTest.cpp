@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bookatshelflistcelltest {
+
 namespace {
 
 using namespace shelftest;
@@ -305,3 +307,5 @@ TEST(BookAtShelfListCellTest, EditingAddsNoMark) {
 }
 
 } // namespace
+
+} // namespace bookatshelflistcelltest

@@ -9,6 +9,8 @@
 #include "src/notes/BookmarkManager.h"
 #include "src/util/QEBConstants.h"
 
+namespace bookshelfsyncchaintest {
+
 namespace {
 
 using namespace synctest;
@@ -119,3 +121,5 @@ TEST_F(BookshelfSyncChainTest, ABookmarkManagerThatNeverReportsEndsTheChain) {
 }
 
 } // namespace
+
+} // namespace bookshelfsyncchaintest

@@ -9,6 +9,8 @@
 #include "src/data/KQResultSet.h"
 #include "src/util/ZODOdevUtils.h"
 
+namespace bookshelfsyncfileupdatetest {
+
 namespace {
 
 using namespace synctest;
@@ -194,3 +196,5 @@ TEST_F(BookshelfSyncFileUpdateTest, ARefusalStopsTheBatchesAndAFailureGoesOn) {
 }
 
 } // namespace
+
+} // namespace bookshelfsyncfileupdatetest

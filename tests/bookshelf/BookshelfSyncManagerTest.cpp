@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace bookshelfsyncmanagertest {
+
 namespace {
 
 QString text(const char* utf8) {
@@ -327,3 +329,5 @@ TEST_F(BookshelfSyncManagerTest, TheHandledFileMovesBoughtBooksToTheEnd) {
 }
 
 } // namespace
+
+} // namespace bookshelfsyncmanagertest

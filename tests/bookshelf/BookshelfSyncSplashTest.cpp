@@ -17,6 +17,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+namespace bookshelfsyncsplashtest {
+
 namespace {
 
 using namespace synctest;
@@ -245,3 +247,5 @@ TEST_F(BookshelfSyncSplashTest, PicturesAreNamedByIntegerIdsAndFetchedOnlyFromTh
 }
 
 } // namespace
+
+} // namespace bookshelfsyncsplashtest

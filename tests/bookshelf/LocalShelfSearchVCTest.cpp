@@ -26,6 +26,8 @@
 
 #include <utility>
 
+namespace localshelfsearchvctest {
+
 using namespace shelfedit;
 
 namespace {
@@ -407,3 +409,5 @@ TEST(LocalShelfSearch, AnUnpackingEndRefreshesTheShownRows) {
         text(EpubUnZipperManager::kFailedUnzipNotification));
     EXPECT_EQ(stage.stateTitle(0), text("等待"));
 }
+
+} // namespace localshelfsearchvctest

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace moveitemstodirvctest {
+
 namespace {
 
 using platform::IndexPath;
@@ -247,3 +249,5 @@ TEST(MoveItemsToDirVCTest, AShelfGoneBeforeTheScreenClosedHearsNothing) {
 }
 
 } // namespace
+
+} // namespace moveitemstodirvctest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace reorderablelayoutscrolltest {
+
 namespace {
 
 using namespace reordertest;
@@ -174,3 +176,5 @@ TEST(ReorderableLayoutScrollTest, NoMoveOutWhereTheDataSourceDoesNotAllowIt) {
 }
 
 } // namespace
+
+} // namespace reorderablelayoutscrolltest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace reorderablelayouttest {
+
 namespace {
 
 using namespace reordertest;
@@ -306,3 +308,5 @@ TEST(ReorderableLayoutTest, ADisplayLinkKeepsACopyOfItsUserInfo) {
 }
 
 } // namespace
+
+} // namespace reorderablelayouttest

@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+namespace shelfdirectoryvcdragtest {
+
 namespace {
 
 using namespace dirtest;
@@ -276,3 +278,5 @@ TEST(ShelfDirectoryVCDragTest, CellsAndTheirPlaceOnTheScreenAreFoundByTheirItem)
 }
 
 } // namespace
+
+} // namespace shelfdirectoryvcdragtest

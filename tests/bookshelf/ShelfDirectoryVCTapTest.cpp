@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shelfdirectoryvctaptest {
+
 namespace {
 
 using namespace dirtest;
@@ -133,3 +135,5 @@ TEST_F(ShelfDirectoryVCTapTest, InEditModeTapsSelectAndDeselectAndTheShelfHearsE
 }
 
 } // namespace
+
+} // namespace shelfdirectoryvctaptest

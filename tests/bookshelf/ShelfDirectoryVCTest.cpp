@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shelfdirectoryvctest {
+
 namespace {
 
 using namespace dirtest;
@@ -248,3 +250,5 @@ TEST(ShelfDirectoryVCTest, ANameTheDatabaseRefusesLeavesTheOldNameShown) {
 }
 
 } // namespace
+
+} // namespace shelfdirectoryvctest

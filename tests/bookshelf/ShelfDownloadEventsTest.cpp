@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shelfdownloadeventstest {
+
 using namespace shelfedit;
 using datatest::number;
 
@@ -135,3 +137,5 @@ TEST(ShelfDownloadEvents, EventsForBooksNotOnTheShelfChangeNothing) {
     EXPECT_EQ(storedOpenError(9), 0);
     EXPECT_EQ(shelf.screen->allItems().size(), 1u);
 }
+
+} // namespace shelfdownloadeventstest

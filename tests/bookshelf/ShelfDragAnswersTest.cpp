@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace shelfdraganswerstest {
+
 using namespace shelfedit;
 using namespace shelfdrag;
 
@@ -217,3 +219,5 @@ TEST(ShelfDragAnswers, ALongPressInTheListDoesNothing) {
     EXPECT_FALSE(shelf.screen->isEditing());
     EXPECT_EQ(shelf.screen->panSelectedItem(), nullptr);
 }
+
+} // namespace shelfdraganswerstest

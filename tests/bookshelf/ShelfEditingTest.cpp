@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shelfeditingtest {
+
 using namespace shelfedit;
 using datatest::exec;
 using datatest::number;
@@ -301,3 +303,5 @@ TEST(ShelfEditing, AReopenedBookTakesItsStoredAccessTimeIntoTheTimeSortedList) {
     shelf.screen->addRecentItem(shelf.book(2));
     EXPECT_EQ(idsOf(shelf.screen->allItemsInList()), (std::vector<qint64>{2, 1}));
 }
+
+} // namespace shelfeditingtest

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shelfeventstest {
+
 using namespace shelfedit;
 using datatest::number;
 
@@ -246,5 +248,7 @@ TEST(ShelfEvents, TheEmptyListsStoreButtonOpensTheStore) {
     footer->actionBtn()->sendActionsForControlEvents(platform::Control::TouchUpInside);
     EXPECT_EQ(store.count, 2);
 }
+
+} // namespace shelfeventstest
 
 #include "ShelfEventsTest.moc"

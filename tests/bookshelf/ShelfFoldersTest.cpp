@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shelffolderstest {
+
 using namespace shelfedit;
 using namespace shelfdrag;
 using datatest::number;
@@ -339,3 +341,5 @@ TEST(ShelfFolders, TheMoveButtonPresentsTheMoveScreenWithTheSelectionAndTheFolde
     EXPECT_EQ(screen->dirItems().front()->dbID(), 7u);
     EXPECT_EQ(screen->actionDelegate(), shelf.screen.data());
 }
+
+} // namespace shelffolderstest

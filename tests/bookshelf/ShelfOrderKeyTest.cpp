@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace shelforderkeytest {
+
 namespace {
 
 using namespace shelftest;
@@ -117,3 +119,5 @@ TEST_F(ShelfOrderKeyStoreTest, RenumberingKeepsTheOrderWithKeysOneApart) {
 }
 
 } // namespace
+
+} // namespace shelforderkeytest

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shelfscreendatatest {
+
 namespace {
 
 using namespace shelftest;
@@ -303,3 +305,5 @@ TEST_F(ShelfScreenDataTest, TheListShowsTheEmptyFooterOnlyOnceLoadedAndNotEditin
 }
 
 } // namespace
+
+} // namespace shelfscreendatatest

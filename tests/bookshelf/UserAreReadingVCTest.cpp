@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+namespace userarereadingvctest {
+
 namespace {
 
 using platform::IndexPath;
@@ -538,3 +540,5 @@ TEST_F(UserAreReadingVCTest, TheShelfMenuOpensThePageOfRecentBooks) {
 }
 
 } // namespace
+
+} // namespace userarereadingvctest

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace plainuserarereadingcelltest {
+
 namespace {
 
 QString text(const char* utf8) {
@@ -162,3 +164,5 @@ TEST(BookInCartView, ShowsThePriceWhereTheAuthorWas) {
         EXPECT_EQ(view.recommendation()->text(), text(shownText)) << shownText;
     }
 }
+
+} // namespace plainuserarereadingcelltest

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxtweetinfotest {
+
 namespace {
 
 QVariantMap json(const char* text) {
@@ -132,3 +134,5 @@ TEST(RXTweetInfo, AnArchivedEntryWithoutGuidIsNotReadBack) {
     tweet.setCommentsNum(1);
     EXPECT_FALSE(roundTrip(tweet));
 }
+
+} // namespace rxtweetinfotest

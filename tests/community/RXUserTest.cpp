@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxusertest {
+
 namespace {
 
 QVariantMap json(const char* text) {
@@ -144,3 +146,5 @@ TEST(RXUser, AuthorUIDIsThePinOfTheCurrentUserElseTheUserID) {
     EXPECT_EQ(other->authorUID(), QStringLiteral("1234"));
     UserPinProvider::install(nullptr);
 }
+
+} // namespace rxusertest

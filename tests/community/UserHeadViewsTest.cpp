@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace userheadviewstest {
+
 namespace {
 
 QString text(const char* utf8) {
@@ -144,3 +146,5 @@ TEST(DetailedUserHeadView, TheGenderIconFollowsTheSex) {
     EXPECT_FALSE(header.sexIndicator()->isHidden());
     EXPECT_DOUBLE_EQ(header.sexIndicator()->center().x(), header.nickName()->frame().right() + 10);
 }
+
+} // namespace userheadviewstest

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vnwritetextvctest {
+
 namespace {
 
 QString text(const char* utf8) {
@@ -167,3 +169,5 @@ TEST(VNWriteTextVC, LeavingWithNothingToLoseClosesAtOnce) {
     EXPECT_EQ(stage.root->presentedViewController(), nullptr);
     EXPECT_EQ(stage.composer, nullptr) << "a closed composer goes";
 }
+
+} // namespace vnwritetextvctest

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace blockalertviewtest {
+
 namespace {
 
 using platform::BlockAlertView;
@@ -93,3 +95,5 @@ TEST(BlockAlertViewTest, WithoutAWindowNothingShows) {
 }
 
 } // namespace
+
+} // namespace blockalertviewtest

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace folderopeningviewtest {
+
 namespace {
 
 using platform::FolderOpeningView;
@@ -157,3 +159,5 @@ TEST(FolderOpeningViewTest, OpeningNeedsAContainerAndContent) {
 }
 
 } // namespace
+
+} // namespace folderopeningviewtest

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+namespace imagezoomviewtest {
+
 namespace {
 
 using controllertest::settle;
@@ -206,3 +208,5 @@ TEST(ImageZoomView, AMediaPictureReplacesTheShownOneAndAFailedOneLeavesIt) {
     testsupport::waitUntil([] { return false; }, 300);
     EXPECT_EQ(scene.zoom.zoomedImageView()->image(), scene.thumbnail->image());
 }
+
+} // namespace imagezoomviewtest

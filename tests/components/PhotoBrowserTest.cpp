@@ -20,6 +20,8 @@
 #include <set>
 #include <vector>
 
+namespace photobrowsertest {
+
 namespace {
 
 using controllertest::settle;
@@ -362,3 +364,5 @@ TEST(PhotoBrowserLocalPhoto, ReadsItsFileOnRequestAndPostsTheEnd) {
     settle();
     EXPECT_TRUE(broken->underlyingImage().isNull());
 }
+
+} // namespace photobrowsertest

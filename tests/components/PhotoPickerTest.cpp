@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace photopickertest {
+
 namespace {
 
 using controllertest::settle;
@@ -200,3 +202,5 @@ TEST(PhotoPicker, CancelTellsTheDelegate) {
     f.picker->cancel();
     EXPECT_EQ(f.recorder.log, QStringList{QStringLiteral("cancel")});
 }
+
+} // namespace photopickertest

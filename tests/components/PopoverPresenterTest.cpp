@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace popoverpresentertest {
+
 namespace {
 
 using platform::EventInjector;
@@ -237,3 +239,5 @@ TEST(PopoverPresenterTest, TheOverlayHandlerReplacesTheDismissal) {
 }
 
 } // namespace
+
+} // namespace popoverpresentertest

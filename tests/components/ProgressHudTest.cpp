@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace progresshudtest {
+
 namespace {
 
 using platform::Button;
@@ -224,3 +226,5 @@ TEST_F(ProgressHudTest, AContainerViewTakesTheSharedHud) {
 }
 
 } // namespace
+
+} // namespace progresshudtest

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+namespace pulltorefreshtest {
+
 namespace {
 
 using platform::EventInjector;
@@ -145,3 +147,5 @@ TEST(PullToRefreshTest, AnAnswerBeforeTheBandScrolledInLeavesItOutOfSight) {
 }
 
 } // namespace
+
+} // namespace pulltorefreshtest

@@ -8,6 +8,8 @@
 
 #include <QtCore/QFile>
 
+namespace ratingprompttest {
+
 using platform::RatingPrompt;
 using platform::RatingPromptChoice;
 using platform::UserDefaults;
@@ -215,3 +217,5 @@ TEST(RatingPrompt, WithoutAPresenterItWaitsAndAnswersAfterItsEndAreIgnored) {
     presenter->answer(RatingPromptChoice::Rate);
     EXPECT_TRUE(presenter->opened.isEmpty());
 }
+
+} // namespace ratingprompttest

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace richtextlabeltest {
+
 namespace {
 
 using platform::EventInjector;
@@ -282,3 +284,5 @@ TEST(RichTextLabelTest, TheActiveLookFillsBehindThePressedLink) {
 }
 
 } // namespace
+
+} // namespace richtextlabeltest

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace semimodalpresentertest {
+
 namespace {
 
 using platform::NotificationCenter;
@@ -151,3 +153,5 @@ TEST(SemiModalPresenterTest, ABareViewSheetGoesWithItsHost) {
 }
 
 } // namespace
+
+} // namespace semimodalpresentertest

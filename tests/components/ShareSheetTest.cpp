@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace sharesheettest {
+
 namespace {
 
 using platform::ShareSheet;
@@ -95,3 +97,5 @@ TEST(ShareSheetTest, CancelAndOutOfRangeChoicesRunNothing) {
 }
 
 } // namespace
+
+} // namespace sharesheettest

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace sidepanelcontrollertest {
+
 namespace {
 
 using platform::EventInjector;
@@ -185,3 +187,5 @@ TEST(SidePanelControllerTest, ControllersFindTheirContainer) {
 }
 
 } // namespace
+
+} // namespace sidepanelcontrollertest

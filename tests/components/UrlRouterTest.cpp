@@ -4,6 +4,8 @@
 
 #include <QtCore/QStringList>
 
+namespace urlroutertest {
+
 using platform::UrlRouter;
 
 namespace {
@@ -158,3 +160,5 @@ TEST(UrlRouter, InvalidLinksRouteNowhere) {
     EXPECT_FALSE(table.routeURLInTable(QUrl()));
     EXPECT_FALSE(table.routeURLTextInTable(QStringLiteral("http://exa mple.com:x/")));
 }
+
+} // namespace urlroutertest

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+namespace verticaltabbarcontrollertest {
+
 namespace {
 
 using platform::EventInjector;
@@ -151,3 +153,5 @@ TEST(VerticalTabBarControllerTest, ASubclassMayBuildItsOwnViewAroundTheList) {
 }
 
 } // namespace
+
+} // namespace verticaltabbarcontrollertest

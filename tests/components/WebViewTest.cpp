@@ -26,6 +26,8 @@
 #include <memory>
 #include <vector>
 
+namespace webviewtest {
+
 using platform::WebView;
 using platform::WebViewDelegate;
 using platform::WebViewError;
@@ -966,3 +968,5 @@ TEST(WebView, TheCopyDrawnForPicturesAsksTheRequestFilterAndNoDelegate) {
     EXPECT_EQ(server.requestCount(QStringLiteral("/blocked.png")), 0);
     EXPECT_EQ(page.recorder.asked.size(), asked);
 }
+
+} // namespace webviewtest

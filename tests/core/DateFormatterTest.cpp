@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace dateformattertest {
+
 using platform::DateFormatter;
 
 namespace {
@@ -218,3 +220,5 @@ TEST(DateFormatter, OneFormatterServesSeveralThreads) {
     }
     EXPECT_EQ(mismatches.load(), 0);
 }
+
+} // namespace dateformattertest

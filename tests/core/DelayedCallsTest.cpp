@@ -13,6 +13,8 @@
 #include <semaphore>
 #include <vector>
 
+namespace delayedcallstest {
+
 using platform::DelayedCalls;
 using namespace std::chrono_literals;
 
@@ -159,3 +161,5 @@ TEST(DelayedCalls, ACancelledCallAlreadyPostedToTheTargetsThreadDoesNotRun) {
     ASSERT_EQ(drained.get_future().wait_for(kGuard), std::future_status::ready);
     EXPECT_FALSE(ran.load());
 }
+
+} // namespace delayedcallstest

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace dispatchqueuetest {
+
 using platform::DispatchQueue;
 using namespace std::chrono_literals;
 
@@ -314,3 +316,5 @@ TEST(DispatchQueueDeathTest, WaitingOnAQueueWhoseBlockWaitsForTheMainThreadAbort
         },
         "db\\.cycle|\"main\"");
 }
+
+} // namespace dispatchqueuetest

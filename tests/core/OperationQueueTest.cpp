@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace operationqueuetest {
+
 using platform::DispatchQueue;
 using platform::Operation;
 using platform::OperationQueue;
@@ -425,3 +427,5 @@ TEST(OperationCleanDependencies, RemovesAndCancelsEveryDependency) {
     other.waitUntilAllOperationsAreFinished();
     EXPECT_TRUE(log.names().empty()) << "the cancelled dependencies never ran";
 }
+
+} // namespace operationqueuetest

@@ -8,6 +8,8 @@
 #include <future>
 #include <semaphore>
 
+namespace operationtest {
+
 using platform::Operation;
 using platform::OperationQueue;
 using namespace std::chrono_literals;
@@ -187,3 +189,5 @@ TEST(Operation, AnOperationJoinsOnlyOneQueue) {
     EXPECT_FALSE(second.contains(op));
     EXPECT_EQ(second.operationCount(), 0);
 }
+
+} // namespace operationtest

@@ -13,6 +13,8 @@
 #include <semaphore>
 #include <vector>
 
+namespace timertest {
+
 using platform::Timer;
 using namespace std::chrono_literals;
 
@@ -212,3 +214,5 @@ TEST(Timer, ALateRepeatingTimerSkipsTheSlotsItMissed) {
     thread.quit();
     thread.wait();
 }
+
+} // namespace timertest

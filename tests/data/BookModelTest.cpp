@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bookmodeltest {
+
 using namespace datatest;
 
 namespace {
@@ -298,3 +300,5 @@ TEST(BookModel, UnzippedTimeTellsItsObservers) {
     book.setUnzippedTime(1);
     EXPECT_EQ(seen.size(), 2);
 }
+
+} // namespace bookmodeltest

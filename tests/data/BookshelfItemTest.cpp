@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bookshelfitemtest {
+
 using namespace datatest;
 
 TEST(BookshelfItem, MadeFromABookModelNamesItsDocumentOrBook) {
@@ -84,3 +86,5 @@ TEST(BookshelfItem, DisplayNameIsDerivedKeptAndStored) {
     EXPECT_FALSE(tile.displayName().isNull());
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM bookshelf")), 3);
 }
+
+} // namespace bookshelfitemtest

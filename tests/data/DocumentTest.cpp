@@ -15,6 +15,8 @@
 
 #include <atomic>
 
+namespace documenttest {
+
 using namespace datatest;
 
 namespace {
@@ -246,3 +248,5 @@ TEST(Document, EpubCoversLieInTheUnpackedPackage) {
         EXPECT_EQ(url.isEmpty() ? QString() : url.toLocalFile(), c.expected) << c.id << c.coverPath;
     }
 }
+
+} // namespace documenttest

@@ -11,6 +11,8 @@
 
 #include <limits>
 
+namespace ebookreadprogresstest {
+
 using namespace datatest;
 
 namespace {
@@ -184,3 +186,5 @@ TEST(EBookReadProgress, RowsReadTheDocumentIdOnlyWithoutABookId) {
     EXPECT_TRUE(rows[1]->chapterItemRef().isNull());
     EXPECT_FALSE(rows[1]->updateTime().isValid());
 }
+
+} // namespace ebookreadprogresstest

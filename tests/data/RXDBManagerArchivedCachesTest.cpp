@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerarchivedcachestest {
+
 using namespace datatest;
 
 namespace {
@@ -484,3 +486,5 @@ TEST(RXDBManagerArchivedCaches, StartStepsFinishAPendingLogOutAndLoadTheReminder
     EXPECT_EQ(services->logOuts, 1);
     MicroblogLogOutProvider::install(nullptr);
 }
+
+} // namespace rxdbmanagerarchivedcachestest

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace rxdbmanagerbookrowstest {
+
 using namespace datatest;
 
 namespace {
@@ -331,3 +333,5 @@ TEST(RXDBManagerBookRows, LongIdListsAreBoundInPieces) {
     manager().setBookFilesNeedUpdate(ids);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM ebook WHERE need_update=1")), 1200);
 }
+
+} // namespace rxdbmanagerbookrowstest

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerbookmarktest {
+
 using namespace datatest;
 
 namespace {
@@ -264,3 +266,5 @@ TEST(RXDBManagerBookmark, BooksWithBookmarksToPush) {
     EXPECT_EQ(books[0]->doc()->documentID(), 4);
     EXPECT_EQ(books[1]->bookID(), 30);
 }
+
+} // namespace rxdbmanagerbookmarktest

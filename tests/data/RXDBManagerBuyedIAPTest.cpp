@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerbuyediaptest {
+
 using namespace datatest;
 
 namespace {
@@ -56,3 +58,5 @@ TEST(RXDBManagerBuyedIAP, ListsEveryRecordAndAnswersNothingForUnknownBooks) {
     EXPECT_EQ(all[1]->transactionID, QStringLiteral("b"));
     EXPECT_FALSE(manager().iapModelWithBookID(QStringLiteral("3")));
 }
+
+} // namespace rxdbmanagerbuyediaptest

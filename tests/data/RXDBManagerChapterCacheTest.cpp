@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerchaptercachetest {
+
 using namespace datatest;
 
 namespace {
@@ -60,3 +62,5 @@ TEST(RXDBManagerChapterCache, UnreadableCropTextGivesTheZeroRectangle) {
         EXPECT_EQ(manager().pdfCropRect(12), c.expected) << c.stored.toStdString();
     }
 }
+
+} // namespace rxdbmanagerchaptercachetest

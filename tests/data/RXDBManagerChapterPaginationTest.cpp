@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerchapterpaginationtest {
+
 using namespace datatest;
 using platform::TextRange;
 
@@ -142,3 +144,5 @@ TEST(RXDBManagerChapterPagination, AStoredPaginationAlwaysCarriesAnAnchorTable) 
     EXPECT_EQ(manager().pagesInfoOfChapterInStyle(*chapter(12, 0), kStyle)->anchorPositionsDict(),
               QVariantMap());
 }
+
+} // namespace rxdbmanagerchapterpaginationtest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerchaptertabletest {
+
 using namespace datatest;
 
 namespace {
@@ -111,3 +113,5 @@ TEST(RXDBManagerChapterTable, AFailedInsertLeavesNoHalfWrittenList) {
     EXPECT_TRUE(exec(QStringLiteral("BEGIN")));
     EXPECT_TRUE(exec(QStringLiteral("COMMIT")));
 }
+
+} // namespace rxdbmanagerchaptertabletest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerdocumentreaderstest {
+
 using namespace datatest;
 
 namespace {
@@ -164,3 +166,5 @@ TEST(RXDBManagerDocumentReaders, DocumentWithDocIDAddsTheUsersBinding) {
     EXPECT_FALSE(manager().documentWithDocID(2, kPin)) << "marked deleted";
     EXPECT_FALSE(manager().documentWithDocID(3, kPin)) << "no row";
 }
+
+} // namespace rxdbmanagerdocumentreaderstest

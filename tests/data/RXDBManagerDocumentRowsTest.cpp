@@ -20,6 +20,8 @@
 #include <future>
 #include <thread>
 
+namespace rxdbmanagerdocumentrowstest {
+
 using namespace datatest;
 
 namespace {
@@ -402,3 +404,5 @@ TEST(RXDBManagerDocumentRows, DeletionNeverRemovesFilesOutsideDocuments) {
     EXPECT_TRUE(QFileInfo::exists(documentsPath(QStringLiteral("keep.epub"))));
     EXPECT_EQ(count(QStringLiteral("document")), 0);
 }
+
+} // namespace rxdbmanagerdocumentrowstest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerfontstest {
+
 using namespace datatest;
 
 namespace {
@@ -206,3 +208,5 @@ TEST(RXDBManagerFonts, AFontSavedBeforeTheSeededRowsIsListedAboveThem) {
         EXPECT_EQ(manager().fontWithFontID(5)->path(), QStringLiteral("Yours.otf"));
     }
 }
+
+} // namespace rxdbmanagerfontstest

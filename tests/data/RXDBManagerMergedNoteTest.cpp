@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagermergednotetest {
+
 using namespace datatest;
 
 namespace {
@@ -118,3 +120,5 @@ TEST_F(RXDBManagerMergedNote, AFailingSaveLeavesTheOldNotes) {
         exec(QStringLiteral("DROP TRIGGER refuse_note"));
     }
 }
+
+} // namespace rxdbmanagermergednotetest

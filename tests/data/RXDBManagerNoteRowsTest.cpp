@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagernoterowstest {
+
 using namespace datatest;
 
 namespace {
@@ -353,3 +355,5 @@ TEST_F(RXDBManagerNoteRows, EntityZeroNamesNothing) {
     EXPECT_EQ(noteRows(), 1);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM notesync")), 2);
 }
+
+} // namespace rxdbmanagernoterowstest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerreadcardtest {
+
 using namespace datatest;
 
 namespace {
@@ -120,3 +122,5 @@ TEST(RXDBManagerReadCard, ABookWithoutCardNumberHasNoCard) {
     manager().addReadCard(card(QStringLiteral("2027-01-01"), ReadCardModel::kDeviceCard));
     EXPECT_FALSE(manager().readCardModelWithBookID(7, kPin, ReadCardModel::kDeviceCard));
 }
+
+} // namespace rxdbmanagerreadcardtest

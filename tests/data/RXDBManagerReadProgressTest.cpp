@@ -8,6 +8,8 @@
 
 #include <limits>
 
+namespace rxdbmanagerreadprogresstest {
+
 using namespace datatest;
 
 namespace {
@@ -188,3 +190,5 @@ TEST(RXDBManagerReadProgress, TheNoteSharingChoiceChangesOnlyExistingRows) {
     ASSERT_TRUE(manager().progressInfoWithEbookID(-6, kPin));
     EXPECT_EQ(manager().progressInfoWithEbookID(-6, kPin)->privateSetting(), 2);
 }
+
+} // namespace rxdbmanagerreadprogresstest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerreadstatisticstest {
+
 using namespace datatest;
 
 namespace {
@@ -164,3 +166,5 @@ TEST(RXDBManagerReadStatistics, SessionRowAlreadyUploadedGetsOnlyTheNewTimeInANe
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM readstats")), 2);
     EXPECT_EQ(manager().timeIntervalWithEbookID(12, kPin), 130);
 }
+
+} // namespace rxdbmanagerreadstatisticstest

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerscreenshotstest {
+
 using namespace datatest;
 
 namespace {
@@ -216,3 +218,5 @@ TEST_F(RXDBManagerScreenshots, SampleBooksAreKnownByFileNameOnce) {
     QFile::remove(bundle.path() + QStringLiteral("/epubs.bundle/history.plist"));
     EXPECT_TRUE(manager().isFromMainBundleWithFilePath(QStringLiteral("guide.epub")));
 }
+
+} // namespace rxdbmanagerscreenshotstest

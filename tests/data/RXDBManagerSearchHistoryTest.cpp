@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagersearchhistorytest {
+
 using namespace datatest;
 
 namespace {
@@ -141,3 +143,5 @@ TEST(RXDBManagerCurrentReading, StartLoadsTheRecordOrClearsItWhenAsked) {
     EXPECT_TRUE(defaults().objectForKey(kClearFlag).isValid());
     EXPECT_FALSE(defaults().boolForKey(kClearFlag));
 }
+
+} // namespace rxdbmanagersearchhistorytest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagershelftest {
+
 using namespace datatest;
 
 namespace {
@@ -408,3 +410,5 @@ TEST(RXDBManagerShelf, OtherAccountsCopiesOfDifferentTrialStatusAreReset) {
     EXPECT_TRUE(services->calls.isEmpty());
     DownloadStateProvider::install(nullptr);
 }
+
+} // namespace rxdbmanagershelftest

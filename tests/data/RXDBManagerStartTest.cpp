@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerstarttest {
+
 using namespace datatest;
 
 namespace {
@@ -197,3 +199,5 @@ TEST(RXDBManagerStart, CommitsGoToAWriteAheadLogThatClosingFoldsIntoTheFile) {
                                                    "key='w'")),
               1);
 }
+
+} // namespace rxdbmanagerstarttest

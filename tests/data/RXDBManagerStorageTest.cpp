@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerstoragetest {
+
 using namespace datatest;
 
 TEST(RXDBManagerStorage, PrivateDocumentPathsCreateTheirFolderOnly) {
@@ -56,3 +58,5 @@ TEST(RXDBManagerStorage, DeletingChapterCachesTouchesOnlyThatEntity) {
     manager().deleteAllChaptersInfoWithEbookEntityID(0);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM pagesinfo")), 2);
 }
+
+} // namespace rxdbmanagerstoragetest

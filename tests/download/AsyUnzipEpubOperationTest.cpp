@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+namespace asyunzipepuboperationtest {
+
 using namespace ziptest;
 
 namespace {
@@ -469,3 +471,5 @@ TEST(AsyUnzipEpubOperationQueries, StyleSheetPaths) {
 }
 
 } // namespace
+
+} // namespace asyunzipepuboperationtest

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+namespace contentdownloadtest {
+
 namespace {
 
 using namespace downloadtest;
@@ -314,3 +316,5 @@ TEST(ContentDownloadChild, DownloadsUntilKilled) {
 }
 
 } // namespace
+
+} // namespace contentdownloadtest

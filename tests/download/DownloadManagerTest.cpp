@@ -12,6 +12,8 @@
 
 #include "tests/download/DownloadTestSupport.h"
 
+namespace downloadmanagertest {
+
 namespace {
 
 using namespace downloadtest;
@@ -219,3 +221,5 @@ TEST_F(DownloadManagerTest, CancelAllStopsTheRunningAndTheQueuedTasks) {
 }
 
 } // namespace
+
+} // namespace downloadmanagertest

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace downloadmessagehandlertest {
+
 namespace {
 
 using namespace DownloadEvents;
@@ -149,3 +151,5 @@ TEST(DownloadMessageHandlerTest, AReleasedRelayStopsListening) {
 }
 
 } // namespace
+
+} // namespace downloadmessagehandlertest

@@ -9,6 +9,8 @@
 
 #include "tests/download/DownloadTestSupport.h"
 
+namespace downloadtasktest {
+
 namespace {
 
 using namespace downloadtest;
@@ -271,3 +273,5 @@ TEST_F(DownloadTaskTest, ACancelDuringATransferPausesWithoutAFailure) {
 }
 
 } // namespace
+
+} // namespace downloadtasktest

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace epubunzippermanagertest {
+
 using namespace ziptest;
 
 namespace {
@@ -255,3 +257,5 @@ TEST_F(EpubUnZipperManagerTest, UnfinishedUnpackFoldersAreRemoved) {
     }
     EXPECT_TRUE(QFileInfo::exists(books + QStringLiteral("/10")));
 }
+
+} // namespace epubunzippermanagertest

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fontpackagedownloadtest {
+
 using namespace ziptest;
 using fontpackagetest::filesUnder;
 
@@ -268,3 +270,5 @@ TEST_F(FontPackageUnpacking, TheFontsFolderIsMadeWhenMissing) {
 }
 
 } // namespace
+
+} // namespace fontpackagedownloadtest

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+namespace qebdownloadertest {
+
 namespace {
 
 using testsupport::StoreServer;
@@ -395,3 +397,5 @@ TEST_F(RangeDownload, AServerWhoseCertificateIsNotTrustedGetsNoRequest) {
     EXPECT_TRUE(fileRequests().isEmpty());
     EXPECT_TRUE(readFile(partPath_) == source(0, 1000));
 }
+
+} // namespace qebdownloadertest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace borrowlistdaotest {
+
 namespace {
 
 using storetest::text;
@@ -299,3 +301,5 @@ TEST_F(BorrowLists, FailuresReportTheCodeAndKeepTheRows) {
 }
 
 } // namespace
+
+} // namespace borrowlistdaotest

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace boughtbookrowstest {
+
 namespace {
 
 QString text(const char* utf8) {
@@ -205,3 +207,5 @@ TEST(BoughtBookRows, TheButtonTellsTheDelegateTheBookAndTheEvent) {
 }
 
 } // namespace
+
+} // namespace boughtbookrowstest

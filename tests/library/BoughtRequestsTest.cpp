@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace boughtrequeststest {
+
 namespace {
 
 using storetest::text;
@@ -365,3 +367,5 @@ TEST_F(BoughtRequests, StorePurchasesAreAskedInOneRequestAndJoinedWithTheirTrans
 }
 
 } // namespace
+
+} // namespace boughtrequeststest

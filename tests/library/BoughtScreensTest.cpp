@@ -46,6 +46,8 @@
 
 #include <gtest/gtest.h>
 
+namespace boughtscreenstest {
+
 namespace {
 
 using platform::IndexPath;
@@ -557,3 +559,5 @@ TEST_F(BoughtScreens, TheShelfMenuAndTheMeTabOpenTheBoughtBooks) {
 }
 
 } // namespace
+
+} // namespace boughtscreenstest

@@ -11,6 +11,8 @@
 #include "platform/views/Label.h"
 #include "platform/views/Pasteboard.h"
 
+namespace wifipagescreentest {
+
 namespace {
 
 using namespace wifitest;
@@ -86,3 +88,5 @@ TEST_F(WifiPageTest, TheInstalledMakerMakesThePageInItsModeForItsReceiver) {
 }
 
 } // namespace
+
+} // namespace wifipagescreentest

@@ -10,6 +10,8 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 
+namespace wifiroutestest {
+
 namespace {
 
 using namespace wifitest;
@@ -384,3 +386,5 @@ TEST_F(WifiPageTest, TheBrowserFrontEndIsServedForEachMode) {
 }
 
 } // namespace
+
+} // namespace wifiroutestest

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace yunpanlistdaotest {
+
 namespace {
 
 using storetest::text;
@@ -355,3 +357,5 @@ TEST_F(YunPanLists, FailuresKeepTheRows) {
 }
 
 } // namespace
+
+} // namespace yunpanlistdaotest

@@ -26,6 +26,8 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
 
+namespace yunpanlistvctest {
+
 namespace {
 
 using librarytest::settle;
@@ -287,3 +289,5 @@ TEST_F(YunPanListVCTest, ALoginDropsTheRowsAtOnceAndLoadsTheNewReadersList) {
 }
 
 } // namespace
+
+} // namespace yunpanlistvctest

@@ -38,6 +38,8 @@
 
 #include <algorithm>
 
+namespace yunpanuploaddocvctest {
+
 namespace {
 
 using platform::IndexPath;
@@ -471,3 +473,5 @@ TEST(YunPanUploadDocVCRows, StateTexts) {
 }
 
 } // namespace
+
+} // namespace yunpanuploaddocvctest

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace yunpanuploadservertest {
+
 namespace {
 
 constexpr int kReplyWaitMs = 30000;
@@ -191,3 +193,5 @@ TEST_F(YunPanUploadServerTest, AnUploadWithoutTheDeviceParametersIsNotKept) {
 }
 
 } // namespace
+
+} // namespace yunpanuploadservertest

@@ -7,6 +7,8 @@
 
 #include <set>
 
+namespace requestcryptortest {
+
 using loginprotocol::hex;
 using loginprotocol::pinnedRandom;
 
@@ -145,3 +147,5 @@ TEST(UQLoginRequestCryptor, EncryptDataHasNoKeyInFront) {
               QByteArray("9a802ffb52989fce2f4a477192dcd39b"));
     EXPECT_EQ(UQLoginRequestCryptor::decryptMsg(*data, kKey), QByteArray("ABCDEF"));
 }
+
+} // namespace requestcryptortest

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace uqloginkeychainstoretest {
+
 namespace {
 
 const QString kService = QString::fromLatin1(UQLoginKeychainStore::kLoginService);
@@ -140,3 +142,5 @@ TEST(UQLoginClientService, FirstRunWipesAnEarlierLoginOnceAndKeepsTheGuid) {
     EXPECT_EQ(again->tlvInfo().password(), u"secret");
     EXPECT_EQ(again->tlvInfo().guid(), guid);
 }
+
+} // namespace uqloginkeychainstoretest

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace requestscreenstest {
+
 using Server = testsupport::LoopbackHttpServer;
 using netapi::json;
 
@@ -352,3 +354,5 @@ TEST(RequestScreens, PlainScreenFootersFollowTheFirstLoadAndAResetHidesThemAll) 
     EXPECT_EQ(hudText(), QString::fromUtf8(RequestScreenErrors::kNetworkErrorText));
     EXPECT_EQ(screen->request(), nullptr);
 }
+
+} // namespace requestscreenstest

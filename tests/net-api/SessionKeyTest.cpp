@@ -19,6 +19,8 @@
 
 #include <optional>
 
+namespace sessionkeytest {
+
 using Server = testsupport::LoopbackHttpServer;
 using netapi::json;
 
@@ -207,3 +209,5 @@ TEST(SessionKey, SecurePostWithoutKeyFailsWithCodeEightWhenNoneCanBeHad) {
     ASSERT_EQ(server.requests().size(), 1); // the key request only
     EXPECT_TRUE(server.requests().front().target.contains("functionId=rsaPublicKey"));
 }
+
+} // namespace sessionkeytest

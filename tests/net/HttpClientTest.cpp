@@ -14,6 +14,8 @@
 #include <atomic>
 #include <thread>
 
+namespace httpclienttest {
+
 using platform::HttpClient;
 using platform::HttpMethod;
 using platform::HttpRequest;
@@ -563,3 +565,5 @@ TEST(HttpClient, TlsToAPlainServerFailsAsTls) {
     EXPECT_EQ(response.error.kind, Kind::Tls) << response.error.message.toStdString();
     EXPECT_EQ(response.statusCode, 0);
 }
+
+} // namespace httpclienttest

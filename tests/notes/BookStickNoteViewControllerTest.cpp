@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+namespace booksticknoteviewcontrollertest {
+
 namespace {
 
 using Card = BookStickNoteViewController;
@@ -516,3 +518,5 @@ TEST_F(NoteLikeServerTest, AFailedLikeOrUnlikeSaysSoAndKeepsTheNotesState) {
 }
 
 } // namespace
+
+} // namespace booksticknoteviewcontrollertest

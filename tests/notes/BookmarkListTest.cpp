@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bookmarklisttest {
+
 namespace {
 
 using namespace lists;
@@ -341,3 +343,5 @@ TEST(BookmarkViews, ThePullDownStripPutsItsPromptAtTheRightInTheTextColour) {
 }
 
 } // namespace
+
+} // namespace bookmarklisttest

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bookmarksynctest {
+
 namespace {
 
 const bool registered = testsupport::addProcessReset(
@@ -439,3 +441,5 @@ TEST_F(BookmarkSync, SyncingAllBookmarksBringsOtherDevicesMarksOfTheBooksReadHer
     EXPECT_EQ(rows(QStringLiteral("book_id=52 AND server_id>0")), 1) << "pushed, with its id";
     EXPECT_EQ(rows(QStringLiteral("book_id=53")), 0) << "comes when the book is opened";
 }
+
+} // namespace bookmarksynctest

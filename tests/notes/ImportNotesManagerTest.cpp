@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace importnotesmanagertest {
+
 namespace {
 
 using noteauthors::Account;
@@ -379,3 +381,5 @@ TEST_F(ImportNotesManagerTest, HeightsFollowTheDevice) {
 }
 
 } // namespace
+
+} // namespace importnotesmanagertest

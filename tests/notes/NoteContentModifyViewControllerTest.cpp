@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace notecontentmodifyviewcontrollertest {
+
 using namespace notetest;
 
 namespace {
@@ -319,3 +321,5 @@ TEST_F(NoteEditor, TheQuotedPassageIsNarrowerThanTheViewBy32OnAPhoneAnd48OnATabl
         platform::DeviceProfile::resetCurrent();
     }
 }
+
+} // namespace notecontentmodifyviewcontrollertest

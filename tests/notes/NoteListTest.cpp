@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+namespace notelisttest {
+
 namespace {
 
 using namespace lists;
@@ -308,3 +310,5 @@ TEST_F(NoteListTest, AnImportedAuthorsListIsReadOnlyAndGoesBackToTheScreenBelow)
 }
 
 } // namespace
+
+} // namespace notelisttest

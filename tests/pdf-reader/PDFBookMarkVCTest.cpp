@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pdfbookmarkvctest {
+
 namespace {
 
 using namespace lists;
@@ -176,3 +178,5 @@ TEST_F(PDFBookMarkVCTest, ATapClosesThePanelAndAsksForTheBookmarksPage) {
         EXPECT_FALSE(stage.isOpen(panel));
     }
 }
+
+} // namespace pdfbookmarkvctest

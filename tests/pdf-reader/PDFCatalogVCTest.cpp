@@ -19,6 +19,8 @@
 
 #include <limits>
 
+namespace pdfcatalogvctest {
+
 namespace {
 
 using platform::IndexPath;
@@ -229,3 +231,5 @@ TEST_F(PDFCatalogVCTest, AScreenThatTakesNoPagesLeavesThePanelOpen) {
     EXPECT_TRUE(deaf.pages.empty());
     EXPECT_TRUE(stage.isOpen(panel));
 }
+
+} // namespace pdfcatalogvctest

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace pdfcontentviewtest {
+
 namespace {
 
 using controllertest::settle;
@@ -257,3 +259,5 @@ TEST(PDFTileImageTest, DescribesItsFrameAndImageSize) {
 }
 
 } // namespace
+
+} // namespace pdfcontentviewtest

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace pdfhorizontalscrollviewtest {
+
 namespace {
 
 using controllertest::settle;
@@ -229,3 +231,5 @@ TEST(PDFHorizontalScrollViewTest, ADoubleTapZoomsInAndBackAndButtonsStepTheZoom)
 }
 
 } // namespace
+
+} // namespace pdfhorizontalscrollviewtest

@@ -50,6 +50,8 @@
 
 #include <optional>
 
+namespace pdfreadervctoolstest {
+
 namespace {
 
 using lists::Posts;
@@ -694,3 +696,5 @@ TEST_F(PDFReaderVCToolsTest, AGiftOpensOnItsMessageOnlyNearTheBeginning) {
         close();
     }
 }
+
+} // namespace pdfreadervctoolstest

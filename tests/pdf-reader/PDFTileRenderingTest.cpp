@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pdftilerenderingtest {
+
 namespace {
 
 using controllertest::settle;
@@ -56,3 +58,5 @@ TEST(PDFTileRenderingTest, AZoomedPageGetsATileOfItsVisiblePartDrawnFromTheDocum
 }
 
 } // namespace
+
+} // namespace pdftilerenderingtest

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <set>
 
+namespace pdfverticalscrollviewtest {
+
 namespace {
 
 using controllertest::settle;
@@ -279,3 +281,5 @@ TEST(PDFVerticalScrollViewTest, ADoubleTapZoomsInAndBackWithTheArrangementPaused
 }
 
 } // namespace
+
+} // namespace pdfverticalscrollviewtest

@@ -20,6 +20,8 @@
 #include <semaphore>
 #include <utility>
 
+namespace pdfapitest {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -368,3 +370,5 @@ TEST(PDFAPI, NoDocumentStaysOpenAfterACancelAll) {
         ReaderManager::sharedManager().queue().waitUntilAllOperationsAreFinished();
     }
 }
+
+} // namespace pdfapitest

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pdfdocumentprovidertest {
+
 using namespace datatest;
 
 namespace {
@@ -63,3 +65,5 @@ TEST(PDFDocumentProvider, AFileThatIsNotAPDFDoesNotOpen) {
                                                              QStringLiteral("/missing.pdf"));
     EXPECT_EQ(opened, nullptr);
 }
+
+} // namespace pdfdocumentprovidertest

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace pdfdoctest {
+
 namespace {
 
 using pdftest::Document;
@@ -538,3 +540,5 @@ TEST_F(PdfDocTest, FontMapsRegisterFontFilesBeforeExportingTheTable) {
 }
 
 } // namespace
+
+} // namespace pdfdoctest

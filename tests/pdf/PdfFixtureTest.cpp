@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pdffixturetest {
+
 namespace {
 
 using pdftest::Document;
@@ -74,3 +76,5 @@ TEST(PdfFixtureTest, CutsAndSpoilsFiles) {
 }
 
 } // namespace
+
+} // namespace pdffixturetest

@@ -15,6 +15,8 @@
 #include "ui/NaviBarItem.h"
 #include "ui/QVOptionalToastView.h"
 
+namespace advancedsettingsscreentest {
+
 namespace {
 
 using namespace advancedtest;
@@ -431,3 +433,5 @@ TEST_F(AdvancedSettingsTest, WithoutAnUploadPageTheWifiRowPresentsNothing) {
 }
 
 } // namespace
+
+} // namespace advancedsettingsscreentest

@@ -10,6 +10,8 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QTemporaryDir>
 
+namespace advancedsettingswififonttest {
+
 namespace {
 
 using namespace advancedtest;
@@ -131,3 +133,5 @@ TEST_F(WifiFontTest, WhatIsNoFontOrNoFileNameIsRefusedAndLeftWhereItIs) {
 }
 
 } // namespace
+
+} // namespace advancedsettingswififonttest

@@ -33,6 +33,8 @@
 
 #include <memory>
 
+namespace buttonstest {
+
 namespace {
 
 using Key = ReaderManager::ReaderColorKey;
@@ -499,3 +501,5 @@ TEST_F(ReaderButtons, TheBackButtonTakesTheReaderColourNotTheEditions) {
 }
 
 } // namespace
+
+} // namespace buttonstest

@@ -12,6 +12,8 @@
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"
 
+namespace endpagetest {
+
 using namespace endpage;
 
 namespace {
@@ -452,3 +454,5 @@ TEST(EndPage, TheHiddenStatusBarShowsOnThePageAndHidesAgainWhenItCloses) {
     EXPECT_EQ(reader->presentedViewController(), nullptr);
     application.setStatusBarHidden(false);
 }
+
+} // namespace endpagetest

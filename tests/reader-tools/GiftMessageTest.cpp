@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace giftmessagetest {
+
 namespace {
 
 const QString kGiver = QString::fromUtf8("林清");
@@ -320,3 +322,5 @@ TEST_F(ShownPage, ASmallMoveIsNeitherTapNorSwipe) {
     EXPECT_EQ(page->superview(), &window);
     EXPECT_EQ(page->alpha(), 1);
 }
+
+} // namespace giftmessagetest

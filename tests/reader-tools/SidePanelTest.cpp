@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sidepaneltest {
+
 namespace {
 
 using platform::AnalyticsClient;
@@ -255,3 +257,5 @@ TEST_F(SidePanelTest, ThePageStaysVisibleBesideThePanelOnlyOnATablet) {
 }
 
 } // namespace
+
+} // namespace sidepaneltest

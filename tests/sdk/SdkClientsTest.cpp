@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sdkclientstest {
+
 namespace {
 
 using platform::AnalyticsClient;
@@ -93,3 +95,5 @@ TEST(MessagingPlatformClient, RegistersButIsNeverInstalled) {
 }
 
 } // namespace
+
+} // namespace sdkclientstest

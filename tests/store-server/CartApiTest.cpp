@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace cartapitest {
+
 namespace storeservertest {
 namespace {
 
@@ -185,3 +187,5 @@ TEST_F(CartApiTest, MalformedSkusAnswerOne) {
 
 } // namespace
 } // namespace storeservertest
+
+} // namespace cartapitest

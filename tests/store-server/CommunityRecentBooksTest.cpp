@@ -6,6 +6,8 @@
 
 #include "platform/core/Json.h"
 
+namespace communityrecentbookstest {
+
 namespace storeservertest {
 namespace {
 
@@ -118,3 +120,5 @@ TEST_F(CommunityRecentBooksTest, ForgettingEveryReadingLeavesAnEmptyArray) {
 
 } // namespace
 } // namespace storeservertest
+
+} // namespace communityrecentbookstest

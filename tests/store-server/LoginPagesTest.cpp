@@ -9,6 +9,8 @@
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 
+namespace loginpagestest {
+
 namespace storeservertest {
 namespace {
 
@@ -330,3 +332,5 @@ TEST_F(LoginPagesTest, PlainPages) {
 
 } // namespace
 } // namespace storeservertest
+
+} // namespace loginpagestest

@@ -5,6 +5,8 @@
 
 #include <QtCore/QByteArray>
 
+namespace loginservicehookstest {
+
 namespace storeservertest {
 namespace {
 
@@ -119,3 +121,5 @@ TEST_F(LoginServiceHooksTest, AnswersOverHttpsWithPagesOnTheSameOrigin) {
 
 } // namespace
 } // namespace storeservertest
+
+} // namespace loginservicehookstest

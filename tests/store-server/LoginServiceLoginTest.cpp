@@ -9,6 +9,8 @@
 
 #include <QtCore/QThread>
 
+namespace loginservicelogintest {
+
 namespace storeservertest {
 namespace {
 
@@ -233,3 +235,5 @@ TEST_F(LoginServiceTest, BadMessagesAreRefused) {
 
 } // namespace
 } // namespace storeservertest
+
+} // namespace loginservicelogintest

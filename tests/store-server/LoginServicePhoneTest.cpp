@@ -3,6 +3,8 @@
 
 #include "tests/store-server/LoginServiceFixture.h"
 
+namespace loginservicephonetest {
+
 namespace storeservertest {
 namespace {
 
@@ -182,3 +184,5 @@ TEST_F(LoginServicePhoneTest, QrCodeConfirmationAndCancel) {
 
 } // namespace
 } // namespace storeservertest
+
+} // namespace loginservicephonetest

@@ -12,6 +12,8 @@
 
 #include <httplib.h>
 
+namespace orderapitest {
+
 namespace {
 
 using storeservertest::Answer;
@@ -313,3 +315,5 @@ TEST_F(OrderApiTest, TheChatPageAnswersOnlyOverHttpsAndEscapesItsSubject) {
 }
 
 } // namespace
+
+} // namespace orderapitest

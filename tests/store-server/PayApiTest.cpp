@@ -7,6 +7,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
+namespace payapitest {
+
 namespace {
 
 using storeservertest::Answer;
@@ -289,3 +291,5 @@ TEST_F(PayApiTest, AnotherRequestersOrderIsNotFoundAndStaysUnpaid) {
 }
 
 } // namespace
+
+} // namespace payapitest

@@ -8,6 +8,8 @@
 
 #include <QtCore/QStringList>
 
+namespace shelfrefreshapitest {
+
 namespace storeservertest {
 namespace {
 
@@ -140,3 +142,5 @@ TEST_F(ShelfRefreshApiTest, TheSplashReplyCanBeReplacedOrLeftWithoutEntries) {
 
 } // namespace
 } // namespace storeservertest
+
+} // namespace shelfrefreshapitest

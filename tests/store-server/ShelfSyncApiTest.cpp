@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace shelfsyncapitest {
+
 namespace storeservertest {
 namespace {
 
@@ -164,3 +166,5 @@ TEST_F(ShelfSyncApiTest, CallsNeedAUserAndValidInput) {
 
 } // namespace
 } // namespace storeservertest
+
+} // namespace shelfsyncapitest

@@ -6,6 +6,8 @@
 
 #include <QtCore/QUrlQuery>
 
+namespace storeactivitytest {
+
 namespace storeservertest {
 namespace {
 
@@ -94,3 +96,5 @@ TEST_F(StoreActivityTest, BadKeysAreRefused) {
 
 } // namespace
 } // namespace storeservertest
+
+} // namespace storeactivitytest

@@ -7,6 +7,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 
+namespace storecataloguetest {
+
 namespace storeservertest {
 namespace {
 
@@ -117,3 +119,5 @@ TEST_F(StoreCatalogueTest, CoversComeAtThreeScales) {
 
 } // namespace
 } // namespace storeservertest
+
+} // namespace storecataloguetest

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace storeframeapitest {
+
 namespace storeservertest {
 namespace {
 
@@ -281,3 +283,5 @@ TEST_F(StoreFrameApiTest, BadInputIsRefusedAndChangesNothing) {
 
 } // namespace
 } // namespace storeservertest
+
+} // namespace storeframeapitest

@@ -6,6 +6,8 @@
 
 #include <QtCore/QSet>
 
+namespace storelistapitest {
+
 namespace storeservertest {
 namespace {
 
@@ -282,3 +284,5 @@ TEST_F(StoreListApiTest, BadInputIsRefused) {
 
 } // namespace
 } // namespace storeservertest
+
+} // namespace storelistapitest

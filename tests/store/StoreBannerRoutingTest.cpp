@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace storebannerroutingtest {
+
 namespace bannerroutingtest {
 
 QString text(const char* utf8) {
@@ -363,3 +365,5 @@ TEST_F(LuckyDraw, ARouterThatWentAwayOpensNothing) {
 }
 
 } // namespace bannerroutingtest
+
+} // namespace storebannerroutingtest

@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+namespace storecarouseltest {
+
 namespace {
 
 using platform::EventInjector;
@@ -341,3 +343,5 @@ TEST(CarouselCell, SizedFromTheWidthAndFollowingTheCellsSize) {
 }
 
 } // namespace
+
+} // namespace storecarouseltest

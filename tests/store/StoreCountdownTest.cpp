@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace storecountdowntest {
+
 namespace {
 
 using platform::EventInjector;
@@ -206,3 +208,5 @@ TEST(CountdownTicks, KeepsCountingWhileTheListAroundItIsDragged) {
 }
 
 } // namespace
+
+} // namespace storecountdowntest

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace storerowstest {
+
 namespace {
 
 QString text(const char* utf8) {
@@ -395,3 +397,5 @@ TEST(BookListPriceRow, TheSameBookAgainChangesNothingAnEqualCopyIsShown) {
 }
 
 } // namespace
+
+} // namespace storerowstest

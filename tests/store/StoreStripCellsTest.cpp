@@ -34,6 +34,8 @@
 
 #include <memory>
 
+namespace storestripcellstest {
+
 namespace {
 
 using platform::EdgeInsets;
@@ -411,3 +413,5 @@ TEST(CoverStrip, WithoutAListHeaderTheWholeListDoesNotOpen) {
 }
 
 } // namespace
+
+} // namespace storestripcellstest

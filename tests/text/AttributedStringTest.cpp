@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace attributedstringtest {
+
 using namespace platform;
 
 namespace {
@@ -278,3 +280,5 @@ TEST(AttributedString, LookupsStayFastWithManyRuns) {
     }
     EXPECT_EQ(sum, qint64(length / 2 - 1) * (length / 2));
 }
+
+} // namespace attributedstringtest

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace framesettertest {
+
 using namespace platform;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(Framesetter, OneTypesetterServesEveryFrame) {
     const Framesetter empty{AttributedString()};
     EXPECT_EQ(empty.suggestFrameSize(TextRange{0, 0}, QSizeF(100, 100)), QSizeF(0, 0));
 }
+
+} // namespace framesettertest

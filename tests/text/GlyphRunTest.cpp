@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace glyphruntest {
+
 using namespace platform;
 
 namespace {
@@ -230,3 +232,5 @@ TEST(GlyphRun, DrawsOnSeveralThreadsAtOnce) {
         EXPECT_EQ(count, kRounds);
     }
 }
+
+} // namespace glyphruntest

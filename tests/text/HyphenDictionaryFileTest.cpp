@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace hyphendictionaryfiletest {
+
 using namespace platform;
 
 namespace {
@@ -145,3 +147,5 @@ TEST(HyphenDictionaryFile, RefusesOtherPatternsAndDamagedFiles) {
     // The file as written still reads.
     EXPECT_TRUE(HyphenDictionaryFile::read(path, patterns));
 }
+
+} // namespace hyphendictionaryfiletest

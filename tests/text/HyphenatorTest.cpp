@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace hyphenatortest {
+
 using namespace platform;
 
 namespace {
@@ -61,3 +63,5 @@ TEST(Hyphenator, LocalesFollowTheDictionaryNames) {
     // A locale that tries to leave the dictionary folders finds nothing.
     EXPECT_FALSE(Hyphenator::hasDictionary(QStringLiteral("../../etc/passwd")));
 }
+
+} // namespace hyphenatortest

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+namespace shapedparagraphtest {
+
 using namespace platform;
 
 namespace {
@@ -152,3 +154,5 @@ TEST(ShapedParagraph, LongStretchesShapeAsTheirWordsDo) {
         ASSERT_LT(glyphs[i - 1].cluster, glyphs[i].cluster) << i;
     }
 }
+
+} // namespace shapedparagraphtest

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace shapingarenatest {
+
 using namespace platform;
 
 // Blocks are aligned, writable and apart from each other, whatever their sizes.
@@ -41,3 +43,5 @@ TEST(ShapingArena, LargeBlocksGoBackWhenReleased) {
     }
     EXPECT_EQ(arena.mappedBytes(), before);
 }
+
+} // namespace shapingarenatest

@@ -6,6 +6,8 @@
 
 #include <thread>
 
+namespace shapingcachetest {
+
 using namespace platform;
 
 namespace {
@@ -141,3 +143,5 @@ TEST(ShapingCache, ThreadsAskingForTheSameParagraphAtOnceShareOneShaping) {
         EXPECT_EQ(result, results.front());
     }
 }
+
+} // namespace shapingcachetest

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace shapingprefetchtest {
+
 using namespace platform;
 
 namespace {
@@ -206,3 +208,5 @@ TEST(ShapingPrefetch, ClosedItStillShapesWhatIsQueuedThenEnds) {
     lineStarts(typesetter);
     EXPECT_EQ(ShapingCache::shared().shapeCount(), paragraphs);
 }
+
+} // namespace shapingprefetchtest

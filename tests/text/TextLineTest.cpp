@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace textlinetest {
+
 using namespace platform;
 
 namespace {
@@ -269,3 +271,5 @@ TEST(TextLine, DrawsItsGlyphsWithinItsImageBounds) {
     EXPECT_GT(inside, 50);
     EXPECT_EQ(outside, 0);
 }
+
+} // namespace textlinetest

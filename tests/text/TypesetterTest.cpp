@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace typesettertest {
+
 using namespace platform;
 
 namespace {
@@ -423,3 +425,5 @@ TEST(Typesetter, ALongParagraphShapedInPiecesBreaksAsShapedWhole) {
         }
     }
 }
+
+} // namespace typesettertest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace verticaltypesettertest {
+
 using namespace platform;
 
 namespace {
@@ -311,3 +313,5 @@ TEST(VerticalFrame, DrawsTheVerticalCommaInTheUpperRightOfItsCell) {
     EXPECT_GT(upperRight, 10);
     EXPECT_EQ(elsewhere, 0);
 }
+
+} // namespace verticaltypesettertest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvinputtoasttest {
+
 namespace {
 
 using namespace toasttest;
@@ -280,3 +282,5 @@ TEST(QVInputToastTest, RealnameMovesEighteenHigherOnASmallScreen) {
 }
 
 } // namespace
+
+} // namespace qvinputtoasttest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvlisttoasttest {
+
 namespace {
 
 using namespace toasttest;
@@ -310,3 +312,5 @@ TEST(QVListToastTest, AStatusBarChangeClosesOnlyTheMenu) {
 }
 
 } // namespace
+
+} // namespace qvlisttoasttest

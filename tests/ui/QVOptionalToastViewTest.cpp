@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvoptionaltoastviewtest {
+
 namespace {
 
 using namespace toasttest;
@@ -366,3 +368,5 @@ TEST(QVOptionalToastViewTest, AGoneOrReplacedDelegateIsSkipped) {
 }
 
 } // namespace
+
+} // namespace qvoptionaltoastviewtest

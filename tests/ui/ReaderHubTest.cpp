@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readerhubtest {
+
 namespace {
 
 using Key = ReaderManager::ReaderColorKey;
@@ -414,3 +416,5 @@ TEST_F(ReaderFontChoiceTest, ADownloadedBuiltInFontChangesTheStyleUnderTheSystem
 }
 
 } // namespace
+
+} // namespace readerhubtest

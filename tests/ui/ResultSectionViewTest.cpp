@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace resultsectionviewtest {
+
 namespace {
 
 using platform::DeviceProfile;
@@ -185,3 +187,5 @@ TEST(ErrorViewTest, ReloadButtonTakesTheThemeColourAtTheNextSwitch) {
 }
 
 } // namespace
+
+} // namespace resultsectionviewtest

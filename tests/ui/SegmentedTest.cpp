@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace segmentedtest {
+
 namespace {
 
 using platform::ViewController;
@@ -226,3 +228,5 @@ TEST(RXCenterSegmentControlTest, NoItemsNoDot) {
 }
 
 } // namespace
+
+} // namespace segmentedtest

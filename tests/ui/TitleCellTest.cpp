@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace titlecelltest {
+
 namespace {
 
 using platform::DeviceProfile;
@@ -175,3 +177,5 @@ TEST(CustomTableViewSectionViewTest, TitleOnWholePoints) {
 }
 
 } // namespace
+
+} // namespace titlecelltest

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace yvpphotobrowsertest {
+
 namespace {
 
 using platform::Image;
@@ -238,3 +240,5 @@ TEST_F(BrowserTest, DeniedAlbumShowsTheDialogAndWritesNothing) {
 }
 
 } // namespace
+
+} // namespace yvpphotobrowsertest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zmactionsheettest {
+
 namespace {
 
 using platform::IndexPath;
@@ -534,3 +536,5 @@ TEST_F(ZMActionSheetTest, TitleAndMessageTakeTheThemesTextColour) {
 }
 
 } // namespace
+
+} // namespace zmactionsheettest

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace searchbartest {
+
 namespace {
 
 using platform::EventInjector;
@@ -97,3 +99,5 @@ TEST_F(SearchBarTest, CancelButtonTakesRoomFromTheField) {
 }
 
 } // namespace
+
+} // namespace searchbartest

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+namespace textviewtest {
+
 namespace {
 
 using platform::EventInjector;
@@ -175,3 +177,5 @@ TEST_F(TextViewTest, DragScrollsAndScrollRangeToVisible) {
 }
 
 } // namespace
+
+} // namespace textviewtest

@@ -10,6 +10,8 @@
 
 #include <ostream>
 
+namespace touchdispatchertest {
+
 namespace {
 
 using gesturetest::LoggingView;
@@ -450,3 +452,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, TouchDispatcherArbitrationTest,
                          });
 
 } // namespace
+
+} // namespace touchdispatchertest

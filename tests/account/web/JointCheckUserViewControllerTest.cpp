@@ -26,6 +26,8 @@
 
 #include <QtCore/QPointer>
 
+namespace jointcheckuserviewcontrollertest {
+
 namespace {
 
 using accountweb::loginCommands;
@@ -378,3 +380,5 @@ TEST_F(JointCheckUser, ASuccessfulLoginClosesThePageWhereverItShows) {
 }
 
 } // namespace
+
+} // namespace jointcheckuserviewcontrollertest

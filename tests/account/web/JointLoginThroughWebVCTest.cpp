@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace jointloginthroughwebvctest {
+
 namespace {
 
 using accountweb::kLoadWaitMs;
@@ -229,3 +231,5 @@ TEST_F(JumpTokenPage, OnlyAMissingConnectionIsReported) {
 }
 
 } // namespace
+
+} // namespace jointloginthroughwebvctest

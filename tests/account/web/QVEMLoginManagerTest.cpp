@@ -20,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+namespace qvemloginmanagertest {
+
 namespace {
 
 const bool registered =
@@ -238,3 +240,5 @@ TEST_F(LoginBridge, ATransportFailureAnswersTheRequestedAddress) {
 }
 
 } // namespace
+
+} // namespace qvemloginmanagertest

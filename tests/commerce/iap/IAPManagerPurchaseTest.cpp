@@ -10,6 +10,8 @@
 
 #include "platform/sdk/store/PaymentQueue.h"
 
+namespace iapmanagerpurchasetest {
+
 namespace {
 
 using namespace iaptest;
@@ -294,3 +296,5 @@ TEST_F(IAPManagerPurchaseTest, ANewPurchaseWorksAfterAFailedCheck) {
 }
 
 } // namespace
+
+} // namespace iapmanagerpurchasetest

@@ -7,6 +7,8 @@
 #include "src/net/ServerAddresses.h"
 #include "src/net/ServerReply.h"
 
+namespace iapmanagerrestoretest {
+
 namespace {
 
 using namespace iaptest;
@@ -114,3 +116,5 @@ TEST_F(IAPManagerRestoreTest, NothingToRestoreOrAFailedCheckSaySo) {
 }
 
 } // namespace
+
+} // namespace iapmanagerrestoretest

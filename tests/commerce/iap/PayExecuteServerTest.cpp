@@ -9,6 +9,8 @@
 #include "platform/core/Json.h"
 #include "platform/net/CookieStore.h"
 
+namespace payexecuteservertest {
+
 namespace {
 
 using namespace iaptest;
@@ -198,3 +200,5 @@ TEST_F(PayExecuteServerTest, ABodyOutOfShapeAnswersOneAndChangesNothing) {
 }
 
 } // namespace
+
+} // namespace payexecuteservertest

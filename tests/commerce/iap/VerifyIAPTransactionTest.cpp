@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace verifyiaptransactiontest {
+
 namespace {
 
 using platform::store::PaymentTransaction;
@@ -225,3 +227,5 @@ TEST_F(VerifyIAPTransactionTest, TheBodyNamesThePlatformAndOneEntryPerTransactio
 }
 
 } // namespace
+
+} // namespace verifyiaptransactiontest

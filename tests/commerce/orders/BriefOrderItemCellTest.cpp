@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace brieforderitemcelltest {
+
 namespace orderstest {
 namespace {
 
@@ -88,3 +90,5 @@ TEST(BriefOrderItemCell, LaysOutTitleAboveTopAndPriceAtRight) {
 
 } // namespace
 } // namespace orderstest
+
+} // namespace brieforderitemcelltest

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ordercellstest {
+
 namespace orderstest {
 namespace {
 
@@ -203,3 +205,5 @@ TEST(OrderInfoDetailCell, ShowsTheBookAndItsHeightFollowsTheCover) {
 
 } // namespace
 } // namespace orderstest
+
+} // namespace ordercellstest

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace orderdetailvctest {
+
 namespace orderstest {
 namespace {
 
@@ -64,3 +66,5 @@ INSTANTIATE_TEST_SUITE_P(Orders, OrderDetailPageKinds,
 
 } // namespace
 } // namespace orderstest
+
+} // namespace orderdetailvctest

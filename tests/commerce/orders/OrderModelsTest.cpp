@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ordermodelstest {
+
 namespace orderstest {
 namespace {
 
@@ -220,3 +222,5 @@ TEST_F(OrderRequests, AnOrdersBooksAndAnUnknownOrder) {
 
 } // namespace
 } // namespace orderstest
+
+} // namespace ordermodelstest

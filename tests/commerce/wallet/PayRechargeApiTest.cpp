@@ -10,6 +10,8 @@
 
 #include "tests/commerce/wallet/WalletTestSupport.h"
 
+namespace payrechargeapitest {
+
 namespace {
 
 using namespace wallettest;
@@ -125,3 +127,5 @@ TEST_F(PayRechargeApiTest, CreditsTheRulesAmountOncePerTransactionAndRefusesTheR
     EXPECT_EQ(wallet(mine).value(QStringLiteral("recharges")).toInt(), 2);
     EXPECT_EQ(wallet(other).value(QStringLiteral("recharges")).toInt(), 0);
 }
+
+} // namespace payrechargeapitest

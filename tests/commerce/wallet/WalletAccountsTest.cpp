@@ -8,6 +8,8 @@
 #include "platform/components/BlockAlertView.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 
+namespace walletaccountstest {
+
 namespace {
 
 using namespace wallettest;
@@ -163,3 +165,5 @@ TEST_F(WalletAccountsTest, ALoggedInUsersFailureIsReportedOnceAsFeedback) {
     }
     EXPECT_EQ(events, 1);
 }
+
+} // namespace walletaccountstest

@@ -13,6 +13,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+namespace walletfailurelogtest {
+
 namespace {
 
 using namespace wallettest;
@@ -172,3 +174,5 @@ TEST_F(WalletFailureLogTest, KnownRulesLeaveTheRuleMapFileAsItIs) {
     merged.insert(QStringLiteral("kora_1"), QStringLiteral("8"));
     EXPECT_EQ(platform::PropertyList::readFile(ruleMapPath()).toMap(), merged);
 }
+
+} // namespace walletfailurelogtest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace walletmodeltest {
+
 namespace {
 
 WalletRule ruleOf(const char* json) {
@@ -75,3 +77,5 @@ TEST(WalletSimpleCellTest, ShowsTheAmountTheBonusAndThePrice) {
         EXPECT_EQ(cell.detailTextLabel()->text(), QString::fromUtf8(c.price)) << c.entry;
     }
 }
+
+} // namespace walletmodeltest

@@ -16,6 +16,8 @@
 
 #include "tests/commerce/wallet/WalletTestSupport.h"
 
+namespace walletscreentest {
+
 namespace {
 
 using namespace wallettest;
@@ -302,3 +304,5 @@ TEST_F(WalletScreenTest, OnATabletTheRowsAreTallerAndWithoutArrows) {
         EXPECT_EQ(wallet->heightForRow(table, IndexPath(2, 0)).value_or(0), 52) << device.name;
     }
 }
+
+} // namespace walletscreentest

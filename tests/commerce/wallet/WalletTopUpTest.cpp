@@ -8,6 +8,8 @@
 
 #include "tests/commerce/wallet/WalletTestSupport.h"
 
+namespace wallettopuptest {
+
 namespace {
 
 using namespace wallettest;
@@ -186,3 +188,5 @@ TEST_F(WalletTopUpTest, ACancelledPaymentLetsTheRuleGo) {
     EXPECT_TRUE(observer().ruleIDsInfo().isEmpty());
     EXPECT_TRUE(server_.recharges().isEmpty());
 }
+
+} // namespace wallettopuptest

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <memory>
 
+namespace kxattributedtextcontentviewtest {
+
 using namespace platform;
 
 namespace {
@@ -582,3 +584,5 @@ TEST_F(KXAttributedTextContentViewTest, APageIsDrawnInScreenSizedTilesAtTheZoomS
     view->setAttributedString(AttributedString(QStringLiteral("Other text."), plain()));
     EXPECT_EQ(view->cachedTileCount(), 0);
 }
+
+} // namespace kxattributedtextcontentviewtest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxcoretextglyphruntest {
+
 using namespace platform;
 
 namespace {
@@ -138,3 +140,5 @@ TEST(KXCoreTextGlyphRun, DescriptionAndTextForms) {
     EXPECT_EQ(KXStringFromPoint(QPointF(-1, 0.25)), QStringLiteral("{-1, 0.25}"));
     EXPECT_EQ(KXStringFromRange(TextRange{120, 7}), QStringLiteral("{120, 7}"));
 }
+
+} // namespace kxcoretextglyphruntest

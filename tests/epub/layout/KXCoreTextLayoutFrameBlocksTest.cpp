@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace kxcoretextlayoutframeblockstest {
+
 using namespace platform;
 
 namespace {
@@ -431,3 +433,5 @@ TEST(KXCoreTextLayoutFrameTables, OpenHeightCoversTheLastRow) {
     EXPECT_GT(frame->table_max_Y(), 6);
     EXPECT_GE(frame->frame().height(), frame->table_max_Y());
 }
+
+} // namespace kxcoretextlayoutframeblockstest

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <functional>
 
+namespace kxcoretextlayoutframedrawingtest {
+
 using namespace platform;
 
 namespace {
@@ -442,3 +444,5 @@ TEST(KXCoreTextLayoutFrameDrawing, ALaidOutTableDrawsItsGrid) {
     EXPECT_GT(countNear(image, QRect(int(grid.left()) - 1, y, 3, 1), Qt::black), 0);
     EXPECT_GT(countNear(image, QRect(60, int(grid.top()) - 1, 60, 3), Qt::black), 50);
 }
+
+} // namespace kxcoretextlayoutframedrawingtest

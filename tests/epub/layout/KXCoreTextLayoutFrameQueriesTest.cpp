@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxcoretextlayoutframequeriestest {
+
 using namespace platform;
 
 namespace {
@@ -220,3 +222,5 @@ TEST(KXCoreTextLayoutFrameQueryEdges, AttachmentsOfTheLinesInOrder) {
     ASSERT_EQ(videos.size(), 1u);
     EXPECT_EQ(videos.front(), attachments[1]);
 }
+
+} // namespace kxcoretextlayoutframequeriestest

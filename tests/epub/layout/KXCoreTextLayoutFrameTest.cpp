@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace kxcoretextlayoutframetest {
+
 using namespace platform;
 
 namespace {
@@ -650,3 +652,5 @@ TEST(KXCoreTextLayoutFrame, ARangeOfAChapterTypesetterEndsWhereItsSubstringEnds)
         EXPECT_GT(pages, 3);
     }
 }
+
+} // namespace kxcoretextlayoutframetest

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace kxcoretextlayoutlinetest {
+
 using namespace platform;
 
 namespace {
@@ -181,3 +183,5 @@ TEST(KXCoreTextLayoutLine, PathsImagesAndDescription) {
         QStringLiteral("<KXCoreTextLayoutLine origin={100, 200} frame={{100, ")));
     EXPECT_TRUE(line->description().endsWith(QStringLiteral("range={3, 3}")));
 }
+
+} // namespace kxcoretextlayoutlinetest

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <thread>
 
+namespace kxcoretextlayoutertest {
+
 using namespace platform;
 
 namespace {
@@ -127,3 +129,5 @@ TEST(KXCoreTextLayouter, ThreadsAskingAtOnceGetOneFramesetter) {
         EXPECT_EQ(framesetter, seen.front());
     }
 }
+
+} // namespace kxcoretextlayoutertest

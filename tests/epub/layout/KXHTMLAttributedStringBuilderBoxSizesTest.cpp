@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxhtmlattributedstringbuilderboxsizestest {
+
 namespace {
 
 using BoxSizes = KXHTMLAttributedStringBuilderBoxSizes;
@@ -340,3 +342,5 @@ TEST(KXHTMLAttributedStringBuilderBoxSizes, ConvertedChapterPicturesAreFitted) {
     // The wide picture fills the column; the tall one is limited by the page height.
     EXPECT_EQ(shown, (QList<QSizeF>{QSizeF(300, 150), QSizeF(44, 440)}));
 }
+
+} // namespace kxhtmlattributedstringbuilderboxsizestest

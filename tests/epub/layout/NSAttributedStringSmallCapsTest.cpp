@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nsattributedstringsmallcapstest {
+
 namespace names = platform::TextAttributeName;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(NSAttributedStringSmallCaps, InstalledForTheElement) {
     }
     EXPECT_EQ(text.string(), QStringLiteral("AB"));
 }
+
+} // namespace nsattributedstringsmallcapstest

@@ -24,6 +24,8 @@
 
 #include <thread>
 
+namespace chaptertest {
+
 using namespace epubtest;
 using platform::AttributedString;
 using platform::TextRange;
@@ -567,3 +569,5 @@ TEST(Chapter, ThreadsAskingForAPaginationShareOne) {
     }
     EXPECT_EQ(chapter->paraRanges().size(), 2u);
 }
+
+} // namespace chaptertest

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace epubtest {
+
 using namespace epubtest;
 
 namespace {
@@ -706,3 +708,5 @@ TEST(EPub, BookParagraphRulesKeepParagraphsApart) {
     const QString text = epub->chapterWithChapterID(0)->pagesInfo()->attriStr()->string();
     EXPECT_TRUE(text.contains(QStringLiteral("one\ntwo\nthree"))) << text.toStdString();
 }
+
+} // namespace epubtest

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace navipointtest {
+
 using platform::AttributedString;
 
 namespace {
@@ -139,3 +141,5 @@ TEST(NaviPoint, AnchorsOfBlockElementsFromTheTextsOwnTable) {
     point.setChapter(chapter);
     EXPECT_EQ(point.offsetInChapter(), 6);
 }
+
+} // namespace navipointtest

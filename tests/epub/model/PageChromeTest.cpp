@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace pagechrometest {
+
 namespace {
 
 const QRectF kPage(0, 0, 375, 667);
@@ -115,3 +117,5 @@ TEST_F(PageChromeTest, TheRibbonHangsFromTheTopEdgeWhileThePageHasABookmark) {
 }
 
 } // namespace
+
+} // namespace pagechrometest

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <memory>
 
+namespace rxattribtedtextviewhittestingtest {
+
 using platform::AttributedString;
 using platform::TextRange;
 
@@ -290,3 +292,5 @@ TEST(RXAttribtedTextViewHitTesting, SelectionsStartAndEndOnWholeCharactersAndClu
         EXPECT_EQ(page->rx_selectedRange(), e.whole);
     }
 }
+
+} // namespace rxattribtedtextviewhittestingtest

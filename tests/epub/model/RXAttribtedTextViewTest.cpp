@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace rxattribtedtextviewtest {
+
 using platform::AttributedString;
 using platform::AttributeMap;
 using platform::TextAttributeName::foregroundColor;
@@ -432,3 +434,5 @@ TEST(RXAttribtedTextView, APageFilledOutsideTheWindowTakesThePageColours) {
     EXPECT_TRUE(sameRgb(page.pageLbl()->textColor(),
                         hub.colorWithKey(ReaderManager::ReaderColorKeySecondaryText, 2)));
 }
+
+} // namespace rxattribtedtextviewtest

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readbookviewcontrollerlifecycletest {
+
 namespace {
 
 using paginationtest::paragraphsHtml;
@@ -303,3 +305,5 @@ TEST_F(PageContainerTest, TheEndPageComesAndGoesWithoutRotatingTheViews) {
     EXPECT_FALSE(screen->isDisplayingEndPage());
     EXPECT_EQ(screen->pageView(1), shown);
 }
+
+} // namespace readbookviewcontrollerlifecycletest

@@ -14,6 +14,8 @@
 
 #include <set>
 
+namespace readbookviewcontrollertest {
+
 using paginationtest::makeBook;
 using paginationtest::paragraphsHtml;
 using paginationtest::plainText;
@@ -424,3 +426,5 @@ TEST(ReadBookViewController, ClearCacheRemovesTheStoredPaginations) {
 }
 
 } // namespace
+
+} // namespace readbookviewcontrollertest

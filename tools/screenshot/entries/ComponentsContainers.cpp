@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace componentscontainersentry {
+
 namespace {
 
 using screenshot::snapshot;
@@ -292,3 +294,5 @@ const screenshot::Entry kFolder("components-folder",
                                 folder);
 
 } // namespace
+
+} // namespace componentscontainersentry

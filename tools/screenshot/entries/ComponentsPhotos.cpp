@@ -22,6 +22,8 @@
 
 #include <set>
 
+namespace componentsphotosentry {
+
 namespace {
 
 using screenshot::snapshot;
@@ -167,3 +169,5 @@ const screenshot::Entry kZoom("components-photo-zoom",
                               imageZoom);
 
 } // namespace
+
+} // namespace componentsphotosentry

@@ -13,6 +13,8 @@
 
 #include <QtCore/QCoreApplication>
 
+namespace componentsrichtextentry {
+
 namespace {
 
 using screenshot::snapshot;
@@ -160,3 +162,5 @@ const screenshot::Entry kRichText(
     richText);
 
 } // namespace
+
+} // namespace componentsrichtextentry

@@ -27,6 +27,8 @@
 #include <cmath>
 #include <memory>
 
+namespace componentssamplerentry {
+
 namespace {
 
 using screenshot::snapshot;
@@ -325,3 +327,5 @@ const screenshot::Entry kRefresh("components-refresh",
                                  refreshControls);
 
 } // namespace
+
+} // namespace componentssamplerentry

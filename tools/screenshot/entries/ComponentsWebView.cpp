@@ -10,6 +10,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 
+namespace componentswebviewentry {
+
 namespace {
 
 using namespace platform;
@@ -94,3 +96,5 @@ const screenshot::Entry kWebView("components-web-view",
                                  webPage);
 
 } // namespace
+
+} // namespace componentswebviewentry

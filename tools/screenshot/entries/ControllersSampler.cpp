@@ -25,6 +25,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+namespace controllerssamplerentry {
+
 namespace {
 
 using namespace platform;
@@ -289,3 +291,5 @@ const screenshot::Entry kMenu("controllers-menu", "The edit menu above a selecti
 const screenshot::Entry kPageCurl("controllers-page-curl", "A page curling away", pageCurlSheet);
 
 } // namespace
+
+} // namespace controllerssamplerentry

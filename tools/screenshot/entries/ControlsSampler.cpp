@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace controlssamplerentry {
+
 namespace {
 
 using screenshot::snapshot;
@@ -335,3 +337,5 @@ const screenshot::Entry kEditing("controls-editing", "A text field editing, with
                                  editingSheet);
 
 } // namespace
+
+} // namespace controlssamplerentry

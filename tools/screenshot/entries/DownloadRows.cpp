@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+namespace downloadrowsentry {
+
 namespace {
 
 using namespace platform;
@@ -132,3 +134,5 @@ const screenshot::Entry kRowsEnterprise("download-rows-enterprise",
                                         [] { return inEdition(true, rowsPage); });
 
 } // namespace
+
+} // namespace downloadrowsentry

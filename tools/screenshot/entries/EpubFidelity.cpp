@@ -24,6 +24,8 @@
 
 #include <vector>
 
+namespace epubfidelityentry {
+
 namespace {
 
 const QColor kPaper = Qt::white;
@@ -402,3 +404,5 @@ const screenshot::Entry kSvg("epub-fidelity-svg-spine",
                              svgSpinePage);
 
 } // namespace
+
+} // namespace epubfidelityentry

@@ -11,6 +11,8 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
+namespace epubscriptsentry {
+
 namespace {
 
 constexpr double kMargin = 20;
@@ -63,3 +65,5 @@ const screenshot::Entry kDevanagari("epub-scripts-devanagari",
                                     devanagariPage);
 
 } // namespace
+
+} // namespace epubscriptsentry

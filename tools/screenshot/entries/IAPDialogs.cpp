@@ -14,6 +14,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 
+namespace iapdialogsentry {
+
 namespace {
 
 // A window with a blank page, where the manager's dialogs come up.
@@ -69,3 +71,5 @@ const screenshot::Entry kIapDialogs(
     iapDialogs);
 
 } // namespace
+
+} // namespace iapdialogsentry

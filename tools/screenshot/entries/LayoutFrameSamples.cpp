@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace layoutframesamplesentry {
+
 namespace {
 
 // Room in the line for the attachment, sized from it.
@@ -250,3 +252,5 @@ const screenshot::Entry kFloat("layout-frame-float",
                                floatPage);
 
 } // namespace
+
+} // namespace layoutframesamplesentry

@@ -34,6 +34,8 @@
 
 #include <functional>
 
+namespace libraryboughtlistsentry {
+
 namespace {
 
 constexpr int kReplyTimeoutMs = 15000;
@@ -214,3 +216,5 @@ const bool kRegistered = screenshot::addInBothEditions({
 });
 
 } // namespace
+
+} // namespace libraryboughtlistsentry

@@ -11,6 +11,8 @@
 #include "tools/screenshot/EditionSheet.h"
 #include "tools/screenshot/StillFrame.h"
 
+namespace libraryclouduploadentry {
+
 namespace {
 
 using Status = YunPanUploadDocVC::UploadStatus;
@@ -104,3 +106,5 @@ const bool kRegistered = screenshot::addInBothEditions({
 });
 
 } // namespace
+
+} // namespace libraryclouduploadentry

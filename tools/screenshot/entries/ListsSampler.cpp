@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace listssamplerentry {
+
 namespace {
 
 using platform::IndexPath;
@@ -316,3 +318,5 @@ const screenshot::Entry kGrid("lists-collection", "Flow-layout grid of covers wi
                               collectionGrid);
 
 } // namespace
+
+} // namespace listssamplerentry

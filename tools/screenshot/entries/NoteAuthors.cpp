@@ -33,6 +33,8 @@
 
 #include <memory>
 
+namespace noteauthorsentry {
+
 namespace {
 
 enum class Kind { Community, CommunityEditing, Authors };
@@ -218,3 +220,5 @@ const screenshot::Entry
                   [] { return notesPanel(Kind::Authors, ReaderManager::kNightTheme); });
 
 } // namespace
+
+} // namespace noteauthorsentry

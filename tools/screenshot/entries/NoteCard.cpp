@@ -22,6 +22,8 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
+namespace notecardentry {
+
 namespace {
 
 const QString kReaderPin = QStringLiteral("reader");
@@ -161,3 +163,5 @@ const screenshot::Entry kNight("note-card-night",
                                });
 
 } // namespace
+
+} // namespace notecardentry

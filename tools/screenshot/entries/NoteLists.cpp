@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace notelistsentry {
+
 namespace {
 
 constexpr int kChapterCount = 8;
@@ -201,3 +203,5 @@ const screenshot::Entry kNotesNight("reader-my-notes-night", "My notes in the ni
                                     [] { return draw(Look{ReaderManager::kNightTheme}, true); });
 
 } // namespace
+
+} // namespace notelistsentry

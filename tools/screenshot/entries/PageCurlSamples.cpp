@@ -18,6 +18,8 @@
 
 #include <vector>
 
+namespace pagecurlsamplesentry {
+
 namespace {
 
 namespace names = platform::TextAttributeName;
@@ -167,3 +169,5 @@ const screenshot::Entry kPageCurl(
     pageCurlSheet);
 
 } // namespace
+
+} // namespace pagecurlsamplesentry

@@ -33,6 +33,8 @@
 #include <memory>
 #include <vector>
 
+namespace pdfreadertoolspanelsentry {
+
 namespace {
 
 constexpr qint64 kBookID = 9001;
@@ -174,3 +176,5 @@ const screenshot::Entry
     });
 
 } // namespace
+
+} // namespace pdfreadertoolspanelsentry

@@ -10,6 +10,8 @@
 #include "reader-tools/ReadStyleSection.h"
 #include "reader-tools/VNSimpleBtn.h"
 
+namespace pdfreadertoolssheetsentry {
+
 namespace {
 
 constexpr int kPageCount = 8;
@@ -65,3 +67,5 @@ const screenshot::Entry kMore("pdf-reader-sheet-more",
                               "The PDF brightness and direction sheet with its \"纵向翻页\" switch",
                               [] { return sheet(Sheet::More); });
 } // namespace
+
+} // namespace pdfreadertoolssheetsentry

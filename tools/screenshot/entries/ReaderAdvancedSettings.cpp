@@ -21,6 +21,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+namespace readeradvancedsettingsentry {
+
 namespace {
 
 constexpr char kUserFontFile[] = "My Handwriting.ttf";
@@ -101,3 +103,5 @@ const screenshot::Entry kPrompt("reader-font-download-prompt",
                                 "the banner offering the fonts a book asks for", downloadPrompt);
 
 } // namespace
+
+} // namespace readeradvancedsettingsentry

@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+namespace readerbottombarentry {
+
 namespace {
 
 constexpr quint64 kPages = 100;
@@ -174,3 +176,5 @@ const screenshot::Entry kNightRest("reader-bottom-bar-night-rest",
                                    [] { return atRest(true); });
 
 } // namespace
+
+} // namespace readerbottombarentry

@@ -27,6 +27,8 @@
 #include <functional>
 #include <vector>
 
+namespace readerbuttonsentry {
+
 namespace {
 
 using Key = ReaderManager::ReaderColorKey;
@@ -352,3 +354,5 @@ const screenshot::Entry kButtons(
     });
 
 } // namespace
+
+} // namespace readerbuttonsentry

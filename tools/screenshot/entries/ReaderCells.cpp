@@ -18,6 +18,8 @@
 #include "tools/screenshot/StillFrame.h"
 #include "ui/ListCellStyle.h"
 
+namespace readercellsentry {
+
 namespace {
 
 using namespace platform;
@@ -140,3 +142,5 @@ const screenshot::Entry kReaderCells("reader-cells",
                                      cellsSheet);
 
 } // namespace
+
+} // namespace readercellsentry

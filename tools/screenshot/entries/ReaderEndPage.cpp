@@ -20,6 +20,8 @@
 
 #include <QtCore/QElapsedTimer>
 
+namespace readerendpageentry {
+
 namespace {
 
 // StoreLists: the store book's page scrolled down to the recommendations and the reviews (no
@@ -184,3 +186,5 @@ const screenshot::Entry kDocument("reader-end-page-document",
                                   [] { return endPage(Kind::Document); });
 
 } // namespace
+
+} // namespace readerendpageentry

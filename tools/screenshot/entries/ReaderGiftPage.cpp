@@ -9,6 +9,8 @@
 
 #include "platform/views/Application.h"
 
+namespace readergiftpageentry {
+
 namespace {
 
 // Puts an orientation in use for the entry, then the one before.
@@ -71,3 +73,5 @@ const screenshot::Entry kPunctuation(
     });
 
 } // namespace
+
+} // namespace readergiftpageentry

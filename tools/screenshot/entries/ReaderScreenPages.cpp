@@ -16,6 +16,8 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
+namespace readerscreenpagesentry {
+
 namespace {
 
 constexpr qint64 kTextureTheme = 25;
@@ -202,3 +204,5 @@ const screenshot::Entry kTabletLandscape("reader-screen-tablet-landscape",
                                          tabletLandscape);
 
 } // namespace
+
+} // namespace readerscreenpagesentry

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace readerturnsamplesentry {
+
 namespace {
 
 namespace names = platform::TextAttributeName;
@@ -116,3 +118,5 @@ const screenshot::Entry kCurl("reader-turn-curl", "A curl turn half way, the fin
                               [] { return halfWayTurn(Mode::Curl); });
 
 } // namespace
+
+} // namespace readerturnsamplesentry

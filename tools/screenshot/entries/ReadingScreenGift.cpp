@@ -13,6 +13,8 @@
 #include "platform/core/Json.h"
 #include "platform/net/Reachability.h"
 
+namespace readingscreengiftentry {
+
 namespace {
 
 constexpr char kReader[] = "zozuru";
@@ -122,3 +124,5 @@ const screenshot::Entry
                  [] { return fullVersionDialog(); });
 
 } // namespace
+
+} // namespace readingscreengiftentry

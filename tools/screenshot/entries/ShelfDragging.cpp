@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace shelfdraggingentry {
+
 namespace {
 
 // Long enough for the long press, and for the hover over a target to count.
@@ -92,3 +94,5 @@ const bool kRegistered = screenshot::addInBothEditions({
 });
 
 } // namespace
+
+} // namespace shelfdraggingentry

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace shelffolderviewentry {
+
 namespace {
 
 // The folder's header is built this long after opening began; a little more is waited.
@@ -81,3 +83,5 @@ const bool kRegistered = screenshot::addInBothEditions({
 });
 
 } // namespace
+
+} // namespace shelffolderviewentry

@@ -17,6 +17,8 @@
 
 #include <QtCore/QCoreApplication>
 
+namespace shelfmovescreenentry {
+
 namespace {
 
 using screenshot::inEdition;
@@ -74,3 +76,5 @@ const bool kRegistered = [] {
 }();
 
 } // namespace
+
+} // namespace shelfmovescreenentry

@@ -22,6 +22,8 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QPointer>
 
+namespace shelfpeoplereadingentry {
+
 namespace {
 
 constexpr int kReplyTimeoutMs = 15000;
@@ -126,3 +128,5 @@ const bool kRegistered = [] {
 }();
 
 } // namespace
+
+} // namespace shelfpeoplereadingentry

@@ -12,6 +12,8 @@
 #include "tools/screenshot/EditionSheet.h"
 #include "tools/screenshot/ShelfStage.h"
 
+namespace shelfscreensentry {
+
 namespace {
 
 using shelfstage::kEmptyPin;
@@ -61,3 +63,5 @@ const bool kRegistered = screenshot::addInBothEditions({
 });
 
 } // namespace
+
+} // namespace shelfscreensentry

@@ -14,6 +14,8 @@
 
 #include <QtCore/QCoreApplication>
 
+namespace shelfsearchentry {
+
 namespace {
 
 // The search page opened from the shelf, after a search for `keyword`.
@@ -55,3 +57,5 @@ const bool kRegistered = screenshot::addInBothEditions({
 });
 
 } // namespace
+
+} // namespace shelfsearchentry

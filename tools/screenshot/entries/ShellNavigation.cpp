@@ -17,6 +17,8 @@
 
 #include <QtCore/QCoreApplication>
 
+namespace shellnavigationentry {
+
 namespace {
 
 // A titled list page whose rows name the page and their number.
@@ -105,3 +107,5 @@ const screenshot::Entry kDragBack(
     [] { return bothEditions(dragBack); });
 
 } // namespace
+
+} // namespace shellnavigationentry

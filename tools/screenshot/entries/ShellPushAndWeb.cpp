@@ -22,6 +22,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+namespace shellpushandwebentry {
+
 namespace {
 
 // The engine draws in another process; these bound the waits in real time.
@@ -140,3 +142,5 @@ const bool registered = screenshot::addInBothEditions({
 });
 
 } // namespace
+
+} // namespace shellpushandwebentry

@@ -22,6 +22,8 @@
 
 #include <functional>
 
+namespace shelltabletentry {
+
 namespace {
 
 // A titled list page with the given rows.
@@ -132,3 +134,5 @@ const bool kRegistered = screenshot::addInBothEditions({
 });
 
 } // namespace
+
+} // namespace shelltabletentry

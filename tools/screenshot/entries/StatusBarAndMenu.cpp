@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace statusbarandmenuentry {
+
 namespace {
 
 using namespace platform;
@@ -182,3 +184,5 @@ const screenshot::Entry kMenuOverflow("edit-menu-overflow",
                                       menuOverflowSheet);
 
 } // namespace
+
+} // namespace statusbarandmenuentry

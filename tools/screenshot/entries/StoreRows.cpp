@@ -16,6 +16,8 @@
 
 #include <QtCore/QDateTime>
 
+namespace storerowsentry {
+
 namespace {
 
 using namespace platform;
@@ -109,3 +111,5 @@ const screenshot::Entry kStoreRows("store-rows",
                                    storeRows);
 
 } // namespace
+
+} // namespace storerowsentry

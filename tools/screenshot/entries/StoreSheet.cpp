@@ -9,6 +9,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QLayout>
 
+namespace storesheetentry {
+
 namespace {
 
 constexpr int kBackgroundGrey = 242;
@@ -49,3 +51,5 @@ const screenshot::Entry
                 storeSheet);
 
 } // namespace
+
+} // namespace storesheetentry

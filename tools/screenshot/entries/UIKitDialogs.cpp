@@ -19,6 +19,8 @@
 #include <functional>
 #include <vector>
 
+namespace uikitdialogsentry {
+
 namespace {
 
 using platform::View;
@@ -272,3 +274,5 @@ const screenshot::Entry kListDialogs(
     });
 
 } // namespace
+
+} // namespace uikitdialogsentry

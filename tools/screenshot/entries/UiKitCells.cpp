@@ -42,6 +42,8 @@
 #include <functional>
 #include <vector>
 
+namespace uikitcellsentry {
+
 namespace {
 
 using namespace platform;
@@ -346,3 +348,5 @@ const screenshot::Entry kSwipeCell("uikit-swipe-cell",
                                    swipeSheet);
 
 } // namespace
+
+} // namespace uikitcellsentry

@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+namespace uikitchartsandsheetsentry {
+
 namespace {
 
 using namespace platform;
@@ -377,3 +379,5 @@ const screenshot::Entry kTypedButtons("uikit-typed-buttons",
                                       typedButtonsSheet);
 
 } // namespace
+
+} // namespace uikitchartsandsheetsentry

@@ -30,6 +30,8 @@
 #include <functional>
 #include <vector>
 
+namespace uikitsamplerentry {
+
 namespace {
 
 using namespace platform;
@@ -265,3 +267,5 @@ const screenshot::Entry kInfoHudEnterprise("uikit-info-hud-enterprise",
                                            [] { return inEdition(true, infoHudSheet); });
 
 } // namespace
+
+} // namespace uikitsamplerentry

@@ -31,6 +31,8 @@
 #include <functional>
 #include <vector>
 
+namespace uikittoastsandbarsentry {
+
 namespace {
 
 using platform::View;
@@ -357,3 +359,5 @@ const screenshot::Entry kNavigationItems(
     navigationItems);
 
 } // namespace
+
+} // namespace uikittoastsandbarsentry

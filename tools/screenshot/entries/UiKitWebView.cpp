@@ -20,6 +20,8 @@
 
 #include <functional>
 
+namespace uikitwebviewentry {
+
 namespace {
 
 using namespace platform;
@@ -211,3 +213,5 @@ const screenshot::Entry kWebViewCrisp("web-view-crisp",
                                       labelsAndPage);
 
 } // namespace
+
+} // namespace uikitwebviewentry

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readingscreenbartest {
+
 using namespace readernotes;
 
 namespace {
@@ -417,3 +419,5 @@ TEST(ReadingScreenBar, JumpButtonLeadsBackToWhereTheSliderJumpedFrom) {
     ASSERT_EQ(screen.jumps.size(), 2u);
     EXPECT_EQ(screen.jumps[1]->chapterIdx(), later->chapterIdx());
 }
+
+} // namespace readingscreenbartest

@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readingscreencontenttest {
+
 using namespace readernotes;
 
 namespace {
@@ -646,3 +648,5 @@ TEST_F(PresentedContent, TheSearchPanelIsKeptAndItsDelegateMovesTheScreen) {
     EXPECT_EQ(screen.searchVC(), panel);
     EXPECT_EQ(screen.presentedViewController(), navigation);
 }
+
+} // namespace readingscreencontenttest

@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readingscreengifttest {
+
 namespace {
 
 using readernotes::Account;
@@ -536,3 +538,5 @@ TEST_F(FullVersionPrompt, NoSearchWithoutATrialAReaderOrANetwork) {
 }
 
 } // namespace
+
+} // namespace readingscreengifttest

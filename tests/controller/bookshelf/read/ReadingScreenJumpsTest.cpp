@@ -33,6 +33,8 @@
 
 #include <optional>
 
+namespace readingscreenjumpstest {
+
 namespace {
 
 // Book 1 unpacks into ".../1/1", so a folder "12" beside it starts with the same characters.
@@ -482,3 +484,5 @@ TEST_F(JumpsTest, AWebLinkOpensTheAppsOwnWebPageAndAFileLinkNothing) {
     PresentedScreen<ReadBookViewController>::settle();
     EXPECT_TRUE(showsPlace(0, 0));
 }
+
+} // namespace readingscreenjumpstest

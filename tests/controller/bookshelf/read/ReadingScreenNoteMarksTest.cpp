@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+namespace readingscreennotemarkstest {
+
 using namespace notemarks;
 
 namespace {
@@ -276,3 +278,5 @@ TEST(ReadingScreenNoteMarks, NewContentDropsTheMarksUntilThePageIsGivenItsNotes)
     EXPECT_EQ(at.page().noteSelectionRanges().size(), 1u);
     EXPECT_EQ(at.page().noteBtns().size(), 1u);
 }
+
+} // namespace readingscreennotemarkstest

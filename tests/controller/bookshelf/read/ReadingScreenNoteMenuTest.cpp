@@ -22,6 +22,8 @@
 
 #include <vector>
 
+namespace readingscreennotemenutest {
+
 using namespace notemarks;
 
 namespace {
@@ -331,3 +333,5 @@ TEST_F(NoteMenuFixture, TheCardsButtonsActOnTheirNote) {
     EXPECT_FALSE(screen().noteStickPopover()->isPopoverVisible());
     EXPECT_EQ(screen().currentOpNote(), nullptr);
 }
+
+} // namespace readingscreennotemenutest

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readingscreennotespaneltest {
+
 using namespace readernotes;
 
 namespace {
@@ -85,3 +87,5 @@ TEST(ReadingScreenNotesPanel, OpensForASignedInReaderOnTheRightAndIsKept) {
     EXPECT_EQ(shown.screen->notesPanel(), panel);
     EXPECT_EQ(notesTaps(), before + 3);
 }
+
+} // namespace readingscreennotespaneltest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readingscreennotesservertest {
+
 using namespace readernotes;
 
 namespace {
@@ -149,3 +151,5 @@ TEST_F(ScreenNotesOnServer, APublicHighlightIsStoredMergedAndPushed) {
     EXPECT_EQ(row.value(QStringLiteral("to_offset_in_para")).toInt(), 30);
     EXPECT_EQ(row.value(QStringLiteral("is_private")).toInt(), 0);
 }
+
+} // namespace readingscreennotesservertest

@@ -18,6 +18,8 @@
 #include <array>
 #include <utility>
 
+namespace readingscreennotestest {
+
 using namespace readernotes;
 
 namespace {
@@ -359,3 +361,5 @@ TEST_F(NotesFixture, ASharingJobIsKeptUntilItEnds) {
     screen.didShareNote(first.get());
     EXPECT_FALSE(screen.shareNoteKit());
 }
+
+} // namespace readingscreennotestest

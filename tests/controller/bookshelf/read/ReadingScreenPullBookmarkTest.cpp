@@ -48,6 +48,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace readingscreenpullbookmarktest {
+
 namespace {
 
 using paginationtest::paragraphsHtml;
@@ -467,3 +469,5 @@ TEST_F(PullBookmarkSync, OpeningTheBookBringsTheBookmarksOfOtherDevices) {
     EXPECT_EQ(storedBookmarks(), 1u);
     EXPECT_TRUE(buttonMarked());
 }
+
+} // namespace readingscreenpullbookmarktest

@@ -34,6 +34,8 @@
 
 #include <functional>
 
+namespace readingscreenselectiontest {
+
 using namespace readernotes;
 
 namespace {
@@ -738,3 +740,5 @@ TEST_F(SelectionFixture, DownloadingTwiceStartsOneQueue) {
     EXPECT_EQ(second, first);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !manager.isDownloading(); }, 20000));
 }
+
+} // namespace readingscreenselectiontest

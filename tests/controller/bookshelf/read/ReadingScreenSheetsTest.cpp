@@ -49,6 +49,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace readingscreensheetstest {
+
 namespace {
 
 using Orientation = platform::Application::Orientation;
@@ -490,3 +492,5 @@ TEST_F(FontBannerTest, AReaderWhoAskedNeverToBeRemindedGetsNoBanner) {
 }
 
 } // namespace
+
+} // namespace readingscreensheetstest
