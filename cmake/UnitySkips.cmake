@@ -150,6 +150,10 @@ set(ZOZURU_UNITY_SKIPS
   src/store/BookDetailDao.cpp
   src/store/BookDetailRecommendCell.cpp
   src/store/GuessYouLikeDAO.cpp
+  src/store/detail/BookDetailHeadView.cpp
+  src/store/detail/BookSlideVC2+Actions.cpp
+  src/store/detail/BookSlideVC2+TableView.cpp
+  src/store/detail/BookSlideVC2.cpp
   src/subscription/PersonZestCardDAO.cpp
   src/subscription/SyncAnonymousZestCardDAO.cpp
   src/ui/QVIcon.cpp

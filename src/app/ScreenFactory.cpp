@@ -10,6 +10,7 @@
 #include "src/commerce/cart/BookStoreCartVC.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
+#include "src/data/BookModel.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -411,4 +412,11 @@ std::unique_ptr<platform::ViewController>
 ScreenFactory::makeCheckUserScreen(bool joint, const QVariant&, const QString&, int) {
     return emptyScreen<EmptyModal>(joint ? "JointCheckUserViewController"
                                          : "CheckUserViewController");
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeBorrowAndTryReadProcessVC(const std::shared_ptr<BookModel>& book) {
+    auto page = makeEmptyPage("BorrowAndTryReadProcessVC", QStringLiteral("试读·借阅"));
+    page->setProperty("bookId", book ? book->bookID() : 0);
+    return page;
 }
