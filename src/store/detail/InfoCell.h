@@ -27,7 +27,9 @@ public:
     static constexpr int kBackgroundGrey = 252;
     static constexpr qreal kDefaultSeparatorInset = 20;
 
-    explicit InfoCell(const QString& reuseIdentifier = QString());
+    // Always in the subtitle style: the style given by a table's cell registration is ignored.
+    explicit InfoCell(CellStyle style = CellStyle::Subtitle,
+                      const QString& reuseIdentifier = QString());
 
     // The height of a row whose value is `text` on a page `width` wide.
     static qreal heightWithMainContentInWidth(const QString& text, qreal width);
