@@ -10,6 +10,8 @@
 #include "src/store/LackBookRegistrationVC.h"
 #include "src/store/SearchBookToOpenVC.h"
 #include "src/store/SearchInBookStoreVC.h"
+#include "src/store/detail/AuthorMoreBooksVC.h"
+#include "src/store/detail/BannerActivityVC.h"
 
 void StoreScreenFactory::installIntoApp() {
     auto screens = std::make_shared<StoreScreenFactory>();
@@ -67,4 +69,17 @@ std::unique_ptr<platform::ViewController> StoreScreenFactory::makeBarCodeScanVC(
 std::unique_ptr<platform::ViewController>
 StoreScreenFactory::makeLackBookRegistrationVC(const QString& keyword) {
     return std::make_unique<LackBookRegistrationVC>(keyword);
+}
+
+std::unique_ptr<platform::ViewController> StoreScreenFactory::makeAuthorMoreBooksVC(
+    const QStringList& keyWordArray, const QList<qint64>& needFilterBookIDs, const QString& title) {
+    auto page = std::make_unique<AuthorMoreBooksVC>(keyWordArray, needFilterBookIDs);
+    page->setTitle(title);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeBannerActivityVC(int style, int activityType, int operationSource) {
+    return std::make_unique<BannerActivityVC>(platform::TableView::Style(style), activityType,
+                                              operationSource);
 }

@@ -26,4 +26,9 @@ public:
     std::unique_ptr<platform::ViewController> makeBarCodeScanVC() override;
     std::unique_ptr<platform::ViewController>
     makeLackBookRegistrationVC(const QString& keyword) override;
+    std::unique_ptr<platform::ViewController>
+    makeAuthorMoreBooksVC(const QStringList& keyWordArray, const QList<qint64>& needFilterBookIDs,
+                          const QString& title) override;
+    std::unique_ptr<platform::ViewController> makeBannerActivityVC(int style, int activityType,
+                                                                   int operationSource) override;
 };

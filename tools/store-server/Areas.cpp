@@ -53,6 +53,7 @@ void registerAreas(ApiRegistry& registry) {
     registerStoreListApi(registry);
     registerStorePictures(registry);
     registerActivityApi(registry);
+    registerStoreSitePagesApi(registry);
     registerMediaApi(registry);
     // The store's search, categories and feedback; the search index comes after every area
     // that fills the catalogue at the start.

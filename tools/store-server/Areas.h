@@ -59,6 +59,8 @@ void registerStoreFrameApi(ApiRegistry& registry);
 void registerStoreListApi(ApiRegistry& registry);
 void registerStorePictures(ApiRegistry& registry);
 void registerActivityApi(ApiRegistry& registry);
+// The store's mobile site (book and product pages) and its campaign pages.
+void registerStoreSitePagesApi(ApiRegistry& registry);
 // Audio files of audiobooks, with the misbehaviours a client must survive.
 void registerMediaApi(ApiRegistry& registry);
 // The store's search, categories and feedback; the search index comes after every area that
