@@ -31,4 +31,11 @@ public:
                           const QString& title) override;
     std::unique_ptr<platform::ViewController> makeBannerActivityVC(int style, int activityType,
                                                                    int operationSource) override;
+    // A book's detail page, also with the source of the list it came from and in special-price
+    // mode.
+    std::unique_ptr<platform::ViewController> makeBookSlideVC2(qint64 bookId) override;
+    std::unique_ptr<platform::ViewController>
+    makeBookSlideVC2FromBookSource(qint64 bookId, int bookSource) override;
+    std::unique_ptr<platform::ViewController>
+    makeBookSlideVC2FromSpecialPrice(qint64 bookId) override;
 };
