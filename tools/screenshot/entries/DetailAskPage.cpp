@@ -6,6 +6,7 @@
 #include "store/detail/BookAskCategoryListVC.h"
 #include "store/detail/BookAskWebVCTitleView.h"
 #include "store/detail/BookAskWebViewController.h"
+#include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/entries/StoreStage.h"
 #include "ui/RXWebView.h"
 
