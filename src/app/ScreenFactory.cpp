@@ -11,10 +11,12 @@
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/data/BookModel.h"
+#include "src/store/detail/BookAskWebViewController.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
 #include "platform/views/TabBarItem.h"
 #include "platform/views/View.h"
 
@@ -296,8 +298,8 @@ ScreenFactory::makeBookSlideVC2FromSpecialPrice(qint64 bookId) {
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeBookAskWebViewController(const QString& url, const QString& title) {
-    auto page = makeEmptyPage("BookAskWebViewController", title);
-    page->setProperty("url", url);
+    auto page = std::make_unique<BookAskWebViewController>(url);
+    page->navigationItem()->setTitle(title);
     return page;
 }
 

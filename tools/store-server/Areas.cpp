@@ -60,6 +60,9 @@ void registerAreas(ApiRegistry& registry) {
     registerCategoryApi(registry);
     registerFeedbackApi(registry);
     registerBookStatusApi(registry);
+    registerWishApi(registry);
+    registerBookReadersApi(registry);
+    registerBookAskApi(registry);
     registerSearchApi(registry);
     registerCartApi(registry);
     registerWalletHistoryApi(registry);

@@ -68,6 +68,12 @@ void registerMediaApi(ApiRegistry& registry);
 void registerCategoryApi(ApiRegistry& registry);
 void registerFeedbackApi(ApiRegistry& registry);
 void registerBookStatusApi(ApiRegistry& registry);
+// Wish marks of books, read back by the book status (after its table).
+void registerWishApi(ApiRegistry& registry);
+// The recent readers of a book, with their avatars.
+void registerBookReadersApi(ApiRegistry& registry);
+// The book Q&A pages: the list address, categories, list pages and articles.
+void registerBookAskApi(ApiRegistry& registry);
 void registerSearchApi(ApiRegistry& registry);
 // The cart and its prices (after the accounts and the catalogue it seeds from).
 void registerCartApi(ApiRegistry& registry);
