@@ -69,6 +69,8 @@ void registerAreas(ApiRegistry& registry) {
     registerPayRechargeApi(registry);
     registerPayExecuteApi(registry);
     registerStoreProviderApi(registry);
+    // Borrowing from the store and the reader's lending switch.
+    registerBorrowApi(registry);
 }
 
 } // namespace storeserver

@@ -49,6 +49,7 @@ void registerCommunityRecentBooksApi(ApiRegistry& registry);
 void registerShelfRefreshApi(ApiRegistry& registry);
 // Borrowed books and the cloud disk's lists.
 void registerBorrowListsApi(ApiRegistry& registry);
+void registerBorrowApi(ApiRegistry& registry);
 void registerCloudDiskListApi(ApiRegistry& registry);
 // Library lists: bought books.
 void registerBoughtBooksApi(ApiRegistry& registry);

@@ -58,13 +58,13 @@ constexpr char kTryEvent[] = "图书详情_试读_PV";
 constexpr char kCardBuyEvent[] = "Zest卡_Zest卡购买_PV";
 
 // Sources of a reader's stored copy.
-constexpr qint32 kSourceBought = 10;
-constexpr qint32 kSourceCard = 11;
-constexpr qint32 kSourceGift = 12;
-constexpr qint32 kSourceStoreBorrow = 13;
-constexpr qint32 kSourceTrial = 14;
-constexpr qint32 kSourceOlderStore = 20;
-constexpr qint32 kSourceReaderBorrow = 21;
+constexpr qint32 kSourceBought = BookModel::SourceBought;
+constexpr qint32 kSourceCard = BookModel::SourceSubscription;
+constexpr qint32 kSourceGift = BookModel::SourceGift;
+constexpr qint32 kSourceStoreBorrow = BookModel::SourceStoreBorrow;
+constexpr qint32 kSourceTrial = BookModel::SourceTrial;
+constexpr qint32 kSourceOlderStore = BookModel::SourceBoughtWithoutAccount;
+constexpr qint32 kSourceReaderBorrow = BookModel::SourceBuyBorrow;
 constexpr int kStateWaiting = 1;
 constexpr int kStateRunning = 2;
 constexpr int kStatePaused = 3;
