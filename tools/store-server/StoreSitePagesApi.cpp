@@ -79,8 +79,7 @@ ApiReply ebookPage(const ApiRequest& request, ServerContext& context) {
     const QString title = row->value(QStringLiteral("title")).toString();
     return HtmlPage::page(
         title,
-        QStringLiteral("<h1>%1</h1>").arg(HtmlPage::escape(title)) +
-            paragraph(QStringLiteral("author"), row->value(QStringLiteral("author")).toString()) +
+        paragraph(QStringLiteral("author"), row->value(QStringLiteral("author")).toString()) +
             paragraph(QStringLiteral("price"), price(row->value(QStringLiteral("price")))) +
             paragraph(QStringLiteral("summary"), row->value(QStringLiteral("summary")).toString()));
 }
@@ -102,8 +101,7 @@ ApiReply productPage(const ApiRequest& request, ServerContext& context) {
     const QString title = row.value(QStringLiteral("title")).toString();
     return HtmlPage::page(
         title,
-        QStringLiteral("<h1>%1</h1>").arg(HtmlPage::escape(title)) +
-            paragraph(QStringLiteral("author"), row.value(QStringLiteral("author")).toString()) +
+        paragraph(QStringLiteral("author"), row.value(QStringLiteral("author")).toString()) +
             paragraph(QStringLiteral("isbn"), row.value(QStringLiteral("isbn")).toString()) +
             paragraph(QStringLiteral("price"), price(row.value(QStringLiteral("price")))) +
             paragraph(QStringLiteral("user"), whoOpens(request)));
@@ -162,8 +160,7 @@ QString appLinks(Store& store) {
 ApiReply campaignPage(const ApiRequest& request, ServerContext& context) {
     const QString kind = request.fields.value(QStringLiteral("type")).toString();
     const QString title = StoreCampaigns::title(kind);
-    return HtmlPage::page(title, QStringLiteral("<h1>%1</h1>").arg(HtmlPage::escape(title)) +
-                                     paragraph(QStringLiteral("user"), whoOpens(request)) +
+    return HtmlPage::page(title, paragraph(QStringLiteral("user"), whoOpens(request)) +
                                      appLinks(context.store) +
                                      link(QStringLiteral("elsewhere"),
                                           otherOrigin(request) + QLatin1String(kElsewherePath),
@@ -172,9 +169,7 @@ ApiReply campaignPage(const ApiRequest& request, ServerContext& context) {
 
 // "/activity/elsewhere": a page that is not the store's, with the app's links all the same.
 ApiReply elsewherePage(const ApiRequest&, ServerContext& context) {
-    return HtmlPage::page(text(kElsewhereTitle),
-                          QStringLiteral("<h1>%1</h1>").arg(text(kElsewhereTitle)) +
-                              appLinks(context.store));
+    return HtmlPage::page(text(kElsewhereTitle), appLinks(context.store));
 }
 
 } // namespace

@@ -44,6 +44,12 @@ QString afterLast(const QString& address, const QString& mark) {
     return at < 0 ? address : address.mid(at + mark.size());
 }
 
+// Whether the link holds the word. The engine lowercases what stands where a host would, so
+// "zurozad.oruzoza://comeToBookStore" arrives as "…://cometobookstore": words match in any case.
+bool containsWord(const QString& address, const char* word) {
+    return address.contains(QLatin1String(word), Qt::CaseInsensitive);
+}
+
 // Selects the first tab, the store, of the root tab controller of the idiom.
 void selectStoreTab() {
     AppDelegateRoots* roots = AppDelegateRoots::current();
@@ -205,20 +211,20 @@ bool BannerActivityVC::webViewShouldStartLoadWithRequest(platform::WebView* web,
 }
 
 bool BannerActivityVC::followAppLink(const QString& address) {
-    if (address.contains(QLatin1String(kComeToBookStore))) {
+    if (containsWord(address, kComeToBookStore)) {
         onBackBtnPressed(text(kComeToBookStore));
         return false;
     }
-    if (address.contains(QLatin1String(kComeToBookShelfAlreadyBought))) {
+    if (containsWord(address, kComeToBookShelfAlreadyBought)) {
         OnTabGoShelf();
         return false;
     }
-    if (address.contains(QLatin1String(kHighPraise))) {
+    if (containsWord(address, kHighPraise)) {
         sendBookBookIds_ = afterLast(address, QStringLiteral("?"));
         platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(QVMsgUserNeedLogin));
         return false;
     }
-    if (address.contains(QLatin1String(kOneClickBuy))) {
+    if (containsWord(address, kOneClickBuy)) {
         const QString query = afterLast(address, QStringLiteral("?"));
         const QString mark = QString::fromLatin1(kBookIdsMark);
         if (!query.isEmpty() && query.contains(mark)) {
@@ -236,7 +242,7 @@ bool BannerActivityVC::followAppLink(const QString& address) {
         platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(QVMsgUserNeedLogin));
         return false;
     }
-    if (address.contains(QLatin1String(kOpenBookDetail))) {
+    if (containsWord(address, kOpenBookDetail)) {
         bool ok = false;
         const qint64 bookId = afterLast(address, QStringLiteral("=")).toLongLong(&ok);
         if (ok && bookId > 0 && navigationController()) {

@@ -1,5 +1,6 @@
 #include "src/store/detail/BookSummaryVC.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/views/TableView.h"
@@ -75,6 +76,14 @@ void BookSummaryVC::viewDidLoad() {
 
 void BookSummaryVC::viewWillAppear(bool animated) {
     RightSlideTableViewController::viewWillAppear(animated);
+    // The page is as wide as the table (its bounds are known by now); a page of no size has no
+    // content size either.
+    if (webView_) {
+        QRectF frame = webView_->frame();
+        frame.setWidth(tableView()->bounds().width());
+        frame.setHeight(std::max<qreal>(frame.height(), 1));
+        webView_->setFrame(frame);
+    }
     const QString document = documentFor(summary_, platform::DeviceProfile::current().isPad());
     if (document != html_ && webView_) {
         webView_->loadHTMLString(document);
@@ -111,6 +120,30 @@ std::optional<qreal> BookSummaryVC::heightForFooter(platform::TableView*, int) {
 
 void BookSummaryVC::webViewDidFinishLoad(platform::WebView* web) {
     if (web != webView_) {
+        return;
+    }
+    measureRetries_ = 0;
+    takeContentHeight();
+}
+
+void BookSummaryVC::takeContentHeight() {
+    platform::WebView* web = webView_;
+    if (!web) {
+        return;
+    }
+    // With scripts off the engine reports the document's size a moment after the load has
+    // ended: a height not known yet is asked again a few times.
+    if (web->contentSize().height() <= 0 && measureRetries_ < kMeasureRetries) {
+        ++measureRetries_;
+        QPointer<BookSummaryVC> self(this);
+        platform::Clock::current().schedule(
+            kMeasureRetryMs,
+            [self] {
+                if (self) {
+                    self->takeContentHeight();
+                }
+            },
+            this);
         return;
     }
     QMutexLocker locker(&lock_);

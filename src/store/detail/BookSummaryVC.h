@@ -33,6 +33,8 @@ public:
     static constexpr qreal kPadFontSize = 18;
     static constexpr qreal kFooterHeight = 18;
     static constexpr int kBackgroundGrey = 252;
+    static constexpr int kMeasureRetries = 40;
+    static constexpr qint64 kMeasureRetryMs = 50;
 
     // `initWithText:andTitle:`.
     BookSummaryVC(const QString& text, const QString& title, QObject* parent = nullptr);
@@ -62,10 +64,14 @@ protected:
     void viewDidDisappear(bool animated) override;
 
 private:
+    // Sets the content height as the footer's, once the engine knows it.
+    void takeContentHeight();
+
     QString summary_;
     QString n_title_;
     QString html_;
     double webHeight_ = 0;
+    int measureRetries_ = 0;
     mutable QMutex lock_;
     QPointer<platform::WebView> webView_;
 };

@@ -4,12 +4,10 @@
 
 #include "src/ui/CustomSeperatorLineCell.h"
 
+#include "platform/components/RichTextLabel.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QString>
-
-namespace platform {
-class RichTextLabel;
-}
 
 class InfoCell : public CustomSeperatorLineCell {
     Q_OBJECT
