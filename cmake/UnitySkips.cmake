@@ -467,6 +467,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/Dispatcher.cpp
   tools/store-server/FontStorageApi.cpp
   tools/store-server/LoginMessageCodes.cpp
+  tools/store-server/LoginPages.cpp
   tools/store-server/LoginQrCodes.cpp
   tools/store-server/NotesHooks.cpp
   tools/store-server/NotesPushAction.cpp

@@ -347,7 +347,14 @@ void BookSlideVC2::onDetail() {
         stateDao_ = std::make_shared<BookStateDao>(bookID_);
         stateDao_->setDelegate(this);
     }
-    stateDao_->requestBookState();
+    if (UserPinProvider::loggedIn()) {
+        stateDao_->requestBookState();
+    } else {
+        // The state (wish, rating, purchase) is a signed-in reader's: for a visitor the server
+        // answers "log in", which would put the login screen over every page a visitor opens.
+        // The bar follows the detail instead.
+        refreshToolBar();
+    }
     searchAuthorBooks();
     generateBasicSummary();
     generateBasicInfo();

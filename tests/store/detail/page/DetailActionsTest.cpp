@@ -46,8 +46,8 @@ protected:
 
 struct CartCase {
     const char* name;
-    const char* price; // nullptr: free
-    bool added;
+    const char* price;
+    bool shownButton;
 };
 
 class CartRules : public DetailActions, public ::testing::WithParamInterface<CartCase> {};
@@ -59,16 +59,18 @@ TEST_P(CartRules, OnlyAFreeOrPricedBookGoesIn) {
     show(new BookSlideVC2(id));
     settle();
     page().OnTabCart();
-    EXPECT_EQ(inCart(id), c.added);
-    EXPECT_EQ(page().isInCart(), c.added);
-    if (!c.added) {
-        EXPECT_EQ(platform::ProgressHud::sharedView()->status(), text("此书暂时不能加入购物车!"));
+    EXPECT_TRUE(inCart(id));
+    // A free book's cart button is hidden: the page keeps its flag as it was.
+    EXPECT_EQ(page().isInCart(), c.shownButton);
+    if (!c.shownButton) {
         return;
     }
+    EXPECT_TRUE(page().combinationBtn()->cartBtn()->isOnState());
     // A second tap takes it out again.
     page().OnTabCart();
     EXPECT_FALSE(inCart(id));
     EXPECT_FALSE(page().isInCart());
+    EXPECT_FALSE(page().combinationBtn()->cartBtn()->isOnState());
 }
 
 INSTANTIATE_TEST_SUITE_P(Prices, CartRules,

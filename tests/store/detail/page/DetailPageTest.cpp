@@ -11,8 +11,10 @@
 #include "src/store/BookCommentInfo.h"
 #include "src/store/BookDetailDao.h"
 #include "src/store/SearchAuthorBooksDao.h"
+#include "src/store/detail/BookDetailBothReadCell.h"
 #include "src/store/detail/BookDetailCombinationBtn.h"
 #include "src/store/detail/BookDetailHeadView.h"
+#include "src/store/detail/BookLikeBtn.h"
 #include "src/ui/DuoStateButton.h"
 #include "src/ui/FakeSectionTitleView.h"
 #include "src/ui/QVOptionalToastView.h"
@@ -147,6 +149,15 @@ INSTANTIATE_TEST_SUITE_P(Counts, DetailReviews,
                                            ReviewCase{"Four", 4, 0, 5, 0},
                                            ReviewCase{"TwoAndFivePaper", 2, 5, 5, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DetailPage, TheReadersRowShowsTheRecentReadersAndTheirTotal) {
+    show(new BookSlideVC2(1));
+    ASSERT_TRUE(waitForRows(Section::ReadersSection, 2));
+    EXPECT_EQ(page().userListAmount(), 8);
+    auto* readers = static_cast<BookDetailBothReadCell*>(cell(Section::ReadersSection, 1));
+    EXPECT_EQ(readers->titleLb()->text(), text("TA们都读过（共8人读过）"));
+    EXPECT_FALSE(readers->allUserBtns().isEmpty());
+}
 
 TEST_F(DetailPage, NoReviewsShowsTheEmptyTitle) {
     const qint64 id = addBook(text("无书评"), text("某"));
@@ -292,6 +303,31 @@ TEST_F(DetailPage, APaidOrderReloadsThePageAsBoughtWithItsOrder) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return page().bookModel()->isAlreadyBuy(); }, 15000));
     EXPECT_EQ(page().bookModel()->orderID(), orderId);
     EXPECT_EQ(page().bookModel()->bookSource(), BookModel::SourceBought);
+}
+
+TEST_F(DetailPage, TheWishIsMarkedOnTheServerAndReadBack) {
+    const qint64 id = addBook(text("想读"), text("某"));
+    logIn(QStringLiteral("reader"));
+    show(new BookSlideVC2(id));
+    settle();
+    BookLikeBtn* like = page().headView()->likeBtn();
+    ASSERT_FALSE(like->isHidden());
+    EXPECT_FALSE(like->isLike());
+    int refreshes = 0;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        text(BookDetailHeadView::kNeedRefreshFocusedNotification), nullptr,
+        [&](const platform::Notification&) { ++refreshes; }, &owner);
+    page().headView()->OnTabLike();
+    EXPECT_EQ(refreshes, 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return like->isLike(); }, 15000));
+    // A new page reads the mark back with the reader's state of the book.
+    show(new BookSlideVC2(id));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return page().headView() && page().headView()->likeBtn()->isLike(); }, 15000));
+    page().headView()->OnTabLike();
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return !page().headView()->likeBtn()->isLike(); }, 15000));
 }
 
 TEST_F(DetailPage, CartEventsFromElsewhereRefreshTheCartButton) {

@@ -201,15 +201,25 @@ TEST_F(DetailRequest, AWithdrawnBookAnswers80) {
     EXPECT_FALSE(bad.ok());
 }
 
-TEST_F(DetailRequest, TheReadersRequestSetsLoadingUntilItsAnswer) {
-    const qint64 id = addBook(text("读者"), text("某"));
+TEST_F(DetailRequest, TheRecentReadersWithTheirTotal) {
+    // The seeded first book has eight readers.
+    constexpr qint64 kSeededBook = 1;
     ASSERT_TRUE(server_.clearRequestLog());
-    dao_.fetchBookDetailRecentUserListWithBookID(QString::number(id));
+    dao_.fetchBookDetailRecentUserListWithBookID(QString::number(kSeededBook));
     EXPECT_TRUE(dao_.loadingData());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !dao_.loadingData(); }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return owner_.users.size() == 1; }, 15000));
+    EXPECT_FALSE(dao_.loadingData());
     const QList<QVariantMap> calls = sent(BookDetailDao::kRecentUsersFunctionId);
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls.front(), (QVariantMap{{QStringLiteral("bookId"), QString::number(id)}}));
+    EXPECT_EQ(calls.front(),
+              (QVariantMap{{QStringLiteral("bookId"), QString::number(kSeededBook)}}));
+    EXPECT_EQ(dao_.amount(), 8);
+    ASSERT_FALSE(owner_.users.front().isEmpty());
+    EXPECT_EQ(dao_.recentUserInfos(), owner_.users.front());
+    for (const auto& user : owner_.users.front()) {
+        EXPECT_FALSE(user->nickName().isEmpty());
+        EXPECT_FALSE(user->userPin().isEmpty());
+    }
     EXPECT_TRUE(owner_.reports.reports.empty()) << "a readers reply is no detail";
 }
 
