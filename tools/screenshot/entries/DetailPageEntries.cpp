@@ -40,23 +40,17 @@ struct SignedInReader : UserPinProvider {
 
 using Fields = screenshot::LoopbackStoreServer::Fields;
 
-// A catalogue book made through the server's hooks; its id (0 without a server).
-qint64 addBook(const screenshot::LoopbackStoreServer& server, const char* title,
-               const char* price) {
+// A catalogue book made through the server's hooks at `fen` (its list price twice that); its id
+// (0 without a server).
+qint64 addBook(const screenshot::LoopbackStoreServer& server, const char* title, int fen) {
     const QByteArray reply = server.post(
         QStringLiteral("/__test/catalogue/books"),
         {{QStringLiteral("title"), QString::fromUtf8(title)},
          {QStringLiteral("author"), QString::fromUtf8("孔子")},
          {QStringLiteral("summary"), QString::fromUtf8("一部记录言行的书，<br />共二十篇。")},
-         {QStringLiteral("publisher"), QString::fromUtf8("中华书局")}});
-    const qint64 id =
-        QJsonDocument::fromJson(reply).object().value(QStringLiteral("bookId")).toInteger();
-    if (id > 0) {
-        server.post(QStringLiteral("/__test/catalogue/price"),
-                    {{QStringLiteral("book_id"), QString::number(id)},
-                     {QStringLiteral("price"), QString::fromLatin1(price)}});
-    }
-    return id;
+         {QStringLiteral("publisher"), QString::fromUtf8("中华书局")},
+         {QStringLiteral("price"), QString::number(fen)}});
+    return QJsonDocument::fromJson(reply).object().value(QStringLiteral("bookId")).toInteger();
 }
 
 enum class State { Loading, Discount, Bought, Downloading, Free, Reviews, Withdrawn, BigCover };
@@ -68,7 +62,7 @@ QImage drawState(State state) {
     UserPinProvider::install(std::make_shared<SignedInReader>());
     server.post(QStringLiteral("/__test/sign-in"), {{QStringLiteral("user_name"), kReader}});
     const bool free = state == State::Free;
-    const qint64 id = addBook(server, free ? "孝经" : "论语", free ? "0" : "5.6");
+    const qint64 id = addBook(server, free ? "孝经" : "论语", free ? 0 : 560);
     const QString bookId = QString::number(id);
     server.post(QStringLiteral("/__test/catalogue/detail"),
                 {{QStringLiteral("book_id"), bookId},
@@ -132,6 +126,11 @@ QImage drawState(State state) {
     }
     stage.window->layoutIfNeeded();
     QImage image = stage.snapshot();
+    if (page && state == State::Downloading && page->bookModel()) {
+        // The state is kept by book id; the next panel's book must not inherit it.
+        DownloadAssistant::clearDownloadStateWithBookModel(*page->bookModel());
+        DownloadAssistant::clearDownloadProgressWithBookModel(*page->bookModel());
+    }
     UserPinProvider::install(nullptr);
     return image;
 }
@@ -151,7 +150,8 @@ QImage bigCover() {
 
 const bool kDetailRegistered = screenshot::addInBothEditions(
     {{"detail-page",
-      "The book detail page, side by side: loading; a discounted book (5.60 of 11.20, \"5.0折\") "
+      "The book detail page, side by side: loading; a discounted book (5.60 of 11.20 Kora币, "
+      "\"5.0折\") "
       "for a card reader with \"Zest\" and \"借阅 14天\"; a bought book with the read bar; its "
       "download at 37%; a free book; the reviews with \"更多书评\"; a withdrawn book "
       "(\"该图书不存在或者已下柜!\")",
