@@ -110,6 +110,12 @@ QImage drawState(State state) {
                                        platform::TableView::ScrollPosition::Top, false);
         screenshot::StoreStage::waitForPictures();
     }
+    if (page && state != State::Downloading && page->bookModel()) {
+        // A download state an earlier drawing left for the same book id is not this panel's.
+        DownloadAssistant::clearDownloadStateWithBookModel(*page->bookModel());
+        DownloadAssistant::clearDownloadProgressWithBookModel(*page->bookModel());
+        page->refreshToolBar();
+    }
     if (page && state == State::Downloading && page->bookModel()) {
         // The bar follows the book's download: 37.4 % shows as 37%.
         page->bookModel()->setDownloadState(kDownloadRunning);
