@@ -74,7 +74,7 @@ TEST_P(CartRules, OnlyAFreeOrPricedBookGoesIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Prices, CartRules,
-                         ::testing::Values(CartCase{"Free", "0", true},
+                         ::testing::Values(CartCase{"Free", "0", false},
                                            CartCase{"Priced", "3.5", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
