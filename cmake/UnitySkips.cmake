@@ -151,6 +151,10 @@ set(ZOZURU_UNITY_SKIPS
   src/store/BookDetailDao.cpp
   src/store/BookDetailRecommendCell.cpp
   src/store/GuessYouLikeDAO.cpp
+  src/store/detail/BookDetailHeadView.cpp
+  src/store/detail/BookSlideVC2+Actions.cpp
+  src/store/detail/BookSlideVC2+TableView.cpp
+  src/store/detail/BookSlideVC2.cpp
   src/subscription/PersonZestCardDAO.cpp
   src/subscription/SyncAnonymousZestCardDAO.cpp
   src/ui/QVIcon.cpp
@@ -187,6 +191,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/Dispatcher.cpp
   tools/store-server/FontStorageApi.cpp
   tools/store-server/LoginMessageCodes.cpp
+  tools/store-server/LoginPages.cpp
   tools/store-server/LoginQrCodes.cpp
   tools/store-server/NotesHooks.cpp
   tools/store-server/NotesPushAction.cpp

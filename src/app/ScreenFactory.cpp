@@ -10,10 +10,13 @@
 #include "src/commerce/cart/BookStoreCartVC.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
+#include "src/data/BookModel.h"
+#include "src/store/detail/BookAskWebViewController.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
 #include "platform/views/TabBarItem.h"
 #include "platform/views/View.h"
 
@@ -295,8 +298,8 @@ ScreenFactory::makeBookSlideVC2FromSpecialPrice(qint64 bookId) {
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeBookAskWebViewController(const QString& url, const QString& title) {
-    auto page = makeEmptyPage("BookAskWebViewController", title);
-    page->setProperty("url", url);
+    auto page = std::make_unique<BookAskWebViewController>(url);
+    page->navigationItem()->setTitle(title);
     return page;
 }
 
@@ -411,4 +414,11 @@ std::unique_ptr<platform::ViewController>
 ScreenFactory::makeCheckUserScreen(bool joint, const QVariant&, const QString&, int) {
     return emptyScreen<EmptyModal>(joint ? "JointCheckUserViewController"
                                          : "CheckUserViewController");
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeBorrowAndTryReadProcessVC(const std::shared_ptr<BookModel>& book) {
+    auto page = makeEmptyPage("BorrowAndTryReadProcessVC", QStringLiteral("试读·借阅"));
+    page->setProperty("bookId", book ? book->bookID() : 0);
+    return page;
 }

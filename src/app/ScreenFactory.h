@@ -218,6 +218,11 @@ public:
     makeCheckUserScreen(bool joint, const QVariant& loginUser, const QString& baseLoadUrl,
                         int checkType);
 
+    // A book's try-read and borrow page (BorrowAndTryReadProcessVC), which the subscription
+    // cards build; the default makes the empty page, the book kept as its "bookId".
+    virtual std::unique_ptr<platform::ViewController>
+    makeBorrowAndTryReadProcessVC(const std::shared_ptr<BookModel>& book);
+
     // Gives a tab root (the tab of MainTabBarVCForiPhone::Tab) the item and title of the edition
     // and keeps them in step with edition switches.
     static void followEditionTabItem(platform::ViewController* controller, int tab);

@@ -8,6 +8,7 @@
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/views/Image.h"
 
 #include <utility>
@@ -73,4 +74,12 @@ void ShellManagers::showPushBannerWithTime(double duration) {
     if (QVNewsView* banner = RemoteNotificationsManager::sharedInstance().newsView()) {
         banner->showWithTime(duration);
     }
+}
+
+void ShellManagers::requestAddZestreadWithBookID(qint64, ZestreadAdded completion) {
+    platform::DispatchQueue::main()->async([completion = std::move(completion)] {
+        if (completion) {
+            completion(false, QVariantMap(), nullptr);
+        }
+    });
 }

@@ -20,6 +20,7 @@ class EPub;
 class LocalUIImageView;
 class QObject;
 class RXTweetInfo;
+struct ReadCardModel;
 
 namespace platform {
 class BarButtonItem;
@@ -233,6 +234,14 @@ public:
     // Claim the points of an ordinary share, and of sharing a borrowed book.
     virtual void shareGetScore() {}
     virtual void shareBorrowGetScoreWithEbookId(qint64 bookId) {}
+
+    // ---- Subscription cards: adding a book to the reader's card (AddNewReadBookDAO) ----
+    // `completion` runs on the main thread with the outcome, the result ({"code"} and, when
+    // the reply had one, {"message"}) and the card the add made (or none). The default, until
+    // the card service is installed, answers a failure without text on a later turn.
+    using ZestreadAdded = std::function<void(bool success, const QVariantMap& resultDic,
+                                             const std::shared_ptr<ReadCardModel>& card)>;
+    virtual void requestAddZestreadWithBookID(qint64 bookID, ZestreadAdded completion);
     // The speech engine's answer to its call-back address.
     virtual void speechHandleOpenURL(const QUrl& url) {}
 };

@@ -47,7 +47,10 @@ public:
     bool showErrHUD() const { return showErrHUD_; }
     void setShowErrHUD(bool show) { showErrHUD_ = show; }
     qint32 requestMethod() const { return requestMethod_; }
+    // A new method or resource applies from the next start.
+    void setRequestMethod(qint32 method) { requestMethod_ = method; }
     const QString& resource() const { return resource_; }
+    void setResource(const QString& resource) { resource_ = resource; }
     const QVariant& account() const { return account_; }
     void setAccount(const QVariant& account) { account_ = account; }
     // After start(): the parameters actually sent.

@@ -8,8 +8,8 @@ namespace {
 
 constexpr char kDefaultPath[] = "/m";
 
-// The setting without a trailing "/", else the server root followed by "/m"; "" without either.
-QString host(const char* key) {
+// The setting without a trailing "/", else the server root followed by `fallbackPath`.
+QString webHost(const char* key, const char* fallbackPath) {
     QString own = platform::UserDefaults::standard().stringForKey(QLatin1String(key));
     while (own.endsWith(u'/')) {
         own.chop(1);
@@ -18,7 +18,12 @@ QString host(const char* key) {
         return own;
     }
     const QString root = ServerAddresses::root();
-    return root.isEmpty() ? QString() : root + QLatin1String(kDefaultPath);
+    return root.isEmpty() ? QString() : root + QLatin1String(fallbackPath);
+}
+
+// The mobile site's host: the setting, else the server root followed by "/m".
+QString host(const char* key) {
+    return webHost(key, kDefaultPath);
 }
 
 } // namespace
@@ -33,4 +38,10 @@ QString StoreMobileSite::ebookPage(qint64 bookID) {
 
 QString StoreMobileSite::productPage(qint64 bookID) {
     return host(kProductHostKey) + QString::fromLatin1(kProductPathFormat).arg(bookID);
+}
+
+QString StoreMobileSite::handOffPage(qint64 bookID, bool isEBook) {
+    const QString site =
+        isEBook ? webHost(kWebEbookHostKey, "/ebook") : webHost(kWebProductHostKey, "/product");
+    return site + QString::fromLatin1(kWebPathFormat).arg(bookID);
 }

@@ -13,8 +13,15 @@ public:
     static constexpr char kProductHostKey[] = "MobileSiteProductHost";
     static constexpr char kEbookPathFormat[] = "/ebook/%1.html";
     static constexpr char kProductPathFormat[] = "/product/%1.html";
+    // The desktop web store's hosts of a book's page, for hand-off to another device.
+    static constexpr char kWebEbookHostKey[] = "WebStoreEbookHost";
+    static constexpr char kWebProductHostKey[] = "WebMallProductHost";
+    static constexpr char kWebPathFormat[] = "/%1.html";
 
     static QString home();
     static QString ebookPage(qint64 bookID);
     static QString productPage(qint64 bookID);
+    // The web store's page of an e-book, else the mall's product page: "/<id>.html" on the
+    // configured host, by default the server root's "/ebook" or "/product".
+    static QString handOffPage(qint64 bookID, bool isEBook);
 };

@@ -2,6 +2,7 @@
 
 #include "src/account/UserManager.h"
 #include "src/data/BookModel.h"
+#include "src/data/RXUser.h"
 #include "src/net/QVHttpRequest.h"
 #include "src/net/QVRequestSetupModel.h"
 #include "src/store/BookDetailDaoDelegate.h"
@@ -74,14 +75,16 @@ QString functionIdOf(const QVHttpRequest& request) {
 BookDetailDao::BookDetailDao()
     : request_(QVHttpRequest::create())
     , recommandRequest_(QVHttpRequest::create())
+    , userListRequest_(QVHttpRequest::create())
     , book_(std::make_shared<BookModel>()) {
-    request_->setDelegate(this);
-    recommandRequest_->setDelegate(this);
+    for (const auto& channel : {request_, recommandRequest_, userListRequest_}) {
+        channel->setDelegate(this);
+    }
 }
 
 BookDetailDao::~BookDetailDao() {
     bookIdString_.clear();
-    for (const auto& channel : {request_, recommandRequest_}) {
+    for (const auto& channel : {request_, recommandRequest_, userListRequest_}) {
         channel->setDelegate(nullptr);
         channel->cancel();
     }
@@ -108,6 +111,11 @@ void BookDetailDao::fetchBookDetailWithBookID(const QString& bookId) {
 
 void BookDetailDao::fetchBookDetailRecommendListWithBookID(const QString& bookId) {
     start(*recommandRequest_, QString::fromLatin1(kRecommendFunctionId), {{kBookIdKey, bookId}});
+}
+
+void BookDetailDao::fetchBookDetailRecentUserListWithBookID(const QString& bookId) {
+    setLoadingData(true);
+    start(*userListRequest_, QString::fromLatin1(kRecentUsersFunctionId), {{kBookIdKey, bookId}});
 }
 
 void BookDetailDao::reloadData() {
@@ -210,6 +218,24 @@ void BookDetailDao::httpRequest(QVHttpRequest& request, const QVariantMap& respo
         recommendBooks_ = books;
         if (auto* owner = dynamic_cast<BookDetailDaoDelegate*>(delegate())) {
             owner->didFinishRecommendBook(recommendBooks_);
+        }
+        return;
+    }
+    if (functionId == QLatin1String(kRecentUsersFunctionId)) {
+        Users users;
+        for (const QVariant& item : value(responseData, "userInfos").toList()) {
+            const QVariantMap entry = item.toMap();
+            auto user = std::make_shared<RXUser>();
+            user->setNickName(text(entry, "nickName"));
+            user->setUserPin(text(entry, "pin"));
+            user->setSex(int(int64(entry, "usex")));
+            user->setAvatarURL(QUrl(text(entry, "yunBigImageUrl")));
+            users.append(std::move(user));
+        }
+        recentUserInfos_ = users;
+        amount_ = int64(responseData, "amount");
+        if (auto* owner = dynamic_cast<BookDetailDaoDelegate*>(delegate())) {
+            owner->didFinishUserList(recentUserInfos_);
         }
     }
 }

@@ -10,6 +10,9 @@
 #include "src/store/LackBookRegistrationVC.h"
 #include "src/store/SearchBookToOpenVC.h"
 #include "src/store/SearchInBookStoreVC.h"
+#include "src/store/detail/AuthorMoreBooksVC.h"
+#include "src/store/detail/BannerActivityVC.h"
+#include "src/store/detail/BookSlideVC2.h"
 
 void StoreScreenFactory::installIntoApp() {
     auto screens = std::make_shared<StoreScreenFactory>();
@@ -67,4 +70,33 @@ std::unique_ptr<platform::ViewController> StoreScreenFactory::makeBarCodeScanVC(
 std::unique_ptr<platform::ViewController>
 StoreScreenFactory::makeLackBookRegistrationVC(const QString& keyword) {
     return std::make_unique<LackBookRegistrationVC>(keyword);
+}
+
+std::unique_ptr<platform::ViewController> StoreScreenFactory::makeAuthorMoreBooksVC(
+    const QStringList& keyWordArray, const QList<qint64>& needFilterBookIDs, const QString& title) {
+    auto page = std::make_unique<AuthorMoreBooksVC>(keyWordArray, needFilterBookIDs);
+    page->setTitle(title);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeBannerActivityVC(int style, int activityType, int operationSource) {
+    return std::make_unique<BannerActivityVC>(platform::TableView::Style(style), activityType,
+                                              operationSource);
+}
+
+std::unique_ptr<platform::ViewController> StoreScreenFactory::makeBookSlideVC2(qint64 bookId) {
+    return std::make_unique<BookSlideVC2>(bookId);
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeBookSlideVC2FromBookSource(qint64 bookId, int bookSource) {
+    auto page = std::make_unique<BookSlideVC2>(bookId);
+    page->setFromBookSource(bookSource);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeBookSlideVC2FromSpecialPrice(qint64 bookId) {
+    return std::make_unique<BookSlideVC2>(bookId, true);
 }

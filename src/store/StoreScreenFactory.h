@@ -26,4 +26,16 @@ public:
     std::unique_ptr<platform::ViewController> makeBarCodeScanVC() override;
     std::unique_ptr<platform::ViewController>
     makeLackBookRegistrationVC(const QString& keyword) override;
+    std::unique_ptr<platform::ViewController>
+    makeAuthorMoreBooksVC(const QStringList& keyWordArray, const QList<qint64>& needFilterBookIDs,
+                          const QString& title) override;
+    std::unique_ptr<platform::ViewController> makeBannerActivityVC(int style, int activityType,
+                                                                   int operationSource) override;
+    // A book's detail page, also with the source of the list it came from and in special-price
+    // mode.
+    std::unique_ptr<platform::ViewController> makeBookSlideVC2(qint64 bookId) override;
+    std::unique_ptr<platform::ViewController>
+    makeBookSlideVC2FromBookSource(qint64 bookId, int bookSource) override;
+    std::unique_ptr<platform::ViewController>
+    makeBookSlideVC2FromSpecialPrice(qint64 bookId) override;
 };

@@ -1,7 +1,7 @@
 // The store's activities: "sentBookLogin" answers the send-a-book campaign page (for a
 // signed-in reader through the jump page, so the page is signed in), "isExistComment" whether
 // the send-a-book activity runs (code "0") or not (code "2"; the switch "send_book"), and the
-// campaign, lucky-draw, read-card, book Q&A and notice pages that the store's banners open.
+// lucky-draw, read-card, book Q&A and notice pages that the store's banners open.
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
@@ -21,7 +21,6 @@ constexpr int kMaxKey = 32;
 constexpr char kSendBookSwitch[] = "send_book";
 constexpr char kActivityOffCode[] = "2";
 constexpr char kActivityOff[] = "活动未开启";
-constexpr char kCampaignTitle[] = "书城活动";
 constexpr char kSignedInAs[] = "已登录：";
 constexpr char kVisitor[] = "未登录";
 
@@ -82,7 +81,6 @@ void registerActivityApi(ApiRegistry& registry) {
     registry.addFunction({}, QStringLiteral("sentBookLogin"), sentBookLogin);
     registry.addFunction({}, QStringLiteral("isExistComment"), isExistComment);
     const QString get = QStringLiteral("GET");
-    registry.addPage(get, QString::fromLatin1(StoreCampaigns::kPagePath), page(kCampaignTitle));
     registry.addPage(get, QStringLiteral("/activity/luckyDraw"), page("幸运抽奖"));
     registry.addPage(get, QStringLiteral("/activity/readcard"), page("畅读卡介绍"));
     registry.addPage(get, QStringLiteral("/activity/ask"), page("读者问答"));

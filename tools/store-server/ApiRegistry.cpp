@@ -42,6 +42,10 @@ void ApiRegistry::addPage(const QString& method, const QString& path, Handler ha
     pages_[{method, path}] = std::move(handler);
 }
 
+void ApiRegistry::addPageBelow(const QString& prefix, Handler handler) {
+    pagesBelow_[prefix] = std::move(handler);
+}
+
 void ApiRegistry::setContentLimit(const QString& service, const QString& functionId,
                                   qsizetype limit) {
     const auto it = functions_.find({service, functionId});
@@ -90,7 +94,23 @@ const CommunityRoute* ApiRegistry::route(const QString& method, const QString& p
 }
 
 const Handler* ApiRegistry::page(const QString& method, const QString& path) const {
-    return find(pages_, method, path);
+    if (const Handler* own = find(pages_, method, path)) {
+        return own;
+    }
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (method != QLatin1String("GET") || slash < 0 || slash + 1 == path.size()) {
+        return nullptr;
+    }
+    const auto it = pagesBelow_.find(path.left(slash + 1));
+    return it == pagesBelow_.end() ? nullptr : &it->second;
+}
+
+std::vector<QString> ApiRegistry::pagePrefixes() const {
+    std::vector<QString> prefixes;
+    for (const auto& [prefix, handler] : pagesBelow_) {
+        prefixes.push_back(prefix);
+    }
+    return prefixes;
 }
 
 std::vector<std::pair<QString, QString>> ApiRegistry::pagePaths() const {

@@ -110,6 +110,9 @@ public:
     // A web page at a path of its own (GET, or POST of a form): no device parameters, no
     // envelope; the handler answers `ApiReply::raw` with the page or a redirect.
     void addPage(const QString& method, const QString& path, Handler handler);
+    // A GET page for every path one segment below `prefix` ("/m/ebook/" and "12.html"): the
+    // handler reads the segment from the request's path. A page of its own path comes first.
+    void addPageBelow(const QString& prefix, Handler handler);
     // Lets a gateway function take a request body of up to `limit` bytes (an upload).
     void setContentLimit(const QString& service, const QString& functionId, qsizetype limit);
     // Lets a gateway function be called with only some of the device parameters.
@@ -129,6 +132,8 @@ public:
     const Handler* page(const QString& method, const QString& path) const;
     // Every page's method and path, for the listening servers to route.
     std::vector<std::pair<QString, QString>> pagePaths() const;
+    // The prefixes of addPageBelow.
+    std::vector<QString> pagePrefixes() const;
     const Handler* testHook(const QString& method, const QString& path) const;
 
     const std::map<QString, RawHandler>& rawRoutes() const { return rawRoutes_; }
@@ -151,6 +156,7 @@ private:
     std::map<Key, CommunityRoute> routes_;
     std::map<Key, CommunityRoute> routesBelow_;
     std::map<Key, Handler> pages_;
+    std::map<QString, Handler> pagesBelow_;
     std::map<Key, Handler> testHooks_;
     std::map<QString, RawHandler> rawRoutes_;
     std::vector<std::pair<QString, StreamHandler>> streamRoutes_;

@@ -53,18 +53,24 @@ void registerAreas(ApiRegistry& registry) {
     registerStoreListApi(registry);
     registerStorePictures(registry);
     registerActivityApi(registry);
+    registerStoreSitePagesApi(registry);
     registerMediaApi(registry);
     // The store's search, categories and feedback; the search index comes after every area
     // that fills the catalogue at the start.
     registerCategoryApi(registry);
     registerFeedbackApi(registry);
     registerBookStatusApi(registry);
+    registerWishApi(registry);
+    registerBookReadersApi(registry);
+    registerBookAskApi(registry);
     registerSearchApi(registry);
     registerCartApi(registry);
     registerWalletHistoryApi(registry);
     registerPayRechargeApi(registry);
     registerPayExecuteApi(registry);
     registerStoreProviderApi(registry);
+    // Borrowing from the store and the reader's lending switch.
+    registerBorrowApi(registry);
 }
 
 } // namespace storeserver

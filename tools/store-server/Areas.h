@@ -49,6 +49,7 @@ void registerCommunityRecentBooksApi(ApiRegistry& registry);
 void registerShelfRefreshApi(ApiRegistry& registry);
 // Borrowed books and the cloud disk's lists.
 void registerBorrowListsApi(ApiRegistry& registry);
+void registerBorrowApi(ApiRegistry& registry);
 void registerCloudDiskListApi(ApiRegistry& registry);
 // Library lists: bought books.
 void registerBoughtBooksApi(ApiRegistry& registry);
@@ -59,6 +60,8 @@ void registerStoreFrameApi(ApiRegistry& registry);
 void registerStoreListApi(ApiRegistry& registry);
 void registerStorePictures(ApiRegistry& registry);
 void registerActivityApi(ApiRegistry& registry);
+// The store's mobile site (book and product pages) and its campaign pages.
+void registerStoreSitePagesApi(ApiRegistry& registry);
 // Audio files of audiobooks, with the misbehaviours a client must survive.
 void registerMediaApi(ApiRegistry& registry);
 // The store's search, categories and feedback; the search index comes after every area that
@@ -66,6 +69,12 @@ void registerMediaApi(ApiRegistry& registry);
 void registerCategoryApi(ApiRegistry& registry);
 void registerFeedbackApi(ApiRegistry& registry);
 void registerBookStatusApi(ApiRegistry& registry);
+// Wish marks of books, read back by the book status (after its table).
+void registerWishApi(ApiRegistry& registry);
+// The recent readers of a book, with their avatars.
+void registerBookReadersApi(ApiRegistry& registry);
+// The book Q&A pages: the list address, categories, list pages and articles.
+void registerBookAskApi(ApiRegistry& registry);
 void registerSearchApi(ApiRegistry& registry);
 // The cart and its prices (after the accounts and the catalogue it seeds from).
 void registerCartApi(ApiRegistry& registry);

@@ -1,8 +1,9 @@
-// A book's own pages in the store: the book's detail with the caller's holding of it
-// ("newBookDetail"), the books bought with it ("bookDetailRecommendListV2") and the reviews of
-// an e-book or of its paper edition ("newBookReview"). Covers are served by book id. Test
-// hooks add books without a file (e-books or printed books), paper editions, reviews,
-// holdings and recommendations.
+// A book's own pages in the store: the book's detail with the caller's holding of it (orders,
+// gifts, store loans, card) ("newBookDetail"), the books bought with it
+// ("bookDetailRecommendListV2") and the reviews of an e-book or of its paper edition
+// ("newBookReview"). Covers and trial files are served by book id. Test hooks add books
+// without a file (e-books or printed books), paper editions, reviews, holdings,
+// recommendations and a book's texts, terms, special price and withdrawal.
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
@@ -41,6 +42,9 @@ constexpr qint64 kSeedPaperOffset = 100000;
 constexpr qint64 kPrintedOffset = 300000;
 // An ISBN-13, with room for hyphens.
 constexpr int kMaxIsbn = 20;
+constexpr int kMaxDetailText = 4000;
+constexpr qint64 kMaxBorrowDays = 365;
+constexpr qint64 kSeedBorrowDays = 14;
 
 QString key(const char* name) {
     return QString::fromLatin1(name);
@@ -61,49 +65,167 @@ QVariantMap holdingOf(Store& store, const ApiRequest& request, qint64 bookId) {
     return rows && !rows->empty() ? rows->front() : QVariantMap();
 }
 
-// "newBookDetail" ("bookId", "type"): "detail" of the book, with the caller's holding; 80 for
-// a book the catalogue does not have.
+// The book's own texts and terms beyond the catalogue row, or an empty map.
+QVariantMap detailsOf(Store& store, qint64 bookId) {
+    const auto rows =
+        store.query(QStringLiteral("SELECT * FROM book_details WHERE book_id = ?"), {bookId});
+    return rows && !rows->empty() ? rows->front() : QVariantMap();
+}
+
+// The caller's paid order holding the book, newest first: its id, or empty.
+QString paidOrderOf(Store& store, const ApiRequest& request, qint64 bookId) {
+    if (!request.user) {
+        return {};
+    }
+    const auto rows = store.query(
+        QStringLiteral("SELECT orders.id FROM orders JOIN order_lines"
+                       " ON order_lines.order_id = orders.id"
+                       " WHERE orders.user_pin = ? AND orders.status = 1 AND orders.order_mode != 6"
+                       " AND order_lines.book_id = ? ORDER BY orders.paid_at DESC LIMIT 1"),
+        {request.user->pin, bookId});
+    return rows && !rows->empty() ? rows->front().value(QStringLiteral("id")).toString()
+                                  : QString();
+}
+
+bool receivedAsGift(Store& store, const ApiRequest& request, qint64 bookId) {
+    return request.user && store.integer(QStringLiteral("SELECT COUNT(*) FROM gift_books"
+                                                        " WHERE user_pin = ? AND book_id = ?"),
+                                         {request.user->pin, bookId}) > 0;
+}
+
+// The caller's store loan of the book, or an empty map.
+QVariantMap loanOf(Store& store, const ApiRequest& request, qint64 bookId) {
+    if (!request.user) {
+        return {};
+    }
+    const auto rows = store.query(QStringLiteral("SELECT * FROM store_loans"
+                                                 " WHERE user_pin = ? AND book_id = ?"),
+                                  {request.user->pin, bookId});
+    return rows && !rows->empty() ? rows->front() : QVariantMap();
+}
+
+// Whether the store has a trial file for the book: one made from its excerpt, or its EPUB.
+bool hasTrial(Store& store, const QVariantMap& row, qint64 bookId) {
+    return !row.value(QStringLiteral("epub_file")).toString().isEmpty() ||
+           store.integer(QStringLiteral("SELECT COUNT(*) FROM store_books WHERE book_id = ?"
+                                        " AND excerpt IS NOT NULL AND excerpt != ''"),
+                         {bookId}) > 0;
+}
+
+QString textOf(const QVariantMap& row, const char* column) {
+    return row.value(QString::fromLatin1(column)).toString();
+}
+
+// "newBookDetail" ("bookId", "type"): "detail" of the book with every key the client reads:
+// the catalogue's texts and prices (the special price with "type" "specialPrice" while the
+// book has one), the caller's orders, gifts, loans and card holding, the trial file; 80 for a
+// book the catalogue does not have or that was withdrawn.
 ApiReply bookDetail(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.body);
     const auto bookId = fields.integer(key("bookId"), 1, kMaxId);
-    fields.text(key("type"), kMaxText, false);
+    const auto type = fields.text(key("type"), kMaxText, false);
     if (!fields.ok()) {
         return ApiReply::parameterError();
     }
-    const auto row = StoreBooks::bookRow(context.store, *bookId);
-    if (!row) {
+    Store& store = context.store;
+    const auto row = StoreBooks::bookRow(store, *bookId);
+    const QVariantMap details = detailsOf(store, *bookId);
+    if (!row || details.value(QStringLiteral("withdrawn")).toLongLong() != 0) {
         return ApiReply::failure(key(kUnknownBookCode), QString::fromUtf8(kUnknownBookMessage));
     }
-    const QVariantMap holding = holdingOf(context.store, request, *bookId);
-    const bool bought = holding.value(QStringLiteral("bought")).toLongLong() != 0;
+    const QVariantMap holding = holdingOf(store, request, *bookId);
+    const QString order = paidOrderOf(store, request, *bookId);
+    const bool gift = receivedAsGift(store, request, *bookId);
+    const bool bought =
+        holding.value(QStringLiteral("bought")).toLongLong() != 0 || !order.isEmpty() || gift;
     const bool cardReader = holding.value(QStringLiteral("card_reader")).toLongLong() != 0;
     const bool cardAdded = holding.value(QStringLiteral("card_added")).toLongLong() != 0;
-    QVariantMap detail = StoreBooks::entry(request, context.store, *row);
+    const QVariantMap loan = loanOf(store, request, *bookId);
+    QVariantMap detail = StoreBooks::entry(request, store, *row);
+    const bool printedOnly =
+        !detail.value(key("isEBook")).toBool() ||
+        row->value(QStringLiteral("origin")).toString() == key(StoreBooks::kOriginPrinted);
     const QString epub = row->value(QStringLiteral("epub_file")).toString();
     const qint64 bytes =
         epub.isEmpty() ? 0 : QFile(QDir(context.folders.epubs()).filePath(epub)).size();
-    detail.insert({{key("bookId"), *bookId},
-                   {key("bookName"), row->value(QStringLiteral("title"))},
-                   {key("logo"), StoreBooks::coverAddress(request, *bookId)},
-                   {key("largeLogo"), StoreBooks::coverAddress(request, *bookId)},
-                   {key("size"), bytes / (1024.0 * 1024.0)},
-                   {key("star"),
-                    context.store.integer(QStringLiteral("SELECT CAST(ROUND(AVG(score)) AS INTEGER)"
-                                                         " FROM book_reviews WHERE ebook_id = ?"),
-                                          {*bookId})},
-                   {key("isCanBuy"), true},
-                   {key("isAlreadyBuy"), bought},
-                   {key("isFluentRead"), true},
-                   {key("isUserCanFluentRead"), cardReader},
-                   // The gateway's flag says the book may still be added to the reader's card.
-                   {key("isUserFluentReadAddToCard"), !cardAdded},
-                   {key("isTryRead"), false},
-                   {key("currentTime"), QDateTime::currentDateTime().toString(key(kTimeFormat))}});
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 borrowDays = details.value(QStringLiteral("borrow_days")).toLongLong();
+    const bool trial = !printedOnly && hasTrial(store, *row, *bookId);
+    detail.insert(
+        {{key("bookId"), *bookId},
+         {key("bookName"), row->value(QStringLiteral("title"))},
+         {key("logo"), StoreBooks::coverAddress(request, *bookId)},
+         {key("largeLogo"), StoreBooks::coverAddress(request, *bookId)},
+         {key("size"), bytes / (1024.0 * 1024.0)},
+         {key("star"), store.integer(QStringLiteral("SELECT CAST(ROUND(AVG(score)) AS INTEGER)"
+                                                    " FROM book_reviews WHERE ebook_id = ?"),
+                                     {*bookId})},
+         {key("catalog"), textOf(details, "catalog")},
+         {key("authorInfo"), textOf(details, "author_info")},
+         {key("promotion"), textOf(details, "promotion")},
+         {key("adWords"), textOf(details, "ad_words")},
+         {key("publishTime"), textOf(details, "publish_time")},
+         {key("edition"), textOf(details, "edition")},
+         {key("isCanBuy"), !detail.value(key("isFree")).toBool()},
+         {key("isAlreadyBuy"), bought},
+         {key("isFluentRead"), !printedOnly},
+         {key("isUserCanFluentRead"), cardReader},
+         // The gateway's flag says the book may still be added to the reader's card.
+         {key("isUserFluentReadAddToCard"), !cardAdded},
+         {key("isTryRead"), trial},
+         {key("tryDownLoadUrl"),
+          trial ? request.origin() + QStringLiteral("/catalogue/trial?id=%1").arg(*bookId)
+                : QString()},
+         {key("isBorrow"), borrowDays > 0},
+         {key("canBorrowDays"), borrowDays},
+         {key("isBuyBorrow"), false},
+         {key("canBuyBorrowDays"), 0},
+         {key("isAlreadyBorrow"), !loan.isEmpty()},
+         {key("isAlreadyUserBuyBorrow"), false},
+         {key("currentTime"), now.toString(key(kTimeFormat))}});
+    if (!printedOnly) {
+        detail.insert(key("isbn"), StoreBooks::isbnFor(*bookId));
+    }
     if (bought) {
-        detail.insert(key("orderId"), *bookId);
-        detail.insert(key("received"), false);
+        // Order ids are digits; a book granted without an order answers its own id.
+        detail.insert(key("orderId"), order.isEmpty() ? *bookId : order.toLongLong());
+        detail.insert(key("received"), gift && order.isEmpty());
+    }
+    if (!loan.isEmpty()) {
+        detail.insert(key("userBorrowStartTime"),
+                      now.addSecs(-loan.value(QStringLiteral("started_ago")).toLongLong())
+                          .toString(key(kTimeFormat)));
+        detail.insert(key("userBorrowEndTime"),
+                      now.addSecs(loan.value(QStringLiteral("ends_in")).toLongLong())
+                          .toString(key(kTimeFormat)));
+    }
+    const QString appleId = textOf(details, "apple_id");
+    if (!appleId.isEmpty()) {
+        detail.insert(key("appleId"), appleId);
+        detail.insert(key("applePrice"),
+                      details.value(QStringLiteral("apple_price")).toLongLong() / kFenPerYuan);
+    }
+    const QVariant special = details.value(QStringLiteral("special_price"));
+    if (type == QLatin1String("specialPrice") && !special.isNull() && special.isValid()) {
+        detail.insert(key("qvPrice"), special.toLongLong() / kFenPerYuan);
     }
     return ApiReply::ok({{key("detail"), detail}});
+}
+
+// GET /catalogue/trial?id=N: the book's trial file (its EPUB made from the excerpt).
+ApiReply trialFile(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.fields);
+    const auto bookId = fields.integer(key("id"), 1, kMaxId);
+    if (!fields.ok() || !StoreBooks::ensureEpub(context, *bookId)) {
+        return ApiReply::raw("not found", "text/plain; charset=utf-8", 404);
+    }
+    const auto row = StoreBooks::bookRow(context.store, *bookId);
+    const QString epub = row ? textOf(*row, "epub_file") : QString();
+    QFile file(QDir(context.folders.epubs()).filePath(epub));
+    if (epub.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        return ApiReply::raw("not found", "text/plain; charset=utf-8", 404);
+    }
+    return ApiReply::raw(file.readAll(), "application/epub+zip");
 }
 
 // "bookDetailRecommendListV2" ("bookId"): "recommend", the books set for it, else the other
@@ -238,6 +360,78 @@ bool seedReviews(ServerContext& context) {
         }
     }
     return true;
+}
+
+// First start: the seeded books get a table of contents, a word on their author, a
+// publication date and edition; the priced ones may be borrowed for 14 days.
+bool seedDetails(ServerContext& context) {
+    const auto rows =
+        context.store.query(QStringLiteral("SELECT id, author, price FROM books ORDER BY id"));
+    if (!rows) {
+        return false;
+    }
+    for (const QVariantMap& row : *rows) {
+        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+        const bool priced = row.value(QStringLiteral("price")).toLongLong() > 0;
+        if (!context.store.run(
+                QStringLiteral("INSERT OR IGNORE INTO book_details (book_id, catalog, author_info,"
+                               " publish_time, edition, borrow_days) VALUES (?, ?, ?, ?, ?, ?)"),
+                {id, QStringLiteral("第一章\n第二章\n第三章"),
+                 QStringLiteral("%1，作品多次再版。").arg(textOf(row, "author")),
+                 QStringLiteral("2015-06-01"), QStringLiteral("1"),
+                 priced ? kSeedBorrowDays : 0})) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// POST /__test/catalogue/detail with "book_id" and any of "catalog", "author_info",
+// "promotion", "ad_words", "publish_time", "edition" (texts, may be empty), "borrow_days",
+// "special_price" (fen; -1 removes it), "apple_id", "apple_price" (fen) and "withdrawn" (0
+// or 1): the book's detail beyond its catalogue row.
+ApiReply setBookDetails(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.fields);
+    const auto bookId = fields.integer(key("book_id"), 1, kMaxId);
+    if (!fields.ok()) {
+        return ApiReply::parameterError();
+    }
+    QList<std::pair<QString, QVariant>> changes;
+    for (const char* column : {"catalog", "author_info", "promotion", "ad_words", "publish_time",
+                               "edition", "apple_id"}) {
+        if (const auto value = fields.textOrEmpty(key(column), kMaxDetailText, false)) {
+            changes.append({key(column), *value});
+        }
+    }
+    if (const auto days = fields.integer(key("borrow_days"), 0, kMaxBorrowDays, false)) {
+        changes.append({key("borrow_days"), *days});
+    }
+    if (const auto special = fields.integer(key("special_price"), -1, 1'000'000, false)) {
+        changes.append({key("special_price"), *special < 0 ? QVariant() : QVariant(*special)});
+    }
+    if (const auto apple = fields.integer(key("apple_price"), 0, 1'000'000, false)) {
+        changes.append({key("apple_price"), *apple});
+    }
+    if (const auto withdrawn = fields.integer(key("withdrawn"), 0, 1, false)) {
+        changes.append({key("withdrawn"), *withdrawn});
+    }
+    if (!fields.ok()) {
+        return ApiReply::parameterError();
+    }
+    if (!context.store.run(QStringLiteral("INSERT OR IGNORE INTO book_details (book_id)"
+                                          " VALUES (?)"),
+                           {*bookId})) {
+        return serverError();
+    }
+    for (const auto& [column, value] : changes) {
+        // The column names come from the fixed list above, never from the request.
+        if (!context.store.run(
+                QStringLiteral("UPDATE book_details SET %1 = ? WHERE book_id = ?").arg(column),
+                {value, *bookId})) {
+            return serverError();
+        }
+    }
+    return ApiReply::ok();
 }
 
 // POST /__test/catalogue/books with "count" and an optional "module_id" or "list_id", and
@@ -477,17 +671,32 @@ void registerBookDetailApi(ApiRegistry& registry) {
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS book_recommends ("
                                      " book_id INTEGER NOT NULL, recommended_id INTEGER NOT NULL,"
                                      " position INTEGER NOT NULL)"));
+    registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS book_details ("
+                                     " book_id INTEGER PRIMARY KEY,"
+                                     " catalog TEXT NOT NULL DEFAULT '',"
+                                     " author_info TEXT NOT NULL DEFAULT '',"
+                                     " promotion TEXT NOT NULL DEFAULT '',"
+                                     " ad_words TEXT NOT NULL DEFAULT '',"
+                                     " publish_time TEXT NOT NULL DEFAULT '',"
+                                     " edition TEXT NOT NULL DEFAULT '',"
+                                     " borrow_days INTEGER NOT NULL DEFAULT 0,"
+                                     " special_price INTEGER, apple_id TEXT NOT NULL DEFAULT '',"
+                                     " apple_price INTEGER NOT NULL DEFAULT 0,"
+                                     " withdrawn INTEGER NOT NULL DEFAULT 0)"));
     registry.addSeed(seedReviews);
+    registry.addSeed(seedDetails);
     registry.addFunction({}, QStringLiteral("newBookDetail"), bookDetail);
     registry.addFunction({}, QStringLiteral("bookDetailRecommendListV2"), recommendList);
     registry.addFunction({}, QStringLiteral("newBookReview"), bookReviews);
     registry.addPage(QStringLiteral("GET"), key(kCoverPath), cover);
+    registry.addPage(QStringLiteral("GET"), QStringLiteral("/catalogue/trial"), trialFile);
     const QString post = QStringLiteral("POST");
     registry.addTestHook(post, QStringLiteral("/catalogue/books"), addCatalogueBook);
     registry.addTestHook(post, QStringLiteral("/catalogue/paper-book"), setPaperBook);
     registry.addTestHook(post, QStringLiteral("/catalogue/reviews"), addCatalogueReviews);
     registry.addTestHook(post, QStringLiteral("/catalogue/holding"), setHolding);
     registry.addTestHook(post, QStringLiteral("/catalogue/recommends"), setRecommends);
+    registry.addTestHook(post, QStringLiteral("/catalogue/detail"), setBookDetails);
 }
 
 } // namespace storeserver

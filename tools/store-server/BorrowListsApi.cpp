@@ -9,6 +9,7 @@
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
 #include "tools/store-server/Store.h"
+#include "tools/store-server/StoreLoans.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -30,7 +31,6 @@ constexpr qint64 kSecondsPerDay = 86400;
 constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
 constexpr char kCoverPath[] = "/catalogue/cover";
 constexpr char kDateFormat[] = "yyyy-MM-dd HH:mm:ss";
-constexpr char kEpubFormat[] = "epub";
 
 QString key(const char* name) {
     return QString::fromLatin1(name);
@@ -101,22 +101,10 @@ ApiReply storeLoans(const ApiRequest& request, ServerContext& context) {
         {{key("resultList"), records}, {key("totalPage"), (total + *pageSize - 1) / *pageSize}});
 }
 
-struct Loan {
-    QString pin;
-    qint64 bookId = 0;
-    qint64 startedAgo = 0;
-    qint64 endsIn = 0;
-    QString format = key(kEpubFormat);
-};
+using Loan = StoreLoan;
 
 bool lend(Store& store, const Loan& loan) {
-    const qint64 days = std::max<qint64>(1, (loan.startedAgo + loan.endsIn) / kSecondsPerDay);
-    return store
-        .run(QStringLiteral("INSERT OR REPLACE INTO store_loans (user_pin, book_id, started_ago,"
-                            " ends_in, days, format, position) VALUES (?, ?, ?, ?, ?, ?,"
-                            " (SELECT COALESCE(MAX(position), 0) + 1 FROM store_loans))"),
-             {loan.pin, loan.bookId, loan.startedAgo, loan.endsIn, days, loan.format})
-        .has_value();
+    return lendFromStore(store, loan);
 }
 
 // POST /__test/borrow/store with "user_name", "book_ids" (joined by ","; books the catalogue
@@ -198,6 +186,16 @@ bool seedLoans(ServerContext& context) {
 }
 
 } // namespace
+
+bool lendFromStore(Store& store, const StoreLoan& loan) {
+    const qint64 days = std::max<qint64>(1, (loan.startedAgo + loan.endsIn) / kSecondsPerDay);
+    return store
+        .run(QStringLiteral("INSERT OR REPLACE INTO store_loans (user_pin, book_id, started_ago,"
+                            " ends_in, days, format, position) VALUES (?, ?, ?, ?, ?, ?,"
+                            " (SELECT COALESCE(MAX(position), 0) + 1 FROM store_loans))"),
+             {loan.pin, loan.bookId, loan.startedAgo, loan.endsIn, days, loan.format})
+        .has_value();
+}
 
 void registerBorrowListsApi(ApiRegistry& registry) {
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS store_loans ("

@@ -162,6 +162,11 @@ void Dispatcher::install(httplib::Server& server, const char* scheme) {
             server.Post(pattern, withBody(Kind::Page, false));
         }
     }
+    for (const QString& prefix : registry_.pagePrefixes()) {
+        server.Get(
+            QStringLiteral("(%1[^/?#]+)").arg(QRegularExpression::escape(prefix)).toStdString(),
+            plain(Kind::Page, false));
+    }
     for (const auto& [path, handler] : registry_.rawRoutes()) {
         const QString routePath = path;
         const RawHandler* rawHandler = &handler;
