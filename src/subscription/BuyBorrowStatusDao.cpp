@@ -74,9 +74,9 @@ void BuyBorrowStatusDao::httpRequest(QVHttpRequest& request, const QVariant& res
                                      const NetError&) {
     const bool isRead = &request == getRequest_.get();
     const QString functionId = QString::fromLatin1(isRead ? kGetFunctionId : kUpdateFunctionId);
+    // A transport failure carries {"error": ...} rather than a reply: the function alone.
     QVariant reply = responseData;
-    // A transport failure carries {"error": ...} rather than a reply.
-    if (reply.toMap().contains(QStringLiteral("error")) && !reply.toMap().contains(kCodeKey)) {
+    if (!reply.toMap().contains(kCodeKey)) {
         reply = QVariant();
     }
     if (delegate()) {

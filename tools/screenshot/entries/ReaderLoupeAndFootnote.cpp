@@ -103,9 +103,9 @@ const screenshot::Entry
                 "at its edges, the loupe over the end handle",
                 loupeOverSelection);
 const screenshot::Entry
-    kFootnoteEntry("reader-footnote-popup",
-                   "A footnote popup over the first page, its popover pointing at a "
-                   "word of the page",
-                   footnotePopup);
+    kPopupFootnoteEntry("reader-footnote-popup",
+                        "A footnote popup over the first page, its popover pointing at a "
+                        "word of the page",
+                        footnotePopup);
 
 } // namespace
