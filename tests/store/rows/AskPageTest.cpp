@@ -147,7 +147,10 @@ TEST_F(AskPageTest, TitlesFollowListPagesArticlesAndAPaperBookElsewhere) {
     for (const auto& link : links) {
         SCOPED_TRACE(link.link);
         click(page, link.link);
-        ASSERT_TRUE(shows(page, QString::fromLatin1(link.path), utf8(link.title)));
+        const bool ok = shows(page, QString::fromLatin1(link.path), utf8(link.title));
+        ASSERT_TRUE(ok) << page->webView()->requestURL().toString().toStdString() << " "
+                        << page->titleMenu()->title().toStdString() << " "
+                        << page->webView()->isLoading();
         EXPECT_EQ(page->titleMenu()->popoverEnabled(), link.dropDown);
         EXPECT_EQ(page->titleMenu()->indicator()->isHidden(), !link.dropDown);
     }
