@@ -401,6 +401,7 @@ set(ZOZURU_UNITY_SKIPS
   tools/screenshot/entries/ComponentsWebView.cpp
   tools/screenshot/entries/ControllersSampler.cpp
   tools/screenshot/entries/ControlsSampler.cpp
+  tools/screenshot/entries/DetailAskPage.cpp
   tools/screenshot/entries/DownloadRows.cpp
   tools/screenshot/entries/EpubFidelity.cpp
   tools/screenshot/entries/EpubScripts.cpp
