@@ -90,7 +90,7 @@ ApiReply askListPage(const ApiRequest& request, ServerContext&) {
     bool numeric = false;
     const QString asked = request.fields.value(askKey(kAskCategoryKey)).toString();
     const qint64 category = asked.isEmpty() ? 0 : asked.toLongLong(&numeric);
-    QString body = QStringLiteral("<h1>%1</h1><p id=\"categories\">").arg(askText(kAskListTitle));
+    QString body = QStringLiteral("<p id=\"categories\">");
     for (const AskCategory& each : kAskCategories) {
         body += QStringLiteral("<a class=\"category\" href=\"%1?%2=%3\">%4</a> ")
                     .arg(askKey(kListPath), askKey(kAskCategoryKey))

@@ -73,9 +73,18 @@ void BookAskCategoryListVC::setCategories(const Items& categories) {
 
 void BookAskCategoryListVC::setSelectedBookAskCategoryItem(
     const std::shared_ptr<BookAskCategoryItem>& item) {
-    for (BookAskCategoryItemCell* cell : itemCells()) {
-        const auto held = cell->item();
-        cell->setSelected(item && held && held->isEqual(*item));
+    // The table keeps the selection too, so that it stays when the rows are drawn again.
+    const QList<BookAskCategoryItemCell*> rows = itemCells();
+    for (int row = 0; row < rows.size(); ++row) {
+        const auto held = rows[row]->item();
+        const bool selected = item && held && held->isEqual(*item);
+        if (selected) {
+            tableView()->selectRow(platform::IndexPath(0, row), false,
+                                   platform::TableView::ScrollPosition::None);
+        } else {
+            tableView()->deselectRow(platform::IndexPath(0, row), false);
+        }
+        rows[row]->setSelected(selected);
     }
 }
 

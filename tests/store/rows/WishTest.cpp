@@ -146,13 +146,17 @@ TEST_F(WishTest, FailuresReportAnEmptyDictionaryAndMarkNothing) {
         EXPECT_FALSE(report.success);
         EXPECT_TRUE(report.userInfo.isEmpty());
     }
+    // Every attempt fails (the network layer sends again on a dropped kept-alive connection);
+    // what is left of the faults stays queued, so this comes last.
     ASSERT_TRUE(server_.queueFault({{QStringLiteral("path"), QStringLiteral("/mark_books/unwish")},
-                                    {QStringLiteral("kind"), QStringLiteral("drop")}}));
+                                    {QStringLiteral("kind"), QStringLiteral("drop")},
+                                    {QStringLiteral("times"), QStringLiteral("8")}}));
     BookWishDao dao(5);
     dao.setDelegate(&owner_);
     const Reports::Report& report = mark(dao, false);
     EXPECT_FALSE(report.success);
     EXPECT_TRUE(report.userInfo.isEmpty());
+    EXPECT_TRUE(wishedOnServer(5)); // nothing was marked
 }
 
 TEST(BookLikeBtnTest, TheTwoLooksApplyOncePerChangeAndFollowTheEdition) {
@@ -174,7 +178,9 @@ TEST(BookLikeBtnTest, TheTwoLooksApplyOncePerChangeAndFollowTheEdition) {
     {
         uitest::EditionSwitch enterprise;
         EXPECT_EQ(button.btnLabel()->textColor(), uitest::kEnterpriseColor);
-        EXPECT_NE(button.favImage()->image().qimage(), personal);
+        EXPECT_NE(button.favImage()->image().qimage(), personal)
+            << button.favImage()->image().isNull() << personal.isNull() << button.isLike()
+            << platform::Image::named(QStringLiteral("TweetCollectionBtn_Hover")).isNull();
     }
     EXPECT_EQ(button.btnLabel()->textColor(), uitest::kPersonalColor);
     button.setIsLike(false);
