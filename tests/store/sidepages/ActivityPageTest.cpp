@@ -147,6 +147,8 @@ TEST_F(ActivityPage, OneClickBuyOrdersTheListedBooksAndOpensThePayment) {
     EXPECT_EQ(ordered, listed.split(u','));
     // Without ids the link asks for a login once the page has loaded.
     navigation_->popViewControllerAnimated(false);
+    window_->layoutIfNeeded();
+    ASSERT_EQ(navigation_->topViewController(), page_.data());
     EXPECT_EQ(loginRequests_, 0);
     tap("buy-login");
     ASSERT_TRUE(testsupport::waitUntil([&] { return loginRequests_ == 1; }, kLoadWaitMs));
@@ -202,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ActivityPage, WhileLoadingALinkToBuyWithoutIdsLoads) {
     open(kOneClickBuy, 4);
     page_->webView()->loadRequest(page_->webView()->requestURL());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return page_->webView()->isLoading(); }, kLoadWaitMs));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page_->isPageLoading(); }, kLoadWaitMs));
     EXPECT_TRUE(ask(QStringLiteral("zurozad.oruzoza://oneClickBuy?t=1")));
     EXPECT_EQ(loginRequests_, 0);
 }
