@@ -7,6 +7,7 @@
 #include "src/commerce/payment/PayOrderViewController.h"
 #include "src/data/BookModel.h"
 #include "src/net/ServerReply.h"
+#include "src/share/StoreMobileSite.h"
 #include "src/store/BannerActivityDAO.h"
 #include "src/store/detail/BannerActivityVC.h"
 #include "src/store/detail/PaperBookBuyVC.h"
@@ -244,8 +245,26 @@ TEST_F(ActivityPage, AppLinksFromAPageOnAnotherHostAreRefused) {
 
 // ---- Paper-book page ----
 
+TEST_F(ActivityPage, ThePaperBookPageShowsTheProductPageOfTheMobileSite) {
+    const qint64 book = addBook(text("纸上的书"), text("某人"));
+    setPaperBook(book, 9001);
+    for (const auto& [paperId, title] : {std::pair<qint64, QString>{9001, text("纸上的书")},
+                                         std::pair<qint64, QString>{9002, text("页面不存在")}}) {
+        auto* page =
+            new PaperBookBuyVC(StoreMobileSite::productPage(paperId), std::nullopt, nullptr);
+        navigation_->pushViewController(page, false);
+        window_->layoutIfNeeded();
+        // No title given: the document's.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page->title() == title; }, kLoadWaitMs))
+            << page->title().toStdString();
+        EXPECT_EQ(page->webView()->requestURL().path(),
+                  QStringLiteral("/m/product/%1.html").arg(paperId));
+        navigation_->popViewControllerAnimated(false);
+    }
+}
+
 TEST_F(ActivityPage, ThePaperBookPageGoesBackOnAStackAndClosesAsItsRoot) {
-    const QString address = server_.httpsUrl().toString() + QStringLiteral("/m/product/1.html");
+    const QString address = StoreMobileSite::productPage(1);
     auto* pushed = new PaperBookBuyVC(address, text("购买纸质书"), nullptr);
     navigation_->pushViewController(pushed, false);
     window_->layoutIfNeeded();
