@@ -4,6 +4,7 @@
 // the store, a book's detail page; the same links from a page on another host are refused.
 // Also the paper-book page's back and close.
 
+#include "src/app/MainTabBarVCForiPhone.h"
 #include "src/commerce/payment/PayOrderViewController.h"
 #include "src/data/BookModel.h"
 #include "src/net/ServerReply.h"
@@ -43,6 +44,9 @@ protected:
         platform::NotificationCenter::defaultCenter().addObserver(
             QString::fromLatin1(QVMsgUserNeedLogin), nullptr,
             [this](const platform::Notification&) { ++loginRequests_; }, &observer_);
+        platform::NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(RXWillOpenBoughtEbooksNotification), nullptr,
+            [this](const platform::Notification&) { ++shelfRequests_; }, &observer_);
     }
 
     // Opens the page of that kind and source and waits for its campaign page to load.
@@ -101,6 +105,7 @@ protected:
     QPointer<BannerActivityVC> page_;
     QObject observer_;
     int loginRequests_ = 0;
+    int shelfRequests_ = 0;
 };
 
 TEST_F(ActivityPage, TheFirstAddressCarriesTheSourceAndLaterOnesDoNot) {
@@ -164,6 +169,7 @@ struct LinkCase {
     qint64 detailId;
     bool closes;           // the page popped
     const char* storedIds; // sendBookBookIds afterwards
+    int shelfRequests = 0; // the bought books asked for, after the page closed
 };
 
 class ActivityLinks : public ActivityPage, public ::testing::WithParamInterface<LinkCase> {};
@@ -181,6 +187,7 @@ TEST_P(ActivityLinks, FromTheStoresPage) {
         EXPECT_EQ(top->property("bookId").toLongLong(), c.detailId);
     }
     EXPECT_EQ(c.closes, top == root_);
+    EXPECT_EQ(shelfRequests_, c.shelfRequests);
     if (!c.closes) {
         ASSERT_TRUE(page_);
         EXPECT_EQ(page_->sendBookBookIds(), QString::fromLatin1(c.storedIds));
@@ -192,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LinkCase{"storeAndDetail", "zurozad.oruzoza://comeToBookStore?openBookDetail?id=7", false,
                  0, false, 0, true, ""},
+        LinkCase{"shelf", "zurozad.oruzoza://comeToBookShelfAlreadyBought", false, 0, false, 0,
+                 true, "", 1},
         LinkCase{"detail", "zurozad.oruzoza://openBookDetail?bookId=7", false, 0, true, 7, false,
                  ""},
         LinkCase{"highPraise", "zurozad.oruzoza://highPraise?&bookIds=9", false, 1, false, 0, false,
