@@ -534,20 +534,30 @@ void WebView::setScalesPageToFit(bool scales) {
 }
 
 void WebView::measureContent() {
-    evaluateJavaScript(QStringLiteral("(function(){var d=document.documentElement,b=document.body;"
-                                      "return [Math.max(d?d.scrollWidth:0,b?b.scrollWidth:0),"
-                                      "Math.max(d?d.scrollHeight:0,b?b.scrollHeight:0)];})()"),
-                       [this](const QVariant& value, bool ok) {
-                           const QVariantList size = value.toList();
-                           if (!ok || size.size() != 2) {
-                               // No answer (scripts off): the engine's own size goes.
-                               p_->measuredSize = QSizeF();
-                               fitPage();
-                               return;
-                           }
-                           p_->measuredSize = QSizeF(size[0].toDouble(), size[1].toDouble());
-                           fitPage();
-                       });
+    // Measured in the application's own script world: the page's scripts never see it, and it
+    // runs when the page's scripts are switched off (the engine's own contents size is not
+    // reported for a page off the screen).
+    const std::weak_ptr<int> alive = p_->lifetime;
+    const ScriptCompletion measured = [this](const QVariant& value, bool ok) {
+        const QVariantList size = value.toList();
+        if (!ok || size.size() != 2) {
+            // No answer (scripts off): the engine's own size goes.
+            p_->measuredSize = QSizeF();
+            fitPage();
+            return;
+        }
+        p_->measuredSize = QSizeF(size[0].toDouble(), size[1].toDouble());
+        fitPage();
+    };
+    p_->page->runJavaScript(
+        QStringLiteral("(function(){var d=document.documentElement,b=document.body;"
+                       "return [Math.max(d?d.scrollWidth:0,b?b.scrollWidth:0),"
+                       "Math.max(d?d.scrollHeight:0,b?b.scrollHeight:0)];})()"),
+        QWebEngineScript::ApplicationWorld, [alive, measured](const QVariant& result) {
+            if (!alive.expired()) {
+                measured(result, result.isValid());
+            }
+        });
 }
 
 QSizeF WebView::unzoomedContentSize() const {

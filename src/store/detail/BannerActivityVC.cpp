@@ -236,7 +236,7 @@ bool BannerActivityVC::followAppLink(const QString& address) {
             OnTapOneClickBuyWithBookIds(ids.split(QLatin1Char(',')));
             return false;
         }
-        if (webView_ && webView_->isLoading()) {
+        if (pageLoading_) {
             return true;
         }
         platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(QVMsgUserNeedLogin));
@@ -255,6 +255,21 @@ bool BannerActivityVC::followAppLink(const QString& address) {
         return false;
     }
     return true;
+}
+
+// The page's own loads, as its delegate hears of them: the engine also counts a link it is
+// asked about (one of the app's scheme included) as loading.
+void BannerActivityVC::webViewDidStartLoad(platform::WebView*) {
+    pageLoading_ = true;
+}
+
+void BannerActivityVC::webViewDidFinishLoad(platform::WebView*) {
+    pageLoading_ = false;
+}
+
+void BannerActivityVC::webViewDidFailLoadWithError(platform::WebView*,
+                                                   const platform::WebViewError&) {
+    pageLoading_ = false;
 }
 
 // ---- Actions ----

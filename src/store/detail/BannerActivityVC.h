@@ -78,6 +78,12 @@ public:
     bool webViewShouldStartLoadWithRequest(platform::WebView* webView,
                                            const platform::WebViewRequest& request,
                                            NavigationType navigationType) override;
+    void webViewDidStartLoad(platform::WebView* webView) override;
+    void webViewDidFinishLoad(platform::WebView* webView) override;
+    void webViewDidFailLoadWithError(platform::WebView* webView,
+                                     const platform::WebViewError& error) override;
+    // A load of the page has started and not yet ended.
+    bool isPageLoading() const { return pageLoading_; }
 
     void didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) override;
     void didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo) override;
@@ -105,6 +111,7 @@ private:
     QString urlValue_;
     QString sendBookBookIds_;
     QString addressToLoad_;
+    bool pageLoading_ = false;
     std::unique_ptr<BannerActivityDAO> bannerActivityDAO_;
     std::unique_ptr<CartPayConfirmDao> cartPayConfirmDao_;
 };

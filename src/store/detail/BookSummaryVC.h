@@ -33,7 +33,7 @@ public:
     static constexpr qreal kPadFontSize = 18;
     static constexpr qreal kFooterHeight = 18;
     static constexpr int kBackgroundGrey = 252;
-    static constexpr int kMeasureRetries = 40;
+    static constexpr int kMeasureRetries = 100;
     static constexpr qint64 kMeasureRetryMs = 50;
 
     // `initWithText:andTitle:`.

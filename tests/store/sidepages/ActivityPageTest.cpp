@@ -4,9 +4,11 @@
 // the store, a book's detail page; the same links from a page on another host are refused.
 // Also the paper-book page's back and close.
 
+#include "src/app/MainTabBarVCForiPhone.h"
 #include "src/commerce/payment/PayOrderViewController.h"
 #include "src/data/BookModel.h"
 #include "src/net/ServerReply.h"
+#include "src/share/StoreMobileSite.h"
 #include "src/store/BannerActivityDAO.h"
 #include "src/store/detail/BannerActivityVC.h"
 #include "src/store/detail/PaperBookBuyVC.h"
@@ -42,6 +44,9 @@ protected:
         platform::NotificationCenter::defaultCenter().addObserver(
             QString::fromLatin1(QVMsgUserNeedLogin), nullptr,
             [this](const platform::Notification&) { ++loginRequests_; }, &observer_);
+        platform::NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(RXWillOpenBoughtEbooksNotification), nullptr,
+            [this](const platform::Notification&) { ++shelfRequests_; }, &observer_);
     }
 
     // Opens the page of that kind and source and waits for its campaign page to load.
@@ -100,6 +105,7 @@ protected:
     QPointer<BannerActivityVC> page_;
     QObject observer_;
     int loginRequests_ = 0;
+    int shelfRequests_ = 0;
 };
 
 TEST_F(ActivityPage, TheFirstAddressCarriesTheSourceAndLaterOnesDoNot) {
@@ -147,6 +153,8 @@ TEST_F(ActivityPage, OneClickBuyOrdersTheListedBooksAndOpensThePayment) {
     EXPECT_EQ(ordered, listed.split(u','));
     // Without ids the link asks for a login once the page has loaded.
     navigation_->popViewControllerAnimated(false);
+    window_->layoutIfNeeded();
+    ASSERT_EQ(navigation_->topViewController(), page_.data());
     EXPECT_EQ(loginRequests_, 0);
     tap("buy-login");
     ASSERT_TRUE(testsupport::waitUntil([&] { return loginRequests_ == 1; }, kLoadWaitMs));
@@ -161,6 +169,7 @@ struct LinkCase {
     qint64 detailId;
     bool closes;           // the page popped
     const char* storedIds; // sendBookBookIds afterwards
+    int shelfRequests = 0; // the bought books asked for, after the page closed
 };
 
 class ActivityLinks : public ActivityPage, public ::testing::WithParamInterface<LinkCase> {};
@@ -178,6 +187,7 @@ TEST_P(ActivityLinks, FromTheStoresPage) {
         EXPECT_EQ(top->property("bookId").toLongLong(), c.detailId);
     }
     EXPECT_EQ(c.closes, top == root_);
+    EXPECT_EQ(shelfRequests_, c.shelfRequests);
     if (!c.closes) {
         ASSERT_TRUE(page_);
         EXPECT_EQ(page_->sendBookBookIds(), QString::fromLatin1(c.storedIds));
@@ -189,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LinkCase{"storeAndDetail", "zurozad.oruzoza://comeToBookStore?openBookDetail?id=7", false,
                  0, false, 0, true, ""},
+        LinkCase{"shelf", "zurozad.oruzoza://comeToBookShelfAlreadyBought", false, 0, false, 0,
+                 true, "", 1},
         LinkCase{"detail", "zurozad.oruzoza://openBookDetail?bookId=7", false, 0, true, 7, false,
                  ""},
         LinkCase{"highPraise", "zurozad.oruzoza://highPraise?&bookIds=9", false, 1, false, 0, false,
@@ -202,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ActivityPage, WhileLoadingALinkToBuyWithoutIdsLoads) {
     open(kOneClickBuy, 4);
     page_->webView()->loadRequest(page_->webView()->requestURL());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return page_->webView()->isLoading(); }, kLoadWaitMs));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page_->isPageLoading(); }, kLoadWaitMs));
     EXPECT_TRUE(ask(QStringLiteral("zurozad.oruzoza://oneClickBuy?t=1")));
     EXPECT_EQ(loginRequests_, 0);
 }
@@ -242,8 +254,26 @@ TEST_F(ActivityPage, AppLinksFromAPageOnAnotherHostAreRefused) {
 
 // ---- Paper-book page ----
 
+TEST_F(ActivityPage, ThePaperBookPageShowsTheProductPageOfTheMobileSite) {
+    const qint64 book = addBook(text("纸上的书"), text("某人"));
+    setPaperBook(book, 9001);
+    for (const auto& [paperId, title] : {std::pair<qint64, QString>{9001, text("纸上的书")},
+                                         std::pair<qint64, QString>{9002, text("页面不存在")}}) {
+        auto* page =
+            new PaperBookBuyVC(StoreMobileSite::productPage(paperId), std::nullopt, nullptr);
+        navigation_->pushViewController(page, false);
+        window_->layoutIfNeeded();
+        // No title given: the document's.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page->title() == title; }, kLoadWaitMs))
+            << page->title().toStdString();
+        EXPECT_EQ(page->webView()->requestURL().path(),
+                  QStringLiteral("/m/product/%1.html").arg(paperId));
+        navigation_->popViewControllerAnimated(false);
+    }
+}
+
 TEST_F(ActivityPage, ThePaperBookPageGoesBackOnAStackAndClosesAsItsRoot) {
-    const QString address = server_.httpsUrl().toString() + QStringLiteral("/m/product/1.html");
+    const QString address = StoreMobileSite::productPage(1);
     auto* pushed = new PaperBookBuyVC(address, text("购买纸质书"), nullptr);
     navigation_->pushViewController(pushed, false);
     window_->layoutIfNeeded();

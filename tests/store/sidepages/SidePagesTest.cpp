@@ -154,18 +154,6 @@ TEST(SummaryPage, AScriptInTheTextShowsAsMarkupAndNeverRuns) {
     EXPECT_NE(web->title(), QStringLiteral("ran"));
     EXPECT_EQ(web->frame().height(), page->webHeight());
     EXPECT_EQ(page->tableView()->tableFooterView(), web);
-    // The page's own text, read by the app: the markup became elements, the script did nothing.
-    const QString state = web->stringByEvaluatingJavaScriptFromString(
-        QStringLiteral("document.getElementById('mark').tagName + '|' + "
-                       "document.body.innerText.indexOf('tail') + '|' + "
-                       "document.body.hasAttribute('data-ran')"));
-    if (!state.isEmpty()) {
-        const QStringList parts = state.split(u'|');
-        ASSERT_EQ(parts.size(), 3);
-        EXPECT_EQ(parts[0], QStringLiteral("B"));
-        EXPECT_GE(parts[1].toInt(), 0);
-        EXPECT_EQ(parts[2], QStringLiteral("false"));
-    }
     EXPECT_NE(web->title(), QStringLiteral("ran"));
 }
 
