@@ -10,6 +10,8 @@
 #include "src/store/LackBookRegistrationVC.h"
 #include "src/store/SearchBookToOpenVC.h"
 #include "src/store/SearchInBookStoreVC.h"
+#include "src/store/reviews/AddBookReviewVC.h"
+#include "src/store/reviews/BookCommentsVC.h"
 
 void StoreScreenFactory::installIntoApp() {
     auto screens = std::make_shared<StoreScreenFactory>();
@@ -67,4 +69,30 @@ std::unique_ptr<platform::ViewController> StoreScreenFactory::makeBarCodeScanVC(
 std::unique_ptr<platform::ViewController>
 StoreScreenFactory::makeLackBookRegistrationVC(const QString& keyword) {
     return std::make_unique<LackBookRegistrationVC>(keyword);
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeBookCommentsVC(qint64 bookID, qint64 paperBookID,
+                                       BookCommentsVCDelegate* delegate, bool isShowCommentBtn) {
+    auto list = std::make_unique<BookCommentsVC>(bookID, paperBookID);
+    list->setDelegate(delegate);
+    list->setIsShowCommentBtn(isShowCommentBtn);
+    return list;
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeAddBookReviewVC(const std::shared_ptr<BookModel>& book, float rate,
+                                        ZOZuruRateDelegate* delegate, const QString& journeyLink) {
+    auto composer = std::make_unique<AddBookReviewVC>(book, rate);
+    composer->setDelegate(delegate);
+    composer->setJourneyLink(journeyLink);
+    return composer;
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeAddBookReviewVCToShare(const std::shared_ptr<BookModel>& book,
+                                               ZOZuruRateDelegate* delegate) {
+    auto composer = AddBookReviewVC::initWithBookToShare(book);
+    composer->setDelegate(delegate);
+    return composer;
 }

@@ -26,4 +26,14 @@ public:
     std::unique_ptr<platform::ViewController> makeBarCodeScanVC() override;
     std::unique_ptr<platform::ViewController>
     makeLackBookRegistrationVC(const QString& keyword) override;
+    // The review list and the review composer (review and share modes).
+    std::unique_ptr<platform::ViewController> makeBookCommentsVC(qint64 bookID, qint64 paperBookID,
+                                                                 BookCommentsVCDelegate* delegate,
+                                                                 bool isShowCommentBtn) override;
+    std::unique_ptr<platform::ViewController>
+    makeAddBookReviewVC(const std::shared_ptr<BookModel>& book, float rate,
+                        ZOZuruRateDelegate* delegate, const QString& journeyLink) override;
+    std::unique_ptr<platform::ViewController>
+    makeAddBookReviewVCToShare(const std::shared_ptr<BookModel>& book,
+                               ZOZuruRateDelegate* delegate) override;
 };

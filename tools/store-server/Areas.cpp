@@ -65,6 +65,7 @@ void registerAreas(ApiRegistry& registry) {
     registerPayRechargeApi(registry);
     registerPayExecuteApi(registry);
     registerStoreProviderApi(registry);
+    registerBookCommentsApi(registry);
 }
 
 } // namespace storeserver
