@@ -422,7 +422,7 @@ void VNWriteTextVC::didSelectBook(const std::shared_ptr<BookModel>& book) {
     if (!book || !textInput_) {
         return;
     }
-    const QString mention = QString::fromLatin1(kBookMentionFormat).arg(book->title());
+    const QString mention = QString::fromUtf8(kBookMentionFormat).arg(book->title());
     QString shown = textInput_->text();
     // Before the selection, which stays selected; the mention is followed by one plain space.
     const platform::TextRange selected = textInput_->selectedRange();

@@ -46,6 +46,31 @@ constexpr char kRateWordsNone[] = "轻按评分";
 constexpr std::array<const char*, 5> kRateWords{"不知所云", "差强人意", "马马虎虎", "推荐阅读",
                                                 "非读不可"};
 
+// The stars of a review: a touch gives at least one star, while the rating the screen opens
+// with may be none.
+class ReviewRatingView : public platform::StarRatingView {
+public:
+    using platform::StarRatingView::StarRatingView;
+
+protected:
+    void touchesBegan(const platform::TouchSet& touches, platform::Event* event) override {
+        platform::StarRatingView::touchesBegan(touches, event);
+        keepMinimum();
+    }
+    void touchesMoved(const platform::TouchSet& touches, platform::Event* event) override {
+        platform::StarRatingView::touchesMoved(touches, event);
+        keepMinimum();
+    }
+
+private:
+    void keepMinimum() {
+        if (isEditable() && rate() < kMinimumRate) {
+            setRate(kMinimumRate);
+        }
+    }
+    static constexpr double kMinimumRate = 1;
+};
+
 QString composerText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
@@ -164,7 +189,7 @@ void AddBookReviewVC::setupRateHeader() {
 
     const platform::Image empty = platform::Image::named(composerText(kEmptyStarName));
     const double starGap = composerByIdiom(16, 24);
-    auto* stars = new platform::StarRatingView(
+    auto* stars = new ReviewRatingView(
         QRectF(0, labelFont + kLabelTop, width, starGap + empty.size().height()));
     stars->setEmptyStarImage(empty);
     QEBThemeColor::qeb_updateColorWithBlock<platform::StarRatingView>(
@@ -176,7 +201,6 @@ void AddBookReviewVC::setupRateHeader() {
     stars->setPadding(kStarPadding);
     stars->setAlignment(platform::StarRatingView::Alignment::Center);
     stars->setDelegate(this);
-    stars->setMinimumRate(1);
     stars->setEditable(true);
     stars->setAutoresizingMask(platform::View::FlexibleWidth);
     header->addSubview(stars);

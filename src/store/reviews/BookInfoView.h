@@ -3,18 +3,16 @@
 // (the middle of the picture), its title and its author on a light grey ground. On the smallest
 // phone screen (640 × 960 pixels) it has no height and shows nothing. Main thread.
 
+#include "src/ui/BookCoverButton.h"
+
+#include "platform/views/Label.h"
 #include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 
 #include <memory>
 
-class BookCoverButton;
 class BookModel;
-
-namespace platform {
-class Label;
-}
 
 class BookInfoView : public platform::View {
     Q_OBJECT
