@@ -8,15 +8,16 @@
 
 #include "src/community/posts/SelectMentionBookDelegate.h"
 #include "src/community/posts/VNWriteTextVC.h"
+#include "src/store/reviews/BookInfoView.h"
 
 #include "platform/components/StarRatingView.h"
+#include "platform/views/Label.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <memory>
 
-class BookInfoView;
 class BookModel;
 class ZOZuruRateDelegate;
 

@@ -124,7 +124,7 @@ QImage endScreen() {
     return stage.snapshot();
 }
 
-const screenshot::Entry kFootnoteEntry("reading-screen-footnote",
+const screenshot::Entry kReadingFootnoteEntry("reading-screen-footnote",
                                        "A footnote link of the first page tapped: the note in the "
                                        "popover the reading screen opens next to the link",
                                        footnotePopover);
