@@ -388,6 +388,13 @@ ScreenFactory::makeInsertMentionPersonViewController(bool showRecentMention,
 }
 
 std::unique_ptr<platform::ViewController>
+ScreenFactory::makeInsertMentionBookViewController(bool canGoBack, SelectMentionBookDelegate*) {
+    auto page = emptyScreen<EmptyPage>("InsertMentionBookViewController");
+    page->setProperty("canGoBack", canGoBack);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
 ScreenFactory::makeAudioControlVC(platform::ViewController* reader) {
     auto list = std::make_unique<AudioControlVC>(platform::TableView::Style::Plain);
     list->setDelegate(qobject_cast<ReadBookViewController*>(reader));

@@ -25,6 +25,7 @@ class BookCommentsVCDelegate;
 class QVSplitViewControllerDelegate;
 class RXTweetInfo;
 class RXUser;
+class SelectMentionBookDelegate;
 class SelectMentionPersonDelegate;
 class ZOZuruRateDelegate;
 
@@ -117,6 +118,10 @@ public:
     virtual std::unique_ptr<platform::ViewController>
     makeInsertMentionPersonViewController(bool showRecentMention,
                                           SelectMentionPersonDelegate* delegate);
+    // The 《book》 picker (InsertMentionBookViewController): a plain list with a back button, or
+    // a close button when it cannot go back; it hands the picked book to `delegate` (not owned).
+    virtual std::unique_ptr<platform::ViewController>
+    makeInsertMentionBookViewController(bool canGoBack, SelectMentionBookDelegate* delegate);
 
     // ---- The store's pages (their own screens come later; the defaults make the empty page
     // titled as the screen, with what it was given kept as properties) ----

@@ -180,6 +180,12 @@ public:
     virtual void fetchAllUnreadMessages() {}
     // Claims the points for writing a note of book `bookId`; reports on its own, nobody waits.
     virtual void notesGetScoreWith(qint64 bookId) {}
+    // Claims the points for a review of book `bookId` (commentGetScoreWith); reports on its own.
+    virtual void commentGetScoreWith(qint64 bookId) {}
+    // Offers to share a posted review to the microblog or messaging services
+    // (BookReviewShareManager alertShareWithTweet:delegate:).
+    virtual void alertShareWithTweet(const std::shared_ptr<RXTweetInfo>& tweet, QObject* delegate) {
+    }
 
     // ---- Progress and note sync (BookmarkManager, EbookNoteSyncManager) ----
     // Posted (main thread) when a note synchronisation of a book finished.

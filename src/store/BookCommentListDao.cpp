@@ -81,6 +81,11 @@ void BookCommentListDao::httpRequest(QVHttpRequest&, const QVariantMap& response
 
 void BookCommentListDao::httpRequest(QVHttpRequest&, const QVariant&, const NetError& errorMsg) {
     setLoadingData(false);
+    // The failed page was never received: the next scroll asks for it again instead of
+    // skipping it.
+    if (currentPage() == sentPage_ && sentPage_ > 1) {
+        setCurrentPage(sentPage_ - 1);
+    }
     if (delegate()) {
         delegate()->didFailDAO(*this, {{QStringLiteral("code"), errorMsg.code}});
     }

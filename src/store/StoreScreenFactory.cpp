@@ -13,6 +13,8 @@
 #include "src/store/detail/AuthorMoreBooksVC.h"
 #include "src/store/detail/BannerActivityVC.h"
 #include "src/store/detail/BookSlideVC2.h"
+#include "src/store/reviews/AddBookReviewVC.h"
+#include "src/store/reviews/BookCommentsVC.h"
 
 void StoreScreenFactory::installIntoApp() {
     auto screens = std::make_shared<StoreScreenFactory>();
@@ -99,4 +101,28 @@ StoreScreenFactory::makeBookSlideVC2FromBookSource(qint64 bookId, int bookSource
 std::unique_ptr<platform::ViewController>
 StoreScreenFactory::makeBookSlideVC2FromSpecialPrice(qint64 bookId) {
     return std::make_unique<BookSlideVC2>(bookId, true);
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeBookCommentsVC(qint64 bookID, qint64 paperBookID,
+                                       BookCommentsVCDelegate* delegate, bool isShowCommentBtn) {
+    auto list = std::make_unique<BookCommentsVC>(bookID, paperBookID);
+    list->setDelegate(delegate);
+    list->setIsShowCommentBtn(isShowCommentBtn);
+    return list;
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeAddBookReviewVC(const std::shared_ptr<BookModel>& book, float rate,
+                                        ZOZuruRateDelegate* delegate, const QString& journeyLink) {
+    auto composer = std::make_unique<AddBookReviewVC>(book, rate);
+    composer->setDelegate(delegate);
+    composer->setJourneyLink(journeyLink);
+    return composer;
+}
+
+std::unique_ptr<platform::ViewController>
+StoreScreenFactory::makeAddBookReviewVCToShare(const std::shared_ptr<BookModel>& book,
+                                               ZOZuruRateDelegate* delegate) {
+    auto composer = AddBookReviewVC::initWithBookToShare(book);
+    composer->setDelegate(delegate);
+    return composer;
 }

@@ -38,4 +38,14 @@ public:
     makeBookSlideVC2FromBookSource(qint64 bookId, int bookSource) override;
     std::unique_ptr<platform::ViewController>
     makeBookSlideVC2FromSpecialPrice(qint64 bookId) override;
+    // The review list and the review composer (review and share modes).
+    std::unique_ptr<platform::ViewController> makeBookCommentsVC(qint64 bookID, qint64 paperBookID,
+                                                                 BookCommentsVCDelegate* delegate,
+                                                                 bool isShowCommentBtn) override;
+    std::unique_ptr<platform::ViewController>
+    makeAddBookReviewVC(const std::shared_ptr<BookModel>& book, float rate,
+                        ZOZuruRateDelegate* delegate, const QString& journeyLink) override;
+    std::unique_ptr<platform::ViewController>
+    makeAddBookReviewVCToShare(const std::shared_ptr<BookModel>& book,
+                               ZOZuruRateDelegate* delegate) override;
 };

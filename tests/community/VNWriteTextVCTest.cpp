@@ -5,6 +5,7 @@
 #include "src/community/posts/VNWriteTextVC.h"
 #include "src/community/posts/RXTweetTextView.h"
 #include "src/community/posts/VNWriteTextToolBar.h"
+#include "src/data/BookModel.h"
 #include "src/data/RXUser.h"
 
 #include "platform/components/ProgressHud.h"
@@ -168,6 +169,94 @@ TEST(VNWriteTextVC, LeavingWithNothingToLoseClosesAtOnce) {
     testsupport::processEvents();
     EXPECT_EQ(stage.root->presentedViewController(), nullptr);
     EXPECT_EQ(stage.composer, nullptr) << "a closed composer goes";
+}
+
+namespace {
+
+std::shared_ptr<BookModel> mentionedBook(qint64 id, qint64 paperId, const char* title) {
+    auto book = std::make_shared<BookModel>();
+    book->setBookID(id);
+    book->setPaperBookId(paperId);
+    book->setTitle(text(title));
+    return book;
+}
+
+// Applies an edit the way the text view does once its delegate allows it.
+void edit(VNWriteTextVC& composer, qsizetype at, qsizetype length, const QString& replacement) {
+    RXTweetTextView* input = composer.textInput();
+    if (composer.textViewShouldChangeTextInRange(input, platform::TextRange{at, length},
+                                                 replacement)) {
+        QString shown = input->text();
+        shown.replace(at, length, replacement);
+        input->setText(shown);
+    }
+}
+
+} // namespace
+
+TEST(VNWriteTextVC, BookMentionsGoBeforeTheSelectionWithOneSpace) {
+    ComposerStage stage(new VNWriteTextVC());
+    RXTweetTextView* input = stage.composer->textInput();
+    stage.composer->didSelectBook(mentionedBook(5, 0, "论语"));
+    EXPECT_EQ(input->text(), text("《论语》 "));
+    input->setText(text("读完觉得好"));
+    stage.composer->didSelectBook(nullptr);
+    input->setSelectedRange(platform::TextRange{2, 1});
+    stage.composer->didSelectBook(mentionedBook(0, 77, "老子"));
+    EXPECT_EQ(input->text(), text("读完《老子》 觉得好"));
+    EXPECT_EQ(input->selectedRange(), (platform::TextRange{7, 1})) << "the selection stays";
+    const auto& mentions = stage.composer->bookMentions();
+    ASSERT_EQ(mentions.size(), 2u);
+    EXPECT_EQ(mentions.back().start, 2);
+    EXPECT_EQ(mentions.back().length, 4);
+    EXPECT_EQ(mentions.back().link, QStringLiteral("/books/more/77")) << "the printed id";
+}
+
+TEST(VNWriteTextVC, DeletingInsideABookMentionTakesTheWholeMention) {
+    ComposerStage stage(new VNWriteTextVC());
+    RXTweetTextView* input = stage.composer->textInput();
+    input->setText(text("看完再说"));
+    input->setSelectedRange(platform::TextRange{2, 0});
+    stage.composer->didSelectBook(mentionedBook(5, 0, "论语"));
+    ASSERT_EQ(input->text(), text("看完《论语》 再说"));
+    // Backspace on the closing mark.
+    edit(*stage.composer, 5, 1, QString());
+    EXPECT_EQ(input->text(), text("看完 再说"));
+    EXPECT_TRUE(stage.composer->bookMentions().empty());
+
+    // Backspace on the opening mark removes only that character; the rest stays a mention.
+    stage.composer->didSelectBook(mentionedBook(6, 0, "孟子"));
+    const qsizetype start = stage.composer->bookMentions().front().start;
+    edit(*stage.composer, start, 1, QString());
+    ASSERT_EQ(stage.composer->bookMentions().size(), 1u);
+    EXPECT_EQ(stage.composer->bookMentions().front().length, 3);
+
+    // Typing inside a mention makes it plain text; text typed before one moves it along.
+    input->setText(QString());
+    edit(*stage.composer, 0, 0, QString());
+    stage.composer->didSelectBook(mentionedBook(7, 0, "庄子"));
+    stage.composer->didSelectBook(mentionedBook(8, 0, "荀子"));
+    ASSERT_EQ(stage.composer->bookMentions().size(), 2u);
+    edit(*stage.composer, 0, 0, text("啊"));
+    EXPECT_EQ(stage.composer->bookMentions().front().start, 1);
+    edit(*stage.composer, 2, 0, text("x"));
+    ASSERT_EQ(stage.composer->bookMentions().size(), 1u);
+    EXPECT_EQ(stage.composer->bookMentions().front().link, QStringLiteral("/books/more/8"));
+    EXPECT_EQ(stage.composer->bookMentions().front().start, 7);
+}
+
+TEST(VNWriteTextVC, AnAccessoryViewGrowsTheToolBar) {
+    ComposerStage stage(new VNWriteTextVC());
+    VNWriteTextToolBar* bar = stage.composer->toolBar();
+    const double bottom = bar->frame().bottom();
+    auto* strip = new platform::View(QRectF(0, 0, 100, 60));
+    stage.composer->setToolBarAccessoryView(strip, false);
+    testsupport::testClock().advance(1000);
+    testsupport::processEvents();
+    EXPECT_EQ(bar->frame().height(), 60 + 44);
+    EXPECT_EQ(bar->frame().bottom(), bottom);
+    EXPECT_EQ(strip->frame(), QRectF(0, 0, bar->frame().width(), 60));
+    EXPECT_EQ(stage.composer->toolBarAccessoryView(), strip);
 }
 
 } // namespace vnwritetextvctest

@@ -128,6 +128,10 @@ TEST_F(ReviewPages, AFailedPageKeepsTheListAndPassesTheCodeOn) {
     EXPECT_EQ(dao->comments().size(), 20);
     EXPECT_TRUE(dao->hasMore());
     EXPECT_FALSE(dao->loadingData());
+    // The next scroll asks for the failed page again, not the one after it.
+    EXPECT_EQ(dao->currentPage(), 1);
+    fetch(*dao, true);
+    EXPECT_EQ(dao->comments().size(), 25);
 }
 
 TEST(ReviewReading, FieldsOfOneReview) {

@@ -71,6 +71,7 @@ void registerAreas(ApiRegistry& registry) {
     registerStoreProviderApi(registry);
     // Borrowing from the store and the reader's lending switch.
     registerBorrowApi(registry);
+    registerBookCommentsApi(registry);
 }
 
 } // namespace storeserver

@@ -87,6 +87,9 @@ void registerPayExecuteApi(ApiRegistry& registry);
 // The in-app purchase provider of the app's store layer (after the top-up rules and the
 // catalogue it sells from).
 void registerStoreProviderApi(ApiRegistry& registry);
+// Reviews written by readers, and one book's long list of seeded reviews (after the book
+// details and the store's books).
+void registerBookCommentsApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

@@ -3,6 +3,7 @@
 #include "src/app/ScreenFactory.h"
 #include "src/community/posts/RXTweetTextView.h"
 #include "src/community/posts/VNWriteTextToolBar.h"
+#include "src/data/BookModel.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/RXUser.h"
 #include "src/ui/NaviBarItem.h"
@@ -245,6 +246,35 @@ void VNWriteTextVC::setTextHeader(platform::View* header) {
     textHeader_ = header;
 }
 
+void VNWriteTextVC::setToolBarAccessoryView(platform::View* view, bool hidden) {
+    if (!toolBar_ || hidden) {
+        return;
+    }
+    if (toolBarAccessoryView_ && toolBarAccessoryView_ != view) {
+        toolBarAccessoryView_->removeFromSuperview();
+    }
+    toolBarAccessoryView_ = view;
+    if (!view || view->superview() == toolBar_) {
+        return;
+    }
+    const qreal height = view->frame().height();
+    view->setFrame(QRectF(view->frame().topLeft(), QSizeF(view->frame().width(), 0)));
+    toolBar_->insertSubview(view, 0);
+    const QPointer<VNWriteTextToolBar> bar(toolBar_);
+    const QPointer<platform::View> accessory(view);
+    const qreal offset = accessoryVerticalOffset_;
+    const auto place = [bar, accessory, height, offset] {
+        if (!bar || !accessory) {
+            return;
+        }
+        const QRectF frame = bar->frame();
+        const qreal barHeight = height + kToolBarHeight - offset;
+        bar->setFrame(QRectF(frame.x(), frame.bottom() - barHeight, frame.width(), barHeight));
+        accessory->setFrame(QRectF(0, 0, frame.width(), height));
+    };
+    platform::View::animate(kAccessoryAnimationSeconds, place, [place](bool) { place(); });
+}
+
 void VNWriteTextVC::setShareBtnSelected(bool selected) {
     shareBtnSelected_ = selected;
     if (platform::Button* button = shareBtn()) {
@@ -366,8 +396,127 @@ void VNWriteTextVC::didSelectUser(const std::shared_ptr<RXUser>& user) {
     const platform::TextRange selected = textInput_->selectedRange();
     const qsizetype end = std::clamp<qsizetype>(selected.end(), 0, shown.size());
     shown.insert(end, mention);
+    shiftBookMentions(end, mention.size());
     textInput_->setText(shown);
     textInput_->setSelectedRange(platform::TextRange{end + mention.size(), 0});
+}
+
+QString VNWriteTextVC::bookMentionLink(const BookModel& book) {
+    const qint64 id = book.bookID() >= 1 ? book.bookID() : book.paperBookId();
+    return QString::fromLatin1(kBookMentionLinkFormat).arg(id);
+}
+
+void VNWriteTextVC::onTapAtBookBtn() {
+    platform::NavigationController* navigation = navigationController();
+    if (!navigation) {
+        return;
+    }
+    std::unique_ptr<platform::ViewController> picker =
+        ScreenFactory::shared().makeInsertMentionBookViewController(true, this);
+    if (picker) {
+        navigation->pushViewController(picker.release(), true);
+    }
+}
+
+void VNWriteTextVC::didSelectBook(const std::shared_ptr<BookModel>& book) {
+    if (!book || !textInput_) {
+        return;
+    }
+    const QString mention = QString::fromUtf8(kBookMentionFormat).arg(book->title());
+    QString shown = textInput_->text();
+    // Before the selection, which stays selected; the mention is followed by one plain space.
+    const platform::TextRange selected = textInput_->selectedRange();
+    const qsizetype at =
+        shown.isEmpty() ? 0 : std::clamp<qsizetype>(selected.location, 0, shown.size());
+    shown.insert(at, mention + QLatin1Char(' '));
+    shiftBookMentions(at, mention.size() + 1);
+    const BookMention added{at, mention.size(), bookMentionLink(*book)};
+    bookMentions_.insert(std::upper_bound(bookMentions_.begin(), bookMentions_.end(), added,
+                                          [](const BookMention& a, const BookMention& b) {
+                                              return a.start < b.start;
+                                          }),
+                         added);
+    textInput_->setText(shown);
+    if (!selected.isEmpty()) {
+        textInput_->setSelectedRange(
+            platform::TextRange{selected.location + mention.size() + 1, selected.length});
+    } else {
+        textInput_->setSelectedRange(platform::TextRange{at + mention.size() + 1, 0});
+    }
+}
+
+void VNWriteTextVC::shiftBookMentions(qsizetype from, qsizetype delta) {
+    for (BookMention& mention : bookMentions_) {
+        if (mention.start >= from) {
+            mention.start += delta;
+        }
+    }
+}
+
+bool VNWriteTextVC::textViewShouldChangeTextInRange(platform::TextView* textView,
+                                                    const platform::TextRange& range,
+                                                    const QString& replacement) {
+    if (textView != textInput_) {
+        return true;
+    }
+    const qsizetype length = textView->text().size();
+    if (length == 0) {
+        bookMentions_.clear();
+        return true;
+    }
+    // The mention that strictly holds the edit's start, searched from the end of the text.
+    auto inside = bookMentions_.end();
+    for (auto it = bookMentions_.rbegin(); it != bookMentions_.rend(); ++it) {
+        if (it->start < range.location && range.location < it->start + it->length) {
+            inside = std::next(it).base();
+            break;
+        }
+    }
+    if (inside != bookMentions_.end() && replacement.isEmpty()) {
+        // Deleting inside a mention takes the whole mention with it.
+        const qsizetype start = inside->start;
+        const qsizetype end =
+            std::min(length, std::max(inside->start + inside->length, range.end()));
+        dropBookMentionsIn(platform::TextRange{start, end - start});
+        QString shown = textView->text();
+        shown.remove(start, end - start);
+        shiftBookMentions(end, -(end - start));
+        textView->setText(shown);
+        textView->setSelectedRange(platform::TextRange{start, 0});
+        return false;
+    }
+    if (inside != bookMentions_.end()) {
+        // Typing inside a mention makes it plain text.
+        bookMentions_.erase(inside);
+    }
+    // Mentions after the edit move with it; one that the edit starts at or before keeps the
+    // part the edit leaves.
+    const qsizetype delta = replacement.size() - range.length;
+    for (auto it = bookMentions_.begin(); it != bookMentions_.end();) {
+        const qsizetype end = it->start + it->length;
+        if (range.end() <= it->start) {
+            it->start += delta;
+        } else if (range.location < end) {
+            const qsizetype remaining = end - range.end();
+            if (remaining <= 0) {
+                it = bookMentions_.erase(it);
+                continue;
+            }
+            it->start = range.location + replacement.size();
+            it->length = remaining;
+        }
+        ++it;
+    }
+    return true;
+}
+
+void VNWriteTextVC::dropBookMentionsIn(const platform::TextRange& range) {
+    if (range.isEmpty()) {
+        return;
+    }
+    std::erase_if(bookMentions_, [&range](const BookMention& mention) {
+        return range.intersects(platform::TextRange{mention.start, mention.length});
+    });
 }
 
 void VNWriteTextVC::textViewDidChangeSelection(platform::TextView* textView) {

@@ -7,6 +7,7 @@
 
 #include "src/app/ModalVC.h"
 #include "src/community/posts/RXTweetTextView.h"
+#include "src/community/posts/SelectMentionBookDelegate.h"
 #include "src/community/posts/SelectMentionPersonDelegate.h"
 #include "src/community/posts/VNWriteTextToolBar.h"
 
@@ -19,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class BookModel;
 class RXUser;
 
 namespace platform {
@@ -29,7 +31,8 @@ struct Notification;
 
 class VNWriteTextVC : public ModalVC,
                       public platform::TextViewDelegate,
-                      public SelectMentionPersonDelegate {
+                      public SelectMentionPersonDelegate,
+                      public SelectMentionBookDelegate {
     Q_OBJECT
 
 public:
@@ -41,6 +44,16 @@ public:
     static constexpr char kAtUserFormat[] = "@%1 ";
     static constexpr int kTextGrey = 51;
     static constexpr int kMentionGrey = 68;
+    static constexpr char kBookMentionFormat[] = "《%1》";
+    static constexpr char kBookMentionLinkFormat[] = "/books/more/%1";
+    static constexpr double kAccessoryAnimationSeconds = 0.25;
+
+    // A 《book》 mention in the text: where it stands and the book's link path.
+    struct BookMention {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QString link;
+    };
 
     explicit VNWriteTextVC(QObject* parent = nullptr);
     ~VNWriteTextVC() override;
@@ -74,6 +87,12 @@ public:
     platform::View* textHeader() const { return textHeader_; }
     // Places `header` above the first line of the text and moves the text down by its height.
     void setTextHeader(platform::View* header);
+    platform::View* toolBarAccessoryView() const { return toolBarAccessoryView_; }
+    // Shows `view` at the top of the tool bar (the bar grows by its height, animated) in place
+    // of an earlier one; hiding is not offered.
+    void setToolBarAccessoryView(platform::View* view, bool hidden);
+    double toolBarAccessoryViewVerticalOffset() const { return accessoryVerticalOffset_; }
+    void setToolBarAccessoryViewVerticalOffset(double offset) { accessoryVerticalOffset_ = offset; }
 
     // ---- State ----
     bool shareBtnSelected() const { return shareBtnSelected_; }
@@ -92,9 +111,15 @@ public:
     QString paramAtUsers() const;
     // Opens the @-user picker (recent mentions shown).
     void onTapAtUserBtn();
-    // The 《book》 button: the book picker comes with the composers that use it; nothing here.
-    virtual void onTapAtBookBtn() {}
+    // Opens the 《book》 picker.
+    virtual void onTapAtBookBtn();
     void didSelectUser(const std::shared_ptr<RXUser>& user) override;
+    // Inserts "《title》 " before the selection (the selection stays) and keeps the mention's link.
+    void didSelectBook(const std::shared_ptr<BookModel>& book) override;
+    // The 《book》 mentions in text order, moved along as the text around them changes.
+    const std::vector<BookMention>& bookMentions() const { return bookMentions_; }
+    // The link path of a book mention: its e-book id, else its printed edition's.
+    static QString bookMentionLink(const BookModel& book);
 
     // Enables or disables the toggle, the text, the tool bar, the header and the right bar item.
     void enabledSubViews(bool enabled);
@@ -104,6 +129,11 @@ public:
 
     // ---- Text view delegate ----
     void textViewDidChangeSelection(platform::TextView* textView) override;
+    // Typing inside a book mention turns it into plain text; deleting inside one removes the
+    // whole mention.
+    bool textViewShouldChangeTextInRange(platform::TextView* textView,
+                                         const platform::TextRange& range,
+                                         const QString& text) override;
     // Keeps the text header above the first line while the text scrolls.
     void textViewDidScroll(platform::TextView* textView) override;
 
@@ -127,12 +157,18 @@ private:
     enum class LeaveChoice { Cancel, DontSave, Save };
     void showLeavePrompt();
     void leavePromptChose(LeaveChoice choice);
+    // Moves the mentions at or after `from` by `delta`.
+    void shiftBookMentions(qsizetype from, qsizetype delta);
+    void dropBookMentionsIn(const platform::TextRange& range);
     // Clears the navigation prompt 2 seconds from now.
     void dismissPromoteIfNeeded();
 
     QPointer<RXTweetTextView> textInput_;
     QPointer<VNWriteTextToolBar> toolBar_;
     QPointer<platform::View> textHeader_;
+    QPointer<platform::View> toolBarAccessoryView_;
+    double accessoryVerticalOffset_ = 0;
+    std::vector<BookMention> bookMentions_;
     RXUsers atUsers_;
     bool shareBtnSelected_ = false;
     bool needBecomeFirstResponder_ = false;
