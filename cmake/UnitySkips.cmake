@@ -170,7 +170,6 @@ set(ZOZURU_UNITY_SKIPS
   tests/core/UserDefaultsTest.cpp
   tests/fuzz/login_request_fuzzer.cpp
   tests/notes/EbookNoteSyncManagerTest.cpp
-  tools/screenshot/entries/DetailAskPage.cpp
   tools/store-server/AccountCardsApi.cpp
   tools/store-server/AccountHooks.cpp
   tools/store-server/AccountProfileApi.cpp

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace borrowrequeststest {
+
 namespace {
 
 struct Reader : UserPinProvider {
@@ -293,3 +295,5 @@ TEST_F(BorrowRequests, TheLendingSwitchIsReadAndWrittenOnTwoChannels) {
               u"buyBorrowStatus");
     EXPECT_NE(reports.reports[0].userInfo.value(QStringLiteral("code")).toString(), u"0");
 }
+
+} // namespace borrowrequeststest

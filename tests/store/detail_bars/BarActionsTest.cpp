@@ -29,6 +29,8 @@
 
 #include <functional>
 
+namespace baractionstest {
+
 namespace {
 
 using namespace barstest;
@@ -493,3 +495,5 @@ TEST_F(BarActions, BuyingWithoutAPriceOrAsAGuestAndTheDelegatesTap) {
     EXPECT_NE(stage->top(), page);
     EXPECT_EQ(stage->top()->title(), text("购买Zest卡"));
 }
+
+} // namespace baractionstest

@@ -22,6 +22,8 @@
 
 #include <functional>
 
+namespace barchoicetest {
+
 namespace {
 
 using namespace barstest;
@@ -436,3 +438,5 @@ TEST_F(BarChoice, TheCartAndReviewGroupFollowsTheBook) {
     EXPECT_EQ(group.cartBtn()->frame().x(), 109);
     EXPECT_EQ(group.commentBtn()->frame().x(), 109);
 }
+
+} // namespace barchoicetest

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+namespace askpagetest {
+
 namespace {
 
 // Real engine loads take a while on a busy machine; each wait is a guard, not a timing.
@@ -304,3 +306,5 @@ TEST_F(AskPageTest, ALoginReloadsAFreshWebViewAndFailuresShowTheirMessages) {
         EXPECT_EQ(navigation_->topViewController(), other.data());
     }
 }
+
+} // namespace askpagetest

@@ -12,6 +12,8 @@
 #include "src/net/ZODOdevAPIClient.h"
 #include "src/store/detail/BookDetailBothReadCell.h"
 
+namespace readersrowtest {
+
 namespace rowsreaders {
 
 using storecells::Device;
@@ -162,3 +164,5 @@ TEST_F(ReadersRowTest, ABookWithoutReadersAndAnUnknownBook) {
 }
 
 } // namespace rowsreaders
+
+} // namespace readersrowtest

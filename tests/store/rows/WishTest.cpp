@@ -12,6 +12,8 @@
 #include "src/store/BookStateDao.h"
 #include "src/store/detail/BookLikeBtn.h"
 
+namespace wishtest {
+
 namespace rowswish {
 
 using storetest::Reports;
@@ -188,3 +190,5 @@ TEST(BookLikeBtnTest, TheTwoLooksApplyOncePerChangeAndFollowTheEdition) {
 }
 
 } // namespace rowswish
+
+} // namespace wishtest

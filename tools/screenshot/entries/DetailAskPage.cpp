@@ -12,6 +12,8 @@
 
 #include "platform/views/Screen.h"
 
+namespace detailaskpageentry {
+
 namespace {
 
 constexpr int kPaintWaitMs = 5000;
@@ -66,3 +68,5 @@ const screenshot::Entry kAskPage("detail-qa", "The book Q&A page with its catego
                                  askPage);
 
 } // namespace
+
+} // namespace detailaskpageentry

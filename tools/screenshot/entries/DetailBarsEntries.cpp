@@ -20,6 +20,8 @@
 #include <functional>
 #include <vector>
 
+namespace detailbarsentriesentry {
+
 namespace {
 
 struct BarRow {
@@ -123,3 +125,5 @@ const bool kDetailBarsRegistered = screenshot::addInBothEditions({
 });
 
 } // namespace
+
+} // namespace detailbarsentriesentry

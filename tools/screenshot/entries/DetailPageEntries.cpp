@@ -24,6 +24,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+namespace detailpageentriesentry {
+
 namespace {
 
 const QString kReader = QStringLiteral("reader");
@@ -166,3 +168,5 @@ const bool kDetailRegistered = screenshot::addInBothEditions(
       bigCover}});
 
 } // namespace
+
+} // namespace detailpageentriesentry

@@ -19,6 +19,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+namespace detailreviewsentry {
+
 namespace {
 
 QString detailText(const char* utf8) {
@@ -135,3 +137,5 @@ const bool kReviewsRegistered = screenshot::addInBothEditions(
       reviewCompose}});
 
 } // namespace
+
+} // namespace detailreviewsentry

@@ -19,6 +19,8 @@
 
 #include <QtCore/QDeadlineTimer>
 
+namespace detailsidepagesentry {
+
 namespace {
 
 QString utf8(const char* text) {
@@ -136,3 +138,5 @@ const bool kDetailSideRegistered = screenshot::addInBothEditions(
       detailActivity}});
 
 } // namespace
+
+} // namespace detailsidepagesentry

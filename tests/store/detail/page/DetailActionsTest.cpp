@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace detailactionstest {
+
 namespace {
 
 using detailpage::text;
@@ -240,3 +242,5 @@ TEST_F(DetailActions, TheRowsOpenTheirPages) {
 }
 
 } // namespace
+
+} // namespace detailactionstest

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace detailheadertest {
+
 namespace {
 
 using detailpage::text;
@@ -154,3 +156,5 @@ TEST(HeaderBigCover, ShowsOverTheWindowAndEveryTapDismissesWithOneRecogniser) {
 }
 
 } // namespace
+
+} // namespace detailheadertest

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+namespace detailpagetest {
+
 namespace {
 
 using detailpage::text;
@@ -351,3 +353,5 @@ TEST_F(DetailPage, CartEventsFromElsewhereRefreshTheCartButton) {
 }
 
 } // namespace
+
+} // namespace detailpagetest

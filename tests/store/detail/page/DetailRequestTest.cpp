@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace detailrequesttest {
+
 namespace {
 
 using detailpage::text;
@@ -224,3 +226,5 @@ TEST_F(DetailRequest, TheRecentReadersWithTheirTotal) {
 }
 
 } // namespace
+
+} // namespace detailrequesttest
