@@ -101,6 +101,8 @@ StoreScreenFactory::makeBookSlideVC2FromBookSource(qint64 bookId, int bookSource
 std::unique_ptr<platform::ViewController>
 StoreScreenFactory::makeBookSlideVC2FromSpecialPrice(qint64 bookId) {
     return std::make_unique<BookSlideVC2>(bookId, true);
+}
+
 std::unique_ptr<platform::ViewController>
 StoreScreenFactory::makeBookCommentsVC(qint64 bookID, qint64 paperBookID,
                                        BookCommentsVCDelegate* delegate, bool isShowCommentBtn) {

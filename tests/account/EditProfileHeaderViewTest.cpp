@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editprofileheaderviewtest {
+
 TEST(EditProfileHeaderView, At320TheAvatarAndItsButtonAreCentredUnderEachOther) {
     EditProfileHeaderView header(QRectF(0, 0, 320, 126));
     header.setNeedsLayout();
@@ -40,3 +42,5 @@ TEST(EditProfileHeaderView, TheButtonFollowsTheEditionColour) {
     testsupport::processEvents();
     EXPECT_EQ(header.editBtn()->tintColor(), QColor(217, 65, 78));
 }
+
+} // namespace editprofileheaderviewtest

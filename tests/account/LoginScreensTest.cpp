@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+namespace loginscreenstest {
+
 using logintest::Caught;
 using logintest::present;
 using logintest::settle;
@@ -477,3 +479,5 @@ TEST(LoginScreensOnATablet, PushedOutRowsAreOneCardWhoseLastRowFollowsTheCaptcha
 }
 
 } // namespace
+
+} // namespace loginscreenstest

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace qvusermodeltest {
+
 namespace {
 
 QVUserModel filled() {
@@ -98,3 +100,5 @@ TEST(QVUserModelTest, RemoteDictionaryGivesNameAndPin) {
 }
 
 } // namespace
+
+} // namespace qvusermodeltest

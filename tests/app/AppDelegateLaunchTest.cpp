@@ -18,6 +18,8 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 
+namespace appdelegatelaunchtest {
+
 namespace {
 
 using launchtest::LaunchTest;
@@ -196,3 +198,5 @@ TEST_F(AppDelegateLaunchTest, PageScreenshotsAreNamedByTheHubsStyleAndTheme) {
     EXPECT_EQ(ReadingStyleProvider::current()->readStyle(), reader.readStyle());
     EXPECT_EQ(ReadingStyleProvider::current()->readerTheme(), reader.readerTheme());
 }
+
+} // namespace appdelegatelaunchtest

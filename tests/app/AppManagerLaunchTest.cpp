@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace appmanagerlaunchtest {
+
 namespace {
 
 using Status = platform::Reachability::Status;
@@ -272,3 +274,5 @@ TEST_F(AppManagerLaunch, CustomerServiceEventEvenWhenUnchanged) {
 }
 
 } // namespace
+
+} // namespace appmanagerlaunchtest

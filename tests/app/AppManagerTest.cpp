@@ -24,6 +24,8 @@
 
 #include <map>
 
+namespace appmanagertest {
+
 namespace {
 
 // The enterprise model is opaque to the app manager: the services read its company id. The
@@ -428,3 +430,5 @@ TEST(AppManagerServices, DefaultsReadTheAccountAndTheDatabasesCache) {
 }
 
 } // namespace
+
+} // namespace appmanagertest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace appratingprompttest {
+
 namespace {
 
 TEST(AppRatingPromptTest, TheAppsSettingsAreApplied) {
@@ -38,3 +40,5 @@ TEST(AppRatingPromptTest, TheAppPageIsASetting) {
 }
 
 } // namespace
+
+} // namespace appratingprompttest

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+namespace basescreenstest {
+
 namespace {
 
 using platform::NavigationController;
@@ -386,3 +388,5 @@ TEST(ModalVCTest, ScreensAreSetUpForModalUse) {
 }
 
 } // namespace
+
+} // namespace basescreenstest

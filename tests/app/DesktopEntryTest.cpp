@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace desktopentrytest {
+
 namespace {
 
 class DesktopEntryTest : public ::testing::Test {
@@ -155,3 +157,5 @@ TEST_F(DesktopEntryTest, ANonProgramIsRefused) {
 }
 
 } // namespace
+
+} // namespace desktopentrytest

@@ -22,6 +22,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+namespace incominglinkstest {
+
 namespace {
 
 using Client = platform::MessagingPlatformClient;
@@ -420,3 +422,5 @@ TEST_F(IncomingLinksTest, AuthorisationAnswersReachTheAccountsHandler) {
 }
 
 } // namespace
+
+} // namespace incominglinkstest

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace linksappmanagertest {
+
 namespace {
 
 using linktest::PostedNames;
@@ -223,3 +225,5 @@ TEST_F(LinksAppManagerTest, PartnerEntriesBecomeBookModels) {
 }
 
 } // namespace
+
+} // namespace linksappmanagertest

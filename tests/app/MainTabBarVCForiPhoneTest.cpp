@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace maintabbarvcforiphonetest {
+
 namespace {
 
 using roottest::settle;
@@ -375,3 +377,5 @@ TEST(MainTabBarVCForiPhone, OrientationsFollowWhatIsShown) {
 }
 
 } // namespace
+
+} // namespace maintabbarvcforiphonetest

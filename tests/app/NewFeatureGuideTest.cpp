@@ -12,6 +12,8 @@
 
 #include "platform/views/CollectionView.h"
 
+namespace newfeatureguidetest {
+
 namespace {
 
 using launchtest::LaunchTest;
@@ -140,3 +142,5 @@ TEST_F(NewFeatureGuideTest, PictureGuidesRecordThemselvesWhenTapped) {
 }
 
 } // namespace
+
+} // namespace newfeatureguidetest

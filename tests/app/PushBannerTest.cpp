@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pushbannertest {
+
 namespace {
 
 using Manager = RemoteNotificationsManager;
@@ -201,3 +203,5 @@ TEST_F(PushBannerTest, MarkingReadFindsTheFirstEntryOfTheSameIdWithNoneCountingA
 }
 
 } // namespace
+
+} // namespace pushbannertest

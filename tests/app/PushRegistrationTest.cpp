@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pushregistrationtest {
+
 namespace {
 
 using platform::PushClient;
@@ -177,3 +179,5 @@ TEST(PushClient, APayloadWithoutAMessageIdGetsAFreshOne) {
 }
 
 } // namespace
+
+} // namespace pushregistrationtest

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace qebconstantstest {
+
 TEST(QEBConstants, MetricsPerIdiom) {
     const struct {
         const char* name;
@@ -174,3 +176,5 @@ TEST(QEBConstants, ReverseEditionAnnouncesTheColourLater) {
     EXPECT_EQ(events.size(), 4u);
     EXPECT_EQ(themeColours.back(), QColor::fromRgb(217, 65, 78));
 }
+
+} // namespace qebconstantstest

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvapplicationtest {
+
 namespace {
 
 class QVApplicationTest : public ::testing::Test {
@@ -108,3 +110,5 @@ TEST_F(QVApplicationTest, TheSessionScreenSaverFollowsTheIdleTimer) {
 }
 
 } // namespace
+
+} // namespace qvapplicationtest

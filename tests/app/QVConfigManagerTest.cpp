@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvconfigmanagertest {
+
 TEST(QVConfigManager, StartsFromThePackagedEmptyDictionary) {
     QVFileManager::createLocalStorageDirectory();
     QVConfigManager& manager = QVConfigManager::sharedManager();
@@ -67,3 +69,5 @@ TEST(QVConfigManager, SharedManagerWithoutAPackagedFile) {
                                                   bundle.filePath(QStringLiteral("setup.plist"))));
     EXPECT_EQ(manager.configs(), QVariantMap());
 }
+
+} // namespace qvconfigmanagertest

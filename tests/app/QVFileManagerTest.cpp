@@ -13,6 +13,8 @@
 
 #include <cerrno>
 
+namespace qvfilemanagertest {
+
 namespace {
 
 QString root() {
@@ -108,3 +110,5 @@ TEST(QVFileManager, MissingFilesAndUnsafeNames) {
         QVFileManager::bundleFilePathName(QStringLiteral("../escape"), QStringLiteral("txt"))
             .isEmpty());
 }
+
+} // namespace qvfilemanagertest

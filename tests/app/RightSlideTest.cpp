@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+namespace rightslidetest {
+
 namespace {
 
 using platform::NavigationController;
@@ -436,3 +438,5 @@ TEST(RightSlideTest, RevealingNothingDoesNothing) {
 }
 
 } // namespace
+
+} // namespace rightslidetest

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace singleinstancehandovertest {
+
 namespace {
 
 using Message = platform::SingleInstance::Message;
@@ -246,3 +248,5 @@ TEST_F(AppProcesses, ASecondStartHandsItsLinkBookAndPushToTheFirst) {
 }
 
 } // namespace
+
+} // namespace singleinstancehandovertest

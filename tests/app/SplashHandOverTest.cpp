@@ -19,6 +19,8 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QImage>
 
+namespace splashhandovertest {
+
 namespace {
 
 using launchtest::LaunchTest;
@@ -288,3 +290,5 @@ TEST_F(SplashHandOverTest, AGiftPackComesFirst) {
 }
 
 } // namespace
+
+} // namespace splashhandovertest

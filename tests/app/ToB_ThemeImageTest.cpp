@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tobthemeimagetest {
+
 namespace {
 
 class ImageBundle {
@@ -73,3 +75,5 @@ TEST(ToB_ThemeImage, ScaledFilesKeepTheirScaleAndTemplatesTakeTheTint) {
     EXPECT_EQ(shape.scale(), 2);
     EXPECT_EQ(shape.tinted(QColor(Qt::red)).qimage().pixelColor(0, 0), QColor(Qt::red));
 }
+
+} // namespace tobthemeimagetest

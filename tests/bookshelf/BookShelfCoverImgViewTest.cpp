@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace bookshelfcoverimgviewtest {
+
 namespace {
 
 using platform::Image;
@@ -304,3 +306,5 @@ TEST(BookShelfCoverImgViewTest, TheShellLooksCoversUpInTheCoverCache) {
 }
 
 } // namespace
+
+} // namespace bookshelfcoverimgviewtest

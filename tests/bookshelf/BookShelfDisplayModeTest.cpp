@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bookshelfdisplaymodetest {
+
 namespace {
 
 QString text(const char* utf8) {
@@ -46,3 +48,5 @@ TEST(BookShelfDisplayModeTest, AnEmptyTitleWritesNothingAndAStoredOneIsReadBack)
 }
 
 } // namespace
+
+} // namespace bookshelfdisplaymodetest

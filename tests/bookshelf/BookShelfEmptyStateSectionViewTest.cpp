@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bookshelfemptystatesectionviewtest {
+
 namespace {
 
 TEST(BookShelfEmptyStateSectionViewTest, PromptAndStoreButton) {
@@ -49,3 +51,5 @@ TEST(BookShelfEmptyStateSectionViewTest, EmptyStateFillsTheFooterAtEveryLayout) 
 }
 
 } // namespace
+
+} // namespace bookshelfemptystatesectionviewtest

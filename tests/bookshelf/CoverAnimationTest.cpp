@@ -41,6 +41,8 @@
 #include <initializer_list>
 #include <memory>
 
+namespace coveranimationtest {
+
 namespace {
 
 // The window and, on a tablet, the root every screen reaches for the flying cover.
@@ -436,3 +438,5 @@ TEST(CoverAnimationPhone, ADocumentThatNeverOpenedIsReportedReadablyAndNotRecord
     EXPECT_FALSE(shelf.isOpeningBook());
     EXPECT_EQ(recentIDs(), recentBefore);
 }
+
+} // namespace coveranimationtest

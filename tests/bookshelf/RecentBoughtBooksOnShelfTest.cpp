@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace recentboughtbooksonshelftest {
+
 namespace {
 
 const QString kReader = QStringLiteral("today-buyer");
@@ -65,3 +67,5 @@ TEST(RecentBoughtBooksOnShelf, BooksBoughtTodayArriveOnTheShelf) {
 }
 
 } // namespace
+
+} // namespace recentboughtbooksonshelftest

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace recentreadingbookcovertest {
+
 namespace {
 
 using platform::DeviceProfile;
@@ -234,3 +236,5 @@ TEST(RecentReadingBookCoverTest, PageHoldsItsBookWeakly) {
 }
 
 } // namespace
+
+} // namespace recentreadingbookcovertest

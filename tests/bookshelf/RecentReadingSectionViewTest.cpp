@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+namespace recentreadingsectionviewtest {
+
 namespace {
 
 using platform::DeviceProfile;
@@ -355,3 +357,5 @@ TEST_F(RecentReadingSectionViewTest, IndexOfAnEntryByTypeAndId) {
 }
 
 } // namespace
+
+} // namespace recentreadingsectionviewtest

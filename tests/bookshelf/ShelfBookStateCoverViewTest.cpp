@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace shelfbookstatecoverviewtest {
+
 namespace {
 
 const QRectF kCoverFrame(0, 0, 102, 136);
@@ -312,3 +314,5 @@ TEST(ShelfBookStateCoverViewTest, AnEditionChangeKeepsTheStateInTheNewColours) {
 }
 
 } // namespace
+
+} // namespace shelfbookstatecoverviewtest

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shelfeventsaccounttest {
+
 namespace {
 
 using shelftest::text;
@@ -386,3 +388,5 @@ TEST_F(ShelfAccountEvents, WithoutABookIdNothingGoesToTheCart) {
     EXPECT_TRUE(cart_->added.empty());
     EXPECT_NE(shownPageName(), QString::fromLatin1(CartScreens::kName));
 }
+
+} // namespace shelfeventsaccounttest

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shelfopeningtest {
+
 namespace {
 
 using shelftest::ShownShelf;
@@ -221,3 +223,5 @@ TEST_F(ShelfOpeningTest, TheShelfTabRootHostsTheShelfAndTakesTheShellsRequests) 
 }
 
 } // namespace
+
+} // namespace shelfopeningtest

@@ -7,6 +7,8 @@
 
 #include "platform/views/PopoverPresentationController.h"
 
+namespace shelftabrootpadtest {
+
 namespace {
 
 using shelftest::ShownRoot;
@@ -72,3 +74,5 @@ TEST_F(ShelfTabRootPadTest, ARowChosenInThePopoverDismissesItAndRuns) {
 }
 
 } // namespace
+
+} // namespace shelftabrootpadtest

@@ -14,6 +14,8 @@
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 
+namespace shelftabroottest {
+
 namespace {
 
 using shelftest::ShownRoot;
@@ -356,3 +358,5 @@ TEST_F(ShelfTabRootTest, ThePageViewRunsWhileTheRootIsShownAndTheShelfAppearsWit
 }
 
 } // namespace
+
+} // namespace shelftabroottest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bindthumbordersdaotest {
+
 namespace {
 
 struct Outcomes : DAODelegate {
@@ -81,3 +83,5 @@ TEST_F(BindThumbOrders, AFailureReachesTheDelegateWithCodeAndMessage) {
     EXPECT_EQ(outcomes.failed.front().value(QStringLiteral("message")), QStringLiteral("no"));
     EXPECT_EQ(outcomes.finished, 0);
 }
+
+} // namespace bindthumbordersdaotest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bookdigestviewtest {
+
 namespace {
 
 QString text(const char* utf8) {
@@ -116,3 +118,5 @@ TEST(BookDigestView, TheSameWidthKeepsTheHeightGivenANewWidthTakesTheTexts) {
     box.setBorderColor(Qt::red);
     EXPECT_EQ(box.borderColor(), QColor(Qt::red));
 }
+
+} // namespace bookdigestviewtest

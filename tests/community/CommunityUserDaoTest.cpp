@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace communityuserdaotest {
+
 namespace {
 
 struct Outcomes : DAODelegate {
@@ -129,3 +131,5 @@ TEST_F(CommunityUserDao, TheCommunityIdComesOnlyForALoggedInAccount) {
     EXPECT_TRUE(outcomes.failed.front().contains(QStringLiteral("messgae")));
     EXPECT_EQ(dao.userID(), learned);
 }
+
+} // namespace communityuserdaotest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxcommentinfotest {
+
 namespace {
 
 QVariantMap json(const char* text) {
@@ -51,3 +53,5 @@ TEST(RXCommentInfo, FromDictionaryAndArchive) {
     EXPECT_DOUBLE_EQ(read->height(), -1);
     EXPECT_FALSE(read->parentTweet());
 }
+
+} // namespace rxcommentinfotest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tweetdraftinfotest {
+
 namespace {
 
 std::shared_ptr<TweetDraftInfo> roundTrip(const TweetDraftInfo& draft) {
@@ -99,3 +101,5 @@ TEST(TweetDraftInfo, AnEntryWithoutGuidReadsWithoutKey) {
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->guid().isEmpty());
 }
+
+} // namespace tweetdraftinfotest

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace blockactionsheettest {
+
 namespace {
 
 using platform::BlockActionSheet;
@@ -91,3 +93,5 @@ TEST(BlockActionSheetTest, AContentViewSitsAboveTheButtons) {
 }
 
 } // namespace
+
+} // namespace blockactionsheettest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace chinesetextconvertertest {
+
 using platform::ChineseTextConverter;
 using Conversion = platform::ChineseTextConverter::Conversion;
 
@@ -87,3 +89,5 @@ TEST(ChineseTextConverter, ConfigurationsAreAvailable) {
             << ChineseTextConverter::configurationName(conversion).toStdString();
     }
 }
+
+} // namespace chinesetextconvertertest

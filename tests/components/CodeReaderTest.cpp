@@ -5,6 +5,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
 
+namespace codereadertest {
+
 using platform::CodeFormat;
 using platform::CodeReader;
 
@@ -141,3 +143,5 @@ TEST(CodeReader, TextsAFormatCannotHoldDrawNothing) {
                     .isNull());
     EXPECT_EQ(CodeReader::formatName(CodeFormat::EAN13), QStringLiteral("EAN-13"));
 }
+
+} // namespace codereadertest

@@ -14,6 +14,8 @@
 #include <limits>
 #include <optional>
 
+namespace codescannertest {
+
 using platform::CodeFormat;
 using platform::CodeReader;
 using platform::CodeScanner;
@@ -369,3 +371,5 @@ TEST(CodeScannerCamera, RegionsThatNameNothingMeanTheWholeFrame) {
     scanner.setRectOfInterest(QRectF(0.5, -0.5, 1, 1));
     EXPECT_EQ(scanner.rectOfInterest(), QRectF(0.5, 0, 0.5, 0.5));
 }
+
+} // namespace codescannertest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace constraintmakertest {
+
 namespace {
 
 using platform::ConstraintMaker;
@@ -171,3 +173,5 @@ TEST(ConstraintMakerDetachedTest, EdgesNeedASuperviewSizesDoNot) {
 }
 
 } // namespace
+
+} // namespace constraintmakertest

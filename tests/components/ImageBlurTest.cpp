@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace imageblurtest {
+
 namespace {
 
 using platform::Image;
@@ -82,3 +84,5 @@ TEST(ImageBlurTest, AsyncBlurAnswersOnTheMainThreadUnlessItsContextWentAway) {
 }
 
 } // namespace
+
+} // namespace imageblurtest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace imagecachetest {
+
 namespace {
 
 using platform::Image;
@@ -250,3 +252,5 @@ TEST(ImageCacheTest, ScaleComesFromTheKeysSuffix) {
 }
 
 } // namespace
+
+} // namespace imagecachetest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace imageloadertest {
+
 namespace {
 
 using platform::Image;
@@ -242,3 +244,5 @@ TEST_F(ImageLoaderTest, LoaderDestroyedWhileLoadingAnswersNothing) {
 }
 
 } // namespace
+
+} // namespace imageloadertest

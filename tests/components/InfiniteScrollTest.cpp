@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace infinitescrolltest {
+
 namespace {
 
 using platform::EventInjector;
@@ -106,3 +108,5 @@ TEST(InfiniteScrollTest, NoMoreDataShortContentAndHidingNeverLoad) {
 }
 
 } // namespace
+
+} // namespace infinitescrolltest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layoutconstrainttest {
+
 namespace {
 
 using platform::LayoutAttribute;
@@ -97,3 +99,5 @@ TEST(LayoutConstraintTest, RulesOnARemovedSiblingDoNotCrash) {
 }
 
 } // namespace
+
+} // namespace layoutconstrainttest

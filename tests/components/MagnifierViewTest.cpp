@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace magnifierviewtest {
+
 namespace {
 
 using platform::MagnifierView;
@@ -61,3 +63,5 @@ TEST(MagnifierViewTest, WithoutAViewOrInsideItsOwnTargetItStaysSafe) {
 }
 
 } // namespace
+
+} // namespace magnifierviewtest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace modelmappertest {
+
 using platform::Json;
 using platform::ModelMapper;
 using platform::ModelValue;
@@ -230,3 +232,5 @@ TEST(ModelMapper, NestedModelsCustomSettersAndWritingBack) {
     EXPECT_EQ(again->updated, shelf->updated);
     EXPECT_EQ(again->tags, shelf->tags);
 }
+
+} // namespace modelmappertest

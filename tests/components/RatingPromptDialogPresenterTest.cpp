@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace ratingpromptdialogpresentertest {
+
 namespace {
 
 using platform::RatingPromptChoice;
@@ -77,3 +79,5 @@ TEST(RatingPromptDialogPresenterTest, TheStorePageOpensTheAddressOfTheMoment) {
 }
 
 } // namespace
+
+} // namespace ratingpromptdialogpresentertest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace relativedateformattertest {
+
 using platform::RelativeDateFormatter;
 
 namespace {
@@ -121,3 +123,5 @@ TEST(RelativeDateFormatter, ReadsNowFromThePlatformClock) {
     testsupport::testClock().advance(5 * 60 * 1000);
     EXPECT_EQ(formatter.stringFromDate(posted), QStringLiteral("5分钟前"));
 }
+
+} // namespace relativedateformattertest

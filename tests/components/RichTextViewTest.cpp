@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace richtextviewtest {
+
 namespace {
 
 using platform::RichTextView;
@@ -43,3 +45,5 @@ TEST(RichTextViewTest, InsetsAndNewTextsLayOutAgain) {
 }
 
 } // namespace
+
+} // namespace richtextviewtest

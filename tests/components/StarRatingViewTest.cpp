@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace starratingviewtest {
+
 namespace {
 
 using platform::Image;
@@ -105,3 +107,5 @@ TEST(StarRatingViewTest, EditingFollowsTheFingerDownToTheMinimum) {
 }
 
 } // namespace
+
+} // namespace starratingviewtest

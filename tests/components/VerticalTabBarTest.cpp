@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace verticaltabbartest {
+
 namespace {
 
 using platform::VerticalTabBar;
@@ -46,3 +48,5 @@ TEST(VerticalTabBarTest, TheSelectedRowIsDrawnOnItsBand) {
 }
 
 } // namespace
+
+} // namespace verticaltabbartest

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace webimagetest {
+
 namespace {
 
 using platform::Button;
@@ -179,3 +181,5 @@ TEST_F(WebImageTest, ButtonImageAndBackgroundPerState) {
 }
 
 } // namespace
+
+} // namespace webimagetest

@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+namespace webviewsheettest {
+
 namespace {
 
 using Style = platform::ViewController::ModalPresentationStyle;
@@ -194,3 +196,5 @@ TEST_F(WebViewInASheet, APageKeptHiddenWhileItLoadsShowsAtOnce) {
     EXPECT_EQ(screen.view()->grab().toImage().pixelColor(onPage(300)), kPageColour);
     EXPECT_EQ(screen.snapshot(1).pixelColor(onPage(300)), kPageColour);
 }
+
+} // namespace webviewsheettest

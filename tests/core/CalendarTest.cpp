@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calendartest {
+
 using platform::Calendar;
 using platform::DateComponents;
 using platform::DateFormatter;
@@ -101,3 +103,5 @@ TEST(Calendar, WithoutAZoneFollowsTheDefaultZone) {
     EXPECT_EQ(Calendar(zone("Asia/Tokyo")).timeZone().id(), QByteArray("Asia/Tokyo"));
     DateFormatter::setDefaultTimeZone(QTimeZone());
 }
+
+} // namespace calendartest

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace clocktest {
+
 using testsupport::testClock;
 
 TEST(ManualClock, FiresDueCallbacksInDueThenSchedulingOrder) {
@@ -80,3 +82,5 @@ TEST(SystemClock, RunsOnTheContextThreadAfterTheDelay) {
     testsupport::processEvents();
     EXPECT_FALSE(cancelledFired);
 }
+
+} // namespace clocktest

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace deviceprofiletest {
+
 using platform::DeviceProfile;
 using Idiom = platform::DeviceProfile::Idiom;
 using Orientation = platform::DeviceProfile::Orientation;
@@ -152,3 +154,5 @@ TEST(DeviceProfile, ChangesReachCurrentOnlyThroughSetCurrent) {
     EXPECT_EQ(DeviceProfile::current().batteryLevel(), 0.25);
     EXPECT_EQ(DeviceProfile::current(), profile);
 }
+
+} // namespace deviceprofiletest

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace dispatchgrouptest {
+
 using platform::DispatchGroup;
 using platform::DispatchQueue;
 using testsupport::WarningCatcher;
@@ -117,3 +119,5 @@ TEST(DispatchGroup, PendingNotificationOutlivesTheGroup) {
     }
     EXPECT_TRUE(testsupport::waitUntil([&] { return notified; }));
 }
+
+} // namespace dispatchgrouptest

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace dispatchoncetest {
+
 using platform::DispatchOnce;
 
 TEST(DispatchOnce, RunsOnceUnderConcurrentFirstUseAndEveryCallerSeesTheResult) {
@@ -35,3 +37,5 @@ TEST(DispatchOnce, RunsOnceUnderConcurrentFirstUseAndEveryCallerSeesTheResult) {
     once.run([&] { ++runs; });
     EXPECT_EQ(runs.load(), 1);
 }
+
+} // namespace dispatchoncetest

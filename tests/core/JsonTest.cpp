@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+namespace jsontest {
+
 using platform::Json;
 
 TEST(Json, DecodesAServerReply) {
@@ -183,3 +185,5 @@ TEST(Json, UnencodableValuesAreErrors) {
         EXPECT_TRUE(json.value.isEmpty());
     }
 }
+
+} // namespace jsontest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace localizedstringstest {
+
 using platform::LocalizedStrings;
 
 namespace {
@@ -106,3 +108,5 @@ TEST(LocalizedStrings, FormatsFillIntegersAndObjectsInOrder) {
     EXPECT_EQ(platform::localizedFormat(QStringLiteral("Page %d of %d"), {2, 9}),
               QStringLiteral("Page 2 of 9"));
 }
+
+} // namespace localizedstringstest

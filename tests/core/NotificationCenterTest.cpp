@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace notificationcentertest {
+
 using platform::Notification;
 using platform::NotificationCenter;
 using platform::NotificationObject;
@@ -324,3 +326,5 @@ TEST(NotificationCenter, DefaultCenterIsOneInstance) {
     NotificationCenter::defaultCenter().post(kLogin);
     EXPECT_EQ(calls, 1);
 }
+
+} // namespace notificationcentertest

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace observablepropertytest {
+
 using platform::ObservableProperty;
 
 namespace {
@@ -106,3 +108,5 @@ TEST(ObservableProperty, ACopiedModelStartsWithoutObservers) {
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(copy.valueChanges().observerCount(), 0);
 }
+
+} // namespace observablepropertytest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pathstest {
+
 using platform::Paths;
 
 TEST(Paths, SandboxFoldersLieUnderTheTestHome) {
@@ -89,3 +91,5 @@ TEST(Paths, SafeJoinRefusesANameThatIsALinkLeadingOut) {
     EXPECT_EQ(Paths::safeJoin(base, "to-inner"), base + "/to-inner");
     EXPECT_EQ(Paths::safeJoin(base, "plain"), base + "/plain");
 }
+
+} // namespace pathstest

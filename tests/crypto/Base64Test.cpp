@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cryptobase64test {
+
 using platform::Base64;
 
 TEST(Base64, EncodesRfc4648Vectors) {
@@ -102,3 +104,5 @@ TEST(Base64, DecodingRefusesWhatIsNotBase64) {
     EXPECT_FALSE(Base64::decode(QStringLiteral("Zm9v\u00e9")));
     EXPECT_FALSE(Base64::decode(QByteArray("Zm9v\xc3\xa9")));
 }
+
+} // namespace cryptobase64test

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace ciphertest {
+
 using platform::Cipher;
 using platform::CipherAlgorithm;
 using platform::CipherMode;
@@ -273,3 +275,5 @@ TEST(Cipher, ManyThreadsShareTheContextFromItsFirstUse) {
         EXPECT_EQ(result.toBase64(), QByteArray("wkuY+tXAWA4="));
     }
 }
+
+} // namespace ciphertest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace digesttest {
+
 using platform::Digest;
 using platform::DigestAlgorithm;
 
@@ -65,3 +67,5 @@ TEST(Digest, PiecewiseMatchesOneShotAndRestartsAfterFinish) {
         EXPECT_EQ(digest.finish(), Digest::hash(algorithm, ""));
     }
 }
+
+} // namespace digesttest

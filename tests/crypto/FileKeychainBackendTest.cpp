@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+namespace filekeychainbackendtest {
+
 using platform::FileKeychainBackend;
 using platform::KeychainStatus;
 
@@ -288,3 +290,5 @@ TEST(FileKeychainBackend, NeverLogsItemData) {
             << qPrintable(message);
     }
 }
+
+} // namespace filekeychainbackendtest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace hmactest {
+
 using platform::DigestAlgorithm;
 using platform::Hmac;
 
@@ -42,3 +44,5 @@ TEST(Hmac, RfcVectors) {
               QByteArray("effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"));
     EXPECT_EQ(Hmac::sha256("Jefe", "what do ya want for nothing?").size(), 32);
 }
+
+} // namespace hmactest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace keychaintest {
+
 using platform::Keychain;
 using testsupport::PrivateSessionBus;
 
@@ -77,3 +79,5 @@ TEST(Keychain, ChoosesTheSecretServiceWhenOneAnswersUnlessForcedToFile) {
     qunsetenv("ZOZURU_KEYCHAIN");
     EXPECT_EQ(Keychain::makeDefaultBackend()->name(), QStringLiteral("secret-service"));
 }
+
+} // namespace keychaintest

@@ -4,8 +4,12 @@
 
 #include "platform/crypto/Keychain.h"
 
+namespace cryptoprocessresets {
+
 namespace {
 
 const bool registered = testsupport::addProcessReset([] { platform::Keychain::resetShared(); });
 
 } // namespace
+
+} // namespace cryptoprocessresets

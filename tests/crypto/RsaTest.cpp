@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cryptorsatest {
+
 using platform::Base64;
 using platform::CryptoError;
 using platform::Rsa;
@@ -297,3 +299,5 @@ TEST(Rsa, GeneratedKeysRoundTripThroughDerAndBothPaddings) {
     }
     EXPECT_EQ(publicKey->maxPlainLength(Rsa::Padding::Oaep), 256 - 66);
 }
+
+} // namespace cryptorsatest

@@ -9,6 +9,8 @@
 #include <gio/gio.h>
 
 #include <memory>
+
+namespace secretservicekeychainbackendtest {
 #endif
 
 using platform::KeychainStatus;
@@ -82,3 +84,5 @@ TEST(SecretServiceKeychainBackend, ProbeAnswersForTheBusOfNowWhileTheOldConnecti
         testsupport::waitUntil([] { return SecretServiceKeychainBackend::probe(); }, 10000));
 }
 #endif
+
+} // namespace secretservicekeychainbackendtest

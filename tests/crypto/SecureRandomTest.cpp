@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace securerandomtest {
+
 using platform::SecureRandom;
 
 TEST(SecureRandom, GivesTheAskedNumberOfFreshBytes) {
@@ -21,3 +23,5 @@ TEST(SecureRandom, GivesTheAskedNumberOfFreshBytes) {
 TEST(SecureRandom, RefusesANegativeCount) {
     EXPECT_FALSE(SecureRandom::bytes(-1));
 }
+
+} // namespace securerandomtest

@@ -18,6 +18,8 @@
 
 #include <map>
 
+namespace documentshelfnametest {
+
 using namespace datatest;
 
 namespace {
@@ -112,3 +114,5 @@ TEST(DocumentShelfName, ANameKeptBeforeTheTitleWasKnownFollowsIt) {
 }
 
 } // namespace
+
+} // namespace documentshelfnametest

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace kqdatabasetest {
+
 namespace {
 
 QString databasePath(const QString& name) {
@@ -335,3 +337,5 @@ TEST_F(KQDatabaseTable, KeptStatementsAreBoundedDroppingTheLeastRecentlyUsed) {
     ASSERT_TRUE(open.next());
     EXPECT_EQ(open.intForColumnIndex(0), 7);
 }
+
+} // namespace kqdatabasetest

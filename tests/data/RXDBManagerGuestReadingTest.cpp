@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerguestreadingtest {
+
 using namespace datatest;
 
 namespace {
@@ -123,3 +125,5 @@ TEST(RXDBManagerGuestReading, AnEmptyPinTakesNothing) {
 }
 
 } // namespace
+
+} // namespace rxdbmanagerguestreadingtest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxdbmanagerschemasynctest {
+
 namespace {
 
 const QString kTableText =
@@ -203,3 +205,5 @@ TEST(RXDBManagerSchema, ThePackageDefinesEveryTable) {
             << table << "." << column;
     }
 }
+
+} // namespace rxdbmanagerschemasynctest

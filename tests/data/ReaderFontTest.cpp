@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readerfonttest {
+
 namespace {
 
 ReaderFont fontWith(qint64 id, const QString& path = QString()) {
@@ -88,3 +90,5 @@ TEST(ReaderFontRecord, FontsAreEqualByIdAlone) {
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a == fontWith(6, QStringLiteral("a.ttf")));
 }
+
+} // namespace readerfonttest

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace downloadrowstatetest {
+
 namespace {
 
 const QString kPin = QStringLiteral("abc");
@@ -193,3 +195,5 @@ TEST(PCDownloadCellInfoTest, StartsEmptyAndKeepsRows) {
 }
 
 } // namespace
+
+} // namespace downloadrowstatetest

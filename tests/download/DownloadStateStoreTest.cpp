@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+namespace downloadstatestoretest {
+
 namespace {
 
 const QString kStep = QString::fromLatin1(DownloadAssistant::kStepStateName);
@@ -334,3 +336,5 @@ TEST(DownloadStateStoreTest, ExtraParamsDescribeTheDevice) {
 }
 
 } // namespace
+
+} // namespace downloadstatestoretest

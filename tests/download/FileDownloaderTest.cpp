@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace filedownloadertest {
+
 using State = QEBFileDownloadTask::State;
 
 namespace {
@@ -293,3 +295,5 @@ TEST_F(FileDownloaderTest, PausingOrCancellingAllTouchesEveryDownload) {
 }
 
 } // namespace
+
+} // namespace filedownloadertest

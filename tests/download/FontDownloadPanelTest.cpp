@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fontdownloadpaneltest {
+
 namespace {
 
 using Reach = platform::Reachability::Status;
@@ -323,3 +325,5 @@ TEST_F(FontDownloadPanelTest, TheFactoryShowsThePanelOverTheWindowWhenThereIsOne
 }
 
 } // namespace
+
+} // namespace fontdownloadpaneltest

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 
+namespace readerfontdownloadtest {
+
 namespace {
 
 void settle(qint64 ms = 1000) {
@@ -397,3 +399,5 @@ TEST_F(FontFileDownloadTest, AFileLeftByAnEarlierAttemptIsReplaced) {
 }
 
 } // namespace
+
+} // namespace readerfontdownloadtest

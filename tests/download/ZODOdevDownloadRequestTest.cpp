@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zododevdownloadrequesttest {
+
 namespace {
 
 using platform::HttpHeaders;
@@ -79,3 +81,5 @@ TEST(ZODOdevDownloadRequest, OnlyPartialContentOrAWholeFileFromByteZeroIsAccepte
     EXPECT_TRUE(
         ZODOdevDownloadRequest::isStatusAcceptedForRequest(200, HttpRequest(QUrl("http://x/"))));
 }
+
+} // namespace zododevdownloadrequesttest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvteaminfomodeltest {
+
 namespace {
 
 QVariantMap json(const char* text) {
@@ -82,3 +84,5 @@ TEST(QVTeamInfoModel, AnOlderArchiveWithoutSomeKeysStillReads) {
     EXPECT_FALSE(read->isCompanyVersion());
     EXPECT_TRUE(read->title().isEmpty());
 }
+
+} // namespace qvteaminfomodeltest

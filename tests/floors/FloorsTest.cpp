@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace floorstest {
+
 namespace {
 
 // Includes that cross the floors on purpose, each with the reason it cannot go: none.
@@ -137,3 +139,5 @@ TEST(FloorsTest, AnExceptionCoversItsOneIncludeAndMustStillBeNeeded) {
     ASSERT_EQ(findings.unusedExceptions.size(), 1u);
     EXPECT_STREQ(findings.unusedExceptions.front().file, "src/ui/Gone.cpp");
 }
+
+} // namespace floorstest

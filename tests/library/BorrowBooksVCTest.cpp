@@ -26,6 +26,8 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
 
+namespace borrowbooksvctest {
+
 namespace {
 
 using librarytest::settle;
@@ -347,3 +349,5 @@ TEST_F(BorrowBooksVCTest, TheShelfMenuFactoryMakesBothLibraryScreens) {
 }
 
 } // namespace
+
+} // namespace borrowbooksvctest

@@ -10,6 +10,8 @@
 
 #include "platform/net/Reachability.h"
 
+namespace wifishelfopenertest {
+
 namespace {
 
 using Reach = platform::Reachability::Status;
@@ -116,3 +118,5 @@ TEST(WifiShelfOpener, ADocumentDeletedFromTheBrowserLeavesTheListAtOnce) {
 }
 
 } // namespace
+
+} // namespace wifishelfopenertest

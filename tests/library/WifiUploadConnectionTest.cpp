@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace wifiuploadconnectiontest {
+
 namespace {
 
 using wifitest::fileBody;
@@ -205,3 +207,5 @@ TEST_F(WifiUploadConnectionTest, BoundariesAndWindowsPathsAreReadAsBrowsersSendT
 }
 
 } // namespace
+
+} // namespace wifiuploadconnectiontest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace loginprotocolbase64test {
+
 using loginprotocol::hex;
 
 TEST(UQLoginBase64, EncodingUnderEachOption) {
@@ -84,3 +86,5 @@ TEST(UQLoginBase64, RoundTripsUnderEveryOptionSet) {
         }
     }
 }
+
+} // namespace loginprotocolbase64test

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace bytebuffertest {
+
 using loginprotocol::hex;
 
 TEST(UQLoginByteBuffer, PushesAreBigEndian) {
@@ -109,3 +111,5 @@ TEST(UQLoginByteBuffer, InitWithDataCopies) {
     EXPECT_EQ(caller, hex("0a0b"));
     EXPECT_EQ(buffer.getBuffer(), hex("000001"));
 }
+
+} // namespace bytebuffertest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace crypthelpertest {
+
 TEST(UQLoginCryptHelper, DigestsAsLowerCaseHex) {
     const struct {
         QString (*digest)(const QString&);
@@ -68,3 +70,5 @@ TEST(UQLoginCryptHelper, BuiltInIvComesFromTheSeedSetting) {
     EXPECT_NE(UQLoginCryptHelper::AESEncrypt(QStringLiteral("text"), key), cipher);
     EXPECT_NE(UQLoginCryptHelper::AESDecrypt(*cipher, key), QStringLiteral("text"));
 }
+
+} // namespace crypthelpertest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace messagecodectest {
+
 using loginprotocol::hex;
 
 namespace {
@@ -138,3 +140,5 @@ TEST(UQLoginTLVDecoder, RefusedReplies) {
         EXPECT_FALSE(UQLoginTLVDecoder(c.bytes).getResponseInfo()) << c.name;
     }
 }
+
+} // namespace messagecodectest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace protocolvectorstest {
+
 using loginprotocol::hex;
 using loginprotocol::pinnedRandom;
 
@@ -116,3 +118,5 @@ TEST(LoginProtocolVectors, Base64OfFbFf) {
     EXPECT_EQ(UQLoginBase64::base64StringFromData(hex("fb ff"), 11), QStringLiteral("-_8"));
     EXPECT_EQ(UQLoginBase64::base64StringFromData(hex("fb ff"), 2), QStringLiteral("+/8="));
 }
+
+} // namespace protocolvectorstest

@@ -14,6 +14,8 @@
 
 #include <set>
 
+namespace typedfieldtest {
+
 using loginprotocol::hex;
 
 namespace {
@@ -252,3 +254,5 @@ TEST(UQLoginTLVFields, ReplyFieldsNeverReadPastTheEnd) {
     EXPECT_EQ(UQLoginTLVFactory::tlvWithType(0x3)->decodeFromBuffer(buffer, 99),
               UQLoginTLVProtocol::kAtEnd);
 }
+
+} // namespace typedfieldtest

@@ -23,6 +23,8 @@
 
 #include <optional>
 
+namespace uqloginclientservicelocaltest {
+
 using loginprotocol::RecordingDelegates;
 using testsupport::LoopbackHttpServer;
 
@@ -317,3 +319,5 @@ TEST(UQLoginClientService, ReadsTheKeyOfAQRCodeLoginAddress) {
     EXPECT_FALSE(UQLoginClientService::getQRCodeKeyFromUrl(QString()));
     qunsetenv("ZOZURU_SERVER");
 }
+
+} // namespace uqloginclientservicelocaltest

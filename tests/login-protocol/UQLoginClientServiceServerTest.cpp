@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace uqloginclientserviceservertest {
+
 using loginprotocol::RecordingDelegates;
 using Fields = testsupport::StoreServer::Fields;
 
@@ -628,3 +630,5 @@ TEST_F(LoginClientServer, AnswersWithoutWhatTheCallbackNeedsAndTheOutsideRiskAns
     EXPECT_EQ(waitFor(QStringLiteral("onQRCodeConfirmLogin")),
               u"onQRCodeConfirmLoginFailed 1 no  3");
 }
+
+} // namespace uqloginclientserviceservertest

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace uqlogincustominfohelpertest {
+
 namespace {
 
 const bool registered = testsupport::addProcessReset([] {
@@ -100,3 +102,5 @@ TEST(UQLoginCustomInfoHelper, ConvertsIPv4Texts) {
     EXPECT_EQ(UQLoginCustomInfoHelper::getIntFromIP4(QStringLiteral("1.2.3")), 0u);
     EXPECT_EQ(UQLoginCustomInfoHelper::getIntFromIP4(QStringLiteral("300.1.1.1")), 0u);
 }
+
+} // namespace uqlogincustominfohelpertest

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace applicationbackgroundtasktest {
+
 namespace {
 
 using platform::Application;
@@ -62,3 +64,5 @@ TEST(ApplicationBackgroundTaskTest, RemoteControlReceivingIsToldOnChange) {
 }
 
 } // namespace
+
+} // namespace applicationbackgroundtasktest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace audiosessiontest {
+
 namespace {
 
 using platform::AudioSession;
@@ -22,3 +24,5 @@ TEST(AudioSessionTest, KeepsItsCategoryAndActivity) {
 }
 
 } // namespace
+
+} // namespace audiosessiontest

@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+namespace itemplayertest {
+
 namespace {
 
 using platform::ItemPlayer;
@@ -211,3 +213,5 @@ TEST_F(ItemPlayerTest, PeriodicObserversFollowTheClock) {
 }
 
 } // namespace
+
+} // namespace itemplayertest

@@ -28,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+namespace nowplayinginfocentertest {
+
 namespace {
 
 using platform::Application;
@@ -281,5 +283,7 @@ TEST_F(NowPlayingInfoCenterTest, WithoutABusNothingIsPublished) {
 }
 
 } // namespace
+
+} // namespace nowplayinginfocentertest
 
 #include "NowPlayingInfoCenterTest.moc"

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace callbackclienttest {
+
 using Server = testsupport::LoopbackHttpServer;
 using netapi::json;
 
@@ -186,3 +188,5 @@ TEST(CallbackClients, GatewayRedirectIsDeliveredNotFollowed) {
     EXPECT_FALSE(outcome.success);
     EXPECT_EQ(server.requestCount(QStringLiteral("/elsewhere")), 0);
 }
+
+} // namespace callbackclienttest

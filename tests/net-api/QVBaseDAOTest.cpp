@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvbasedaotest {
+
 using Server = testsupport::LoopbackHttpServer;
 using netapi::json;
 
@@ -154,3 +156,5 @@ TEST(QVBaseDAO, AFailedPageKeepsItsNumberAndTellsTheCode) {
     EXPECT_EQ(owner.lastInfo, (QVariantMap{{QStringLiteral("k"), 1}}));
     dao.setDelegate(nullptr);
 }
+
+} // namespace qvbasedaotest

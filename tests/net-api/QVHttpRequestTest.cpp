@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvhttprequesttest {
+
 using Server = testsupport::LoopbackHttpServer;
 using netapi::json;
 using netapi::RecordingOwner;
@@ -409,3 +411,5 @@ TEST(GatewayChannel, RedirectsOfThePaymentCheckAreReportedToAnalytics) {
     EXPECT_TRUE(info.startsWith(QStringLiteral("code:302;->"))) << info.toStdString();
     EXPECT_TRUE(info.endsWith(QStringLiteral("/paid"))) << info.toStdString();
 }
+
+} // namespace qvhttprequesttest

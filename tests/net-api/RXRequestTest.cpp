@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rxrequesttest {
+
 using Server = testsupport::LoopbackHttpServer;
 using netapi::json;
 
@@ -193,3 +195,5 @@ TEST(RXRequest, CancelCallsNothing) {
     netapi::settle();
     EXPECT_EQ(calls.count(), 0);
 }
+
+} // namespace rxrequesttest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace responsecachetest {
+
 using Server = testsupport::LoopbackHttpServer;
 using netapi::json;
 
@@ -105,3 +107,5 @@ TEST(ResponseCache, PolicyFollowsTheChannelsRequestCache) {
         EXPECT_EQ(owner.successes.front().value(QStringLiteral("v")), step.value);
     }
 }
+
+} // namespace responsecachetest

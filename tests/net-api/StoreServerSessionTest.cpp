@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace storeserversessiontest {
+
 namespace {
 
 const QString kGiftPacks = QStringLiteral("receiveGiftPacks");
@@ -206,3 +208,5 @@ TEST_F(StoreServerSession, SwitchesReachTheAppManagerThroughTheGateway) {
     });
     EXPECT_TRUE(testsupport::waitUntil([&] { return answered; }, 20000));
 }
+
+} // namespace storeserversessiontest

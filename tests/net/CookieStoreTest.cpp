@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cookiestoretest {
+
 using platform::CookieStore;
 using platform::HttpClient;
 using platform::HttpRequest;
@@ -220,3 +222,5 @@ TEST(CookieStore, CorruptFileGivesAnEmptyStoreThatSavesAgain) {
         EXPECT_EQ(names(reloaded.storedCookies()), QStringList{"fresh"});
     }
 }
+
+} // namespace cookiestoretest

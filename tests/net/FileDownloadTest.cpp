@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace filedownloadtest {
+
 using platform::FileDownload;
 using Server = testsupport::LoopbackHttpServer;
 using Error = FileDownload::Error;
@@ -321,3 +323,5 @@ TEST(FileDownloadTls, TrustsTheConfiguredAuthorityLikeOtherRequests) {
     EXPECT_EQ(run.result->statusCode, 200);
     EXPECT_TRUE(readFile(dir.filePath(QStringLiteral("cc.dic"))).startsWith("PK"));
 }
+
+} // namespace filedownloadtest

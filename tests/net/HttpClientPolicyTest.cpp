@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace httpclientpolicytest {
+
 using platform::CachePolicy;
 using platform::HttpClient;
 using platform::HttpMethod;
@@ -101,3 +103,5 @@ TEST(HttpClientCache, PoliciesOnAChosenCache) {
         EXPECT_EQ(server.requestCount("/list"), step.sendsAfter);
     }
 }
+
+} // namespace httpclientpolicytest

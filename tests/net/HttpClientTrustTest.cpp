@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+namespace httpclienttrusttest {
+
 using platform::FileDownload;
 using platform::HttpClient;
 using platform::HttpMethod;
@@ -79,3 +81,5 @@ TEST(HttpClientTrust, ADownloadFromANewServerOnAPortUsedBeforeChecksTheNewAuthor
 }
 
 } // namespace
+
+} // namespace httpclienttrusttest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace httpdiskcachetest {
+
 using platform::HttpClient;
 using platform::HttpDiskCache;
 using platform::HttpRequest;
@@ -91,3 +93,5 @@ TEST(HttpDiskCache, StoresReadsAndRemovesBytesByUrl) {
     EXPECT_EQ(reopened.storedData(a), image);
     EXPECT_FALSE(reopened.storedData(b).has_value());
 }
+
+} // namespace httpdiskcachetest

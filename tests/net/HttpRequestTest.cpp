@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace httprequesttest {
+
 using platform::HttpHeaders;
 using platform::HttpMethod;
 using platform::HttpRequest;
@@ -143,3 +145,5 @@ TEST(HttpHeaders, NamesCompareWithoutCase) {
     EXPECT_FALSE(headers.contains("set-cookie"));
     EXPECT_EQ(headers.size(), 1);
 }
+
+} // namespace httprequesttest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace loopbackhttpservertest {
+
 using Server = testsupport::LoopbackHttpServer;
 
 namespace {
@@ -169,3 +171,5 @@ TEST(LoopbackHttpServer, RefusesWhatIsNotHttp) {
     EXPECT_TRUE(client.closed());
     EXPECT_TRUE(server.requests().isEmpty());
 }
+
+} // namespace loopbackhttpservertest

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace multipartuploadtest {
+
 using platform::HttpResponse;
 using platform::MultipartFormData;
 using platform::MultipartUpload;
@@ -236,3 +238,5 @@ TEST(MultipartUpload, CancelledOrUnreadableUploadsTellTheDelegateAccordingly) {
         EXPECT_EQ(server.requestCount(QStringLiteral("/held")), before);
     }
 }
+
+} // namespace multipartuploadtest

@@ -4,9 +4,13 @@
 
 #include "platform/net/HttpDiskCache.h"
 
+namespace netprocessresets {
+
 namespace {
 
 // The shared HTTP cache keeps its files under the case's own app home.
 const bool registered = testsupport::addCaseSetup([] { platform::HttpDiskCache::followAppHome(); });
 
 } // namespace
+
+} // namespace netprocessresets

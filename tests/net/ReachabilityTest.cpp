@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace reachabilitytest {
+
 using platform::Reachability;
 using Status = Reachability::Status;
 
@@ -45,3 +47,5 @@ TEST(Reachability, OverrideSetsTheStateAndSignalsEachChange) {
     EXPECT_EQ(reachability.status(), system);
     EXPECT_EQ(heard.size(), system == Status::NotReachable ? 0u : 1u);
 }
+
+} // namespace reachabilitytest

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bookallnoteauthorstest {
+
 namespace {
 
 using noteauthors::kReader;
@@ -305,3 +307,5 @@ TEST_F(BookAllNoteAuthorsTest, ASyncOfTheBookReloadsTheAuthorsRow) {
 }
 
 } // namespace
+
+} // namespace bookallnoteauthorstest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace booknoteitemtest {
+
 namespace {
 
 class Pin : public UserPinProvider {
@@ -239,3 +241,5 @@ TEST(BookNoteItem, AuthorUIDIsThePinOfOwnNotesElseTheUserID) {
     EXPECT_EQ(other->authorUID(), QStringLiteral("1234"));
     UserPinProvider::install(nullptr);
 }
+
+} // namespace booknoteitemtest

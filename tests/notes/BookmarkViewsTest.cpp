@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bookmarkviewstest {
+
 namespace {
 
 using Key = ReaderManager::ReaderColorKey;
@@ -70,3 +72,5 @@ TEST_F(ReaderThemeTest, TheRibbonTakesTheEditionColourAsATemplate) {
 }
 
 } // namespace
+
+} // namespace bookmarkviewstest

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace noteauthorrowstest {
+
 namespace {
 
 using Key = ReaderManager::ReaderColorKey;
@@ -121,3 +123,5 @@ TEST_F(NoteAuthorRowsTest, TheFlightIsOneGroupOfPositionSizeAndFade) {
 }
 
 } // namespace
+
+} // namespace noteauthorrowstest

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+namespace noteitemoperationtest {
+
 namespace {
 
 // One paragraph, so a note's offsets in it are its chapter offsets.
@@ -196,3 +198,5 @@ TEST(NoteItemOperation, CandidatesOverlapOrTouchInListOrder) {
     EXPECT_TRUE(operation.canMerge(*shared, *note({0, 1, 1, false})));
     EXPECT_TRUE(operation.canMerge(*note({0, 1}), *note({0, 1, 1, true})));
 }
+
+} // namespace noteitemoperationtest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readbookmarktest {
+
 TEST(ReadBookmark, FreshBookmarkHasNoChapterOffset) {
     const auto bookmark = ReadBookmark::init();
     EXPECT_EQ(bookmark->bookmarkID(), 0u);
@@ -100,3 +102,5 @@ TEST(ReadBookmark, EqualByUserAndLocalIDOnly) {
     a.setUserPin(QStringLiteral("q"));
     EXPECT_FALSE(a.isEqual(b));
 }
+
+} // namespace readbookmarktest

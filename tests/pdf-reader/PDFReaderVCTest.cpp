@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pdfreadervctest {
+
 namespace {
 
 // The shelf once its cover animation has ended; it counts the screens that closed.
@@ -556,3 +558,5 @@ TEST_F(PDFReaderVCTest, ATurnedScreenLaysThePagesOutAgainAtTheSamePage) {
         testsupport::testClock().advance(1000);
     }
 }
+
+} // namespace pdfreadervctest

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace fontmaprendertest {
+
 namespace {
 
 constexpr int kPageSize = 120;
@@ -116,3 +118,5 @@ TEST(FontMapRender, ANonEmbeddedFontDrawsWithTheTablesFace) {
         EXPECT_GT(differingPixels(fromTable, substituted), ink / 4) << descriptor;
     }
 }
+
+} // namespace fontmaprendertest

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace fontmaptest {
+
 namespace {
 
 using sfnttest::faceNames;
@@ -549,3 +551,5 @@ TEST(FontMapCharset, ConvertsSkipsAndReports) {
         EXPECT_EQ(std::string(output), c.output) << c.what;
     }
 }
+
+} // namespace fontmaptest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pdffontcheckertest {
+
 TEST(PDFFontChecker, AFolderHoldingOnlyATextFileAddsNoFontMaps) {
     const QString folder = PDFFontChecker::fontsDirectory();
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
@@ -54,3 +56,5 @@ TEST(PDFFontChecker, ABookNamesTheFontsItUsesWithoutEmbeddingThem) {
     EXPECT_TRUE(PDFFontChecker(BookModel::initWithDocument(other)).checkNeedFonts().isEmpty());
     EXPECT_TRUE(PDFFontChecker::needFontsWithDoc(nullptr).isEmpty());
 }
+
+} // namespace pdffontcheckertest

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+namespace verticalglyphtest {
+
 using gsubtest::Feature;
 using gsubtest::Subtable;
 using gsubtest::Table;
@@ -500,3 +502,5 @@ TEST(VerticalGlyphPdfTest, NotoSansCjkPageDrawsHarfBuzzVerticalForms) {
 }
 
 } // namespace
+
+} // namespace verticalglyphtest

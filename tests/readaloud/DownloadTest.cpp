@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readalouddownloadtest {
+
 using namespace playertest;
 using testsupport::StoreServer;
 
@@ -163,3 +165,5 @@ TEST(AudioDownload, UnloadCancelsADownloadAndKeepsNoPart) {
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(book.recorder.events, (std::vector<QString>{QStringLiteral("will r1")}));
 }
+
+} // namespace readalouddownloadtest

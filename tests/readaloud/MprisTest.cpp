@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mpristest {
+
 namespace {
 
 using Center = platform::NowPlayingInfoCenter;
@@ -111,3 +113,5 @@ TEST(Mpris, PlayPauseResumesATrackAndMetadataCarriesTheArtwork) {
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.size(), cover.size());
 }
+
+} // namespace mpristest

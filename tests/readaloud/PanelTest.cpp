@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace paneltest {
+
 using namespace readaloudtest;
 
 namespace {
@@ -282,3 +284,5 @@ TEST(ReadAloudPanel, ThePanelFollowsTheReadersTheme) {
         }
     }
 }
+
+} // namespace paneltest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readaloudplayertest {
+
 using namespace playertest;
 
 TEST(AudioPlayer, PlaysALocalTrackToItsEndAndAgainFromZero) {
@@ -116,3 +118,5 @@ TEST(AudioPlayer, ATrackWithoutASourceSaysItCannotPlay) {
     }
     player.unload();
 }
+
+} // namespace readaloudplayertest

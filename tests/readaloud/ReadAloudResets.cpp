@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readaloudresets {
+
 namespace {
 
 // The program's own session bus and sound server, up before anything reaches either: the
@@ -35,3 +37,5 @@ const bool registered = testsupport::addProcessReset([] {
 });
 
 } // namespace
+
+} // namespace readaloudresets

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readinglooptest {
+
 using namespace readaloudtest;
 
 namespace {
@@ -194,3 +196,5 @@ TEST(ReadingLoop, ClosingDropsWhatWaits) {
     EXPECT_EQ(session.spokenCount(), before);
     EXPECT_FALSE(readAloud().isOpenSpeechSynthesis());
 }
+
+} // namespace readinglooptest

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace seededaudiobooktest {
+
 using namespace playertest;
 
 namespace {
@@ -153,3 +155,5 @@ TEST(SeededAudiobook, TheStoreListsItAndItOpensWithItsTracks) {
     player.unload();
     platform::Reachability::shared().setOverride(std::nullopt);
 }
+
+} // namespace seededaudiobooktest

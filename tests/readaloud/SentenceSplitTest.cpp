@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sentencesplittest {
+
 namespace {
 
 using Range = ReadVoiceSettingManager::TextRange;
@@ -89,3 +91,5 @@ TEST(SentenceSplit, ListsSentencesUpToThePageEnd) {
         EXPECT_EQ(split.pagebreakPercent, c.percent);
     }
 }
+
+} // namespace sentencesplittest

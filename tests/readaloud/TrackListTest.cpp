@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tracklisttest {
+
 using namespace audiobook;
 
 namespace {
@@ -199,3 +201,5 @@ TEST(TrackList, SourcesStayInsideTheBookAndIdsStayLiterals) {
     ASSERT_EQ(injected.size(), 1u);
     EXPECT_EQ(injected[0]->trackID(), QStringLiteral("a1"));
 }
+
+} // namespace tracklisttest

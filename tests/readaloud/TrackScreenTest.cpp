@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace trackscreentest {
+
 using namespace playertest;
 
 namespace {
@@ -112,3 +114,5 @@ TEST(TrackScreen, RowsFollowThePlayerAndTheDownloads) {
     header->playBtn()->sendActionsForControlEvents(platform::Control::TouchUpInside);
     EXPECT_TRUE(player.isPlaying());
 }
+
+} // namespace trackscreentest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace advancedsettingsfontfilestest {
+
 namespace {
 
 // An installed font file that fontconfig finds, copied into `dir` under `name`; empty when
@@ -93,3 +95,5 @@ TEST(FontFamilyName, NoneForWhatIsNoFont) {
 }
 
 } // namespace
+
+} // namespace advancedsettingsfontfilestest

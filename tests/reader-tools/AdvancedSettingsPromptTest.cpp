@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace advancedsettingsprompttest {
+
 namespace {
 
 TEST(FontDownloadPrompt, LooksAsADarkBannerWithATitleOfAnyLength) {
@@ -71,3 +73,5 @@ TEST(FontDownloadPrompt, TouchesNearTheCornerCloseAndElsewhereTapTheBanner) {
 }
 
 } // namespace
+
+} // namespace advancedsettingsprompttest

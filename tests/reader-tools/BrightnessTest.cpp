@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace brightnesstest {
+
 namespace {
 
 const QString kStoredKey = QString::fromLatin1(ReaderManager::kReaderScreenBrightnessKey);
@@ -283,3 +285,5 @@ TEST(BrightnessViewTest, ABlackOverlayThatLetsTouchesThrough) {
 }
 
 } // namespace
+
+} // namespace brightnesstest

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cataloguetest {
+
 namespace {
 
 using catalogue::pageColumn;
@@ -432,3 +434,5 @@ TEST_F(CatalogueTest, TheHeaderShowsTitleAndAuthorAndStaysWhenPulledDown) {
 }
 
 } // namespace
+
+} // namespace cataloguetest

@@ -18,6 +18,8 @@
 #include <memory>
 #include <numbers>
 
+namespace colorpickertest {
+
 namespace {
 
 constexpr double kTolerance = 1e-3;
@@ -303,3 +305,5 @@ TEST(HSVColorTest, ConversionsKeepHueSaturationAndBrightness) {
 }
 
 } // namespace
+
+} // namespace colorpickertest

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace dictionarydownloadtest {
+
 namespace {
 
 using dictionarytest::fileNames;
@@ -206,3 +208,5 @@ TEST_F(DictionaryDownloadTest, TheAddressesAreSettings) {
 }
 
 } // namespace
+
+} // namespace dictionarydownloadtest

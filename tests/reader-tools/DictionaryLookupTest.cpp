@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dictionarylookuptest {
+
 namespace {
 
 using dictionarytest::Answer;
@@ -85,3 +87,5 @@ TEST_F(DictionaryLookupTest, AnOnlineLookupThatFailsAnswersTheMessage) {
 }
 
 } // namespace
+
+} // namespace dictionarylookuptest

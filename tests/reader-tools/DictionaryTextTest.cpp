@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dictionarytexttest {
+
 namespace {
 
 QJsonValue parse(const char* json) {
@@ -180,3 +182,5 @@ TEST(DictionaryModel, ADescriptionFillsNamesAddressAndSize) {
 }
 
 } // namespace
+
+} // namespace dictionarytexttest

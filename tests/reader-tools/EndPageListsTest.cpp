@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+namespace endpageliststest {
+
 using storetest::text;
 
 namespace {
@@ -429,3 +431,5 @@ TEST_F(EndPageLists, TheRowsOpenTheirPages) {
 }
 
 } // namespace
+
+} // namespace endpageliststest

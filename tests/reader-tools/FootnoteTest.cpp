@@ -26,6 +26,8 @@
 #include <cmath>
 #include <memory>
 
+namespace footnotetest {
+
 namespace {
 
 using platform::DeviceProfile;
@@ -284,3 +286,5 @@ TEST(FootnoteTest, ANewNoteInAShownPopupReplacesTheTextAndResizesThePopover) {
 }
 
 } // namespace
+
+} // namespace footnotetest

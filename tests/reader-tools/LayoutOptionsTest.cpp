@@ -14,6 +14,8 @@
 
 #include <functional>
 
+namespace layoutoptionstest {
+
 namespace {
 
 using Key = ReaderManager::ReaderColorKey;
@@ -222,3 +224,5 @@ TEST_F(LayoutOptionsTest, TheBlocksSpreadEvenlyOnPhoneAndTablet) {
 }
 
 } // namespace
+
+} // namespace layoutoptionstest

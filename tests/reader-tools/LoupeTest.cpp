@@ -20,6 +20,8 @@
 #include <limits>
 #include <memory>
 
+namespace loupetest {
+
 namespace {
 
 const bool registered =
@@ -314,3 +316,5 @@ TEST(LoupeTest, AScreenThatWentIsNotAsked) {
 }
 
 } // namespace
+
+} // namespace loupetest

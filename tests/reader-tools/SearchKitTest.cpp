@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace searchkittest {
+
 namespace {
 
 using Range = FTSearchResult::Range;
@@ -237,3 +239,5 @@ TEST(SearchKit, ALongTextIsSearchedToItsEndInOnePage) {
 }
 
 } // namespace
+
+} // namespace searchkittest

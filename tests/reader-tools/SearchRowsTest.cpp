@@ -14,6 +14,8 @@
 #include <cmath>
 #include <memory>
 
+namespace searchrowstest {
+
 namespace {
 
 using platform::DeviceProfile;
@@ -137,3 +139,5 @@ TEST(SearchRows, TheNavigatorsButtonsSitAtTheBottomCentre) {
 }
 
 } // namespace
+
+} // namespace searchrowstest

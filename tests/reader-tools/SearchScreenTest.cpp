@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace searchscreentest {
+
 namespace {
 
 using platform::IndexPath;
@@ -256,3 +258,5 @@ TEST_F(SearchScreen, ChangingTheTextCancelsTheRunningSearches) {
 }
 
 } // namespace
+
+} // namespace searchscreentest

@@ -20,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+namespace readertoolsslidertest {
+
 namespace {
 
 using Key = ReaderManager::ReaderColorKey;
@@ -587,3 +589,5 @@ TEST(SliderBubbleTest, ThePageLineWaitsForATotal) {
 }
 
 } // namespace
+
+} // namespace readertoolsslidertest

@@ -20,6 +20,8 @@
 
 #include <atomic>
 
+namespace stylesectiontest {
+
 namespace {
 
 using Key = ReaderManager::ReaderColorKey;
@@ -391,3 +393,5 @@ TEST_F(StyleSectionTest, TheButtonsFollowTheNightTheme) {
 }
 
 } // namespace
+
+} // namespace stylesectiontest

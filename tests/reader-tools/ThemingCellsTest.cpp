@@ -34,6 +34,8 @@
 
 #include <memory>
 
+namespace themingcellstest {
+
 namespace {
 
 using Key = ReaderManager::ReaderColorKey;
@@ -420,3 +422,5 @@ TEST_F(ReaderThemeTest, TheDownloadButtonsSchemeIsReadAtEveryCall) {
 }
 
 } // namespace
+
+} // namespace themingcellstest

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+namespace themingtest {
+
 namespace {
 
 using Key = ReaderManager::ReaderColorKey;
@@ -324,3 +326,5 @@ TEST_F(ReaderThemeTest, HairlineOptionsThreeAndZeroAsDrawnInTheColourOfTheMoment
 }
 
 } // namespace
+
+} // namespace themingtest

@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace topbartest {
+
 namespace {
 
 using Key = ReaderManager::ReaderColorKey;
@@ -221,3 +223,5 @@ TEST_F(TopBar, TheBuyButtonKeepsTheEditionColourThroughNightAndSwitches) {
 }
 
 } // namespace
+
+} // namespace topbartest

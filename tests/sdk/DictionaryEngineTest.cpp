@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dictionaryenginetest {
+
 namespace {
 
 using platform::DictionaryEngine;
@@ -205,3 +207,5 @@ TEST(DictionaryEngineOnline, FailuresAnswerAnErrorAndNoResult) {
 }
 
 } // namespace
+
+} // namespace dictionaryenginetest

@@ -18,6 +18,8 @@
 
 #include <functional>
 
+namespace dictionarypackagetest {
+
 namespace {
 
 using platform::DictionaryEngine;
@@ -243,3 +245,5 @@ TEST(DictionaryPackage, SourcesAreObjectsOfHeadwordsToObjects) {
 }
 
 } // namespace
+
+} // namespace dictionarypackagetest

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace messagingplatformauthtest {
+
 namespace {
 
 using platform::MessagingPlatformClient;
@@ -90,3 +92,5 @@ TEST(MessagingPlatformAuth, TheAppsReturnAddressCarriesTheAnswer) {
 }
 
 } // namespace
+
+} // namespace messagingplatformauthtest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace switchaccountcelltest {
+
 namespace {
 
 struct Recorder : SwitchAccountDelegate {
@@ -36,3 +38,5 @@ TEST(SwitchAccountCell, TheButtonFillsTheRowAndTellsTheDelegate) {
     cell.btnLogout()->sendActionsForControlEvents(platform::Control::TouchUpInside);
     EXPECT_EQ(recorder.taps, std::vector<platform::Button*>{cell.btnLogout()});
 }
+
+} // namespace switchaccountcelltest

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sharesyndaotest {
+
 namespace {
 
 struct Reader : UserPinProvider {
@@ -100,3 +102,5 @@ TEST(ShareSynDao, AReportRefusedByTheServerTellsTheDelegate) {
     EXPECT_EQ(listener.finished, 0);
     EXPECT_FALSE(dao.loadingData());
 }
+
+} // namespace sharesyndaotest

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+namespace speechsynthesizertest {
+
 namespace {
 
 using platform::SpeechConstant;
@@ -309,3 +311,5 @@ TEST_F(SpeechSynthesizerTest, InjectionDrivesTheDelegateWithoutTheEngine) {
 }
 
 } // namespace
+
+} // namespace speechsynthesizertest

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace speechutilitytest {
+
 namespace {
 
 using platform::SpeechConstant;
@@ -181,3 +183,5 @@ TEST_F(SpeechUtilityTest, InjectionOverridesWhatTheDataAnswers) {
 }
 
 } // namespace
+
+} // namespace speechutilitytest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bookcommentlistdaotest {
+
 using storetest::text;
 
 namespace {
@@ -158,3 +160,5 @@ TEST(ReviewReading, FieldsOfOneReview) {
 }
 
 } // namespace
+
+} // namespace bookcommentlistdaotest

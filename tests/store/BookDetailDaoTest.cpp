@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bookdetaildaotest {
+
 using storetest::text;
 
 namespace {
@@ -191,3 +193,5 @@ TEST_F(BookDetailRequests, TheRecommendationsInReplyOrderAlsoWhenEmpty) {
 }
 
 } // namespace
+
+} // namespace bookdetaildaotest

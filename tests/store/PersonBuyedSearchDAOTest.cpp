@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace personbuyedsearchdaotest {
+
 namespace {
 
 using storetest::text;
@@ -219,3 +221,5 @@ TEST_F(BoughtSearch, FailuresKeepTheRowsAndTellAParameterErrorApart) {
 }
 
 } // namespace
+
+} // namespace personbuyedsearchdaotest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace searchauthorbooksdaotest {
+
 using storetest::text;
 
 namespace {
@@ -217,3 +219,5 @@ TEST(AuthorSearchReload, EmptiesEveryListAndStartsAtTheFirstName) {
 }
 
 } // namespace
+
+} // namespace searchauthorbooksdaotest

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cardrequeststest {
+
 namespace {
 
 struct Outcomes : DAODelegate {
@@ -118,3 +120,5 @@ TEST_F(CardRequests, AVisitorsCardsJoinTheAccount) {
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list.front().value<ZestReadCardModel>().cardIdString, QStringLiteral("G-1"));
 }
+
+} // namespace cardrequeststest

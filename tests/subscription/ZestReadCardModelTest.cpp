@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zestreadcardmodeltest {
+
 namespace {
 
 QString text(const char* utf8) {
@@ -62,3 +64,5 @@ TEST(ZestReadCardModel, KindsAndMonthlyStatesTable) {
         EXPECT_EQ(monthly.serverId, 77);
     }
 }
+
+} // namespace zestreadcardmodeltest

@@ -10,6 +10,8 @@
 
 #include <thread>
 
+namespace fontfacetest {
+
 using platform::FontFace;
 namespace FontTrait = platform::FontTrait;
 
@@ -236,3 +238,5 @@ TEST(FontFace, ReadsWebFontPackings) {
     // A packing cut short is no font.
     EXPECT_FALSE(platform::FontFace::fromData(woff.left(woff.size() / 2)));
 }
+
+} // namespace fontfacetest

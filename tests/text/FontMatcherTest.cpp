@@ -7,6 +7,8 @@
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
 
+namespace fontmatchertest {
+
 using platform::FontDescriptor;
 using platform::FontMatcher;
 namespace FontTrait = platform::FontTrait;
@@ -360,3 +362,5 @@ TEST(FontMatcher, SubstitutesFacesOfTheSameKindForMissingFamilies) {
     ASSERT_TRUE(song);
     EXPECT_TRUE(song->covers(U'中'));
 }
+
+} // namespace fontmatchertest

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fontregistrytest {
+
 using platform::FontDescriptor;
 using platform::FontMatcher;
 using platform::FontRegistry;
@@ -229,3 +231,5 @@ TEST(FontRegistry, MatchesFollowRegistrationAtEverySize) {
     EXPECT_FALSE(matchAt(17));
     EXPECT_FALSE(FontMatcher::faceNamed(fixture.postScriptName));
 }
+
+} // namespace fontregistrytest

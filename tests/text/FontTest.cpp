@@ -7,6 +7,8 @@
 
 #include <thread>
 
+namespace textfonttest {
+
 using platform::Font;
 using platform::FontFace;
 
@@ -260,3 +262,5 @@ TEST(Font, ConstMembersAreSafeFromManyThreads) {
     }
     EXPECT_EQ(failures.load(), 0);
 }
+
+} // namespace textfonttest

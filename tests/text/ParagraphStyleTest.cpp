@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace paragraphstyletest {
+
 using platform::ParagraphAlignment;
 using platform::ParagraphStyle;
 using platform::TextTab;
@@ -62,3 +64,5 @@ TEST(ParagraphStyle, TabAdvancesEndRightAlignedTextAtItsStop) {
     centred.tabStops = {TextTab{ParagraphAlignment::Center, 50}};
     EXPECT_DOUBLE_EQ(centred.tabAdvance(10, 20), 30);
 }
+
+} // namespace paragraphstyletest

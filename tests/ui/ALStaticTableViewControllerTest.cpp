@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace alstatictableviewcontrollertest {
+
 namespace {
 
 using platform::IndexPath;
@@ -131,3 +133,5 @@ TEST(ALStaticTableViewControllerTest, RowsTheTableNeverTookGoWithTheController) 
 }
 
 } // namespace
+
+} // namespace alstatictableviewcontrollertest

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace buttonstest {
+
 namespace {
 
 using platform::Image;
@@ -291,3 +293,5 @@ TEST(ImageLableBtnTest, PictureOverCaption) {
 }
 
 } // namespace
+
+} // namespace buttonstest

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace customseperatorlinecelltest {
+
 namespace {
 
 using listtest::at;
@@ -341,5 +343,7 @@ TEST(HorizontalSeperatorLineTest, LineAtTheBottomOrTop) {
 }
 
 } // namespace
+
+} // namespace customseperatorlinecelltest
 
 #include "CustomSeperatorLineCellTest.moc"

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace customtextfieldtest {
+
 namespace {
 
 TEST(CustomTextFieldTest, RectanglesOfTheBounds) {
@@ -54,3 +56,5 @@ TEST(CustomTextFieldTest, ThePlaceholderIsDrawnLightGrey) {
 }
 
 } // namespace
+
+} // namespace customtextfieldtest

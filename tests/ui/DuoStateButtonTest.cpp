@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace duostatebuttontest {
+
 namespace {
 
 const QString kOff = QStringLiteral("QVButton.bundle/iButton_I_02");
@@ -74,3 +76,5 @@ TEST(DuoStateButtonTest, SetUpAgainReplacesEveryImageAndMissingNamesGiveNone) {
 }
 
 } // namespace
+
+} // namespace duostatebuttontest

@@ -22,6 +22,8 @@
 
 #include <cmath>
 
+namespace hudandlabeltest {
+
 namespace {
 
 using platform::ProgressHud;
@@ -230,3 +232,5 @@ TEST_F(InfoDialogTest, ASecondShowIsIgnoredAndHidingHidesTheSpinner) {
 }
 
 } // namespace
+
+} // namespace hudandlabeltest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace imageblendtest {
+
 namespace {
 
 using platform::BlendMode;
@@ -113,3 +115,5 @@ TEST(ImageBlendTest, DestinationInKeepsTheBackdropWhereTheImageIs) {
 }
 
 } // namespace
+
+} // namespace imageblendtest

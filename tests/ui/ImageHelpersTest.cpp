@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace imagehelperstest {
+
 namespace {
 
 using platform::Image;
@@ -223,3 +225,5 @@ TEST_F(AlbumTest, AllowedAccessWritesThePictureAndSaysSo) {
 }
 
 } // namespace
+
+} // namespace imagehelperstest

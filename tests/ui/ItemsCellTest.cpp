@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace itemscelltest {
+
 namespace {
 
 QVariantMap row(std::initializer_list<std::pair<const char*, QVariant>> values) {
@@ -82,3 +84,5 @@ TEST(ItemsCellTest, AnAddressThatIsNoTextShowsThePlaceholder) {
 }
 
 } // namespace
+
+} // namespace itemscelltest

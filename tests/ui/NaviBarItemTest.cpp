@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace navibaritemtest {
+
 namespace {
 
 using platform::BarButtonItem;
@@ -201,3 +203,5 @@ TEST(ButtonExtensionsTest, ImagesByNameAndColourBackgrounds) {
 }
 
 } // namespace
+
+} // namespace navibaritemtest

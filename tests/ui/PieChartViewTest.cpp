@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace piechartviewtest {
+
 namespace {
 
 class Slices : public PieChartViewDataSource, public PieChartViewDelegate {
@@ -77,3 +79,5 @@ TEST(PieChartViewTest, NothingForNoSlicesOrSlicesSummingToZero) {
 }
 
 } // namespace
+
+} // namespace piechartviewtest

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace qebthemecolortest {
+
 namespace {
 
 void postThemeChange() {
@@ -96,3 +98,5 @@ TEST(QEBThemeColorTest, AnEmptyClosureKeepsTheObserverAndRunsNothing) {
 }
 
 } // namespace
+
+} // namespace qebthemecolortest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qpzswipablecollectionviewcelltest {
+
 namespace {
 
 using platform::IndexPath;
@@ -217,3 +219,5 @@ TEST(QPZSwipableCollectionViewCellTest, ReuseAndSelectionLook) {
 }
 
 } // namespace
+
+} // namespace qpzswipablecollectionviewcelltest

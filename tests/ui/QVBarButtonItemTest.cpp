@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvbarbuttonitemtest {
+
 namespace {
 
 using platform::Button;
@@ -160,3 +162,5 @@ TEST(QVKeyboardToolbarTest, CancelAndDoneAtTheEnds) {
 }
 
 } // namespace
+
+} // namespace qvbarbuttonitemtest

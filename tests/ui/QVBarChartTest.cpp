@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvbarcharttest {
+
 namespace {
 
 QVariantList data(std::initializer_list<std::pair<const char*, QVariant>> entries) {
@@ -132,3 +134,5 @@ TEST(QVBarChartTest, DataEntriesAndScaleTopOfZero) {
 }
 
 } // namespace
+
+} // namespace qvbarcharttest

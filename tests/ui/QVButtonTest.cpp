@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvbuttontest {
+
 namespace {
 
 using platform::Control;
@@ -282,3 +284,5 @@ TEST(QVButtonTest, DashedOutlineAndBottomLine) {
 }
 
 } // namespace
+
+} // namespace qvbuttontest

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace qvicontest {
+
 namespace {
 
 TEST(QVIconTest, SizeTable) {
@@ -154,3 +156,5 @@ TEST(QVIconTest, UnknownTypeStaysEmpty) {
 }
 
 } // namespace
+
+} // namespace qvicontest

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <thread>
 
+namespace qvinstanttoastviewtest {
+
 namespace {
 
 const bool registered =
@@ -229,3 +231,5 @@ TEST_F(InstantToastTest, ConcurrentFirstUseMakesOneToast) {
 }
 
 } // namespace
+
+} // namespace qvinstanttoastviewtest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvlinecharttest {
+
 namespace {
 
 QVariantList data(const std::vector<double>& values) {
@@ -175,3 +177,5 @@ TEST(QVLineChartTest, TakesItsDataOnce) {
 }
 
 } // namespace
+
+} // namespace qvlinecharttest

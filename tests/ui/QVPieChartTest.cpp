@@ -10,6 +10,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace qvpiecharttest {
+
 namespace {
 
 using Items = std::vector<std::shared_ptr<QVPieChartDataItem>>;
@@ -151,3 +153,5 @@ TEST(QVPieChartTest, CentreLabelsShowOnceGivenAndFollowTheChart) {
 }
 
 } // namespace
+
+} // namespace qvpiecharttest

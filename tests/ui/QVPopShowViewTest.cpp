@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvpopshowviewtest {
+
 namespace {
 
 // A bubble made for `text`: its width L comes from the text, so the cases are given in L.
@@ -77,3 +79,5 @@ TEST(QVPopShowViewTest, BesideThePointOnTheSideThatFits) {
 }
 
 } // namespace
+
+} // namespace qvpopshowviewtest

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace qvstatusviewtest {
+
 namespace {
 
 const QString kTitle = QStringLiteral("支付成功");
@@ -167,3 +169,5 @@ TEST(QVStatusViewTest, ImageFromColor) {
 }
 
 } // namespace
+
+} // namespace qvstatusviewtest

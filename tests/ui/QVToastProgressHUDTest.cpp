@@ -17,6 +17,8 @@
 #include <numbers>
 #include <thread>
 
+namespace qvtoastprogresshudtest {
+
 namespace {
 
 using hudtest::run;
@@ -403,3 +405,5 @@ TEST(QVRefreshIndicatorTest, IconStaysCentredAndSpinsOnRequest) {
 }
 
 } // namespace
+
+} // namespace qvtoastprogresshudtest

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace rxsimplelistcelltest {
+
 namespace {
 
 using platform::DeviceProfile;
@@ -397,3 +399,5 @@ TEST(AvatarListViewTest, MetricsByIdiomAndRounding) {
 }
 
 } // namespace
+
+} // namespace rxsimplelistcelltest

@@ -30,6 +30,8 @@
 #include <memory>
 #include <vector>
 
+namespace rxwebviewtest {
+
 using platform::GestureRecognizer;
 using platform::WebView;
 using platform::WebViewDelegate;
@@ -496,3 +498,5 @@ TEST(RXWebView, APictureNamingALocalFileIsNeverFetched) {
     s.lift(touch);
     EXPECT_TRUE(s.deliveries.empty());
 }
+
+} // namespace rxwebviewtest

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <limits>
 
+namespace readerchrometest {
+
 namespace {
 
 using Key = ReaderManager::ReaderColorKey;
@@ -255,3 +257,5 @@ TEST_F(ReaderThemeTest, TheBuyButtonKeepsTheEditionColourAtNight) {
 }
 
 } // namespace
+
+} // namespace readerchrometest

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readerfontstest {
+
 namespace {
 
 constexpr char kFontIdKey[] = "reader font id";
@@ -111,3 +113,5 @@ TEST(ReaderFontsTest, IsReadingIsAPlainFlag) {
 }
 
 } // namespace
+
+} // namespace readerfontstest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readerthemingtest {
+
 namespace {
 
 using Key = ReaderManager::ReaderColorKey;
@@ -268,3 +270,5 @@ TEST_F(ReaderThemeTest, HairlinesFollowTheLineOption) {
 }
 
 } // namespace
+
+} // namespace readerthemingtest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace uimenubartest {
+
 namespace {
 
 using platform::Image;
@@ -235,3 +237,5 @@ TEST(UIMenuBarTest, AnItemTapCallsItsTargetWithTheTitle) {
 }
 
 } // namespace
+
+} // namespace uimenubartest

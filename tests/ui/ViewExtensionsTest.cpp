@@ -13,6 +13,8 @@
 
 #include <functional>
 
+namespace viewextensionstest {
+
 namespace {
 
 using platform::View;
@@ -150,3 +152,5 @@ TEST(ViewExtensionsTest, ReuseIdentifierIsNothingUntilSetAndACopyAfter) {
 }
 
 } // namespace
+
+} // namespace viewextensionstest

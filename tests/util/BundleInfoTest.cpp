@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bundleinfotest {
+
 TEST(BundleInfo, ReadsTheInformationDictionaryAtEachCall) {
     QTemporaryDir bundle;
     qputenv("ZOZURU_BUNDLE", bundle.path().toUtf8());
@@ -21,3 +23,5 @@ TEST(BundleInfo, ReadsTheInformationDictionaryAtEachCall) {
     EXPECT_EQ(BundleInfo::shortVersion(), QStringLiteral("3.2"));
     EXPECT_EQ(BundleInfo::buildVersion(), QStringLiteral("321"));
 }
+
+} // namespace bundleinfotest

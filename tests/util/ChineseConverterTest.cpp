@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace chineseconvertertest {
+
 TEST(ChineseConverter, ConvertsInPlaceToEachRegionalForm) {
     const QString simplified = QString::fromUtf8("简体中文书读发乐 abc");
     const QString traditional = QString::fromUtf8("簡體中文書讀發樂 abc");
@@ -30,3 +32,5 @@ TEST(ChineseConverter, ConvertsInPlaceToEachRegionalForm) {
         EXPECT_EQ(text.size(), c.input.size());
     }
 }
+
+} // namespace chineseconvertertest

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace chinesesorttest {
+
 namespace {
 
 // A shelf entry as the sort reads and writes it.
@@ -167,3 +169,5 @@ TEST(ChineseString, HoldsTwoTexts) {
     EXPECT_EQ(pair.string(), QStringLiteral("三体"));
     EXPECT_EQ(pair.pinYin(), QStringLiteral("ST"));
 }
+
+} // namespace chinesesorttest

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace coalescedperformselectortest {
+
 TEST(CoalescedPerformSelector, ABurstEndsInOneCallAfterTheLast) {
     QObject target;
     QStringList calls;
@@ -47,3 +49,5 @@ TEST(CoalescedPerformSelector, OtherArgumentsAndTargetsAreSeparate) {
     testsupport::testClock().advance(1000);
     EXPECT_TRUE(calls.isEmpty());
 }
+
+} // namespace coalescedperformselectortest

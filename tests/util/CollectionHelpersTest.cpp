@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace collectionhelperstest {
+
 namespace {
 
 // A model the mapper can build from a dictionary with a "name".
@@ -140,3 +142,5 @@ TEST(qeb_Array, ModelsFromRawLists) {
     EXPECT_TRUE(none->empty());
     EXPECT_EQ(qeb_Array::qeb_class_name<ModuleModel>(), QStringLiteral("ModuleModel"));
 }
+
+} // namespace collectionhelperstest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace destest {
+
 TEST(DES, TextCipherKnownAnswers) {
     // Answers of DES-ECB with PKCS#7 padding from an independent implementation.
     const struct {
@@ -89,3 +91,5 @@ TEST(DES, DataCipherWithAndWithoutPadding) {
     EXPECT_EQ(DES::doEncryptWithStringAndData(QStringLiteral("abc"), "12345678"), base64);
     EXPECT_FALSE(DES::doDecryptWithData(QByteArray("%%%"), QByteArray("12345678")));
 }
+
+} // namespace destest

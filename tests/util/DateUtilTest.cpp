@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dateutiltest {
+
 namespace {
 
 QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0) {
@@ -198,3 +200,5 @@ TEST(DateUtil, SameDayInTheZone) {
                                      local("Asia/Shanghai", 2026, 2, 2, 0, 1)));
     EXPECT_EQ(DateUtil::getSystemTimeZOneDate(utc(2026, 2, 1, 0, 0)), utc(2026, 2, 1, 8, 0));
 }
+
+} // namespace dateutiltest

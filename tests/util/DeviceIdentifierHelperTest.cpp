@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace deviceidentifierhelpertest {
+
 namespace {
 
 const QString kItem = QStringLiteral("UUIDDIC");
@@ -75,3 +77,5 @@ TEST(DeviceIdentifierHelper, KeychainHelpersKeepArchivedObjects) {
     platform::Keychain::shared().add(QStringLiteral("Raw"), QStringLiteral("Raw"), "junk");
     EXPECT_FALSE(DeviceIdentifierHelper::getKeychainQuery(QStringLiteral("Raw")).isValid());
 }
+
+} // namespace deviceidentifierhelpertest

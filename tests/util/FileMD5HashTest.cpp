@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace filemd5hashtest {
+
 namespace {
 
 QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes) {
@@ -72,3 +74,5 @@ TEST(FileMD5Hash, UnreadableFilesGiveNothing) {
     // A folder opens but cannot be read.
     EXPECT_FALSE(FileMD5Hash::computeMD5HashOfFileInPath(folder.path()));
 }
+
+} // namespace filemd5hashtest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace geometryfunctionstest {
+
 TEST(GeometryFunctions, FitAndFill) {
     const struct {
         QSizeF size;
@@ -23,3 +25,5 @@ TEST(GeometryFunctions, FitAndFill) {
     }
     EXPECT_EQ(rectCenterPoint(QRectF(10, 20, 100, 50)), QPointF(60, 45));
 }
+
+} // namespace geometryfunctionstest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nsdateadditionstest {
+
 namespace {
 QDateTime utc(int y, int mo, int d, int h, int mi) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
@@ -49,3 +51,5 @@ TEST(NSDateUtils, LocalAndGlobalTime) {
     EXPECT_EQ(NSDateUtils::toGlobalTime(NSDateUtils::toLocalTime(date)), date);
     EXPECT_FALSE(NSDateUtils::toLocalTime(QDateTime()).isValid());
 }
+
+} // namespace nsdateadditionstest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nsstringextensionstest {
+
 TEST(NSStringHelper, SubstringTests) {
     const struct {
         const char* text;
@@ -121,3 +123,5 @@ TEST(KXFormatNumbers, ByteCounts) {
                   QString::fromLatin1(c.expected));
     }
 }
+
+} // namespace nsstringextensionstest

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nsstringmd5test {
+
 TEST(NSStringMD5, UpperAndLowerCaseDigestsOfOneText) {
     const struct {
         QString text;
@@ -19,3 +21,5 @@ TEST(NSStringMD5, UpperAndLowerCaseDigestsOfOneText) {
         EXPECT_EQ(NSStringMD5::MD5String(c.text), QString::fromLatin1(c.lower).toUpper());
     }
 }
+
+} // namespace nsstringmd5test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nsurlqueriestest {
+
 TEST(NSURLQueries, ReadsQueries) {
     const struct {
         const char* url;
@@ -63,3 +65,5 @@ TEST(ZOZuruScheme, BookLinks) {
     EXPECT_FALSE(ZOZuruScheme::urlTypeForAppLauch(QUrl(QStringLiteral("zozuru://store/books"))));
     EXPECT_FALSE(ZOZuruScheme::urlTypeForAppLauch(QUrl()));
 }
+
+} // namespace nsurlqueriestest

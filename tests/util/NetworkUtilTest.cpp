@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace networkutiltest {
+
 TEST(NetworkUtil, AnswersFromTheReachabilityMonitorAtEachCall) {
     using Status = platform::Reachability::Status;
     const struct {
@@ -25,3 +27,5 @@ TEST(NetworkUtil, AnswersFromTheReachabilityMonitorAtEachCall) {
     }
     platform::Reachability::shared().setOverride(std::nullopt);
 }
+
+} // namespace networkutiltest

@@ -4,6 +4,8 @@
 
 #include <clocale>
 
+namespace printfformattest {
+
 TEST(PrintfFormat, FillsConversionsInOrder) {
     const struct {
         const char* format;
@@ -38,3 +40,5 @@ TEST(PrintfFormat, IgnoresTheProcessNumericLocale) {
     EXPECT_EQ(PrintfFormat::fixed(3.14159, 2), QStringLiteral("3.14"));
     std::setlocale(LC_NUMERIC, "C");
 }
+
+} // namespace printfformattest

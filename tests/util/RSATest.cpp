@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace utilrsatest {
+
 namespace {
 
 // A 1024-bit test key pair made for these tests.
@@ -237,3 +239,5 @@ TEST(RSA, PublicKeyOfCertificate) {
     EXPECT_FALSE(rsa.getPublicKeyRefWithPubString(QStringLiteral("not a certificate")));
     EXPECT_FALSE(rsa.getPublicKeyRef(QStringLiteral("no-such-certificate"), QStringLiteral("cer")));
 }
+
+} // namespace utilrsatest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sha1test {
+
 TEST(SHA1, DigestsAsBase64) {
     EXPECT_EQ(SHA1::SHA1Digest(QStringLiteral("abc")),
               QStringLiteral("qZk+NkcGgWq6PiVxeFDCbJzQ2J0="));
@@ -18,3 +20,5 @@ TEST(SHA1, HmacReadsUpToTheFirstZeroByte) {
     EXPECT_EQ(SHA1::hmac_sha1(QString::fromLatin1("key\0ignored", 11), message + QChar(0) + u'x'),
               QStringLiteral("3nybhbi3iqa8ino29wqQcBydtNk="));
 }
+
+} // namespace sha1test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace uideviceadditiontest {
+
 namespace {
 
 using Entry = UIDeviceAddition::InterfaceAddress;
@@ -149,3 +151,5 @@ TEST(UIDeviceAddition, IdentifiersAndVersion) {
         bundle.filePath(QStringLiteral("Info.plist"))));
     EXPECT_EQ(UIDeviceAddition::clientVersion(), QStringLiteral("4.1.0"));
 }
+
+} // namespace uideviceadditiontest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace uricodetest {
+
 TEST(URICode, EscapesComponents) {
     const struct {
         const char* text;
@@ -31,3 +33,5 @@ TEST(URICode, UnescapeRefusesBrokenEscapes) {
     EXPECT_EQ(URICode::unescapeURIComponent(QStringLiteral("%e4%b8%ad+")),
               QString::fromUtf8("中+"));
 }
+
+} // namespace uricodetest

@@ -24,6 +24,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace utilfunctiontabletest {
+
 namespace {
 
 // A package folder of the test's own, with files made on request.
@@ -232,3 +234,5 @@ TEST(UtilFunctionTable, PlainAlertAndBundleUrls) {
         QUrl::fromLocalFile(bundle.path() + QStringLiteral("/QVToastView.bundle")).toString());
     EXPECT_TRUE(utilFunctionTable().slot63(QStringLiteral("Missing.bundle")).isEmpty());
 }
+
+} // namespace utilfunctiontabletest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zododevutilstest {
+
 TEST(ZODOdevUtils, CommonParametersPerDeviceProfile) {
     const QString uuid = ZODOdevUtils::uuid();
     ASSERT_EQ(uuid.size(), 40);
@@ -116,3 +118,5 @@ TEST(ZODOdevUtils, ScreenScale) {
         EXPECT_EQ(ZODOdevUtils::screenScale(), c.scale);
     }
 }
+
+} // namespace zododevutilstest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace activityindicatortest {
+
 namespace {
 
 using platform::ActivityIndicator;
@@ -52,3 +54,5 @@ TEST(ActivityIndicatorTest, HiddenWhileStoppedAndStepsWhileAnimating) {
 }
 
 } // namespace
+
+} // namespace activityindicatortest

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace alertcontrollertest {
+
 namespace {
 
 using controllertest::LoggingController;
@@ -213,3 +215,5 @@ TEST(AlertControllerTest, AChoiceInAPopoverSheetDoesNotAlsoCancel) {
 }
 
 } // namespace
+
+} // namespace alertcontrollertest

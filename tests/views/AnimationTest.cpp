@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace animationtest {
+
 using platform::AnimationCurve;
 using platform::AnimationOptions;
 using platform::LayerAnimation;
@@ -500,3 +502,5 @@ TEST(Animation, AutoresizedSubviewsAnimateWithTheirSuperview) {
     EXPECT_NEAR(bar->presentationFrame().width(), 150, 1e-6);
     EXPECT_NEAR(bar->presentationFrame().y(), 140, 1e-6);
 }
+
+} // namespace animationtest

@@ -15,6 +15,8 @@
 
 #include <ostream>
 
+namespace applicationtest {
+
 namespace {
 
 using platform::Application;
@@ -424,3 +426,5 @@ TEST(ApplicationTest, InstalledSubclassSeesEveryEventAndKeepsTheWindows) {
 }
 
 } // namespace
+
+} // namespace applicationtest

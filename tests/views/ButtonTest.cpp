@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace buttontest {
+
 namespace {
 
 using platform::Button;
@@ -233,3 +235,5 @@ TEST(ButtonTest, GlyphTypesHaveTheirSize) {
 }
 
 } // namespace
+
+} // namespace buttontest

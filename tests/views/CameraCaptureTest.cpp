@@ -9,6 +9,8 @@
 
 #include <thread>
 
+namespace cameracapturetest {
+
 using platform::CameraCapture;
 using Feed = platform::CameraCapture::Feed;
 
@@ -118,3 +120,5 @@ TEST(CameraCaptureFeed, FramesFromAnotherThreadArriveOnTheMainThread) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return !seen.colours.empty(); }));
     EXPECT_EQ(seen.onMain, std::vector<bool>{true});
 }
+
+} // namespace cameracapturetest

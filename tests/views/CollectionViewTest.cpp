@@ -15,6 +15,8 @@
 #include <cmath>
 #include <memory>
 
+namespace collectionviewtest {
+
 namespace {
 
 using platform::CollectionReusableView;
@@ -500,3 +502,5 @@ TEST(CollectionView, MissingCellsBecomeEmptyCells) {
     EXPECT_EQ(view->dequeueReusableCell(QStringLiteral("nothing"), IndexPath(0, 0)), nullptr);
     view->setDataSource(nullptr);
 }
+
+} // namespace collectionviewtest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace collectionviewupdatetest {
+
 using platform::CollectionUpdate;
 using platform::IndexPath;
 using Code = CollectionUpdate::Error::Code;
@@ -279,3 +281,5 @@ TEST(CollectionUpdate, MergedBatchesResolveAsOne) {
     outer.clear();
     EXPECT_TRUE(outer.isEmpty());
 }
+
+} // namespace collectionviewupdatetest

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace controlobservationtest {
+
 namespace {
 
 using platform::EventInjector;
@@ -102,3 +104,5 @@ TEST(ControlObservation, ButtonEnabledState) {
     button.setEnabled(false);
     EXPECT_EQ(enabled.size(), 2u);
 }
+
+} // namespace controlobservationtest

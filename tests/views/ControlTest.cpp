@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace controltest {
+
 namespace {
 
 using platform::Control;
@@ -266,3 +268,5 @@ TEST_F(ControlTest, ButtonsWinOverAnAncestorsSingleTap) {
 }
 
 } // namespace
+
+} // namespace controltest

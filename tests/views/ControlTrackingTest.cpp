@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace controltrackingtest {
+
 namespace {
 
 using platform::EventInjector;
@@ -137,3 +139,5 @@ TEST_F(ControlTracking, AnObserverMayDeleteTheControl) {
 }
 
 } // namespace
+
+} // namespace controltrackingtest

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace displaylinktest {
+
 using platform::DisplayLink;
 
 TEST(DisplayLink, FramesFollowTheClock) {
@@ -68,3 +70,5 @@ TEST(DisplayLink, CallbackMayEndTheLink) {
     testsupport::testClock().advance(1000);
     EXPECT_EQ(other, 0);
 }
+
+} // namespace displaylinktest

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+namespace flowlayouttest {
+
 namespace {
 
 using platform::CollectionView;
@@ -249,3 +251,5 @@ TEST(FlowLayout, ASizeChangeAcrossTheScrollDirectionInvalidates) {
     f.view->setFrame(QRectF(0, 0, 480, 320));
     EXPECT_EQ(f.frameOf(3).top(), 0) << "four fit across now";
 }
+
+} // namespace flowlayouttest

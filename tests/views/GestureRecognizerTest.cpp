@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gesturerecognizertest {
+
 namespace {
 
 using gesturetest::Scene;
@@ -130,3 +132,5 @@ TEST(GestureRecognizerTest, StateChangesAreSignalledIncludingFailureAndReset) {
 }
 
 } // namespace
+
+} // namespace gesturerecognizertest

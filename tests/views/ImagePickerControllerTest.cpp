@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace imagepickercontrollertest {
+
 namespace {
 
 using controllertest::LoggingController;
@@ -205,3 +207,5 @@ TEST(ImagePickerControllerTest, EditingCropsASquareTheUserMovesAndZooms) {
 }
 
 } // namespace
+
+} // namespace imagepickercontrollertest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace imagetest {
+
 using platform::ContentMode;
 using platform::DeviceProfile;
 using platform::EdgeInsets;
@@ -217,3 +219,5 @@ TEST(EdgeInsets, InsetAndOutset) {
     EXPECT_EQ(insets + insets, EdgeInsets(2, 4, 6, 8));
     EXPECT_TRUE(EdgeInsets().isZero());
 }
+
+} // namespace imagetest

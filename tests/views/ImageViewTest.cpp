@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace imageviewtest {
+
 namespace {
 
 using platform::ContentMode;
@@ -113,3 +115,5 @@ TEST(ImageViewTest, StopAndDestroyWhileAnimating) {
 }
 
 } // namespace
+
+} // namespace imageviewtest

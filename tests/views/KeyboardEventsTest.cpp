@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace keyboardeventstest {
+
 namespace {
 
 using platform::EventInjector;
@@ -128,3 +130,5 @@ TEST(KeyboardEventsTest, FollowsTheFocusOfTextEditorsInTheScene) {
 }
 
 } // namespace
+
+} // namespace keyboardeventstest

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace labeltest {
+
 namespace {
 
 using platform::boldSystemFont;
@@ -387,3 +389,5 @@ TEST(LabelTest, RecolouredWordsKeepTheShapesOfTheWholeText) {
         EXPECT_GT(bluePixels, 20) << "the rest in the label's";
     }
 }
+
+} // namespace labeltest

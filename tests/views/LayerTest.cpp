@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace layertest {
+
 using platform::GradientLayer;
 using platform::LayerAnimation;
 using platform::ShapeLayer;
@@ -200,3 +202,5 @@ TEST(ShapeLayer, AnAnimatedMaskRedrawsTheViewItMasks) {
     scene.removeItem(root);
     delete root;
 }
+
+} // namespace layertest

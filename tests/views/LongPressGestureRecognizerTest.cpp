@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace longpressgesturerecognizertest {
+
 namespace {
 
 using gesturetest::Scene;
@@ -108,3 +110,5 @@ TEST(LongPressGestureRecognizerTest, CancelledTouchCancelsARunningPress) {
 }
 
 } // namespace
+
+} // namespace longpressgesturerecognizertest

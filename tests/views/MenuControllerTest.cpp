@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace menucontrollertest {
+
 namespace {
 
 using controllertest::LoggingController;
@@ -206,3 +208,5 @@ TEST(MenuControllerTest, ItemsThatDoNotFitGoOnPages) {
 }
 
 } // namespace
+
+} // namespace menucontrollertest

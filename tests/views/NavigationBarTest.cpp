@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace navigationbartest {
+
 namespace {
 
 using platform::BarButtonItem;
@@ -60,3 +62,5 @@ TEST(NavigationBarTest, ButtonTitlesOnADarkBarFollowTheBarsTint) {
 }
 
 } // namespace
+
+} // namespace navigationbartest

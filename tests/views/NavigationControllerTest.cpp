@@ -15,6 +15,8 @@
 
 #include <functional>
 
+namespace navigationcontrollertest {
+
 namespace {
 
 using controllertest::joined;
@@ -357,3 +359,5 @@ TEST(NavigationControllerTest, TheBackButtonShowsADrawnChevronInTheBarsTint) {
 }
 
 } // namespace
+
+} // namespace navigationcontrollertest

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace pagecontroltest {
+
 namespace {
 
 using platform::Control;
@@ -91,3 +93,5 @@ TEST(PageControlTest, DrawsTheCurrentDotBrighter) {
 }
 
 } // namespace
+
+} // namespace pagecontroltest

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace pagecurlviewtest {
+
 namespace {
 
 using platform::PageCurlView;
@@ -293,3 +295,5 @@ TEST(PageCurlViewTest, DrawnAlikeStraightIntoAPictureAndThroughAFrame) {
 }
 
 } // namespace
+
+} // namespace pagecurlviewtest

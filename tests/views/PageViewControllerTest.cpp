@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pageviewcontrollertest {
+
 namespace {
 
 using controllertest::joined;
@@ -410,3 +412,5 @@ TEST(PageViewControllerTest, TheCurlHasNoScrollView) {
 }
 
 } // namespace
+
+} // namespace pageviewcontrollertest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pangesturerecognizertest {
+
 namespace {
 
 using gesturetest::Scene;
@@ -151,3 +153,5 @@ TEST(PanGestureRecognizerTest, ResetsForTheNextDrag) {
 }
 
 } // namespace
+
+} // namespace pangesturerecognizertest

@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+namespace parallelrowstest {
+
 namespace {
 
 using platform::DispatchQueue;
@@ -81,3 +83,5 @@ TEST(ParallelRowsBusyTest, FinishesWhileTheWorkersAreBusyAndFromOneOfThem) {
 }
 
 } // namespace
+
+} // namespace parallelrowstest

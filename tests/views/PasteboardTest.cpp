@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pasteboardtest {
+
 using platform::Image;
 using platform::Pasteboard;
 
@@ -52,3 +54,5 @@ TEST(Pasteboard, EveryChangeIsCountedAndPosted) {
     platform::NotificationCenter::defaultCenter().removeObserver(&owner);
     board.setString(QString());
 }
+
+} // namespace pasteboardtest

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+namespace pathandgroupanimationtest {
+
 using platform::AnimationCurve;
 using platform::LayerAnimation;
 using platform::LayerAnimationGroup;
@@ -157,3 +159,5 @@ TEST(AnimationGroup, SharedDurationAndTimingAndRemovalByKey) {
     EXPECT_EQ(completions, std::vector<bool>{false});
     EXPECT_FALSE(view.hasAnimations());
 }
+
+} // namespace pathandgroupanimationtest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pinchgesturerecognizertest {
+
 namespace {
 
 using gesturetest::Scene;
@@ -75,3 +77,5 @@ TEST(PinchGestureRecognizerTest, OneFingerNeverBegins) {
 }
 
 } // namespace
+
+} // namespace pinchgesturerecognizertest

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace pixelmixtest {
+
 namespace {
 
 using platform::PixelMix;
@@ -74,3 +76,5 @@ TEST(PixelMixTest, TwoPixelsMixAndShade) {
 }
 
 } // namespace
+
+} // namespace pixelmixtest

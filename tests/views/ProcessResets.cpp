@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace viewsprocessresets {
+
 namespace {
 
 const bool registered = testsupport::addProcessReset([] {
@@ -32,3 +34,5 @@ const bool registered = testsupport::addProcessReset([] {
 });
 
 } // namespace
+
+} // namespace viewsprocessresets

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace progressviewtest {
+
 namespace {
 
 using platform::EventInjector;
@@ -62,3 +64,5 @@ TEST(ProgressViewTest, AnimatedChangesSlideOnTheClock) {
 }
 
 } // namespace
+
+} // namespace progressviewtest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace screensaverinhibitortest {
+
 namespace {
 
 // The screen-saver service as a desktop session offers it: cookies for inhibitions.
@@ -115,5 +117,7 @@ TEST(ScreenSaverInhibitorTest, WithoutABusNothingHappens) {
 }
 
 } // namespace
+
+} // namespace screensaverinhibitortest
 
 #include "ScreenSaverInhibitorTest.moc"

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace screentest {
+
 namespace {
 
 using platform::Application;
@@ -83,3 +85,5 @@ TEST(ScreenTest, DesktopWidgetShowsTheSceneAtPointSize) {
 }
 
 } // namespace
+
+} // namespace screentest

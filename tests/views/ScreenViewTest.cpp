@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace screenviewtest {
+
 namespace {
 
 using gesturetest::Scene;
@@ -70,3 +72,5 @@ TEST(ScreenViewTest, PressOnAnEditorAlsoReachesTheEditor) {
 }
 
 } // namespace
+
+} // namespace screenviewtest

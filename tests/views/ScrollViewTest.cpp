@@ -14,6 +14,8 @@
 #include <cmath>
 #include <memory>
 
+namespace scrollviewtest {
+
 namespace {
 
 using platform::EventInjector;
@@ -467,3 +469,5 @@ TEST(ScrollView, OffsetAndSizeObserversHearEachChangeUntilTheirOwnerGoes) {
     EXPECT_EQ(offsets.size(), heard);
     EXPECT_EQ(sizes.size(), 1u);
 }
+
+} // namespace scrollviewtest

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace segmentedcontroltest {
+
 namespace {
 
 using platform::Control;
@@ -130,3 +132,5 @@ TEST_F(SegmentedControlTest, SizeFitsTheWidestSegmentTimesTheCount) {
 }
 
 } // namespace
+
+} // namespace segmentedcontroltest

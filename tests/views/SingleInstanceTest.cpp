@@ -14,6 +14,8 @@
 
 #include <atomic>
 
+namespace singleinstancetest {
+
 namespace {
 
 using platform::Application;
@@ -217,3 +219,5 @@ TEST(SingleInstanceTest, BlockingSendFromASecondProcessStyleCaller) {
 }
 
 } // namespace
+
+} // namespace singleinstancetest

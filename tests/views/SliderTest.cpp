@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace viewsslidertest {
+
 namespace {
 
 using platform::Control;
@@ -124,3 +126,5 @@ TEST_F(SliderTest, AnimatedValueSlidesTheThumb) {
 }
 
 } // namespace
+
+} // namespace viewsslidertest

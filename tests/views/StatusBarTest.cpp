@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace statusbartest {
+
 namespace {
 
 using platform::Application;
@@ -158,3 +160,5 @@ TEST(StatusBar, FollowsTheScreensWidth) {
     Application::shared().setStatusBarOrientation(Application::Orientation::Portrait);
     EXPECT_EQ(bar->bounds().width(), Screen::mainScreen().bounds().width());
 }
+
+} // namespace statusbartest

@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+namespace swipegesturerecognizertest {
+
 namespace {
 
 using gesturetest::Scene;
@@ -70,3 +72,5 @@ TEST(SwipeGestureRecognizerTest, TwoFingerSwipe) {
 }
 
 } // namespace
+
+} // namespace swipegesturerecognizertest

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace switchtest {
+
 namespace {
 
 using platform::Control;
@@ -112,3 +114,5 @@ TEST_F(SwitchTest, TrackTakesTheOnTintWhileOn) {
 }
 
 } // namespace
+
+} // namespace switchtest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tabbarcontrollertest {
+
 namespace {
 
 using controllertest::joined;
@@ -177,3 +179,5 @@ TEST(TabBarControllerTest, ReplacingTheControllersKeepsTheSelectionWhenItStays) 
 }
 
 } // namespace
+
+} // namespace tabbarcontrollertest

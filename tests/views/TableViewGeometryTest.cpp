@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tableviewgeometrytest {
+
 using platform::IndexPath;
 using platform::TableViewGeometry;
 
@@ -78,3 +80,5 @@ TEST(TableViewGeometry, ListsTheSectionsOfAStretch) {
     EXPECT_EQ(g.sectionsIn(123, 1000), std::make_pair(1, 2));
     EXPECT_EQ(g.sectionsIn(183, 1000), std::make_pair(2, 2)); // the table footer only
 }
+
+} // namespace tableviewgeometrytest

@@ -20,6 +20,8 @@
 #include <memory>
 #include <set>
 
+namespace tableviewtest {
+
 namespace {
 
 using platform::EventInjector;
@@ -772,3 +774,5 @@ TEST(TableView, ListsGoingAwayMidAnimationLeaveNothingBehind) {
         testsupport::processEvents();
     }
 }
+
+} // namespace tableviewtest

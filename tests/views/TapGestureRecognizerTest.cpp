@@ -7,6 +7,8 @@
 
 #include <ostream>
 
+namespace tapgesturerecognizertest {
+
 namespace {
 
 using gesturetest::Scene;
@@ -104,3 +106,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TapCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace tapgesturerecognizertest

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+namespace textfieldtest {
+
 namespace {
 
 using platform::Control;
@@ -456,3 +458,5 @@ TEST(TextFieldChangedRangeTest, ChangedRangeEndsAtTheCursor) {
 }
 
 } // namespace
+
+} // namespace textfieldtest

@@ -19,6 +19,8 @@
 #include <mutex>
 #include <vector>
 
+namespace tiledviewtest {
+
 namespace {
 
 using platform::ScrollView;
@@ -228,3 +230,5 @@ TEST(TiledViewTest, ChangedContentIsDrawnAgain) {
 }
 
 } // namespace
+
+} // namespace tiledviewtest

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace velocitytrackertest {
+
 namespace {
 
 using platform::VelocityTracker;
@@ -54,3 +56,5 @@ TEST(VelocityTrackerTest, ShiftingKeepsTheSpeedAndClearForgets) {
 }
 
 } // namespace
+
+} // namespace velocitytrackertest

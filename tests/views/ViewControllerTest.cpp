@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace viewcontrollertest {
+
 namespace {
 
 using controllertest::joined;
@@ -475,3 +477,5 @@ TEST(ViewControllerTest, OverCurrentContextCoversOnlyTheContextsView) {
 }
 
 } // namespace
+
+} // namespace viewcontrollertest

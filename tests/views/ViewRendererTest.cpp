@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace viewrenderertest {
+
 using platform::Snapshot;
 using platform::View;
 
@@ -101,3 +103,5 @@ const RenderedTree kRenderedTrees[] = {
 INSTANTIATE_TEST_SUITE_P(Trees, ViewRendererDrawsWhatShows, ::testing::ValuesIn(kRenderedTrees));
 
 } // namespace
+
+} // namespace viewrenderertest

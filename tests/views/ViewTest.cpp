@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace viewtest {
+
 using platform::Event;
 using platform::View;
 namespace geometry = platform::geometry;
@@ -742,3 +744,5 @@ TEST(View, SceneDrawsWhatSnapshotsDraw) {
     EXPECT_EQ(fromScene.pixelColor(22, 22), QColor(Qt::white)); // the cut corner
     EXPECT_EQ(fromScene.pixelColor(80, 100), QColor(Qt::yellow));
 }
+
+} // namespace viewtest

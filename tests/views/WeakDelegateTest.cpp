@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace weakdelegatetest {
+
 namespace {
 
 using platform::WeakDelegate;
@@ -69,3 +71,5 @@ TEST(WeakDelegateTest, ALifetimeOfItsOwnBoundsThePointer) {
 }
 
 } // namespace
+
+} // namespace weakdelegatetest

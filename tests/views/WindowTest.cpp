@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace windowtest {
+
 namespace {
 
 using platform::Application;
@@ -133,3 +135,5 @@ TEST(WindowTest, OrientationChangeResizesFullScreenWindowsOnly) {
 }
 
 } // namespace
+
+} // namespace windowtest

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace accountpagestest {
+
 namespace {
 
 using accountweb::kLoadWaitMs;
@@ -92,3 +94,5 @@ TEST_F(AccountPages, PasswordRecoveryLoadsTheLoginServicesPage) {
 }
 
 } // namespace
+
+} // namespace accountpagestest

@@ -29,6 +29,8 @@
 #include <functional>
 #include <optional>
 
+namespace webpagesdrawtest {
+
 namespace {
 
 using accountweb::kLoadWaitMs;
@@ -187,3 +189,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace webpagesdrawtest

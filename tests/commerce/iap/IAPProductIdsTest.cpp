@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace iapproductidstest {
+
 namespace {
 
 TEST(IAPProductIds, TheLastPartOfAProductIdIsItsBook) {
@@ -47,3 +49,5 @@ TEST(IAPProductIds, NothingGivesNullValues) {
 }
 
 } // namespace
+
+} // namespace iapproductidstest

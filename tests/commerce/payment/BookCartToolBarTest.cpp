@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bookcarttoolbartest {
+
 namespace {
 
 struct Taps : BookCartToolBarDelegate {
@@ -111,3 +113,5 @@ TEST(BookCartToolBar, IsTallerOnATablet) {
     }
     EXPECT_EQ(BookCartToolBar::barHeight(), 44);
 }
+
+} // namespace bookcarttoolbartest

@@ -8,6 +8,8 @@
 
 #include "tests/commerce/payment/PaymentTestSupport.h"
 
+namespace cartpayconfirmdaotest {
+
 namespace {
 
 using paymenttest::joined;
@@ -174,3 +176,5 @@ TEST_F(CartPayConfirmDaoTest, AReplyAfterTheObjectWentReachesNobody) {
 }
 
 } // namespace
+
+} // namespace cartpayconfirmdaotest

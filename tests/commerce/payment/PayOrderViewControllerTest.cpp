@@ -15,6 +15,8 @@
 #include "tests/commerce/payment/PayScreenSupport.h"
 #include "tests/commerce/payment/PaymentTestSupport.h"
 
+namespace payorderviewcontrollertest {
+
 namespace {
 
 using namespace paymenttest;
@@ -277,3 +279,5 @@ TEST(PayOrderViewController, WithoutAnOrderIdNothingIsSent) {
     settle();
     EXPECT_EQ(screen->payRequest(), nullptr);
 }
+
+} // namespace payorderviewcontrollertest

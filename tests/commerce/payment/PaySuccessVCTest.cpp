@@ -13,6 +13,8 @@
 
 #include "tests/commerce/payment/PayScreenSupport.h"
 
+namespace paysuccessvctest {
+
 namespace {
 
 using paymenttest::CountingManagers;
@@ -181,3 +183,5 @@ TEST(PaySuccessVC, AVisitorGetsNoPointsAndNoUnreadFetch) {
     EXPECT_EQ(managers->fetches, 0);
     ShellManagers::install(nullptr);
 }
+
+} // namespace paysuccessvctest

@@ -16,6 +16,8 @@
 #include "tests/commerce/payment/PayScreenSupport.h"
 #include "tests/commerce/payment/PaymentTestSupport.h"
 
+namespace paymentloggedintest {
+
 namespace {
 
 using namespace paymenttest;
@@ -94,3 +96,5 @@ TEST_F(PaymentLoggedInTest, APaidOrderReachesTheShelfAndTheUnreadFlags) {
     ShellManagers::install(nullptr);
     UserPinProvider::install(nullptr);
 }
+
+} // namespace paymentloggedintest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxattachmentrundelegatetest {
+
 namespace {
 
 class OtherObject : public platform::TextAttachment {};
@@ -42,3 +44,5 @@ TEST(KXAttachmentRunDelegate, DoesNotKeepTheAttachmentAlive) {
     EXPECT_TRUE(watch.expired());
     EXPECT_DOUBLE_EQ(delegate->width(), 0);
 }
+
+} // namespace kxattachmentrundelegatetest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxcssfontshorthandtest {
+
 namespace {
 
 // The longhands as "key=value" pairs joined by "; ", sorted by key.
@@ -82,3 +84,5 @@ TEST(KXCSSFontShorthand, ALaterShorthandPutsTheHeadingsWeightBackToNormal) {
 }
 
 } // namespace
+
+} // namespace kxcssfontshorthandtest

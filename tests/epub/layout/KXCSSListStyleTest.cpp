@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxcssliststyletest {
+
 namespace {
 
 QVariantMap styles(std::initializer_list<std::pair<QString, QString>> declarations) {
@@ -211,3 +213,5 @@ TEST(KXCSSListStyle, DescriptionNamesTypeAndPosition) {
         QStringLiteral("^<KXCSSListStyle 0x[0-9a-f]+ type=3 position=2>$"));
     EXPECT_TRUE(pattern.match(style.description()).hasMatch()) << style.description().toStdString();
 }
+
+} // namespace kxcssliststyletest

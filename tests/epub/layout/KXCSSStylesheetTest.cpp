@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace kxcssstylesheettest {
+
 namespace {
 
 using TestElement = PlainStyledElement;
@@ -1126,3 +1128,5 @@ TEST(KXCSSStylesheet, DescendantPartsAreLookedForOncePerAncestor) {
 }
 
 } // namespace
+
+} // namespace kxcssstylesheettest

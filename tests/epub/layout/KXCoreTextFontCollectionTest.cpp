@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxcoretextfontcollectiontest {
+
 namespace {
 
 // A book folder with a style sheet in css/ and fonts in fonts/.
@@ -344,3 +346,5 @@ TEST(KXCoreTextFontCollection, AFaceWithOneStyleServesEveryStyleOfItsFamily) {
 }
 
 } // namespace
+
+} // namespace kxcoretextfontcollectiontest

@@ -13,6 +13,8 @@
 
 #include <thread>
 
+namespace kxcoretextfontdescriptortest {
+
 namespace {
 
 KXCoreTextFontDescriptor withFamily(const QString& family, double size = 14, bool bold = false,
@@ -377,3 +379,5 @@ TEST(KXCoreTextFontDescriptor, SmallCapitalsAreMatchedApartFromThePlainFont) {
     ASSERT_EQ(smallCapsFont->features().size(), 1u);
     EXPECT_EQ(smallCapsFont->features().front().tag, HB_TAG('s', 'm', 'c', 'p'));
 }
+
+} // namespace kxcoretextfontdescriptortest

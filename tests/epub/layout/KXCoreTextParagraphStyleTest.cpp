@@ -8,6 +8,8 @@
 #include <cmath>
 #include <thread>
 
+namespace kxcoretextparagraphstyletest {
+
 using platform::ParagraphAlignment;
 using platform::WritingDirection;
 
@@ -218,3 +220,5 @@ TEST(KXCoreTextParagraphStyle, CopyHoldsTheSameListsInNewArrays) {
     EXPECT_EQ(style.tabStops()->size(), 1u);
     EXPECT_EQ(style.textLists().size(), 2);
 }
+
+} // namespace kxcoretextparagraphstyletest

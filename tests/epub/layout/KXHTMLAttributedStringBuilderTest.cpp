@@ -18,6 +18,8 @@
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QImage>
 
+namespace kxhtmlattributedstringbuildertest {
+
 namespace {
 
 namespace names = platform::TextAttributeName;
@@ -907,3 +909,5 @@ TEST(KXHTMLAttributedStringBuilder, TheFirstFamilyOfAListThatExistsIsUsed) {
     EXPECT_NE(familyFromBodyRule(QStringLiteral("'Zozuru No Such Face', serif")),
               familyFromBodyRule(QStringLiteral("'Zozuru No Such Face', monospace")));
 }
+
+} // namespace kxhtmlattributedstringbuildertest

@@ -9,6 +9,8 @@
 #include <map>
 #include <mutex>
 
+namespace kxhtmlchapterpiecestest {
+
 namespace {
 
 QByteArray marker(const QByteArray& name) {
@@ -320,3 +322,5 @@ TEST(ChapterSplitTest, GivesNoCutsForMarkupItDoesNotFollow) {
 }
 
 } // namespace
+
+} // namespace kxhtmlchapterpiecestest

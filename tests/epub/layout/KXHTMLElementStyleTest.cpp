@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace kxhtmlelementstyletest {
+
 namespace {
 
 std::shared_ptr<KXHTMLElement> styled(const std::shared_ptr<KXHTMLElement>& parent,
@@ -495,3 +497,5 @@ TEST(KXHTMLElementPage, BackgroundImageSettings) {
     const auto two = styled(root, QStringLiteral("div"), styles);
     EXPECT_EQ(two->pageBackgroundImgCapInsets(), platform::EdgeInsets());
 }
+
+} // namespace kxhtmlelementstyletest

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxhtmlelementtest {
+
 namespace {
 
 std::shared_ptr<KXHTMLElement> makeChild(const std::shared_ptr<KXHTMLElement>& parent,
@@ -409,3 +411,5 @@ TEST(KXHTMLElement, ParsesInlineStyleBlocks) {
     span->parseStyleString(QString());
     EXPECT_EQ(span->styles().size(), 2);
 }
+
+} // namespace kxhtmlelementtest

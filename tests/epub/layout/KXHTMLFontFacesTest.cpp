@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxhtmlfontfacestest {
+
 namespace {
 
 // Writes a fixture face with that PostScript name under the test's home; answers its path.
@@ -100,3 +102,5 @@ TEST(KXHTMLFontFaces, AStyleElementsFacesOutsideTheBookAreNeverRead) {
         EXPECT_TRUE(KXCoreTextFontCollection::availableFontsCollection().loadedFonts().isEmpty());
     }
 }
+
+} // namespace kxhtmlfontfacestest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxhtmlhostilemarkuptest {
+
 namespace {
 
 platform::AttributedString convertMarkup(const QByteArray& html) {
@@ -158,3 +160,5 @@ TEST(KXHTMLHostileMarkup, DeepListsStopIndentingPastTheDeepestLevel) {
         EXPECT_GE(text.string().count(QLatin1Char('\n')), kDepth);
     }
 }
+
+} // namespace kxhtmlhostilemarkuptest

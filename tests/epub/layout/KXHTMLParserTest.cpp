@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace kxhtmlparsertest {
+
 namespace {
 
 // Writes every event it is given as one line of a log, so a test compares the whole stream.
@@ -267,3 +269,5 @@ TEST(KXHTMLParser, UnknownGivenEncodingParsesWithoutHint) {
     const Parsed parsed = parse("<p>plain</p>", kAll, KXHTMLParser::kInvalidEncoding);
     EXPECT_EQ(textEvents(parsed.delegate->log).join(QString()), QStringLiteral("plain"));
 }
+
+} // namespace kxhtmlparsertest

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace kxhtmlscriptstest {
+
 namespace {
 
 // Every glyph of every line of the text: a glyph 0 is a box drawn for a missing character.
@@ -66,3 +68,5 @@ TEST(KXHTMLScripts, TextOfAnyScriptIsSetInAFaceThatHasIt) {
 }
 
 } // namespace
+
+} // namespace kxhtmlscriptstest

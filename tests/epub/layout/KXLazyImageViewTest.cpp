@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxlazyimageviewtest {
+
 namespace {
 
 QByteArray pngOfSize(QSize size) {
@@ -142,3 +144,5 @@ TEST_F(KXLazyImageViewTest, ProgressiveDownloadShowsTheFullSizeEarly) {
     EXPECT_EQ(view->image().qimage().size(), QSize(40, 30));
     EXPECT_EQ(recorder.sizes.last(), QSizeF(40, 30));
 }
+
+} // namespace kxlazyimageviewtest

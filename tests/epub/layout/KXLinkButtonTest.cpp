@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxlinkbuttontest {
+
 namespace {
 
 // Exposes drawing for the look test.
@@ -163,3 +165,5 @@ TEST(KXLinkButton, DrawsItsTextAndUnderline) {
     }
     EXPECT_TRUE(underlined);
 }
+
+} // namespace kxlinkbuttontest

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace kxnumberparsingtest {
+
 namespace {
 
 // Hex text reads as strtoul reads it in base 16, whether it takes the direct path (plain
@@ -38,3 +40,5 @@ TEST(KXNumberParsing, HexValueReadsAsStrtoul) {
 }
 
 } // namespace
+
+} // namespace kxnumberparsingtest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxpixelgridtest {
+
 TEST(KXPixelGrid, RoundsAndCeilsToDevicePixels) {
     const struct {
         double value;
@@ -20,3 +22,5 @@ TEST(KXPixelGrid, RoundsAndCeilsToDevicePixels) {
         EXPECT_DOUBLE_EQ(ceilToPixelGrid(c.value, c.scale), c.ceiled);
     }
 }
+
+} // namespace kxpixelgridtest

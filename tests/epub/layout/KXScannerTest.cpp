@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxscannertest {
+
 namespace {
 
 TEST(KXScanner, ReadsSkipWhiteSpaceAndMatchLiteralsIgnoringCase) {
@@ -88,3 +90,5 @@ TEST(KXNumberParsing, LeadingNumbersTheTolerantWay) {
 }
 
 } // namespace
+
+} // namespace kxscannertest

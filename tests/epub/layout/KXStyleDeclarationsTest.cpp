@@ -4,6 +4,8 @@
 
 #include <QtCore/QStringList>
 
+namespace kxstyledeclarationstest {
+
 namespace {
 
 // Names an element asks for, declared or not, of many lengths and first and last letters.
@@ -71,3 +73,5 @@ TEST(KXStyleDeclarations, AnswersExactlyAsTheDeclarationsDo) {
         }
     }
 }
+
+} // namespace kxstyledeclarationstest

@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+namespace kxsvgpicturetest {
+
 namespace {
 
 QString bookFolder() {
@@ -201,3 +203,5 @@ TEST(KXSvgPicture, TextSetLineByLineInTspansIsDrawnOnEveryLine) {
         EXPECT_GT(inkBetween(72, 94), 40) << "line three";
     }
 }
+
+} // namespace kxsvgpicturetest

@@ -6,6 +6,8 @@
 
 #include <numeric>
 
+namespace kxtablecolumnmeasurestest {
+
 TEST(KXTableColumnMeasures, WidthsShareTheFrameByWhatTheColumnsAsk) {
     struct Case {
         const char* what;
@@ -163,3 +165,5 @@ TEST(KXTableColumnMeasures, WordsEndWhereALineMayBreak) {
         EXPECT_NEAR(widest(QString::fromUtf8(c.text)), widest(QString::fromUtf8(c.word)), 1e-9);
     }
 }
+
+} // namespace kxtablecolumnmeasurestest

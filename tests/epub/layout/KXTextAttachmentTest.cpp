@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxtextattachmenttest {
+
 namespace {
 
 // A picture file of the given pixel size in a fresh folder; its path.
@@ -290,3 +292,5 @@ TEST(KXTextAttachment, SourcesLeavingTheBookNameNothing) {
     EXPECT_EQ(KXTextAttachment::textAttachmentWithElement(*img, confined)->originalSize(),
               QSizeF(40, 30));
 }
+
+} // namespace kxtextattachmenttest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxtextblocktest {
+
 namespace {
 
 struct BlockSetup {
@@ -220,3 +222,5 @@ TEST(KXTextBlock, CopyKeepsStyleAndStartsFreshGeometry) {
     EXPECT_FALSE(copy->hasCaculatePercent());
     EXPECT_EQ(copy->caculatedContentWidth(), -1);
 }
+
+} // namespace kxtextblocktest

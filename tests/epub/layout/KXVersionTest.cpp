@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxversiontest {
+
 TEST(KXVersion, ParsesLeadingDottedNumbers) {
     const struct {
         const char* text;
@@ -73,3 +75,5 @@ TEST(KXVersion, OperatingSystemVersionComesFromTheDevice) {
     EXPECT_TRUE(KXVersion::osVersionIsLessThen(QStringLiteral("999")));
     EXPECT_TRUE(KXVersion::osVersionIsGreaterThen(QStringLiteral("1")));
 }
+
+} // namespace kxversiontest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kxwebvideoviewtest {
+
 namespace {
 
 using Navigation = platform::WebViewDelegate::NavigationType;
@@ -138,3 +140,5 @@ TEST_F(KXWebVideoViewTest, TheDelegateMayKeepLinksInside) {
     EXPECT_EQ(delegate.asked.size(), 1);
     EXPECT_TRUE(opened.isEmpty());
 }
+
+} // namespace kxwebvideoviewtest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nsattributedstringkxcoretexttest {
+
 namespace names = platform::TextAttributeName;
 using Export = NSAttributedStringKXCoreText;
 using platform::AttributedString;
@@ -463,3 +465,5 @@ TEST(NSAttributedStringKXCoreText, PlainTextOfABuiltPicture) {
                                      "2mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==\"/>b</p>"));
     EXPECT_EQ(NSAttributedStringKXCoreText::plainTextString(text), QStringLiteral("a[图]b\n"));
 }
+
+} // namespace nsattributedstringkxcoretexttest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nscharactersethtmltest {
+
 namespace {
 
 QString membersBelow0x80(const KXCharacterSet& set) {
@@ -58,3 +60,5 @@ TEST(NSCharacterSetHTML, WhiteSpaceAndBlanks) {
 }
 
 } // namespace
+
+} // namespace nscharactersethtmltest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nsdatakxbase64test {
+
 namespace {
 
 TEST(NSDataKXBase64, DecodesSkippingWhatIsNotInTheAlphabet) {
@@ -50,3 +52,5 @@ TEST(NSDataKXBase64, RoundTrip) {
 }
 
 } // namespace
+
+} // namespace nsdatakxbase64test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nsdictionarykxcoretexttest {
+
 namespace names = platform::TextAttributeName;
 
 TEST(NSDictionaryKXCoreText, EmptyAttributesAnswerDefaults) {
@@ -73,3 +75,5 @@ TEST(NSDictionaryKXCoreText, FontTraitsComeFromTheFont) {
     EXPECT_EQ(NSDictionaryKXCoreText::isBold(attributes), read->boldTrait());
     EXPECT_FALSE(NSDictionaryKXCoreText::isItalic(attributes));
 }
+
+} // namespace nsdictionarykxcoretexttest

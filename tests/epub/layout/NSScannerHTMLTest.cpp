@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nsscannerhtmltest {
+
 namespace {
 
 struct Tag {
@@ -173,3 +175,5 @@ TEST(NSScannerHTML, ReadsColourTokens) {
 }
 
 } // namespace
+
+} // namespace nsscannerhtmltest

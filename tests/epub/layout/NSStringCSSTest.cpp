@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nsstringcsstest {
+
 namespace {
 
 TEST(NSStringCSS, DeclarationBlocks) {
@@ -183,3 +185,5 @@ TEST(NSStringCSS, CommentsRemoved) {
 }
 
 } // namespace
+
+} // namespace nsstringcsstest

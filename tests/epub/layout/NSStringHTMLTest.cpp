@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace nsstringhtmltest {
+
 namespace {
 
 TEST(NSStringHTML, DecodesCharacterReferences) {
@@ -215,3 +217,5 @@ TEST(NSStringHTML, GuidIsAFreshUpperCaseUuid) {
 }
 
 } // namespace
+
+} // namespace nsstringhtmltest

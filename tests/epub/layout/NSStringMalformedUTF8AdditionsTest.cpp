@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nsstringmalformedutf8additionstest {
+
 namespace {
 
 TEST(NSStringMalformedUTF8Additions, RepairsEachIllFormedSequence) {
@@ -31,3 +33,5 @@ TEST(NSStringMalformedUTF8Additions, RepairsEachIllFormedSequence) {
 }
 
 } // namespace
+
+} // namespace nsstringmalformedutf8additionstest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nsstringparagraphstest {
+
 using platform::TextRange;
 
 TEST(NSStringParagraphs, ParagraphAtAnIndexIncludesItsTerminator) {
@@ -49,3 +51,5 @@ TEST(NSStringParagraphs, BeginningOfParagraph) {
     EXPECT_FALSE(NSStringParagraphs::indexIsAtBeginningOfParagraph(text, 4));
     EXPECT_FALSE(NSStringParagraphs::indexIsAtBeginningOfParagraph(text, 99));
 }
+
+} // namespace nsstringparagraphstest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace uicolorhtmltest {
+
 namespace {
 
 QString hexOf(const QString& value) {
@@ -70,3 +72,5 @@ TEST(UIColorHTML, HexStringOfOtherColours) {
 }
 
 } // namespace
+
+} // namespace uicolorhtmltest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace uidevicekxsimpleversiontest {
+
 namespace {
 
 using Version = UIDeviceKXSimpleVersion::SystemVersion;
@@ -29,3 +31,5 @@ TEST(UIDeviceKXSimpleVersion, ReadsTheDeviceOnce) {
 }
 
 } // namespace
+
+} // namespace uidevicekxsimpleversiontest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace uiimagehtmltest {
+
 TEST(UIImageHTML, WritesPngThatReadsBack) {
     QImage image(3, 2, QImage::Format_ARGB32);
     image.fill(QColor(10, 20, 30));
@@ -12,3 +14,5 @@ TEST(UIImageHTML, WritesPngThatReadsBack) {
     EXPECT_EQ(back.pixelColor(1, 1), QColor(10, 20, 30));
     EXPECT_TRUE(UIImageHTML::dataForPNGRepresentation(QImage()).isEmpty());
 }
+
+} // namespace uiimagehtmltest

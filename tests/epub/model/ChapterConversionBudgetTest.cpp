@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+namespace chapterconversionbudgettest {
+
 namespace {
 
 constexpr qint64 kMegabyte = 1024 * 1024;
@@ -50,3 +52,5 @@ TEST(ChapterConversionBudget, AChapterThatDoesNotFitWaitsForRoom) {
 }
 
 } // namespace
+
+} // namespace chapterconversionbudgettest

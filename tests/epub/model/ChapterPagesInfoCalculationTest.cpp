@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace chapterpagesinfocalculationtest {
+
 using paginationtest::plainLines;
 using paginationtest::plainText;
 using paginationtest::RecordingDelegate;
@@ -608,3 +610,5 @@ TEST(ChapterPagesInfoCalculation, ChaptersOfManyPiecesPaginateAsShapedWhole) {
         EXPECT_EQ(delegate->part->length() < length, c.partBeforeTheEnd);
     }
 }
+
+} // namespace chapterpagesinfocalculationtest

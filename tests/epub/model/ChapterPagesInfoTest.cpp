@@ -13,6 +13,8 @@
 
 #include <thread>
 
+namespace chapterpagesinfotest {
+
 using paginationtest::plainText;
 
 namespace {
@@ -182,3 +184,5 @@ TEST(ChapterPagesInfo, BookTextTakesTheReaderFontFamily) {
     setReaderFontFamilyName(QString::fromLatin1(kDefaultReaderFontFamilyName));
     EXPECT_NE(familyOfText(), family);
 }
+
+} // namespace chapterpagesinfotest

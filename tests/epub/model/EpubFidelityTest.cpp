@@ -34,6 +34,8 @@
 #include <optional>
 #include <set>
 
+namespace epubfidelitytest {
+
 namespace {
 
 namespace names = platform::TextAttributeName;
@@ -2083,3 +2085,5 @@ TEST(EpubFidelity, ATablesOwnBoxDrawsNoStrayBorderAboveIt) {
         EXPECT_EQ(corner, 0) << "nothing at the page's top-left";
     }
 }
+
+} // namespace epubfidelitytest

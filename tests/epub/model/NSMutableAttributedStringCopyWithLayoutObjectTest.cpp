@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nsmutableattributedstringcopywithlayoutobjecttest {
+
 using platform::AttributedString;
 using platform::AttributeValue;
 
@@ -63,3 +65,5 @@ TEST(NSMutableAttributedStringCopyWithLayoutObject, CopiesBlocksAndKeepsTheirSha
         NSMutableAttributedStringCopyWithLayoutObject::copyWithLayoutObject(AttributedString());
     EXPECT_TRUE(empty.isEmpty());
 }
+
+} // namespace nsmutableattributedstringcopywithlayoutobjecttest

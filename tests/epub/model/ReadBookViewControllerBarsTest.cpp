@@ -29,6 +29,8 @@
 
 #include <algorithm>
 
+namespace readbookviewcontrollerbarstest {
+
 namespace {
 
 using paginationtest::paragraphsHtml;
@@ -456,3 +458,5 @@ TEST_F(ReaderBarsTest, TheBackButtonCloses) {
 }
 
 } // namespace
+
+} // namespace readbookviewcontrollerbarstest

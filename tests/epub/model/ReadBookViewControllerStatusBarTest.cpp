@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readbookviewcontrollerstatusbartest {
+
 using Style = platform::Application::StatusBarStyle;
 
 TEST(ReadBookViewControllerStatusBar, TheThemesStyleOutlivesTheBarsMoving) {
@@ -66,3 +68,5 @@ TEST(ReadBookViewControllerStatusBar, TheThemesStyleOutlivesTheBarsMoving) {
         window.setRootViewController(nullptr);
     }
 }
+
+} // namespace readbookviewcontrollerstatusbartest

@@ -18,6 +18,8 @@
 
 #include <functional>
 
+namespace readermanagertest {
+
 namespace {
 
 QString key(const char* name) {
@@ -393,3 +395,5 @@ TEST(ReaderManager, SharedManagerIsOneInstance) {
 }
 
 } // namespace
+
+} // namespace readermanagertest

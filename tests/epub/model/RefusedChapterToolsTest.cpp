@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace refusedchaptertoolstest {
+
 namespace {
 
 struct ToolRun {
@@ -81,3 +83,5 @@ TEST(RefusedChapterTools, ExitNonZeroNamingTheRefusedChapter) {
             << refused.errors.toStdString();
     }
 }
+
+} // namespace refusedchaptertoolstest

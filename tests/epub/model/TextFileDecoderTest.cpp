@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace textfiledecodertest {
+
 using namespace epubtest;
 
 namespace {
@@ -85,3 +87,5 @@ TEST(TextFileDecoder, Utf16ChapterShowsItsText) {
             << text->string().toStdString();
     }
 }
+
+} // namespace textfiledecodertest

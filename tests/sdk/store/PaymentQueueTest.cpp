@@ -25,6 +25,8 @@
 
 #include <vector>
 
+namespace paymentqueuetest {
+
 namespace {
 
 using platform::store::Payment;
@@ -640,3 +642,5 @@ TEST_F(PaymentQueueTest, TheProviderIsReachedOnlyOverVerifiedHttps) {
 }
 
 } // namespace
+
+} // namespace paymentqueuetest

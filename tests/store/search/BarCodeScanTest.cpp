@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+namespace barcodescantest {
+
 using platform::CodeFormat;
 using CameraFeed = platform::CameraCapture::Feed;
 
@@ -361,3 +363,5 @@ TEST(BarCodeScanVC, WithoutACameraOnlyTheDialog) {
         EXPECT_EQ(stage.navigation->topViewController(), stage.under);
     }
 }
+
+} // namespace barcodescantest

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lackbookregistrationtest {
+
 using platform::IndexPath;
 using platform::ProgressHud;
 using platform::TextField;
@@ -507,3 +509,5 @@ TEST_F(LackBookForm, TheBackItemReturnsToTheSearch) {
         EXPECT_TRUE(feedbacks().value_or(QList<QVariantMap>()).isEmpty());
     }
 }
+
+} // namespace lackbookregistrationtest

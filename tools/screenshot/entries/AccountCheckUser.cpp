@@ -16,6 +16,8 @@
 
 #include <QtGui/QPainter>
 
+namespace accountcheckuserentry {
+
 namespace {
 
 // A picture code as the gateway draws one: four characters on a speckled grey.
@@ -78,3 +80,5 @@ const screenshot::Entry kPicture("account-check-user-picture",
                                  [] { return checkSheet(CheckUserViewController::kPictureCheck); });
 
 } // namespace
+
+} // namespace accountcheckuserentry

@@ -19,6 +19,8 @@
 #include <QtCore/QBuffer>
 #include <QtGui/QPainter>
 
+namespace accountloginscreensentry {
+
 namespace {
 
 // A captcha picture as the login service draws one: four letters over a noisy band.
@@ -157,3 +159,5 @@ const screenshot::Entry kStep3("account-register-password",
                                registrationPassword);
 
 } // namespace
+
+} // namespace accountloginscreensentry

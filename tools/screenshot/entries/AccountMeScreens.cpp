@@ -29,6 +29,8 @@
 
 #include <QtCore/QCoreApplication>
 
+namespace accountmescreensentry {
+
 namespace {
 
 // A reader logged in for the picture.
@@ -185,3 +187,5 @@ const screenshot::Entry kEditor("profile-editor",
                                 profileEditor);
 
 } // namespace
+
+} // namespace accountmescreensentry

@@ -17,6 +17,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
 
+namespace cartentriesentry {
+
 namespace {
 
 // The seeded books: 西游记 and 三国演义 form the promotion suit, 红楼梦 stands alone.
@@ -116,3 +118,5 @@ const bool kCartRegistered = screenshot::addInBothEditions(
      {"cart-button", "The cart's bar button with 0, 5 and 120 books", cartButton}});
 
 } // namespace
+
+} // namespace cartentriesentry

@@ -14,6 +14,8 @@
 #include <functional>
 #include <vector>
 
+namespace fontpackagepanelentry {
+
 namespace {
 
 using Stage = std::function<void(FontDownloadViewController&)>;
@@ -85,3 +87,5 @@ const screenshot::Entry kFontPackagePanel(
     });
 
 } // namespace
+
+} // namespace fontpackagepanelentry

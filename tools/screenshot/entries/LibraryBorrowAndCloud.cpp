@@ -22,6 +22,8 @@
 
 #include <QtCore/QDeadlineTimer>
 
+namespace libraryborrowandcloudentry {
+
 namespace {
 
 constexpr int kReplyTimeoutMs = 15000;
@@ -171,3 +173,5 @@ const bool kRegistered = screenshot::addInBothEditions({
 });
 
 } // namespace
+
+} // namespace libraryborrowandcloudentry

@@ -15,6 +15,8 @@
 
 #include <QtNetwork/QTcpServer>
 
+namespace librarywifiuploadentry {
+
 namespace {
 
 // The address a phone on a home network would show.
@@ -72,3 +74,5 @@ const screenshot::Entry kBanner("wifi-upload-banner",
                                 [] { return page(false, Reach::ReachableViaWiFi, kHalfDone); });
 
 } // namespace
+
+} // namespace librarywifiuploadentry

@@ -14,6 +14,8 @@
 #include "platform/components/SemiModalPresenter.h"
 #include "platform/core/DeviceProfile.h"
 
+namespace noteeditorentry {
+
 namespace {
 
 const char kDigest[] = "天下大势，分久必合，合久必分。周末七国分争，并入于秦。及秦灭之后，楚、汉"
@@ -64,3 +66,5 @@ const screenshot::Entry kExistingNote("note-editor-existing-note",
                                       [] { return editorOverReader(true); });
 
 } // namespace
+
+} // namespace noteeditorentry

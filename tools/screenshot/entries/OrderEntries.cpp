@@ -17,6 +17,8 @@
 #include "app/NKNavigationController.h"
 #include "platform/core/Json.h"
 
+namespace orderentriesentry {
+
 namespace {
 
 constexpr int kGiftMode = 6;
@@ -150,3 +152,5 @@ const bool kOrdersRegistered = screenshot::addInBothEditions(
       csPicker}});
 
 } // namespace
+
+} // namespace orderentriesentry

@@ -20,6 +20,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 
+namespace paymententriesentry {
+
 namespace {
 
 void runPaymentEventsFor(int ms) {
@@ -152,3 +154,5 @@ const bool kPaymentEntriesRegistered = screenshot::addInBothEditions({
 });
 
 } // namespace
+
+} // namespace paymententriesentry

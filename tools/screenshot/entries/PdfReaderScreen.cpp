@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace pdfreaderscreenentry {
+
 namespace {
 
 constexpr int kPageCount = 12;
@@ -163,3 +165,5 @@ const screenshot::Entry kVertical("pdf-reader-vertical-writing",
                                   [] { return draw(Shown::Vertical); });
 
 } // namespace
+
+} // namespace pdfreaderscreenentry

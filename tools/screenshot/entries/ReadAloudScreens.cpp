@@ -29,6 +29,8 @@
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 
+namespace readaloudscreensentry {
+
 namespace {
 
 constexpr char kVoices[] =
@@ -247,3 +249,5 @@ const screenshot::Entry kTracksNight("audio-tracks-night", "The track screen in 
 const screenshot::Entry kIcons("audio-icons", "Speaker icons in a page, still and lit", icons);
 
 } // namespace
+
+} // namespace readaloudscreensentry

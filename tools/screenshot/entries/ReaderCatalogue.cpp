@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace readercatalogueentry {
+
 namespace {
 
 // Chapters of the generated book, and the one the reader is in (a trial's reader near the end
@@ -82,3 +84,5 @@ const screenshot::Entry kNight("reader-catalogue-night", "The catalogue in the n
 });
 
 } // namespace
+
+} // namespace readercatalogueentry

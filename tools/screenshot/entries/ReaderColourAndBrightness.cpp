@@ -16,6 +16,8 @@
 #include "ui/ZMActionSheet.h"
 #include "ui/ZMActionSheetSection.h"
 
+namespace readercolourandbrightnessentry {
+
 namespace {
 
 // A warm, pale page with dark blue text.
@@ -108,3 +110,5 @@ const screenshot::Entry kBrightnessOwn(
     [] { return brightness(false); });
 
 } // namespace
+
+} // namespace readercolourandbrightnessentry

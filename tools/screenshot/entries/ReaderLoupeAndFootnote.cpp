@@ -19,6 +19,8 @@
 
 #include <QtGui/QImage>
 
+namespace readerloupeandfootnoteentry {
+
 namespace {
 
 const QString kFootnote =
@@ -109,3 +111,5 @@ const screenshot::Entry
                         footnotePopup);
 
 } // namespace
+
+} // namespace readerloupeandfootnoteentry

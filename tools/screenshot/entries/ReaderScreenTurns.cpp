@@ -7,6 +7,8 @@
 
 #include "controller/bookshelf/read/ReaderManager.h"
 
+namespace readerscreenturnsentry {
+
 namespace {
 
 constexpr qint64 kSlide = 1;
@@ -40,3 +42,5 @@ const screenshot::Entry kCurlHalfWay("reader-screen-curl-half-way",
                                      [] { return halfWayTurn(kCurl); });
 
 } // namespace
+
+} // namespace readerscreenturnsentry

@@ -7,6 +7,8 @@
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/entries/ReaderScreenStage.h"
 
+namespace readersearchentry {
+
 namespace {
 
 constexpr char kWord[] = "time";
@@ -53,3 +55,5 @@ const screenshot::Entry kHindiNavigator("reader-search-navigator-devanagari",
                                         [] { return searchOverPage(true, true); });
 
 } // namespace
+
+} // namespace readersearchentry

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace readerstylesheetsentry {
+
 namespace {
 
 constexpr qint64 kEyeCareTheme = 2;
@@ -75,3 +77,5 @@ const screenshot::Entry kLayout("reader-layout-options",
                                 layoutOptions);
 
 } // namespace
+
+} // namespace readerstylesheetsentry

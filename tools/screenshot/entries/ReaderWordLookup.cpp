@@ -18,6 +18,8 @@
 
 #include <QtCore/QDir>
 
+namespace readerwordlookupentry {
+
 namespace {
 
 struct Dictionary {
@@ -150,3 +152,5 @@ const screenshot::Entry kDone("reader-dictionary-download-done",
                               [] { return downloadScreen(Screen::Done); });
 
 } // namespace
+
+} // namespace readerwordlookupentry

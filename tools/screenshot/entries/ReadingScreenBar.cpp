@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace readingscreenbarentry {
+
 namespace {
 
 constexpr int kChapterCount = 12;
@@ -80,3 +82,5 @@ const screenshot::Entry kNotesNight("reading-screen-notes-night",
                                     [] { return draw(Shown::Notes, ReaderManager::kNightTheme); });
 
 } // namespace
+
+} // namespace readingscreenbarentry

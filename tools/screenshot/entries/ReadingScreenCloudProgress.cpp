@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace readingscreencloudprogressentry {
+
 namespace {
 
 constexpr qint64 kCloudChapter = 12;
@@ -44,3 +46,5 @@ const screenshot::Entry kCloudProgress(
     cloudProgressOffer);
 
 } // namespace
+
+} // namespace readingscreencloudprogressentry

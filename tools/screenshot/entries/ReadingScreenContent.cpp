@@ -18,6 +18,8 @@
 #include <QtCore/QFile>
 #include <QtGui/QImage>
 
+namespace readingscreencontententry {
+
 namespace {
 
 const QString kNoteID = QStringLiteral("shot-note-1");
@@ -124,10 +126,11 @@ QImage endScreen() {
     return stage.snapshot();
 }
 
-const screenshot::Entry kReadingFootnoteEntry("reading-screen-footnote",
-                                       "A footnote link of the first page tapped: the note in the "
-                                       "popover the reading screen opens next to the link",
-                                       footnotePopover);
+const screenshot::Entry
+    kReadingFootnoteEntry("reading-screen-footnote",
+                          "A footnote link of the first page tapped: the note in the "
+                          "popover the reading screen opens next to the link",
+                          footnotePopover);
 const screenshot::Entry kZoomEntry("reading-screen-zoomed-picture",
                                    "The book's picture zoomed full screen from its page, with "
                                    "the picture share sheet (no messaging client here)",
@@ -136,3 +139,5 @@ const screenshot::Entry kEndEntry("reading-screen-end",
                                   "Past the last page: the end screen over the reader", endScreen);
 
 } // namespace
+
+} // namespace readingscreencontententry

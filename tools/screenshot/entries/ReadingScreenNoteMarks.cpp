@@ -19,6 +19,8 @@
 #include <memory>
 #include <utility>
 
+namespace readingscreennotemarksentry {
+
 namespace {
 
 const QString kImportedAuthor = QStringLiteral("8001");
@@ -144,3 +146,5 @@ const screenshot::Entry kCard("reader-note-card",
                               noteCard);
 
 } // namespace
+
+} // namespace readingscreennotemarksentry

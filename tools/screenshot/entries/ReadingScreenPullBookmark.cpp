@@ -11,6 +11,8 @@
 
 #include <QtCore/QCoreApplication>
 
+namespace readingscreenpullbookmarkentry {
+
 namespace {
 
 // The page follows the finger at this share of its way; a release adds the bookmark once the
@@ -42,3 +44,5 @@ const screenshot::Entry kPullHalfWay("reading-screen-pull-bookmark",
                                      pullHalfWay);
 
 } // namespace
+
+} // namespace readingscreenpullbookmarkentry

@@ -14,6 +14,8 @@
 
 #include <QtGui/QImage>
 
+namespace readingscreenselectionentry {
+
 namespace {
 
 constexpr qint64 kPressMs = 600;
@@ -83,3 +85,5 @@ const screenshot::Entry kLookupEntry(
     lookupOverSelection);
 
 } // namespace
+
+} // namespace readingscreenselectionentry

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+namespace readingscreensheetsentry {
+
 namespace {
 
 // The font the banner offers: the book's "kaiti" is the built-in 楷体 (2).
@@ -121,3 +123,5 @@ const screenshot::Entry kFontBanner("reading-sheets-font-banner",
                                     [] { return overPage(kDayTheme, fontBanner); });
 
 } // namespace
+
+} // namespace readingscreensheetsentry

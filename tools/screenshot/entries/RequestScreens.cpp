@@ -9,6 +9,8 @@
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/StillFrame.h"
 
+namespace requestscreensentry {
+
 namespace {
 
 using platform::IndexPath;
@@ -82,3 +84,5 @@ const screenshot::Entry kZeroResult("request-screen-zero-result",
                                     [] { return ordersSheet(false); });
 
 } // namespace
+
+} // namespace requestscreensentry

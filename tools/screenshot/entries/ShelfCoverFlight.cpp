@@ -28,6 +28,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
 
+namespace shelfcoverflightentry {
+
 namespace {
 
 constexpr int kPageCount = 4;
@@ -131,3 +133,5 @@ const screenshot::Entry kClosingEnterprise("shelf-cover-flight-closing-enterpris
                                            });
 
 } // namespace
+
+} // namespace shelfcoverflightentry

@@ -16,6 +16,8 @@
 
 #include <QtCore/QCoreApplication>
 
+namespace shelfmenusentry {
+
 namespace {
 
 using screenshot::inEdition;
@@ -84,3 +86,5 @@ const bool kRegistered = [] {
 }();
 
 } // namespace
+
+} // namespace shelfmenusentry

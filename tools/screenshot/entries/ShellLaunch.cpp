@@ -16,6 +16,8 @@
 
 #include <QtCore/QCoreApplication>
 
+namespace shelllaunchentry {
+
 namespace {
 
 const QColor kDivider(200, 200, 200);
@@ -147,3 +149,5 @@ const screenshot::Entry kGuide("shell-guide",
                                [] { return editionsStacked(pictureGuide); });
 
 } // namespace
+
+} // namespace shelllaunchentry

@@ -8,6 +8,8 @@
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/StillFrame.h"
 
+namespace shellphonerootentry {
+
 namespace {
 
 QImage phoneRoot() {
@@ -33,3 +35,5 @@ const screenshot::Entry kPhoneRoot(
     });
 
 } // namespace
+
+} // namespace shellphonerootentry

@@ -13,6 +13,8 @@
 #include "platform/components/InfiniteScroll.h"
 #include "platform/views/TableView.h"
 
+namespace store2categoryentriesentry {
+
 namespace {
 
 constexpr int kChosenRow = 2;
@@ -68,3 +70,5 @@ const bool kStoreCategoriesRegistered = screenshot::addInBothEditions(
       storeCategoryList}});
 
 } // namespace
+
+} // namespace store2categoryentriesentry

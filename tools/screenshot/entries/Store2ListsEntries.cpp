@@ -14,6 +14,8 @@
 
 #include <QtCore/QUrlQuery>
 
+namespace store2listsentriesentry {
+
 namespace {
 
 // The seeded lists: a module's six books, and the discount list of 59.
@@ -113,3 +115,5 @@ const bool kStoreListsRegistered = screenshot::addInBothEditions(
       storePaperBooks}});
 
 } // namespace
+
+} // namespace store2listsentriesentry

@@ -20,6 +20,8 @@
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 
+namespace store2scanentriesentry {
+
 namespace {
 
 using CameraFeed = platform::CameraCapture::Feed;
@@ -138,3 +140,5 @@ const bool kStoreScanEntriesRegistered = screenshot::addInBothEditions({
 });
 
 } // namespace
+
+} // namespace store2scanentriesentry

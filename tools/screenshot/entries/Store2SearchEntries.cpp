@@ -16,6 +16,8 @@
 
 #include <QtCore/QJsonDocument>
 
+namespace store2searchentriesentry {
+
 namespace {
 
 QString utf8(const char* text) {
@@ -154,3 +156,5 @@ const bool kStore2SearchRegistered = screenshot::addInBothEditions(
       storeSearchToOpen}});
 
 } // namespace
+
+} // namespace store2searchentriesentry

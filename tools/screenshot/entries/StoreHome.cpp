@@ -9,6 +9,8 @@
 
 #include "platform/views/Screen.h"
 
+namespace storehomeentry {
+
 namespace {
 
 QImage storeHome() {
@@ -46,3 +48,5 @@ const bool kStoreHomeRegistered = screenshot::addInBothEditions(
       storeHome}});
 
 } // namespace
+
+} // namespace storehomeentry

@@ -6,6 +6,8 @@
 
 #include "platform/views/Screen.h"
 
+namespace storemodulepageentry {
+
 namespace {
 
 QImage storeModulePage() {
@@ -29,3 +31,5 @@ const bool kStoreModulePageRegistered = screenshot::addInBothEditions(
       storeModulePage}});
 
 } // namespace
+
+} // namespace storemodulepageentry

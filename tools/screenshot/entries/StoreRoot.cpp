@@ -4,6 +4,8 @@
 #include "tools/screenshot/EditionSheet.h"
 #include "tools/screenshot/entries/StoreStage.h"
 
+namespace storerootentry {
+
 namespace {
 
 QImage storeRoot() {
@@ -38,3 +40,5 @@ const bool kStoreRootRegistered = screenshot::addInBothEditions(
       storeRoot}});
 
 } // namespace
+
+} // namespace storerootentry

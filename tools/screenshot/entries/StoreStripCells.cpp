@@ -25,6 +25,8 @@
 #include <QtCore/QUrl>
 #include <QtGui/QPainter>
 
+namespace storestripcellsentry {
+
 namespace {
 
 using namespace platform;
@@ -225,3 +227,5 @@ const bool kStoreStripCellsRegistered = screenshot::addInBothEditions({
 });
 
 } // namespace
+
+} // namespace storestripcellsentry

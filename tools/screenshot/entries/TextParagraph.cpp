@@ -11,6 +11,8 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
+namespace textparagraphentry {
+
 namespace {
 
 constexpr double kMargin = 20;
@@ -87,3 +89,5 @@ const screenshot::Entry kEntry("text-paragraph",
                                renderParagraph);
 
 } // namespace
+
+} // namespace textparagraphentry

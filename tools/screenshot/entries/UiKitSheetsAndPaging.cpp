@@ -24,6 +24,8 @@
 #include <functional>
 #include <vector>
 
+namespace uikitsheetsandpagingentry {
+
 namespace {
 
 using platform::View;
@@ -266,3 +268,5 @@ const screenshot::Entry kSegmented(
     });
 
 } // namespace
+
+} // namespace uikitsheetsandpagingentry

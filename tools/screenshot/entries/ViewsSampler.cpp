@@ -17,6 +17,8 @@
 #include <cmath>
 #include <memory>
 
+namespace viewssamplerentry {
+
 namespace {
 
 using platform::View;
@@ -301,3 +303,5 @@ const screenshot::Entry kAnimation("views-animation",
                                    "One ease-out animation drawn at five moments", animationStrip);
 
 } // namespace
+
+} // namespace viewssamplerentry

@@ -14,6 +14,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 
+namespace walletentriesentry {
+
 namespace {
 
 void runWalletEventsFor(int ms) {
@@ -70,3 +72,5 @@ const bool kWalletEntriesRegistered = screenshot::addInBothEditions({
 });
 
 } // namespace
+
+} // namespace walletentriesentry

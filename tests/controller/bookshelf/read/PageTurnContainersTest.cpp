@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace pageturncontainerstest {
+
 namespace {
 
 using controllertest::settle;
@@ -536,3 +538,5 @@ TEST(ContainerPagesTest, NullViewsAreIgnoredAndRemovedViewsSurvive) {
 }
 
 } // namespace
+
+} // namespace pageturncontainerstest

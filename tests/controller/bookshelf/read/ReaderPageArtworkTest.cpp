@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readerpageartworktest {
+
 namespace {
 
 // The texture themes tile these behind the text; the seventh lays the vignette over its page;
@@ -26,3 +28,5 @@ TEST(ReaderPageArtworkTest, EveryPictureThePagesNameIsInThePackage) {
 }
 
 } // namespace
+
+} // namespace readerpageartworktest

@@ -44,6 +44,8 @@
 #include <algorithm>
 #include <atomic>
 
+namespace readingscreenlifecycletest {
+
 namespace {
 
 using paginationtest::paragraphsHtml;
@@ -1022,3 +1024,5 @@ TEST(ReadingScreenLifeCycle, TheFirstRenderHandsTheCachedCoverToTheAudioPlayer) 
     EXPECT_EQ(managers->handed.front().size(), managers->cover.size());
     ShellManagers::install(nullptr);
 }
+
+} // namespace readingscreenlifecycletest
