@@ -10,7 +10,8 @@
 
 namespace cartapitest {
 
-namespace storeservertest {
+using namespace storeservertest;
+
 namespace {
 
 QString text(const char* utf8) {
@@ -186,6 +187,5 @@ TEST_F(CartApiTest, MalformedSkusAnswerOne) {
 }
 
 } // namespace
-} // namespace storeservertest
 
 } // namespace cartapitest

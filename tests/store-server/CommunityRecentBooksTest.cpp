@@ -8,7 +8,8 @@
 
 namespace communityrecentbookstest {
 
-namespace storeservertest {
+using namespace storeservertest;
+
 namespace {
 
 const QString kPath = QStringLiteral("/books/recent_books");
@@ -119,6 +120,5 @@ TEST_F(CommunityRecentBooksTest, ForgettingEveryReadingLeavesAnEmptyArray) {
 }
 
 } // namespace
-} // namespace storeservertest
 
 } // namespace communityrecentbookstest

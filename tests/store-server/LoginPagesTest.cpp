@@ -11,7 +11,8 @@
 
 namespace loginpagestest {
 
-namespace storeservertest {
+using namespace storeservertest;
+
 namespace {
 
 using namespace loginfields;
@@ -331,6 +332,5 @@ TEST_F(LoginPagesTest, PlainPages) {
 }
 
 } // namespace
-} // namespace storeservertest
 
 } // namespace loginpagestest

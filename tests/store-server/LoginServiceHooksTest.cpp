@@ -7,7 +7,8 @@
 
 namespace loginservicehookstest {
 
-namespace storeservertest {
+using namespace storeservertest;
+
 namespace {
 
 using namespace loginfields;
@@ -120,6 +121,5 @@ TEST_F(LoginServiceHooksTest, AnswersOverHttpsWithPagesOnTheSameOrigin) {
 }
 
 } // namespace
-} // namespace storeservertest
 
 } // namespace loginservicehookstest

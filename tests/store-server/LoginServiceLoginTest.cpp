@@ -11,7 +11,8 @@
 
 namespace loginservicelogintest {
 
-namespace storeservertest {
+using namespace storeservertest;
+
 namespace {
 
 using namespace loginfields;
@@ -234,6 +235,5 @@ TEST_F(LoginServiceTest, BadMessagesAreRefused) {
 }
 
 } // namespace
-} // namespace storeservertest
 
 } // namespace loginservicelogintest

@@ -5,7 +5,8 @@
 
 namespace loginservicephonetest {
 
-namespace storeservertest {
+using namespace storeservertest;
+
 namespace {
 
 using namespace loginfields;
@@ -183,6 +184,5 @@ TEST_F(LoginServicePhoneTest, QrCodeConfirmationAndCancel) {
 }
 
 } // namespace
-} // namespace storeservertest
 
 } // namespace loginservicephonetest

@@ -10,7 +10,8 @@
 
 namespace shelfrefreshapitest {
 
-namespace storeservertest {
+using namespace storeservertest;
+
 namespace {
 
 QString text(const char* utf8) {
@@ -141,6 +142,5 @@ TEST_F(ShelfRefreshApiTest, TheSplashReplyCanBeReplacedOrLeftWithoutEntries) {
 }
 
 } // namespace
-} // namespace storeservertest
 
 } // namespace shelfrefreshapitest

@@ -9,7 +9,8 @@
 
 namespace shelfsyncapitest {
 
-namespace storeservertest {
+using namespace storeservertest;
+
 namespace {
 
 QString text(const char* utf8) {
@@ -165,6 +166,5 @@ TEST_F(ShelfSyncApiTest, CallsNeedAUserAndValidInput) {
 }
 
 } // namespace
-} // namespace storeservertest
 
 } // namespace shelfsyncapitest

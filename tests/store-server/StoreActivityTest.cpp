@@ -8,7 +8,8 @@
 
 namespace storeactivitytest {
 
-namespace storeservertest {
+using namespace storeservertest;
+
 namespace {
 
 QString key(const char* name) {
@@ -95,6 +96,5 @@ TEST_F(StoreActivityTest, BadKeysAreRefused) {
 }
 
 } // namespace
-} // namespace storeservertest
 
 } // namespace storeactivitytest

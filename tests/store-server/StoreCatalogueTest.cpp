@@ -9,7 +9,8 @@
 
 namespace storecataloguetest {
 
-namespace storeservertest {
+using namespace storeservertest;
+
 namespace {
 
 QString key(const char* name) {
@@ -118,6 +119,5 @@ TEST_F(StoreCatalogueTest, CoversComeAtThreeScales) {
 }
 
 } // namespace
-} // namespace storeservertest
 
 } // namespace storecataloguetest

@@ -12,7 +12,8 @@
 
 namespace storeframeapitest {
 
-namespace storeservertest {
+using namespace storeservertest;
+
 namespace {
 
 QString key(const char* name) {
@@ -282,6 +283,5 @@ TEST_F(StoreFrameApiTest, BadInputIsRefusedAndChangesNothing) {
 }
 
 } // namespace
-} // namespace storeservertest
 
 } // namespace storeframeapitest

@@ -8,7 +8,8 @@
 
 namespace storelistapitest {
 
-namespace storeservertest {
+using namespace storeservertest;
+
 namespace {
 
 QString key(const char* name) {
@@ -283,6 +284,5 @@ TEST_F(StoreListApiTest, BadInputIsRefused) {
 }
 
 } // namespace
-} // namespace storeservertest
 
 } // namespace storelistapitest

@@ -12,7 +12,8 @@
 
 namespace brieforderitemcelltest {
 
-namespace orderstest {
+using namespace orderstest;
+
 namespace {
 
 struct HeightCase {
@@ -89,6 +90,5 @@ TEST(BriefOrderItemCell, LaysOutTitleAboveTopAndPriceAtRight) {
 }
 
 } // namespace
-} // namespace orderstest
 
 } // namespace brieforderitemcelltest

@@ -19,7 +19,8 @@
 
 namespace ordercellstest {
 
-namespace orderstest {
+using namespace orderstest;
+
 namespace {
 
 std::shared_ptr<OrderModel> order(double price, qint64 mode, qint64 status, qint32 sent = 0) {
@@ -204,6 +205,5 @@ TEST(OrderInfoDetailCell, ShowsTheBookAndItsHeightFollowsTheCover) {
 }
 
 } // namespace
-} // namespace orderstest
 
 } // namespace ordercellstest

@@ -14,7 +14,8 @@
 
 namespace orderdetailvctest {
 
-namespace orderstest {
+using namespace orderstest;
+
 namespace {
 
 struct DetailCase {
@@ -65,6 +66,5 @@ INSTANTIATE_TEST_SUITE_P(Orders, OrderDetailPageKinds,
                                            DetailCase{6, 2, false, true}));
 
 } // namespace
-} // namespace orderstest
 
 } // namespace orderdetailvctest

@@ -18,7 +18,8 @@
 
 namespace ordermodelstest {
 
-namespace orderstest {
+using namespace orderstest;
+
 namespace {
 
 struct OrderCase {
@@ -221,6 +222,5 @@ TEST_F(OrderRequests, AnOrdersBooksAndAnUnknownOrder) {
 }
 
 } // namespace
-} // namespace orderstest
 
 } // namespace ordermodelstest

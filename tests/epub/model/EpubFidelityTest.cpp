@@ -968,7 +968,7 @@ TEST(EpubFidelity, BorderedCellsReachTheBottomOfTheirRow) {
     ASSERT_NE(laid.frame, nullptr);
     const DrawnPage page = drawPage(*laid.frame);
     const auto boxHolding = [&](const QString& part) {
-        return ::boxHolding(page, *laid.frame, text, part);
+        return epubfidelitytest::boxHolding(page, *laid.frame, text, part);
     };
     const auto shortBox = boxHolding(QStringLiteral("Short"));
     const auto tallBox = boxHolding(QStringLiteral("Text of"));
