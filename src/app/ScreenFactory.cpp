@@ -299,7 +299,7 @@ ScreenFactory::makeBookSlideVC2FromSpecialPrice(qint64 bookId) {
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeBookAskWebViewController(const QString& url, const QString& title) {
     auto page = std::make_unique<BookAskWebViewController>(url);
-    page->navigationItem()->setTitle(title);
+    page->setTitle(title);
     return page;
 }
 

@@ -102,7 +102,7 @@ TEST(QVSplitViewController, APageOfTheKindShownIsKeptUnlessTheCallerInsists) {
     s.split->changeDetailVCWithSubVC(std::unique_ptr<ViewController>(other), QStringLiteral("NO"));
     settle();
     EXPECT_EQ(s.detailPage(), other);
-    EXPECT_EQ(s.split->detailVCClassString(), QStringLiteral("(anonymous namespace)::OtherPage"));
+    EXPECT_EQ(s.split->detailVCClassString(), QStringLiteral("tabletsplittest::(anonymous namespace)::OtherPage"));
 
     // None empties the column and drops its navigation.
     s.split->changeDetailVCWithSubVC(nullptr, QStringLiteral("NO"));

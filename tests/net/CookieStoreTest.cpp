@@ -54,7 +54,10 @@ TEST(CookieStore, CookiesAReplySetsGoBackOnTheNextRequest) {
                                                         "2098 00:00:00 GMT"));
     server.setReply("/shelf", Server::Reply::ok("books"));
     int changes = 0;
-    QObject::connect(&CookieStore::shared(), &CookieStore::cookiesChanged, [&] { ++changes; });
+    // The shared store outlives the case: the connection ends with it.
+    const QObject scope;
+    QObject::connect(&CookieStore::shared(), &CookieStore::cookiesChanged, &scope,
+                     [&] { ++changes; });
 
     HttpResponse first;
     HttpClient::shared().send(HttpRequest(server.url("/login")),
@@ -75,7 +78,11 @@ TEST(CookieStore, CookiesAReplySetsGoBackOnTheNextRequest) {
     // Only the persistent one reaches the disk.
     CookieStore reloaded(CookieStore::shared().filePath());
     EXPECT_EQ(names(reloaded.storedCookies()), QStringList{"lang"});
-    EXPECT_TRUE(CookieStore::shared().filePath().startsWith(platform::Paths::library()));
+    // The shared store is made once per process, under the library folder of the app home of
+    // the case that first used it (not always this one).
+    EXPECT_TRUE(
+        CookieStore::shared().filePath().endsWith(QStringLiteral("/Library/Cookies/Cookies.json")))
+        << CookieStore::shared().filePath().toStdString();
 }
 
 TEST(CookieStore, ChangesAreSignalledOncePerRealChange) {

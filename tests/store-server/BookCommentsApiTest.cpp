@@ -133,10 +133,18 @@ TEST_F(BookCommentsApiTest, OneSeededBookHas45EbookAnd3PrintedReviews) {
                          {QStringLiteral("sortType"), QStringLiteral("sort_sale_desc")}});
     const QVariantList books = found.json.value(QStringLiteral("bookList")).toList();
     ASSERT_FALSE(books.isEmpty()) << found.body.toStdString();
-    const QVariantMap book = books.front().toMap();
-    const qint64 id = book.value(QStringLiteral("ebookId")).toLongLong();
-    const qint64 paperId = book.value(QStringLiteral("paperBookId")).toLongLong();
-    EXPECT_EQ(reviews("eBookId", id).value(QStringLiteral("totalCount")).toLongLong(), 45);
+    // The search finds every book holding the title; the seeded one is among them.
+    qint64 paperId = 0;
+    int seeded = 0;
+    for (const QVariant& entry : books) {
+        const QVariantMap book = entry.toMap();
+        const qint64 id = book.value(QStringLiteral("ebookId")).toLongLong();
+        if (reviews("eBookId", id).value(QStringLiteral("totalCount")).toLongLong() == 45) {
+            paperId = book.value(QStringLiteral("paperBookId")).toLongLong();
+            ++seeded;
+        }
+    }
+    EXPECT_EQ(seeded, 1) << found.body.toStdString();
     ASSERT_GT(paperId, 0);
     EXPECT_EQ(reviews("paperBookId", paperId).value(QStringLiteral("totalCount")).toLongLong(), 3);
 }

@@ -9,6 +9,7 @@
 #include "src/store/BSBanner.h"
 #include "src/store/BSTag.h"
 #include "src/store/StoreBannerRouter.h"
+#include "src/store/detail/BookAskWebViewController.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -142,7 +143,7 @@ std::vector<BannerCase> bannerCases() {
          true,
          "BookAskWebViewController",
          "问答",
-         {{QStringLiteral("url"), QStringLiteral("https://web.example/ask")}},
+         {},
          ""},
         {"borrow list without a link on the home page",
          banner(2, 0, "借阅专区", ""),
@@ -240,6 +241,9 @@ TEST_P(BannerRoutes, OpenTheirTargetAndRecordTheListName) {
         EXPECT_EQ(opened->objectName(), QString::fromLatin1(row.page));
         if (row.title) {
             EXPECT_EQ(opened->title(), text(row.title));
+        }
+        if (const auto* ask = dynamic_cast<const BookAskWebViewController*>(opened)) {
+            EXPECT_EQ(ask->seedUrl(), row.banner.value(QStringLiteral("relateLink")).toString());
         }
         for (auto it = row.properties.begin(); it != row.properties.end(); ++it) {
             EXPECT_EQ(opened->property(it.key().toLatin1().constData()), it.value())

@@ -117,12 +117,13 @@ bool addSeedReviews(Store& store, const QString& column, qint64 id, qint64 wante
     return true;
 }
 
-// First start: one book gets 45 reviews of its e-book and 3 of its printed edition.
+// At each start, once the catalogue (whose later books other areas add) is complete: 红楼梦 has
+// 45 reviews of its e-book and 3 of its printed edition (only what is missing is added).
 bool seedLongReviewList(ServerContext& context) {
     Store& store = context.store;
     qint64 id = store.integer(QStringLiteral("SELECT id FROM books WHERE title = ? ORDER BY id"
                                              " LIMIT 1"),
-                              {key(kSeedTitle)});
+                              {QString::fromUtf8(kSeedTitle)});
     if (id <= 0) {
         id = store.integer(QStringLiteral("SELECT MIN(id) FROM books"));
     }
@@ -148,7 +149,7 @@ bool seedLongReviewList(ServerContext& context) {
 } // namespace
 
 void registerBookCommentsApi(ApiRegistry& registry) {
-    registry.addSeed(seedLongReviewList);
+    registry.addStartTask(seedLongReviewList);
     registry.addRoute(QStringLiteral("POST"), QStringLiteral("/book_comments"), addBookComment);
 }
 

@@ -39,6 +39,7 @@ QColor pageGrey() {
 BookAskWebViewController::BookAskWebViewController(const QString& url, QObject* parent)
     : WithRXRequestViewController(parent)
     , seedUrl_(escapedUtf8(url)) {
+    setObjectName(QStringLiteral("BookAskWebViewController"));
     setHidesBottomBarWhenPushed(true);
 }
 
