@@ -24,7 +24,7 @@ if(LLD_PROGRAM)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# Release builds optimise at -O2: -O3 compiles the app's code a tenth slower for no speed the
-# benchmarks show.
+# Release builds optimise at -O2: -O3 compiles the app's code a tenth slower, and pagination,
+# the heaviest benchmark, is no faster for it.
 string(REPLACE "-O3" "-O2" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
 string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
