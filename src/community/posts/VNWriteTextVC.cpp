@@ -131,7 +131,7 @@ void VNWriteTextVC::setupToolBar() {
     const QSizeF size = view()->bounds().size();
     auto* bar = new VNWriteTextToolBar(
         QRectF(0, size.height() - kToolBarHeight, size.width(), kToolBarHeight));
-    bar->setAutoresizingMask(platform::View::FlexibleWidth);
+    bar->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleTopMargin);
     bar->setBackgroundColor(grey(VNWriteTextToolBar::kBackgroundGrey));
     view()->addSubview(bar);
     toolBar_ = bar;

@@ -22,6 +22,7 @@
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Json.h"
+#include "platform/core/LocalizedStrings.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/Label.h"
@@ -220,6 +221,15 @@ TEST_F(ReviewComposer, StarsAreNeededToReviewButNotToShare) {
     EXPECT_EQ(stage.composer->title(), text("分享"));
     EXPECT_EQ(stage.composer->ratingController(), nullptr);
     EXPECT_EQ(stage.composer->textInput()->placeholder(), text("写一段分享的理由吧"));
+    // Without the keyboard the bar with the book strip keeps to the bottom of the view, also
+    // when a prompt over the title makes the view shorter.
+    ASSERT_TRUE(stage.composer->textInput()->resignFirstResponder());
+    testsupport::testClock().advance(1000);
+    testsupport::processEvents();
+    stage.composer->navigationItem()->setPrompt(text("草稿"));
+    stage.window->layoutIfNeeded();
+    EXPECT_EQ(stage.composer->toolBar()->frame().bottom(),
+              stage.composer->view()->bounds().bottom());
     stage.composer->textInput()->setText(text("推荐给大家读一读"));
     ASSERT_TRUE(publishAndWait(stage));
     EXPECT_TRUE(stage.closed());
@@ -247,6 +257,18 @@ TEST_F(ReviewComposer, OneStarReadsItsWordsAndIsPosted) {
     ASSERT_EQ(posts().size(), 1);
     EXPECT_EQ(posts().front().value(QStringLiteral("book_comment[rating]")).toString(),
               QStringLiteral("1"));
+}
+
+TEST_F(ReviewComposer, ATapOnTheStarsRatesTheBook) {
+    const qint64 id = addBook(text("书"), text("作者"));
+    ComposerStage stage(new AddBookReviewVC(book(id), 0));
+    platform::StarRatingView* stars = stage.composer->ratingController();
+    ASSERT_NE(stars, nullptr);
+    // The stars are centred, so a tap on their middle gives the third of five.
+    platform::EventInjector(stage.window.get()).tapView(stars);
+    testsupport::processEvents();
+    EXPECT_EQ(stars->rate(), 3);
+    EXPECT_EQ(stage.composer->rateValueLbl()->text(), text("马马虎虎"));
 }
 
 TEST_F(ReviewComposer, APrintedOnlyBookPostsItsPrintedId) {
@@ -357,7 +379,7 @@ TEST_F(ReviewComposer, WithoutABookThePickerComesFirst) {
     ASSERT_NE(composer->toRateBook(), nullptr);
     EXPECT_EQ(composer->toRateBook()->bookID(), 42);
     EXPECT_TRUE(composer->navigationItem()->rightBarButtonItem()->isEnabled());
-    EXPECT_EQ(composer->title(), text("Review"));
+    EXPECT_EQ(composer->title(), platform::localizedString(text("Review")));
     ASSERT_NE(composer->bookInfoView(), nullptr);
     EXPECT_EQ(composer->bookInfoView()->titleLbl()->text(), text("被评的书"));
     // With the book set, a second pick is a mention in the text.

@@ -24,6 +24,10 @@
 #include "platform/views/Screen.h"
 #include "platform/views/Window.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QWidget>
+
 #include <gtest/gtest.h>
 
 namespace askpagetest {
@@ -92,12 +96,31 @@ protected:
             },
             kLoadWaitMs);
     }
-    // Follows the page's link `id` in the same web view.
+    // Taps the page's link `id` with the mouse, as a reader does: the engine takes the click
+    // for the user's own (history entries that scripts alone made are skipped by back).
     void click(BookAskWebViewController* page, const char* id) {
-        const QString href = page->webView()->stringByEvaluatingJavaScriptFromString(
-            QStringLiteral("document.getElementById('%1').href").arg(QString::fromLatin1(id)));
-        ASSERT_FALSE(href.isEmpty()) << id;
-        page->webView()->loadRequest(QUrl(href));
+        const QStringList centre =
+            page->webView()
+                ->stringByEvaluatingJavaScriptFromString(
+                    QStringLiteral("(function () { var a = document.getElementById('%1');"
+                                   " if (!a) return ''; var r = a.getBoundingClientRect();"
+                                   " return (r.left + r.width / 2) + ',' + (r.top + r.height / 2);"
+                                   " })()")
+                        .arg(QString::fromLatin1(id)))
+                .split(u',');
+        ASSERT_EQ(centre.size(), 2) << id;
+        const QPointF at(centre[0].toDouble() * page->webView()->zoomFactor(),
+                         centre[1].toDouble() * page->webView()->zoomFactor());
+        QWidget* widget = page->webView()->nativeWidget();
+        ASSERT_NE(widget, nullptr);
+        QWidget* target = widget->focusProxy() ? widget->focusProxy() : widget;
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &event);
+            settle(20);
+        }
     }
     QString hudText() const {
         platform::ProgressHud* hud = platform::ProgressHud::sharedView();
