@@ -338,6 +338,10 @@ TEST_F(ContentRoutesTest, GetContentNamesTheFileRouteOfABookThatHasAFile) {
          QStringLiteral(
              R"({"userId":"abc","ebookId":"7001","orderId":"","uuid":"device-1" ,"isTob":"false"})"),
          QStringLiteral("0"), origin + QStringLiteral("/content/books/7001")},
+        {"a visitor's download, with no user",
+         QStringLiteral(
+             R"({"userId":"","ebookId":"7001","orderId":"20160000001","uuid":"device-1","isTob":"false"})"),
+         QStringLiteral("0"), origin + QStringLiteral("/content/books/7001")},
         {"a catalogue EPUB", QStringLiteral(R"({"userId":"abc","ebookId":1})"), QStringLiteral("0"),
          origin + QStringLiteral("/content/books/1")},
         {"a book without a file",

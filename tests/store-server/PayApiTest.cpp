@@ -154,6 +154,22 @@ TEST_F(PayApiTest, AFreeOrderIsGrantedAtOnceAndItsBooksComeBackAsBought) {
         EXPECT_EQ(bookIds(order(next).value(QStringLiteral("bought_books"))), QList<qint64>{free});
         EXPECT_EQ(bookIds(order(next).value(QStringLiteral("book_infos"))), QList<qint64>{priced});
         EXPECT_DOUBLE_EQ(order(next).value(QStringLiteral("total_price")).toDouble(), 3.0);
+        // The book's detail says it is bought, with the order that granted it, to the
+        // requester alone (a visitor: on that device).
+        const auto detail = [&](const QString& device, const QByteArray& cookie) {
+            Fields fields = deviceFields(device);
+            fields.append({QStringLiteral("body"), QStringLiteral(R"({"bookId":"%1"})").arg(free)});
+            return postFunction(QStringLiteral("newBookDetail"), fields, cookie)
+                .json.value(QStringLiteral("detail"))
+                .toMap();
+        };
+        const QVariantMap own = detail(who.device, who.cookie);
+        EXPECT_TRUE(own.value(QStringLiteral("isAlreadyBuy")).toBool());
+        EXPECT_EQ(own.value(QStringLiteral("orderId")).toString(),
+                  order(answer).value(QStringLiteral("id")).toString());
+        EXPECT_FALSE(detail(QStringLiteral("another-device"), {})
+                         .value(QStringLiteral("isAlreadyBuy"))
+                         .toBool());
     }
 }
 

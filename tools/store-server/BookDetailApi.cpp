@@ -72,10 +72,20 @@ QVariantMap detailsOf(Store& store, qint64 bookId) {
     return rows && !rows->empty() ? rows->front() : QVariantMap();
 }
 
-// The caller's paid order holding the book, newest first: its id, or empty.
+// The caller's paid order holding the book, newest first: its id, or empty. A visitor's are
+// those bought on the device.
 QString paidOrderOf(Store& store, const ApiRequest& request, qint64 bookId) {
     if (!request.user) {
-        return {};
+        const QString device = request.device.value(QStringLiteral("uuid")).toString();
+        const auto rows =
+            device.isEmpty()
+                ? std::nullopt
+                : store.query(QStringLiteral("SELECT order_id AS id FROM anonymous_purchases"
+                                             " WHERE device_id = ? AND book_id = ?"
+                                             " ORDER BY rowid DESC LIMIT 1"),
+                              {device, bookId});
+        return rows && !rows->empty() ? rows->front().value(QStringLiteral("id")).toString()
+                                      : QString();
     }
     const auto rows = store.query(
         QStringLiteral("SELECT orders.id FROM orders JOIN order_lines"

@@ -47,7 +47,8 @@ std::optional<ContentSource> bookContent(const ServerContext& context, qint64 bo
 ApiReply getContent(const ApiRequest& request, ServerContext& context) {
     BodyFields body(request.body);
     const auto bookId = body.integer(QStringLiteral("ebookId"), 1, kMaxId);
-    body.text(QStringLiteral("userId"), kMaxText, false);
+    // A visitor's download (a free book taken on the device) names no user: "".
+    body.textOrEmpty(QStringLiteral("userId"), kMaxText, false);
     // The app always sends "orderId"; a book the reader has not bought has none, sent as "".
     const QVariant orderId = request.body.value(QStringLiteral("orderId"));
     if (orderId.typeId() != QMetaType::QString || !orderId.toString().isEmpty()) {
@@ -74,7 +75,7 @@ ApiReply getContent(const ApiRequest& request, ServerContext& context) {
 ApiReply writeLog(const ApiRequest& request, ServerContext&) {
     BodyFields body(request.body);
     body.integer(QStringLiteral("ebookId"), 1, kMaxId);
-    body.text(QStringLiteral("userId"), kMaxText, false);
+    body.textOrEmpty(QStringLiteral("userId"), kMaxText, false);
     return body.ok() ? ApiReply::ok() : ApiReply::parameterError();
 }
 

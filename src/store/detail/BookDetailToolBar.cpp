@@ -41,6 +41,8 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewController.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kBarTopLine = 0.5;
@@ -773,6 +775,18 @@ void BookDetailToolBar::didFinishDAO(QVBaseDAO& dao, const std::optional<QVarian
         if (!orderID.isEmpty()) {
             bookModel_->setOrderID(orderID);
             buyFromRXRead_ = true;
+            downloadFromBuy();
+        }
+        return;
+    }
+    if (CartPayConfirmDao::orderedBooks(info).isEmpty()) {
+        // Nothing to order: the reader owns the book already (the page's holding was older
+        // than the server's), so its copy downloads instead of an empty payment screen.
+        const auto owned = CartPayConfirmDao::boughtBooks(info);
+        const qint64 id = bookModel_->bookID();
+        if (std::any_of(owned.begin(), owned.end(),
+                        [id](const auto& book) { return book && book->bookID() == id; })) {
+            bookModel_->setIsAlreadyBuy(true);
             downloadFromBuy();
         }
         return;

@@ -187,6 +187,37 @@ TEST_F(BarActions, AConfirmedFreeBookDownloadsAsSourceTwenty) {
     EXPECT_TRUE(waitFor([&] { return shown(*bar) == QStringList{"read"}; }));
 }
 
+TEST_F(BarActions, AFreeBookOwnedSinceThePageLoadedDownloadsWithoutAPaymentScreen) {
+    paymenttest::PaymentHooks hooks(server_);
+    const qint64 id = hooks.book(text("已领的免费书"), QStringLiteral("0"));
+    ASSERT_TRUE(server_
+                    .hook("POST", QStringLiteral("/content/file"),
+                          {{QStringLiteral("book_id"), QString::number(id)},
+                           {QStringLiteral("size"), QStringLiteral("2000")}})
+                    .ok());
+    // Taken into the reader's library elsewhere: the confirmation only answers it as bought.
+    ASSERT_TRUE(server_
+                    .hook("POST", QStringLiteral("/catalogue/holding"),
+                          {{QStringLiteral("user_name"), QString::fromLatin1(kActionsPin)},
+                           {QStringLiteral("book_id"), QString::number(id)},
+                           {QStringLiteral("bought"), QStringLiteral("1")}})
+                    .ok());
+    signIn(QString::fromLatin1(kActionsPin));
+    auto user = std::make_shared<QVUserModel>();
+    user->setUserPin(QString::fromLatin1(kActionsPin));
+    UserManager::sharedUserManager().setCurrentLoginUser(user);
+    platform::Reachability::shared().setOverride(platform::Reachability::Status::ReachableViaWiFi);
+    auto book = saleBook(id);
+    book->setIsFreeBook(true);
+    book->setQvPrice(0);
+    bar->refreshWithBookModel(book);
+    tap(bar->readBtn());
+    ASSERT_TRUE(waitFor([&] { return book->downloadState() == DownloadAssistant::StateFinished; }));
+    EXPECT_EQ(page->presentedViewController(), nullptr) << "no payment of nothing";
+    EXPECT_TRUE(book->isAlreadyBuy());
+    EXPECT_NE(storedSource(id), -1);
+}
+
 TEST_F(BarActions, TheButtonsActOnTheStoredCopies) {
     offline();
     struct Case {
