@@ -249,6 +249,20 @@ TEST_F(DetailPage, AnUnknownOrWithdrawnBookSaysSoAndPullingRetries) {
     EXPECT_EQ(page().bookModel()->title(), text("下柜"));
 }
 
+TEST_F(DetailPage, AServerOutOfReachIsSaid) {
+    const qint64 id = addBook(text("断线"), text("某"));
+    platform::ProgressHud::dismiss();
+    ASSERT_TRUE(server_.stop());
+    show(new BookSlideVC2(id), true);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            return platform::ProgressHud::isVisible() &&
+                   !platform::ProgressHud::sharedView()->status().isEmpty();
+        },
+        15000));
+    EXPECT_EQ(page().bookModel(), nullptr);
+}
+
 TEST_F(DetailPage, ALoginReloadsForTheNewReader) {
     const qint64 id = addBook(text("登录"), text("某"));
     setHolding(QStringLiteral("reader"), id, true, false, false);
