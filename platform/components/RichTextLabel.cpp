@@ -208,7 +208,10 @@ RichTextLabel::Layout::build(const StyledText& text, const FormatRanges& extra, 
             line.setLeadingIncluded(true);
             const qreal height = std::max(line.height(), text.minimumLineHeight);
             const qreal top = count == 0 ? 0 : bottom + text.lineSpacing;
-            if (maxHeight > 0 && count > 0 && top + height > maxHeight + kFitSlack) {
+            // A negative spacing tightens every line, the last one too: n lines fit in n times
+            // (line height + spacing), as the text's own measure of n lines counts them.
+            const qreal tightening = std::min<qreal>(0, text.lineSpacing);
+            if (maxHeight > 0 && count > 0 && top + height + tightening > maxHeight + kFitSlack) {
                 overflow = true;
                 break;
             }

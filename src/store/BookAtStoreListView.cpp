@@ -1,4 +1,5 @@
 #include "src/store/BookAtStoreListView.h"
+
 #include "src/store/StoreMetrics.h"
 
 #include "src/data/BookModel.h"
@@ -7,6 +8,7 @@
 #include "src/ui/ListCellStyle.h"
 #include "src/ui/RichTextLabelHelper.h"
 #include "src/ui/SingleLine.h"
+#include "src/util/HTMLPlainText.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
@@ -110,7 +112,9 @@ void BookAtStoreListView::updateBookInfo() {
     showCover(*cover_, *book_);
     title_->setText(book_->title());
     author_->setText(book_->author());
-    recommendation_->setText(book_->bookDescription().trimmed());
+    // The description may come as markup; the row shows its text as one flowing snippet.
+    recommendation_->setText(
+        HTMLPlainText::plainTextFromHTML(book_->bookDescription()).simplified());
     updatePriceLabels();
     setNeedsLayout();
 }

@@ -247,6 +247,43 @@ TEST(BookListRow, TheDescriptionEndsLevelWithTheCover) {
                 cell.bookView()->cover()->frame().bottom(), 0.01);
 }
 
+TEST(BookListRow, ADescriptionInMarkupShowsAsText) {
+    // Search and list replies carry the description as an HTML fragment; the row shows its
+    // text, line breaks and all, as one snippet.
+    const struct {
+        const char* description;
+        const char* shown;
+    } cases[] = {
+        {"<p><b>《呐喊》</b><br/>小说集。</p>", "《呐喊》 小说集。"},
+        {"<p>甲 &amp; 乙</p>", "甲 & 乙"},
+        {"没有标记的简介", "没有标记的简介"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        BSBookListTableCell cell;
+        cell.setFrame(QRectF(0, 0, 375, BSBookListTableCell::cellHeight()));
+        auto book = std::make_shared<BookModel>();
+        book->setTitle(text("书"));
+        book->setBookDescription(text(c.description));
+        cell.setBook(book);
+        EXPECT_EQ(cell.bookView()->recommendation()->text(), text(c.shown));
+    }
+    BSBookListTableCell cell;
+    cell.setFrame(QRectF(0, 0, 375, BSBookListTableCell::cellHeight()));
+    auto book = std::make_shared<BookModel>();
+    book->setTitle(text("书"));
+    book->setBookDescription(
+        text("<p><b>《呐喊》</b><br/>小说集，收《狂人日记》《孔乙己》《药》《故乡》"
+             "《阿Q正传》《社戏》等十四篇，鲁迅的第一部小说集。</p>"));
+    cell.setBook(book);
+    cell.layoutIfNeeded();
+    cell.bookView()->layoutIfNeeded();
+    // A description longer than two lines fills both before it is cut.
+    EXPECT_EQ(cell.bookView()->recommendation()->numberOfVisibleLines(), 2);
+    EXPECT_TRUE(
+        cell.bookView()->recommendation()->visibleText().startsWith(text("《呐喊》 小说集")));
+}
+
 TEST(BookListRow, ATableRowGivenNoFlagClearsTheBadgeOfItsLastBook) {
     BSBookListTableCell cell;
     cell.setIsShowBookZestReadTag(true);
