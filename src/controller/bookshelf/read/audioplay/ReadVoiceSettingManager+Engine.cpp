@@ -10,6 +10,8 @@
 #include "platform/sdk/speech/SpeechError.h"
 #include "platform/views/View.h"
 
+#include <QtCore/QCoreApplication>
+
 #include <memory>
 
 namespace {
@@ -29,6 +31,15 @@ ReadVoiceSettingManager& ReadVoiceSettingManager::sharedInstance() {
     std::unique_ptr<ReadVoiceSettingManager>& manager = instance();
     if (!manager) {
         manager.reset(new ReadVoiceSettingManager);
+        static const bool endsWithApplication = [] {
+            // Its overlay and panels are views: they go while the application and its screen
+            // still stand (destroyed at the process's exit, they corrupted the heap).
+            if (QCoreApplication::instance() != nullptr) {
+                qAddPostRoutine([] { instance().reset(); });
+            }
+            return true;
+        }();
+        Q_UNUSED(endsWithApplication);
     }
     return *manager;
 }
