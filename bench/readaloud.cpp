@@ -45,7 +45,9 @@ namespace {
 
 constexpr int kTaps = 20;
 constexpr int kPages = 20;
-constexpr qint64 kWaitMs = 20000;
+// The longest wait for one step: a long sentence full of Latin letters spelled out one by one
+// (corpus Japanese read with the Chinese voice) takes over 30 s to speak.
+constexpr qint64 kWaitMs = 90000;
 // The page view the reading screen shows, and the selection style of read-aloud's light.
 constexpr int kShownPage = 1;
 constexpr qint64 kReadAloudStyle = 2;
