@@ -11,6 +11,7 @@
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
 #include "src/commerce/cart/BookCartManager.h"
+#include "src/commerce/gifts/GiftManager.h"
 #include "src/commerce/payment/IAPManager.h"
 #include "src/commerce/payment/WalletKitLogFailedTransaction.h"
 #include "src/commerce/payment/WalletKitObserver.h"
@@ -86,6 +87,7 @@ const bool registered = testsupport::addProcessReset([] {
     BookmarkManager::resetSharedInstance();
     BookshelfSyncManager::resetSharedInstance();
     BookCartManager::resetSharedInstance();
+    GiftManager::resetSharedInstance();
     WalletKitObserver::resetSharedInstance();
     WalletKitFailureLog::resetShared();
 });
