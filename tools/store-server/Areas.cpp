@@ -8,6 +8,8 @@ void registerAreas(ApiRegistry& registry) {
     registerMobileAdChannelApi(registry);
     registerServerTimeApi(registry);
     registerGiftPackApi(registry);
+    registerVersionApi(registry);
+    registerScoreLotteryPage(registry);
     registerCommunityFollowApi(registry);
     registerCommunityRecommendApi(registry);
     registerCommunityDocumentsApi(registry);

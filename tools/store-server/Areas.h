@@ -11,6 +11,8 @@ void registerSwitchApi(ApiRegistry& registry);
 void registerMobileAdChannelApi(ApiRegistry& registry);
 void registerServerTimeApi(ApiRegistry& registry);
 void registerGiftPackApi(ApiRegistry& registry);
+void registerVersionApi(ApiRegistry& registry);
+void registerScoreLotteryPage(ApiRegistry& registry);
 void registerCommunityFollowApi(ApiRegistry& registry);
 void registerCommunityRecommendApi(ApiRegistry& registry);
 void registerCommunityDocumentsApi(ApiRegistry& registry);
