@@ -74,6 +74,7 @@ void registerAreas(ApiRegistry& registry) {
     // Borrowing from the store and the reader's lending switch.
     registerBorrowApi(registry);
     registerBookCommentsApi(registry);
+    registerPointsApi(registry);
 }
 
 } // namespace storeserver
