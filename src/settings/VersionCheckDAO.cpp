@@ -5,7 +5,7 @@
 
 namespace {
 
-QString key(const char* name) {
+QString versionKey(const char* name) {
     return QString::fromLatin1(name);
 }
 
@@ -52,7 +52,7 @@ bool VersionCheckDAO::boolValue(const QVariant& value) {
 
 void VersionCheckDAO::fetchData() {
     setLoadingData(true);
-    request_->startRequestWithFunctionId(key(kFunctionId), QVariantMap());
+    request_->startRequestWithFunctionId(versionKey(kFunctionId), QVariantMap());
 }
 
 void VersionCheckDAO::reloadData() {
@@ -63,18 +63,18 @@ void VersionCheckDAO::reloadData() {
 void VersionCheckDAO::httpRequest(QVHttpRequest&, const QVariantMap& responseData) {
     setLoadingData(false);
     const QVariant isLatest =
-        ObjectForKeyReturnNil::objectForKeyNotNull(responseData, key(kIsLatestKey));
+        ObjectForKeyReturnNil::objectForKeyNotNull(responseData, versionKey(kIsLatestKey));
     if (!isLatest.isValid()) {
         return;
     }
     const bool latest = boolValue(isLatest);
-    QVariantMap result{{key(kIsLatestKey), latest}};
-    const QVariant reply = responseData.value(key(kResultKey));
+    QVariantMap result{{versionKey(kIsLatestKey), latest}};
+    const QVariant reply = responseData.value(versionKey(kResultKey));
     if (!latest && reply.typeId() == QMetaType::QVariantMap) {
         const QVariantMap details = reply.toMap();
         for (const char* name : {kStrategyKey, kInfoKey}) {
-            if (details.contains(key(name))) {
-                result.insert(key(name), details.value(key(name)));
+            if (details.contains(versionKey(name))) {
+                result.insert(versionKey(name), details.value(versionKey(name)));
             }
         }
     }

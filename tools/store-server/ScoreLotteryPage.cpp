@@ -1,11 +1,14 @@
 // The points lottery page "/score_lottery.html" that the app's lucky-draw screen shows: who is
-// signed in, the way back to the points page and the share-back links, each an app-scheme
-// link whose parameters ("shareType", "title", "content", "url", "imgURL") are percent-escaped
-// as UTF-8, so no value carries a raw "&" or "=".
+// signed in (a bridge token in "tokenKey" signs the page in once and is taken off the address), the
+// way back to the points page and the share-back links, each an app-scheme link whose parameters
+// ("shareType", "title", "content", "url", "imgURL") are percent-escaped as UTF-8, so no value
+// carries a raw "&" or "=".
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/HtmlPage.h"
+#include "tools/store-server/LoginTokens.h"
+#include "tools/store-server/Sessions.h"
 
 #include <QtCore/QUrl>
 
@@ -42,7 +45,22 @@ QString shareLink(const QString& channel, const QString& origin) {
            QStringLiteral("&imgURL=") + escaped(picture);
 }
 
-ApiReply scoreLotteryPage(const ApiRequest& request, ServerContext&) {
+ApiReply scoreLotteryPage(const ApiRequest& request, ServerContext& context) {
+    if (request.fields.contains(QStringLiteral("tokenKey"))) {
+        const auto taken = LoginTokens::takeWithSubject(
+            context.store, LoginTokenKind::Bridge,
+            request.fields.value(QStringLiteral("tokenKey")).toString());
+        ApiReply reply = HtmlPage::redirect(request.origin() + QString::fromLatin1(kPagePath));
+        const auto session =
+            taken ? Sessions::startSession(
+                        context.store, SignedInUser{taken->accountId, taken->subject},
+                        Sessions::kLoginCookieName, request.scheme == QLatin1String("https"))
+                  : std::nullopt;
+        if (session) {
+            reply.headers.append({"Set-Cookie", *session});
+        }
+        return reply;
+    }
     const QString who = request.user ? text(kSignedInAs) + request.user->pin : text(kVisitor);
     QString body = QStringLiteral("<h1>%1</h1><p id=\"user\">%2</p>")
                        .arg(HtmlPage::escape(text(kTitle)), HtmlPage::escape(who));

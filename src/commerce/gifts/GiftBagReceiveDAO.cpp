@@ -10,25 +10,26 @@
 
 namespace {
 
-QString key(const char* name) {
+QString giftDaoKey(const char* name) {
     return QString::fromLatin1(name);
 }
 
-QVariantMap deviceKind() {
+QVariantMap giftDaoDeviceKind() {
     const bool pad = platform::DeviceProfile::current().isPad();
-    return {{key(GiftBagReceiveDAO::kUnionIdKey),
-             key(pad ? GiftBagReceiveDAO::kPadUnionId : GiftBagReceiveDAO::kPhoneUnionId)},
-            {key(GiftBagReceiveDAO::kSubunionIdKey),
-             key(pad ? GiftBagReceiveDAO::kPadSubunionId : GiftBagReceiveDAO::kPhoneSubunionId)}};
+    return {{giftDaoKey(GiftBagReceiveDAO::kUnionIdKey),
+             giftDaoKey(pad ? GiftBagReceiveDAO::kPadUnionId : GiftBagReceiveDAO::kPhoneUnionId)},
+            {giftDaoKey(GiftBagReceiveDAO::kSubunionIdKey),
+             giftDaoKey(pad ? GiftBagReceiveDAO::kPadSubunionId
+                            : GiftBagReceiveDAO::kPhoneSubunionId)}};
 }
 
 // The reply's code as a number; -4 when there is no reply dictionary or it has no code.
-qint64 codeOf(const QVariant& reply) {
+qint64 giftDaoCodeOf(const QVariant& reply) {
     if (reply.typeId() != QMetaType::QVariantMap) {
         return GiftBagReceiveDAO::kNoReplyCode;
     }
     const QVariantMap map = reply.toMap();
-    const QString code = key(GiftBagReceiveDAO::kCodeKey);
+    const QString code = giftDaoKey(GiftBagReceiveDAO::kCodeKey);
     if (!map.contains(code)) {
         return GiftBagReceiveDAO::kNoReplyCode;
     }
@@ -59,24 +60,24 @@ GiftBagReceiveDAO::~GiftBagReceiveDAO() {
 }
 
 GiftModels GiftBagReceiveDAO::giftPacksList(const QVariantMap& userInfo) {
-    return userInfo.value(key(kGiftPacksListKey)).value<GiftModels>();
+    return userInfo.value(giftDaoKey(kGiftPacksListKey)).value<GiftModels>();
 }
 
 void GiftBagReceiveDAO::checkGiftBag() {
     reloadData();
     checkRequest_->cancel();
-    checkRequest_->startRequestWithFunctionId(key(kCheckFunction), deviceKind(),
+    checkRequest_->startRequestWithFunctionId(giftDaoKey(kCheckFunction), giftDaoDeviceKind(),
                                               ServerAddresses::gateway());
 }
 
 void GiftBagReceiveDAO::receiveGiftBagWithGiftId(const QString& giftId) {
     reloadData();
     receiveRequest_->cancel();
-    QVariantMap params = deviceKind();
-    params.insert(key(kGiftPacksIdKey), giftId);
-    params.insert(key(kUuidKey), ZODOdevUtils::uuid());
+    QVariantMap params = giftDaoDeviceKind();
+    params.insert(giftDaoKey(kGiftPacksIdKey), giftId);
+    params.insert(giftDaoKey(kUuidKey), ZODOdevUtils::uuid());
     receiveRequest_->startRequestWithFunctionId(
-        key(kReceiveFunction), params, ServerAddresses::gateway(),
+        giftDaoKey(kReceiveFunction), params, ServerAddresses::gateway(),
         QString::fromLatin1(QVRequestSetupModel::kPOST),
         {SecurityFilter::filterWithCode(kSecurityErrorCode)}, false, false, true);
 }
@@ -87,22 +88,22 @@ void GiftBagReceiveDAO::httpRequest(QVHttpRequest& request, const QVariantMap& r
     }
     if (&request == checkRequest_.get()) {
         GiftModels packs;
-        for (const QVariant& entry : responseData.value(key(kGiftPacksListKey)).toList()) {
+        for (const QVariant& entry : responseData.value(giftDaoKey(kGiftPacksListKey)).toList()) {
             packs.append(std::make_shared<GiftModel>(entry.toMap()));
         }
-        delegate()->didFinishDAO(*this,
-                                 QVariantMap{{key(kFunctionIdKey), key(kCheckFunction)},
-                                             {key(kGiftPacksListKey), QVariant::fromValue(packs)}});
+        delegate()->didFinishDAO(
+            *this, QVariantMap{{giftDaoKey(kFunctionIdKey), giftDaoKey(kCheckFunction)},
+                               {giftDaoKey(kGiftPacksListKey), QVariant::fromValue(packs)}});
         return;
     }
-    const qint64 code = codeOf(responseData);
+    const qint64 code = giftDaoCodeOf(responseData);
     delegate()->didFinishDAO(
-        *this,
-        QVariantMap{{key(kFunctionIdKey), key(kReceiveFunction)},
-                    {key(kCodeKey), code},
-                    {key(kMessageKey), code == kNoReplyCode
-                                           ? QString()
-                                           : responseData.value(key(kMessageKey)).toString()}});
+        *this, QVariantMap{{giftDaoKey(kFunctionIdKey), giftDaoKey(kReceiveFunction)},
+                           {giftDaoKey(kCodeKey), code},
+                           {giftDaoKey(kMessageKey),
+                            code == kNoReplyCode
+                                ? QString()
+                                : responseData.value(giftDaoKey(kMessageKey)).toString()}});
 }
 
 void GiftBagReceiveDAO::httpRequest(QVHttpRequest& request, const QVariant& responseData,
@@ -111,6 +112,6 @@ void GiftBagReceiveDAO::httpRequest(QVHttpRequest& request, const QVariant& resp
         return;
     }
     const char* function = &request == checkRequest_.get() ? kCheckFunction : kReceiveFunction;
-    delegate()->didFailDAO(
-        *this, {{key(kFunctionIdKey), key(function)}, {key(kCodeKey), codeOf(responseData)}});
+    delegate()->didFailDAO(*this, {{giftDaoKey(kFunctionIdKey), giftDaoKey(function)},
+                                   {giftDaoKey(kCodeKey), giftDaoCodeOf(responseData)}});
 }

@@ -13,24 +13,24 @@
 
 namespace {
 
-constexpr double kCoverAlpha = 0.5;
-constexpr qreal kReferenceWidth = 320;
-constexpr qreal kCloseInset = 64;
-constexpr qreal kCloseTopDivisor = 7.5;
-constexpr qreal kCloseSize = 32;
-constexpr qreal kLineHeight = 20;
-constexpr qreal kTitleFont = 14;
-constexpr qreal kSmallFont = 10;
-constexpr qreal kErrorFont = 12;
-const QColor kYellow(Qt::yellow);
-const QColor kWhite(Qt::white);
+constexpr double kGiftViewCoverAlpha = 0.5;
+constexpr qreal kGiftViewReferenceWidth = 320;
+constexpr qreal kGiftViewCloseInset = 64;
+constexpr qreal kGiftViewCloseTopDivisor = 7.5;
+constexpr qreal kGiftViewCloseSize = 32;
+constexpr qreal kGiftViewLineHeight = 20;
+constexpr qreal kGiftViewTitleFont = 14;
+constexpr qreal kGiftViewSmallFont = 10;
+constexpr qreal kGiftViewErrorFont = 12;
+const QColor kGiftViewYellow(Qt::yellow);
+const QColor kGiftViewWhite(Qt::white);
 
-QString text(const char* utf8) {
+QString giftViewText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-platform::Label* addLine(platform::View* panel, const QRectF& frame, const QString& line,
-                         qreal fontSize, const QColor& color) {
+platform::Label* giftViewAddLine(platform::View* panel, const QRectF& frame, const QString& line,
+                                 qreal fontSize, const QColor& color) {
     auto* label = new platform::Label(frame);
     label->setText(line);
     label->setTextAlignment(platform::TextAlignment::Center);
@@ -45,7 +45,7 @@ platform::Label* addLine(platform::View* panel, const QRectF& frame, const QStri
 
 GiftBagView::GiftBagView(const QRectF& frame)
     : View(frame) {
-    setBackgroundColor(QColor::fromRgbF(0, 0, 0, kCoverAlpha));
+    setBackgroundColor(QColor::fromRgbF(0, 0, 0, kGiftViewCoverAlpha));
     makeGiftBagImageView();
 }
 
@@ -55,18 +55,19 @@ void GiftBagView::makeGiftBagImageView() {
     const QRectF screen = platform::DeviceProfile::current().screenBounds();
     const qreal W = screen.width();
     const qreal H = screen.height();
-    const qreal u = W / kReferenceWidth;
+    const qreal u = W / kGiftViewReferenceWidth;
 
     auto close = platform::Button::buttonWithType(platform::Button::Type::Custom);
     closeBtn_ = close.release();
-    closeBtn_->setFrame(QRectF(W - kCloseInset, H / kCloseTopDivisor, kCloseSize, kCloseSize));
-    closeBtn_->setBackgroundImage(platform::Image::named(text(kCloseImage)));
+    closeBtn_->setFrame(QRectF(W - kGiftViewCloseInset, H / kGiftViewCloseTopDivisor,
+                               kGiftViewCloseSize, kGiftViewCloseSize));
+    closeBtn_->setBackgroundImage(platform::Image::named(giftViewText(kCloseImage)));
     closeBtn_->addTarget(this, &GiftBagView::turnOffGiftBag, platform::Control::TouchUpInside);
     addSubview(closeBtn_);
 
     const auto makePanel = [this](const QRectF& panelFrame, const char* image) {
         auto* panel = new platform::ImageView(panelFrame);
-        panel->setImage(platform::Image::named(text(image)));
+        panel->setImage(platform::Image::named(giftViewText(image)));
         panel->setUserInteractionEnabled(true);
         // The popup keeps every panel, also while another one is shown.
         panel->setParent(this);
@@ -79,20 +80,22 @@ void GiftBagView::makeGiftBagImageView() {
     platform::ImageView* waiting = makePanel(bagFrame, kGiftBagImage);
     {
         const qreal w = waiting->frame().width();
-        const QRectF first(10 * u, waiting->frame().height() / 3.25, w, kLineHeight * u);
-        addLine(waiting, first, text(kCongratulations), kTitleFont * u, kYellow);
+        const QRectF first(10 * u, waiting->frame().height() / 3.25, w, kGiftViewLineHeight * u);
+        giftViewAddLine(waiting, first, giftViewText(kCongratulations), kGiftViewTitleFont * u,
+                        kGiftViewYellow);
         const QRectF second = first.translated(0, first.height());
-        addLine(waiting, second, text(kFromTheSky), kTitleFont * u, kYellow);
+        giftViewAddLine(waiting, second, giftViewText(kFromTheSky), kGiftViewTitleFont * u,
+                        kGiftViewYellow);
         auto receive = platform::Button::buttonWithType(platform::Button::Type::Custom);
         receiveBtn_ = receive.release();
         receiveBtn_->setFrame(QRectF(W / 2 - 28 * u, second.bottom() + 5 * u, 60 * u, 60 * u));
-        receiveBtn_->setBackgroundImage(platform::Image::named(text(kReceiveImage)));
+        receiveBtn_->setBackgroundImage(platform::Image::named(giftViewText(kReceiveImage)));
         receiveBtn_->addTarget(this, &GiftBagView::receiveGiftBag,
                                platform::Control::TouchUpInside);
         waiting->addSubview(receiveBtn_);
-        channelLable_ =
-            addLine(waiting, QRectF(6 * u, receiveBtn_->frame().bottom() + 5 * u, w, 14 * u),
-                    QString(), kSmallFont * u, kWhite);
+        channelLable_ = giftViewAddLine(
+            waiting, QRectF(6 * u, receiveBtn_->frame().bottom() + 5 * u, w, 14 * u), QString(),
+            kGiftViewSmallFont * u, kGiftViewWhite);
     }
     addSubview(waiting);
 
@@ -101,39 +104,45 @@ void GiftBagView::makeGiftBagImageView() {
         makePanel(QRectF(5 * u, (H - W) * 0.5, W, W / 1.13), kGiftBagSuccessImage);
     {
         const qreal w = received->frame().width();
-        const QRectF first(-5 * u, received->frame().height() * 0.5 + 15 * u, w, kLineHeight * u);
-        addLine(received, first, text(kCongratulations), kTitleFont * u, kYellow);
+        const QRectF first(-5 * u, received->frame().height() * 0.5 + 15 * u, w,
+                           kGiftViewLineHeight * u);
+        giftViewAddLine(received, first, giftViewText(kCongratulations), kGiftViewTitleFont * u,
+                        kGiftViewYellow);
         const QRectF second = first.translated(0, first.height());
-        addLine(received, second, text(kReceivedLine), kTitleFont * u, kYellow);
+        giftViewAddLine(received, second, giftViewText(kReceivedLine), kGiftViewTitleFont * u,
+                        kGiftViewYellow);
         const qreal messageHeight = (platform::DeviceProfile::current().isPad() ? 40 : 45) * u;
-        successReceiveLable_ =
-            new ThreeLinesLable(QRectF(-5 * u, second.bottom(), w, messageHeight), kYellow, u);
+        successReceiveLable_ = new ThreeLinesLable(
+            QRectF(-5 * u, second.bottom(), w, messageHeight), kGiftViewYellow, u);
         received->addSubview(successReceiveLable_);
-        toViewMeLable_ = addLine(
-            received, QRectF(-5 * u, successReceiveLable_->frame().bottom(), w, kLineHeight * u),
-            QString(), kSmallFont * u, kYellow);
+        toViewMeLable_ = giftViewAddLine(
+            received,
+            QRectF(-5 * u, successReceiveLable_->frame().bottom(), w, kGiftViewLineHeight * u),
+            QString(), kGiftViewSmallFont * u, kGiftViewYellow);
     }
 
     // Panel 2: flown away.
     platform::ImageView* failed = makePanel(bagFrame, kGiftBagFlyImage);
     {
         const qreal w = failed->frame().width();
-        const QRectF sorry(10 * u, failed->frame().height() / 3, w, kLineHeight * u);
-        addLine(failed, sorry, text(kSorry), kTitleFont * u, kWhite);
-        const QRectF first(5 * u, sorry.bottom() + 5 * u, w, kLineHeight * u);
-        errorLabel1_ = addLine(failed, first, QString(), kErrorFont * u, kWhite);
-        errorLabel2_ = addLine(failed, first.translated(0, first.height() + 5 * u), QString(),
-                               kErrorFont * u, kWhite);
+        const QRectF sorry(10 * u, failed->frame().height() / 3, w, kGiftViewLineHeight * u);
+        giftViewAddLine(failed, sorry, giftViewText(kSorry), kGiftViewTitleFont * u,
+                        kGiftViewWhite);
+        const QRectF first(5 * u, sorry.bottom() + 5 * u, w, kGiftViewLineHeight * u);
+        errorLabel1_ =
+            giftViewAddLine(failed, first, QString(), kGiftViewErrorFont * u, kGiftViewWhite);
+        errorLabel2_ = giftViewAddLine(failed, first.translated(0, first.height() + 5 * u),
+                                       QString(), kGiftViewErrorFont * u, kGiftViewWhite);
     }
 
     // Panel 3: the campaign over.
     platform::ImageView* over = makePanel(bagFrame, kGiftBagImage);
     {
         const qreal w = over->frame().width();
-        const QRectF sorry(10 * u, over->frame().width() / 2.5, w, kLineHeight * u);
-        addLine(over, sorry, text(kSorry), kTitleFont * u, kWhite);
-        promptLabel_ =
-            new ThreeLinesLable(QRectF(5 * u, sorry.bottom() + 10 * u, w, 45 * u), kWhite, u);
+        const QRectF sorry(10 * u, over->frame().width() / 2.5, w, kGiftViewLineHeight * u);
+        giftViewAddLine(over, sorry, giftViewText(kSorry), kGiftViewTitleFont * u, kGiftViewWhite);
+        promptLabel_ = new ThreeLinesLable(QRectF(5 * u, sorry.bottom() + 10 * u, w, 45 * u),
+                                           kGiftViewWhite, u);
         over->addSubview(promptLabel_);
     }
 }

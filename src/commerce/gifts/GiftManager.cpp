@@ -4,10 +4,10 @@
 #include "src/app/AppDelegateRoots.h"
 #include "src/app/AppManager.h"
 #include "src/app/MainTabBarVCForiPhone.h"
+#include "src/app/ShellManagers.h"
 #include "src/commerce/gifts/GiftBagReceiveDAO.h"
 #include "src/commerce/gifts/GiftBagView.h"
 #include "src/commerce/gifts/ThreeLinesLable.h"
-#include "src/commerce/points/AcountScoreManager.h"
 #include "src/settings/VersionCheckDAO.h"
 #include "src/store/BannerActivityDAO.h"
 #include "src/util/DeviceIdentifierHelper.h"
@@ -24,67 +24,67 @@
 
 namespace {
 
-constexpr int kShelfTabIndex = 1;
-constexpr qsizetype kBeginTimeLength = 19;
-constexpr qsizetype kBeginMinuteLength = 16;
+constexpr int kGiftMgrShelfTabIndex = 1;
+constexpr qsizetype kGiftMgrBeginTimeLength = 19;
+constexpr qsizetype kGiftMgrBeginMinuteLength = 16;
 
 // Claim outcomes.
-constexpr qint64 kReceived = 0;
-constexpr qint64 kAlreadyReceived = 23;
-constexpr qint64 kCampaignInvalid = 22;
-constexpr qint64 kNotStarted = 24;
-constexpr qint64 kEnded = 25;
-constexpr qint64 kSoldOut = 26;
-constexpr qint64 kSoldOutToday = 29;
-constexpr qint64 kParameterError = 1;
-constexpr qint64 kSystemError = -1;
-constexpr qint64 kPackError = 27;
-constexpr qint64 kClaimFailed = 28;
+constexpr qint64 kGiftMgrReceived = 0;
+constexpr qint64 kGiftMgrAlreadyReceived = 23;
+constexpr qint64 kGiftMgrCampaignInvalid = 22;
+constexpr qint64 kGiftMgrNotStarted = 24;
+constexpr qint64 kGiftMgrEnded = 25;
+constexpr qint64 kGiftMgrSoldOut = 26;
+constexpr qint64 kGiftMgrSoldOutToday = 29;
+constexpr qint64 kGiftMgrParameterError = 1;
+constexpr qint64 kGiftMgrSystemError = -1;
+constexpr qint64 kGiftMgrPackError = 27;
+constexpr qint64 kGiftMgrClaimFailed = 28;
 
-constexpr char kAlreadyReceivedPrompt[] = "您已领取过了，不要贪心哦~";
-constexpr char kCampaignInvalidPrompt[] = "礼包活动已失效，请关注下次活动哦~";
-constexpr char kNotStartedPrompt[] = "活动将于%1 分开始，请准时重新打开app领取哦~";
-constexpr char kEndedPrompt[] = "来晚一步，活动已结束~";
-constexpr char kSoldOutPrompt[] = "来晚一步，礼包被抢光了！";
-constexpr char kSoldOutTodayPrompt[] = "礼包被抢光了,明天再来哦~";
-constexpr char kSystemErrorLine[] = "系统异常，礼包飞走了！";
-constexpr char kPackErrorLine[] = "礼包异常，礼包飞走了！";
-constexpr char kClaimFailedLine[] = "领取失败，礼包飞走了！";
-constexpr char kRetryLaterLine[] = "请稍候重新打开app领取";
-constexpr char kNetworkLine[] = "亲,网络不给力,礼包飞走了！";
-constexpr char kNetworkRetryLine[] = "请联网后重新打开app领取";
+constexpr char kGiftMgrAlreadyReceivedPrompt[] = "您已领取过了，不要贪心哦~";
+constexpr char kGiftMgrCampaignInvalidPrompt[] = "礼包活动已失效，请关注下次活动哦~";
+constexpr char kGiftMgrNotStartedPrompt[] = "活动将于%1 分开始，请准时重新打开app领取哦~";
+constexpr char kGiftMgrEndedPrompt[] = "来晚一步，活动已结束~";
+constexpr char kGiftMgrSoldOutPrompt[] = "来晚一步，礼包被抢光了！";
+constexpr char kGiftMgrSoldOutTodayPrompt[] = "礼包被抢光了,明天再来哦~";
+constexpr char kGiftMgrSystemErrorLine[] = "系统异常，礼包飞走了！";
+constexpr char kGiftMgrPackErrorLine[] = "礼包异常，礼包飞走了！";
+constexpr char kGiftMgrClaimFailedLine[] = "领取失败，礼包飞走了！";
+constexpr char kGiftMgrRetryLaterLine[] = "请稍候重新打开app领取";
+constexpr char kGiftMgrNetworkLine[] = "亲,网络不给力,礼包飞走了！";
+constexpr char kGiftMgrNetworkRetryLine[] = "请联网后重新打开app领取";
 
-QString text(const char* utf8) {
+QString giftMgrText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-QString key(const char* format, const QString& first) {
+QString giftMgrKey(const char* format, const QString& first) {
     return QString::fromLatin1(format).arg(first);
 }
 
-QString key(const char* format, const QString& first, const QString& second) {
+QString giftMgrKey(const char* format, const QString& first, const QString& second) {
     return QString::fromLatin1(format).arg(first, second);
 }
 
-std::unique_ptr<GiftManager>& instanceSlot() {
+std::unique_ptr<GiftManager>& giftMgrInstanceSlot() {
     static std::unique_ptr<GiftManager> instance;
     return instance;
 }
 
 // The entry of this user in a keychain item of the campaign; empty when there is none.
-QString readEntry(const QString& item, const QString& entry) {
+QString giftMgrReadEntry(const QString& item, const QString& entry) {
     return DeviceIdentifierHelper::getKeychainQuery(item).toMap().value(entry).toString();
 }
 
 // Writes this user's entry into the item, keeping the entries other users of the device have
 // in it.
-void writeEntry(const QString& item, const QString& entry, const QString& value) {
+void giftMgrWriteEntry(const QString& item, const QString& entry, const QString& value) {
     QVariantMap entries = DeviceIdentifierHelper::getKeychainQuery(item).toMap();
     entries.insert(entry, value);
     DeviceIdentifierHelper::save(item, entries);
 }
 
-int rootSelectedIndex() {
+int giftMgrRootSelectedIndex() {
     const AppDelegateRoots* roots = AppDelegateRoots::current();
     if (!roots) {
         return -1;
@@ -98,7 +98,7 @@ int rootSelectedIndex() {
     return tabs ? tabs->selectedIndex() : -1;
 }
 
-platform::Window* appWindow() {
+platform::Window* giftMgrAppWindow() {
     const AppDelegateRoots* roots = AppDelegateRoots::current();
     return roots ? roots->window() : nullptr;
 }
@@ -131,7 +131,7 @@ struct GiftManager::Impl {
 };
 
 GiftManager& GiftManager::sharedInstance() {
-    auto& slot = instanceSlot();
+    auto& slot = giftMgrInstanceSlot();
     if (!slot) {
         slot.reset(new GiftManager());
     }
@@ -139,11 +139,11 @@ GiftManager& GiftManager::sharedInstance() {
 }
 
 bool GiftManager::hasSharedInstance() {
-    return instanceSlot() != nullptr;
+    return giftMgrInstanceSlot() != nullptr;
 }
 
 void GiftManager::resetSharedInstance() {
-    instanceSlot().reset();
+    giftMgrInstanceSlot().reset();
 }
 
 GiftManager::GiftManager()
@@ -192,7 +192,7 @@ bool GiftManager::needShowGiftBagView() const {
 
 void GiftManager::showGiftBagView() {
     GiftBagView* popup = impl_->view();
-    platform::Window* window = appWindow();
+    platform::Window* window = giftMgrAppWindow();
     if (!popup || !giftModel_ || !window) {
         return;
     }
@@ -213,7 +213,7 @@ void GiftManager::checkGiftBag() {
         selectIndex_ = kPanelWaiting;
     }
     impl_->dropView();
-    platform::Window* window = appWindow();
+    platform::Window* window = giftMgrAppWindow();
     const QRectF bounds =
         window ? window->bounds() : platform::DeviceProfile::current().screenBounds();
     impl_->unshownView = std::make_unique<GiftBagView>(bounds);
@@ -222,20 +222,21 @@ void GiftManager::checkGiftBag() {
 }
 
 bool GiftManager::isAlreadyReceived(const QString& giftId) const {
-    return readEntry(key(kReceivedItemFormat, giftId),
-                     key(kReceivedEntryFormat, UserManager::currentUserPin(), giftId)) ==
-           QLatin1String(kReceivedYes);
+    return giftMgrReadEntry(giftMgrKey(kReceivedItemFormat, giftId),
+                            giftMgrKey(kReceivedEntryFormat, UserManager::currentUserPin(),
+                                       giftId)) == QLatin1String(kReceivedYes);
 }
 
 qint64 GiftManager::closeCountOf(const QString& giftId) const {
-    return readEntry(key(kCloseCountItemFormat, giftId),
-                     key(kCloseCountEntryFormat, UserManager::currentUserPin(), giftId))
+    return giftMgrReadEntry(
+               giftMgrKey(kCloseCountItemFormat, giftId),
+               giftMgrKey(kCloseCountEntryFormat, UserManager::currentUserPin(), giftId))
         .toLongLong();
 }
 
 bool GiftManager::isTurnedAwayToday(const QString& giftId) const {
     const QVariant day = platform::UserDefaults::standard().objectForKey(
-        key(kTurnedAwayKeyFormat, UserManager::currentUserPin(), giftId));
+        giftMgrKey(kTurnedAwayKeyFormat, UserManager::currentUserPin(), giftId));
     return day.isValid() && day.toString() == nDateString_;
 }
 
@@ -273,7 +274,7 @@ void GiftManager::didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>&
         giftModel_ = pack;
         break;
     }
-    if (needShowGiftBagView() && rootSelectedIndex() == kShelfTabIndex) {
+    if (needShowGiftBagView() && giftMgrRootSelectedIndex() == kGiftMgrShelfTabIndex) {
         showGiftBagView();
     }
 }
@@ -294,7 +295,7 @@ void GiftManager::receiveGiftBag() {
         // Nothing to claim (the outcome of an earlier tap came already): a failure panel
         // rather than a request without a pack.
         dealWithReceiveBagUserInfo(
-            {{QString::fromLatin1(GiftBagReceiveDAO::kCodeKey), kSystemError}});
+            {{QString::fromLatin1(GiftBagReceiveDAO::kCodeKey), kGiftMgrSystemError}});
         return;
     }
     giftBagReceiveDao_->receiveGiftBagWithGiftId(giftModel_->giftId());
@@ -321,68 +322,69 @@ void GiftManager::dealWithReceiveBagUserInfo(const QVariantMap& userInfo) {
     };
     const auto failed = [&](const char* first, const char* second) {
         switchTo(kPanelFailed, [&] {
-            popup->errorLabel1()->setText(text(first));
-            popup->errorLabel2()->setText(text(second));
+            popup->errorLabel1()->setText(giftMgrText(first));
+            popup->errorLabel2()->setText(giftMgrText(second));
         });
     };
     const auto markReceived = [&] {
         if (pack) {
-            writeEntry(key(kReceivedItemFormat, pack->giftId()),
-                       key(kReceivedEntryFormat, pin, pack->giftId()),
-                       QString::fromLatin1(kReceivedYes));
+            giftMgrWriteEntry(giftMgrKey(kReceivedItemFormat, pack->giftId()),
+                              giftMgrKey(kReceivedEntryFormat, pin, pack->giftId()),
+                              QString::fromLatin1(kReceivedYes));
         }
     };
 
     switch (code) {
-    case kReceived:
+    case kGiftMgrReceived:
         markReceived();
         switchTo(kPanelReceived, [&] {
             popup->successReceiveLable()->setLableText(
                 userInfo.value(QString::fromLatin1(GiftBagReceiveDAO::kMessageKey)).toString());
         });
-        AcountScoreManager::sharedInstance().getUnreadMessage();
+        // The points manager refreshes the unread flags (its getUnreadMessage).
+        ShellManagers::shared().fetchAllUnreadMessages();
         break;
-    case kAlreadyReceived:
+    case kGiftMgrAlreadyReceived:
         markReceived();
-        over(text(kAlreadyReceivedPrompt));
+        over(giftMgrText(kGiftMgrAlreadyReceivedPrompt));
         break;
-    case kCampaignInvalid:
-        over(text(kCampaignInvalidPrompt));
+    case kGiftMgrCampaignInvalid:
+        over(giftMgrText(kGiftMgrCampaignInvalidPrompt));
         break;
-    case kNotStarted: {
+    case kGiftMgrNotStarted: {
         const QString begin = pack ? pack->beginTime() : QString();
-        over(begin.size() == kBeginTimeLength
-                 ? text(kNotStartedPrompt).arg(begin.left(kBeginMinuteLength))
+        over(begin.size() == kGiftMgrBeginTimeLength
+                 ? giftMgrText(kGiftMgrNotStartedPrompt).arg(begin.left(kGiftMgrBeginMinuteLength))
                  : QString());
         break;
     }
-    case kEnded:
-        over(text(kEndedPrompt));
+    case kGiftMgrEnded:
+        over(giftMgrText(kGiftMgrEndedPrompt));
         break;
-    case kSoldOut:
-        over(text(kSoldOutPrompt));
+    case kGiftMgrSoldOut:
+        over(giftMgrText(kGiftMgrSoldOutPrompt));
         break;
-    case kSoldOutToday:
+    case kGiftMgrSoldOutToday:
         switchTo(kPanelOver, [&] {
             if (pack) {
                 platform::UserDefaults::standard().setObject(
-                    nDateString_, key(kTurnedAwayKeyFormat, pin, pack->giftId()));
+                    nDateString_, giftMgrKey(kTurnedAwayKeyFormat, pin, pack->giftId()));
             }
-            popup->promptLabel()->setLableText(text(kSoldOutTodayPrompt));
+            popup->promptLabel()->setLableText(giftMgrText(kGiftMgrSoldOutTodayPrompt));
         });
         break;
-    case kParameterError:
-    case kSystemError:
-        failed(kSystemErrorLine, kRetryLaterLine);
+    case kGiftMgrParameterError:
+    case kGiftMgrSystemError:
+        failed(kGiftMgrSystemErrorLine, kGiftMgrRetryLaterLine);
         break;
-    case kPackError:
-        failed(kPackErrorLine, kRetryLaterLine);
+    case kGiftMgrPackError:
+        failed(kGiftMgrPackErrorLine, kGiftMgrRetryLaterLine);
         break;
-    case kClaimFailed:
-        failed(kClaimFailedLine, kRetryLaterLine);
+    case kGiftMgrClaimFailed:
+        failed(kGiftMgrClaimFailedLine, kGiftMgrRetryLaterLine);
         break;
     case GiftBagReceiveDAO::kNoReplyCode:
-        failed(kNetworkLine, kNetworkRetryLine);
+        failed(kGiftMgrNetworkLine, kGiftMgrNetworkRetryLine);
         break;
     default:
         break;
@@ -397,12 +399,14 @@ void GiftManager::turnOffGiftBag() {
         const QString giftId = giftModel_ ? giftModel_->giftId() : QString();
         if (giftModel_) {
             closeCount_ = closeCountOf(giftId) + 1;
-            writeEntry(key(kCloseCountItemFormat, giftId),
-                       key(kCloseCountEntryFormat, UserManager::currentUserPin(), giftId),
-                       QString::number(closeCount_));
+            giftMgrWriteEntry(
+                giftMgrKey(kCloseCountItemFormat, giftId),
+                giftMgrKey(kCloseCountEntryFormat, UserManager::currentUserPin(), giftId),
+                QString::number(closeCount_));
         }
         selectIndex_ = kPanelWaiting;
     }
     impl_->dropView();
-    AcountScoreManager::sharedInstance().showLoginGetScore();
+    // The points manager's login invitation, shown to a visitor only.
+    ShellManagers::shared().showLoginGetScore();
 }

@@ -4,14 +4,14 @@
 
 namespace {
 
-QVariant valueOf(const QVariantMap& dic, const char* key) {
+QVariant giftModelValueOf(const QVariantMap& dic, const char* key) {
     return ObjectForKeyReturnNil::objectForKeyNotNull(dic, QString::fromLatin1(key));
 }
 
 // A text field: texts as they are, numbers as their decimal text ("%@"), anything else
 // missing.
-QString textOf(const QVariantMap& dic, const char* key) {
-    const QVariant value = valueOf(dic, key);
+QString giftModelTextOf(const QVariantMap& dic, const char* key) {
+    const QVariant value = giftModelValueOf(dic, key);
     switch (value.typeId()) {
     case QMetaType::QString:
         return value.toString();
@@ -30,11 +30,11 @@ QString textOf(const QVariantMap& dic, const char* key) {
 } // namespace
 
 GiftModel::GiftModel(const QVariantMap& dic)
-    : created_(textOf(dic, "created"))
-    , advDesc_(textOf(dic, "advDesc"))
-    , beginTime_(textOf(dic, "beginTime"))
-    , contentMap_(valueOf(dic, "contentMap").toMap())
-    , endTime_(textOf(dic, "endTime"))
-    , giftId_(textOf(dic, "id"))
-    , packsNum_(valueOf(dic, "packsNum").toLongLong())
-    , userGetDesc_(textOf(dic, "userGetDesc")) {}
+    : created_(giftModelTextOf(dic, "created"))
+    , advDesc_(giftModelTextOf(dic, "advDesc"))
+    , beginTime_(giftModelTextOf(dic, "beginTime"))
+    , contentMap_(giftModelValueOf(dic, "contentMap").toMap())
+    , endTime_(giftModelTextOf(dic, "endTime"))
+    , giftId_(giftModelTextOf(dic, "id"))
+    , packsNum_(giftModelValueOf(dic, "packsNum").toLongLong())
+    , userGetDesc_(giftModelTextOf(dic, "userGetDesc")) {}

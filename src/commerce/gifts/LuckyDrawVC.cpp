@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr char kMarker[] = "zurozad.oruzoza://";
+constexpr char kLuckyMarker[] = "zurozad.oruzoza://";
 
-QString text(const char* utf8) {
+QString luckyText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
@@ -53,7 +53,7 @@ QString LuckyDrawVC::secureDrawUrl(const QString& url) {
 }
 
 QVariantMap LuckyDrawVC::shareParameters(const QString& link) {
-    const QLatin1String marker(kMarker);
+    const QLatin1String marker(kLuckyMarker);
     const qsizetype at = link.lastIndexOf(marker, -1, Qt::CaseInsensitive);
     QString tail = at < 0 ? link : link.mid(at + marker.size());
     // The parameters follow the link's name, when it has one ("share?shareType=…").
@@ -91,7 +91,7 @@ void LuckyDrawVC::viewDidLoad() {
         }
     };
     navigationItem()->setLeftBarButtonItem(
-        isShowBackBookStore_ ? new NaviBarItem(this, back, text(kBackToStoreTitle), QString())
+        isShowBackBookStore_ ? new NaviBarItem(this, back, luckyText(kBackToStoreTitle), QString())
                              : NaviBarItem::backItemWithTarget(this, back));
     navigationItem()->setRightBarButtonItem(new NaviBarItem(
         this,
@@ -100,7 +100,7 @@ void LuckyDrawVC::viewDidLoad() {
                 self->onDrawAgain();
             }
         },
-        text(kDrawAgainTitle), QString()));
+        luckyText(kDrawAgainTitle), QString()));
     loadLoggedIn();
 }
 
@@ -167,10 +167,10 @@ bool LuckyDrawVC::webViewShouldStartLoadWithRequest(platform::WebView* web,
     if (link.contains(QLatin1String(kShareTypeKey), Qt::CaseInsensitive)) {
         const QVariantMap parameters = shareParameters(link);
         const QString shareType = parameters.value(QString::fromLatin1(kShareTypeKey)).toString();
-        if (shareType == text(kSinaShare)) {
+        if (shareType == luckyText(kSinaShare)) {
             ShellManagers::shared().shareToSinaWithParam(parameters);
-        } else if (shareType == text(kWechatFriendShare) ||
-                   shareType == text(kWechatTimelineShare)) {
+        } else if (shareType == luckyText(kWechatFriendShare) ||
+                   shareType == luckyText(kWechatTimelineShare)) {
             ShellManagers::shared().shareToWechatWithParam(parameters);
         }
         return false;

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr qreal kFontSize = 12;
+constexpr qreal kThreeLinesFontSize = 12;
 
 } // namespace
 
@@ -15,7 +15,7 @@ ThreeLinesLable::ThreeLinesLable(const QRectF& frame, const QColor& textColor, q
     for (platform::Label** label : {&label1_, &label2_, &label3_}) {
         *label = new platform::Label(QRectF(0, top, frame.width(), lineHeight));
         (*label)->setTextAlignment(platform::TextAlignment::Center);
-        (*label)->setFont(platform::boldSystemFont(kFontSize * unit));
+        (*label)->setFont(platform::boldSystemFont(kThreeLinesFontSize * unit));
         (*label)->setTextColor(textColor);
         (*label)->setBackgroundColor(Qt::transparent);
         addSubview(*label);
