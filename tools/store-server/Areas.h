@@ -90,6 +90,8 @@ void registerStoreProviderApi(ApiRegistry& registry);
 // Reviews written by readers, and one book's long list of seeded reviews (after the book
 // details and the store's books).
 void registerBookCommentsApi(ApiRegistry& registry);
+// The points page: its index, the records and exchanging points for gifts, on the ledger.
+void registerPointsIndexApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
