@@ -16,7 +16,7 @@
 
 namespace storeserver {
 
-namespace {
+namespace pointsindex {
 
 constexpr char kMyScoreIndex[] = "myScoreIndex";
 constexpr char kLastWeekScore[] = "lastWeekScore";
@@ -276,21 +276,28 @@ bool seedGifts(ServerContext& context) {
         .has_value();
 }
 
-} // namespace
+} // namespace pointsindex
 
 void registerPointsIndexApi(ApiRegistry& registry) {
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS score_gifts ("
                                      " id TEXT PRIMARY KEY, gift_type INTEGER NOT NULL,"
                                      " name TEXT NOT NULL, description TEXT NOT NULL,"
                                      " store INTEGER NOT NULL, sort INTEGER NOT NULL)"));
-    registry.addSeed(seedGifts);
-    registry.addFunction({}, key(kMyScoreIndex), myScoreIndex);
-    registry.addFunction({}, key(kLastWeekScore), lastWeekScore);
-    registry.addFunction({}, key(kGetGiftByScore), getGiftByScore);
-    registry.addPage(QStringLiteral("GET"), key(kRulesPath), rulesPage);
-    registry.addPage(QStringLiteral("GET"), key(kPicturePath), giftPicture);
-    registry.addTestHook(QStringLiteral("POST"), QStringLiteral("/points/gifts"), setGifts);
-    registry.addTestHook(QStringLiteral("POST"), QStringLiteral("/points/earn"), earnPoints);
+    registry.addSeed(pointsindex::seedGifts);
+    registry.addFunction({}, pointsindex::key(pointsindex::kMyScoreIndex),
+                         pointsindex::myScoreIndex);
+    registry.addFunction({}, pointsindex::key(pointsindex::kLastWeekScore),
+                         pointsindex::lastWeekScore);
+    registry.addFunction({}, pointsindex::key(pointsindex::kGetGiftByScore),
+                         pointsindex::getGiftByScore);
+    registry.addPage(QStringLiteral("GET"), pointsindex::key(pointsindex::kRulesPath),
+                     pointsindex::rulesPage);
+    registry.addPage(QStringLiteral("GET"), pointsindex::key(pointsindex::kPicturePath),
+                     pointsindex::giftPicture);
+    registry.addTestHook(QStringLiteral("POST"), QStringLiteral("/points/gifts"),
+                         pointsindex::setGifts);
+    registry.addTestHook(QStringLiteral("POST"), QStringLiteral("/points/earn"),
+                         pointsindex::earnPoints);
 }
 
 } // namespace storeserver

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr char kResultListKey[] = "resultList";
-constexpr char kTotalPageKey[] = "totalPage";
-constexpr char kCurrentPageKey[] = "currentPage";
-constexpr char kPageSizeKey[] = "pageSize";
+constexpr char kRecordsResultListKey[] = "resultList";
+constexpr char kRecordsTotalPageKey[] = "totalPage";
+constexpr char kRecordsCurrentPageKey[] = "currentPage";
+constexpr char kRecordsPageSizeKey[] = "pageSize";
 
-QString key(const char* latin1) {
+QString recordsKey(const char* latin1) {
     return QString::fromLatin1(latin1);
 }
 
@@ -34,16 +34,16 @@ AccountScoreRecordDAO::~AccountScoreRecordDAO() {
 }
 
 AccountScoreRecordDAO::Records AccountScoreRecordDAO::recordsOf(const QVariantMap& userInfo) {
-    return userInfo.value(key(kDatasKey)).value<Records>();
+    return userInfo.value(recordsKey(kDatasKey)).value<Records>();
 }
 
 void AccountScoreRecordDAO::fetchData() {
     setLoadingData(true);
     const auto model = QVRequestSetupModel::model();
     model->setUrl(ServerAddresses::gateway());
-    model->setFunctionId(key(kFunctionId));
-    model->setParams(
-        QVariantMap{{key(kCurrentPageKey), currentPage()}, {key(kPageSizeKey), kPageSize}});
+    model->setFunctionId(recordsKey(kFunctionId));
+    model->setParams(QVariantMap{{recordsKey(kRecordsCurrentPageKey), currentPage()},
+                                 {recordsKey(kRecordsPageSizeKey), kPageSize}});
     request_->startRequestWithSetupModel(model);
 }
 
@@ -60,17 +60,18 @@ void AccountScoreRecordDAO::httpRequest(QVHttpRequest& request, const QVariantMa
     }
     Records records;
     const QVariant list =
-        ObjectForKeyReturnNil::objectForKeyNotNull(responseData, key(kResultListKey));
+        ObjectForKeyReturnNil::objectForKeyNotNull(responseData, recordsKey(kRecordsResultListKey));
     for (const QVariant& entry : list.toList()) {
         if (entry.typeId() == QMetaType::QVariantMap) {
             records.append(AccountScoreRecordModel(entry.toMap()));
         }
     }
-    setPageCount(responseData.value(key(kTotalPageKey)).toLongLong());
+    setPageCount(responseData.value(recordsKey(kRecordsTotalPageKey)).toLongLong());
     setHasMore(currentPage() < pageCount());
     if (delegate()) {
-        delegate()->didFinishDAO(*this, QVariantMap{{key(kDatasKey), QVariant::fromValue(records)},
-                                                    {key(kFunctionIdKey), key(kFunctionId)}});
+        delegate()->didFinishDAO(
+            *this, QVariantMap{{recordsKey(kDatasKey), QVariant::fromValue(records)},
+                               {recordsKey(kFunctionIdKey), recordsKey(kFunctionId)}});
     }
 }
 
@@ -86,7 +87,7 @@ void AccountScoreRecordDAO::httpRequest(QVHttpRequest& request, const QVariant&,
         setCurrentPage(currentPage() - 1);
     }
     if (delegate()) {
-        delegate()->didFailDAO(*this, {{key(kCodeKey), qint64(errorMsg.code)},
-                                       {key(kFunctionIdKey), key(kFunctionId)}});
+        delegate()->didFailDAO(*this, {{recordsKey(kCodeKey), qint64(errorMsg.code)},
+                                       {recordsKey(kFunctionIdKey), recordsKey(kFunctionId)}});
     }
 }

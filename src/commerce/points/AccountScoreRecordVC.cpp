@@ -18,11 +18,11 @@
 
 namespace {
 
-QString text(const char* utf8) {
+QString recordsPageText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-QString localizedOrEmpty(const char* key) {
+QString recordsLocalizedOrEmpty(const char* key) {
     const platform::LocalizedStrings& table = platform::LocalizedStrings::mainTable();
     const QString name = QString::fromLatin1(key);
     return table.contains(name) ? table.localizedString(name) : QString();
@@ -44,7 +44,7 @@ AccountScoreRecordVC::~AccountScoreRecordVC() {
 
 void AccountScoreRecordVC::viewDidLoad() {
     WithRXRequestTableViewController::viewDidLoad();
-    setTitle(text(kTitle));
+    setTitle(recordsPageText(kTitle));
     view()->setBackgroundColor(ListCellStyle::pageGrey());
     RXRightSlideChild::setupCloseOrBackBarButtonItem(*this);
 
@@ -89,7 +89,7 @@ void AccountScoreRecordVC::viewWillAppear(bool animated) {
 
 void AccountScoreRecordVC::viewDidAppear(bool animated) {
     WithRXRequestTableViewController::viewDidAppear(animated);
-    platform::AnalyticsClient::pageViews().beginLogPageView(text(kPageViewName));
+    platform::AnalyticsClient::pageViews().beginLogPageView(recordsPageText(kPageViewName));
 }
 
 void AccountScoreRecordVC::viewWillDisappear(bool animated) {
@@ -101,7 +101,7 @@ void AccountScoreRecordVC::viewWillDisappear(bool animated) {
 
 void AccountScoreRecordVC::viewDidDisappear(bool animated) {
     WithRXRequestTableViewController::viewDidDisappear(animated);
-    platform::AnalyticsClient::pageViews().endLogPageView(text(kPageViewName));
+    platform::AnalyticsClient::pageViews().endLogPageView(recordsPageText(kPageViewName));
 }
 
 void AccountScoreRecordVC::didFinishDAO(QVBaseDAO& dao,
@@ -111,7 +111,7 @@ void AccountScoreRecordVC::didFinishDAO(QVBaseDAO& dao,
     }
     const AccountScoreRecordDAO::Records records = AccountScoreRecordDAO::recordsOf(*userInfo);
     if (records.isEmpty()) {
-        RXExtention::showWithPrompt(text(kNoRecords));
+        RXExtention::showWithPrompt(recordsPageText(kNoRecords));
     } else if (accountScoreRecordDAO_->currentPage() <= 1) {
         recordDatas_ = records;
     } else {
@@ -126,7 +126,7 @@ void AccountScoreRecordVC::didFailDAO(QVBaseDAO& dao, const QVariantMap& userInf
     }
     if (userInfo.value(QString::fromLatin1(AccountScoreRecordDAO::kCodeKey)).toLongLong() ==
         kConnectionFailureCode) {
-        platform::ProgressHud::showErrorWithStatus(localizedOrEmpty(kConnectionFailureKey));
+        platform::ProgressHud::showErrorWithStatus(recordsLocalizedOrEmpty(kConnectionFailureKey));
     }
     stopIndicatorsAndReload();
 }

@@ -37,34 +37,34 @@
 
 namespace {
 
-QString text(const char* utf8) {
+QString scorePageText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-QString key(const char* latin1) {
+QString scorePageKey(const char* latin1) {
     return QString::fromLatin1(latin1);
 }
 
-QString localizedOrEmpty(const char* name) {
+QString scorePageLocalizedOrEmpty(const char* name) {
     const platform::LocalizedStrings& table = platform::LocalizedStrings::mainTable();
-    const QString found = key(name);
+    const QString found = scorePageKey(name);
     return table.contains(found) ? table.localizedString(found) : QString();
 }
 
 // A page on the store's web host.
-QString webPage(const char* path) {
+QString scoreWebPage(const char* path) {
     QString host = ServerAddresses::webDomain();
     while (host.endsWith(u'/')) {
         host.chop(1);
     }
-    return host.isEmpty() ? QString() : host + key(path);
+    return host.isEmpty() ? QString() : host + scorePageKey(path);
 }
 
-// `format` filled with `value`: the text before the value and after it in grey, the value in
-// the theme colour.
-platform::StyledText greyWithThemeValue(const char* format, int prefixLength, const QString& value,
-                                        const QFont& font) {
-    platform::StyledText shown(text(format).arg(value));
+// `format` filled with `value`: the scorePageText before the value and after it in grey, the value
+// in the theme colour.
+platform::StyledText scoreGreyWithThemeValue(const char* format, int prefixLength,
+                                             const QString& value, const QFont& font) {
+    platform::StyledText shown(scorePageText(format).arg(value));
     QTextCharFormat grey;
     grey.setForeground(ListCellStyle::lightGrey());
     grey.setFont(font);
@@ -77,8 +77,9 @@ platform::StyledText greyWithThemeValue(const char* format, int prefixLength, co
     return shown;
 }
 
-void logEvent(const char* label) {
-    platform::AnalyticsClient::eventsAndPages().event(text(AcountScoreVC::kEventName), text(label));
+void logScoreEvent(const char* label) {
+    platform::AnalyticsClient::eventsAndPages().event(scorePageText(AcountScoreVC::kEventName),
+                                                      scorePageText(label));
 }
 
 } // namespace
@@ -116,18 +117,18 @@ ScoreUserHeadViewForIpad* AcountScoreVC::labelHeadView() const {
 }
 
 QString AcountScoreVC::rulesUrl() {
-    return webPage(kRulesPath);
+    return scoreWebPage(kRulesPath);
 }
 
 QString AcountScoreVC::lotteryUrl() {
-    return webPage(kLotteryPath);
+    return scoreWebPage(kLotteryPath);
 }
 
 // ---- Life cycle ----
 
 void AcountScoreVC::viewDidLoad() {
     WithRXRequestTableViewController::viewDidLoad();
-    setTitle(text(kTitle));
+    setTitle(scorePageText(kTitle));
     view()->setBackgroundColor(ListCellStyle::pageGrey());
     RXRightSlideChild::setupCloseOrBackBarButtonItem(*this);
 
@@ -141,8 +142,8 @@ void AcountScoreVC::viewDidLoad() {
                                         UserManager::sharedUserManager().rxUserInfo());
         for (const char* name : {QVMsgUserChangeUserInfoLogined, QVMsgListNeedRefershProfile}) {
             center.addObserver(
-                key(name), nullptr, [this](const platform::Notification&) { onUserInfoUpdate(); },
-                this);
+                scorePageKey(name), nullptr,
+                [this](const platform::Notification&) { onUserInfoUpdate(); }, this);
         }
     }
     header_->setDelegate(this);
@@ -172,7 +173,7 @@ void AcountScoreVC::viewDidLoad() {
     }
     for (const char* name : {QVMsgListNeedRefershScore, QVMsgUserLoginSuccess}) {
         center.addObserver(
-            key(name), nullptr,
+            scorePageKey(name), nullptr,
             [this](const platform::Notification& posted) { refreshAccountScore(posted.userInfo); },
             this);
     }
@@ -181,7 +182,7 @@ void AcountScoreVC::viewDidLoad() {
         if (!header) {
             return;
         }
-        if (page->signSuccessionResult_.value(key(kSignSuccessionKey)).toBool()) {
+        if (page->signSuccessionResult_.value(scorePageKey(kSignSuccessionKey)).toBool()) {
             page->addContinuousSignViews();
         } else {
             header->signInBtn()->bottomLabel()->setTextColor(QEBConstants::themeMainColor());
@@ -201,14 +202,14 @@ void AcountScoreVC::viewWillAppear(bool animated) {
 
 void AcountScoreVC::viewDidAppear(bool animated) {
     WithRXRequestTableViewController::viewDidAppear(animated);
-    platform::AnalyticsClient::eventsAndPages().beginLogPageView(text(kPageViewName));
-    platform::AnalyticsClient::pageViews().beginLogPageView(text(kPageViewName));
+    platform::AnalyticsClient::eventsAndPages().beginLogPageView(scorePageText(kPageViewName));
+    platform::AnalyticsClient::pageViews().beginLogPageView(scorePageText(kPageViewName));
 }
 
 void AcountScoreVC::viewDidDisappear(bool animated) {
     WithRXRequestTableViewController::viewDidDisappear(animated);
-    platform::AnalyticsClient::eventsAndPages().endLogPageView(text(kPageViewName));
-    platform::AnalyticsClient::pageViews().endLogPageView(text(kPageViewName));
+    platform::AnalyticsClient::eventsAndPages().endLogPageView(scorePageText(kPageViewName));
+    platform::AnalyticsClient::pageViews().endLogPageView(scorePageText(kPageViewName));
 }
 
 void AcountScoreVC::triggerRefresh() {
@@ -231,7 +232,7 @@ void AcountScoreVC::refreshAccountScore(const QVariantMap& userInfo) {
     if (header_) {
         header_->signInBtn()->setEnabled(true);
     }
-    if (userInfo.value(key(AcountScoreManager::kSignGetScoreFailKey)).toLongLong() != 0) {
+    if (userInfo.value(scorePageKey(AcountScoreManager::kSignGetScoreFailKey)).toLongLong() != 0) {
         return;
     }
     triggerRefresh();
@@ -252,23 +253,23 @@ void AcountScoreVC::reveal(std::unique_ptr<platform::ViewController> page) {
 
 void AcountScoreVC::OnDidClickScoreRecord() {
     reveal(std::make_unique<AccountScoreRecordVC>(platform::TableView::Style::Plain));
-    logEvent(kRecordsEvent);
+    logScoreEvent(kRecordsEvent);
 }
 
 void AcountScoreVC::OnDidClickConvertInfo() {
     const QString url = rulesUrl();
     if (!url.isEmpty()) {
-        reveal(std::make_unique<QEBWebViewController>(url, text(kRulesTitle)));
+        reveal(std::make_unique<QEBWebViewController>(url, scorePageText(kRulesTitle)));
     }
-    logEvent(kRulesEvent);
+    logScoreEvent(kRulesEvent);
 }
 
 void AcountScoreVC::OnDidBtnClick() {
     const QString url = lotteryUrl();
     if (!url.isEmpty()) {
-        reveal(ScreenFactory::shared().makeLuckyDrawVC(url, text(kLotteryTitle), false));
+        reveal(ScreenFactory::shared().makeLuckyDrawVC(url, scorePageText(kLotteryTitle), false));
     }
-    logEvent(kLotteryEvent);
+    logScoreEvent(kLotteryEvent);
 }
 
 void AcountScoreVC::OnClickConvertBtn(platform::Button*, const std::shared_ptr<AwardModel>& award) {
@@ -276,7 +277,7 @@ void AcountScoreVC::OnClickConvertBtn(platform::Button*, const std::shared_ptr<A
         return;
     }
     if (header_->totalScore() < award->store()) {
-        RXExtention::showErrorWithStatusDuration(text(kTooFewPoints), 0);
+        RXExtention::showErrorWithStatusDuration(scorePageText(kTooFewPoints), 0);
         return;
     }
     QPointer<AcountScoreVC> weak(this);
@@ -289,10 +290,10 @@ void AcountScoreVC::OnClickConvertBtn(platform::Button*, const std::shared_ptr<A
         }
     };
     std::unique_ptr<QVOptionalToastView> dialog(QVBaseToastView::toastViewOptionWithTitle(
-        text(kConfirmTitle),
-        text(kConfirmFormat).arg(award->titleStr(), QString::number(award->store())),
-        QVToastButtonItem{text(kCancelTitle), {}},
-        QVToastButtonItem{text(kConfirmButton), exchange}));
+        scorePageText(kConfirmTitle),
+        scorePageText(kConfirmFormat).arg(award->titleStr(), QString::number(award->store())),
+        QVToastButtonItem{scorePageText(kCancelTitle), {}},
+        QVToastButtonItem{scorePageText(kConfirmButton), exchange}));
     dialog->show();
     // A shown dialog belongs to its window.
     if (dialog->superview()) {
@@ -305,7 +306,7 @@ void AcountScoreVC::OnClickConvertBtn(platform::Button*, const std::shared_ptr<A
 void AcountScoreVC::didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) {
     if (&dao == getGiftByScoreDao_.get()) {
         const QVariant code =
-            userInfo.value_or(QVariantMap()).value(key(GetGiftByScoreDAO::kCodeKey));
+            userInfo.value_or(QVariantMap()).value(scorePageKey(GetGiftByScoreDAO::kCodeKey));
         if (!code.isValid() || code.toLongLong() == 0) {
             onExchanged();
         }
@@ -315,7 +316,7 @@ void AcountScoreVC::didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap
         return;
     }
     const QVariantMap info = userInfo.value_or(QVariantMap());
-    if (info.value(key(PersonScoreDAO::kFunctionIdKey)).toString() ==
+    if (info.value(scorePageKey(PersonScoreDAO::kFunctionIdKey)).toString() ==
         QLatin1String(PersonScoreDAO::kMyScoreIndexFunction)) {
         onIndex(info);
     }
@@ -340,17 +341,20 @@ void AcountScoreVC::onIndex(const QVariantMap& userInfo) {
         }
     }
     if (gifts.isEmpty()) {
-        RXExtention::showWithPrompt(text(kNoGifts));
+        RXExtention::showWithPrompt(scorePageText(kNoGifts));
     } else {
         awards_ = gifts;
     }
     if (header_) {
-        header_->setTotalScore(userInfo.value(key(PersonScoreDAO::kScoreTotalKey)).toLongLong());
-        header_->setIsShowSign(userInfo.value(key(PersonScoreDAO::kIsShowSignKey)).toBool());
+        header_->setTotalScore(
+            userInfo.value(scorePageKey(PersonScoreDAO::kScoreTotalKey)).toLongLong());
+        header_->setIsShowSign(
+            userInfo.value(scorePageKey(PersonScoreDAO::kIsShowSignKey)).toBool());
     }
-    isLottery_ = userInfo.value(key(PersonScoreDAO::kIsLotteryKey)).toBool();
-    signSuccessionResult_ = userInfo.value(key(PersonScoreDAO::kSignSuccessionResultKey)).toMap();
-    if (signSuccessionResult_.value(key(kSignSuccessionKey)).toBool()) {
+    isLottery_ = userInfo.value(scorePageKey(PersonScoreDAO::kIsLotteryKey)).toBool();
+    signSuccessionResult_ =
+        userInfo.value(scorePageKey(PersonScoreDAO::kSignSuccessionResultKey)).toMap();
+    if (signSuccessionResult_.value(scorePageKey(kSignSuccessionKey)).toBool()) {
         addContinuousSignViews();
     } else {
         removeContinuousSignViews();
@@ -360,29 +364,29 @@ void AcountScoreVC::onIndex(const QVariantMap& userInfo) {
 void AcountScoreVC::onExchanged() {
     personScoreDao_->reloadData();
     personScoreDao_->getMyScoreIndex();
-    RXExtention::showSuccessWithStatusDuration(text(kExchanged), 0);
-    logEvent(kExchangedEvent);
+    RXExtention::showSuccessWithStatusDuration(scorePageText(kExchanged), 0);
+    logScoreEvent(kExchangedEvent);
     AcountScoreManager::sharedInstance().getUnreadMessage();
 }
 
 void AcountScoreVC::onExchangeRefused(const QVariantMap& userInfo) {
-    const QVariant code = userInfo.value(key(GetGiftByScoreDAO::kCodeKey));
+    const QVariant code = userInfo.value(scorePageKey(GetGiftByScoreDAO::kCodeKey));
     if (!code.isValid()) {
         return;
     }
     QString message;
     switch (code.toLongLong()) {
     case kUnknownGiftCode:
-        message = text(kUnknownGift);
+        message = scorePageText(kUnknownGift);
         break;
     case kTooFewCode:
-        message = text(kTooFewPoints);
+        message = scorePageText(kTooFewPoints);
         break;
     case kTakenCode:
-        message = text(kAlreadyTaken);
+        message = scorePageText(kAlreadyTaken);
         break;
     case kServerErrorCode:
-        message = localizedOrEmpty(kServerErrorKey);
+        message = scorePageLocalizedOrEmpty(kServerErrorKey);
         break;
     default:
         return;
@@ -394,15 +398,16 @@ void AcountScoreVC::addContinuousSignViews() {
     if (!header_) {
         return;
     }
-    header_->giftTitle()->setAttributedText(
-        greyWithThemeValue(kDaysLeftFormat, kDaysLeftPrefixLength,
-                           signSuccessionResult_.value(key(kSignSuccessionMsgKey)).toString(),
-                           header_->giftTitle()->font()));
+    header_->giftTitle()->setAttributedText(scoreGreyWithThemeValue(
+        kDaysLeftFormat, kDaysLeftPrefixLength,
+        signSuccessionResult_.value(scorePageKey(kSignSuccessionMsgKey)).toString(),
+        header_->giftTitle()->font()));
     if (!AcountScoreManager::sharedInstance().canSign()) {
         platform::Label* caption = header_->signInBtn()->bottomLabel();
-        caption->setAttributedText(greyWithThemeValue(
+        caption->setAttributedText(scoreGreyWithThemeValue(
             kStreakFormat, kStreakPrefixLength,
-            QString::number(signSuccessionResult_.value(key(kSignSuccessionTimesKey)).toLongLong()),
+            QString::number(
+                signSuccessionResult_.value(scorePageKey(kSignSuccessionTimesKey)).toLongLong()),
             caption->font()));
     }
     header_->setHiddenGiftTitle(false);
@@ -485,7 +490,7 @@ platform::TableViewCell* AcountScoreVC::cellForRow(platform::TableView* tableVie
 }
 
 platform::TableViewCell* AcountScoreVC::entryCell(platform::TableView* tableView, int row) {
-    const QString identifier = key(kListCellIdentifier);
+    const QString identifier = scorePageKey(kListCellIdentifier);
     auto* cell = qobject_cast<RXSimpleListCell*>(tableView->dequeueReusableCell(identifier));
     if (!cell) {
         cell = new RXSimpleListCell(platform::TableViewCell::CellStyle::Subtitle, identifier);
@@ -496,11 +501,11 @@ platform::TableViewCell* AcountScoreVC::entryCell(platform::TableView* tableView
     }
     cell->setShouldDrawSeperatorLine(true);
     if (row == 0) {
-        cell->textLabel()->setText(text(kRecordsRow));
+        cell->textLabel()->setText(scorePageText(kRecordsRow));
         cell->setCellPosition(1);
         cell->setSeparatorLineInset(kPadGiftInset);
     } else {
-        cell->textLabel()->setText(text(kRulesRow));
+        cell->textLabel()->setText(scorePageText(kRulesRow));
         cell->setCellPosition(4);
     }
     return cell;
@@ -508,9 +513,9 @@ platform::TableViewCell* AcountScoreVC::entryCell(platform::TableView* tableView
 
 platform::TableViewCell* AcountScoreVC::titleCell(platform::TableView* tableView) {
     // Made anew each time: the lucky-draw button belongs to this one row.
-    auto* cell =
-        new TitleCell(platform::TableViewCell::CellStyle::Subtitle, key(kTitleCellIdentifier));
-    cell->textLabel()->setText(text(kGiftsTitle));
+    auto* cell = new TitleCell(platform::TableViewCell::CellStyle::Subtitle,
+                               scorePageKey(kTitleCellIdentifier));
+    cell->textLabel()->setText(scorePageText(kGiftsTitle));
     cell->textLabel()->setTextColor(ListCellStyle::lightGrey());
     cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
     cell->setBackgroundColor(Qt::transparent);
@@ -524,7 +529,7 @@ platform::TableViewCell* AcountScoreVC::titleCell(platform::TableView* tableView
     }
     lotteryButton_ = nullptr;
     if (isLottery_) {
-        cell->detailTextLabel()->setText(text(kLotteryTitle));
+        cell->detailTextLabel()->setText(scorePageText(kLotteryTitle));
         if (cell->accessoryView()) {
             cell->accessoryView()->setHidden(false);
         }
@@ -543,7 +548,7 @@ platform::TableViewCell* AcountScoreVC::titleCell(platform::TableView* tableView
 }
 
 platform::TableViewCell* AcountScoreVC::awardCell(platform::TableView* tableView, int index) {
-    const QString identifier = key(kAwardCellIdentifier);
+    const QString identifier = scorePageKey(kAwardCellIdentifier);
     auto* cell = qobject_cast<AwardInfoCell*>(tableView->dequeueReusableCell(identifier));
     if (!cell) {
         cell = new AwardInfoCell(platform::TableViewCell::CellStyle::Default, identifier);

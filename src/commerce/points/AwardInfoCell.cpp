@@ -10,13 +10,13 @@
 
 namespace {
 
-QFont helveticaNeue(qreal size) {
+QFont awardRowFont(qreal size) {
     return platform::fontWithSize(QFont(QString::fromLatin1(AwardInfoCell::kFontFamily)), size);
 }
 
-platform::Label* addLabel(platform::View* parent, qreal size) {
+platform::Label* addAwardLabel(platform::View* parent, qreal size) {
     auto* label = new platform::Label();
-    label->setFont(helveticaNeue(size));
+    label->setFont(awardRowFont(size));
     label->setBackgroundColor(Qt::transparent);
     parent->addSubview(label);
     return label;
@@ -35,17 +35,17 @@ AwardInfoCell::AwardInfoCell(CellStyle style, const QString& reuseIdentifier)
     contentView()->addSubview(cover);
     coverImageView_ = cover;
 
-    awardNameLabel_ = addLabel(contentView(), 14);
-    awardInfoLabel_ = addLabel(contentView(), 12);
+    awardNameLabel_ = addAwardLabel(contentView(), 14);
+    awardInfoLabel_ = addAwardLabel(contentView(), 12);
     awardInfoLabel_->setTextColor(QEBConstants::themeMainColor());
-    awardUseLimitLabel_ = addLabel(contentView(), 12);
+    awardUseLimitLabel_ = addAwardLabel(contentView(), 12);
     awardUseLimitLabel_->setTextColor(ListCellStyle::lightGrey());
 
     auto* button = new platform::Button(platform::Button::Type::System);
     const QString title = QString::fromUtf8(kExchangeTitle);
     button->setTitle(title, platform::Control::StateNormal);
     button->setTitle(title, platform::Control::StateHighlighted);
-    button->titleLabel()->setFont(helveticaNeue(12));
+    button->titleLabel()->setFont(awardRowFont(12));
     button->setBorderWidth(kButtonBorderPixels / platform::Screen::mainScreen().scale());
     button->setCornerRadius(kButtonCornerRadius);
     button->addTarget(this, &AwardInfoCell::clickButton, platform::Control::TouchUpInside);

@@ -9,15 +9,16 @@
 
 namespace {
 
-QString key(const char* latin1) {
+QString giftExchangeKey(const char* latin1) {
     return QString::fromLatin1(latin1);
 }
 
 // The reply's "code" under "code", when the reply has one.
-QVariantMap codeOf(const QVariant& reply) {
-    const QVariant code = reply.toMap().value(key(GetGiftByScoreDAO::kCodeKey));
-    return code.isValid() && !code.isNull() ? QVariantMap{{key(GetGiftByScoreDAO::kCodeKey), code}}
-                                            : QVariantMap{};
+QVariantMap giftExchangeCodeOf(const QVariant& reply) {
+    const QVariant code = reply.toMap().value(giftExchangeKey(GetGiftByScoreDAO::kCodeKey));
+    return code.isValid() && !code.isNull()
+               ? QVariantMap{{giftExchangeKey(GetGiftByScoreDAO::kCodeKey), code}}
+               : QVariantMap{};
 }
 
 } // namespace
@@ -36,9 +37,9 @@ void GetGiftByScoreDAO::fetchData() {
     setLoadingData(true);
     const auto model = QVRequestSetupModel::model();
     model->setUrl(ServerAddresses::gateway());
-    model->setFunctionId(key(kFunctionId));
+    model->setFunctionId(giftExchangeKey(kFunctionId));
     model->setRequestMethod(QString::fromLatin1(QVRequestSetupModel::kPOST));
-    model->setParams(QVariantMap{{key(kGiftIdKey), giftId_}});
+    model->setParams(QVariantMap{{giftExchangeKey(kGiftIdKey), giftId_}});
     request_->startRequestWithSetupModel(model);
 }
 
@@ -51,7 +52,7 @@ void GetGiftByScoreDAO::reloadData() {
 void GetGiftByScoreDAO::httpRequest(QVHttpRequest&, const QVariantMap& responseData) {
     setLoadingData(false);
     if (delegate()) {
-        delegate()->didFinishDAO(*this, codeOf(responseData));
+        delegate()->didFinishDAO(*this, giftExchangeCodeOf(responseData));
     }
 }
 
@@ -61,11 +62,11 @@ void GetGiftByScoreDAO::httpRequest(QVHttpRequest&, const QVariant& responseData
     QVariantMap userInfo;
     if (errorMsg.code == kConnectionFailureCode) {
         const platform::LocalizedStrings& table = platform::LocalizedStrings::mainTable();
-        const QString name = key(kConnectionFailureKey);
+        const QString name = giftExchangeKey(kConnectionFailureKey);
         platform::ProgressHud::showErrorWithStatus(
             table.contains(name) ? table.localizedString(name) : QString());
     } else {
-        userInfo = codeOf(responseData);
+        userInfo = giftExchangeCodeOf(responseData);
     }
     if (delegate()) {
         delegate()->didFailDAO(*this, userInfo);

@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr qreal kLineGap = 10;
-constexpr qreal kPointsHeight = 16;
-constexpr qreal kGiftTitleHeight = 12;
-constexpr qreal kButtonsGap = 24;
+constexpr qreal kPhoneHeaderLineGap = 10;
+constexpr qreal kPhoneHeaderPointsHeight = 16;
+constexpr qreal kPhoneHeaderGiftTitleHeight = 12;
+constexpr qreal kPhoneHeaderButtonsGap = 24;
 
 } // namespace
 
@@ -31,20 +31,21 @@ ScoreUserHeadView::ScoreUserHeadView(const QRectF& frame, std::shared_ptr<RXUser
     addSubview(avatar);
     headView_ = avatar;
 
-    auto* points = new platform::Label(
-        QRectF(margin, avatar->frame().bottom() + kLineGap, width - 2 * margin, kPointsHeight));
+    auto* points =
+        new platform::Label(QRectF(margin, avatar->frame().bottom() + kPhoneHeaderLineGap,
+                                   width - 2 * margin, kPhoneHeaderPointsHeight));
     points->setTextAlignment(platform::TextAlignment::Center);
     points->setFont(platform::systemFont(16));
     points->setTextColor(ListCellStyle::darkGrey());
     addSubview(points);
-    auto* gift = new platform::Label(
-        QRectF(margin, points->frame().bottom() + kLineGap, width - 2 * margin, kGiftTitleHeight));
+    auto* gift = new platform::Label(QRectF(margin, points->frame().bottom() + kPhoneHeaderLineGap,
+                                            width - 2 * margin, kPhoneHeaderGiftTitleHeight));
     gift->setTextAlignment(platform::TextAlignment::Center);
     gift->setFont(platform::systemFont(12));
     gift->setTextColor(ListCellStyle::lightGrey());
     addSubview(gift);
 
-    const qreal buttonsTop = gift->frame().bottom() + kButtonsGap;
+    const qreal buttonsTop = gift->frame().bottom() + kPhoneHeaderButtonsGap;
     const qreal third = width / 3;
     scoreRecordBtn_ = addButton(0, buttonsTop, third);
     scoreRecordBtn_->setImageTextTextColor(

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr qreal kLineGap = 10;
-constexpr qreal kGiftTitleHeight = 14;
+constexpr qreal kPadHeaderLineGap = 10;
+constexpr qreal kPadHeaderGiftTitleHeight = 14;
 
 } // namespace
 
@@ -34,8 +34,8 @@ ScoreUserHeadViewForIpad::ScoreUserHeadViewForIpad(const QRectF& frame)
     addSubview(sign);
 
     const qreal signX = sign->frame().left();
-    auto* gift = new platform::Label(
-        QRectF(left, points->frame().bottom() + kLineGap, signX - left - margin, kGiftTitleHeight));
+    auto* gift = new platform::Label(QRectF(left, points->frame().bottom() + kPadHeaderLineGap,
+                                            signX - left - margin, kPadHeaderGiftTitleHeight));
     gift->setTextAlignment(platform::TextAlignment::Left);
     gift->setFont(platform::systemFont(14));
     gift->setTextColor(ListCellStyle::lightGrey());

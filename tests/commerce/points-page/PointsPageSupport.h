@@ -11,7 +11,7 @@
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Label.h"
 
-namespace pointspagetest {
+namespace pointspagesupport {
 
 using librarytest::hudText;
 using librarytest::settle;
@@ -81,4 +81,4 @@ protected:
     const QString reader_ = QStringLiteral("points_reader");
 };
 
-} // namespace pointspagetest
+} // namespace pointspagesupport

@@ -25,9 +25,9 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TextView.h"
 
-namespace pointspagetestcases {
+namespace pointspagetest {
 
-using namespace pointspagetest;
+using namespace pointspagesupport;
 using platform::IndexPath;
 
 class PointsPage : public PointsTest {
@@ -411,4 +411,4 @@ TEST_F(PointsPage, RefreshesAfterSignInsAndLogins) {
     }
 }
 
-} // namespace pointspagetestcases
+} // namespace pointspagetest

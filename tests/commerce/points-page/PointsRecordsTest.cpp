@@ -18,7 +18,7 @@
 
 namespace pointsrecordstest {
 
-using namespace pointspagetest;
+using namespace pointspagesupport;
 using platform::IndexPath;
 
 class PointsRecords : public PointsTest {

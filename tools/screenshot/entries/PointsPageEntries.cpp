@@ -16,7 +16,7 @@
 #include "app/NKNavigationController.h"
 #include "data/UserPinProvider.h"
 
-namespace pointsshots {
+namespace pointspageentries {
 namespace {
 
 constexpr char kReader[] = "points_reader";
@@ -136,4 +136,4 @@ const bool kPointsRegistered = screenshot::addInBothEditions(
       pointsRecords}});
 
 } // namespace
-} // namespace pointsshots
+} // namespace pointspageentries
