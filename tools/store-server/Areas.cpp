@@ -74,6 +74,9 @@ void registerAreas(ApiRegistry& registry) {
     // Borrowing from the store and the reader's lending switch.
     registerBorrowApi(registry);
     registerBookCommentsApi(registry);
+    registerPointsApi(registry);
+    // The points page's index, records and gift exchange (after the switches and the ledger).
+    registerPointsIndexApi(registry);
 }
 
 } // namespace storeserver

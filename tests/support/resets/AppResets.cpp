@@ -15,6 +15,7 @@
 #include "src/commerce/payment/IAPManager.h"
 #include "src/commerce/payment/WalletKitLogFailedTransaction.h"
 #include "src/commerce/payment/WalletKitObserver.h"
+#include "src/commerce/points/AcountScoreManager.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/DownloadStateProvider.h"
@@ -88,6 +89,7 @@ const bool registered = testsupport::addProcessReset([] {
     BookshelfSyncManager::resetSharedInstance();
     BookCartManager::resetSharedInstance();
     GiftManager::resetSharedInstance();
+    AcountScoreManager::resetSharedInstance();
     WalletKitObserver::resetSharedInstance();
     WalletKitFailureLog::resetShared();
 });
