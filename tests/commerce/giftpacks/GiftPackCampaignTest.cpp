@@ -551,7 +551,7 @@ TEST_F(GiftPackCampaign, EveryClaimOutcomeShowsItsPanelAndWritesItsRecords) {
         }
         checkAgain();
         ASSERT_EQ(chosen(), id);
-        stage_.shell->calls.clear();
+        const int unreadBefore = callsOf("getUnread");
         showAndClaim();
         GiftBagView* popup = manager().giftView();
         ASSERT_NE(popup, nullptr);
@@ -561,18 +561,22 @@ TEST_F(GiftPackCampaign, EveryClaimOutcomeShowsItsPanelAndWritesItsRecords) {
         switch (outcome.panel) {
         case GiftManager::kPanelReceived:
             EXPECT_EQ(popup->successReceiveLable()->label1()->text(), line1);
-            EXPECT_EQ(stage_.shell->calls, QStringList{QStringLiteral("fetchAllUnreadMessages")});
+            // The points manager fetches the unread flags.
+            EXPECT_TRUE(answered("getUnread", unreadBefore));
             break;
         case GiftManager::kPanelOver:
             EXPECT_EQ(popup->promptLabel()->label1()->text() +
                           popup->promptLabel()->label2()->text() +
                           popup->promptLabel()->label3()->text(),
                       line1);
-            EXPECT_TRUE(stage_.shell->calls.isEmpty());
             break;
         default:
             EXPECT_EQ(popup->errorLabel1()->text(), line1);
             EXPECT_EQ(popup->errorLabel2()->text(), text(outcome.line2));
+        }
+        if (outcome.panel != GiftManager::kPanelReceived) {
+            EXPECT_EQ(callsOf("getUnread"), unreadBefore)
+                << "only a received pack fetches the flags";
         }
         EXPECT_EQ(manager().isAlreadyReceived(id), outcome.received);
         EXPECT_EQ(item("isAlreadyReceive:", id)

@@ -29,7 +29,6 @@ public:
     std::vector<QVariantMap> shares;
 
     void showLoginGetScore() override { calls << QStringLiteral("showLoginGetScore"); }
-    void fetchAllUnreadMessages() override { calls << QStringLiteral("fetchAllUnreadMessages"); }
     void shareToSinaWithParam(const QVariantMap& param) override {
         calls << QStringLiteral("shareToSinaWithParam");
         shares.push_back(param);
