@@ -34,16 +34,16 @@ constexpr char kEndedCode[] = "25";
 constexpr char kEnded[] = "活动已结束";
 constexpr char kSoldOutCode[] = "26";
 constexpr char kSoldOut[] = "礼包被抢光了";
-constexpr int kMaxText = 200;
-constexpr qint64 kMaxStock = 1000000;
-constexpr qint64 kMaxPosition = 1000;
+constexpr int kGiftPackMaxText = 200;
+constexpr qint64 kGiftPackMaxStock = 1000000;
+constexpr qint64 kGiftPackMaxPosition = 1000;
 
 // Claim outcomes a test may set for a pack, with the message each answers.
-struct ForcedOutcome {
+struct GiftPackOutcome {
     const char* code;
     const char* message;
 };
-constexpr ForcedOutcome kForcedOutcomes[] = {
+constexpr GiftPackOutcome kGiftPackOutcomes[] = {
     {"22", kUnknownPack}, {"24", kNotStarted}, {"25", kEnded},           {"26", kSoldOut},
     {"27", "礼包异常"},   {"28", "领取失败"},  {"29", "今日礼包已抢光"},
 };
@@ -81,7 +81,7 @@ ApiReply receiveGiftPacks(const ApiRequest& request, ServerContext& context) {
         QStringLiteral("SELECT code FROM gift_pack_outcomes WHERE pack_id = ?"), {*packId});
     if (forced && !forced->empty()) {
         const QString code = forced->front().value(QStringLiteral("code")).toString();
-        for (const ForcedOutcome& outcome : kForcedOutcomes) {
+        for (const GiftPackOutcome& outcome : kGiftPackOutcomes) {
             if (code == QLatin1String(outcome.code)) {
                 return failure(outcome.code, outcome.message);
             }
@@ -146,19 +146,19 @@ ApiReply checkGiftPacks(const ApiRequest& request, ServerContext& context) {
 ApiReply offerGiftPack(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.fields);
     const auto id = fields.text(QStringLiteral("id"), kMaxId);
-    const auto adv = fields.textOrEmpty(QStringLiteral("adv_desc"), kMaxText);
-    const auto userGet = fields.textOrEmpty(QStringLiteral("user_get_desc"), kMaxText);
+    const auto adv = fields.textOrEmpty(QStringLiteral("adv_desc"), kGiftPackMaxText);
+    const auto userGet = fields.textOrEmpty(QStringLiteral("user_get_desc"), kGiftPackMaxText);
     const auto begin = fields.text(QStringLiteral("begin_time"), kMaxId);
     const auto end = fields.text(QStringLiteral("end_time"), kMaxId);
-    const auto stock = fields.integer(QStringLiteral("stock"), 0, kMaxStock);
-    const auto position = fields.integer(QStringLiteral("position"), 0, kMaxPosition);
+    const auto stock = fields.integer(QStringLiteral("stock"), 0, kGiftPackMaxStock);
+    const auto position = fields.integer(QStringLiteral("position"), 0, kGiftPackMaxPosition);
     const auto code = fields.textOrEmpty(QStringLiteral("code"), 2, false);
     if (!fields.ok()) {
         return ApiReply::parameterError();
     }
     const bool known = !code || code->isEmpty() ||
-                       std::any_of(std::begin(kForcedOutcomes), std::end(kForcedOutcomes),
-                                   [&](const ForcedOutcome& outcome) {
+                       std::any_of(std::begin(kGiftPackOutcomes), std::end(kGiftPackOutcomes),
+                                   [&](const GiftPackOutcome& outcome) {
                                        return *code == QLatin1String(outcome.code);
                                    });
     if (!known) {

@@ -1,7 +1,7 @@
 // The app's version check ("version", no parameters): "isLatest" compares the request's
-// "clientVersion" with the latest version the server is configured with; an older client also
-// gets "result" with the update's "strategy" and "info". Tests configure the latest version
-// through /__test/version.
+// "clientVersion" with the latest version the server is configured with; an older client
+// also gets "result" with the update's "strategy" and "info". Tests configure the latest
+// version through /__test/version.
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
@@ -14,17 +14,17 @@ namespace storeserver {
 
 namespace {
 
-constexpr char kVersionFunction[] = "version";
+constexpr char kAppVersionFunction[] = "version";
 // The app's own version, so that the app run against this server is the latest one.
-constexpr char kSeedVersion[] = "0.1.0";
-constexpr char kSeedStrategy[] = "1";
-constexpr char kSeedInfo[] = "新版本修复了已知问题，提升了阅读体验。";
-constexpr int kMaxVersion = 32;
-constexpr int kMaxInfo = 500;
+constexpr char kAppVersionSeed[] = "0.1.0";
+constexpr char kAppVersionSeedStrategy[] = "1";
+constexpr char kAppVersionSeedInfo[] = "新版本修复了已知问题，提升了阅读体验。";
+constexpr int kAppVersionMaxLength = 32;
+constexpr int kAppVersionMaxInfo = 500;
 
 // "version": {"isLatest"} and, for an older or unreadable client version, {"result":
 // {"strategy", "info"}}.
-ApiReply version(const ApiRequest& request, ServerContext& context) {
+ApiReply appVersionReply(const ApiRequest& request, ServerContext& context) {
     const auto rows = context.store.query(
         QStringLiteral("SELECT version, strategy, info FROM app_versions WHERE id = 1"));
     if (!rows || rows->empty()) {
@@ -48,11 +48,11 @@ ApiReply version(const ApiRequest& request, ServerContext& context) {
 }
 
 // POST /__test/version with "version" (digits and dots), "strategy" and "info".
-ApiReply configureVersion(const ApiRequest& request, ServerContext& context) {
+ApiReply configureAppVersion(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.fields);
-    const auto number = fields.text(QStringLiteral("version"), kMaxVersion);
-    const auto strategy = fields.textOrEmpty(QStringLiteral("strategy"), kMaxVersion);
-    const auto info = fields.textOrEmpty(QStringLiteral("info"), kMaxInfo);
+    const auto number = fields.text(QStringLiteral("version"), kAppVersionMaxLength);
+    const auto strategy = fields.textOrEmpty(QStringLiteral("strategy"), kAppVersionMaxLength);
+    const auto info = fields.textOrEmpty(QStringLiteral("info"), kAppVersionMaxInfo);
     qsizetype end = 0;
     if (!fields.ok() || QVersionNumber::fromString(*number, &end).isNull() ||
         end != number->size()) {
@@ -78,12 +78,13 @@ void registerVersionApi(ApiRegistry& registry) {
     registry.addStartTask([](ServerContext& context) {
         return context.store
             .run(QStringLiteral("INSERT OR IGNORE INTO app_versions VALUES (1, ?, ?, ?)"),
-                 {QString::fromLatin1(kSeedVersion), QString::fromLatin1(kSeedStrategy),
-                  QString::fromUtf8(kSeedInfo)})
+                 {QString::fromLatin1(kAppVersionSeed),
+                  QString::fromLatin1(kAppVersionSeedStrategy),
+                  QString::fromUtf8(kAppVersionSeedInfo)})
             .has_value();
     });
-    registry.addFunction({}, QString::fromLatin1(kVersionFunction), version);
-    registry.addTestHook(QStringLiteral("POST"), QStringLiteral("/version"), configureVersion);
+    registry.addFunction({}, QString::fromLatin1(kAppVersionFunction), appVersionReply);
+    registry.addTestHook(QStringLiteral("POST"), QStringLiteral("/version"), configureAppVersion);
 }
 
 } // namespace storeserver

@@ -8,6 +8,7 @@
 #include "src/commerce/gifts/GiftBagReceiveDAO.h"
 #include "src/commerce/gifts/GiftBagView.h"
 #include "src/commerce/gifts/ThreeLinesLable.h"
+#include "src/commerce/points/AcountScoreManager.h"
 #include "src/settings/VersionCheckDAO.h"
 #include "src/store/BannerActivityDAO.h"
 #include "src/util/DeviceIdentifierHelper.h"
@@ -341,8 +342,7 @@ void GiftManager::dealWithReceiveBagUserInfo(const QVariantMap& userInfo) {
             popup->successReceiveLable()->setLableText(
                 userInfo.value(QString::fromLatin1(GiftBagReceiveDAO::kMessageKey)).toString());
         });
-        // The points manager refreshes the unread flags (its getUnreadMessage).
-        ShellManagers::shared().fetchAllUnreadMessages();
+        AcountScoreManager::sharedInstance().getUnreadMessage();
         break;
     case kGiftMgrAlreadyReceived:
         markReceived();

@@ -51,19 +51,6 @@ void waitUntilDrawn(const platform::WebView* web) {
     }
 }
 
-// Shows `page` pushed over an empty root of a navigation controller in the stage's window.
-void showPushed(screenshot::StoreStage& stage, platform::ViewController* page) {
-    platform::Screen::mainScreen().show();
-    stage.window = std::make_unique<platform::Window>();
-    auto* navigation = new NKNavigationController(new platform::ViewController());
-    stage.window->setRootViewController(navigation);
-    stage.window->makeKeyAndVisible();
-    stage.window->layoutIfNeeded();
-    navigation->pushViewController(page, false);
-    stage.window->layoutIfNeeded();
-    QCoreApplication::processEvents();
-}
-
 QImage detailInfo() {
     screenshot::StoreStage stage;
     auto book = std::make_shared<BookModel>();
@@ -75,7 +62,7 @@ QImage detailInfo() {
     book->setIsbn(QStringLiteral("9787020000000"));
     book->setSize(2.5);
     book->setEdition(utf8("第1版"));
-    showPushed(stage, new BookInfoDetailsVC(book));
+    stage.showPushed(new BookInfoDetailsVC(book));
     screenshot::StoreStage::processEventsFor(200);
     return stage.snapshot();
 }
@@ -89,7 +76,7 @@ QImage detailSummary() {
              "   \n"
              "作品对中国现代文学的发展产生了深远的影响。"),
         utf8("内容简介"));
-    showPushed(stage, page);
+    stage.showPushed(page);
     screenshot::StoreStage::processEventsUntil([&] { return page->webHeight() > 0; });
     waitUntilDrawn(page->webView());
     return stage.snapshot();
@@ -100,7 +87,7 @@ QImage detailAuthorList() {
     const QString author = utf8("鲁迅\u3000著");
     auto* page = new AuthorMoreBooksVC(SearchAuthorBooksDao::authorNames(author), {});
     page->setTitle(author);
-    showPushed(stage, page);
+    stage.showPushed(page);
     screenshot::StoreStage::processEventsUntil([&] {
         return !page->dataArray().isEmpty() && !page->searchAuthorBooksDao()->loadingData();
     });
@@ -113,7 +100,7 @@ QImage detailActivity() {
     auto* page =
         new BannerActivityVC(platform::TableView::Style::Plain, BannerActivityDAO::kTypeOneClickBuy,
                              BannerActivityDAO::kOneClickBuySource);
-    showPushed(stage, page);
+    stage.showPushed(page);
     screenshot::StoreStage::processEventsUntil([&] {
         return !page->addressToLoad().isEmpty() && page->webView() &&
                !page->webView()->requestURL().isEmpty() && !page->isPageLoading() &&

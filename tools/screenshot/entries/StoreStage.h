@@ -15,6 +15,7 @@
 #include "platform/components/ImageLoader.h"
 #include "platform/net/Reachability.h"
 #include "platform/views/CollectionView.h"
+#include "platform/views/Screen.h"
 #include "platform/views/Window.h"
 
 #include <QtCore/QCoreApplication>
@@ -91,6 +92,18 @@ public:
             waitForPictures();
         }
         return page;
+    }
+    // Shows `page` pushed over an empty root of a navigation controller in a new window.
+    void showPushed(platform::ViewController* page) {
+        platform::Screen::mainScreen().show();
+        window = std::make_unique<platform::Window>();
+        auto* navigation = new NKNavigationController(new platform::ViewController());
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        navigation->pushViewController(page, false);
+        window->layoutIfNeeded();
+        QCoreApplication::processEvents();
     }
     QImage snapshot() { return screenshot::snapshot(*window); }
 
