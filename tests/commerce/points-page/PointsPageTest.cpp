@@ -6,6 +6,7 @@
 
 #include "tests/commerce/points-page/PointsPageSupport.h"
 
+#include "src/app/ScreenFactory.h"
 #include "src/commerce/points/AccountScoreRecordVC.h"
 #include "src/commerce/points/AcountScoreManager.h"
 #include "src/commerce/points/AcountScoreVC.h"
@@ -178,17 +179,29 @@ TEST_F(PointsPage, RowsAndEntriesOfBothDevices) {
                 AwardInfoCell* draw = giftRow(page, "积分抽奖");
                 ASSERT_NE(draw, nullptr);
                 EXPECT_EQ(draw->awardNameLabel()->text(), text("抽奖机会"));
+                // What the page asks the screen factory for.
+                struct Draws : ScreenFactory {
+                    QStringList asked;
+                    std::unique_ptr<platform::ViewController>
+                    makeLuckyDrawVC(const QString& url, const QString& title,
+                                    bool isShowBackBookStore) override {
+                        asked << url << title << QString::number(isShowBackBookStore);
+                        return makeEmptyPage("LuckyDrawVC", title);
+                    }
+                };
+                auto draws = std::make_shared<Draws>();
+                ScreenFactory::install(draws);
                 page.lotteryButton()->sendActionsForControlEvents(platform::Control::TouchUpInside);
                 settle(1000);
-                platform::ViewController* top = shown.navigation->topViewController();
+                ScreenFactory::install(nullptr);
+                ASSERT_EQ(draws->asked.size(), 3);
+                EXPECT_EQ(draws->asked.at(0),
+                          server_.httpsUrl().toString() + QStringLiteral("/score_lottery.html"));
+                EXPECT_EQ(draws->asked.at(1), text("抽奖及细则说明"));
+                EXPECT_EQ(draws->asked.at(2), QStringLiteral("0"));
                 if (!pad) {
-                    ASSERT_NE(top, &page);
-                    EXPECT_EQ(top->objectName(), QStringLiteral("LuckyDrawVC"));
-                    EXPECT_EQ(top->title(), text("抽奖及细则说明"));
-                    EXPECT_TRUE(
-                        top->property("url").toString().startsWith(server_.httpsUrl().toString()));
-                    EXPECT_TRUE(top->property("url").toString().endsWith(
-                        QStringLiteral("/score_lottery.html")));
+                    EXPECT_EQ(shown.navigation->topViewController()->objectName(),
+                              QStringLiteral("LuckyDrawVC"));
                     shown.navigation->popViewControllerAnimated(false);
                     settle(1000);
                 }
