@@ -106,6 +106,12 @@ TEST_F(PointsPage, PhoneHeaderFollowsTheIndex) {
     EXPECT_EQ(header->signInBtn()->bottomLabel()->text(), text("签到领积分"));
     EXPECT_TRUE(header->signInBtn()->button()->isEnabled());
     EXPECT_EQ(header->frame().height(), 206);
+    // The header's parts span the table's width: three buttons of a third each.
+    const qreal width = page.tableView()->bounds().width();
+    header->layoutIfNeeded();
+    EXPECT_EQ(header->frame().width(), width);
+    EXPECT_EQ(header->personScore()->frame().width(), width - 2 * 16);
+    EXPECT_EQ(header->signInBtn()->frame(), QRectF(2 * width / 3, 151, width / 3, 55));
     EXPECT_FALSE(header->giftTitle()->isHidden());
     EXPECT_TRUE(header->giftTitle()->text().startsWith(text("距离下一个礼包还有")));
     EXPECT_TRUE(header->giftTitle()->text().endsWith(text("天")));
