@@ -89,12 +89,13 @@ protected:
 
     static AcountScoreManager& points() { return AcountScoreManager::sharedInstance(); }
 
-    // Logs the reader in and waits for the login handler's requests to be answered.
+    // Logs the reader in and waits for every request of the login handler to be answered.
     void logInReader() {
         const int unread = calls("getUnread");
         logIn(kReader, kReaderPassword);
         ASSERT_TRUE(
             waitFor([&] { return calls("getUnread") > unread && points().observeTimer(); }));
+        settleWork();
     }
 
     // Waits with the test clock moving on while no request is on its way; every HUD text shown
