@@ -166,11 +166,12 @@ TEST_F(MeLoggedIn, RowsWhoseScreensAreNotBuiltOpenTheShellsTitledPage) {
         std::function<void()> open;
         const char* place;
         const char* title;
+        bool built = false; // the row's own screen, not the shell's titled page
     } cases[] = {
         {"阅历", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(2, 0), nullptr); },
          "ReadExperienceVC", "阅历"},
         {"积分", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(2, 1), nullptr); },
-         "AcountScoreVC", "积分"},
+         "AcountScoreVC", "积分", true},
         {"个人主页", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(2, 2), nullptr); },
          "UserProfileSlideVC", "个人主页"},
         {"Zest", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 1), nullptr); },
@@ -197,7 +198,7 @@ TEST_F(MeLoggedIn, RowsWhoseScreensAreNotBuiltOpenTheShellsTitledPage) {
         platform::ViewController* top = shown.navigation->topViewController();
         ASSERT_NE(top, screen.data()) << "the row opens a page";
         EXPECT_EQ(top->objectName(), QString::fromLatin1(c.place));
-        EXPECT_TRUE(top->property(ScreenFactory::kDefaultMarker).toBool());
+        EXPECT_EQ(top->property(ScreenFactory::kDefaultMarker).toBool(), !c.built);
         EXPECT_EQ(top->title(), text(c.title));
         shown.navigation->popToRootViewControllerAnimated(false);
         advance(600);

@@ -22,12 +22,6 @@ QString recordsPageText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-QString recordsLocalizedOrEmpty(const char* key) {
-    const platform::LocalizedStrings& table = platform::LocalizedStrings::mainTable();
-    const QString name = QString::fromLatin1(key);
-    return table.contains(name) ? table.localizedString(name) : QString();
-}
-
 } // namespace
 
 AccountScoreRecordVC::AccountScoreRecordVC(platform::TableView::Style style, QObject* parent)
@@ -126,7 +120,8 @@ void AccountScoreRecordVC::didFailDAO(QVBaseDAO& dao, const QVariantMap& userInf
     }
     if (userInfo.value(QString::fromLatin1(AccountScoreRecordDAO::kCodeKey)).toLongLong() ==
         kConnectionFailureCode) {
-        platform::ProgressHud::showErrorWithStatus(recordsLocalizedOrEmpty(kConnectionFailureKey));
+        platform::ProgressHud::showErrorWithStatus(
+            platform::localizedString(QString::fromLatin1(kConnectionFailureKey)));
     }
     stopIndicatorsAndReload();
 }

@@ -31,6 +31,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Screen.h"
 #include "platform/views/TableView.h"
 
 #include <QtGui/QTextCharFormat>
@@ -138,7 +139,11 @@ void AcountScoreVC::viewDidLoad() {
         header_ =
             new ScoreUserHeadViewForIpad(QRectF(0, 0, ScoreUserHeadViewForIpad::headerWidth(), 0));
     } else {
-        header_ = new ScoreUserHeadView(QRectF(0, 0, table->bounds().width(), 0),
+        // The table is laid out later: until then the phone's screen gives its width.
+        const qreal width = table->bounds().width() > 0
+                                ? table->bounds().width()
+                                : platform::Screen::mainScreen().bounds().width();
+        header_ = new ScoreUserHeadView(QRectF(0, 0, width, 0),
                                         UserManager::sharedUserManager().rxUserInfo());
         for (const char* name : {QVMsgUserChangeUserInfoLogined, QVMsgListNeedRefershProfile}) {
             center.addObserver(

@@ -22,12 +22,12 @@ ScoreUserHeadView::ScoreUserHeadView(const QRectF& frame, std::shared_ptr<RXUser
     const qreal width = frame.width();
     const qreal margin = QEBConstants::singleCellHorizontalMargin();
     setBackgroundColor(ListCellStyle::rowGrey());
-    setAutoresizesSubviews(true);
+    // layoutSubviews follows the width; the heights and rows stay as built or moved.
+    setAutoresizesSubviews(false);
 
     auto* avatar =
         new UserAvatarBtn(QRectF((width - kAvatarSide) / 2, kAvatarTop, kAvatarSide, kAvatarSide));
     avatar->setEnabled(false);
-    avatar->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin);
     addSubview(avatar);
     headView_ = avatar;
 
@@ -90,6 +90,25 @@ platform::View* ScoreUserHeadView::addDivider(const ImageLableBtn& button) {
     return divider;
 }
 
+void ScoreUserHeadView::layoutSubviews() {
+    ScoreHeadView::layoutSubviews();
+    const qreal width = bounds().width();
+    const qreal margin = QEBConstants::singleCellHorizontalMargin();
+    const auto place = [](platform::View* part, qreal x, qreal partWidth) {
+        const QRectF frame = part->frame();
+        part->setFrame(QRectF(x, frame.top(), partWidth, frame.height()));
+    };
+    place(headView_, (width - kAvatarSide) / 2, kAvatarSide);
+    place(personScore(), margin, width - 2 * margin);
+    place(giftTitle(), margin, width - 2 * margin);
+    const qreal third = width / 3;
+    place(scoreRecordBtn_, 0, third);
+    place(convertInfoBtn_, third, third);
+    place(signInBtn(), 2 * third, third);
+    place(firstDivider_, third - kDividerWidth / 2, kDividerWidth);
+    place(secondDivider_, 2 * third - kDividerWidth / 2, kDividerWidth);
+}
+
 QFont ScoreUserHeadView::totalFont() const {
     return platform::boldSystemFont(16);
 }
@@ -121,10 +140,7 @@ void ScoreUserHeadView::setHiddenGiftTitle(bool hidden) {
         return;
     }
     own.setHeight(own.height() + shift);
-    // The parts keep their places while the header's height changes.
-    setAutoresizesSubviews(false);
     setFrame(own);
-    setAutoresizesSubviews(true);
     for (platform::View* part :
          {static_cast<platform::View*>(scoreRecordBtn_),
           static_cast<platform::View*>(convertInfoBtn_), static_cast<platform::View*>(signInBtn()),

@@ -44,6 +44,8 @@ public:
 
 protected:
     QFont totalFont() const override;
+    // Lays the parts out across the header's width.
+    void layoutSubviews() override;
 
 private:
     ImageLableBtn* addButton(qreal x, qreal y, qreal width);

@@ -88,6 +88,10 @@ BannerActivityVC::BannerActivityVC(platform::TableView::Style style, qint32 bann
     setHidesBottomBarWhenPushed(true);
 }
 
+RXWebView* BannerActivityVC::webView() const {
+    return webView_;
+}
+
 BannerActivityVC::~BannerActivityVC() {
     bannerActivityDAO_->setDelegate(nullptr);
     cartPayConfirmDao_->setDelegate(nullptr);

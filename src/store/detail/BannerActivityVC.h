@@ -54,7 +54,7 @@ public:
 
     qint32 bannerActivityType() const { return bannerActivityType_; }
     qint32 operationSource() const { return operationSource_; }
-    RXWebView* webView() const { return webView_; }
+    RXWebView* webView() const;
     const QString& bannerTitle() const { return bannerTitle_; }
     const QString& baseLoadUrl() const { return baseLoadUrl_; }
     const QString& urlValue() const { return urlValue_; }

@@ -5,10 +5,13 @@
 // and the device for one case.
 
 #include "tests/library/BorrowYunPanSupport.h"
+#include "tests/support/ClosedPort.h"
 
+#include "src/commerce/points/AcountScoreManager.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/views/Label.h"
 
 namespace pointspagesupport {
@@ -37,8 +40,33 @@ private:
     platform::DeviceProfile::Override override_;
 };
 
+// While it lives, gateway calls go to a loopback port where nothing listens: every connection
+// is refused, as without a network.
+class LostGateway {
+public:
+    LostGateway() {
+        platform::UserDefaults::standard().setString(
+            QStringLiteral("http://127.0.0.1:%1/client.action?functionId=").arg(closed_.port()),
+            QString::fromLatin1(kGatewayKey));
+    }
+    ~LostGateway() {
+        platform::UserDefaults::standard().removeObjectForKey(QString::fromLatin1(kGatewayKey));
+    }
+    LostGateway(const LostGateway&) = delete;
+    LostGateway& operator=(const LostGateway&) = delete;
+
+private:
+    static constexpr char kGatewayKey[] = "ServerGateway";
+    const testsupport::ClosedPort closed_;
+};
+
 class PointsTest : public librarytest::ScreenTest {
 protected:
+    // The points manager the pages made (it observes logins and polls) goes with the case.
+    void TearDown() override {
+        AcountScoreManager::resetSharedInstance();
+        ScreenTest::TearDown();
+    }
     // Points earned by `userName` with a record of `kind`, `times` times.
     void earn(const QString& userName, int points, int kind, int times = 1) {
         for (int i = 0; i < times; ++i) {
@@ -68,13 +96,6 @@ protected:
             server_.queueFault({{QStringLiteral("function"), QString::fromLatin1(functionId)},
                                 {QStringLiteral("kind"), QStringLiteral("code")},
                                 {QStringLiteral("code"), code}}));
-    }
-    // The connection of the next requests of the function drops (three: the channel's budget).
-    void dropConnection(const char* functionId) {
-        ASSERT_TRUE(
-            server_.queueFault({{QStringLiteral("function"), QString::fromLatin1(functionId)},
-                                {QStringLiteral("kind"), QStringLiteral("drop")},
-                                {QStringLiteral("times"), QStringLiteral("3")}}));
     }
     int calls(const char* name) const { return ScreenTest::calls(QString::fromLatin1(name)); }
 

@@ -6,6 +6,7 @@
 
 #include "tests/commerce/points-page/PointsPageSupport.h"
 
+#include "src/app/ScreenFactory.h"
 #include "src/commerce/points/AccountScoreRecordVC.h"
 #include "src/commerce/points/AcountScoreManager.h"
 #include "src/commerce/points/AcountScoreVC.h"
@@ -85,6 +86,8 @@ protected:
 TEST_F(PointsPage, PhoneHeaderFollowsTheIndex) {
     logIn(reader_);
     earn(reader_, 125, kLoginKind);
+    // Today's sign-in is open, as the manager's check after the login found.
+    AcountScoreManager::sharedInstance().setCanSign(true);
     Device phone(false);
     ASSERT_TRUE(server_.queueFault({{QStringLiteral("function"), QStringLiteral("myScoreIndex")},
                                     {QStringLiteral("kind"), QStringLiteral("hold")}}));
@@ -94,7 +97,7 @@ TEST_F(PointsPage, PhoneHeaderFollowsTheIndex) {
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(page.labelHeadView(), nullptr);
     EXPECT_EQ(header->personScore()->text(), text("当前积分：0"));
-    EXPECT_EQ(server_.releaseHeld(), 1);
+    ASSERT_TRUE(until([&] { return server_.releaseHeld() == 1; }));
     ASSERT_TRUE(loaded(shown));
     EXPECT_EQ(page.title(), text("积分"));
     EXPECT_EQ(header->personScore()->text(), text("当前积分：125"));
@@ -103,6 +106,12 @@ TEST_F(PointsPage, PhoneHeaderFollowsTheIndex) {
     EXPECT_EQ(header->signInBtn()->bottomLabel()->text(), text("签到领积分"));
     EXPECT_TRUE(header->signInBtn()->button()->isEnabled());
     EXPECT_EQ(header->frame().height(), 206);
+    // The header's parts span the table's width: three buttons of a third each.
+    const qreal width = page.tableView()->bounds().width();
+    header->layoutIfNeeded();
+    EXPECT_EQ(header->frame().width(), width);
+    EXPECT_EQ(header->personScore()->frame().width(), width - 2 * 16);
+    EXPECT_EQ(header->signInBtn()->frame(), QRectF(2 * width / 3, 151, width / 3, 55));
     EXPECT_FALSE(header->giftTitle()->isHidden());
     EXPECT_TRUE(header->giftTitle()->text().startsWith(text("距离下一个礼包还有")));
     EXPECT_TRUE(header->giftTitle()->text().endsWith(text("天")));
@@ -116,19 +125,21 @@ TEST_F(PointsPage, PhoneHeaderFollowsTheIndex) {
         const char* giftTitle;
         const char* caption;
         bool enabled;
+        bool canSign; // the manager's: today's sign-in still open
     } cases[] = {
         {"no streak reward",
          R"({"code":"0","ScoreGifts":[],"isSign":true,"scoreTotal":3,"isLottery":false,)"
          R"("signSuccessionResult":{"signSuccession":false}})",
-         174, true, nullptr, "签到领积分", true},
+         174, true, nullptr, "签到领积分", true, true},
         {"signed in today, streak of 3",
          R"({"code":"0","ScoreGifts":[],"isSign":false,"scoreTotal":3,"isLottery":false,)"
          R"("signSuccessionResult":{"signSuccession":true,"signSuccessionMsg":"4",)"
          R"("signSuccessionTimes":3}})",
-         206, false, "距离下一个礼包还有4天", "已连续签到3天", false},
+         206, false, "距离下一个礼包还有4天", "已连续签到3天", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        AcountScoreManager::sharedInstance().setCanSign(c.canSign);
         replyOnce("myScoreIndex", c.reply);
         platform::PullToRefresh::of(page.tableView())->triggerRefresh();
         ASSERT_TRUE(loaded(shown));
@@ -178,17 +189,29 @@ TEST_F(PointsPage, RowsAndEntriesOfBothDevices) {
                 AwardInfoCell* draw = giftRow(page, "积分抽奖");
                 ASSERT_NE(draw, nullptr);
                 EXPECT_EQ(draw->awardNameLabel()->text(), text("抽奖机会"));
+                // What the page asks the screen factory for.
+                struct Draws : ScreenFactory {
+                    QStringList asked;
+                    std::unique_ptr<platform::ViewController>
+                    makeLuckyDrawVC(const QString& url, const QString& title,
+                                    bool isShowBackBookStore) override {
+                        asked << url << title << QString::number(isShowBackBookStore);
+                        return makeEmptyPage("LuckyDrawVC", title);
+                    }
+                };
+                auto draws = std::make_shared<Draws>();
+                ScreenFactory::install(draws);
                 page.lotteryButton()->sendActionsForControlEvents(platform::Control::TouchUpInside);
                 settle(1000);
-                platform::ViewController* top = shown.navigation->topViewController();
+                ScreenFactory::install(nullptr);
+                ASSERT_EQ(draws->asked.size(), 3);
+                EXPECT_EQ(draws->asked.at(0),
+                          server_.httpsUrl().toString() + QStringLiteral("/score_lottery.html"));
+                EXPECT_EQ(draws->asked.at(1), text("抽奖及细则说明"));
+                EXPECT_EQ(draws->asked.at(2), QStringLiteral("0"));
                 if (!pad) {
-                    ASSERT_NE(top, &page);
-                    EXPECT_EQ(top->objectName(), QStringLiteral("LuckyDrawVC"));
-                    EXPECT_EQ(top->title(), text("抽奖及细则说明"));
-                    EXPECT_TRUE(
-                        top->property("url").toString().startsWith(server_.httpsUrl().toString()));
-                    EXPECT_TRUE(top->property("url").toString().endsWith(
-                        QStringLiteral("/score_lottery.html")));
+                    EXPECT_EQ(shown.navigation->topViewController()->objectName(),
+                              QStringLiteral("LuckyDrawVC"));
                     shown.navigation->popViewControllerAnimated(false);
                     settle(1000);
                 }
@@ -319,25 +342,28 @@ TEST_F(PointsPage, RefusedExchangesShowTheirMessages) {
 }
 
 // The ledger decides whatever the client checked: too few points 57, a gift taken before 58
-// (a lucky-draw chance any number of times), an unknown gift 56, a body without a gift 1;
-// a refusal takes nothing.
+// (a lucky-draw chance any number of times), an unknown gift 56; a refusal takes nothing. A
+// body without a gift is a parameter error ("1"), which the request object cannot tell from a
+// lost connection: it reports no code.
 TEST_F(PointsPage, TheServerDecidesEveryExchange) {
     logIn(reader_);
-    earn(reader_, 45, kLoginKind);
+    earn(reader_, 100, kLoginKind);
     const struct {
         const char* name;
         const char* giftId; // nullptr: no gift id sent
         bool ok;
-        const char* code;
+        const char* code; // "": none
     } cases[] = {
         {"more than the balance", "coupon5", false, "57"},
         {"a gift", "bookmark", true, nullptr},
         {"the same gift again", "bookmark", false, "58"},
         {"a draw chance", "lottery", true, nullptr},
-        {"a draw chance with 15 points left", "lottery", false, "57"},
+        {"a second draw chance", "lottery", true, nullptr},
+        {"a third draw chance", "lottery", true, nullptr},
+        {"a draw chance with 10 points left", "lottery", false, "57"},
         {"an unknown gift", "nothing-like-it", false, "56"},
         {"a gift never listed", "staff", true, nullptr},
-        {"no gift", nullptr, false, "1"},
+        {"no gift", nullptr, false, ""},
     };
     struct Owner : DAODelegate {
         std::optional<QVariantMap> finished;
@@ -360,6 +386,7 @@ TEST_F(PointsPage, TheServerDecidesEveryExchange) {
             ASSERT_TRUE(owner.failed.has_value());
             EXPECT_EQ(owner.failed->value(QStringLiteral("code")).toString(),
                       QString::fromLatin1(c.code));
+            platform::ProgressHud::dismiss();
         }
     }
     PersonScoreDAO index;
@@ -372,8 +399,8 @@ TEST_F(PointsPage, TheServerDecidesEveryExchange) {
     index.setDelegate(&indexOwner);
     index.getMyScoreIndex();
     ASSERT_TRUE(until([&] { return indexOwner.info.has_value(); }));
-    // 45 − 30 (bookmark) − 20 is refused, − 1 (staff) after it.
-    EXPECT_EQ(indexOwner.info->value(QStringLiteral("scoreTotal")).toLongLong(), 45 - 30 - 1);
+    EXPECT_EQ(indexOwner.info->value(QStringLiteral("scoreTotal")).toLongLong(),
+              100 - 30 - 3 * 20 - 1);
     index.setDelegate(nullptr);
 }
 

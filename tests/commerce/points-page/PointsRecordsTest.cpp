@@ -14,6 +14,7 @@
 #include "platform/components/InfiniteScroll.h"
 #include "platform/components/ProgressHud.h"
 #include "platform/components/PullToRefresh.h"
+#include "platform/core/LocalizedStrings.h"
 #include "platform/views/TableView.h"
 
 namespace pointsrecordstest {
@@ -129,7 +130,7 @@ TEST_F(PointsRecords, ShortDatesAndZeroPointsAsTheyCome) {
 
 // Twenty a page: the end of the list brings the next page while the server has more, and asks
 // nothing once the current page is the last; a later page whose request failed is asked for
-// again.
+// again, not skipped.
 TEST_F(PointsRecords, PagesUpToTheLastOne) {
     logIn(reader_);
     earn(reader_, 1, kLoginKind, 41);
@@ -144,7 +145,7 @@ TEST_F(PointsRecords, PagesUpToTheLastOne) {
     platform::InfiniteScroll* more = platform::InfiniteScroll::of(page.tableView());
     ASSERT_NE(more, nullptr);
 
-    dropConnection(AccountScoreRecordDAO::kFunctionId);
+    codeOnce(AccountScoreRecordDAO::kFunctionId, QStringLiteral("-1"));
     more->triggerInfiniteScrolling();
     ASSERT_TRUE(loaded(shown));
     EXPECT_EQ(page.recordDatas().size(), 20);
@@ -194,12 +195,14 @@ TEST_F(PointsRecords, EmptyPagesAndFailuresKeepTheList) {
     EXPECT_EQ(page.recordDatas().size(), 2);
     EXPECT_EQ(page.tableView()->numberOfRows(0), 2);
 
-    dropConnection(AccountScoreRecordDAO::kFunctionId);
     platform::ProgressHud::dismiss();
-    refresh->triggerRefresh();
-    ASSERT_TRUE(loaded(shown));
-    EXPECT_TRUE(platform::ProgressHud::isVisible());
-    EXPECT_NE(hudText(), text("暂无积分记录"));
+    {
+        const LostGateway lost;
+        refresh->triggerRefresh();
+        ASSERT_TRUE(loaded(shown));
+    }
+    EXPECT_EQ(hudText(),
+              platform::localizedString(QStringLiteral("A connection failure occurred")));
     EXPECT_EQ(page.recordDatas().size(), 2);
     EXPECT_EQ(refresh->state(), platform::PullToRefresh::State::Stopped);
 }

@@ -4,6 +4,7 @@
 // to the tool, whose ledger holds the points.
 
 #include "commerce/points/AccountScoreRecordVC.h"
+#include "commerce/points/AcountScoreManager.h"
 #include "commerce/points/AcountScoreVC.h"
 #include "commerce/points/GetGiftByScoreDAO.h"
 #include "commerce/points/PersonScoreDAO.h"
@@ -87,7 +88,10 @@ QImage pointsPages() {
     const auto reader = std::make_shared<Reader>(stage.server);
     UserPinProvider::install(reader);
     earn(stage, 365, 1);
+    // Today's sign-in open, as the manager's check after a login finds it; then signed in.
+    AcountScoreManager::sharedInstance().setCanSign(true);
     const QImage streak = pointsPage(stage);
+    AcountScoreManager::sharedInstance().setCanSign(false);
     indexReply(stage, R"({"code":"0","isSign":false,"scoreTotal":12,"isLottery":true,)"
                       R"("signSuccessionResult":{"signSuccession":false},"ScoreGifts":[)"
                       R"({"id":"bookmark","giftType":1,"giftName":"书签","desc":"精美书签一枚",)"
@@ -97,7 +101,9 @@ QImage pointsPages() {
     const QImage noStreak = pointsPage(stage);
     stage.server.post(QStringLiteral("/__test/points/gifts"),
                       {{QStringLiteral("clear"), QStringLiteral("1")}});
+    AcountScoreManager::sharedInstance().setCanSign(true);
     const QImage noGifts = pointsPage(stage);
+    AcountScoreManager::resetSharedInstance();
     UserPinProvider::install(nullptr);
     return screenshot::sideBySide({streak, noStreak, noGifts}, kDivider);
 }
