@@ -72,6 +72,7 @@ void registerAreas(ApiRegistry& registry) {
     // Borrowing from the store and the reader's lending switch.
     registerBorrowApi(registry);
     registerBookCommentsApi(registry);
+    registerSendBookApi(registry);
 }
 
 } // namespace storeserver

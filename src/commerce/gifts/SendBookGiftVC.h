@@ -9,6 +9,7 @@
 // it tells the order lists to reload. Main thread.
 
 #include "src/net/WithRXRequestTableViewController.h"
+#include "src/ui/RXWebView.h"
 
 #include "platform/components/WebView.h"
 #include "platform/sdk/messaging/MessageComposer.h"
@@ -21,8 +22,6 @@
 
 #include <optional>
 
-class RXWebView;
-
 class SendBookGiftVC : public WithRXRequestTableViewController,
                        public platform::WebViewDelegate,
                        public platform::MessageComposeDelegate {
@@ -30,7 +29,7 @@ class SendBookGiftVC : public WithRXRequestTableViewController,
 
 public:
     static constexpr char kAppScheme[] = "zurozad.oruzoza";
-    static constexpr char kPagePathFormat[] = "/buySendBook/buySendBook_toPage.action";
+    static constexpr char kPagePath[] = "/buySendBook/buySendBook_toPage.action";
     static constexpr char kPadClient[] = "ipad";
     static constexpr char kPhoneClient[] = "iphone";
     static constexpr char kShareUrlKey[] = "shareUrl";
@@ -70,6 +69,8 @@ public:
 
     // What an app-scheme link asks for.
     struct ShareLink {
+        // The link names "shareUrl" as a text (possibly empty: no share asked for).
+        bool hasShareUrl = false;
         QString shareUrl;
         QString bookName;
         qint64 ebookId = 0;
@@ -96,6 +97,8 @@ public:
     const QString& shareUrl() const { return shareUrl_; }
     const QString& bookName() const { return bookName_; }
     qint64 orderId() const { return orderId_; }
+    // The last message made for the messaging platform, whose client here takes none.
+    const std::optional<WXWebPageMessage>& lastWXMessage() const { return lastWXMessage_; }
 
     // The gift page's address for the order on this device kind.
     static QString pageAddress(qint64 orderId, bool isPad);
@@ -148,4 +151,5 @@ private:
     QString shareUrl_;
     QString bookName_;
     qint64 orderId_ = 0;
+    std::optional<WXWebPageMessage> lastWXMessage_;
 };

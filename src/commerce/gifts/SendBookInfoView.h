@@ -2,19 +2,17 @@
 // The gift package card at the top of the send-a-book order screen: the book's cover, title
 // and author on a light grey card, with the package picture beside the cover. Main thread.
 
+#include "src/ui/BookCoverButton.h"
+
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 
 #include <memory>
 
-class BookCoverButton;
 class BookModel;
-
-namespace platform {
-class ImageView;
-class Label;
-} // namespace platform
 
 class SendBookInfoView : public platform::View {
     Q_OBJECT

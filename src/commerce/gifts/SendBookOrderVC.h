@@ -6,6 +6,11 @@
 // Main thread.
 
 #include "src/app/RightSlideTableViewController.h"
+#include "src/commerce/gifts/SendBookInfoView.h"
+#include "src/commerce/payment/PayOrderViewController.h"
+
+#include "platform/views/Button.h"
+#include "platform/views/Label.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -13,12 +18,6 @@
 #include <memory>
 
 class BookModel;
-class SendBookInfoView;
-
-namespace platform {
-class Button;
-class Label;
-} // namespace platform
 
 class SendBookOrderVC : public RightSlideTableViewController {
     Q_OBJECT
@@ -32,23 +31,23 @@ public:
     static constexpr char kRuleTitle[] = "查看礼包规则";
     static constexpr char kRulePageTitle[] = "送书规则";
     static constexpr char kRulePagePath[] = "/buySendRule.html";
-    static constexpr char kConfirmTitle[] = "确认支付";
-    static constexpr char kConfirmFormat[] = "用钱包余额支付%.2fKora币？";
-    static constexpr char kCancelTitle[] = "取消";
-    static constexpr char kOkTitle[] = "确定";
-    static constexpr char kPayFailedText[] = "支付失败";
-    static constexpr char kLowBalanceTitle[] = "余额不足";
-    static constexpr char kLowBalanceFormat[] = "余额%.2f Kora币，还差%.2f。";
-    static constexpr char kTopUpTitle[] = "马上充值";
+    // The wallet payment's dialogs and answers, as the order payment has them.
+    static constexpr const auto& kConfirmTitle = PayOrderViewController::kConfirmTitle;
+    static constexpr const auto& kConfirmFormat = PayOrderViewController::kConfirmFormat;
+    static constexpr const auto& kCancelTitle = PayOrderViewController::kCancelTitle;
+    static constexpr const auto& kOkTitle = PayOrderViewController::kOkTitle;
+    static constexpr const auto& kPayFailedText = PayOrderViewController::kPayFailedText;
+    static constexpr const auto& kLowBalanceTitle = PayOrderViewController::kLowBalanceTitle;
+    static constexpr const auto& kTopUpTitle = PayOrderViewController::kTopUpTitle;
     static constexpr char kGiftPageTitle[] = "支付成功";
     static constexpr char kPageName[] = "图书详情_送书订单_iOS";
-    static constexpr char kResource[] = "/pay/purchase.json";
+    static constexpr const auto& kResource = PayOrderViewController::kResource;
     static constexpr char kOrderIdKey[] = "order_id";
     static constexpr char kBusinessTypeKey[] = "businessType";
     static constexpr char kQvOrderIdKey[] = "qv_order_id";
     static constexpr qint64 kSendBookBusiness = 2;
-    static constexpr qint64 kBalanceTooLowCode = 41;
-    static constexpr qint64 kAlreadyPaidCode = 42;
+    static constexpr qint64 kBalanceTooLowCode = PayOrderViewController::kBalanceTooLowCode;
+    static constexpr qint64 kAlreadyPaidCode = PayOrderViewController::kAlreadyPaidCode;
     static constexpr int kBackgroundGrey = 252;
 
     // `initWithOrderID:orderedBook:`: the order id as the detail page received it.
