@@ -17,8 +17,8 @@
 #include "app/QVApplication.h"
 #include "app/ScreenFactory.h"
 #include "commerce/payment/IAPManager.h"
+#include "commerce/points/PointsShellManagers.h"
 #include "controller/bookshelf/read/ReaderManager.h"
-#include "controller/bookshelf/read/audioplay/ReadAloudShellManagers.h"
 #include "download/Downloads.h"
 #include "epub/EngineWarmUp.h"
 #include "library/wifi/DocResourceServerVC.h"
@@ -164,8 +164,9 @@ int main(int argc, char** argv) {
     EngineWarmUp::start();
     platform::Application::install(std::make_unique<QVApplication>());
     UserManager::installIntoApp();
-    // Read-aloud and the audio-track player join the account's managers.
-    ReadAloudShellManagers::installIntoApp();
+    // Read-aloud, the audio-track player, the points and the gift managers join the account's
+    // managers.
+    PointsShellManagers::installIntoApp();
     // The store's screens join the account's in the app's screen factory.
     StoreScreenFactory::installIntoApp();
     Downloads::installIntoApp();

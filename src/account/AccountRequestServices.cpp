@@ -7,6 +7,7 @@
 #include "src/commerce/orders/OrderVCForIpad.h"
 #include "src/commerce/payment/WalletKitObserver.h"
 #include "src/commerce/payment/WalletVC.h"
+#include "src/commerce/points/AcountScoreManager.h"
 #include "src/community/people/RXUserIDDao.h"
 #include "src/community/people/RXUserPublicDao.h"
 #include "src/download/ZODOdevDownloadManager.h"
@@ -112,4 +113,22 @@ void AccountRequestServices::handleRXPayRules(const QVariantMap& rules) {
 
 std::unique_ptr<platform::ViewController> AccountRequestServices::makeWalletVC() {
     return std::make_unique<WalletVC>();
+}
+
+// ---- Points ----
+
+bool AccountRequestServices::isGoSee() const {
+    return AcountScoreManager::exists() && AcountScoreManager::sharedInstance().isGoSee();
+}
+
+void AccountRequestServices::setIsGoSee(bool on) {
+    AcountScoreManager::sharedInstance().setIsGoSee(on);
+}
+
+bool AccountRequestServices::isGoSeeOrder() const {
+    return AcountScoreManager::exists() && AcountScoreManager::sharedInstance().isGoSeeOrder();
+}
+
+void AccountRequestServices::setIsGoSeeOrder(bool on) {
+    AcountScoreManager::sharedInstance().setIsGoSeeOrder(on);
 }

@@ -43,6 +43,12 @@ public:
     void handleRXPayRules(const QVariantMap& rules) override;
     std::unique_ptr<platform::ViewController> makeWalletVC() override;
 
+    // ---- Points: the points manager's one-shot requests (AcountScoreManager) ----
+    bool isGoSee() const override;
+    void setIsGoSee(bool on) override;
+    bool isGoSeeOrder() const override;
+    void setIsGoSeeOrder(bool on) override;
+
 private:
     void didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) override;
     void didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo) override;

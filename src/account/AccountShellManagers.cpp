@@ -15,7 +15,7 @@ void AccountShellManagers::createUserManager() {
 }
 
 void AccountShellManagers::createBookshelfSyncManager() {
-    BookshelfSyncManager::sharedInstance().runChainAfterEachLogin();
+    BookshelfSyncManager::sharedInstance();
 }
 
 bool AccountShellManagers::checkAndHandleLocalCookieError() {

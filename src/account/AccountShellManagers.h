@@ -11,8 +11,7 @@ class AccountShellManagers : public ShellManagers {
 public:
     void createUserManager() override;
     bool checkAndHandleLocalCookieError() override;
-    // The shelf synchroniser, which also runs its post-login chain after each login until the
-    // points manager takes that over.
+    // The shelf synchroniser; the points manager starts its post-login chain after each login.
     void createBookshelfSyncManager() override;
     void autoLoginSavedUser() override;
     qint64 currentUserID() const override;

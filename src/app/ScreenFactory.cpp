@@ -8,6 +8,7 @@
 #include "src/app/RightSlideViewController.h"
 #include "src/app/TabViewController.h"
 #include "src/commerce/cart/BookStoreCartVC.h"
+#include "src/commerce/gifts/LuckyDrawVC.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/data/BookModel.h"
@@ -305,9 +306,8 @@ ScreenFactory::makeBookAskWebViewController(const QString& url, const QString& t
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeLuckyDrawVC(const QString& url, const QString& title, bool isShowBackBookStore) {
-    auto page = makeEmptyPage("LuckyDrawVC", title);
-    page->setProperty("url", url);
-    page->setProperty("isShowBackBookStore", isShowBackBookStore);
+    auto page = std::make_unique<LuckyDrawVC>(url, title);
+    page->setIsShowBackBookStore(isShowBackBookStore);
     return page;
 }
 

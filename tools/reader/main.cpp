@@ -14,8 +14,8 @@
 
 #include "app/AppManager.h"
 #include "app/EpubFileOpener.h"
+#include "commerce/points/PointsShellManagers.h"
 #include "controller/bookshelf/read/ReaderManager.h"
-#include "controller/bookshelf/read/audioplay/ReadAloudShellManagers.h"
 #include "data/BookModel.h"
 #include "data/RXDBManager.h"
 #include "data/ReaderFont.h"
@@ -82,8 +82,9 @@ int main(int argc, char** argv) {
     // The base folders read the app manager and the reader settings hub, as in the app.
     AppManager::installIntoApp();
     ReaderManager::installIntoApp();
-    // The top bar's audio button reads aloud, or opens the book's track list.
-    ReadAloudShellManagers::installIntoApp();
+    // The top bar's audio button reads aloud, or opens the book's track list; reading time
+    // earns points as in the app.
+    PointsShellManagers::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The reading screen for one EPUB file."));
     parser.addHelpOption();

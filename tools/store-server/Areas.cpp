@@ -8,6 +8,8 @@ void registerAreas(ApiRegistry& registry) {
     registerMobileAdChannelApi(registry);
     registerServerTimeApi(registry);
     registerGiftPackApi(registry);
+    registerVersionApi(registry);
+    registerScoreLotteryPage(registry);
     registerCommunityFollowApi(registry);
     registerCommunityRecommendApi(registry);
     registerCommunityDocumentsApi(registry);
@@ -72,6 +74,7 @@ void registerAreas(ApiRegistry& registry) {
     // Borrowing from the store and the reader's lending switch.
     registerBorrowApi(registry);
     registerBookCommentsApi(registry);
+    registerPointsApi(registry);
     registerSendBookApi(registry);
 }
 

@@ -11,6 +11,8 @@ void registerSwitchApi(ApiRegistry& registry);
 void registerMobileAdChannelApi(ApiRegistry& registry);
 void registerServerTimeApi(ApiRegistry& registry);
 void registerGiftPackApi(ApiRegistry& registry);
+void registerVersionApi(ApiRegistry& registry);
+void registerScoreLotteryPage(ApiRegistry& registry);
 void registerCommunityFollowApi(ApiRegistry& registry);
 void registerCommunityRecommendApi(ApiRegistry& registry);
 void registerCommunityDocumentsApi(ApiRegistry& registry);
@@ -92,6 +94,9 @@ void registerStoreProviderApi(ApiRegistry& registry);
 // Reviews written by readers, and one book's long list of seeded reviews (after the book
 // details and the store's books).
 void registerBookCommentsApi(ApiRegistry& registry);
+// The points ledger, the daily sign-in, the points claims and the unread system messages
+// (after the accounts it seeds for).
+void registerPointsApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

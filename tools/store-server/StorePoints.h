@@ -6,6 +6,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
+#include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 
 #include <optional>
@@ -46,8 +47,7 @@ public:
 
     enum class Spend { Spent, TooFew, Failed };
 
-    // The ledger's tables, and the test hooks: a user's points ("/test/points/set"), the
-    // server's day ("/test/points/day").
+    // The ledger's tables (the gateway functions and test hooks are PointsApi.cpp's).
     static void registerTables(ApiRegistry& registry);
 
     // The server's day: today, unless a test set another one.
@@ -61,16 +61,17 @@ public:
     static std::optional<qint64> balance(Store& store, qint64 userId);
     // Sets the balance without a record (seeds and test hooks).
     static bool setBalance(Store& store, qint64 userId, qint64 points);
-    // Adds `points` (> 0) with a record of `kind`; false when the store fails (nothing added).
-    static bool add(Store& store, qint64 userId, qint64 points, qint64 kind);
+    // Adds `points` (> 0) with a record of `kind` about `ref` (a book, or 0); false when the
+    // store fails (nothing added).
+    static bool add(Store& store, qint64 userId, qint64 points, qint64 kind, qint64 ref = 0);
     // Takes `points` for the gift when the balance holds that much, with a record of kind
     // kExchange; TooFew changes nothing.
     static Spend spend(Store& store, qint64 userId, qint64 points, const QString& giftId,
                        const QString& giftName);
     // Whether the user has spent points on the gift before.
     static bool hasSpentOn(Store& store, qint64 userId, const QString& giftId);
-    // Whether a record of `kind` was written for the user on the server's day.
-    static bool earnedToday(Store& store, qint64 userId, qint64 kind);
+    // Whether a record of `kind` about `ref` was written for the user on the server's day.
+    static bool earnedToday(Store& store, qint64 userId, qint64 kind, qint64 ref = 0);
 
     // The user's records, newest first, page `page` (from 1) of `pageSize`; nothing when the
     // store fails.
@@ -88,6 +89,18 @@ public:
     // "signSuccessionMsg": days left until the next streak gift (text), "signSuccessionTimes":
     // days in a row}.
     static QVariantMap signSuccession(Store& store, qint64 userId);
+    // Whether the consecutive sign-in gifts apply to the user (they do unless a test turned
+    // them off).
+    static bool streakOffered(Store& store, qint64 userId);
+    static bool setStreakOffered(Store& store, qint64 userId, bool offered);
+    // Marks the user signed in on each of the `days` days before the server's day.
+    static bool addPastSigns(Store& store, qint64 userId, qint64 days);
+
+    // Unread system messages of a user: kinds 1 read card, 3 points, 4 buy-and-borrow,
+    // 5 sent book. The unread ones as {"detailType", "fromDesc", "time" or "createdStr"}.
+    static bool addUnread(Store& store, qint64 userId, qint64 detailType, const QString& fromDesc);
+    static std::optional<QVariantList> unread(Store& store, qint64 userId);
+    static bool markRead(Store& store, qint64 userId, qint64 detailType);
 };
 
 } // namespace storeserver

@@ -15,6 +15,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class PersonScoreDAO;
@@ -36,9 +37,9 @@ public:
     static constexpr char kSignGetScoreFailKey[] = "signGetScoreFail";
     static constexpr char kAddSignViewNotification[] = "addSignView";
     // The user default of the day of the last sign-in decision ("%@-canSignKey" with the pin).
-    static constexpr char kCanSignKeyFormat[] = "%1-canSignKey";
-    // The user default that marks a send-a-book order as shared ("isSendOrder_id_%lld").
-    static constexpr char kSendOrderKeyFormat[] = "isSendOrder_id_%1";
+    static constexpr char kCanSignKeyFormat[] = "%@-canSignKey";
+    // The user default that marks a send-a-book order as shared.
+    static constexpr char kSendOrderKeyFormat[] = "isSendOrder_id_%lld";
 
     static constexpr char kCheckAndSaveLoginScoreFunction[] = "checkAndSaveLoginScore";
     static constexpr char kCheckSignScoreFunction[] = "checkSignScore";
@@ -72,6 +73,9 @@ public:
 
     // The shared instance, made on first use; it observes every login from then on.
     static AcountScoreManager& sharedInstance();
+    // Whether the shared instance was made (questions asked before launch made it answer
+    // "no" without making it).
+    static bool exists();
     // Drops the shared instance (tests); the next sharedInstance() makes a fresh one.
     static void resetSharedInstance();
     ~AcountScoreManager() override;
@@ -92,6 +96,9 @@ public:
     void checkTodayCanSignIfNeeded();
     // The daily sign-in from `origin` (2, 3 or 4).
     void signGetScoreWith(qint64 origin);
+    // A successful sign-in reply of the sign-in from `origin`: closes today's sign-in, keeps
+    // the points, streak result and reward target, and shows the result as the origin asks.
+    void signGetScoreSucceeded(qint64 origin, const QVariantMap& reply);
     // The last sign-in's origin, points, consecutive-sign-in result and reward target.
     qint64 type() const { return type_; }
     qint64 getScore() const { return getScore_; }
@@ -140,10 +147,6 @@ public:
     void setSentOrderId(qint64 orderId) { sentOrderId_ = orderId; }
     qint64 tTime() const { return tTime_; }
     void setTTime(qint64 tTime) { tTime_ = tTime; }
-    // A share ended: on success by a logged-in user the share under way claims its points (1
-    // a borrowed book, 0 an ordinary share) or marks its order shared (2); then the share state
-    // goes back to 0 whatever the outcome.
-    void shareDidEnd(bool success);
     // Whether the send-a-book order was shared ("isSendOrder_id_%lld").
     static bool isSendOrderShared(qint64 orderId);
 
@@ -165,21 +168,28 @@ private:
     // After each login: close the sign-in (no date stored), start the post-login sync, claim
     // the login points, check the sign-in, read the reading time, fetch the unread flags.
     void userLoginSuccess();
+    // The user default of the current pin's day of decision.
+    static QString canSignKey();
     void checkSign();
-    void signSucceeded();
     void restartPollTimer();
     void setSignBtnEnabled(bool enabled);
     void dropSignBtn();
     void applyCanSign(bool canSign);
+    void showSignResult(const QString& message, const QString& buttonTitle,
+                        std::function<void()> action);
 
     struct Observers;
     std::unique_ptr<Observers> observers_;
+    // Holds the sign button while it is in no view.
+    std::unique_ptr<QObject> keeper_;
     std::unique_ptr<PersonScoreDAO> personScoreDao_;
     std::unique_ptr<UnreadMessageSyncDAO> unreadMessageSyncDao_;
     std::shared_ptr<platform::Timer> observeTimer_;
     std::shared_ptr<platform::Timer> fadeTimer_;
     QPointer<platform::Button> signBtn_;
     bool canSign_ = false;
+    // A day's check is on its way (set and cleared on the main thread).
+    bool checking_ = false;
     qint64 needReadTime_ = 0;
     bool hasReadCardUnreadMessage_ = false;
     bool hasScoreUnreadMessage_ = false;

@@ -11,9 +11,11 @@
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
 #include "src/commerce/cart/BookCartManager.h"
+#include "src/commerce/gifts/GiftManager.h"
 #include "src/commerce/payment/IAPManager.h"
 #include "src/commerce/payment/WalletKitLogFailedTransaction.h"
 #include "src/commerce/payment/WalletKitObserver.h"
+#include "src/commerce/points/AcountScoreManager.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/controller/bookshelf/read/ReaderManager.h"
 #include "src/data/DownloadStateProvider.h"
@@ -86,6 +88,8 @@ const bool registered = testsupport::addProcessReset([] {
     BookmarkManager::resetSharedInstance();
     BookshelfSyncManager::resetSharedInstance();
     BookCartManager::resetSharedInstance();
+    GiftManager::resetSharedInstance();
+    AcountScoreManager::resetSharedInstance();
     WalletKitObserver::resetSharedInstance();
     WalletKitFailureLog::resetShared();
 });
