@@ -9,6 +9,7 @@
 #include "src/app/TabViewController.h"
 #include "src/commerce/cart/BookStoreCartVC.h"
 #include "src/commerce/gifts/LuckyDrawVC.h"
+#include "src/commerce/points/AcountScoreVC.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/data/BookModel.h"
@@ -194,7 +195,7 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeSearchInBookStoreVC
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeAcountScoreVC() {
-    return makeEmptyPage("AcountScoreVC", QStringLiteral("积分"));
+    return std::make_unique<AcountScoreVC>(platform::TableView::Style::Plain);
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeReadExperienceVC() {

@@ -75,6 +75,8 @@ void registerAreas(ApiRegistry& registry) {
     registerBorrowApi(registry);
     registerBookCommentsApi(registry);
     registerPointsApi(registry);
+    // The points page's index, records and gift exchange (after the switches and the ledger).
+    registerPointsIndexApi(registry);
     registerSendBookApi(registry);
 }
 

@@ -97,6 +97,8 @@ void registerBookCommentsApi(ApiRegistry& registry);
 // The points ledger, the daily sign-in, the points claims and the unread system messages
 // (after the accounts it seeds for).
 void registerPointsApi(ApiRegistry& registry);
+// The points page: its index, the records and exchanging points for gifts, on the ledger.
+void registerPointsIndexApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

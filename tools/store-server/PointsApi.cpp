@@ -69,7 +69,7 @@ ApiReply granted(qint64 points) {
 std::optional<QVariantMap> rewardTarget(Store& store, qint64 userId) {
     const auto rows =
         store.query(QStringLiteral("SELECT value FROM points_settings WHERE name = ?"),
-                    {key(kTargetSettingPrefix) + QString::number(userId)});
+                    {QString(key(kTargetSettingPrefix) + QString::number(userId))});
     if (!rows || rows->empty()) {
         return std::nullopt;
     }

@@ -29,6 +29,8 @@ public:
     const QString& giftName() const { return giftName_; }
     void setGiftName(const QString& name) { giftName_ = name; }
 
+    bool operator==(const AccountScoreRecordModel& other) const = default;
+
 private:
     qint64 store_ = 0;
     qint64 storeType_ = 0;

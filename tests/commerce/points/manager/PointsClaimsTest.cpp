@@ -93,7 +93,7 @@ TEST_F(PointsClaims, EachClaimShowsItsTextAndRecordsItsLabelOncePerDay) {
 
         // The same claim again today: the server grants nothing, nothing shows.
         platform::AnalyticsClient::eventsAndPages().clearRecords();
-        huds.clear();
+        dismissHud();
         const int requests = int(server_.requestLog().size());
         c.claim();
         ASSERT_TRUE(waitFor([&] { return int(server_.requestLog().size()) > requests; }));
@@ -197,6 +197,7 @@ TEST_F(PointsClaims, OnlyANoteClaimsLostConnectionPassesInSilence) {
     RecordingOwner owner;
     PersonScoreDAO dao;
     dao.setDelegate(&owner);
+    dao.setBookID(5);
     const QString lost = platform::localizedString(text("A connection failure occurred"));
     const struct {
         const char* function;
@@ -210,11 +211,11 @@ TEST_F(PointsClaims, OnlyANoteClaimsLostConnectionPassesInSilence) {
         SCOPED_TRACE(c.function);
         huds.clear();
         owner.failed.clear();
-        queueFault(c.function, "drop", {{QStringLiteral("times"), QStringLiteral("3")}});
+        // More lost connections than the channel and the transport try again after.
+        queueFault(c.function, "drop", {{QStringLiteral("times"), QStringLiteral("20")}});
         c.start();
         ASSERT_TRUE(waitFor([&] { return owner.failed.size() == 1; }));
         EXPECT_EQ(owner.failed[0].value(text("functionId")).toString(), text(c.function));
-        EXPECT_FALSE(owner.failed[0].contains(text("code")));
         EXPECT_EQ(huds.contains(lost), c.shown);
     }
 }

@@ -133,6 +133,13 @@ protected:
         testsupport::processEvents();
     }
 
+    // Takes the HUD away and forgets the texts seen.
+    void dismissHud() {
+        platform::ProgressHud::dismiss();
+        advance(1000);
+        huds.clear();
+    }
+
     void noteHud() {
         if (platform::ProgressHud::isVisible()) {
             const QString status = platform::ProgressHud::sharedView()->status();

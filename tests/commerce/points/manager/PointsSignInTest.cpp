@@ -62,7 +62,7 @@ TEST_F(PointsSignIn, ALoginClaimsItsPointsOpensTheSignInAndFetchesTheFlags) {
 
     // A second login the same day: the server grants no second login points, and the day's
     // check is asked again (a login does not read the stored day).
-    huds.clear();
+    dismissHud();
     logInReader();
     EXPECT_EQ(calls("checkSignScore"), 2);
     EXPECT_EQ(calls("checkAndSaveLoginScore"), 2);
@@ -322,10 +322,14 @@ TEST(PointsRewardTargets, EachTargetOpensItsPageOrTab) {
     ShellManagers::install(std::make_shared<PointsShellManagers>());
     MainTabBarVCForiPhone* root = shell.showRoot();
     AcountScoreManager& points = AcountScoreManager::sharedInstance();
+    // A store module header as the store sends one; without "isShow" it has no name.
     const QVariantMap module{
-        {QStringLiteral("sid"), 42},
-        {QStringLiteral("name"), text("签到好书")},
+        {QStringLiteral("id"), 42},
+        {QStringLiteral("isShow"), true},
+        {QStringLiteral("showName"), text("签到好书")},
         {QStringLiteral("relateLink"), QStringLiteral("https://example.org/a")}};
+    QVariantMap unnamed = module;
+    unnamed.remove(QStringLiteral("isShow"));
     const struct {
         qint64 type;
         qint64 subType;
@@ -335,12 +339,19 @@ TEST(PointsRewardTargets, EachTargetOpensItsPageOrTab) {
         int pageTab;      // the tab whose stack gets the page, -1: none
         const char* page; // the page's screen
     } cases[] = {
-        {1, 4, 2, {}, 0, -1, nullptr},         {1, 0, 2, module, -1, 1, "BSMoreBooksVC"},
-        {1, 0, 3, {}, -1, -1, nullptr},        {2, 7, 2, {}, 2, -1, nullptr},
-        {3, 3, 2, {}, 3, -1, nullptr},         {3, 1, 2, {}, -1, 1, "AcountScoreVC"},
-        {3, 1, 3, {}, -1, 2, "AcountScoreVC"}, {3, 2, 2, {}, -1, 1, "ReadExperienceVC"},
-        {3, 9, 2, {}, -1, -1, nullptr},        {4, 0, 2, {}, -1, 1, "QEBWebViewController"},
-        {0, 0, 2, {}, -1, 1, "AcountScoreVC"}, {5, 0, 3, {}, -1, 2, "AcountScoreVC"},
+        {1, 4, 2, {}, 0, -1, nullptr},
+        {1, 0, 2, module, -1, 1, "BSMoreBooksVC"},
+        {1, 0, 3, module, -1, 2, "BSMoreBooksVC"},
+        {1, 0, 2, unnamed, -1, -1, nullptr},
+        {2, 7, 2, {}, 2, -1, nullptr},
+        {3, 3, 2, {}, 3, -1, nullptr},
+        {3, 1, 2, {}, -1, 1, "AcountScoreVC"},
+        {3, 1, 3, {}, -1, 2, "AcountScoreVC"},
+        {3, 2, 2, {}, -1, 1, "ReadExperienceVC"},
+        {3, 9, 2, {}, -1, -1, nullptr},
+        {4, 0, 2, {}, -1, 1, "QEBWebViewController"},
+        {0, 0, 2, {}, -1, 1, "AcountScoreVC"},
+        {5, 0, 3, {}, -1, 2, "AcountScoreVC"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(
