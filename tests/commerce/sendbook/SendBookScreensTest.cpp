@@ -119,9 +119,12 @@ TEST_F(SendBookScreens, TheOrderScreenShowsThePackageAndItsTwoButtons) {
                                            bookOf(7, QStringLiteral("书名"), 3));
         stage.push(screen);
         EXPECT_EQ(screen->title(), text("送书订单"));
-        const qreal v = screen->view()->bounds().width();
-        EXPECT_EQ(screen->infoView()->frame().topLeft(), c.card.topLeft());
-        EXPECT_EQ(screen->infoView()->frame().width(), v - 2 * c.card.left());
+        const QRectF card = screen->infoView()->frame();
+        EXPECT_EQ(card.topLeft(), c.card.topLeft());
+        EXPECT_EQ(card.width(), card.height());
+        if (c.card.width() > 0) {
+            EXPECT_EQ(card.width(), c.card.width());
+        }
         EXPECT_EQ(screen->infoView()->titleLabel()->text(), QStringLiteral("书名"));
         EXPECT_EQ(screen->textLabel()->text(), text("您的图书礼包已打包成功!"));
         EXPECT_EQ(screen->descLabel()->text(), text("支付后即可通过社交平台送出~"));
@@ -169,10 +172,7 @@ TEST_F(SendBookScreens, APaymentPostsMinusTheTotalAndOpensTheGiftPageWhichTakesI
     settle(1000);
     ASSERT_EQ(events.values.size(), 1u);
     EXPECT_DOUBLE_EQ(events.values[0].toDouble(), -12.5);
-    ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->qvOrderId(), order);
-    EXPECT_FALSE(screen->paySuccessBtn()->isHidden());
-    EXPECT_TRUE(screen->payOrderBtn()->isHidden());
+    EXPECT_FALSE(screen) << "the payment screen went with its place in the stack";
     SendBookGiftVC* gift = giftOnTop(stage);
     EXPECT_EQ(gift->vcTitle(), text("支付成功"));
     EXPECT_EQ(gift->orderId(), order);
@@ -186,14 +186,21 @@ TEST_F(SendBookScreens, APaymentPostsMinusTheTotalAndOpensTheGiftPageWhichTakesI
     EXPECT_EQ(server_.sent(kPurchase)[0].value(QStringLiteral("businessType")).toString(),
               QStringLiteral("2"));
 
-    // Shown again, the paid button opens the gift page of the same paid order.
-    stage.navigation->setViewControllers({stage.under, screen.data()}, false);
-    settle(1000);
+    EXPECT_EQ(server_.sent(kPurchase).size(), 1);
+}
+
+TEST_F(SendBookScreens, ThePaidButtonOpensTheGiftPageOfThePaidOrder) {
+    ScreenStage stage;
+    auto* screen =
+        new SendBookOrderVC(QStringLiteral("20160000007"), bookOf(3, QStringLiteral("已付"), 1));
+    stage.push(screen);
+    screen->setQvOrderId(20160000042);
     screen->paySuccessBtn()->sendActionsForControlEvents(platform::Control::TouchUpInside);
     settle(1000);
     ASSERT_NE(giftOnTop(stage), nullptr);
-    EXPECT_EQ(giftOnTop(stage)->orderId(), order);
-    EXPECT_EQ(server_.sent(kPurchase).size(), 1);
+    EXPECT_EQ(giftOnTop(stage)->orderId(), 20160000042);
+    EXPECT_EQ(giftOnTop(stage)->vcTitle(), text("支付成功"));
+    EXPECT_TRUE(server_.sent(kPurchase).isEmpty());
 }
 
 TEST_F(SendBookScreens, ALowBalanceShowsTheShortfallAndTheWalletStopsTheButton) {
@@ -236,13 +243,14 @@ TEST_F(SendBookScreens, AnOrderPaidBeforeOpensItsGiftPageAndAMissingOrderFails) 
     }
     platform::ProgressHud::dismiss();
     {
+        const int sentBefore = int(server_.sent(kPurchase).size());
         ScreenStage stage;
         auto* screen = new SendBookOrderVC(QString(), bookOf(book, QStringLiteral("早已付"), 2));
         stage.push(screen);
         pay(stage, screen);
         EXPECT_EQ(hudText(), text("支付失败"));
         EXPECT_EQ(stage.top(), screen);
-        EXPECT_TRUE(server_.sent(kPurchase).isEmpty());
+        EXPECT_EQ(server_.sent(kPurchase).size(), sentBefore);
         screen->gotoSendBookGiftWithOrderId(0);
         settle(1000);
         EXPECT_EQ(stage.top(), screen) << "no paid order known: no gift page";
@@ -315,9 +323,9 @@ TEST_F(SendBookScreens, TheGiftPageFollowsOnlyItsOwnAppLinks) {
         bool weChat;
         int scene;
     } actions[] = {
+        {"share", false, 0},
         {"sendToWXTimeline/sendToWXSession", true, 0},
         {"sendToWXTimeline", true, 1},
-        {"share", false, 0},
     };
     for (const auto& a : actions) {
         SCOPED_TRACE(a.words);

@@ -215,17 +215,20 @@ TEST_F(SendBookServer, TheGiftPageIsTheBuyersOwnOverHttpsAndItsLinkCarriesAClaim
     // The claim: a login first; the buyer cannot take it; a friend takes it once.
     const QString token = QUrl(shareUrl).query().section(u'=', 1);
     const QByteArray claim = "token=" + token.toLatin1() + "&claim=1";
+    // The claim page's form posts to the page without the query.
+    QUrl claimPage(shareUrl);
+    claimPage.setQuery(QString());
     logOut();
-    EXPECT_EQ(fetch(QUrl(shareUrl), claim).status, 401);
+    EXPECT_EQ(fetch(claimPage, claim).status, 401);
     logIn(kBuyer);
-    EXPECT_TRUE(fetch(QUrl(shareUrl), claim).body.contains(text("这是你送出的礼包")));
+    EXPECT_TRUE(fetch(claimPage, claim).body.contains(text("这是你送出的礼包")));
     logIn(kFriend);
     const Page opened = fetch(QUrl(shareUrl));
     EXPECT_TRUE(opened.body.contains(QStringLiteral("id=\"claim\"")));
-    EXPECT_TRUE(fetch(QUrl(shareUrl), claim).body.contains(text("领取成功")));
-    EXPECT_TRUE(fetch(QUrl(shareUrl), claim).body.contains(text("你已领取这本书")));
+    EXPECT_TRUE(fetch(claimPage, claim).body.contains(text("领取成功")));
+    EXPECT_TRUE(fetch(claimPage, claim).body.contains(text("你已领取这本书")));
     logIn(QStringLiteral("giftlate"));
-    EXPECT_TRUE(fetch(QUrl(shareUrl), claim).body.contains(text("礼包已被领取")));
+    EXPECT_TRUE(fetch(claimPage, claim).body.contains(text("礼包已被领取")));
     QUrl forged(shareUrl);
     forged.setQuery(QStringLiteral("token=") + QString(32, u'0'));
     EXPECT_EQ(fetch(forged).status, 404);
