@@ -71,15 +71,21 @@ int SendBookGiftVC::numberOfRows(platform::TableView*, int) {
 
 // ---- Loading ----
 
+void SendBookGiftVC::loadView() {
+    WithRXRequestTableViewController::loadView();
+    auto* web = new RXWebView(view()->bounds());
+    // The page follows the screen's size, which is set after the view loads.
+    web->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+    web->setDelegate(this);
+    webView_ = web;
+    view()->addSubview(web);
+}
+
 void SendBookGiftVC::viewDidLoad() {
     WithRXRequestTableViewController::viewDidLoad();
     setTitle(vcTitle_);
     view()->setBackgroundColor(QColor(kBackgroundGrey, kBackgroundGrey, kBackgroundGrey));
     setupTopBar();
-    auto* web = new RXWebView(view()->bounds());
-    web->setDelegate(this);
-    webView_ = web;
-    view()->addSubview(web);
     QPointer<SendBookGiftVC> self(this);
     QVEMLoginManager::sharedManager().requestTokenForUrl(
         urlValue_, [self](const QString& url, bool) {

@@ -132,6 +132,7 @@ public:
     int numberOfRows(platform::TableView* tableView, int section) override;
 
 protected:
+    void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;

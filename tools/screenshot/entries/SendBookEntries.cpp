@@ -13,6 +13,7 @@
 
 #include "platform/core/Json.h"
 #include "platform/views/Button.h"
+#include "platform/views/Screen.h"
 #include "platform/views/Window.h"
 
 #include <QtCore/QCoreApplication>
@@ -99,11 +100,28 @@ QImage sendBookGift() {
         new SendBookGiftVC(QStringLiteral("支付成功"),
                            placed.value(QStringLiteral("order_id")).toString().toLongLong());
     stage.navigation->pushViewController(gift, false);
-    const QDeadlineTimer deadline(15000);
+    const QDeadlineTimer deadline(30000);
+    RXWebView* web = gift->webView();
     while (!deadline.hasExpired() &&
-           !(gift->webView() && !gift->webView()->isLoading() &&
-             gift->webView()->requestURL().path().startsWith(QStringLiteral("/buySendBook")))) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+           !(web && !web->isLoading() && web->title() == QStringLiteral("送书礼包"))) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    // Until the engine has drawn the page's text: a dark pixel in its frame.
+    const auto drawn = [web] {
+        const QImage frame = web ? web->pageSnapshot() : QImage();
+        for (int y = 0; y < frame.height(); y += 2) {
+            for (int x = 0; x < frame.width(); x += 2) {
+                const QColor pixel = frame.pixelColor(x, y);
+                if (pixel.alpha() == 255 && pixel.red() < 128) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const QDeadlineTimer painted(20000);
+    while (web && !drawn() && !painted.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     return stage.snapshot(800);
 }
