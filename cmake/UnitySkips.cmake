@@ -218,4 +218,5 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/TestHooksApi.cpp
   tools/store-server/WalletHistoryApi.cpp
   tools/store-server/Wallets.cpp
+  tools/store-server/SendBookApi.cpp
 )

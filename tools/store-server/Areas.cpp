@@ -77,6 +77,7 @@ void registerAreas(ApiRegistry& registry) {
     registerPointsApi(registry);
     // The points page's index, records and gift exchange (after the switches and the ledger).
     registerPointsIndexApi(registry);
+    registerSendBookApi(registry);
 }
 
 } // namespace storeserver

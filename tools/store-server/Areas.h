@@ -47,6 +47,8 @@ void registerOrderApi(ApiRegistry& registry);
 // Confirming orders and paying them from the wallet.
 void registerPayConfirmApi(ApiRegistry& registry);
 void registerPayPurchaseApi(ApiRegistry& registry);
+// Sending a book as a gift: the sendable orders, the gift page, the claim link and the rules.
+void registerSendBookApi(ApiRegistry& registry);
 void registerCommunityRecentBooksApi(ApiRegistry& registry);
 void registerShelfRefreshApi(ApiRegistry& registry);
 // Borrowed books and the cloud disk's lists.

@@ -1,6 +1,7 @@
 // Order confirmation of the community ("/pay/confirm"): the asked catalogue books become a
 // waiting order of the requester (the signed-in user, else the visitor's device) at catalogue
-// prices; books the requester already owns are answered apart as "bought_books". An order
+// prices; books the requester already owns are answered apart as "bought_books" (unless the
+// order is a gift, "businessType" 2, which needs a signed-in buyer). An order
 // that costs nothing is paid and granted at once ("trade_status" "success"). Whatever else
 // the client sends (prices, totals, states) is not read.
 
@@ -21,6 +22,7 @@ constexpr int kMaxIdsText = 4000;
 constexpr int kMaxIds = 200;
 constexpr int kMaxDeviceId = 128;
 constexpr qint64 kMaxBookId = 999999999999;
+constexpr qint64 kGiftBusiness = 2;
 constexpr char kWaitingStatus[] = "waiting";
 constexpr char kSuccessStatus[] = "success";
 
@@ -95,9 +97,16 @@ ApiReply payConfirm(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.fields);
     const auto joined = fields.text(name("book_ids"), kMaxIdsText);
     const auto ids = joined ? parseIds(*joined) : std::nullopt;
+    // Business type 2 orders books to be given away: a book the buyer owns is ordered too.
+    const auto business = fields.integer(name("businessType"), 0, kGiftBusiness, false);
+    const bool gift = business.value_or(0) == kGiftBusiness;
     const OrderBuyer buyer = buyerOf(request);
-    if (!fields.ok() || !ids || buyer.deviceId.isEmpty() || buyer.deviceId.size() > kMaxDeviceId) {
+    if (!fields.ok() || !ids || buyer.deviceId.isEmpty() || buyer.deviceId.size() > kMaxDeviceId ||
+        (business && *business != 0 && !gift)) {
         return ApiReply::parameterError();
+    }
+    if (gift && buyer.isGuest()) {
+        return ApiReply::needLogin();
     }
     const auto lines = OrderGrants::catalogueLines(store, *ids);
     if (!lines) {
@@ -109,7 +118,7 @@ ApiReply payConfirm(const ApiRequest& request, ServerContext& context) {
     QList<OrderLine> ordered;
     QList<OrderLine> bought;
     for (const OrderLine& line : *lines) {
-        const auto owned = owns(store, buyer, line.bookId);
+        const auto owned = gift ? std::optional<bool>(false) : owns(store, buyer, line.bookId);
         if (!owned) {
             return serverError();
         }

@@ -1,6 +1,7 @@
 // Paying an order from the wallet ("/pay/purchase.json", business type 0): only the
 // requester's own order, debited once by the total the server stored when the order was
-// confirmed, after which its books are granted. A low balance answers 41 with "balance" and
+// confirmed, after which its books are granted (business type 2 pays it as a gift instead,
+// SendBookGifts). A low balance answers 41 with "balance" and
 // "total"; an order already paid answers 42 with "total" and debits nothing.
 
 #include "tools/store-server/ApiRegistry.h"
@@ -8,6 +9,7 @@
 #include "tools/store-server/BodyFields.h"
 #include "tools/store-server/Hundredths.h"
 #include "tools/store-server/OrderGrants.h"
+#include "tools/store-server/SendBookGifts.h"
 #include "tools/store-server/Store.h"
 #include "tools/store-server/Wallets.h"
 
@@ -41,11 +43,16 @@ ApiReply payPurchase(const ApiRequest& request, ServerContext& context) {
     static const QRegularExpression orderIdPattern(QStringLiteral("^[0-9]{11}$"));
     BodyFields fields(request.fields);
     const auto orderId = fields.text(word("order_id"), 11);
-    const auto business = fields.integer(word("businessType"), kWalletBusiness, kWalletBusiness);
+    const auto business =
+        fields.integer(word("businessType"), kWalletBusiness, SendBookGifts::kGiftBusiness);
     const QString deviceId = request.fields.value(word("device_id")).toString();
     if (!fields.ok() || !orderIdPattern.match(*orderId).hasMatch() ||
+        (*business != kWalletBusiness && *business != SendBookGifts::kGiftBusiness) ||
         (!request.user && deviceId.isEmpty())) {
         return ApiReply::parameterError();
+    }
+    if (*business == SendBookGifts::kGiftBusiness) {
+        return SendBookGifts::payAsGift(request, context, *orderId);
     }
     // Another requester's order is answered as no order at all.
     const auto rows =

@@ -3,6 +3,7 @@
 #include "src/app/RXRightSlide.h"
 #include "src/app/RXRightSlideChild.h"
 #include "src/app/ScreenFactory.h"
+#include "src/commerce/gifts/SendBookGiftVC.h"
 #include "src/commerce/orders/OrderCell.h"
 #include "src/commerce/orders/OrderDetailFootView.h"
 #include "src/commerce/orders/OrderDetailHeadView.h"
@@ -165,9 +166,9 @@ void OrderDetailVC::didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo) {
 }
 
 void OrderDetailVC::OnDidClickSendBook(const std::shared_ptr<OrderModel>&) {
-    auto page = ScreenFactory::makeEmptyPage("SendBookGiftVC", QString::fromUtf8(kSendBookTitle));
-    page->setProperty("orderId", orderModel_ ? orderModel_->orderId() : 0);
-    RXRightSlide::revealSlideVC(*this, page.release());
+    RXRightSlide::revealSlideVC(*this,
+                                new SendBookGiftVC(QString::fromUtf8(kSendBookTitle),
+                                                   orderModel_ ? orderModel_->orderId() : 0));
 }
 
 int OrderDetailVC::numberOfRows(platform::TableView*, int) {

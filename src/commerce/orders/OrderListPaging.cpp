@@ -1,7 +1,7 @@
 #include "src/commerce/orders/OrderListPaging.h"
 
 #include "src/app/RXRightSlide.h"
-#include "src/app/ScreenFactory.h"
+#include "src/commerce/gifts/SendBookGiftVC.h"
 #include "src/commerce/orders/OrderDetailVC.h"
 #include "src/commerce/orders/OrderModel.h"
 #include "src/commerce/orders/PersonOrderDAO.h"
@@ -116,12 +116,8 @@ void startRefresh(platform::TableView* table) {
 }
 
 void openSendBookGift(platform::ViewController& host, const std::shared_ptr<OrderModel>& order) {
-    auto page = ScreenFactory::makeEmptyPage("SendBookGiftVC", QString::fromUtf8(kSendBookTitle));
-    if (!page) {
-        return;
-    }
-    page->setProperty("orderId", order ? order->orderId() : 0);
-    RXRightSlide::revealSlideVC(host, page.release());
+    RXRightSlide::revealSlideVC(
+        host, new SendBookGiftVC(QString::fromUtf8(kSendBookTitle), order ? order->orderId() : 0));
 }
 
 void openOrderDetail(platform::ViewController& host, const std::shared_ptr<OrderModel>& order) {

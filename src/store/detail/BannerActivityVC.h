@@ -9,6 +9,7 @@
 
 #include "src/net/QVBaseDAO.h"
 #include "src/net/WithRXRequestTableViewController.h"
+#include "src/ui/RXWebView.h"
 
 #include "platform/components/WebView.h"
 
@@ -22,7 +23,6 @@
 class BannerActivityDAO;
 class BookModel;
 class CartPayConfirmDao;
-class RXWebView;
 
 class BannerActivityVC : public WithRXRequestTableViewController,
                          public platform::WebViewDelegate,

@@ -158,6 +158,21 @@ void BookDetailHeadView::buildViews() {
         addSubview(combination);
     }
 
+    // The send button sits at the right end of the row of the action controls.
+    const QSizeF sendSize = isPad() ? QSizeF(66, 26) : QSizeF(56, 25);
+    auto* send = new platform::Button(platform::Button::Type::Custom,
+                                      QRectF(QPointF(width - (isPad() ? 24 : m) - sendSize.width(),
+                                                     coverBottom - sendSize.height()),
+                                             sendSize));
+    send->setTitle(text(kSendBookTitle));
+    send->titleLabel()->setFont(platform::systemFont(byIdiom(12, 14)));
+    send->setCornerRadius(3);
+    send->setBorderWidth(1);
+    send->setBackgroundColor(Qt::transparent);
+    send->setHidden(true);
+    sendBookBtn_ = send;
+    addSubview(send);
+
     const QSizeF priceSize = isPad() ? QSizeF(150, 16) : QSizeF(120, 16);
     auto* listPrice = new BSLineLabel(QRectF(QPointF(x, 0), priceSize));
     listPrice->setFont(platform::systemFont(byIdiom(10, 12)));
@@ -194,6 +209,8 @@ void BookDetailHeadView::buildViews() {
             const QColor theme = QEBConstants::themeMainColor();
             header->qvPriceLbl_->setTextColor(theme);
             header->discountLbl_->setBackgroundColor(theme);
+            header->sendBookBtn_->setTitleColor(theme);
+            header->sendBookBtn_->setBorderColor(theme);
         });
 }
 
@@ -220,6 +237,8 @@ void BookDetailHeadView::updateBookInfo() {
     ratingView_->setRate(double(book.starLevel()));
     ratingValueLb_->setText(book.starLevel() >= 1 ? QString::number(book.starLevel()) : QString());
     likeBtn_->setHidden(false);
+    sendBookBtn_->setHidden(!book.isEBook() || !book.isCanBuy() || book.isFreeBook() ||
+                            book.qvPrice() <= 0 || book.isZestReadCard());
     if (combinationBtn_) {
         combinationBtn_->setBookModel(bookModel_);
     }

@@ -14,6 +14,7 @@
 
 #include "platform/components/RichTextLabel.h"
 #include "platform/views/ActivityIndicator.h"
+#include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/TapGestureRecognizer.h"
@@ -42,6 +43,7 @@ public:
     static constexpr char kEbookListPriceFormat[] = "原价：%1 Kora币";
     static constexpr char kPaperListPriceFormat[] = "原价：%1 元";
     static constexpr char kDiscountFormat[] = "%1折";
+    static constexpr char kSendBookTitle[] = "送书";
     static constexpr double kCoverCropRate = 0.17;
     static constexpr double kBigCoverFadeSeconds = 0.25;
     static constexpr double kLikeAnimationSeconds = 0.5;
@@ -67,6 +69,9 @@ public:
     BookDetailCombinationBtn* combinationBtn() const { return combinationBtn_; }
     // Tablet only (null on a phone).
     BookDetailHeadBar* headBar() const { return headBar_; }
+    // "送书": buys the book as a gift; shown for an e-book for sale at a price. The page attaches
+    // its action.
+    platform::Button* sendBookBtn() const { return sendBookBtn_; }
     BSLineLabel* priceLbl() const { return priceLbl_; }
     platform::Label* qvPriceLbl() const { return qvPriceLbl_; }
     platform::Label* discountLbl() const { return discountLbl_; }
@@ -107,6 +112,7 @@ private:
     QPointer<BookLikeBtn> likeBtn_;
     QPointer<BookDetailCombinationBtn> combinationBtn_;
     QPointer<BookDetailHeadBar> headBar_;
+    QPointer<platform::Button> sendBookBtn_;
     QPointer<BSLineLabel> priceLbl_;
     QPointer<platform::Label> qvPriceLbl_;
     QPointer<platform::Label> discountLbl_;

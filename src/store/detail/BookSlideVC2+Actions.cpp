@@ -12,6 +12,7 @@
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
 #include "src/commerce/cart/BookCartManager.h"
+#include "src/commerce/gifts/SendBookFromDetail.h"
 #include "src/data/BookModel.h"
 #include "src/data/UserPinProvider.h"
 #include "src/net/ServerReply.h"
@@ -285,6 +286,19 @@ void BookSlideVC2::shareToTweet() {
     }
     presentComposer(ScreenFactory::shared().makeAddBookReviewVCToShare(bookModel_, this), false);
     shareSynDao().requestShareSynWithBookID(bookID_);
+}
+
+// ---- Sending the book ----
+
+SendBookFromDetail& BookSlideVC2::sendBookFromDetail() {
+    if (!sendBookFromDetail_) {
+        sendBookFromDetail_ = std::make_unique<SendBookFromDetail>(this);
+    }
+    return *sendBookFromDetail_;
+}
+
+void BookSlideVC2::onTapSendBookBtn() {
+    sendBookFromDetail().sendBook(bookModel_);
 }
 
 // ---- Reviews ----

@@ -4,6 +4,7 @@
 #include "src/commerce/cart/BookCartManager.h"
 #include "src/commerce/cart/CartItem.h"
 #include "src/commerce/cart/CartNaviItem.h"
+#include "src/commerce/gifts/SendBookFromDetail.h"
 #include "src/commerce/payment/WalletKitObserver.h"
 #include "src/data/BookModel.h"
 #include "src/data/RXUser.h"
@@ -187,6 +188,7 @@ void BookSlideVC2::viewDidAppear(bool animated) {
     if (activity_ && activity_->webpageURL().isValid()) {
         activity_->becomeCurrent();
     }
+    sendBookFromDetail().pageDidAppear(bookID_);
 }
 
 void BookSlideVC2::viewWillDisappear(bool animated) {
@@ -246,6 +248,8 @@ void BookSlideVC2::setupHeadView() {
         combinationBtn_->commentBtn()->addTarget(this, &BookSlideVC2::onTapCommentBtn,
                                                  platform::Control::TouchUpInside);
     }
+    header->sendBookBtn()->addTarget(this, &BookSlideVC2::onTapSendBookBtn,
+                                     platform::Control::TouchUpInside);
     table->setTableHeaderView(header);
 }
 

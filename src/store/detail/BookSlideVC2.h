@@ -36,6 +36,7 @@ class BookModel;
 class BookStateDao;
 class RXUser;
 class SearchAuthorBooksDao;
+class SendBookFromDetail;
 class ShareSynDao;
 
 namespace platform {
@@ -206,6 +207,9 @@ public:
     bool checkAuthValid();
     void OnTabCart();
     void onTapCommentBtn();
+    // The header's "送书": the book as a gift (its road is made on first use).
+    void onTapSendBookBtn();
+    SendBookFromDetail& sendBookFromDetail();
     void onTapShareBtn();
     void shareToSina();
     void shareToWechatCircle(const QString& title);
@@ -307,6 +311,7 @@ private:
     std::shared_ptr<BookStateDao> stateDao_;
     std::shared_ptr<SearchAuthorBooksDao> searchAuthorBooksDao_;
     std::shared_ptr<ShareSynDao> shareSynDao_;
+    std::unique_ptr<SendBookFromDetail> sendBookFromDetail_;
     QPointer<platform::ViewController> bookRateVC_;
     QPointer<platform::NavigationController> navi_;
     std::optional<WXShareMessage> lastWXMessage_;
