@@ -94,6 +94,8 @@ TEST_F(PaperBooksPageTest, BothRankingsAreAskedInOrderAndShowTenBooksUnderTheirT
                   QString::fromLatin1(boolNew[section]));
 
         EXPECT_EQ(items(section), 11);
+        // The cells of a ranking that arrived last are placed by the next layout pass.
+        collection()->layoutIfNeeded();
         auto* title = qobject_cast<BSBookSetTitleCell*>(
             collection()->cellForItem(IndexPath::forItem(0, section)));
         ASSERT_NE(title, nullptr);
