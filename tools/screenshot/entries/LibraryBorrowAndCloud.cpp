@@ -19,6 +19,7 @@
 #include "tools/screenshot/EditionSheet.h"
 #include "tools/screenshot/StillFrame.h"
 #include "tools/screenshot/entries/LoopbackStoreServer.h"
+#include "tools/screenshot/entries/SignedInReader.h"
 
 #include <QtCore/QDeadlineTimer>
 
@@ -49,27 +50,7 @@ void processEventsUntil(const std::function<bool()>& done) {
     }
 }
 
-// The reader signed in, in the app and on the server, while an entry draws.
-class SignedInReader : public UserPinProvider {
-public:
-    SignedInReader(const screenshot::LoopbackStoreServer& server, const char* pin)
-        : pin_(QString::fromLatin1(pin))
-        , previous_(UserManager::sharedUserManager().currentLoginUser()) {
-        server.post(QStringLiteral("/__test/sign-in"), {{QStringLiteral("user_name"), pin_}});
-        auto user = std::make_shared<QVUserModel>();
-        user->setUserPin(pin_);
-        UserManager::sharedUserManager().setCurrentLoginUser(user);
-    }
-    ~SignedInReader() override { UserManager::sharedUserManager().setCurrentLoginUser(previous_); }
-    SignedInReader(const SignedInReader&) = delete;
-    SignedInReader& operator=(const SignedInReader&) = delete;
-    QString currentUserPin() const override { return pin_; }
-    bool isLoggedIn() const override { return true; }
-
-private:
-    QString pin_;
-    std::shared_ptr<QVUserModel> previous_;
-};
+using screenshot::SignedInReader;
 
 // The refresh bands scroll away on the app's clock, which stands still here: every table of
 // the screen rests at its top.

@@ -4,6 +4,8 @@
 #include "tools/screenshot/EditionSheet.h"
 #include "tools/screenshot/StillFrame.h"
 #include "tools/screenshot/entries/LoopbackStoreServer.h"
+#include "tools/screenshot/entries/SignedInReader.h"
+#include "tools/screenshot/entries/StoreStage.h"
 
 #include "app/NKNavigationController.h"
 #include "commerce/gifts/SendBookGiftVC.h"
@@ -80,9 +82,12 @@ QImage sendBookOrderPaid() {
 }
 
 QImage sendBookGift() {
-    screenshot::LoopbackStoreServer server;
+    screenshot::StoreStage stage;
+    const screenshot::LoopbackStoreServer& server = stage.server;
     const QString user = QStringLiteral("zozuru");
-    server.post(QStringLiteral("/__test/sign-in"), {{QStringLiteral("user_name"), user}});
+    // The gift page is the buyer's own: the app asks for it signed in.
+    const auto reader = std::make_shared<screenshot::SignedInReader>(server, "zozuru");
+    UserPinProvider::install(reader);
     const QVariantMap added =
         platform::Json::parse(server.post(QStringLiteral("/__test/catalogue/books"),
                                           {{QStringLiteral("title"), QStringLiteral("资治通鉴")},
@@ -95,35 +100,18 @@ QImage sendBookGift() {
                                             added.value(QStringLiteral("bookId")).toString()},
                                            {QStringLiteral("order_mode"), QStringLiteral("6")}}))
             .value.toMap();
-    SendBookStage stage;
     auto* gift =
         new SendBookGiftVC(QStringLiteral("支付成功"),
                            placed.value(QStringLiteral("order_id")).toString().toLongLong());
-    stage.navigation->pushViewController(gift, false);
-    const QDeadlineTimer deadline(30000);
-    RXWebView* web = gift->webView();
-    while (!deadline.hasExpired() &&
-           !(web && !web->isLoading() && web->title() == QStringLiteral("送书礼包"))) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    // Until the engine has drawn the page's text: a dark pixel in its frame.
-    const auto drawn = [web] {
-        const QImage frame = web ? web->pageSnapshot() : QImage();
-        for (int y = 0; y < frame.height(); y += 2) {
-            for (int x = 0; x < frame.width(); x += 2) {
-                const QColor pixel = frame.pixelColor(x, y);
-                if (pixel.alpha() == 255 && pixel.red() < 128) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
-    const QDeadlineTimer painted(20000);
-    while (web && !drawn() && !painted.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return stage.snapshot(800);
+    stage.showPushed(gift);
+    screenshot::StoreStage::processEventsUntil([gift] {
+        RXWebView* web = gift->webView();
+        return web && !web->isLoading() && web->title() == QStringLiteral("送书礼包");
+    });
+    screenshot::StoreStage::processEventsFor(800);
+    QImage image = stage.snapshot();
+    UserPinProvider::install(nullptr);
+    return image;
 }
 
 const bool kSendBookEntriesRegistered = screenshot::addInBothEditions({
