@@ -15,7 +15,6 @@
 
 #include "platform/core/Json.h"
 #include "platform/views/Button.h"
-#include "platform/views/Screen.h"
 #include "platform/views/Window.h"
 
 #include <QtCore/QCoreApplication>
