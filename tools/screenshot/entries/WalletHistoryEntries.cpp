@@ -6,6 +6,7 @@
 #include "commerce/orders/AccountListVC.h"
 #include "commerce/orders/PurchaseRecordVC.h"
 #include "tools/screenshot/EditionSheet.h"
+#include "tools/screenshot/entries/SignedInReader.h"
 #include "tools/screenshot/entries/StoreStage.h"
 
 #include "account/QVUserModel.h"
@@ -24,24 +25,11 @@ const QString kOneBook = QStringLiteral("7");
 const QColor kDivider(191, 191, 191);
 
 // The reader signed in, in the app and on the server, while an entry draws.
-class Reader : public UserPinProvider {
+class Reader : public screenshot::SignedInReader {
 public:
     explicit Reader(const screenshot::LoopbackStoreServer& server)
-        : previous_(UserManager::sharedUserManager().currentLoginUser()) {
-        server.post(QStringLiteral("/__test/sign-in"), {{QStringLiteral("user_name"), pin()}});
-        auto user = std::make_shared<QVUserModel>();
-        user->setUserPin(pin());
-        UserManager::sharedUserManager().setCurrentLoginUser(user);
-    }
-    ~Reader() override { UserManager::sharedUserManager().setCurrentLoginUser(previous_); }
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
+        : SignedInReader(server, kReader) {}
     static QString pin() { return QString::fromLatin1(kReader); }
-    QString currentUserPin() const override { return pin(); }
-    bool isLoggedIn() const override { return true; }
-
-private:
-    std::shared_ptr<QVUserModel> previous_;
 };
 
 // The reader's paid order of `books`; its id.
