@@ -326,6 +326,9 @@ private:
     std::thread thread_;
 };
 
+// The priority of the global pool whose block runs on this thread; High elsewhere.
+thread_local DispatchQueue::Priority runningPriority = DispatchQueue::Priority::High;
+
 class ConcurrentCore final : public Core {
 public:
     explicit ConcurrentCore(const QString& label)
@@ -337,8 +340,13 @@ public:
     }
 
     void async(Block fn) override {
-        pool_.start([this, fn = std::move(fn)] { runInFrame(this, nullptr, fn); });
+        pool_.start([this, fn = std::move(fn)] {
+            const DispatchQueue::Priority outer = std::exchange(runningPriority, priority_);
+            runInFrame(this, nullptr, fn);
+            runningPriority = outer;
+        });
     }
+    void setPriority(DispatchQueue::Priority priority) { priority_ = priority; }
 
     void sync(const Block& fn) override { runInFrame(this, currentFrame(), fn); }
 
@@ -355,6 +363,7 @@ private:
     static constexpr int kShutdownWaitMs = 10000;
     // A pool per priority, so that background work never takes the threads of urgent work.
     QThreadPool pool_;
+    DispatchQueue::Priority priority_ = DispatchQueue::Priority::Default;
 };
 
 } // namespace
@@ -377,18 +386,23 @@ std::shared_ptr<DispatchQueue> DispatchQueue::global(Priority priority) {
         // Work on these queues hands its results to the main queue, also while the process
         // exits: made first, the main queue is destroyed after them.
         main();
-        const auto make = [](const char* label) {
-            return std::shared_ptr<DispatchQueue>(
-                new DispatchQueue(std::make_shared<ConcurrentCore>(QString::fromLatin1(label))));
+        const auto make = [](const char* label, Priority priority) {
+            auto core = std::make_shared<ConcurrentCore>(QString::fromLatin1(label));
+            core->setPriority(priority);
+            return std::shared_ptr<DispatchQueue>(new DispatchQueue(std::move(core)));
         };
         // The exit handlers of libraries set up after this point (OpenSSL's) run before these
         // queues would be destroyed; their threads end with the application object instead.
         qAddPostRoutine(&endGlobalThreads);
         return std::array<std::shared_ptr<DispatchQueue>, 4>{
-            make("global.high"), make("global.default"), make("global.low"),
-            make("global.background")};
+            make("global.high", Priority::High), make("global.default", Priority::Default),
+            make("global.low", Priority::Low), make("global.background", Priority::Background)};
     }();
     return queues[static_cast<std::size_t>(priority)];
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::helpers() {
+    return global(runningPriority);
 }
 
 bool DispatchQueue::globalQueuesIdle() {

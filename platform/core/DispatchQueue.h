@@ -29,6 +29,10 @@ public:
     // the pools' threads end: their thread-local state (OpenSSL's, ICU's) is let go while those
     // libraries still stand, not after their exit handlers have taken them down.
     static std::shared_ptr<DispatchQueue> global(Priority priority = Priority::Default);
+    // The global queue for helpers of the block running now: the pool that runs it, so that
+    // threads helping background work never take the threads of urgent work; High elsewhere
+    // (the main thread, serial queues).
+    static std::shared_ptr<DispatchQueue> helpers();
     // Whether no block of the global queues waits or runs now (a test waits for it before the
     // next case, so that no work of one case runs into the next).
     static bool globalQueuesIdle();

@@ -69,9 +69,7 @@ void ShapingPrefetch::add(AttributedString text) {
     // They run on the shared pool's threads, which stay from one chapter to the next: no
     // thread is made or joined for a chapter.
     for (; started_ < threadCount_; ++started_) {
-        DispatchQueue::global(DispatchQueue::Priority::High)->async([state = state_, also = also_] {
-            work(*state, also);
-        });
+        DispatchQueue::helpers()->async([state = state_, also = also_] { work(*state, also); });
     }
 }
 

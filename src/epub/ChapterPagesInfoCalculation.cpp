@@ -195,8 +195,8 @@ public:
         state_->next = from;
         state_->lead = close ? 0 : kShapeAheadLead;
         for (int i = 0; i < threads; ++i) {
-            platform::DispatchQueue::global(platform::DispatchQueue::Priority::High)
-                ->async([state = state_, typesetter] { shape(*state, *typesetter); });
+            platform::DispatchQueue::helpers()->async(
+                [state = state_, typesetter] { shape(*state, *typesetter); });
         }
     }
     ~ShapingAhead() {
@@ -295,8 +295,7 @@ public:
             state_->scheduled = state_->scheduled || start;
         }
         if (start) {
-            platform::DispatchQueue::global(platform::DispatchQueue::Priority::High)
-                ->async([state = state_] { run(*state); });
+            platform::DispatchQueue::helpers()->async([state = state_] { run(*state); });
         }
     }
 

@@ -223,6 +223,35 @@ TEST(DispatchQueue, GlobalQueuesAreOnePerPriority) {
     EXPECT_EQ(DispatchQueue::global(), DispatchQueue::global(P::Default));
 }
 
+TEST(DispatchQueue, HelpersRunOnThePoolOfTheBlockThatAsksForThem) {
+    using P = DispatchQueue::Priority;
+    // Outside the global pools: the main thread and a serial queue's worker.
+    EXPECT_EQ(DispatchQueue::helpers(), DispatchQueue::global(P::High));
+    const auto serial = DispatchQueue::createSerial(QStringLiteral("test.helpers"));
+    std::promise<std::shared_ptr<DispatchQueue>> fromSerial;
+    auto serialAnswer = fromSerial.get_future();
+    serial->async([&fromSerial] { fromSerial.set_value(DispatchQueue::helpers()); });
+    ASSERT_EQ(serialAnswer.wait_for(kGuard), std::future_status::ready);
+    EXPECT_EQ(serialAnswer.get(), DispatchQueue::global(P::High));
+    for (const P priority : {P::High, P::Default, P::Low, P::Background}) {
+        std::promise<std::pair<std::shared_ptr<DispatchQueue>, std::shared_ptr<DispatchQueue>>>
+            asked;
+        auto answer = asked.get_future();
+        DispatchQueue::global(priority)->async([&asked] {
+            const auto first = DispatchQueue::helpers();
+            // A block run inline through sync() keeps the pool of the thread it runs on.
+            std::shared_ptr<DispatchQueue> nested;
+            DispatchQueue::global(P::High)->sync([&] { nested = DispatchQueue::helpers(); });
+            asked.set_value({first, nested});
+        });
+        ASSERT_EQ(answer.wait_for(kGuard), std::future_status::ready);
+        const auto [first, nested] = answer.get();
+        EXPECT_EQ(first, DispatchQueue::global(priority));
+        EXPECT_EQ(nested, DispatchQueue::global(priority));
+    }
+    EXPECT_EQ(DispatchQueue::helpers(), DispatchQueue::global(P::High));
+}
+
 TEST(DispatchQueue, AfterRunsOnTheMainQueueWhenTheClockReachesTheDelay) {
     auto& clock = testsupport::testClock();
     const qint64 start = clock.monotonicNanos();

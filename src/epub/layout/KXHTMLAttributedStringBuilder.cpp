@@ -458,7 +458,7 @@ bool KXHTMLAttributedStringBuilder::convertInPieces(const KXHTMLChapterSplit& sp
             state->finished.notify_all();
         }
     };
-    const auto workers = platform::DispatchQueue::global(platform::DispatchQueue::Priority::High);
+    const auto workers = platform::DispatchQueue::helpers();
     for (qsizetype i = 1; i < count; ++i) {
         workers->async(
             [shared, convert, i, piece = pieces[i].get()] { convert(shared, i, piece); });
