@@ -664,7 +664,9 @@ void View::applyPresentation() {
     if (alpha != opacity()) {
         setOpacity(alpha);
     }
-    if (isVisible() == d_->hidden) {
+    // The item's own flag, not isVisible(): under a hidden superview isVisible() is false
+    // whatever the view's own state, and a view hidden there would show again with it.
+    if (isVisibleTo(parentItem()) == d_->hidden) {
         setVisible(!d_->hidden);
     }
     if (d_->border) {

@@ -645,6 +645,35 @@ TEST(View, AlphaMultipliesDownTheTree) {
     EXPECT_NEAR(image.pixelColor(5, 5).red(), 191, 2); // white under a quarter of black
 }
 
+// A view keeps its own hidden state while its superview is hidden: a reused cell is set up
+// while it waits hidden in its pool, and what it hid then stays hidden once it shows again.
+TEST(View, HiddenStateSetUnderAHiddenSuperviewHolds) {
+    const struct {
+        const char* name;
+        bool hiddenBefore;
+        bool setWhileParentHidden;
+        QColor drawn;
+    } cases[] = {
+        {"hidden while the superview was", false, true, Qt::white},
+        {"shown while the superview was", true, false, Qt::black},
+        {"hidden before, left alone", true, true, Qt::white},
+    };
+    for (const auto& c : cases) {
+        View root(QRectF(0, 0, 10, 10));
+        auto* cell = new View(QRectF(0, 0, 10, 10));
+        auto* dot = new View(QRectF(0, 0, 10, 10));
+        dot->setBackgroundColor(Qt::black);
+        root.addSubview(cell);
+        cell->addSubview(dot);
+        dot->setHidden(c.hiddenBefore);
+        cell->setHidden(true);
+        dot->setHidden(c.setWhileParentHidden);
+        cell->setHidden(false);
+        EXPECT_EQ(dot->isHidden(), c.setWhileParentHidden) << c.name;
+        EXPECT_EQ(renderToImage(root, 1).pixelColor(5, 5), c.drawn) << c.name;
+    }
+}
+
 TEST(View, ContentsFollowTheContentMode) {
     QImage pixels(10, 10, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(Qt::red);
