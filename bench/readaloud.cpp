@@ -11,8 +11,8 @@
 //   completion on the same page; after the page turn's wait on the next) to its first samples
 //   on the device (target: p95 under 150 ms).
 // turn_offset_ms: for each page turned during a crossing sentence, the turn's time minus the
-//   time the sound reached the next page's first character, estimated from the word progress
-//   around it (target: p95 within ±150 ms, none past 400 ms).
+//   time the sound reached the next page's first character, interpolated between the word
+//   starts reported on either side of it (target: p95 within ±150 ms, none past 400 ms).
 // realtime_factor: seconds of speech made per second of synthesis, writing to a file.
 //
 //   bench_readaloud [--pages N] [BOOK.epub ...]    (N pages read per book, 20 by default)
@@ -34,11 +34,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -53,31 +55,38 @@ constexpr int kShownPage = 1;
 constexpr qint64 kReadAloudStyle = 2;
 
 // Hears the synthesizer first, timing what the bench needs, and hands everything on to
-// read-aloud.
+// read-aloud. A page turned during a crossing sentence is seen at once (a word reported past
+// the break turns it, and so does read-aloud's own watch of the sound between two words), and
+// its offset is known once a word past the break has been heard.
 class Timing : public platform::SpeechSynthesizerDelegate {
 public:
     explicit Timing(ReadVoiceSettingManager& readAloud)
         : readAloud_(readAloud) {
         clock_.start();
+        // The turn's time to within a couple of milliseconds.
+        watch_.setInterval(2);
+        QObject::connect(&watch_, &QTimer::timeout, [this] { noteTurn(); });
+        watch_.start();
     }
     void onSpeakBegin() override { begins.push_back(clock_.elapsed()); }
     void onSpeakProgress(int progress) override {
         progressAt.emplace_back(clock_.elapsed(), progress);
-        const bool turning = !readAloud_.hasAutoTurnedPage();
+        noteTurn();
         readAloud_.onSpeakProgress(progress);
-        if (turning && readAloud_.hasAutoTurnedPage()) {
-            turns.push_back({clock_.elapsed(), crossingPercent});
-            turnOffsets.push_back(turnOffset(progress));
-        }
-        crossingPercent = readAloud_.curPagebreakPercent();
+        noteTurn();
+        settleTurn();
     }
     void onCompleted(const platform::SpeechError& error) override {
         completions.push_back(clock_.elapsed());
         lastCode = error.code;
+        noteTurn();
+        settleTurn();
+        pendingTurn_.reset();
         progressAt.clear();
         readAloud_.onCompleted(error);
         // A sentence on the same page is lit at once; one on the next page after the turn.
         litAtCompletion.push_back(highlighted());
+        turned_ = readAloud_.hasAutoTurnedPage();
     }
     // Whether the shown page has a read-aloud light.
     bool highlighted() const {
@@ -87,28 +96,9 @@ public:
     }
     qint64 now() const { return clock_.elapsed(); }
 
-    // The turn now, at word progress `progress`, minus the time the sound reached the next
-    // page's first character: that time lies between the word heard before and this one, and
-    // is interpolated from their times by the page break's percentage.
-    qint64 turnOffset(int progress) const {
-        const qint64 t1 = progressAt.back().first;
-        qint64 t0 = begins.empty() ? t1 : begins.back();
-        int p0 = 0;
-        if (progressAt.size() >= 2) {
-            t0 = progressAt[progressAt.size() - 2].first;
-            p0 = progressAt[progressAt.size() - 2].second;
-        }
-        if (progress <= p0) {
-            return 0;
-        }
-        const double crossing = std::clamp(double(crossingPercent), double(p0), double(progress));
-        const double reached = double(t0) + double(t1 - t0) * (crossing - p0) / (progress - p0);
-        return t1 - qint64(reached + 0.5);
-    }
-
     struct Turn {
         qint64 at;
-        qint64 percent;
+        double percent;
     };
     std::vector<qint64> begins;
     std::vector<qint64> completions;
@@ -116,12 +106,48 @@ public:
     std::vector<std::pair<qint64, int>> progressAt;
     std::vector<Turn> turns;
     std::vector<qint64> turnOffsets;
-    qint64 crossingPercent = 0;
     int lastCode = 0;
 
 private:
+    // Notes the moment read-aloud turned the page for the crossing sentence.
+    void noteTurn() {
+        const bool turned = readAloud_.hasAutoTurnedPage();
+        if (turned && !turned_) {
+            pendingTurn_ = Turn{clock_.elapsed(), readAloud_.curPagebreakExactPercent()};
+            turns.push_back(*pendingTurn_);
+        }
+        turned_ = turned;
+    }
+    // Once a word past the break has been heard: the time the sound reached the next page's
+    // first character lies between it and the word before, interpolated by the break's
+    // place; the offset is the turn's time minus that.
+    void settleTurn() {
+        if (!pendingTurn_ || progressAt.empty() ||
+            progressAt.back().second < pendingTurn_->percent) {
+            return;
+        }
+        const auto [t1, p1] = progressAt.back();
+        qint64 t0 = begins.empty() ? t1 : begins.back();
+        int p0 = 0;
+        for (auto it = progressAt.rbegin(); it != progressAt.rend(); ++it) {
+            if (it->second < pendingTurn_->percent) {
+                t0 = it->first;
+                p0 = it->second;
+                break;
+            }
+        }
+        const double crossing = std::clamp(pendingTurn_->percent, double(p0), double(p1));
+        const double reached =
+            p1 > p0 ? double(t0) + double(t1 - t0) * (crossing - p0) / (p1 - p0) : double(t1);
+        turnOffsets.push_back(pendingTurn_->at - qint64(reached + 0.5));
+        pendingTurn_.reset();
+    }
+
     ReadVoiceSettingManager& readAloud_;
     QElapsedTimer clock_;
+    QTimer watch_;
+    bool turned_ = false;
+    std::optional<Turn> pendingTurn_;
 };
 
 double percentile(std::vector<qint64> values, double p) {

@@ -197,4 +197,45 @@ TEST(ReadingLoop, ClosingDropsWhatWaits) {
     EXPECT_FALSE(readAloud().isOpenSpeechSynthesis());
 }
 
+// Word starts can lie far apart (a long run the engine reads as one word): the page turns
+// when the sound between two of them reaches the break, not only at a word reported past it.
+TEST(ReadingLoop, ThePageTurnsWhenTheSoundReachesTheBreakBetweenWords) {
+    QString body = QStringLiteral("<p>");
+    for (int i = 1; i <= 60; ++i) {
+        body += QStringLiteral("Sentence number %1 goes on for a good while here. ").arg(i);
+    }
+    body += QStringLiteral("</p>");
+    Session session({body});
+    ASSERT_TRUE(session.opened);
+    session.openAndStart();
+    // Reads on to the sentence that runs into the next page.
+    for (int i = 0; i < 60 && !(readAloud().nextPageOffset() >= 1 &&
+                                readAloud().readIndex() + 1 ==
+                                    qint64(readAloud().curPageSentenceRangeArray().size()));
+         ++i) {
+        completeSentence();
+    }
+    ASSERT_GE(readAloud().nextPageOffset(), 1);
+    const qint64 breakPercent = readAloud().curPagebreakPercent();
+    ASSERT_GT(breakPercent, 1);
+    const QString firstPage = session.screen().getCurrentPageText();
+
+    engine().injectProgress(int(breakPercent) - 1);
+    // Short of the break, and a pause: the page stays.
+    engine().injectReachedPercent(double(breakPercent) - 0.5);
+    advance(50);
+    EXPECT_FALSE(readAloud().hasAutoTurnedPage());
+    readAloud().pauseSynBtnHandler();
+    engine().injectReachedPercent(double(breakPercent) + 1);
+    advance(50);
+    EXPECT_FALSE(readAloud().hasAutoTurnedPage());
+    // Resumed, the next word reported watches the sound again, and it is past the break.
+    readAloud().resumeSynBtnHandler();
+    engine().injectProgress(int(breakPercent) - 1);
+    advance(20);
+    EXPECT_TRUE(readAloud().hasAutoTurnedPage());
+    EXPECT_NE(session.screen().getCurrentPageText(), firstPage);
+    EXPECT_EQ(readAloud().readIndex(), 0);
+}
+
 } // namespace readinglooptest

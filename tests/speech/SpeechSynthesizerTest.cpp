@@ -99,7 +99,17 @@ TEST_P(SpokenTextTest, ProgressFollowsTheSoundToOneHundredThenCodeZero) {
     synthesizer.setParameter(QString::fromLatin1(spoken.voice), key(SpeechConstant::kVoiceName));
     synthesizer.startSpeaking(text);
     EXPECT_EQ(synthesizer.state(), SpeechSynthesizer::State::Speaking);
-    ASSERT_TRUE(recorder.waitForCompletion());
+    // Where the sound is between word starts: sampled while it plays, with the number of
+    // word starts reported by then.
+    std::vector<std::pair<double, std::size_t>> reached;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            if (synthesizer.isSpeaking()) {
+                reached.emplace_back(synthesizer.reachedPercent(), recorder.progresses.size());
+            }
+            return !recorder.completions.empty();
+        },
+        30000));
 
     EXPECT_EQ(recorder.completions, std::vector<int>{SpeechError::kSuccess});
     ASSERT_GE(recorder.progresses.size(), 3u);
@@ -108,6 +118,24 @@ TEST_P(SpokenTextTest, ProgressFollowsTheSoundToOneHundredThenCodeZero) {
     EXPECT_TRUE(ascending(recorder.progresses)) << ::testing::PrintToString(recorder.progresses);
     // The same words as the file's, in the same order: every word start is reported once.
     EXPECT_EQ(recorder.progresses, rendered.progresses);
+    // The place climbs between the word starts, never behind the word heard last nor past
+    // the next one.
+    bool between = false;
+    for (std::size_t i = 0; i < reached.size(); ++i) {
+        const auto [percent, heard] = reached[i];
+        if (i > 0) {
+            EXPECT_GE(percent, reached[i - 1].first);
+        }
+        if (heard > 0) {
+            EXPECT_GE(percent, recorder.progresses[heard - 1]);
+        }
+        if (heard < recorder.progresses.size()) {
+            EXPECT_LE(percent, recorder.progresses[heard] + 1);
+        }
+        between = between || (heard > 0 && heard < recorder.progresses.size() &&
+                              percent > recorder.progresses[heard - 1] + 0.5);
+    }
+    EXPECT_TRUE(between) << "no place between two word starts";
     // Never before the sound could have been played out (less the device's short buffer).
     ASSERT_GE(recorder.beginMs, 0);
     EXPECT_GE(recorder.completionMs - recorder.beginMs, qint64(rendered.seconds * 1000) - 250);

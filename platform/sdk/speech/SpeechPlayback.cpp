@@ -248,6 +248,9 @@ void SpeechPlayback::reportMarksUpTo(qint64 sample) {
     const qsizetype length = request_.text.size();
     while (!halted_ && !marks_.empty() && marks_.front().sample <= sample) {
         const qsizetype offset = marks_.front().offset;
+        if (!heardMark_ || offset >= heardMark_->offset) {
+            heardMark_ = marks_.front();
+        }
         marks_.pop_front();
         const int progress =
             length > 0 ? static_cast<int>(qMin<qint64>(99, offset * 100 / length)) : 0;
@@ -258,6 +261,29 @@ void SpeechPlayback::reportMarksUpTo(qint64 sample) {
             owner_.deliverProgress(this, progress);
         }
     }
+}
+
+double SpeechPlayback::reachedPercent() const {
+    const qsizetype length = request_.text.size();
+    if (length <= 0 || !heardMark_) {
+        return qMax(0, lastProgress_);
+    }
+    // The word heard last, to the unit (progress rounds it down).
+    const double reported =
+        qMax(double(qMax(0, lastProgress_)), qMin(99.0, heardMark_->offset * 100.0 / length));
+    if (marks_.empty() || !sink_ || paused_ || halted_) {
+        return reported;
+    }
+    const EspeakEngine::WordMark& from = *heardMark_;
+    const EspeakEngine::WordMark& to = marks_.front();
+    if (to.sample <= from.sample || to.offset <= from.offset) {
+        return reported;
+    }
+    const double played = double(qBound(from.sample, playedSamples(), to.sample));
+    const double offset = double(from.offset) + double(to.offset - from.offset) *
+                                                    (played - double(from.sample)) /
+                                                    double(to.sample - from.sample);
+    return qMax(reported, qMin(99.0, offset * 100.0 / double(length)));
 }
 
 void SpeechPlayback::finish() {

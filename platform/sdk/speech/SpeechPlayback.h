@@ -12,6 +12,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <optional>
 
 class QAudioSink;
 class QIODevice;
@@ -37,6 +38,11 @@ public:
     void resume();
     // Stops synthesis and sound; nothing more is reported.
     void halt();
+    // How far into the text the sound has come now, in percent of its length: between the
+    // word heard last and the next one, by the samples played since the first. Word marks
+    // are sparse where the engine reads a long run as one word; this tells where in it the
+    // sound is. Never behind the progress reported.
+    double reachedPercent() const;
 
 private:
     void onChunk(EspeakEngine::Chunk chunk);
@@ -63,6 +69,8 @@ private:
     qint64 totalSamples_ = 0;
     qint64 writtenSamples_ = 0;
     std::deque<EspeakEngine::WordMark> marks_;
+    // The word mark reported last (none before the first).
+    std::optional<EspeakEngine::WordMark> heardMark_;
     int lastProgress_ = -1;
     std::unique_ptr<QAudioSink> sink_;
     QIODevice* device_ = nullptr;

@@ -73,6 +73,7 @@ void SpeechSynthesizer::reset() {
     synthesizer.state_ = State::Idle;
     synthesizer.text_.clear();
     synthesizer.progress_ = 0;
+    synthesizer.injectedReached_ = 0;
     synthesizer.outputFile_.clear();
     synthesizer.injecting_ = false;
     synthesizer.startedTexts_.clear();
@@ -113,6 +114,7 @@ void SpeechSynthesizer::startSpeaking(const QString& text) {
     startedTexts_.append(text);
     text_ = text;
     progress_ = 0;
+    injectedReached_ = 0;
     state_ = State::Speaking;
     if (injecting_) {
         return;
@@ -175,6 +177,7 @@ void SpeechSynthesizer::stopSpeaking() {
     state_ = State::Idle;
     text_.clear();
     progress_ = 0;
+    injectedReached_ = 0;
 }
 
 void SpeechSynthesizer::setOutputFile(const QString& path) {
@@ -189,6 +192,20 @@ void SpeechSynthesizer::setInjectionEnabled(bool enabled) {
     state_ = State::Idle;
     text_.clear();
     injecting_ = enabled;
+}
+
+double SpeechSynthesizer::reachedPercent() const {
+    if (injecting_) {
+        return qMax(double(progress_), injectedReached_);
+    }
+    if (playback_ && state_ == State::Speaking) {
+        return qMax(double(progress_), playback_->reachedPercent());
+    }
+    return progress_;
+}
+
+void SpeechSynthesizer::injectReachedPercent(double percent) {
+    injectedReached_ = percent;
 }
 
 void SpeechSynthesizer::injectProgress(int progress) {

@@ -73,6 +73,9 @@ public:
     QString text() const { return text_; }
     // The progress last reported for the text held (0 to 100).
     int progress() const { return progress_; }
+    // Where the sound of the text held is now, in percent, between the word starts that
+    // progress reports (never behind progress()); progress() itself when injected or idle.
+    double reachedPercent() const;
 
     // Writes the samples of the next start to `path` as a WAV file instead of the device
     // (tools); "" goes back to the device.
@@ -88,6 +91,8 @@ public:
     // Delivers progress or a completion to the delegate at once, as the engine would; a
     // completion ends the text held.
     void injectProgress(int progress);
+    // Where reachedPercent() says the sound is, between the progress injected.
+    void injectReachedPercent(double percent);
     void injectCompletion(const SpeechError& error);
     // Every text started since the last reset, in order.
     QStringList startedTexts() const { return startedTexts_; }
@@ -111,6 +116,7 @@ private:
     State state_ = State::Idle;
     QString text_;
     int progress_ = 0;
+    double injectedReached_ = 0;
     QString outputFile_;
     std::shared_ptr<SpeechPlayback> playback_;
     bool injecting_ = false;

@@ -86,6 +86,11 @@ void ReadVoiceSettingManager::engineStartSpeaking(const QString& text) {
     platform::SpeechSynthesizer::sharedInstance().startSpeaking(text);
 }
 
+double ReadVoiceSettingManager::engineReachedPercent() const {
+    const platform::SpeechSynthesizer& engine = platform::SpeechSynthesizer::sharedInstance();
+    return engine.isSpeaking() ? engine.reachedPercent() : -1;
+}
+
 void ReadVoiceSettingManager::enginePause() {
     platform::SpeechSynthesizer::sharedInstance().pauseSpeaking();
 }

@@ -27,6 +27,8 @@ constexpr char kReloadTokenFormat[] = "%1_%2";
 // The pause before each sentence, and the waits of the page steps.
 constexpr qint64 kSentenceStepMs = 50;
 constexpr qint64 kPageStepMs = 300;
+// How often the sound's place is checked while the page break is near.
+constexpr qint64 kPageBreakWatchMs = 10;
 constexpr qint64 kBlankPageRetryMs = 1500;
 constexpr double kSkipInterval = 0.3;
 constexpr char16_t kObjectReplacement = 0xFFFC;
@@ -90,6 +92,7 @@ ReadVoiceSettingManager::splitPage(const QString& text, qsizetype pageLength, qs
             split.nextPageOffset = offset;
             split.pagebreakPercent =
                 n > 0 ? qint64(std::trunc(100.0 - double(offset) * 100.0 / double(n))) : 0;
+            split.pagebreakExactPercent = n > 0 ? 100.0 - double(offset) * 100.0 / double(n) : 0;
             break;
         }
     }
@@ -178,6 +181,7 @@ void ReadVoiceSettingManager::startLoadDataString() {
     if (split.nextPageOffset) {
         nextPageOffset_ = *split.nextPageOffset;
         curPagebreakPercent_ = *split.pagebreakPercent;
+        curPagebreakExactPercent_ = split.pagebreakExactPercent;
     }
     // 7.
     currentReadingText_ = text;
@@ -273,17 +277,58 @@ void ReadVoiceSettingManager::onSpeakProgress(int progress) {
     if (!isForcedPauseTimer_) {
         startTimer();
     }
-    // 2. The page turns while the sentence that crosses it is still being spoken.
-    if (readIndex_ + 1 == qint64(curPageSentenceRangeArray_.size()) && nextPageOffset_ >= 1 &&
-        progress >= curPagebreakPercent_ && !hasAutoTurnedPage_) {
-        hasAutoTurnedPage_ = true;
-        readIndex_ = 0;
-        curPageSentenceRangeArray_.clear();
-        if (ReadBookViewController* screen = scrollView_) {
-            screen->tapPressedAtRight(false);
-            screen->addReadingTextBackgroundColor(0, nextPageOffset_);
-        }
+    // 2. The page turns while the sentence that crosses it is still being spoken: at the
+    // first word reported past the break, or sooner when the sound between two word starts
+    // reaches it.
+    if (!isReadingCrossingSentence() || hasAutoTurnedPage_) {
+        return;
     }
+    if (progress >= curPagebreakPercent_) {
+        turnAtPageBreak();
+    } else {
+        watchPageBreak();
+    }
+}
+
+bool ReadVoiceSettingManager::isReadingCrossingSentence() const {
+    return readIndex_ + 1 == qint64(curPageSentenceRangeArray_.size()) && nextPageOffset_ >= 1;
+}
+
+void ReadVoiceSettingManager::turnAtPageBreak() {
+    hasAutoTurnedPage_ = true;
+    readIndex_ = 0;
+    curPageSentenceRangeArray_.clear();
+    if (ReadBookViewController* screen = scrollView_) {
+        screen->tapPressedAtRight(false);
+        screen->addReadingTextBackgroundColor(0, nextPageOffset_);
+    }
+}
+
+void ReadVoiceSettingManager::watchPageBreak() {
+    if (pageBreakWatch_) {
+        return;
+    }
+    pageBreakWatch_ = platform::Clock::current().schedule(
+        kPageBreakWatchMs,
+        [this] {
+            pageBreakWatch_ = 0;
+            // A pause, a stop or the sentence's end ends the watch; the next word reported
+            // starts it again.
+            if (!isOpenSpeechSynthesis_ || isReopenedSpeechSynthesis_ || hasAutoTurnedPage_ ||
+                !isReadingCrossingSentence()) {
+                return;
+            }
+            const double reached = engineReachedPercent();
+            if (reached < 0) {
+                return;
+            }
+            if (reached >= curPagebreakExactPercent_) {
+                turnAtPageBreak();
+                return;
+            }
+            watchPageBreak();
+        },
+        this);
 }
 
 void ReadVoiceSettingManager::onCompleted(const platform::SpeechError& error) {
@@ -421,6 +466,10 @@ void ReadVoiceSettingManager::closeReading() {
     // 2.
     hideVoiceSettingBars(true);
     // 3.
+    if (pageBreakWatch_) {
+        platform::Clock::current().cancel(pageBreakWatch_);
+        pageBreakWatch_ = 0;
+    }
     if (speakStep_) {
         platform::Clock::current().cancel(speakStep_);
         speakStep_ = 0;

@@ -106,6 +106,8 @@ public:
         std::vector<TextRange> ranges;
         std::optional<qint64> nextPageOffset;
         std::optional<qint64> pagebreakPercent;
+        // The same place unrounded: where in the sentence the next page begins.
+        double pagebreakExactPercent = 0;
     };
     static PageSplit splitPage(const QString& text, qsizetype pageLength, qsizetype from);
 
@@ -196,6 +198,7 @@ public:
     const QString& currentReadingText() const { return currentReadingText_; }
     qint64 nextPageOffset() const { return nextPageOffset_; }
     qint64 curPagebreakPercent() const { return curPagebreakPercent_; }
+    double curPagebreakExactPercent() const { return curPagebreakExactPercent_; }
 
 private:
     ReadVoiceSettingManager();
@@ -207,6 +210,13 @@ private:
     void retryLoadAfterTurn(const QString& text, bool backward);
     // Runs `step` after `delayMs` on the main queue.
     void after(qint64 delayMs, std::function<void()> step);
+    // Whether the sentence being read runs on into the next page.
+    bool isReadingCrossingSentence() const;
+    // Turns to the next page while the crossing sentence is spoken, once.
+    void turnAtPageBreak();
+    // Checks every few milliseconds where the sound is until it reaches the page break.
+    void watchPageBreak();
+    double engineReachedPercent() const;
     QStringList& offlineKeys(qint64 voiceType);
     void showInstallPrompt();
     QRectF screenBounds() const;
@@ -237,6 +247,10 @@ private:
     // The pending 0.05 s step before a sentence is spoken; replaced by a later start and
     // dropped by a close.
     platform::Clock::TimerId speakStep_ = 0;
+    // Follows the sound through the sentence that crosses the page while no word start
+    // falls near the break, so that the page turns when the sound gets there.
+    platform::Clock::TimerId pageBreakWatch_ = 0;
+    double curPagebreakExactPercent_ = 0;
 
     // Settings.
     qint64 readModelType_ = ReadModelNone;
