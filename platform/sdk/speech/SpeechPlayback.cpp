@@ -271,11 +271,21 @@ double SpeechPlayback::reachedPercent() const {
     // The word heard last, to the unit (progress rounds it down).
     const double reported =
         qMax(double(qMax(0, lastProgress_)), qMin(99.0, heardMark_->offset * 100.0 / length));
-    if (marks_.empty() || !sink_ || paused_ || halted_) {
+    if (!sink_ || paused_ || halted_) {
+        return reported;
+    }
+    // Towards the next word's mark; after the last word, towards the end of the text at the
+    // end of the sound, once the whole of it has been made.
+    std::optional<EspeakEngine::WordMark> next;
+    if (!marks_.empty()) {
+        next = marks_.front();
+    } else if (synthesised_) {
+        next = EspeakEngine::WordMark{totalSamples_, length};
+    } else {
         return reported;
     }
     const EspeakEngine::WordMark& from = *heardMark_;
-    const EspeakEngine::WordMark& to = marks_.front();
+    const EspeakEngine::WordMark& to = *next;
     if (to.sample <= from.sample || to.offset <= from.offset) {
         return reported;
     }

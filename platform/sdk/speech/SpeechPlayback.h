@@ -41,7 +41,8 @@ public:
     // How far into the text the sound has come now, in percent of its length: between the
     // word heard last and the next one, by the samples played since the first. Word marks
     // are sparse where the engine reads a long run as one word; this tells where in it the
-    // sound is. Never behind the progress reported.
+    // sound is (after the last word, towards the end of the sound). Never behind the progress
+    // reported.
     double reachedPercent() const;
 
 private:
