@@ -259,8 +259,7 @@ ApiReply readCardInfoPage(const ApiRequest&, ServerContext& context) {
         return HtmlPage::message(QString::fromUtf8(kCardPageTitle), QString(), 500);
     }
     const QString scheme = QString::fromLatin1(kAppScheme);
-    QString body =
-        QStringLiteral("<h1>%1</h1>").arg(HtmlPage::escape(QString::fromUtf8(kCardPageTitle)));
+    QString body;
     for (const QVariantMap& product : *products) {
         const QString id = product.value(QStringLiteral("product_id")).toString();
         body += QStringLiteral("<p><a class=\"buy\" id=\"%1\" href=\"%2\">%3</a> %4 ¥%5</p>")
