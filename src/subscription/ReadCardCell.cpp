@@ -6,19 +6,19 @@
 
 namespace {
 
-constexpr char kCardFont[] = "HelveticaNeue";
-constexpr char kCardBoldFont[] = "HelveticaNeue-Bold";
-constexpr qreal kPictureTop = 8;
-constexpr qreal kPictureHeight = 82;
-constexpr qreal kLowerTop = 90;
-constexpr qreal kLowerHeight = 70;
+constexpr char kReadCardCellFont[] = "HelveticaNeue";
+constexpr char kReadCardCellBoldFont[] = "HelveticaNeue-Bold";
+constexpr qreal kReadCardPictureTop = 8;
+constexpr qreal kReadCardPictureHeight = 82;
+constexpr qreal kReadCardLowerTop = 90;
+constexpr qreal kReadCardLowerHeight = 70;
 
-QFont cardFont(const char* family, qreal size) {
+QFont readCardCellFont(const char* family, qreal size) {
     return platform::fontWithSize(QFont(QString::fromLatin1(family)), size);
 }
 
-platform::Label* cardLabel(platform::View* parent, const QRectF& frame, const QFont& font,
-                           const QColor& color, platform::TextAlignment alignment) {
+platform::Label* readCardCellLabel(platform::View* parent, const QRectF& frame, const QFont& font,
+                                   const QColor& color, platform::TextAlignment alignment) {
     auto* label = new platform::Label(frame);
     label->setBackgroundColor(Qt::transparent);
     label->setFont(font);
@@ -40,24 +40,28 @@ ReadCardCell::ReadCardCell(qreal width, const QString& reuseIdentifier)
     const auto left = platform::TextAlignment::Left;
     const auto centre = platform::TextAlignment::Center;
 
-    titleImage_ = new platform::ImageView(QRectF(margin, kPictureTop, cardWidth, kPictureHeight));
+    titleImage_ = new platform::ImageView(
+        QRectF(margin, kReadCardPictureTop, cardWidth, kReadCardPictureHeight));
     contentView()->addSubview(titleImage_);
-    cardLabel(titleImage_, QRectF(0, 18, cardWidth, 16), cardFont(kCardFont, 16), Qt::white, centre)
+    readCardCellLabel(titleImage_, QRectF(0, 18, cardWidth, 16),
+                      readCardCellFont(kReadCardCellFont, 16), Qt::white, centre)
         ->setText(QString::fromUtf8(kBrand));
-    titleNameLable_ = cardLabel(titleImage_, QRectF(0, 42, cardWidth, 28),
-                                cardFont(kCardBoldFont, 28), Qt::white, centre);
+    titleNameLable_ =
+        readCardCellLabel(titleImage_, QRectF(0, 42, cardWidth, 28),
+                          readCardCellFont(kReadCardCellBoldFont, 28), Qt::white, centre);
     cardRibbonView_ = new platform::ImageView(QRectF(0.5, 0.5, 43, 39));
     cardRibbonView_->setHidden(true);
     titleImage_->addSubview(cardRibbonView_);
 
-    auto* lower = new platform::ImageView(QRectF(margin, kLowerTop, cardWidth, kLowerHeight));
+    auto* lower =
+        new platform::ImageView(QRectF(margin, kReadCardLowerTop, cardWidth, kReadCardLowerHeight));
     lower->setImage(platform::Image::named(QString::fromLatin1(kLowerPicture)));
     contentView()->addSubview(lower);
-    const QFont small = cardFont(kCardFont, 11);
-    cardNumLabel_ = cardLabel(lower, QRectF(8, 13, 180, 12), small, grey, left);
-    cardUseLabel_ = cardLabel(lower, QRectF(cardWidth - 128, 13, 120, 12), small, grey,
-                              platform::TextAlignment::Right);
-    cardTimeLabel_ = cardLabel(lower, QRectF(8, 41, cardWidth, 12), small, grey, left);
+    const QFont small = readCardCellFont(kReadCardCellFont, 11);
+    cardNumLabel_ = readCardCellLabel(lower, QRectF(8, 13, 180, 12), small, grey, left);
+    cardUseLabel_ = readCardCellLabel(lower, QRectF(cardWidth - 128, 13, 120, 12), small, grey,
+                                      platform::TextAlignment::Right);
+    cardTimeLabel_ = readCardCellLabel(lower, QRectF(8, 41, cardWidth, 12), small, grey, left);
 }
 
 QString ReadCardCell::nameStringWithAmountType(const QString& amountType, int nameType) {

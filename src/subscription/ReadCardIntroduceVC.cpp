@@ -20,7 +20,7 @@ QString introduceText(const char* utf8) {
 }
 
 // The text after the link's last "=" (the whole link when it has none).
-QString afterLastEquals(const QString& link) {
+QString readCardLinkTail(const QString& link) {
     return link.mid(link.lastIndexOf(QLatin1Char('=')) + 1);
 }
 
@@ -98,7 +98,7 @@ bool ReadCardIntroduceVC::decideOnLink(const QUrl& url, const QString& urlText, 
     if (!trusted) {
         return false;
     }
-    productID_ = afterLastEquals(urlText);
+    productID_ = readCardLinkTail(urlText);
     // The engine lowercases what stands where a host would: the words match in any case.
     if (urlText.contains(QLatin1String(kBuyWord), Qt::CaseInsensitive)) {
         if (UserManager::sharedUserManager().isLoggedIn()) {
@@ -109,7 +109,7 @@ bool ReadCardIntroduceVC::decideOnLink(const QUrl& url, const QString& urlText, 
         return false;
     }
     if (urlText.contains(QLatin1String(kDetailWord), Qt::CaseInsensitive)) {
-        const qint64 bookId = afterLastEquals(urlText).toLongLong();
+        const qint64 bookId = readCardLinkTail(urlText).toLongLong();
         if (platform::NavigationController* navigation = navigationController()) {
             navigation->pushViewController(
                 ScreenFactory::shared().makeBookSlideVC2(bookId).release(), true);

@@ -34,12 +34,12 @@ QString cardsText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-qreal textRowHeight() {
+qreal readCardTextRowHeight() {
     return ListCellStyle::isPad() ? ReadCardVCV2::kPadRowHeight : ReadCardVCV2::kPhoneRowHeight;
 }
 
 // A row that opens something: an arrow on a phone, the theme colour on a tablet.
-void styleActionRow(RXSimpleListCell& cell) {
+void styleReadCardActionRow(RXSimpleListCell& cell) {
     cell.setSelectionStyle(platform::TableViewCell::SelectionStyle::Default);
     if (ListCellStyle::isPad()) {
         cell.setAccessoryType(platform::TableViewCell::AccessoryType::None);
@@ -55,7 +55,7 @@ void styleActionRow(RXSimpleListCell& cell) {
 }
 
 // A row that only shows: no selection, no arrow, fixed title colour.
-void styleInertRow(RXSimpleListCell& cell, const QColor& titleColor) {
+void styleReadCardInertRow(RXSimpleListCell& cell, const QColor& titleColor) {
     cell.setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
     cell.setAccessoryType(platform::TableViewCell::AccessoryType::None);
     QEBThemeColor::qeb_updateColorWithBlock<platform::Label>(
@@ -246,7 +246,9 @@ void ReadCardVCV2::didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo) {
     if (functionId == QLatin1String(PersonZestCardDAO::kCancelServer)) {
         if (code == kCancelledBeforeCode) {
             RXExtention::showErrorWithStatusDuration(cardsText(kCancelledBefore), 0);
-            tableView()->reloadData();
+            if (isViewLoaded()) {
+                tableView()->reloadData();
+            }
         }
         return;
     }
@@ -314,7 +316,7 @@ platform::TableViewCell* ReadCardVCV2::listCell(platform::TableView* tableView,
     const int section = indexPath.section();
     if (section == 0 || section == invalidSection()) {
         cell->textLabel()->setText(cardsText(section == 0 ? kBuyCard : kInvalidCards));
-        styleActionRow(*cell);
+        styleReadCardActionRow(*cell);
         return cell;
     }
     const ZestReadCardModel& monthly = monthlyCardDatas_.front();
@@ -327,15 +329,15 @@ platform::TableViewCell* ReadCardVCV2::listCell(platform::TableView* tableView,
         cell->detailTextLabel()->setText(indexPath.row() == 1 ? monthly.stateType
                                                               : monthly.useDura);
         cell->detailTextLabel()->setTextColor(light);
-        styleInertRow(*cell, ListCellStyle::darkGrey());
+        styleReadCardInertRow(*cell, ListCellStyle::darkGrey());
         break;
     default:
         cell->setCellPosition(4);
         cell->textLabel()->setText(cardsText(kCancelMonthly));
         if (canCancelMonthly()) {
-            styleActionRow(*cell);
+            styleReadCardActionRow(*cell);
         } else {
-            styleInertRow(*cell, light);
+            styleReadCardInertRow(*cell, light);
         }
         break;
     }
@@ -379,7 +381,7 @@ std::optional<qreal> ReadCardVCV2::heightForRow(platform::TableView*,
     if (row == 0) {
         return hasMonthly() && section == 1 ? kTitleRowHeight : kSpacerRowHeight;
     }
-    return textRowHeight();
+    return readCardTextRowHeight();
 }
 
 void ReadCardVCV2::didSelectRow(platform::TableView* tableView,
