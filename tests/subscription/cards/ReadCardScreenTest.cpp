@@ -12,6 +12,7 @@
 #include "src/subscription/ReadCardVCV2.h"
 #include "src/ui/RXSimpleListCell.h"
 #include "src/ui/TitleCell.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/components/PullToRefresh.h"
@@ -289,7 +290,7 @@ TEST_F(ReadCardScreen, ThePurchaseRowOpensThePageOnlyWhenLoggedIn) {
     EXPECT_TRUE(page->buyUrl().isEmpty());
 }
 
-TEST_F(ReadCardScreen, AnEmptyDeliveryKeepsTheCards) {
+TEST_F(ReadCardScreen, AnEmptyDeliveryOrALostConnectionKeepsTheCards) {
     logInPlain();
     addCards({{"KEEP", 2}});
     paymenttest::ScreenStage stage;
@@ -304,6 +305,30 @@ TEST_F(ReadCardScreen, AnEmptyDeliveryKeepsTheCards) {
     ASSERT_EQ(screen->usingCardDatas().size(), 1);
     EXPECT_EQ(screen->usingCardDatas().front().cardIdString, QStringLiteral("KEEP"));
     EXPECT_EQ(screen->numberOfRows(screen->tableView(), 1), 2);
+
+    // A connection that fails on every attempt keeps the cards, and the list can be pulled
+    // again.
+    ASSERT_TRUE(server_.queueFault({{QStringLiteral("function"), QStringLiteral("chargeAndCard")},
+                                    {QStringLiteral("kind"), QStringLiteral("drop")},
+                                    {QStringLiteral("times"), QStringLiteral("6")}}));
+    platform::PullToRefresh::of(screen->tableView())->triggerRefresh();
+    ASSERT_TRUE(answered(screen));
+    EXPECT_EQ(screen->usingCardDatas().size(), 1);
+}
+
+TEST_F(ReadCardScreen, OnATabletTheRowsThatOpenPagesTakeTheThemeColour) {
+    logInPlain();
+    setMonthly(1);
+    paymenttest::ScreenStage stage("tablet");
+    ReadCardVCV2* screen = open(stage);
+    platform::TableView* table = screen->tableView();
+    EXPECT_EQ(screen->heightForRow(table, IndexPath(0, 1)).value_or(0), 48);
+    for (const IndexPath& path : {IndexPath(0, 1), IndexPath(1, 3), IndexPath(4, 1)}) {
+        platform::TableViewCell* cell = screen->cellForRow(table, path);
+        EXPECT_EQ(cell->textLabel()->textColor(), QEBConstants::themeMainColor())
+            << cell->textLabel()->text().toStdString();
+        EXPECT_TRUE(!cell->accessoryView() || cell->accessoryView()->isHidden());
+    }
 }
 
 } // namespace readcardscreentest
