@@ -306,13 +306,15 @@ TEST_F(ReadCardScreen, AnEmptyDeliveryOrALostConnectionKeepsTheCards) {
     EXPECT_EQ(screen->usingCardDatas().front().cardIdString, QStringLiteral("KEEP"));
     EXPECT_EQ(screen->numberOfRows(screen->tableView(), 1), 2);
 
-    // A connection that fails on every attempt keeps the cards, and the list can be pulled
-    // again.
+    // A connection that fails on every attempt (the transport's retries too) is told as a
+    // connection failure; the cards stay and the list can be pulled again.
     ASSERT_TRUE(server_.queueFault({{QStringLiteral("function"), QStringLiteral("chargeAndCard")},
                                     {QStringLiteral("kind"), QStringLiteral("drop")},
-                                    {QStringLiteral("times"), QStringLiteral("6")}}));
+                                    {QStringLiteral("times"), QStringLiteral("30")}}));
+    platform::ProgressHud::dismiss();
     platform::PullToRefresh::of(screen->tableView())->triggerRefresh();
     ASSERT_TRUE(answered(screen));
+    EXPECT_EQ(hudText(), QStringLiteral("A connection failure occurred"));
     EXPECT_EQ(screen->usingCardDatas().size(), 1);
 }
 
