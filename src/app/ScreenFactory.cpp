@@ -14,6 +14,8 @@
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/data/BookModel.h"
 #include "src/store/detail/BookAskWebViewController.h"
+#include "src/subscription/ReadCardIntroduceVC.h"
+#include "src/subscription/ReadCardVCV2.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -203,7 +205,7 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeReadExperienceVC() 
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeReadCardVCV2() {
-    return makeEmptyPage("ReadCardVCV2", QStringLiteral("Zest卡"));
+    return std::make_unique<ReadCardVCV2>(platform::TableView::Style::Plain);
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeOrderVC() {
@@ -324,10 +326,8 @@ ScreenFactory::makeQEBWebViewController(const QUrl& url, platform::ViewControlle
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeReadCardIntroduceVC(const QUrl& url, const QString& title,
                                        const QString& buyAddress) {
-    auto page = emptyScreen<EmptyPage>("ReadCardIntroduceVC");
-    page->setTitle(title);
-    page->setProperty("url", url);
-    page->setProperty("buyAddress", buyAddress);
+    auto page = std::make_unique<ReadCardIntroduceVC>(url.toString(QUrl::FullyEncoded), title);
+    page->setBuyUrl(buyAddress);
     return page;
 }
 

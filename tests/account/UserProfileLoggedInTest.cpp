@@ -177,7 +177,7 @@ TEST_F(MeLoggedIn, RowsWhoseScreensAreNotBuiltOpenTheShellsTitledPage) {
         {"Zest", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 1), nullptr); },
          "ZestReadBooksVC", "Zest"},
         {"Zest卡", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 2), nullptr); },
-         "ReadCardVCV2", "Zest卡"},
+         "ReadCardVCV2", "Zest卡", true},
         {"订单", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 3), nullptr); },
          "OrderVC", "订单"},
         {"钱包", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 4), nullptr); },
