@@ -1,0 +1,114 @@
+#include "tools/store-server/CardReading.h"
+
+#include "tools/store-server/AccountClock.h"
+#include "tools/store-server/ApiRegistry.h"
+#include "tools/store-server/Store.h"
+
+namespace storeserver {
+
+namespace cardreading {
+
+constexpr char kCardDateFormat[] = "yyyy-MM-dd";
+
+QString today(Store& store) {
+    return AccountClock::today(store).toString(QString::fromLatin1(kCardDateFormat));
+}
+
+} // namespace cardreading
+
+void CardReading::registerTables(ApiRegistry& registry) {
+    registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS card_catalogue ("
+                                     " book_id INTEGER PRIMARY KEY)"));
+    registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS card_reads ("
+                                     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                     " owner_kind TEXT NOT NULL,"
+                                     " owner TEXT NOT NULL,"
+                                     " book_id INTEGER NOT NULL,"
+                                     " card_no TEXT NOT NULL,"
+                                     " UNIQUE (owner_kind, owner, book_id))"));
+    registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS team_readers ("
+                                     " user_pin TEXT PRIMARY KEY,"
+                                     " service_no TEXT NOT NULL,"
+                                     " end_date TEXT NOT NULL)"));
+}
+
+QString CardReading::ownerKey(const ApiRequest& request, Owner owner) {
+    if (owner == Owner::Device) {
+        return request.device.value(QStringLiteral("uuid")).toString();
+    }
+    return request.user ? request.user->pin : QString();
+}
+
+QString CardReading::kindText(Owner owner) {
+    switch (owner) {
+    case Owner::User:
+        return QString::fromLatin1(kUserKind);
+    case Owner::Device:
+        return QString::fromLatin1(kDeviceKind);
+    case Owner::Team:
+        return QString::fromLatin1(kTeamKind);
+    }
+    return {};
+}
+
+bool CardReading::inCatalogue(Store& store, qint64 bookId) {
+    return store.integer(QStringLiteral("SELECT COUNT(*) FROM card_catalogue WHERE book_id = ?"),
+                         {bookId}) > 0;
+}
+
+bool CardReading::added(Store& store, Owner owner, const QString& ownerKey, qint64 bookId) {
+    return !ownerKey.isEmpty() &&
+           store.integer(QStringLiteral("SELECT COUNT(*) FROM card_reads WHERE owner_kind = ?"
+                                        " AND owner = ? AND book_id = ?"),
+                         {kindText(owner), ownerKey, bookId}) > 0;
+}
+
+std::optional<CardReading::Card> CardReading::validCard(Store& store, Owner owner,
+                                                        const QString& ownerKey) {
+    if (ownerKey.isEmpty()) {
+        return std::nullopt;
+    }
+    const QString today = cardreading::today(store);
+    std::optional<std::vector<QVariantMap>> rows;
+    if (owner == Owner::Team) {
+        rows = store.query(QStringLiteral("SELECT service_no AS card_no, end_date,"
+                                          " 2 AS card_status FROM team_readers"
+                                          " WHERE user_pin = ? AND end_date >= ?"),
+                           {ownerKey, today});
+    } else {
+        const QString whose = owner == Owner::User
+                                  ? QStringLiteral("user_id = (SELECT id FROM users WHERE pin = ?)")
+                                  : QStringLiteral("user_id IS NULL AND device_id = ?");
+        rows = store.query(QStringLiteral("SELECT card_no, end_date, card_status FROM read_cards"
+                                          " WHERE ") +
+                               whose +
+                               QStringLiteral(" AND card_status BETWEEN 0 AND 3"
+                                              " AND end_date >= ? AND ebook_count < top_count"
+                                              " ORDER BY card_status != 2, end_date, card_no"
+                                              " LIMIT 1"),
+                           {ownerKey, today});
+    }
+    if (!rows || rows->empty()) {
+        return std::nullopt;
+    }
+    const QVariantMap& row = rows->front();
+    return Card{row.value(QStringLiteral("card_no")).toString(),
+                row.value(QStringLiteral("end_date")).toString(),
+                row.value(QStringLiteral("card_status")).toInt()};
+}
+
+bool CardReading::canReadOnCard(Store& store, const ApiRequest& request, qint64 bookId) {
+    if (!inCatalogue(store, bookId)) {
+        return false;
+    }
+    const Owner owner = request.user ? Owner::User : Owner::Device;
+    const QString key = ownerKey(request, owner);
+    return added(store, owner, key, bookId) || validCard(store, owner, key).has_value();
+}
+
+bool CardReading::addedByCaller(Store& store, const ApiRequest& request, qint64 bookId) {
+    const Owner owner = request.user ? Owner::User : Owner::Device;
+    return added(store, owner, ownerKey(request, owner), bookId);
+}
+
+} // namespace storeserver
