@@ -14,6 +14,7 @@
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/data/BookModel.h"
 #include "src/store/detail/BookAskWebViewController.h"
+#include "src/subscription/ZestReadBooksVC.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -182,8 +183,10 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeBoughtEbooksVC() {
     return nullptr;
 }
 
-std::unique_ptr<platform::ViewController> ScreenFactory::makeZestReadBooksVC(int /*zestReadType*/) {
-    return nullptr;
+std::unique_ptr<platform::ViewController> ScreenFactory::makeZestReadBooksVC(int zestReadType) {
+    auto list = std::make_unique<ZestReadBooksVC>();
+    list->setZestReadType(zestReadType);
+    return list;
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeBorrowBooksVC() {

@@ -102,8 +102,7 @@ bool CardReading::canReadOnCard(Store& store, const ApiRequest& request, qint64 
         return false;
     }
     const Owner owner = request.user ? Owner::User : Owner::Device;
-    const QString key = ownerKey(request, owner);
-    return added(store, owner, key, bookId) || validCard(store, owner, key).has_value();
+    return validCard(store, owner, ownerKey(request, owner)).has_value();
 }
 
 bool CardReading::addedByCaller(Store& store, const ApiRequest& request, qint64 bookId) {

@@ -45,8 +45,8 @@ public:
     };
     static std::optional<Card> validCard(Store& store, Owner owner, const QString& ownerKey);
 
-    // Whether the caller of a book page (signed in, else as the device's visitor) may add the
-    // book to card reading or reads it on a card already.
+    // Whether the caller of a book page (signed in, else as the device's visitor) holds a card
+    // that reads the book now.
     static bool canReadOnCard(Store& store, const ApiRequest& request, qint64 bookId);
     static bool addedByCaller(Store& store, const ApiRequest& request, qint64 bookId);
 };

@@ -3,8 +3,8 @@
 // "deviceReadBookList" for the device's visitor, "tobServiceReadInfo" for a reader of a team
 // reading service), and adding a book to them ("addNewReadInfo", "addDeviceReadInfo",
 // "addTobServiceReadInfo"). An add answers 80 for a book the catalogue lacks or withdrew, 14
-// for one outside the card catalogue, 0 for a book already on the list, 10 without a card
-// that gives rights, and 11 with the card that now covers a newly added book ("cardNO",
+// for one outside the card catalogue, 10 without a card that gives rights, 0 for a book
+// already on the list, and 11 with the card that now covers a newly added book ("cardNO",
 // "cardEndTime", "expire" 1). Rights come from the requester's own cards; nothing in a request
 // names whose list or card it is. Test hooks put books in or out of the card catalogue, serve
 // a reader by a team service and fill a list.
@@ -164,12 +164,12 @@ ApiReply addBook(const ApiRequest& request, ServerContext& context, Owner owner)
     if (!CardReading::inCatalogue(store, *bookId)) {
         return ApiReply::failure(name(kNotCardBook), QString::fromUtf8(kNotCardBookMessage));
     }
-    if (CardReading::added(store, owner, ownerKey, *bookId)) {
-        return ApiReply::ok();
-    }
     const auto card = CardReading::validCard(store, owner, ownerKey);
     if (!card) {
         return ApiReply::failure(name(kNoRights), QString::fromUtf8(kNoRightsMessage));
+    }
+    if (CardReading::added(store, owner, ownerKey, *bookId)) {
+        return ApiReply::ok();
     }
     const bool stored =
         store
