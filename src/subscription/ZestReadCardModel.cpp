@@ -90,6 +90,24 @@ ZestReadCardModel ZestReadCardModel::initWithDicBaoYue(const QVariantMap& dict) 
     return card;
 }
 
+ZestReadCardModel::Group ZestReadCardModel::group() const {
+    switch (cardStatus) {
+    case 2:
+        return Group::InUse;
+    case 0:
+    case 1:
+    case 3:
+        return Group::Waiting;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        return Group::Invalid;
+    default:
+        return Group::None;
+    }
+}
+
 QString ZestReadCardModel::amountTypeName() const {
     return QString::fromUtf8(kindOf(amountType.toLongLong()).name);
 }

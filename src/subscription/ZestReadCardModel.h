@@ -27,6 +27,11 @@ public:
     qint64 serverId = 0;
     bool isMonthlyCard = false;
 
+    // Where a card (not the monthly service) is listed, by its state: 2 in use; 0, 1 and 3
+    // waiting to be used; 4 to 7 no longer valid; any other state nowhere.
+    enum class Group { InUse, Waiting, Invalid, None };
+    Group group() const;
+
     // The kind's name and picture ("" for an unknown kind).
     QString amountTypeName() const;
     QString amountTypeImageName() const;

@@ -16,6 +16,7 @@
 #include "tools/store-server/OrderGrants.h"
 #include "tools/store-server/ProviderReceipts.h"
 #include "tools/store-server/Store.h"
+#include "tools/store-server/StoreReadCards.h"
 
 #include <QtCore/QDate>
 
@@ -26,11 +27,7 @@ namespace {
 constexpr qint64 kPlatformId = 4;
 constexpr int kMaxEntries = 20;
 constexpr int kMaxId = int(ProviderReceipts::kMaxIdLength);
-constexpr char kDateFormat[] = "yyyy-MM-dd";
-constexpr int kActiveCard = 2;
-constexpr int kCardTopCount = 10;
 constexpr qint64 kHundredths = 100;
-constexpr char kCardName[] = "Zest卡";
 // The provider's products of catalogue books: this prefix and the book id.
 constexpr char kBookProductPrefix[] = "zozuru_book_";
 
@@ -106,19 +103,17 @@ EntryResult refused(const char* message) {
 std::optional<QString> grantCard(Store& store, const Requester& requester, const CardTerms& card,
                                  const QString& transactionId) {
     const QDate today = AccountClock::today(store);
-    const QString cardNo = QStringLiteral("IAP") + transactionId;
-    const bool added =
-        store
-            .run(QStringLiteral("INSERT INTO read_cards (card_no, user_id, device_id, amount_type,"
-                                " card_name, face_money, top_count, card_status, start_date,"
-                                " end_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {cardNo, requester.user ? QVariant(requester.user->id) : QVariant(),
-                  requester.user ? QVariant() : QVariant(requester.deviceId), card.cardType,
-                  QString::fromUtf8(kCardName), card.price / kHundredths, kCardTopCount,
-                  kActiveCard, today.toString(key(kDateFormat)),
-                  today.addDays(card.days).toString(key(kDateFormat))})
-            .has_value();
-    return added ? std::optional<QString>(cardNo) : std::nullopt;
+    NewReadCard granted;
+    granted.cardNo = QStringLiteral("IAP") + transactionId;
+    granted.amountType = card.cardType;
+    granted.start = today;
+    granted.end = today.addDays(card.days);
+    granted.faceMoney = card.price / kHundredths;
+    const ReadCardOwner owner{requester.user ? std::optional<qint64>(requester.user->id)
+                                             : std::nullopt,
+                              requester.deviceId};
+    return StoreReadCards::grant(store, owner, granted) ? std::optional<QString>(granted.cardNo)
+                                                        : std::nullopt;
 }
 
 // A paid order of the catalogue book for the requester; its id. The store provider took the
