@@ -14,7 +14,6 @@ namespace {
 // What an empty or missing text reads as in the old request stack.
 constexpr char kAddNullText[] = "(null)";
 constexpr char kAddMessageFormat[] = "%1 %2";
-constexpr qint64 kAddValidCardMark = 1;
 
 QString addShownText(const QString& text) {
     return text == QLatin1String(kAddNullText) ? QString() : text;
@@ -37,15 +36,11 @@ std::shared_ptr<ReadCardModel> AddNewReadBookDAO::cardOfReply(const QVariant& re
         !addReplyValue(fields, "cardEndTime").isValid()) {
         return nullptr;
     }
-    auto card = std::make_shared<ReadCardModel>();
-    card->cardNo = addReplyValue(fields, "cardNO").toString();
-    card->validityDate = addReplyValue(fields, "cardEndTime").toString();
-    card->isExpired = addReplyValue(fields, "expire").toLongLong() != kAddValidCardMark;
-    card->userPin = userPin;
-    card->readCardType = functionId == QLatin1String(PersonZestReadDAO::kTeamAddFunctionId)
-                             ? ReadCardModel::kEnterpriseCard
-                             : ReadCardModel::kDeviceCard;
-    return card;
+    return std::make_shared<ReadCardModel>(ReadCardModel::initWithAddReply(
+        fields, userPin,
+        functionId == QLatin1String(PersonZestReadDAO::kTeamAddFunctionId)
+            ? ReadCardModel::kEnterpriseCard
+            : ReadCardModel::kDeviceCard));
 }
 
 AddNewReadBookDAO::AddNewReadBookDAO()

@@ -3,6 +3,7 @@
 #include "tools/store-server/AccountClock.h"
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Store.h"
+#include "tools/store-server/StoreReadCards.h"
 
 namespace storeserver {
 
@@ -63,38 +64,41 @@ bool CardReading::added(Store& store, Owner owner, const QString& ownerKey, qint
                          {kindText(owner), ownerKey, bookId}) > 0;
 }
 
-std::optional<CardReading::Card> CardReading::validCard(Store& store, Owner owner,
-                                                        const QString& ownerKey) {
-    if (ownerKey.isEmpty()) {
+std::optional<CardReading::Card> CardReading::validCard(Store& store, const ApiRequest& request,
+                                                        Owner owner) {
+    const QString key = ownerKey(request, owner);
+    if (key.isEmpty()) {
         return std::nullopt;
     }
-    const QString today = cardreading::today(store);
-    std::optional<std::vector<QVariantMap>> rows;
     if (owner == Owner::Team) {
-        rows = store.query(QStringLiteral("SELECT service_no AS card_no, end_date,"
-                                          " 2 AS card_status FROM team_readers"
-                                          " WHERE user_pin = ? AND end_date >= ?"),
-                           {ownerKey, today});
-    } else {
-        const QString whose = owner == Owner::User
-                                  ? QStringLiteral("user_id = (SELECT id FROM users WHERE pin = ?)")
-                                  : QStringLiteral("user_id IS NULL AND device_id = ?");
-        rows = store.query(QStringLiteral("SELECT card_no, end_date, card_status FROM read_cards"
-                                          " WHERE ") +
-                               whose +
-                               QStringLiteral(" AND card_status BETWEEN 0 AND 3"
-                                              " AND end_date >= ? AND ebook_count < top_count"
-                                              " ORDER BY card_status != 2, end_date, card_no"
-                                              " LIMIT 1"),
-                           {ownerKey, today});
+        const auto rows = store.query(QStringLiteral("SELECT service_no, end_date FROM team_readers"
+                                                     " WHERE user_pin = ? AND end_date >= ?"),
+                                      {key, cardreading::today(store)});
+        if (!rows || rows->empty()) {
+            return std::nullopt;
+        }
+        return Card{rows->front().value(QStringLiteral("service_no")).toString(),
+                    rows->front().value(QStringLiteral("end_date")).toString(), false};
     }
-    if (!rows || rows->empty()) {
+    ReadCardOwner cardOwner;
+    if (owner == Owner::User) {
+        if (!request.user) {
+            return std::nullopt;
+        }
+        cardOwner.userId = request.user->id;
+    } else {
+        cardOwner.deviceId = key;
+    }
+    const auto card = StoreReadCards::validCard(store, cardOwner);
+    if (!card || !card->hasRoom()) {
         return std::nullopt;
     }
-    const QVariantMap& row = rows->front();
-    return Card{row.value(QStringLiteral("card_no")).toString(),
-                row.value(QStringLiteral("end_date")).toString(),
-                row.value(QStringLiteral("card_status")).toInt()};
+    return Card{card->cardNo, card->end.toString(QString::fromLatin1(cardreading::kCardDateFormat)),
+                true};
+}
+
+bool CardReading::countBook(Store& store, const Card& card) {
+    return !card.counted || StoreReadCards::countBook(store, card.cardNo);
 }
 
 bool CardReading::canReadOnCard(Store& store, const ApiRequest& request, qint64 bookId) {
@@ -102,7 +106,7 @@ bool CardReading::canReadOnCard(Store& store, const ApiRequest& request, qint64 
         return false;
     }
     const Owner owner = request.user ? Owner::User : Owner::Device;
-    return validCard(store, owner, ownerKey(request, owner)).has_value();
+    return validCard(store, request, owner).has_value();
 }
 
 bool CardReading::addedByCaller(Store& store, const ApiRequest& request, qint64 bookId) {

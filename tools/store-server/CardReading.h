@@ -36,14 +36,16 @@ public:
     // Whether the book is on the owner's card reading list.
     static bool added(Store& store, Owner owner, const QString& ownerKey, qint64 bookId);
 
-    // A card that gives rights now: not invalid (state 0-3), not past its end, and under its
-    // book limit; the one in use first, then the one ending first. Nothing when none.
+    // What gives rights now: the owner's card in use, not past its end and under its book
+    // limit (StoreReadCards), or the reader's team service while it lasts. Nothing when none.
     struct Card {
         QString cardNo;
-        QString endDate; // "yyyy-MM-dd"
-        int status = 0;
+        QString endDate;     // "yyyy-MM-dd"
+        bool counted = true; // a card counts its books, a team service does not
     };
-    static std::optional<Card> validCard(Store& store, Owner owner, const QString& ownerKey);
+    static std::optional<Card> validCard(Store& store, const ApiRequest& request, Owner owner);
+    // One more book read with the card.
+    static bool countBook(Store& store, const Card& card);
 
     // Whether the caller of a book page (signed in, else as the device's visitor) holds a card
     // that reads the book now.

@@ -134,19 +134,6 @@ ApiReply readList(const ApiRequest& request, ServerContext& context, Owner owner
         {{name("resultList"), books}, {name("totalPage"), (total + *pageSize - 1) / *pageSize}});
 }
 
-// Takes the card for the book: a waiting card starts to be used, and one more book is read
-// on it. A team service has no count.
-bool useCard(Store& store, Owner owner, const CardReading::Card& card) {
-    if (owner == Owner::Team) {
-        return true;
-    }
-    return store
-        .run(QStringLiteral("UPDATE read_cards SET card_status = 2, ebook_count = ebook_count + 1"
-                            " WHERE card_no = ?"),
-             {card.cardNo})
-        .has_value();
-}
-
 ApiReply addBook(const ApiRequest& request, ServerContext& context, Owner owner) {
     if (owner != Owner::Device && !request.user) {
         return ApiReply::needLogin();
@@ -164,7 +151,7 @@ ApiReply addBook(const ApiRequest& request, ServerContext& context, Owner owner)
     if (!CardReading::inCatalogue(store, *bookId)) {
         return ApiReply::failure(name(kNotCardBook), QString::fromUtf8(kNotCardBookMessage));
     }
-    const auto card = CardReading::validCard(store, owner, ownerKey);
+    const auto card = CardReading::validCard(store, request, owner);
     if (!card) {
         return ApiReply::failure(name(kNoRights), QString::fromUtf8(kNoRightsMessage));
     }
@@ -177,7 +164,7 @@ ApiReply addBook(const ApiRequest& request, ServerContext& context, Owner owner)
                                 " VALUES (?, ?, ?, ?)"),
                  {CardReading::kindText(owner), ownerKey, *bookId, card->cardNo})
             .has_value() &&
-        useCard(store, owner, *card);
+        CardReading::countBook(store, *card);
     if (!stored) {
         return ApiReply::failure(name(replycode::kServerError));
     }

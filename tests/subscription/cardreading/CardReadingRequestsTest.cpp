@@ -449,6 +449,28 @@ TEST_F(CardReadingRequests, RightsComeFromTheRequestersOwnCards) {
     EXPECT_EQ(team.books()[0]->title(), text("卡书"));
     EXPECT_TRUE(team.books()[0]->isFluentRead());
 
+    // A card at its book limit gives no rights; the card that covers a book counts it.
+    setTeamEdition(false);
+    const qint64 next = addBook(text("卡书二"), text("乙"));
+    const qint64 last = addBook(text("卡书三"), text("丙"));
+    setInCatalogue(next, true);
+    setInCatalogue(last, true);
+    ASSERT_TRUE(server_
+                    .hook("POST", QStringLiteral("/account/read-card"),
+                          {{QStringLiteral("card_no"), QStringLiteral("L-1")},
+                           {QStringLiteral("user_name"), kReader},
+                           {QStringLiteral("amount_type"), QStringLiteral("5")},
+                           {QStringLiteral("status"), QStringLiteral("2")},
+                           {QStringLiteral("days"), QStringLiteral("3")},
+                           {QStringLiteral("top_count"), QStringLiteral("1")}})
+                    .ok());
+    dao.requestAddZestreadWithBookID(next);
+    ASSERT_TRUE(reports.waitFor(6));
+    EXPECT_EQ(dao.resultDic().value(QStringLiteral("code")).toInt(), 11);
+    dao.requestAddZestreadWithBookID(last);
+    ASSERT_TRUE(reports.waitFor(7));
+    EXPECT_EQ(dao.resultDic().value(QStringLiteral("code")).toInt(), 10);
+
     // A malformed id changes nothing.
     const auto reply = server_.hook("POST", QStringLiteral("/card-reading/catalogue"),
                                     {{QStringLiteral("book_id"), QStringLiteral("x")},
