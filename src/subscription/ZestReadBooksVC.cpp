@@ -12,13 +12,13 @@
 #include "src/download/ZODOdevDownloadManager.h"
 #include "src/library/BookOneColCell.h"
 #include "src/library/BoughtBookOneColCell.h"
+#include "src/library/LibrarySearchBar.h"
 #include "src/net/NetError.h"
 #include "src/net/ServerAddresses.h"
 #include "src/subscription/AddNewZestReadBookDAO.h"
 #include "src/subscription/PersonZestReadDAO.h"
 #include "src/subscription/PersonZestReadSearchDAO.h"
 #include "src/ui/DownloadBtn.h"
-#include "src/ui/QEBThemeColor.h"
 #include "src/ui/ResultSectionView.h"
 #include "src/util/ObjectForKeyReturnNil.h"
 #include "src/util/QEBConstants.h"
@@ -31,23 +31,15 @@
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
-#include "platform/views/TapGestureRecognizer.h"
-#include "platform/views/TextField.h"
 
 #include <QtCore/QUrl>
 
 namespace {
 
-constexpr char kZestInputBoxImage[] = "SearchBar_InputBox.png";
-constexpr double kZestInputBoxCap = 5;
-constexpr char kZestBarBackgroundImage[] = "SearchBar_Bg.png";
-constexpr double kZestBarVerticalCap = 10;
-constexpr double kZestBarHorizontalCap = 110;
 constexpr char kZestIsScanKey[] = "isScan";
 constexpr char kZestKeywordKey[] = "keyword";
 constexpr int kZestPausedState = 3;
 constexpr int kZestFinishedState = 4;
-const QColor kZestBarWhite(252, 252, 252);
 
 QString zestText(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -117,27 +109,7 @@ void ZestReadBooksVC::viewDidLoad() {
 }
 
 void ZestReadBooksVC::setupSearchBar() {
-    platform::TableView* table = tableView();
-    auto* bar = new platform::SearchBar(
-        QRectF(0, 0, table->bounds().width(), platform::SearchBar::kHeight));
-    bar->setDelegate(this);
-    bar->searchTextField()->setBackground(
-        platform::Image::named(QString::fromLatin1(kZestInputBoxImage))
-            .resizableImage(platform::EdgeInsets{kZestInputBoxCap, kZestInputBoxCap,
-                                                 kZestInputBoxCap, kZestInputBoxCap},
-                            platform::Image::ResizingMode::Stretch));
-    bar->setBackgroundColor(kZestBarWhite);
-    bar->setBackgroundImage(
-        platform::Image::named(QString::fromLatin1(kZestBarBackgroundImage))
-            .resizableImage(platform::EdgeInsets{kZestBarVerticalCap, kZestBarHorizontalCap,
-                                                 kZestBarVerticalCap, kZestBarHorizontalCap},
-                            platform::Image::ResizingMode::Stretch));
-    bar->setPlaceholder(zestText(kPlaceholder));
-    table->setTableHeaderView(bar);
-    QEBThemeColor::qeb_updateColorWithBlock<platform::SearchBar>(
-        bar,
-        [](platform::SearchBar* shown) { shown->setTintColor(QEBConstants::themeMainColor()); });
-    searchBar_ = bar;
+    searchBar_ = LibrarySearchBar::addToTable(*tableView(), this, zestText(kPlaceholder));
 }
 
 void ZestReadBooksVC::viewDidAppear(bool animated) {
@@ -261,54 +233,14 @@ void ZestReadBooksVC::setSearching(bool searching) {
 
 void ZestReadBooksVC::searchBarTextDidBeginEditing(platform::SearchBar* searchBar) {
     searchBar->setShowsCancelButton(true, false);
-    if (!searchDimingView_) {
-        auto* dim = new platform::View();
-        dim->setBackgroundColor(QColor::fromRgbF(0, 0, 0, kDimAlpha));
-        auto* tap = new platform::TapGestureRecognizer(dim);
-        tap->addAction([this](platform::GestureRecognizer*) { onTapDimingView(); });
-        dim->addGestureRecognizer(tap);
-        view()->addSubview(dim);
-        searchDimingView_ = dim;
-    }
-    platform::View* dim = searchDimingView_;
-    dim->setFrame(QRectF(0, platform::SearchBar::kHeight, searchBar->bounds().width(),
-                         view()->bounds().height()));
-    view()->bringSubviewToFront(dim);
-    dim->setAlpha(0);
-    dim->setHidden(false);
-    QPointer<ZestReadBooksVC> self(this);
-    platform::View::animate(
-        kDimFadeSeconds, 0, platform::AnimationOptions::CurveEaseOut, [dim] { dim->setAlpha(1); },
-        [self](bool) {
-            if (self && self->isViewLoaded()) {
-                self->tableView()->setScrollEnabled(false);
-            }
-        });
+    LibrarySearchBar::beginDimming(searchDimingView_, *view(), *searchBar,
+                                   view()->bounds().height(), tableView(),
+                                   [this] { onTapDimingView(); });
 }
 
 void ZestReadBooksVC::searchBarTextDidEndEditing(platform::SearchBar* searchBar) {
     searchBar->setShowsCancelButton(false, false);
-    if (!searchDimingView_) {
-        return;
-    }
-    QPointer<platform::View> dim = searchDimingView_;
-    QPointer<ZestReadBooksVC> self(this);
-    platform::View::animate(
-        kDimFadeSeconds, 0, platform::AnimationOptions::CurveEaseOut,
-        [dim] {
-            if (dim) {
-                dim->setAlpha(0);
-            }
-        },
-        [dim, self](bool) {
-            if (dim) {
-                dim->setHidden(true);
-                dim->setAlpha(1);
-            }
-            if (self && self->isViewLoaded()) {
-                self->tableView()->setScrollEnabled(true);
-            }
-        });
+    LibrarySearchBar::endDimming(searchDimingView_, tableView());
 }
 
 void ZestReadBooksVC::searchBarSearchButtonClicked(platform::SearchBar* searchBar) {

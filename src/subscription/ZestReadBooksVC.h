@@ -64,8 +64,6 @@ public:
     static constexpr qint64 kStoreDelayMs = 300;
     // The empty view fills the table but this much.
     static constexpr qreal kEmptyViewInset = 24;
-    static constexpr double kDimFadeSeconds = 0.25;
-    static constexpr double kDimAlpha = 0.33;
 
     using Books = LibraryRowActions::Books;
 
