@@ -61,6 +61,12 @@ ZestReadBooksVC::~ZestReadBooksVC() {
     if (searchBar_) {
         searchBar_->setDelegate(nullptr);
     }
+    // An empty view the table let go of belongs to nothing else.
+    for (const QPointer<ResultSectionView>& empty : {plainEmptyView_, searchEmptyView_}) {
+        if (empty && !empty->superview()) {
+            delete empty.data();
+        }
+    }
 }
 
 // ---- Life cycle ----
@@ -376,30 +382,39 @@ void ZestReadBooksVC::didSelectRow(platform::TableView* tableView,
 
 ResultSectionView* ZestReadBooksVC::makeEmptyView() {
     auto* empty = new ResultSectionView(tableView()->frame());
-    const bool team = zestReadType_ == PersonZestReadDAO::kTeamReadType;
     if (searching_) {
-        empty->setImage(platform::Image::named(QString::fromLatin1(kSearchNullIcon)));
-        empty->setLittleTitle(zestText(team ? kTeamSearchNullText : kSearchNullText));
         empty->setRedBtnTitle(zestText(kSearchStoreTitle), this,
                               &ZestReadBooksVC::OnTabGoSearchInBookStore);
     } else {
-        empty->setImage(platform::Image::named(QString::fromLatin1(kEmptyIcon)));
-        empty->setLittleTitle(zestText(team ? kTeamEmptyText : kEmptyText));
         empty->setRedBtnTitle(zestText(kStoreTitle), this, &ZestReadBooksVC::OnTabGoBookStore);
-        if (!team) {
+        if (zestReadType_ != PersonZestReadDAO::kTeamReadType) {
             empty->setGreenBtnTitle(zestText(kCardPageTitle), this,
                                     &ZestReadBooksVC::OnTabGoZestreadCard);
         }
-    }
-    if (willDisplayEmptyViewBlock_) {
-        willDisplayEmptyViewBlock_(empty);
     }
     return empty;
 }
 
 platform::View* ZestReadBooksVC::viewForFooter(platform::TableView*, int) {
-    emptyView_ = makeEmptyView();
-    return emptyView_;
+    // One view for the plain list and one for the results, with their buttons, made once: the
+    // table lets go of a footer on every reload. Their look is set again each time, before the
+    // embedding page's closure has its say.
+    QPointer<ResultSectionView>& kept = searching_ ? searchEmptyView_ : plainEmptyView_;
+    if (!kept) {
+        kept = makeEmptyView();
+    }
+    ResultSectionView* empty = kept;
+    const bool team = zestReadType_ == PersonZestReadDAO::kTeamReadType;
+    empty->setFrame(tableView()->frame());
+    empty->setImage(
+        platform::Image::named(QString::fromLatin1(searching_ ? kSearchNullIcon : kEmptyIcon)));
+    empty->setLittleTitle(searching_ ? zestText(team ? kTeamSearchNullText : kSearchNullText)
+                                     : zestText(team ? kTeamEmptyText : kEmptyText));
+    emptyView_ = empty;
+    if (willDisplayEmptyViewBlock_) {
+        willDisplayEmptyViewBlock_(empty);
+    }
+    return empty;
 }
 
 std::optional<qreal> ZestReadBooksVC::heightForFooter(platform::TableView* tableView, int) {

@@ -185,6 +185,8 @@ private:
     bool isShowNull_ = false;
     QPointer<platform::SearchBar> searchBar_;
     QPointer<platform::View> searchDimingView_;
+    QPointer<ResultSectionView> plainEmptyView_;
+    QPointer<ResultSectionView> searchEmptyView_;
     QPointer<ResultSectionView> emptyView_;
     LibraryRowActions::CellInfos buyedDownloadDic_;
     std::unique_ptr<DownloadMessageHandler> downloadMsgHandler_;

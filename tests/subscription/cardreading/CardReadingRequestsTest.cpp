@@ -11,6 +11,7 @@
 #include "src/data/RXDBManager.h"
 #include "src/data/ReadCardModel.h"
 #include "src/net/NetError.h"
+#include "src/net/ZODOdevAPIClient.h"
 #include "src/subscription/AddNewReadBookDAO.h"
 #include "src/subscription/AddNewZestReadBookDAO.h"
 #include "src/subscription/BookModel+PersonZestReadDAO.h"
@@ -65,7 +66,22 @@ QStringList storedCards() {
     return out;
 }
 
-class CardReadingRequests : public CardReadingServerTest {};
+class CardReadingRequests : public CardReadingServerTest {
+protected:
+    // The book page's card flags for the caller: may read on a card, may still add it.
+    std::pair<bool, bool> detailCardFlags(qint64 bookId) {
+        std::optional<QVariantMap> detail;
+        ZODOdevAPIClient::defaultClient().POST(
+            QStringLiteral("newBookDetail"), QVariantMap{{QStringLiteral("bookId"), bookId}},
+            [&detail](const QVariant& reply) {
+                detail = reply.toMap().value(QStringLiteral("detail")).toMap();
+            },
+            [&detail](const NetError&, const QVariant&) { detail = QVariantMap(); });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return detail.has_value(); }, 15000));
+        return {detail->value(QStringLiteral("isUserCanFluentRead")).toBool(),
+                detail->value(QStringLiteral("isUserFluentReadAddToCard")).toBool()};
+    }
+};
 
 } // namespace
 
@@ -158,8 +174,9 @@ TEST(CardReadingFunctions, TheCardOfAnAnswer11) {
         {valid, "addNewReadInfo", true, false, ReadCardModel::kDeviceCard},
         {expired, "addDeviceReadInfo", true, true, ReadCardModel::kDeviceCard},
         {unsaid, "addTobServiceReadInfo", true, true, ReadCardModel::kEnterpriseCard},
-        {QVariantMap{{QStringLiteral("code"), QStringLiteral("11")}}, "addNewReadInfo", false},
-        {QVariant(), "addNewReadInfo", false},
+        {QVariantMap{{QStringLiteral("code"), QStringLiteral("11")}}, "addNewReadInfo", false,
+         false, 0},
+        {QVariant(), "addNewReadInfo", false, false, 0},
     };
     for (const Case& c : cases) {
         const auto card =
@@ -306,7 +323,10 @@ TEST_F(CardReadingRequests, AddsAnswerThroughBothForms) {
         EXPECT_TRUE(list.books().isEmpty());
     }
 
+    // The book page offers the card once the reader holds one, and the add until it is done.
+    EXPECT_EQ(detailCardFlags(first), std::make_pair(false, true));
     grantCard(QStringLiteral("Z-100"));
+    EXPECT_EQ(detailCardFlags(first), std::make_pair(true, true));
     struct Case {
         qint64 book;
         int code;
@@ -346,6 +366,7 @@ TEST_F(CardReadingRequests, AddsAnswerThroughBothForms) {
             EXPECT_EQ(outcome.name, QString::fromLatin1(c.closure));
         }
     }
+    EXPECT_EQ(detailCardFlags(first), std::make_pair(true, false));
     const auto cards = storedCards();
     ASSERT_EQ(cards.size(), 1) << "the answer 11 through the closures stored its card";
     EXPECT_EQ(cards[0], QStringLiteral("Z-100"));
