@@ -17,7 +17,6 @@
 #include "app/QVApplication.h"
 #include "app/ScreenFactory.h"
 #include "commerce/payment/IAPManager.h"
-#include "commerce/points/PointsShellManagers.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "download/Downloads.h"
 #include "epub/EngineWarmUp.h"
@@ -29,6 +28,7 @@
 #include "platform/views/SingleInstance.h"
 #include "platform/views/View.h"
 #include "store/StoreScreenFactory.h"
+#include "subscription/SubscriptionShellManagers.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTextStream>
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     UserManager::installIntoApp();
     // Read-aloud, the audio-track player, the points and the gift managers join the account's
     // managers.
-    PointsShellManagers::installIntoApp();
+    SubscriptionShellManagers::installIntoApp();
     // The store's screens join the account's in the app's screen factory.
     StoreScreenFactory::installIntoApp();
     Downloads::installIntoApp();

@@ -98,7 +98,8 @@ std::unique_ptr<platform::ViewController> AccountServices::makeBoughtEbooksVC() 
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeZestReadBooksVC() {
-    // The card's reading list is the library menu's; until it is built, the shell's page.
+    // The books read on the reader's card (or the device's), as the library menu opens them; a
+    // factory without the list gives the shell's page.
     auto list = ScreenFactory::shared().makeZestReadBooksVC(0);
     return list ? std::move(list)
                 : ScreenFactory::makeEmptyPage("ZestReadBooksVC", QStringLiteral("Zest"));

@@ -16,6 +16,7 @@
 #include "src/store/detail/BookAskWebViewController.h"
 #include "src/subscription/ReadCardIntroduceVC.h"
 #include "src/subscription/ReadCardVCV2.h"
+#include "src/subscription/ZestReadBooksVC.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -184,8 +185,10 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeBoughtEbooksVC() {
     return nullptr;
 }
 
-std::unique_ptr<platform::ViewController> ScreenFactory::makeZestReadBooksVC(int /*zestReadType*/) {
-    return nullptr;
+std::unique_ptr<platform::ViewController> ScreenFactory::makeZestReadBooksVC(int zestReadType) {
+    auto list = std::make_unique<ZestReadBooksVC>();
+    list->setZestReadType(zestReadType);
+    return list;
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeBorrowBooksVC() {

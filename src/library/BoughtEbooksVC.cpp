@@ -9,6 +9,7 @@
 #include "src/library/AnonymBuyedDao.h"
 #include "src/library/BoughtBookOneColCell.h"
 #include "src/library/IAPBoughtBooksVC.h"
+#include "src/library/LibrarySearchBar.h"
 #include "src/library/PersonBuyedDAO.h"
 #include "src/library/PersonBuyedSearchDAO.h"
 #include "src/net/ServerReply.h"
@@ -31,11 +32,6 @@
 
 namespace {
 
-constexpr char kInputBoxImage[] = "SearchBar_InputBox.png";
-constexpr double kInputBoxCap = 5;
-constexpr char kBarBackgroundImage[] = "SearchBar_Bg.png";
-constexpr double kBarBackgroundVerticalCap = 10;
-constexpr double kBarBackgroundHorizontalCap = 110;
 constexpr char kIsScanKey[] = "isScan";
 constexpr char kKeywordKey[] = "keyword";
 const QColor kPageWhite(252, 252, 252);
@@ -121,29 +117,8 @@ void BoughtEbooksVC::setupNavigationBar() {
 }
 
 void BoughtEbooksVC::setupSearchBar() {
-    platform::TableView* table = tableView();
-    auto* bar = new platform::SearchBar(
-        QRectF(0, 0, table->bounds().width(), platform::SearchBar::kHeight));
-    bar->setDelegate(this);
-    bar->searchTextField()->setBackground(
-        platform::Image::named(QString::fromLatin1(kInputBoxImage))
-            .resizableImage(
-                platform::EdgeInsets{kInputBoxCap, kInputBoxCap, kInputBoxCap, kInputBoxCap},
-                platform::Image::ResizingMode::Stretch));
-    bar->setBarTintColor(kPageWhite);
-    bar->setBackgroundColor(kPageWhite);
-    bar->setBackgroundImage(platform::Image::named(QString::fromLatin1(kBarBackgroundImage))
-                                .resizableImage(platform::EdgeInsets{kBarBackgroundVerticalCap,
-                                                                     kBarBackgroundHorizontalCap,
-                                                                     kBarBackgroundVerticalCap,
-                                                                     kBarBackgroundHorizontalCap},
-                                                platform::Image::ResizingMode::Stretch));
-    bar->setPlaceholder(text(kPlaceholder));
-    table->setTableHeaderView(bar);
-    QEBThemeColor::qeb_updateColorWithBlock<platform::SearchBar>(
-        bar,
-        [](platform::SearchBar* shown) { shown->setTintColor(QEBConstants::themeMainColor()); });
-    searchBar_ = bar;
+    searchBar_ = LibrarySearchBar::addToTable(*tableView(), this, text(kPlaceholder));
+    searchBar_->setBarTintColor(kPageWhite);
 }
 
 void BoughtEbooksVC::viewDidAppear(bool animated) {
@@ -288,55 +263,15 @@ void BoughtEbooksVC::searchBarTextDidBeginEditing(platform::SearchBar* searchBar
         return;
     }
     searchBar->setShowsCancelButton(true, false);
-    if (!searchDimingView_) {
-        auto* dim = new platform::View();
-        dim->setBackgroundColor(QColor::fromRgbF(0, 0, 0, kDimAlpha));
-        auto* tap = new platform::TapGestureRecognizer(dim);
-        tap->addAction([this](platform::GestureRecognizer*) { onTapDimingView(); });
-        dim->addGestureRecognizer(tap);
-        view()->addSubview(dim);
-        searchDimingView_ = dim;
-    }
-    platform::View* dim = searchDimingView_;
-    dim->setFrame(
-        QRectF(0, platform::SearchBar::kHeight, searchBar->bounds().width(),
-               view()->window() ? view()->window()->bounds().height() : view()->bounds().height()));
-    view()->bringSubviewToFront(dim);
-    dim->setAlpha(0);
-    dim->setHidden(false);
-    QPointer<BoughtEbooksVC> self(this);
-    platform::View::animate(
-        kDimFadeSeconds, 0, platform::AnimationOptions::CurveEaseOut, [dim] { dim->setAlpha(1); },
-        [self](bool) {
-            if (self && self->isViewLoaded()) {
-                self->tableView()->setScrollEnabled(false);
-            }
-        });
+    LibrarySearchBar::beginDimming(searchDimingView_, *view(), *searchBar,
+                                   view()->window() ? view()->window()->bounds().height()
+                                                    : view()->bounds().height(),
+                                   tableView(), [this] { onTapDimingView(); });
 }
 
 void BoughtEbooksVC::searchBarTextDidEndEditing(platform::SearchBar* searchBar) {
     searchBar->setShowsCancelButton(false, false);
-    if (!searchDimingView_) {
-        return;
-    }
-    QPointer<platform::View> dim = searchDimingView_;
-    QPointer<BoughtEbooksVC> self(this);
-    platform::View::animate(
-        kDimFadeSeconds, 0, platform::AnimationOptions::CurveEaseOut,
-        [dim] {
-            if (dim) {
-                dim->setAlpha(0);
-            }
-        },
-        [dim, self](bool) {
-            if (dim) {
-                dim->setHidden(true);
-                dim->setAlpha(1);
-            }
-            if (self && self->isViewLoaded()) {
-                self->tableView()->setScrollEnabled(true);
-            }
-        });
+    LibrarySearchBar::endDimming(searchDimingView_, tableView());
 }
 
 void BoughtEbooksVC::searchBarSearchButtonClicked(platform::SearchBar* searchBar) {

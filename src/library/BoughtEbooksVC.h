@@ -56,8 +56,6 @@ public:
     static constexpr qint64 kStoreDelayMs = 300;
     // Before a logged-out tap into the search bar asks for a login.
     static constexpr qint64 kLoginPromptDelayMs = 200;
-    static constexpr double kDimFadeSeconds = 0.25;
-    static constexpr double kDimAlpha = 0.33;
     static constexpr qint64 kSearchPageSize = 20;
 
     using Books = LibraryRowActions::Books;

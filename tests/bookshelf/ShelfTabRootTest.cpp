@@ -252,11 +252,13 @@ TEST_F(ShelfTabRootTest, LibraryRowsRevealTheirPagesOnceTheirSubsystemMakesThem)
     const struct {
         const char* row;
         const char* page;
-    } cases[] = {{"已购", "已购"},
-                 {"Zest", "zest"},
-                 {"借阅", "借阅"},
-                 {"云盘", "云盘"},
-                 {"团队阅读记录", "zest-team"}};
+        // The shell's own factory makes the page (the card-read lists).
+        bool byDefault;
+    } cases[] = {{"已购", "已购", false},
+                 {"Zest", "zest", true},
+                 {"借阅", "借阅", false},
+                 {"云盘", "云盘", false},
+                 {"团队阅读记录", "zest-team", true}};
     for (const auto& c : cases) {
         ShownRoot shown;
         // Without a page the row only closes the menu.
@@ -266,7 +268,13 @@ TEST_F(ShelfTabRootTest, LibraryRowsRevealTheirPagesOnceTheirSubsystemMakesThem)
         shown.root->onDidSelectMenu(text(c.row));
         ShownRoot::settle(600);
         EXPECT_FALSE(shown.menuShown());
-        EXPECT_EQ(shown.navigation->topViewController(), shown.root) << c.row;
+        if (c.byDefault) {
+            EXPECT_NE(shown.navigation->topViewController(), shown.root) << c.row;
+            shown.navigation->popToRootViewControllerAnimated(false);
+            ShownRoot::settle(600);
+        } else {
+            EXPECT_EQ(shown.navigation->topViewController(), shown.root) << c.row;
+        }
 
         auto pages = std::make_shared<LibraryPages>();
         ScreenFactory::install(pages);

@@ -14,7 +14,6 @@
 
 #include "app/AppManager.h"
 #include "app/EpubFileOpener.h"
-#include "commerce/points/PointsShellManagers.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "data/BookModel.h"
 #include "data/RXDBManager.h"
@@ -24,6 +23,7 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
+#include "subscription/SubscriptionShellManagers.h"
 #include "tools/reader/ReaderSheets.h"
 #include "tools/reader/RepliesSettled.h"
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     ReaderManager::installIntoApp();
     // The top bar's audio button reads aloud, or opens the book's track list; reading time
     // earns points as in the app.
-    PointsShellManagers::installIntoApp();
+    SubscriptionShellManagers::installIntoApp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The reading screen for one EPUB file."));
     parser.addHelpOption();

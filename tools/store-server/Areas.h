@@ -99,6 +99,9 @@ void registerBookCommentsApi(ApiRegistry& registry);
 void registerPointsApi(ApiRegistry& registry);
 // The points page: its index, the records and exchanging points for gifts, on the ledger.
 void registerPointsIndexApi(ApiRegistry& registry);
+// Reading store books on a read card: the card catalogue, the reading lists and adding books
+// (after the catalogue it seeds from and the cards it reads).
+void registerCardReadingApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

@@ -8,6 +8,7 @@
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
+#include "tools/store-server/CardReading.h"
 #include "tools/store-server/CoverPainter.h"
 #include "tools/store-server/Store.h"
 #include "tools/store-server/StoreBooks.h"
@@ -148,8 +149,11 @@ ApiReply bookDetail(const ApiRequest& request, ServerContext& context) {
     const bool gift = receivedAsGift(store, request, *bookId);
     const bool bought =
         holding.value(QStringLiteral("bought")).toLongLong() != 0 || !order.isEmpty() || gift;
-    const bool cardReader = holding.value(QStringLiteral("card_reader")).toLongLong() != 0;
-    const bool cardAdded = holding.value(QStringLiteral("card_added")).toLongLong() != 0;
+    // A card reader: marked so by a test, or holding a card that covers the book.
+    const bool cardReader = holding.value(QStringLiteral("card_reader")).toLongLong() != 0 ||
+                            CardReading::canReadOnCard(store, request, *bookId);
+    const bool cardAdded = holding.value(QStringLiteral("card_added")).toLongLong() != 0 ||
+                           CardReading::addedByCaller(store, request, *bookId);
     const QVariantMap loan = loanOf(store, request, *bookId);
     QVariantMap detail = StoreBooks::entry(request, store, *row);
     const bool printedOnly =

@@ -13,7 +13,7 @@
 #include "src/commerce/orders/OrderCell.h"
 #include "src/commerce/orders/OrderModel.h"
 #include "src/commerce/orders/OrderVC.h"
-#include "src/commerce/orders/ZestReadEmptyList.h"
+#include "src/subscription/ZestReadBooksVC.h"
 #include "src/ui/ResultSectionView.h"
 
 #include "platform/views/BarButtonItem.h"
@@ -159,8 +159,8 @@ TEST_F(OrderPicker, PagesChangeByTheirTitlesNotBySwipes) {
     EXPECT_EQ(screen.inOneMonthPage()->title(), utf8("近一个月订单"));
     EXPECT_EQ(screen.outOneMonthPage()->title(), utf8("一个月前订单"));
     EXPECT_EQ(screen.zestPage()->title(), utf8("我的Zest"));
-    EXPECT_NE(qobject_cast<ZestReadEmptyList*>(screen.zestPage()), nullptr)
-        << "an empty list until the cards install theirs";
+    EXPECT_NE(qobject_cast<ZestReadBooksVC*>(screen.zestPage()), nullptr)
+        << "the card-read list, with the picker's closures";
     ASSERT_NE(screen.qebScrollView(), nullptr);
     EXPECT_FALSE(screen.qebScrollView()->isScrollEnabled());
     picker.window->layoutIfNeeded();
@@ -172,7 +172,11 @@ TEST_F(OrderPicker, PagesChangeByTheirTitlesNotBySwipes) {
     titles[2]->sendActionsForControlEvents(platform::Control::TouchUpInside);
     settle(1000);
     EXPECT_EQ(screen.currentPage(), 2);
-    auto* zest = qobject_cast<ZestReadEmptyList*>(screen.zestPage());
+    auto* zest = qobject_cast<ZestReadBooksVC*>(screen.zestPage());
+    ASSERT_NE(zest, nullptr);
+    // The reader reads no card books: the list's empty view, in the picker's words.
+    EXPECT_TRUE(until([&] { return zest->isShowNull(); }));
+    zest->tableView()->reloadData();
     zest->tableView()->setNeedsLayout();
     zest->tableView()->layoutIfNeeded();
     ASSERT_NE(zest->emptyView(), nullptr);
