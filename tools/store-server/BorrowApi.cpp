@@ -10,6 +10,7 @@
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
 #include "tools/store-server/Store.h"
+#include "tools/store-server/StoreLenders.h"
 #include "tools/store-server/StoreLoans.h"
 
 #include <QtCore/QDateTime>
@@ -210,6 +211,7 @@ void registerBorrowApi(ApiRegistry& registry) {
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS lend_switches ("
                                      " user_pin TEXT PRIMARY KEY, offered INTEGER NOT NULL,"
                                      " lending INTEGER NOT NULL)"));
+    registry.addTable(StoreLenders::tableSql());
     registry.addFunction(borrowText(kRightsService), QStringLiteral("borrowBook"), borrowBook);
     registry.addFunction({}, QStringLiteral("buyBorrowStatus"), buyBorrowStatus);
     registry.addFunction({}, QStringLiteral("updateLendStatus"), updateLendStatus);
