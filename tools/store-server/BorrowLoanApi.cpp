@@ -1,15 +1,16 @@
 // Borrowing a book from another reader, and what a borrow shares.
 // "buyBorrow" (secure; needs a user; "ebookId", "ebookName"): the session's reader borrows the
-// book from the first reader who lends it and whose copy is free, for that lender's days. The
+// book from the first reader who lends it now (StoreLenders), for that lender's days. The
 // server's own records decide: 24 when borrowing is not offered to the reader, 29 while the
 // reader's own lending switch is off, 23 for a book the reader borrowed from someone before,
-// 22 when nobody lends it, 26 when every lender's copy is out, 141 with fewer points than a
-// borrow costs; otherwise the points are taken from the ledger and the loan recorded (in the
-// reader's list of loans from readers, "getBuyBorrowEbooks") in one step: "currentTime" (the
-// loan's start), "days", "lendPin". A failed step answers 2 and changes nothing.
-// GET "/m/share.html" ("nickName", "ebookName"): the mobile site's page a shared borrow links to.
-// Seeds "lendreader" (lends the first catalogue book for 7 days) and "borrowreader" (100
-// points, lending switch on, so the switch does not stop the borrow).
+// 22 when nobody lends it, 26 when every lender's copy is out on loan, 141 with fewer points
+// than a borrow costs; otherwise, in one step, the points are taken from the ledger, the loan
+// is recorded in the reader's list of loans from readers ("getBuyBorrowEbooks") and the
+// lender's copy is out until the loan ends: "currentTime" (the loan's start), "days",
+// "lendPin". A step that fails answers 2 and changes nothing.
+// GET "/m/share.html" ("nickName", "ebookName"): the mobile site's page a shared borrow links
+// to. Seeds "borrowreader" (100 points, lending switch on, so the switch does not stop a
+// borrow).
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
@@ -18,7 +19,7 @@
 #include "tools/store-server/LoginAccounts.h"
 #include "tools/store-server/Sessions.h"
 #include "tools/store-server/Store.h"
-#include "tools/store-server/StoreLends.h"
+#include "tools/store-server/StoreLenders.h"
 #include "tools/store-server/StorePoints.h"
 
 namespace storeserver {
@@ -27,9 +28,10 @@ namespace borrowloan {
 
 constexpr qint64 kMaxId = 9'000'000'000'000'000;
 constexpr int kMaxName = 1000;
-constexpr int kMaxUser = 200;
 constexpr int kMaxShownText = 100;
-constexpr qint64 kMaxLendDays = 365;
+// The points a borrow from a reader costs (the lender count tells them as "score").
+constexpr qint64 kBorrowScore = 10;
+constexpr qint64 kDaySeconds = 86400;
 constexpr char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 
 // Reply codes of "buyBorrow", with their messages.
@@ -45,16 +47,11 @@ constexpr Refusal kAllTaken{"26", "本书已被其他用户抢先借走"};
 constexpr Refusal kTooFewPoints{"141", "您的积分不足10积分"};
 constexpr Refusal kNotRecorded{"2", "借阅失败"};
 
-// The seeded lender and borrower: account, password, nick name.
-struct SeedReader {
-    const char* name;
-    const char* password;
-    const char* nickName;
-};
-constexpr SeedReader kLender{"lendreader", "lend-1234", "借书给你"};
-constexpr SeedReader kBorrower{"borrowreader", "borrow-1234", "爱借书的人"};
-constexpr qint64 kSeedLendDays = 7;
-constexpr qint64 kSeedBorrowerPoints = 100;
+// The seeded borrower: account, password, nick name, points.
+constexpr char kBorrower[] = "borrowreader";
+constexpr char kBorrowerPassword[] = "borrow-1234";
+constexpr char kBorrowerNickName[] = "爱借书的人";
+constexpr qint64 kBorrowerPoints = 100;
 
 QString text(const char* value) {
     return QString::fromUtf8(value);
@@ -80,19 +77,41 @@ LendSwitch lendSwitchOf(Store& store, const QString& pin) {
     return state;
 }
 
-// Takes the points and records the loan as one step; false (nothing changed) when either
-// fails. `tooFew` tells a balance short of the price apart.
-bool chargeAndRecord(Store& store, const SignedInUser& reader, const StoreLends::Lender& lender,
-                     qint64 bookId, const QDateTime& now, bool& tooFew) {
+// Whether the reader ever borrowed the book from another reader.
+bool borrowedBefore(Store& store, const QString& pin, qint64 bookId) {
+    return store.integer(QStringLiteral("SELECT COUNT(*) FROM user_buy_borrows"
+                                        " WHERE user_pin = ? AND book_id = ?"),
+                         {pin, bookId}) > 0;
+}
+
+// Whether a copy of the book is lent out now by a reader other than `pin`.
+bool copiesOut(Store& store, const QString& pin, qint64 bookId, const QDateTime& now) {
+    return store.integer(QStringLiteral("SELECT COUNT(*) FROM lend_offers WHERE book_id = ?"
+                                        " AND user_pin != ? AND lent_until > ?"),
+                         {bookId, pin, now.toSecsSinceEpoch()}) > 0;
+}
+
+// Takes the points, records the loan and marks the lender's copy out, as one step; false
+// (nothing changed) when a part fails. `tooFew` tells a balance short of the price apart.
+bool chargeAndRecord(Store& store, const SignedInUser& reader, const LendOffer& lender,
+                     const QDateTime& now, bool& tooFew) {
     if (!store.exec(QStringLiteral("SAVEPOINT buy_borrow_step"))) {
         return false;
     }
+    const QDateTime end = now.addSecs(lender.days * kDaySeconds);
     const StorePoints::Spend spent =
-        StorePoints::spend(store, reader.id, StoreLends::kBorrowScore, QString::number(bookId),
+        StorePoints::spend(store, reader.id, kBorrowScore, QString::number(lender.bookId),
                            StorePoints::kindText(StorePoints::kBorrow), StorePoints::kBorrow);
     tooFew = spent == StorePoints::Spend::TooFew;
-    const bool done = spent == StorePoints::Spend::Spent &&
-                      StoreLends::recordLoan(store, reader.pin, lender, bookId, now);
+    const bool done =
+        spent == StorePoints::Spend::Spent &&
+        store
+            .run(QStringLiteral("INSERT INTO user_buy_borrows (user_pin, book_id, start_time,"
+                                " end_time) VALUES (?, ?, ?, ?)"),
+                 {reader.pin, lender.bookId, now.toString(text(kTimeFormat)),
+                  end.toString(text(kTimeFormat))})
+            .has_value() &&
+        StoreLenders::markLent(store, lender.pin, lender.bookId, end.toSecsSinceEpoch());
     if (!done) {
         store.exec(QStringLiteral("ROLLBACK TO buy_borrow_step"));
     }
@@ -119,30 +138,25 @@ ApiReply buyBorrow(const ApiRequest& request, ServerContext& context) {
     if (!own.lending) {
         return refuse(kSwitchOff);
     }
-    if (StoreLends::borrowedBefore(store, reader.pin, *bookId)) {
+    if (borrowedBefore(store, reader.pin, *bookId)) {
         return refuse(kBorrowedBefore);
     }
     const QDateTime now = QDateTime::currentDateTime();
-    const auto lenders = StoreLends::lenders(store, *bookId, reader.pin, now);
+    const auto lenders = StoreLenders::availableLenders(store, *bookId, reader.pin);
     if (!lenders) {
         return refuse(kNotRecorded);
     }
-    if (lenders->empty()) {
-        return refuse(kNobodyLends);
+    if (lenders->isEmpty()) {
+        return refuse(copiesOut(store, reader.pin, *bookId, now) ? kAllTaken : kNobodyLends);
     }
-    const auto free =
-        std::find_if(lenders->begin(), lenders->end(),
-                     [](const StoreLends::Lender& lender) { return !lender.lentOut; });
-    if (free == lenders->end()) {
-        return refuse(kAllTaken);
-    }
+    const LendOffer& lender = lenders->front();
     bool tooFew = false;
-    if (!chargeAndRecord(store, reader, *free, *bookId, now, tooFew)) {
+    if (!chargeAndRecord(store, reader, lender, now, tooFew)) {
         return refuse(tooFew ? kTooFewPoints : kNotRecorded);
     }
     return ApiReply::ok({{text("currentTime"), now.toString(text(kTimeFormat))},
-                         {text("days"), free->days},
-                         {text("lendPin"), free->pin}});
+                         {text("days"), lender.days},
+                         {text("lendPin"), lender.pin}});
 }
 
 // The first `kMaxShownText` characters of a field, or "" without one.
@@ -162,67 +176,31 @@ ApiReply sharePage(const ApiRequest& request, ServerContext&) {
     return HtmlPage::page(text("免费借书"), body);
 }
 
-// POST /__test/borrow/lend with "user_name" (made when new), "book_id" and "days" (1-365): that
-// reader holds the book as bought and lends it for that many days, lending switch on.
-ApiReply lendHook(const ApiRequest& request, ServerContext& context) {
-    BodyFields fields(request.fields);
-    const auto user = fields.text(text("user_name"), kMaxUser);
-    const auto bookId = fields.integer(text("book_id"), 1, kMaxId);
-    const auto days = fields.integer(text("days"), 1, kMaxLendDays);
-    if (!fields.ok()) {
-        return ApiReply::parameterError();
-    }
-    if (!Sessions::findOrAddUser(context.store, *user) ||
-        !StoreLends::lend(context.store, *user, *bookId, *days)) {
-        return ApiReply::failure(text(replycode::kServerError));
-    }
-    return ApiReply::ok();
-}
-
-std::optional<SignedInUser> seedReader(Store& store, const SeedReader& seed) {
-    const auto account = LoginAccounts::add(store, text(seed.name), text(seed.password), QString());
-    if (!account) {
-        return std::nullopt;
-    }
-    const auto user = Sessions::findOrAddUser(store, account->pin);
-    if (!user || !store
-                      .run(QStringLiteral("UPDATE users SET nick_name = ? WHERE id = ?"),
-                           {text(seed.nickName), user->id})
-                      .has_value()) {
-        return std::nullopt;
-    }
-    return user;
-}
-
-// A reader lending the first catalogue book and one who can borrow it.
-bool seedLending(ServerContext& context) {
+// The borrower, who can borrow from the seeded lender at once.
+bool seedBorrower(ServerContext& context) {
     Store& store = context.store;
-    const auto lender = seedReader(store, kLender);
-    const auto borrower = seedReader(store, kBorrower);
-    if (!lender || !borrower) {
-        return false;
-    }
-    const qint64 book = store.integer(QStringLiteral("SELECT id FROM books ORDER BY id LIMIT 1"));
-    if (book > 0 && !StoreLends::lend(store, lender->pin, book, kSeedLendDays)) {
-        return false;
-    }
-    return StorePoints::setBalance(store, borrower->id, kSeedBorrowerPoints) &&
+    const auto account =
+        LoginAccounts::add(store, text(kBorrower), text(kBorrowerPassword), QString());
+    const auto user = account ? Sessions::findOrAddUser(store, account->pin) : std::nullopt;
+    return user &&
+           store
+               .run(QStringLiteral("UPDATE users SET nick_name = ? WHERE id = ?"),
+                    {text(kBorrowerNickName), user->id})
+               .has_value() &&
+           StorePoints::setBalance(store, user->id, kBorrowerPoints) &&
            store
                .run(QStringLiteral("INSERT OR REPLACE INTO lend_switches (user_pin, offered,"
                                    " lending) VALUES (?, 1, 1)"),
-                    {borrower->pin})
+                    {user->pin})
                .has_value();
 }
 
 } // namespace borrowloan
 
 void registerBorrowLoanApi(ApiRegistry& registry) {
-    StoreLends::registerTables(registry);
-    registry.addSeed(borrowloan::seedLending);
+    registry.addSeed(borrowloan::seedBorrower);
     registry.addSecureFunction({}, QStringLiteral("buyBorrow"), borrowloan::buyBorrow);
     registry.addPage(QStringLiteral("GET"), QStringLiteral("/m/share.html"), borrowloan::sharePage);
-    registry.addTestHook(QStringLiteral("POST"), QStringLiteral("/borrow/lend"),
-                         borrowloan::lendHook);
 }
 
 } // namespace storeserver
