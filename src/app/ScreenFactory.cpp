@@ -14,6 +14,7 @@
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/data/BookModel.h"
 #include "src/store/detail/BookAskWebViewController.h"
+#include "src/subscription/BorrowAndTryReadProcessVC.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -426,7 +427,5 @@ ScreenFactory::makeCheckUserScreen(bool joint, const QVariant&, const QString&, 
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeBorrowAndTryReadProcessVC(const std::shared_ptr<BookModel>& book) {
-    auto page = makeEmptyPage("BorrowAndTryReadProcessVC", QStringLiteral("试读·借阅"));
-    page->setProperty("bookId", book ? book->bookID() : 0);
-    return page;
+    return std::make_unique<BorrowAndTryReadProcessVC>(book);
 }

@@ -223,8 +223,7 @@ public:
     makeCheckUserScreen(bool joint, const QVariant& loginUser, const QString& baseLoadUrl,
                         int checkType);
 
-    // A book's try-read and borrow page (BorrowAndTryReadProcessVC), which the subscription
-    // cards build; the default makes the empty page, the book kept as its "bookId".
+    // A book's try-read and borrow page (BorrowAndTryReadProcessVC) for `book`.
     virtual std::unique_ptr<platform::ViewController>
     makeBorrowAndTryReadProcessVC(const std::shared_ptr<BookModel>& book);
 

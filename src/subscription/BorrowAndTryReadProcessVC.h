@@ -104,11 +104,6 @@ public:
     static constexpr qint64 kDownloadAfterRemoveMs = 500;
     static constexpr qint64 kOpenDelayMs = 250;
     static constexpr qint64 kFadeOutMs = 2000;
-    // Book sources.
-    static constexpr qint32 kSourceCardRead = 11;
-    static constexpr qint32 kSourceStoreBorrow = 13;
-    static constexpr qint32 kSourceTryRead = 14;
-    static constexpr qint32 kSourceUserBorrow = 21;
     // Download states.
     enum DownloadState : int {
         DownloadNone = 0,

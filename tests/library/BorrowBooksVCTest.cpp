@@ -80,17 +80,6 @@ protected:
                                {QStringLiteral("hours_left"), QString::number(hoursLeft)}})
                         .ok());
     }
-    static std::shared_ptr<ZODOdevDownloadTask> taskFor(qint64 bookID) {
-        return downloads().taskForIdentifier(QString::number(bookID));
-    }
-    static void dropDownloads() {
-        downloads().cancelAllDownloadTasks();
-        EXPECT_TRUE(testsupport::waitUntil([] {
-            testsupport::processEvents();
-            return downloads().queue().operationCount() == 0;
-        }));
-        downloads().queue().setSuspended(true);
-    }
 };
 
 TEST_F(BorrowBooksVCTest, EachSegmentLoadsWhenShownAndItsRowsTellTheTimeLeft) {

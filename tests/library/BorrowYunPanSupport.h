@@ -11,6 +11,7 @@
 #include "src/data/BookModel.h"
 #include "src/data/UserPinProvider.h"
 #include "src/download/ZODOdevDownloadManager.h"
+#include "src/download/ZODOdevDownloadTask.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/Json.h"
@@ -86,14 +87,15 @@ struct Reader : UserPinProvider {
     QString pin;
 };
 
-// A screen of type Screen at the root of a navigation controller in a window.
+// A screen of type Screen, made with `args`, at the root of a navigation controller in a window.
 template <class Screen>
 struct Shown {
     std::unique_ptr<platform::Window> window = std::make_unique<platform::Window>();
     QPointer<Screen> screen;
     QPointer<platform::NavigationController> navigation;
-    Shown() {
-        screen = new Screen();
+    template <class... Args>
+    explicit Shown(Args&&... args) {
+        screen = new Screen(std::forward<Args>(args)...);
         navigation = new platform::NavigationController(screen, window.get());
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
@@ -126,6 +128,19 @@ protected:
     }
 
     static ZODOdevDownloadManager& downloads() { return ZODOdevDownloadManager::sharedInstance(); }
+    // The queued download of the book, or null.
+    static std::shared_ptr<ZODOdevDownloadTask> taskFor(qint64 bookID) {
+        return downloads().taskForIdentifier(QString::number(bookID));
+    }
+    // Cancels every queued download and keeps the queue suspended for the next case.
+    static void dropDownloads() {
+        downloads().cancelAllDownloadTasks();
+        EXPECT_TRUE(testsupport::waitUntil([] {
+            testsupport::processEvents();
+            return downloads().queue().operationCount() == 0;
+        }));
+        downloads().queue().setSuspended(true);
+    }
 
     // The reader logged in: the app's session with the server, the current user and pin.
     void logIn(const QString& pin) {

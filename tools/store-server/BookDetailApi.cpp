@@ -12,6 +12,7 @@
 #include "tools/store-server/Store.h"
 #include "tools/store-server/StoreBooks.h"
 #include "tools/store-server/StoreFrame.h"
+#include "tools/store-server/StoreLenders.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -195,6 +196,8 @@ ApiReply bookDetail(const ApiRequest& request, ServerContext& context) {
          {key("currentTime"), now.toString(key(kTimeFormat))}});
     if (!printedOnly) {
         detail.insert(key("isbn"), StoreBooks::isbnFor(*bookId));
+        detail.insert(StoreLenders::detailFields(store, *bookId,
+                                                 request.user ? request.user->pin : QString()));
     }
     if (bought) {
         // Order ids are digits; a book granted without an order answers its own id.

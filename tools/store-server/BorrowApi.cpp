@@ -5,10 +5,17 @@
 // reader: a "pin" naming anyone else is refused and lends nothing. "buyBorrowStatus" and
 // "updateLendStatus" read and write whether the reader lends bought books to other readers; a
 // test hook offers or withholds the switch.
+// "getLendUserCount" ("ebookId"): how many readers lend the book now (StoreLenders), the points
+// a borrow costs, the first lender's pin and the server's time; 22 when nobody lends it. The
+// page "/m/borrowRule.html" tells the borrowing rules. Seeds a lender ("lendreader" lends
+// 西游记 for 7 days); a test hook lets a reader lend a book for N days.
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
+#include "tools/store-server/HtmlPage.h"
+#include "tools/store-server/LoginAccounts.h"
+#include "tools/store-server/Sessions.h"
 #include "tools/store-server/Store.h"
 #include "tools/store-server/StoreLenders.h"
 #include "tools/store-server/StoreLoans.h"
@@ -35,6 +42,16 @@ constexpr char kNotLendableMessage[] = "该书暂不支持借阅";
 constexpr char kOtherReaderMessage[] = "只能为自己借阅";
 constexpr char kLendUnchangedMessage[] = "借阅开关已是该状态";
 constexpr char kLendNotOfferedMessage[] = "借阅功能暂未向您开放";
+constexpr char kLendCountNoLender[] = "22";
+constexpr char kLendCountNoLenderMessage[] = "当前无可借阅的人";
+constexpr qint64 kLendOfferMaxDays = 3650;
+constexpr char kBorrowRulePath[] = "/m/borrowRule.html";
+constexpr char kBorrowRuleTitle[] = "借阅规则";
+// The seeded lender and the book it lends.
+constexpr char kSeededLender[] = "lendreader";
+constexpr char kSeededLenderPassword[] = "lend-1234";
+constexpr qint64 kSeededLentBook = 5;
+constexpr qint64 kSeededLentDays = 7;
 // Requests ask with "0" to lend and "1" to stop; replies say "1" while the reader lends.
 constexpr char kLendOnRequest[] = "0";
 constexpr char kLendOffRequest[] = "1";
@@ -205,6 +222,79 @@ ApiReply setLendSwitch(const ApiRequest& request, ServerContext& context) {
                : ApiReply::failure(borrowText(replycode::kServerError));
 }
 
+// "getLendUserCount" ("ebookId"; a user or not): "count" of the readers who lend the book now,
+// other than the caller; "score", the points a borrow costs; "lendPin", the first of them;
+// "currentTime". 22 when nobody lends it.
+ApiReply lendUserCount(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.body);
+    const auto bookId = fields.integer(borrowText("ebookId"), 1, kBorrowMaxId);
+    if (!fields.ok()) {
+        return ApiReply::parameterError();
+    }
+    const auto lenders = StoreLenders::availableLenders(
+        context.store, *bookId, request.user ? request.user->pin : QString());
+    if (!lenders) {
+        return ApiReply::failure(borrowText(replycode::kServerError));
+    }
+    if (lenders->isEmpty()) {
+        return ApiReply::failure(borrowText(kLendCountNoLender),
+                                 borrowText(kLendCountNoLenderMessage));
+    }
+    return ApiReply::ok({{borrowText("count"), qint64(lenders->size())},
+                         {borrowText("score"), StoreLenders::kBorrowScore},
+                         {borrowText("lendPin"), lenders->front().pin},
+                         {borrowText("currentTime"),
+                          QDateTime::currentDateTime().toString(borrowText(kBorrowDateFormat))}});
+}
+
+// "/m/borrowRule.html": the borrowing rules.
+ApiReply borrowRulePage(const ApiRequest&, ServerContext&) {
+    const QString items[] = {
+        QStringLiteral("书友购买的电子书开启借阅后，其他书友可以向其借阅。"),
+        QStringLiteral("每次借阅将扣除%1积分，积分不足时不能借阅。")
+            .arg(StoreLenders::kBorrowScore),
+        QStringLiteral("每本书只能借阅一次，借阅期限由借出的书友设定，到期后自动归还。"),
+        QStringLiteral("借出的书在借阅期间不能再借给其他书友。"),
+        QStringLiteral("在设置中打开借阅开关后，您购买的书也可以借给其他书友。"),
+    };
+    QString list;
+    for (const QString& item : items) {
+        list += QStringLiteral("<li>") + HtmlPage::escape(item) + QStringLiteral("</li>");
+    }
+    return HtmlPage::page(borrowText(kBorrowRuleTitle),
+                          QStringLiteral("<h1>") + HtmlPage::escape(borrowText(kBorrowRuleTitle)) +
+                              QStringLiteral("</h1><ol id=\"rules\">") + list +
+                              QStringLiteral("</ol>"));
+}
+
+// POST /__test/borrow/lend-offer with "user_name", "book_id" and "days" (1 to 3650): the reader
+// holds the book bought, lends it for that many days, and the lending switch is on.
+ApiReply lendOfferHook(const ApiRequest& request, ServerContext& context) {
+    BodyFields fields(request.fields);
+    const auto user = fields.text(borrowText("user_name"), kBorrowMaxText);
+    const auto bookId = fields.integer(borrowText("book_id"), 1, kBorrowMaxId);
+    const auto days = fields.integer(borrowText("days"), 1, kLendOfferMaxDays);
+    if (!fields.ok()) {
+        return ApiReply::parameterError();
+    }
+    return StoreLenders::offerToLend(context.store, *user, *bookId, *days)
+               ? ApiReply::ok()
+               : ApiReply::failure(borrowText(replycode::kServerError));
+}
+
+// The seeded lender lends 西游记 (id 5).
+bool seedBorrowLender(ServerContext& context) {
+    Store& store = context.store;
+    const auto made = LoginAccounts::add(store, borrowText(kSeededLender),
+                                         borrowText(kSeededLenderPassword), QString());
+    if (!made || !Sessions::findOrAddUser(store, made->pin)) {
+        return false;
+    }
+    // The catalogue's books beyond the first four arrive after the seeds: the offer names the
+    // book by id.
+    return StoreLenders::offerToLend(store, made->pin, kSeededLentBook, kSeededLentDays);
+}
+
 } // namespace
 
 void registerBorrowApi(ApiRegistry& registry) {
@@ -217,6 +307,11 @@ void registerBorrowApi(ApiRegistry& registry) {
     registry.addFunction({}, QStringLiteral("updateLendStatus"), updateLendStatus);
     registry.addTestHook(QStringLiteral("POST"), QStringLiteral("/borrow/lend-switch"),
                          setLendSwitch);
+    registry.addFunction({}, QStringLiteral("getLendUserCount"), lendUserCount);
+    registry.addPage(QStringLiteral("GET"), borrowText(kBorrowRulePath), borrowRulePage);
+    registry.addTestHook(QStringLiteral("POST"), QStringLiteral("/borrow/lend-offer"),
+                         lendOfferHook);
+    registry.addSeed(seedBorrowLender);
 }
 
 } // namespace storeserver

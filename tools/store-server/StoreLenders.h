@@ -6,6 +6,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QVariantMap>
 
 #include <optional>
 
@@ -21,6 +22,9 @@ struct LendOffer {
 
 class StoreLenders {
 public:
+    // The points a borrow from a reader costs.
+    static constexpr qint64 kBorrowScore = 10;
+
     // The table, for the registry.
     static QString tableSql();
 
@@ -29,6 +33,13 @@ public:
     // Nothing when the store fails.
     static std::optional<QList<LendOffer>> availableLenders(Store& store, qint64 bookId,
                                                             const QString& borrowerPin);
+
+    // The fields a book's detail reply gives about borrowing from readers, for `userPin` (may be
+    // empty): "isBuyBorrow" (another reader lends the book, or the user borrowed it from one),
+    // "canBuyBorrowDays" (the days of the first lender, available ones first), and
+    // "isAlreadyUserBuyBorrow" with the latest loan's "userBuyBorrowEndTime"
+    // ("yyyy-MM-dd HH:mm:ss") from user_buy_borrows.
+    static QVariantMap detailFields(Store& store, qint64 bookId, const QString& userPin);
 
     // The reader holds the book bought, lends it for `days` and has the switch on (a seed and
     // test hook: "a user lends a book for N days"). False when the store failed.
