@@ -29,8 +29,6 @@ namespace borrowloan {
 constexpr qint64 kMaxId = 9'000'000'000'000'000;
 constexpr int kMaxName = 1000;
 constexpr int kMaxShownText = 100;
-// The points a borrow from a reader costs (the lender count tells them as "score").
-constexpr qint64 kBorrowScore = 10;
 constexpr qint64 kDaySeconds = 86400;
 constexpr char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 
@@ -99,9 +97,9 @@ bool chargeAndRecord(Store& store, const SignedInUser& reader, const LendOffer& 
         return false;
     }
     const QDateTime end = now.addSecs(lender.days * kDaySeconds);
-    const StorePoints::Spend spent =
-        StorePoints::spend(store, reader.id, kBorrowScore, QString::number(lender.bookId),
-                           StorePoints::kindText(StorePoints::kBorrow), StorePoints::kBorrow);
+    const StorePoints::Spend spent = StorePoints::spend(
+        store, reader.id, StoreLenders::kBorrowScore, QString::number(lender.bookId),
+        StorePoints::kindText(StorePoints::kBorrow), StorePoints::kBorrow);
     tooFew = spent == StorePoints::Spend::TooFew;
     const bool done =
         spent == StorePoints::Spend::Spent &&

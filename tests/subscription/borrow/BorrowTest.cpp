@@ -223,7 +223,7 @@ TEST_F(BorrowTest, TheEndOfABorrowCountsFromTheServersTimeInTheDevicesZone) {
 
     // A success without a time that parses keeps the end as it was; the book is borrowed.
     fault("body", QStringLiteral("body"), QStringLiteral(R"({"code":"0"})"));
-    auto again = std::make_shared<BookModel>(*makeBook());
+    auto again = makeBook();
     const QDateTime before(QDate(2026, 1, 1), QTime(9, 0));
     again->setBuyBorrowEndTime(before);
     auto second = showAndBorrow(again);
@@ -283,8 +283,6 @@ TEST_F(BorrowTest, EachRefusalShowsItsResult) {
         bool shareShown;
     };
     const Case cases[] = {
-        {"dropped", "drop", nullptr, nullptr, "亲,网络不给力,请稍后重试哈～", true, true, false,
-         false},
         {"failed", "code", "2", "借阅失败，请稍后重试哈～", nullptr, true, false, false, false},
         {"taken", "code", "26", "本书已被其他用户抢先借走", nullptr, false, false, false, false},
         {"borrowed before", "code", "23", "您已经借过这本书了", nullptr, false, false, true, true},
@@ -294,13 +292,17 @@ TEST_F(BorrowTest, EachRefusalShowsItsResult) {
          false, false},
         {"another code", "code", "25", nullptr, "亲,网络不给力,请稍后重试哈～", true, true, false,
          false},
+        // Last: the network layer sends a request again on a new connection after a drop (three
+        // times here), so every attempt is dropped, and a drop left over reaches no other case.
+        {"dropped", "drop", nullptr, nullptr, "亲,网络不给力,请稍后重试哈～", true, true, false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.code) {
             fault(c.kind, QStringLiteral("code"), text(c.code));
         } else {
-            fault(c.kind);
+            fault(c.kind, QStringLiteral("times"), QStringLiteral("6"));
         }
         auto shown = showAndBorrow();
         Page& page = *shown->page;
@@ -340,6 +342,7 @@ TEST_F(BorrowTest, ARetryAfterARefusalShowsTheNewResult) {
     tapDialogButton(shown->window.get(), true);
     EXPECT_TRUE(page.borrowInfo().isBorrowResultPending());
     EXPECT_FALSE(page.borrowInfo().borrowError().has_value());
+    ASSERT_TRUE(until([&] { return held() == 1; }));
     seconds(3);
     EXPECT_TRUE(busy(page)) << "the old 141 does not show again";
     EXPECT_TRUE(librarytest::hudText().isEmpty());
