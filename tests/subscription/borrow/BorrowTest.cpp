@@ -111,6 +111,8 @@ protected:
         UserManager::sharedUserManager().setRxUserInfo(nullptr);
         AcountScoreManager::sharedInstance().setShareTpye(0);
         platform::MessagingPlatformClient::shared().setAppPresence(false, false);
+        platform::DeviceProfile::resetCurrent();
+        platform::Screen::mainScreen().profileDidChange();
         ScreenTest::TearDown();
     }
 
@@ -501,8 +503,6 @@ TEST_F(BorrowTest, TheTabletSheetEndsAShareClosedWithoutAChoice) {
     EXPECT_EQ(page.lastWXMessage()->scene, 0);
     settle(1000);
     EXPECT_EQ(points.shareTpye(), 1u);
-    platform::DeviceProfile::resetCurrent();
-    platform::Screen::mainScreen().profileDidChange();
 }
 
 // ---- The server ----
