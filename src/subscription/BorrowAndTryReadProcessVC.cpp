@@ -130,7 +130,7 @@ void BorrowAndTryReadProcessVC::viewDidLoad() {
     }
     view()->setFrame(frame);
     setExtendedLayoutIncludesOpaqueBars(true);
-    setEdgesForExtendedLayout(EdgeAll);
+    setEdgesForExtendedLayout(EdgeBottom);
     setTitle(borrowPageText(kTitle));
     RXRightSlideChild::setupCloseOrBackBarButtonItem(*this);
     setupSubViews();

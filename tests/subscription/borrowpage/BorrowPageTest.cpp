@@ -486,10 +486,20 @@ TEST_F(BorrowPageTest, DownloadEventsOfTheBookDriveTheBarInItsHalf) {
     settle(2100);
     EXPECT_FALSE(visible(bar));
 
-    // Away, the page hears nothing; back, a finished copy shows at once.
+    // Away, the page hears nothing; back, a finished trial copy shows its "阅读" at once.
     shown.navigation->pushViewController(new platform::ViewController(), false);
     settle(500);
     EXPECT_EQ(page.downloadMsgHandler(), nullptr);
+    page.tryReadBtn()->setHidden(false);
+    page.readFromTryBtn()->setHidden(true);
+    store(kQuietBook, BookModel::SourceTrial);
+    post(DownloadEvents::kQVMsgDownlaodBookFinished, event(kQuietBook));
+    EXPECT_FALSE(visible(page.readFromTryBtn()));
+    shown.navigation->popViewControllerAnimated(false);
+    settle(500);
+    EXPECT_NE(page.downloadMsgHandler(), nullptr);
+    EXPECT_FALSE(visible(page.tryReadBtn()));
+    EXPECT_TRUE(visible(page.readFromTryBtn()));
 }
 
 TEST_F(BorrowPageTest, TheRulesLinkOpensTheStoresRulesPage) {
