@@ -465,6 +465,7 @@ TEST_F(BorrowTest, SharingOffersWhatIsInstalledAndClosingThePanelEndsTheShare) {
               ServerAddresses::root() +
                   QStringLiteral("/m/share.html?nickName=%E5%B0%8F%E6%98%8E&ebookName="
                                  "%E8%A5%BF%E6%B8%B8%E8%AE%B0"));
+    EXPECT_FALSE(message.thumbData.isEmpty());
     EXPECT_LE(message.thumbData.size(), 32000);
 
     // The link's page names the reader and the book.
