@@ -1,6 +1,6 @@
 // The picture a shared borrow carries (the microblog post's picture and the messaging
-// platform's thumbnail): an open book handed from one hand to another on the app's red, with a
-// small tick, opaque for the JPEG both take.
+// platform's thumbnail): a book on the app's red with the tick of a borrow that went through,
+// opaque for the JPEG both take.
 
 #include "tools/artwork-gen/ArtworkRegistry.h"
 
@@ -15,30 +15,23 @@ const QColor kShareLine(224, 214, 200);
 
 void drawShareBorrow(QPainter& p, const QSizeF& s) {
     p.fillRect(QRectF(QPointF(0, 0), s), kShareRed);
-    const QPointF centre(s.width() / 2, s.height() * 0.52);
-    const qreal half = s.width() * 0.3;
-    const qreal height = s.height() * 0.36;
-    // The open book.
+    // A closed book standing slightly turned, its spine on the left and two title lines.
+    const QRectF cover(s.width() * 0.3, s.height() * 0.28, s.width() * 0.36, s.height() * 0.5);
+    p.save();
+    p.translate(cover.center());
+    p.rotate(-8);
+    p.translate(-cover.center());
     p.setPen(QPen(kShareLine, 1.2));
     p.setBrush(kShareLight);
-    QPainterPath left;
-    left.moveTo(centre.x(), centre.y() - height / 2 + 5);
-    left.quadTo(centre.x() - half * 0.5, centre.y() - height / 2 - 4, centre.x() - half,
-                centre.y() - height / 2 + 1);
-    left.lineTo(centre.x() - half, centre.y() + height / 2);
-    left.quadTo(centre.x() - half * 0.5, centre.y() + height / 2 - 6, centre.x(),
-                centre.y() + height / 2 + 3);
-    left.closeSubpath();
-    p.drawPath(left);
-    QTransform mirror;
-    mirror.translate(2 * centre.x(), 0);
-    mirror.scale(-1, 1);
-    p.drawPath(mirror.map(left));
-    for (int line = 0; line < 3; ++line) {
-        const qreal y = centre.y() - height / 4 + line * height / 5;
-        p.drawLine(QPointF(centre.x() - half * 0.8, y), QPointF(centre.x() - half * 0.2, y));
-        p.drawLine(QPointF(centre.x() + half * 0.2, y), QPointF(centre.x() + half * 0.8, y));
+    p.drawRoundedRect(cover, 3, 3);
+    p.drawLine(QPointF(cover.left() + cover.width() * 0.16, cover.top()),
+               QPointF(cover.left() + cover.width() * 0.16, cover.bottom()));
+    for (const qreal at : {0.3, 0.42}) {
+        const qreal y = cover.top() + cover.height() * at;
+        p.drawLine(QPointF(cover.left() + cover.width() * 0.32, y),
+                   QPointF(cover.right() - cover.width() * 0.14, y));
     }
+    p.restore();
     // The tick of a borrow that went through.
     const QPointF badge(s.width() * 0.76, s.height() * 0.26);
     const qreal radius = s.height() * 0.12;
