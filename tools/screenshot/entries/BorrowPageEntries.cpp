@@ -72,9 +72,18 @@ QImage borrowPagePanel(const screenshot::LoopbackStoreServer& server, State stat
     {
         platform::Window window;
         auto* page = new Page(book);
-        window.setRootViewController(new NKNavigationController(page));
+        auto* navigation = new NKNavigationController(page);
+        window.setRootViewController(navigation);
         window.makeKeyAndVisible();
         window.layoutIfNeeded();
+        // On a tablet the page is a slide-in panel as wide as it asks to be.
+        const qreal pageWidth = page->borrowView()->frame().width();
+        if (pageWidth > 0 && pageWidth < window.bounds().width()) {
+            QRectF panel = navigation->view()->frame();
+            panel.setWidth(pageWidth);
+            navigation->view()->setFrame(panel);
+            window.layoutIfNeeded();
+        }
         QCoreApplication::processEvents();
         const QDeadlineTimer deadline(state == State::Loading ? 300 : kReplyTimeoutMs);
         while (page->titleLabel()->text() == borrowEntryText(Page::kLoadingText) &&
@@ -102,6 +111,10 @@ QImage borrowPagePanel(const screenshot::LoopbackStoreServer& server, State stat
         }
         QCoreApplication::processEvents();
         image = screenshot::snapshot(window);
+        if (pageWidth > 0 && pageWidth < window.bounds().width()) {
+            const qreal scale = image.width() / window.bounds().width();
+            image = image.copy(0, 0, qRound(pageWidth * scale), image.height());
+        }
         if (state == State::Lenders) {
             DownloadAssistant::setDownloadState(Page::DownloadNone, *book);
         }
