@@ -8,6 +8,8 @@
 #include "data/BookModel.h"
 #include "subscription/BorrowAndTryReadProcessVC.h"
 
+#include "platform/views/Window.h"
+
 namespace borrowshareentriesentry {
 
 namespace {
@@ -22,6 +24,15 @@ QImage borrowShare() {
     book->setCanBuyBorrowDays(7);
     auto* page = new BorrowAndTryReadProcessVC(book);
     stage.showPushed(page);
+    // On a tablet the page is a slide-in panel as wide as it asks to be.
+    platform::ViewController* root = stage.window->rootViewController();
+    const qreal pageWidth = page->borrowView()->frame().width();
+    if (root && pageWidth > 0 && pageWidth < stage.window->bounds().width()) {
+        QRectF panel = root->view()->frame();
+        panel.setWidth(pageWidth);
+        root->view()->setFrame(panel);
+        stage.window->layoutIfNeeded();
+    }
     // The lender count answers first; the borrow's success is shown over it.
     screenshot::StoreStage::processEventsFor(800);
     // Nobody is signed in here: the lender is not followed.
