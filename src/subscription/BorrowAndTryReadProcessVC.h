@@ -13,9 +13,11 @@
 #include "src/net/NetError.h"
 #include "src/net/WithRXRequestTableViewController.h"
 #include "src/subscription/BorrowInfoModel.h"
+#include "src/subscription/BorrowShare.h"
 #include "src/ui/DownloadProgressView.h"
 #include "src/ui/UIMenuBar.h"
 
+#include "platform/components/ShareSheet.h"
 #include "platform/net/HttpClient.h"
 #include "platform/views/Button.h"
 #include "platform/views/Control.h"
@@ -30,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BookModel;
 class DownloadMessageHandler;
@@ -298,4 +301,24 @@ private:
     platform::HttpClient::RequestId borrowTask_ = 0;
     qint32 countdown_ = kCountdownStart;
     std::shared_ptr<platform::Timer> borrowTimer_;
+
+    // ---- Added with the borrow sequence (BorrowAndTryReadProcessVC+Borrow.cpp) ----
+public:
+    // The tablet's share sheet while it shows.
+    platform::ShareSheet* padShareSheet() const { return padShareSheet_; }
+    // The last message a share to the messaging platform made.
+    const std::optional<BorrowShare::WXWebPageMessage>& lastWXMessage() const {
+        return lastWXMessage_;
+    }
+
+private:
+    // "去设置": the settings tab on a tablet, the settings screen on a phone.
+    void showLendingSwitch();
+    // Drops the phone share panel, then slides it away.
+    void dismissShareMenuBar();
+    // The phone panel's "新浪微博" item, which hands its title.
+    void shareToSinaFromMenu(const QString& title);
+
+    QPointer<platform::ShareSheet> padShareSheet_;
+    std::optional<BorrowShare::WXWebPageMessage> lastWXMessage_;
 };

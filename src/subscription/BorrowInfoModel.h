@@ -23,9 +23,21 @@ public:
     void setCurrentDate(const QString& date) { currentDate_ = date; }
     bool canBorrow() const { return canBorrow_; }
     void setCanBorrow(bool canBorrow) { canBorrow_ = canBorrow; }
-    // The last borrow's result code; 0 until a failure arrives.
+    // The last borrow's result code; 0 until a failure arrives. Setting one ends the pending
+    // state.
     qint64 borrowResultType() const { return borrowResultType_; }
-    void setBorrowResultType(qint64 type) { borrowResultType_ = type; }
+    void setBorrowResultType(qint64 type) {
+        borrowResultType_ = type;
+        borrowResultPending_ = false;
+    }
+    // A borrow was sent and neither its reply nor its failure has come: no result to show yet.
+    bool isBorrowResultPending() const { return borrowResultPending_; }
+    // A new borrow: its result is pending, the last one's code and failure are forgotten.
+    void markBorrowResultPending() {
+        borrowResultType_ = 0;
+        borrowError_.reset();
+        borrowResultPending_ = true;
+    }
     const std::optional<NetError>& borrowError() const { return borrowError_; }
     void setBorrowError(const std::optional<NetError>& error) { borrowError_ = error; }
 
@@ -36,5 +48,6 @@ private:
     QString currentDate_;
     bool canBorrow_ = false;
     qint64 borrowResultType_ = 0;
+    bool borrowResultPending_ = false;
     std::optional<NetError> borrowError_;
 };

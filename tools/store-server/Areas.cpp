@@ -79,6 +79,7 @@ void registerAreas(ApiRegistry& registry) {
     registerPointsIndexApi(registry);
     registerSendBookApi(registry);
     registerCardReadingApi(registry);
+    registerBorrowLoanApi(registry);
 }
 
 } // namespace storeserver

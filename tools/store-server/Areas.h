@@ -49,6 +49,9 @@ void registerPayConfirmApi(ApiRegistry& registry);
 void registerPayPurchaseApi(ApiRegistry& registry);
 // Sending a book as a gift: the sendable orders, the gift page, the claim link and the rules.
 void registerSendBookApi(ApiRegistry& registry);
+// Borrowing from another reader for points, and the page a borrow shares (after the points
+// ledger, the lending switches and the loans list it writes to).
+void registerBorrowLoanApi(ApiRegistry& registry);
 void registerCommunityRecentBooksApi(ApiRegistry& registry);
 void registerShelfRefreshApi(ApiRegistry& registry);
 // Borrowed books and the cloud disk's lists.

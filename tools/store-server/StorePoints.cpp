@@ -87,6 +87,8 @@ QString StorePoints::kindText(qint64 kind) {
         return QStringLiteral("连续签到奖励");
     case kExchange:
         return QStringLiteral("兑换");
+    case kBorrow:
+        return QStringLiteral("借阅");
     default:
         return {};
     }
@@ -163,7 +165,7 @@ bool StorePoints::add(Store& store, qint64 userId, qint64 points, qint64 kind, q
 }
 
 StorePoints::Spend StorePoints::spend(Store& store, qint64 userId, qint64 points,
-                                      const QString& giftId, const QString& giftName) {
+                                      const QString& giftId, const QString& giftName, qint64 kind) {
     if (points < 0) {
         return Spend::Failed;
     }
@@ -187,8 +189,8 @@ StorePoints::Spend StorePoints::spend(Store& store, qint64 userId, qint64 points
         return store
             .run(QStringLiteral("INSERT INTO points_records (user_id, store, store_type,"
                                 " gift_id, gift_name, day, created) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {userId, -points, qint64(kExchange), giftId, giftName,
-                  storepoints::dayText(today(store)), now(store)})
+                 {userId, -points, kind, giftId, giftName, storepoints::dayText(today(store)),
+                  now(store)})
             .has_value();
     });
     if (spent) {

@@ -29,7 +29,8 @@ public:
         kShare = 6,
         kBorrowShare = 7,
         kSignStreak = 8,
-        kExchange = 9
+        kExchange = 9,
+        kBorrow = 10
     };
     static QString kindText(qint64 kind);
 
@@ -64,10 +65,11 @@ public:
     // Adds `points` (> 0) with a record of `kind` about `ref` (a book, or 0); false when the
     // store fails (nothing added).
     static bool add(Store& store, qint64 userId, qint64 points, qint64 kind, qint64 ref = 0);
-    // Takes `points` for the gift when the balance holds that much, with a record of kind
-    // kExchange; TooFew changes nothing.
+    // Takes `points` for the gift when the balance holds that much, with a record of `kind`
+    // (kExchange for a gift, kBorrow for a borrow, the book's id as the gift); TooFew changes
+    // nothing.
     static Spend spend(Store& store, qint64 userId, qint64 points, const QString& giftId,
-                       const QString& giftName);
+                       const QString& giftName, qint64 kind = kExchange);
     // Whether the user has spent points on the gift before.
     static bool hasSpentOn(Store& store, qint64 userId, const QString& giftId);
     // Whether a record of `kind` about `ref` was written for the user on the server's day.
