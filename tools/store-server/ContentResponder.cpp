@@ -5,6 +5,7 @@
 #include "tools/store-server/ContentFaults.h"
 #include "tools/store-server/ContentSource.h"
 #include "tools/store-server/FaultQueue.h"
+#include "tools/store-server/HtmlPage.h"
 #include "tools/store-server/RequestLog.h"
 #include "tools/store-server/ServerContext.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 constexpr qint64 kPiece = 64 * 1024;
 constexpr char kJsonType[] = "application/json; charset=utf-8";
-constexpr char kHtmlType[] = "text/html; charset=utf-8";
 constexpr char kNotFoundPage[] =
     "<html><head><title>404 Not Found</title></head><body><h1>404 Not Found</h1></body></html>";
 constexpr char kServerErrorPage[] = "<html><head><title>500 Internal Server Error</title></head>"
@@ -191,14 +191,14 @@ void ContentResponder::respond(const httplib::Request& request, httplib::Respons
     if (isFault(ContentFaultKind::NotFound) || isFault(ContentFaultKind::ServerError)) {
         const bool notFound = isFault(ContentFaultKind::NotFound);
         response.status = notFound ? 404 : 500;
-        response.set_content(notFound ? kNotFoundPage : kServerErrorPage, kHtmlType);
+        response.set_content(notFound ? kNotFoundPage : kServerErrorPage, HtmlPage::kContentType);
         log(response.status);
         return;
     }
     if (isFault(ContentFaultKind::Redirect)) {
         response.status = 302;
         response.set_header("Location", fault->location.toStdString());
-        response.set_content(std::string(), kHtmlType);
+        response.set_content(std::string(), HtmlPage::kContentType);
         log(response.status);
         return;
     }

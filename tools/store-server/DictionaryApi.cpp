@@ -6,6 +6,7 @@
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
+#include "tools/store-server/HtmlPage.h"
 #include "tools/store-server/Store.h"
 
 #include "platform/sdk/dictionary/DictionaryEngine.h"
@@ -47,7 +48,6 @@ constexpr char kUnpackedFolderName[] = "unpacked";
 
 constexpr char kPackageType[] = "application/octet-stream";
 constexpr char kJsonType[] = "application/json; charset=utf-8";
-constexpr char kHtmlType[] = "text/html; charset=utf-8";
 constexpr char kTextType[] = "text/plain; charset=utf-8";
 constexpr char kErrorPage[] = "<!DOCTYPE html><html><head><title>Error</title></head>"
                               "<body><p>The file is not available.</p></body></html>";
@@ -145,7 +145,7 @@ ApiReply packageReply(ServerContext& context, const QString& fileName) {
         return ApiReply::raw("not found", kTextType, 404);
     }
     if (shape == QLatin1String(kShapeHtml)) {
-        return ApiReply::raw(kErrorPage, kHtmlType);
+        return ApiReply::raw(kErrorPage, HtmlPage::kContentType);
     }
     const QString unpacked = unpackedOf(context, fileName);
     QByteArray manifest = readFile(QDir(unpacked).filePath(DictionaryPackage::kManifestName));

@@ -3,7 +3,6 @@
 namespace storeserver {
 
 namespace {
-constexpr char kHtmlType[] = "text/html; charset=utf-8";
 constexpr char kPageStart[] =
     "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>%1</title>"
@@ -43,7 +42,7 @@ QString HtmlPage::escape(const QString& text) {
 ApiReply HtmlPage::page(const QString& title, const QString& bodyHtml, int httpStatus) {
     const QString html = QString::fromLatin1(kPageStart).arg(escape(title)) + bodyHtml +
                          QString::fromLatin1(kPageEnd);
-    ApiReply reply = ApiReply::raw(html.toUtf8(), kHtmlType, httpStatus);
+    ApiReply reply = ApiReply::raw(html.toUtf8(), HtmlPage::kContentType, httpStatus);
     reply.headers.append({QByteArray("Cache-Control"), QByteArray("no-store")});
     return reply;
 }
@@ -54,7 +53,7 @@ ApiReply HtmlPage::message(const QString& title, const QString& message, int htt
 }
 
 ApiReply HtmlPage::redirect(const QString& location) {
-    ApiReply reply = ApiReply::raw({}, kHtmlType, 302);
+    ApiReply reply = ApiReply::raw({}, HtmlPage::kContentType, 302);
     reply.headers.append({QByteArray("Location"), location.toUtf8()});
     reply.headers.append({QByteArray("Cache-Control"), QByteArray("no-store")});
     return reply;

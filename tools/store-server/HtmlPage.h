@@ -14,6 +14,9 @@ namespace storeserver {
 
 class HtmlPage {
 public:
+    // The content type of every page the server writes.
+    static constexpr char kContentType[] = "text/html; charset=utf-8";
+
     // The text with & < > " ' as character references.
     static QString escape(const QString& text);
 
