@@ -53,6 +53,7 @@ bool isShellPage(const platform::ViewController* page) {
 
 ZestReadBooksVC::ZestReadBooksVC(QObject* parent)
     : WithRXRequestTableViewController(platform::TableView::Style::Plain, parent) {
+    setObjectName(QStringLiteral("ZestReadBooksVC"));
     setHidesBottomBarWhenPushed(true);
 }
 

@@ -175,7 +175,7 @@ TEST_F(MeLoggedIn, RowsWhoseScreensAreNotBuiltOpenTheShellsTitledPage) {
         {"个人主页", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(2, 2), nullptr); },
          "UserProfileSlideVC", "个人主页"},
         {"Zest", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 1), nullptr); },
-         "ZestReadBooksVC", "Zest"},
+         "ZestReadBooksVC", "Zest", true},
         {"Zest卡", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 2), nullptr); },
          "ReadCardVCV2", "Zest卡", true},
         {"订单", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 3), nullptr); },
