@@ -68,7 +68,11 @@ public:
         QObject::connect(&watch_, &QTimer::timeout, [this] { noteTurn(); });
         watch_.start();
     }
-    void onSpeakBegin() override { begins.push_back(clock_.elapsed()); }
+    void onSpeakBegin() override {
+        begins.push_back(clock_.elapsed());
+        readAloud_.onSpeakBegin();
+        noteTurn();
+    }
     void onSpeakProgress(int progress) override {
         progressAt.emplace_back(clock_.elapsed(), progress);
         noteTurn();

@@ -197,6 +197,23 @@ TEST(ReadingLoop, ClosingDropsWhatWaits) {
     EXPECT_FALSE(readAloud().isOpenSpeechSynthesis());
 }
 
+// A sentence that starts on the next page turns it as its sound begins, before any word.
+TEST(ReadingLoop, ASentenceStartingOnTheNextPageTurnsItAsItsSoundBegins) {
+    Session session;
+    ASSERT_TRUE(session.opened);
+    session.openAndStart();
+    completeSentence();
+    completeSentence();
+    ASSERT_EQ(session.lastSpoken(), QStringLiteral("Second page one."));
+    ASSERT_EQ(readAloud().curPagebreakPercent(), 0);
+    advance(100);
+    EXPECT_FALSE(readAloud().hasAutoTurnedPage()) << "no sound yet";
+    engine().injectBegin();
+    advance(20);
+    EXPECT_TRUE(readAloud().hasAutoTurnedPage());
+    EXPECT_TRUE(session.screen().getCurrentPageText().startsWith(u"Second page one."));
+}
+
 // Word starts can lie far apart (a long run the engine reads as one word): the page turns
 // when the sound between two of them reaches the break, not only at a word reported past it.
 TEST(ReadingLoop, ThePageTurnsWhenTheSoundReachesTheBreakBetweenWords) {

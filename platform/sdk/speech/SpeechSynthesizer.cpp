@@ -204,6 +204,10 @@ double SpeechSynthesizer::reachedPercent() const {
     return progress_;
 }
 
+void SpeechSynthesizer::injectBegin() {
+    deliverBegin(nullptr);
+}
+
 void SpeechSynthesizer::injectReachedPercent(double percent) {
     injectedReached_ = percent;
 }

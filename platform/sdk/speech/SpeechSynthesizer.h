@@ -90,6 +90,7 @@ public:
     bool isInjectionEnabled() const { return injecting_; }
     // Delivers progress or a completion to the delegate at once, as the engine would; a
     // completion ends the text held.
+    void injectBegin();
     void injectProgress(int progress);
     // Where reachedPercent() says the sound is, between the progress injected.
     void injectReachedPercent(double percent);

@@ -272,6 +272,14 @@ void ReadVoiceSettingManager::startSynBtnHandlerWithReadRange(TextRange range) {
         this);
 }
 
+void ReadVoiceSettingManager::onSpeakBegin() {
+    // The sound of the sentence that crosses the page is followed from its start: one that
+    // starts on the next page turns it as it begins, before any word is reported.
+    if (isReadingCrossingSentence() && !hasAutoTurnedPage_) {
+        watchPageBreak();
+    }
+}
+
 void ReadVoiceSettingManager::onSpeakProgress(int progress) {
     // 1.
     if (!isForcedPauseTimer_) {

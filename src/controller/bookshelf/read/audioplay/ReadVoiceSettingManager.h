@@ -96,6 +96,7 @@ public:
     void closeReading();
     void clearnReadData();
     // The engine's callbacks.
+    void onSpeakBegin() override;
     void onSpeakProgress(int progress) override;
     void onCompleted(const platform::SpeechError& error) override;
 
