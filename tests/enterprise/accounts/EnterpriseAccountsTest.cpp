@@ -28,6 +28,7 @@
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QtCore/QFile>
 #include <QtNetwork/QNetworkCookie>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,9 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(server_->isRunning()) << server_->startError().toStdString();
+        // The suite's one server; every case's environment starts from the test main's.
+        qputenv("ZOZURU_SERVER", server_->httpsUrl().toString().toUtf8());
+        qputenv("ZOZURU_CA_CERT", QFile::encodeName(server_->caCertificatePath()));
         platform::CookieStore::shared().deleteAllCookies();
         UserPinProvider::install(reader_);
         ScreenFactory::install(pages_);
@@ -100,11 +104,14 @@ protected:
         return view && view->superview() == shell_.roots->window() && view->alpha() == 1;
     }
 
-    void waitForNetwork() {
+    // Waits until the server has seen `fetches` enterprise information requests in all and
+    // the app's client has nothing on its way.
+    void waitForFetches(int fetches) {
         ASSERT_TRUE(testsupport::waitUntil(
-            [] {
+            [&] {
                 const platform::HttpClient& client = platform::HttpClient::shared();
-                return client.runningCount() == 0 && client.queuedCount() == 0;
+                return client.runningCount() == 0 && client.queuedCount() == 0 &&
+                       fetchesLogged() >= fetches;
             },
             15000));
         roottest::settle();
@@ -126,9 +133,10 @@ protected:
     void login(const QString& user, bool wait = true) {
         reader_->pin = user;
         useSession(user);
+        expectedFetches_ = fetchesLogged() + 1;
         platform::NotificationCenter::defaultCenter().post(text(QVMsgUserLoginSuccess));
         if (wait) {
-            waitForNetwork();
+            waitForFetches(expectedFetches_);
         }
     }
 
@@ -185,6 +193,7 @@ protected:
     roottest::ShellFixture shell_;
     std::vector<std::shared_ptr<platform::NotificationCenter::ObserverToken>> observers_;
     int editionChanges_ = 0;
+    int expectedFetches_ = 0;
 };
 
 testsupport::StoreServer* EnterpriseAccounts::server_ = nullptr;
@@ -218,6 +227,7 @@ TEST_F(EnterpriseAccounts, AMembersLoginFetchesCachesAndShowsTheCardOncePerRun) 
 TEST_F(EnterpriseAccounts, TheCardWaitsForTheLaunchHandOver) {
     manager().setIsAppStartFinish(false);
     login(kPine);
+    ASSERT_TRUE(manager().teamInfo());
     EXPECT_EQ(manager().teamInfo()->companyId(), kPineCompany);
     EXPECT_FALSE(card()->superview());
     manager().setIsAppStartFinish(true);
@@ -241,7 +251,7 @@ TEST_F(EnterpriseAccounts, ASecondMemberNeverSeesTheFirstOrganisation) {
     EXPECT_TRUE(card()->introduceLab()->text().isEmpty());
     EXPECT_FALSE(card()->superview());
 
-    waitForNetwork();
+    waitForFetches(expectedFetches_);
     EXPECT_EQ(manager().teamInfo()->companyId(), kPineCompany);
     EXPECT_EQ(cachedCompany(), kPineCompany);
     EXPECT_EQ(card()->introduceLab()->text(), text("青松出版团队书房"));
@@ -252,7 +262,7 @@ TEST_F(EnterpriseAccounts, ASecondMemberNeverSeesTheFirstOrganisation) {
     login(kStar, false);
     EXPECT_TRUE(manager().currentIsTeamVesion());
     EXPECT_FALSE(manager().teamInfo());
-    waitForNetwork();
+    waitForFetches(expectedFetches_);
     EXPECT_EQ(manager().teamInfo()->companyId(), kStarCompany);
 }
 
@@ -268,7 +278,7 @@ TEST_F(EnterpriseAccounts, AReplyForAnEarlierAccountIsDropped) {
     login(kSolo, false);
     EXPECT_FALSE(manager().teamInfo());
     server_->releaseHeld();
-    waitForNetwork();
+    waitForFetches(expectedFetches_);
     EXPECT_EQ(manager().teamInfoPin(), kSolo);
     ASSERT_TRUE(manager().teamInfo());
     EXPECT_FALSE(manager().teamInfo()->isCompanyVersion());
@@ -427,7 +437,18 @@ TEST_F(EnterpriseAccounts, OnlyWebAddressesOpenOrLoad) {
         EXPECT_EQ(pages_->asked.size(), c.web ? 1 : 0);
         EXPECT_EQ(card()->isNeedShowAgain(), c.web);
         EXPECT_FALSE(card()->superview());
-        card()->setIsNeedShowAgain(false);
+        if (c.web) {
+            // Closing the page brings the card back; it is put away for the next case.
+            platform::ViewController* page = shell_.roots->tabBarVC()->selectedViewController();
+            auto* navigation = dynamic_cast<platform::NavigationController*>(page);
+            ASSERT_TRUE(navigation || page->navigationController());
+            (navigation ? navigation : page->navigationController())
+                ->popViewControllerAnimated(false);
+            roottest::settle();
+            EXPECT_TRUE(cardShown());
+            card()->hide();
+            roottest::settle();
+        }
     }
     // Without a logo address the placeholder shows.
     holdTeam(QStringLiteral("https://example.org/team"));
