@@ -212,6 +212,19 @@ TEST_F(EnterpriseAccounts, AMembersLoginFetchesCachesAndShowsTheCardOncePerRun) 
     EXPECT_EQ(manager().teamInfoPin(), kStar);
     ASSERT_TRUE(cardShown());
     EXPECT_EQ(card()->introduceLab()->text(), text("欢迎来到星河科技阅览室"));
+    // The card loads the organisation's drawn logo from the server.
+    const QString logoPath = QUrl(team->logoSquare()).path();
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            for (const QVariant& entry : server_->requestLog()) {
+                const QVariantMap map = entry.toMap();
+                if (map.value(QStringLiteral("path")).toString() == logoPath) {
+                    return map.value(QStringLiteral("status")).toInt() == 200;
+                }
+            }
+            return false;
+        },
+        10000));
 
     tap(card()->enterTeamVersionBtn());
     EXPECT_FALSE(card()->superview());
