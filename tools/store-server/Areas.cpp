@@ -80,6 +80,7 @@ void registerAreas(ApiRegistry& registry) {
     registerSendBookApi(registry);
     registerCardReadingApi(registry);
     registerBorrowLoanApi(registry);
+    registerEnterpriseApi(registry);
 }
 
 } // namespace storeserver

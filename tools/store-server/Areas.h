@@ -105,6 +105,9 @@ void registerPointsIndexApi(ApiRegistry& registry);
 // Reading store books on a read card: the card catalogue, the reading lists and adding books
 // (after the catalogue it seeds from and the cards it reads).
 void registerCardReadingApi(ApiRegistry& registry);
+// The organisations with the team edition, their members and the enterprise information
+// (after the accounts; team areas below look membership up through it).
+void registerEnterpriseApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
