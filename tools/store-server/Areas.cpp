@@ -78,6 +78,7 @@ void registerAreas(ApiRegistry& registry) {
     // The points page's index, records and gift exchange (after the switches and the ledger).
     registerPointsIndexApi(registry);
     registerSendBookApi(registry);
+    registerEnterpriseApi(registry);
 }
 
 } // namespace storeserver

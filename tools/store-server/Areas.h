@@ -99,6 +99,9 @@ void registerBookCommentsApi(ApiRegistry& registry);
 void registerPointsApi(ApiRegistry& registry);
 // The points page: its index, the records and exchanging points for gifts, on the ledger.
 void registerPointsIndexApi(ApiRegistry& registry);
+// The organisations with the team edition, their members and the enterprise information
+// (after the accounts; team areas below look membership up through it).
+void registerEnterpriseApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
