@@ -151,8 +151,9 @@ void ToB_LModule::finishFetch(bool failed, const Completion& completion) {
 }
 
 bool ToB_LModule::handleResponse(const QVariantMap& reply, NetError* error) {
-    const QVariantMap data = platform::ModelValue::toDictionary(reply.value(QStringLiteral("data")))
-                                 .value_or(QVariantMap());
+    const std::optional<QVariantMap> content =
+        platform::ModelValue::toDictionary(reply.value(QStringLiteral("data")));
+    const QVariantMap data = content.value_or(QVariantMap());
     const QString name =
         platform::ModelValue::toText(data.value(QStringLiteral("moduleName"))).value_or(QString());
     if (!name.isEmpty()) {
@@ -160,7 +161,7 @@ bool ToB_LModule::handleResponse(const QVariantMap& reply, NetError* error) {
     }
     // The sub-module's item stays after this module's own items when they are built again.
     const Content joined = subModule() ? subModuleContent() : nullptr;
-    if (!buildContents(data)) {
+    if (!buildContents(content)) {
         if (error) {
             *error = NetError{QString::fromLatin1(ZODOdevAPIErrorDomain), kEmptyDataCode,
                               QString::fromUtf8(kEmptyDataMessage)};
@@ -173,7 +174,8 @@ bool ToB_LModule::handleResponse(const QVariantMap& reply, NetError* error) {
     return true;
 }
 
-bool ToB_LModule::buildContents(const QVariantMap& data) {
+bool ToB_LModule::buildContents(const std::optional<QVariantMap>& content) {
+    const QVariantMap data = content.value_or(QVariantMap());
     const auto item = [](ToB_LCellContent::Value value, const char* cellClass) {
         return std::make_shared<ToB_LCellContent>(std::move(value), QLatin1String(cellClass));
     };
@@ -219,7 +221,9 @@ bool ToB_LModule::buildContents(const QVariantMap& data) {
             if (!isPad() && !moduleName_.isEmpty()) {
                 contents.append(item(moduleName_, kModuleTitleCell));
             }
-            if (const auto statistic = ToB_LReadStatistic::modelWithDictionary(data)) {
+            const auto statistic =
+                content ? ToB_LReadStatistic::modelWithDictionary(*content) : nullptr;
+            if (statistic) {
                 statistic->setModuleName(moduleName_);
                 contents.append(
                     item(statistic, isPad() ? kPadReadStatisticsCell : kReadStatisticsCell));

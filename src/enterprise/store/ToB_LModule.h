@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 
 class BookModel;
@@ -140,7 +141,7 @@ public:
 private:
     static const platform::ModelMapper<ToB_LModule>& mapper();
     // The contents for the module's kind and the chain of kinds after it; false for none.
-    bool buildContents(const QVariantMap& data);
+    bool buildContents(const std::optional<QVariantMap>& content);
     void finishFetch(bool failed, const Completion& completion);
     void cancelTask();
 
