@@ -12,10 +12,13 @@
 
 #include "src/enterprise/store/ToB_LModule.h"
 #include "src/net/NetError.h"
+#include "src/ui/ErrorView.h"
 
+#include "platform/views/ActivityIndicator.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewDataSource.h"
 #include "platform/views/FlowLayoutDelegate.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/ViewController.h"
 
 #include <QtCore/QList>
@@ -24,13 +27,7 @@
 #include <memory>
 
 class BookModel;
-class ErrorView;
 class ToB_LCatalog;
-
-namespace platform {
-class ActivityIndicator;
-class ImageView;
-} // namespace platform
 
 class ToBBookStoreViewController : public platform::ViewController,
                                    public platform::CollectionViewDataSource,
