@@ -85,6 +85,21 @@ protected:
         return navigation_->viewControllers().size() > 1 ? navigation_->viewControllers().back()
                                                          : nullptr;
     }
+    // The login of another account reads that account's edition; the room is the store tab's
+    // root again once the team edition is on.
+    void enterTeamEdition() {
+        AppManager::sharedManager().setCurrentIsTeamVesion(true);
+        navigation_->onAppThemeColorChanged();
+        settle();
+    }
+    // The first banner's picture; "" without one.
+    QString firstBanner() const {
+        if (room_->subModules().isEmpty() || room_->subModules()[0]->cellContents().isEmpty()) {
+            return {};
+        }
+        const auto banners = room_->subModules()[0]->cellContents()[0]->banners();
+        return banners.isEmpty() ? QString() : banners.first()->imageUrl();
+    }
     void tap(int section, int item) {
         room_->didSelectItem(room_->collectionView(), platform::IndexPath::forItem(item, section));
         settle(1000);
@@ -99,7 +114,7 @@ TEST_F(ReadingRoom, LoadsTheSeededModulesOneAtATime) {
     fault(kModuleData, QStringLiteral("hold"));
     ASSERT_TRUE(show());
     EXPECT_TRUE(room_->loadingIndicator() && room_->loadingIndicator()->isAnimating());
-    ASSERT_TRUE(testsupport::waitUntil([] { return held() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return held() == 1; }));
     // While the first content request waits, no other starts.
     settle(1000);
     EXPECT_EQ(calls(kModuleData).size(), 0);
@@ -150,7 +165,7 @@ TEST_F(ReadingRoom, AFailedRefreshKeepsTheShownSections) {
     ASSERT_TRUE(waitLoaded());
     const auto before = kinds();
     for (const QString& failure :
-         {QStringLiteral("withdrawn"), QStringLiteral("drop"), QStringLiteral("nonjson")}) {
+         {QStringLiteral("withdrawn"), QStringLiteral("nonjson"), QStringLiteral("drop")}) {
         SCOPED_TRACE(failure.toStdString());
         if (failure == u"withdrawn") {
             setModules(kStar, {module(4), module(5, {}, true)});
@@ -170,10 +185,10 @@ TEST_F(ReadingRoom, AFailedRefreshKeepsTheShownSections) {
 }
 
 TEST_F(ReadingRoom, AFailedModuleLeavesAnEmptySectionAndTheNextLoad) {
+    // The categories' reply holds nothing for the module.
     setModules(kStar, {module(1), module(8, QStringLiteral("分类")), module(9)});
+    setData(kStar, 8, QVariantMap{{QStringLiteral("categoryList"), QVariantList()}});
     ASSERT_TRUE(show());
-    ASSERT_TRUE(waitFor([&] { return room_->loadedSubModules().size() == 1; }));
-    fault(kModuleData, QStringLiteral("drop"));
     ASSERT_TRUE(waitLoaded());
     EXPECT_TRUE(cells(1).isEmpty());
     EXPECT_TRUE(room_->subModules()[1]->fetchContentFailed());
@@ -328,8 +343,8 @@ TEST_F(ReadingRoom, SearchOpensPerIdiom) {
 TEST_F(ReadingRoom, AnotherAccountsLoginDropsTheOrganisation) {
     ASSERT_TRUE(show());
     ASSERT_TRUE(waitLoaded());
-    const QString starBanner =
-        room_->subModules()[0]->cellContents()[0]->banners().value(0)->imageUrl();
+    const QString starBanner = firstBanner();
+    EXPECT_FALSE(starBanner.isEmpty());
     // The same account again keeps what is shown.
     platform::NotificationCenter::defaultCenter().post(text(QVMsgUserLoginSuccess));
     settle();
@@ -338,12 +353,16 @@ TEST_F(ReadingRoom, AnotherAccountsLoginDropsTheOrganisation) {
     signIn(text(kPineMember));
     platform::NotificationCenter::defaultCenter().post(text(QVMsgUserLoginSuccess));
     settle();
-    ASSERT_TRUE(waitLoaded());
-    const QString pineBanner =
-        room_->subModules()[0]->cellContents()[0]->banners().value(0)->imageUrl();
+    enterTeamEdition();
+    ASSERT_TRUE(waitLoaded()) << "modules " << room_->subModules().size() << " lists "
+                              << calls(kModuleList).size() << " root "
+                              << (navigation_->viewControllers().front() == room_.data())
+                              << " team " << AppManager::sharedManager().currentIsTeamVesion();
+    const QString pineBanner = firstBanner();
+    EXPECT_FALSE(pineBanner.isEmpty());
     EXPECT_NE(pineBanner, starBanner);
 
-    // Off screen the room waits until it is shown again; a failure meanwhile shows no error.
+    // Off screen the room waits until it is shown again.
     navigation_->pushViewController(ScreenFactory::shared().makeTeamExperienceVC().release(),
                                     false);
     settle(1000);
@@ -352,12 +371,15 @@ TEST_F(ReadingRoom, AnotherAccountsLoginDropsTheOrganisation) {
     settle(1000);
     EXPECT_TRUE(room_->subModules().isEmpty());
     EXPECT_EQ(room_->collectionView()->numberOfSections(), 0);
-    EXPECT_TRUE(calls(kModuleList).size() == 2);
+    EXPECT_EQ(calls(kModuleList).size(), 2);
     navigation_->popToRootViewControllerAnimated(false);
     settle(1000);
-    ASSERT_TRUE(waitFor([&] { return !room_->isLoadingModuleList(); }));
+    enterTeamEdition();
+    ASSERT_TRUE(
+        waitFor([&] { return calls(kModuleList).size() == 3 && !room_->isLoadingModuleList(); }));
     settle();
     EXPECT_TRUE(errorShown());
+    EXPECT_EQ(room_->collectionView()->numberOfSections(), 0);
 }
 
 } // namespace readingroomtest

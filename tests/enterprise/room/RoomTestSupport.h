@@ -31,6 +31,7 @@ inline constexpr char kHarborMember[] = "harbormember";
 inline constexpr char kSoloReader[] = "soloreader";
 inline constexpr char kModuleData[] = "getTobModuleData";
 inline constexpr char kModuleList[] = "getTobLibraryModules";
+inline constexpr int kDropAttempts = 5;
 
 inline QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -84,15 +85,15 @@ private:
     QString pin_;
 };
 
+// Each case has a store server of its own: the app's address of the server is put back between
+// cases.
 class RoomTest : public ::testing::Test {
 public:
-    static testsupport::StoreServer& server() { return *instance(); }
+    testsupport::StoreServer& server() const { return *server_; }
 
 protected:
-    static void SetUpTestSuite() { instance() = std::make_unique<testsupport::StoreServer>(); }
-    static void TearDownTestSuite() { instance().reset(); }
-
     void SetUp() override {
+        server_ = std::make_unique<testsupport::StoreServer>();
         ASSERT_TRUE(server().isRunning()) << server().startError().toStdString();
         for (const qint64 company : {kStar, kPine}) {
             const auto reply =
@@ -136,8 +137,11 @@ protected:
         ASSERT_TRUE(reply.ok()) << reply.body.toStdString();
     }
     // The next `times` requests of `function` fail in that way ("drop", "nonjson", "hold" or a
-    // reply code).
+    // reply code). A dropped request fails every attempt of the HTTP client's retry budget.
     void fault(const char* function, const QString& kind, int times = 1) {
+        if (kind == u"drop") {
+            times *= kDropAttempts;
+        }
         testsupport::StoreServer::Fields fields{
             {QStringLiteral("function"), QString::fromLatin1(function)},
             {QStringLiteral("times"), QString::number(times)}};
@@ -152,14 +156,14 @@ protected:
         ASSERT_TRUE(server().queueFault(fields));
     }
     // How many replies the server holds now.
-    static int held() {
+    int held() const {
         return server()
             .hook("GET", QStringLiteral("/held"))
             .json.value(QStringLiteral("held"))
             .toInt();
     }
     // The bodies of the calls of `function` the server saw, in order.
-    static QList<QVariantMap> calls(const char* function) {
+    QList<QVariantMap> calls(const char* function) const {
         QList<QVariantMap> found;
         for (const QVariant& entry : server().requestLog()) {
             const QVariantMap call = entry.toMap();
@@ -171,10 +175,7 @@ protected:
     }
 
 private:
-    static std::unique_ptr<testsupport::StoreServer>& instance() {
-        static std::unique_ptr<testsupport::StoreServer> server;
-        return server;
-    }
+    std::unique_ptr<testsupport::StoreServer> server_;
 };
 
 } // namespace roomtest
