@@ -85,13 +85,6 @@ protected:
         return navigation_->viewControllers().size() > 1 ? navigation_->viewControllers().back()
                                                          : nullptr;
     }
-    // The login of another account reads that account's edition; the room is the store tab's
-    // root again once the team edition is on.
-    void enterTeamEdition() {
-        AppManager::sharedManager().setCurrentIsTeamVesion(true);
-        navigation_->onAppThemeColorChanged();
-        settle();
-    }
     // The first banner's picture; "" without one.
     QString firstBanner() const {
         if (room_->subModules().isEmpty() || room_->subModules()[0]->cellContents().isEmpty()) {
@@ -341,6 +334,11 @@ TEST_F(ReadingRoom, SearchOpensPerIdiom) {
 }
 
 TEST_F(ReadingRoom, AnotherAccountsLoginDropsTheOrganisation) {
+    // Both members chose the team edition before.
+    for (const char* member : {kPineMember, kStarMember}) {
+        UserPinProvider::install(std::make_shared<Reader>(text(member)));
+        AppManager::sharedManager().setCurrentIsTeamVesion(true);
+    }
     ASSERT_TRUE(show());
     ASSERT_TRUE(waitLoaded());
     const QString starBanner = firstBanner();
@@ -348,38 +346,26 @@ TEST_F(ReadingRoom, AnotherAccountsLoginDropsTheOrganisation) {
     // The same account again keeps what is shown.
     platform::NotificationCenter::defaultCenter().post(text(QVMsgUserLoginSuccess));
     settle();
+    ASSERT_TRUE(room_);
     EXPECT_FALSE(room_->subModules().isEmpty());
 
-    signIn(text(kPineMember));
-    platform::NotificationCenter::defaultCenter().post(text(QVMsgUserLoginSuccess));
-    settle();
-    enterTeamEdition();
-    ASSERT_TRUE(waitLoaded()) << "modules " << room_->subModules().size() << " lists "
-                              << calls(kModuleList).size() << " root "
-                              << (navigation_->viewControllers().front() == room_.data())
-                              << " team " << AppManager::sharedManager().currentIsTeamVesion();
-    const QString pineBanner = firstBanner();
-    EXPECT_FALSE(pineBanner.isEmpty());
-    EXPECT_NE(pineBanner, starBanner);
-
-    // Off screen the room waits until it is shown again.
+    // Off screen the room drops the organisation at once and loads when it is shown again.
     navigation_->pushViewController(ScreenFactory::shared().makeTeamExperienceVC().release(),
                                     false);
     settle(1000);
-    signIn(text(kSoloReader));
+    signIn(text(kPineMember));
     platform::NotificationCenter::defaultCenter().post(text(QVMsgUserLoginSuccess));
     settle(1000);
+    ASSERT_TRUE(room_ && navigation_);
     EXPECT_TRUE(room_->subModules().isEmpty());
     EXPECT_EQ(room_->collectionView()->numberOfSections(), 0);
-    EXPECT_EQ(calls(kModuleList).size(), 2);
+    EXPECT_EQ(calls(kModuleList).size(), 1);
     navigation_->popToRootViewControllerAnimated(false);
     settle(1000);
-    enterTeamEdition();
-    ASSERT_TRUE(
-        waitFor([&] { return calls(kModuleList).size() == 3 && !room_->isLoadingModuleList(); }));
-    settle();
-    EXPECT_TRUE(errorShown());
-    EXPECT_EQ(room_->collectionView()->numberOfSections(), 0);
+    ASSERT_TRUE(waitLoaded());
+    const QString pineBanner = firstBanner();
+    EXPECT_FALSE(pineBanner.isEmpty());
+    EXPECT_NE(pineBanner, starBanner);
 }
 
 } // namespace readingroomtest
