@@ -102,6 +102,8 @@ void registerPointsIndexApi(ApiRegistry& registry);
 // The organisations with the team edition, their members and the enterprise information
 // (after the accounts; team areas below look membership up through it).
 void registerEnterpriseApi(ApiRegistry& registry);
+// The organisations' popular books (after the catalogue and the organisations).
+void registerEnterpriseBooksApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
