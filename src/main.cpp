@@ -20,6 +20,7 @@
 #include "commerce/points/PointsShellManagers.h"
 #include "controller/bookshelf/read/ReaderManager.h"
 #include "download/Downloads.h"
+#include "enterprise/ToBAppManagerServices.h"
 #include "epub/EngineWarmUp.h"
 #include "library/wifi/DocResourceServerVC.h"
 #include "pdf/PDFDocumentProvider.h"
@@ -158,6 +159,8 @@ int main(int argc, char** argv) {
 
     // The base folders read the app manager and the reader settings hub through what they
     // install.
+    // The app manager's welcome card is the enterprise one.
+    ToBAppManagerServices::installIntoApp();
     AppManager::installIntoApp();
     ReaderManager::installIntoApp();
     // The fonts and the hyphenation dictionary every book needs get ready while the app starts.

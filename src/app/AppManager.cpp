@@ -1,6 +1,7 @@
 #include "src/app/AppManager.h"
 
 #include "src/app/ShellManagers.h"
+#include "src/data/QVTeamInfoModel.h"
 #include "src/data/UserPinProvider.h"
 #include "src/net/QVSecurityManager.h"
 #include "src/util/QEBConstants.h"
@@ -129,6 +130,7 @@ void AppManager::initCustomInfo() {
     isAppStartFinish_ = false;
     const auto cached = services_->cachedTeamInfoModel();
     teamInfo_ = cached.empty() ? nullptr : cached.front();
+    teamInfoPin_ = services_->currentUserPin();
     currentIsTeamVesion_ = defaults().boolForKey(userKey(kCurrentTeamVersionKey));
     isTapNoLongerPrompt_ = defaults().boolForKey(promptKey());
     iSOpenJointLogin_ = readSwitch(kJointLoginKey);
@@ -230,11 +232,91 @@ void AppManager::applyCustomerServiceReply(const QVariantMap& reply) {
 }
 
 void AppManager::setTeamInfo(std::shared_ptr<QVTeamInfoModel> teamInfo) {
+    const qint64 previousCompany = teamInfo_ ? services_->companyIdOf(*teamInfo_) : 0;
     teamInfo_ = std::move(teamInfo);
     if (teamInfo_) {
         services_->saveTeamInfoModelToCached({teamInfo_});
     }
+    // The do-not-show-again choice is kept per organisation: another one reads its own.
+    if ((teamInfo_ ? services_->companyIdOf(*teamInfo_) : 0) != previousCompany) {
+        isTapNoLongerPrompt_ = defaults().boolForKey(promptKey());
+    }
     services_->reloadWelcomeScreen(*welcomeScreenView());
+}
+
+void AppManager::setIsAppStartFinish(bool finished) {
+    isAppStartFinish_ = finished;
+    showWelcomeScreenIfDue();
+}
+
+void AppManager::onAccountChanged(const platform::Notification&) {
+    const QString pin = services_->currentUserPin();
+    if (pin != teamInfoPin_) {
+        switchTeamInfoToAccount(pin);
+    }
+    fetchTeamInfo();
+}
+
+void AppManager::switchTeamInfoToAccount(const QString& pin) {
+    teamInfoPin_ = pin;
+    welcomePending_ = false;
+    teamInfo_ = nullptr;
+    services_->saveTeamInfoModelToCached({});
+    const bool wasTeam = currentIsTeamVesion_;
+    currentIsTeamVesion_ = defaults().boolForKey(userKey(kCurrentTeamVersionKey));
+    isTapNoLongerPrompt_ = defaults().boolForKey(promptKey());
+    if (platform::View* card = welcomeScreenView()) {
+        card->removeFromSuperview();
+        services_->reloadWelcomeScreen(*card);
+    }
+    if (wasTeam != currentIsTeamVesion_) {
+        platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+        center.post(text(QVMsgteamVesionChange));
+        center.post(text(QEBAppThemeColorChangedNotification));
+    }
+}
+
+void AppManager::fetchTeamInfo() {
+    std::weak_ptr<int> alive = lifetime_;
+    const QString pin = teamInfoPin_;
+    services_->fetchTeamInfo([this, alive, pin](std::shared_ptr<QVTeamInfoModel> model) {
+        if (alive.lock()) {
+            applyFetchedTeamInfo(pin, std::move(model));
+        }
+    });
+}
+
+void AppManager::applyFetchedTeamInfo(const QString& pin, std::shared_ptr<QVTeamInfoModel> model) {
+    // A reply for an account that is no longer the current one belongs to nobody here.
+    if (!model || pin != teamInfoPin_ || pin != services_->currentUserPin()) {
+        return;
+    }
+    const bool team = model->isCompanyVersion();
+    setTeamInfo(std::move(model));
+    if (!team) {
+        // The server refuses this account the team edition: leave it.
+        if (currentIsTeamVesion_) {
+            QEBConstants::reverseIsTeamVersion();
+        }
+        return;
+    }
+    welcomePending_ = true;
+    showWelcomeScreenIfDue();
+}
+
+void AppManager::showWelcomeScreenIfDue() {
+    if (!welcomePending_ || !isAppStartFinish_) {
+        return;
+    }
+    welcomePending_ = false;
+    if (!teamInfo_ || !teamInfo_->isCompanyVersion() || isTapNoLongerPrompt_ ||
+        welcomeShownPins_.contains(teamInfoPin_)) {
+        return;
+    }
+    welcomeShownPins_.insert(teamInfoPin_);
+    if (platform::View* card = welcomeScreenView()) {
+        services_->showWelcomeScreen(*card);
+    }
 }
 
 platform::View* AppManager::welcomeScreenView() {
@@ -315,8 +397,6 @@ void AppManager::setupRequestClientAgent() {
     setUserAgentToZORovo();
     platform::HttpClient::shared().setUserAgent(zorovoUserAgent());
 }
-
-void AppManager::onAccountChanged(const platform::Notification& notification) {}
 
 // ---- Launch work ----
 

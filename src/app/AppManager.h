@@ -14,6 +14,7 @@
 #include "platform/core/NotificationCenter.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtCore/QVariantMap>
@@ -72,7 +73,8 @@ public:
     void setIsTapNoLongerPrompt(bool on);
     // The launch hand-over has finished.
     bool isAppStartFinish() const { return isAppStartFinish_; }
-    void setIsAppStartFinish(bool finished) { isAppStartFinish_ = finished; }
+    // Finishing shows the welcome card when a fetch asked for it meanwhile.
+    void setIsAppStartFinish(bool finished);
 
     // The two server switches, stored as "YES"/"NO" and "YES" when never set.
     bool iSOpenJointLogin() const { return iSOpenJointLogin_; }
@@ -87,6 +89,9 @@ public:
     // list and reloads the welcome card (made first when there is none).
     std::shared_ptr<QVTeamInfoModel> teamInfo() const { return teamInfo_; }
     void setTeamInfo(std::shared_ptr<QVTeamInfoModel> teamInfo);
+    // The account the held enterprise information belongs to: at start the saved user's (the
+    // cached copy counts as theirs), then the account of the last login.
+    const QString& teamInfoPin() const { return teamInfoPin_; }
 
     // The enterprise welcome card, made on first request with the bounds of the key window
     // (the screen's without one). The manager keeps it while it is set, also when it is
@@ -167,7 +172,15 @@ public:
     void cpaDidSuccess() override {}
     void cpaDidError(const QString& error, qint64 errorType) override {}
 
-    // Observer of the login notification; does nothing.
+    // Observer of the login notification (the automatic login's too). Another account than
+    // the one the held enterprise information belongs to drops that information (memory and
+    // cache), reads the new account's edition and prompt flags and empties the welcome card;
+    // every login then fetches the account's enterprise information. The fetched information
+    // is handed to setTeamInfo while that account is still the current one (a failure keeps
+    // what is held); when it says no team edition while the team edition is on, the personal
+    // edition comes back; when it says team edition, the welcome card shows once per run and
+    // account, after the launch hand-over, unless "不再显示" is stored for that organisation
+    // and account.
     void onAccountChanged(const platform::Notification& notification);
 
 private:
@@ -180,6 +193,10 @@ private:
     void storeSwitch(const char* key, bool on);
     void applyJointLoginReply(const QVariantMap& reply);
     void applyCustomerServiceReply(const QVariantMap& reply);
+    void switchTeamInfoToAccount(const QString& pin);
+    void fetchTeamInfo();
+    void applyFetchedTeamInfo(const QString& pin, std::shared_ptr<QVTeamInfoModel> model);
+    void showWelcomeScreenIfDue();
 
     std::shared_ptr<AppManagerServices> services_;
     QPointer<QObject> target_;
@@ -194,6 +211,11 @@ private:
     bool iSOpenJointLogin_ = true;
     bool iSOpenCustomerService_ = true;
     std::shared_ptr<QVTeamInfoModel> teamInfo_;
+    QString teamInfoPin_;
+    // A fetch said team edition; the card shows once the hand-over has finished.
+    bool welcomePending_ = false;
+    // The accounts the welcome card was shown for in this run.
+    QSet<QString> welcomeShownPins_;
     // Claims the welcome card as its QObject parent (see View's ownership).
     std::unique_ptr<QObject> welcomeScreenKeeper_;
     QPointer<platform::View> welcomeScreenView_;

@@ -5,6 +5,7 @@
 #include "src/data/QVTeamInfoModel.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/UserPinProvider.h"
+#include "src/enterprise/QVTeamInfoDao.h"
 #include "src/net/ZODOdevAPIClient.h"
 
 QString AppManagerServices::currentUserPin() const {
@@ -34,6 +35,10 @@ void AppManagerServices::postGatewayFunction(const QString& functionId,
             }
         },
         nullptr);
+}
+
+void AppManagerServices::fetchTeamInfo(TeamInfoReply done) {
+    QVTeamInfoDao::fetchTeamInfo(std::move(done));
 }
 
 void AppManagerServices::dealWithRemoteMessageWithInfo(const QVariantMap& info) {

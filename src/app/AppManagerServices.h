@@ -39,6 +39,12 @@ public:
     virtual std::unique_ptr<platform::View> makeWelcomeScreenView(const QRectF& bounds);
     // Reloads the enterprise welcome card from the app manager's teamInfo (its setDataInfo).
     virtual void reloadWelcomeScreen(platform::View& welcomeScreenView) {}
+    // Shows the enterprise welcome card (its show); the default does nothing.
+    virtual void showWelcomeScreen(platform::View& welcomeScreenView) {}
+    // Fetches the signed-in user's enterprise information (QVTeamInfoDao); `done` runs once on
+    // the main thread with the model, or null when the fetch failed.
+    using TeamInfoReply = std::function<void(std::shared_ptr<QVTeamInfoModel> model)>;
+    virtual void fetchTeamInfo(TeamInfoReply done);
 
     // POSTs a gateway function with parameters; `success` runs on the main thread with the
     // reply of a call the gateway answered with "code" 0. Failures are not reported.

@@ -6,6 +6,7 @@
 #include "src/app/RXRightSlideChild.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
+#include "src/enterprise/ToBWelcomeScreenView.h"
 #include "src/net/ServerAddresses.h"
 #include "src/ui/ModalPopup.h"
 #include "src/ui/NaviBarItem.h"
@@ -142,6 +143,16 @@ void QEBWebViewController::viewDidAppear(bool animated) {
     if (!vcTitle_.isEmpty()) {
         platform::AnalyticsClient::pageViews().beginLogPageView(
             PrintfFormat::format(kPageViewFormat, {vcTitle_}));
+    }
+}
+
+void QEBWebViewController::viewWillDisappear(bool animated) {
+    RightSlideViewController::viewWillDisappear(animated);
+    auto* card =
+        qobject_cast<ToBWelcomeScreenView*>(AppManager::sharedManager().welcomeScreenView());
+    if (card && card->isNeedShowAgain()) {
+        card->show();
+        card->setIsNeedShowAgain(false);
     }
 }
 

@@ -79,6 +79,7 @@ void registerAreas(ApiRegistry& registry) {
     registerPointsIndexApi(registry);
     registerSendBookApi(registry);
     registerEnterpriseApi(registry);
+    registerEnterpriseModulesApi(registry);
     registerEnterpriseBooksApi(registry);
 }
 

@@ -9,6 +9,7 @@
 #include "tools/store-server/ContentFiles.h"
 #include "tools/store-server/ContentResponder.h"
 #include "tools/store-server/ContentSource.h"
+#include "tools/store-server/EnterpriseOrgs.h"
 #include "tools/store-server/ServerContext.h"
 #include "tools/store-server/StoreBooks.h"
 
@@ -56,6 +57,14 @@ ApiReply getContent(const ApiRequest& request, ServerContext& context) {
     }
     if (!body.ok()) {
         return ApiReply::parameterError();
+    }
+    // A team download ("isTob" true) is allowed only to a member of an organisation whose team
+    // edition runs, as the signed-in session says; the flag itself grants nothing.
+    if (request.body.value(QStringLiteral("isTob")).toString() == u"true") {
+        const TeamLookup team = EnterpriseOrgs::teamOf(request, context);
+        if (team.refusal) {
+            return *team.refusal;
+        }
     }
     // A store book's EPUB is made from its excerpt when it is first asked for; the audiobook's
     // names its server track on the origin asked on.
