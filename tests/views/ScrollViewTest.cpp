@@ -158,6 +158,7 @@ TEST(ScrollView, TheUsersScrollingPutsTheRunLoopInTheTrackingMode) {
         f.scroll = new ScrollView();
         f.scroll->setDelegate(&f.delegate);
         EXPECT_FALSE(application.isTracking());
+        f.injector.touchUp(f.injector.lastTouchIds().front());
     }
     EXPECT_FALSE(application.isTracking());
 }
