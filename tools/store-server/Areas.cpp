@@ -80,6 +80,7 @@ void registerAreas(ApiRegistry& registry) {
     registerSendBookApi(registry);
     registerEnterpriseApi(registry);
     registerEnterpriseModulesApi(registry);
+    registerEnterpriseBooksApi(registry);
 }
 
 } // namespace storeserver

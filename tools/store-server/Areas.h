@@ -105,6 +105,8 @@ void registerEnterpriseApi(ApiRegistry& registry);
 // The reading room's module list and module contents of the caller's organisation (after the
 // organisations and the catalogue).
 void registerEnterpriseModulesApi(ApiRegistry& registry);
+// The organisations' popular books (after the catalogue and the organisations).
+void registerEnterpriseBooksApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
