@@ -14,6 +14,7 @@
 #include "src/enterprise/store/ToB_LHeadLinesCell.h"
 #include "src/enterprise/store/ToB_LHorizontalScrollBooksCell.h"
 #include "src/enterprise/store/ToB_LModuleTitleCell.h"
+#include "src/enterprise/store/ToB_LMoreBooksVC.h"
 #include "src/enterprise/store/ToB_LReadStatisticsCell.h"
 #include "src/enterprise/store/ToB_LScrollBannerCell.h"
 #include "src/net/ZODOdevAPIClient.h"
@@ -627,11 +628,9 @@ void ToBBookStoreViewController::onTapSearchItem() {
 
 void ToBBookStoreViewController::revealMoreBooks(const QList<std::shared_ptr<BookModel>>& books,
                                                  const QString& title) {
-    Q_UNUSED(books);
-    Q_UNUSED(title);
+    reveal(new ToB_LMoreBooksVC(books, title));
 }
 
 void ToBBookStoreViewController::revealMoreBooks(const QString& functionId, const QString& title) {
-    Q_UNUSED(functionId);
-    Q_UNUSED(title);
+    reveal(new ToB_LMoreBooksVC(functionId, title));
 }
