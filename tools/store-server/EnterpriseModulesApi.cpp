@@ -25,6 +25,8 @@
 
 namespace storeserver {
 
+namespace enterprisemodulesapi {
+
 namespace {
 
 constexpr char kModuleListFunction[] = "getTobLibraryModules";
@@ -386,7 +388,10 @@ ApiReply setModuleData(const ApiRequest& request, ServerContext& context) {
 
 } // namespace
 
+} // namespace enterprisemodulesapi
+
 void registerEnterpriseModulesApi(ApiRegistry& registry) {
+    using namespace enterprisemodulesapi;
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS enterprise_modules ("
                                      " company_id INTEGER NOT NULL, position INTEGER NOT NULL,"
                                      " kind INTEGER NOT NULL, name TEXT NOT NULL,"
