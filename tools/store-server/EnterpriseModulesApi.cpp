@@ -391,7 +391,7 @@ ApiReply setModuleData(const ApiRequest& request, ServerContext& context) {
 } // namespace enterprisemodulesapi
 
 void registerEnterpriseModulesApi(ApiRegistry& registry) {
-    using namespace enterprisemodulesapi;
+    namespace area = enterprisemodulesapi;
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS enterprise_modules ("
                                      " company_id INTEGER NOT NULL, position INTEGER NOT NULL,"
                                      " kind INTEGER NOT NULL, name TEXT NOT NULL,"
@@ -399,12 +399,13 @@ void registerEnterpriseModulesApi(ApiRegistry& registry) {
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS enterprise_module_data ("
                                      " company_id INTEGER NOT NULL, kind INTEGER NOT NULL,"
                                      " data TEXT NOT NULL, PRIMARY KEY (company_id, kind))"));
-    registry.addSeed(seedModulesOfAll);
-    registry.addFunction({}, key(kModuleListFunction), moduleList);
-    registry.addFunction({}, key(kModuleDataFunction), moduleData);
-    registry.addTestHook(QStringLiteral("POST"), QStringLiteral("/enterprise/modules"), setModules);
+    registry.addSeed(area::seedModulesOfAll);
+    registry.addFunction({}, area::key(area::kModuleListFunction), area::moduleList);
+    registry.addFunction({}, area::key(area::kModuleDataFunction), area::moduleData);
+    registry.addTestHook(QStringLiteral("POST"), QStringLiteral("/enterprise/modules"),
+                         area::setModules);
     registry.addTestHook(QStringLiteral("POST"), QStringLiteral("/enterprise/module-data"),
-                         setModuleData);
+                         area::setModuleData);
 }
 
 } // namespace storeserver
