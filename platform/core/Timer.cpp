@@ -21,6 +21,7 @@ struct Timer::Private {
     const bool repeats;
     const QPointer<QObject> context;
     const bool hasContext;
+    const RunLoopMode mode;
     // Shared so that a firing keeps the callback alive while invalidate() drops it.
     std::shared_ptr<const Callback> fn;
     bool valid = true;
@@ -28,6 +29,8 @@ struct Timer::Private {
     Clock::TimerId clockId = 0;
     // Bumped whenever the firing moves, so a clock callback already on its way is ignored.
     quint64 generation = 0;
+    // A firing fell due while the run loop tracked and waits for its end.
+    bool pending = false;
 
     bool isValidLocked() const { return valid && (!hasContext || context); }
 
@@ -41,13 +44,14 @@ struct Timer::Private {
 };
 
 std::shared_ptr<Timer> Timer::scheduled(qint64 intervalMs, bool repeats, Callback fn,
-                                        QObject* context) {
+                                        QObject* context, RunLoopMode mode) {
     const qint64 interval = std::max<qint64>(intervalMs, repeats ? 1 : 0);
     auto d = std::unique_ptr<Private>(new Private{{},
                                                   interval,
                                                   repeats,
                                                   QPointer<QObject>(context),
                                                   context != nullptr,
+                                                  mode,
                                                   std::make_shared<const Callback>(std::move(fn))});
     std::shared_ptr<Timer> timer(new Timer(std::move(d)));
     const std::lock_guard lock(timer->d_->mutex);
@@ -132,6 +136,10 @@ bool Timer::repeats() const {
     return d_->repeats;
 }
 
+RunLoopMode Timer::mode() const {
+    return d_->mode;
+}
+
 void Timer::armLocked(qint64 dueNanos) {
     d_->disarmLocked();
     d_->dueNanos = dueNanos;
@@ -158,6 +166,10 @@ void Timer::onClock(quint64 generation) {
             return;
         }
         d_->clockId = 0;
+        const bool hold = d_->mode == RunLoopMode::Default && RunLoop::main().isTracking();
+        if (!hold) {
+            d_->pending = false; // this firing stands for a held one
+        }
         fn = d_->fn;
         if (d_->repeats) {
             // Scheduled before the callback runs, so the callback may move or stop it.
@@ -168,8 +180,37 @@ void Timer::onClock(quint64 generation) {
                 next += ((now - next) / intervalNanos + 1) * intervalNanos;
             }
             armLocked(next);
-        } else {
+        } else if (!hold) {
             d_->valid = false;
+            d_->fn.reset();
+        }
+        if (hold) {
+            fn.reset();
+            if (!std::exchange(d_->pending, true)) {
+                RunLoop::main().afterTracking([weak = weak_from_this()] {
+                    if (const auto timer = weak.lock()) {
+                        timer->firePending();
+                    }
+                });
+            }
+        }
+    }
+    if (fn) {
+        (*fn)(*this);
+    }
+}
+
+void Timer::firePending() {
+    std::shared_ptr<const Callback> fn;
+    {
+        const std::lock_guard lock(d_->mutex);
+        if (!std::exchange(d_->pending, false) || !d_->isValidLocked()) {
+            return;
+        }
+        fn = d_->fn;
+        if (!d_->repeats) {
+            d_->valid = false;
+            d_->disarmLocked();
             d_->fn.reset();
         }
     }

@@ -2,7 +2,12 @@
 // A one-shot or repeating timer on the platform clock. The callback runs on the thread of the
 // context object (the main thread when there is none). A repeating timer keeps its rhythm: it
 // fires at start + n * interval, skipping the slots it was too late for. The timer lives as
-// long as a handle to it does: destroying the last one invalidates it.
+// long as a handle to it does: destroying the last one invalidates it. A timer of the default
+// run-loop mode holds its firings while the main run loop tracks (a list dragged or gliding):
+// the firings that fell due meanwhile come as one when tracking ends, and a repeating timer's
+// rhythm stays where it was.
+
+#include "platform/core/RunLoop.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QtGlobal>
@@ -21,7 +26,8 @@ public:
     // Starts a timer that first fires intervalMs from now. A repeating interval is at least
     // 1 ms. Destroying the context invalidates the timer.
     static std::shared_ptr<Timer> scheduled(qint64 intervalMs, bool repeats, Callback fn,
-                                            QObject* context = nullptr);
+                                            QObject* context = nullptr,
+                                            RunLoopMode mode = RunLoopMode::Common);
 
     ~Timer();
     Timer(const Timer&) = delete;
@@ -43,6 +49,7 @@ public:
 
     qint64 timeInterval() const;
     bool repeats() const;
+    RunLoopMode mode() const;
 
 private:
     struct Private;
@@ -50,6 +57,8 @@ private:
 
     void armLocked(qint64 dueNanos);
     void onClock(quint64 generation);
+    // The firing held while the run loop tracked.
+    void firePending();
 
     const std::unique_ptr<Private> d_;
 };

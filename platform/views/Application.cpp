@@ -4,6 +4,7 @@
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
+#include "platform/core/RunLoop.h"
 #include "platform/views/Screen.h"
 #include "platform/views/ScreenSaverInhibitor.h"
 #include "platform/views/StatusBar.h"
@@ -125,6 +126,14 @@ void ApplicationDelegate::applicationDidReceiveRemoteNotification(
 void ApplicationDelegate::remoteControlReceivedWithEvent(Event*) {}
 
 // ---- The application ----
+
+void Application::setScrollViewTracking(const QObject* scrollView, bool tracking) {
+    RunLoop::main().setTracking(scrollView, tracking);
+}
+
+bool Application::isTracking() const {
+    return RunLoop::main().isTracking();
+}
 
 Application& Application::shared() {
     auto& slot = applicationSlot();

@@ -141,6 +141,12 @@ public:
     std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate);
 
+    // ---- Run-loop mode ----
+    // A scroll view reports that the user drags it or it glides (true) and that this ended;
+    // the main run loop is in the tracking mode while any of them tracks.
+    void setScrollViewTracking(const QObject* scrollView, bool tracking);
+    bool isTracking() const;
+
     // ---- Launch and life cycle ----
     // Launches once: will-finish, did-finish (with `options`), then the URL or quick action the
     // options carry, then becomes active. Answers what the delegate's did-finish answered;

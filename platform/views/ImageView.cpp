@@ -155,8 +155,38 @@ void ImageView::tintColorDidChange() {
     }
 }
 
+void ImageView::setContentsRect(const QRectF& rect) {
+    if (rect == contentsRect_) {
+        return;
+    }
+    contentsRect_ = rect;
+    setNeedsDisplay();
+}
+
+namespace {
+
+// The unit rectangle's part of the picture, at the picture's scale and rendering mode; the
+// whole picture for the unit square, and a null picture when nothing of it is left.
+Image partOfImage(const Image& image, const QRectF& unit) {
+    const QRectF clamped = unit.intersected(QRectF(0, 0, 1, 1));
+    if (unit == QRectF(0, 0, 1, 1)) {
+        return image;
+    }
+    const QImage& pixels = image.qimage();
+    const QRect part = QRectF(clamped.x() * pixels.width(), clamped.y() * pixels.height(),
+                              clamped.width() * pixels.width(), clamped.height() * pixels.height())
+                           .toAlignedRect()
+                           .intersected(pixels.rect());
+    if (part.isEmpty()) {
+        return Image();
+    }
+    return Image(pixels.copy(part), image.scale()).withRenderingMode(image.renderingMode());
+}
+
+} // namespace
+
 void ImageView::draw(QPainter& painter, const QRectF&) {
-    const Image shown = currentImage();
+    const Image shown = partOfImage(currentImage(), contentsRect_);
     if (shown.isNull()) {
         return;
     }

@@ -28,6 +28,11 @@ public:
     // The picture drawn now (the animation frame, the highlighted or the normal picture).
     Image currentImage() const;
 
+    // The part of the picture shown, in unit coordinates of the picture ((0, 0, 1, 1), the
+    // whole picture, by default); the content mode places that part as if it were the picture.
+    QRectF contentsRect() const { return contentsRect_; }
+    void setContentsRect(const QRectF& rect);
+
     // ---- Playing a sequence ----
     std::vector<Image> animationImages() const { return animationImages_; }
     // Setting the pictures stops a running sequence.
@@ -60,6 +65,7 @@ private:
     void showFrame();
 
     Image image_;
+    QRectF contentsRect_{0, 0, 1, 1};
     Image highlightedImage_;
     bool highlighted_ = false;
     std::vector<Image> animationImages_;

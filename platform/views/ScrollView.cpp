@@ -1,6 +1,7 @@
 #include "platform/views/ScrollView.h"
 
 #include "platform/core/Clock.h"
+#include "platform/views/Application.h"
 #include "platform/views/ContentTouchDelay.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/PinchGestureRecognizer.h"
@@ -215,6 +216,9 @@ ScrollView::ScrollView(const QRectF& frame)
 
 ScrollView::~ScrollView() {
     cancelStep();
+    if (reportedTracking_) {
+        Application::shared().setScrollViewTracking(this, false);
+    }
     if (indicatorHideTimer_ != 0) {
         Clock::current().cancel(indicatorHideTimer_);
     }
@@ -460,6 +464,7 @@ void ScrollView::beginDrag() {
     stopScrolling();
     tracking_ = true;
     dragging_ = true;
+    reportTracking();
     dragStartOffset_ = contentOffset();
     dragLock_ = 0;
     showIndicators();
@@ -526,6 +531,7 @@ void ScrollView::endDrag(const QPointF& velocityPerMs) {
         d->scrollViewDidEndDragging(this, willDecelerate);
     }
     if (!willDecelerate) {
+        reportTracking();
         applyContentOffset(target);
         scheduleIndicatorHide();
         return;
@@ -584,6 +590,7 @@ void ScrollView::startMotion(Motion motion, const QPointF& target, qint64 durati
                              const QPointF&) {
     cancelStep();
     motion_ = motion;
+    reportTracking();
     motionStart_ = contentOffset();
     motionTarget_ = target;
     motionStartNs_ = Clock::current().monotonicNanos();
@@ -636,6 +643,7 @@ void ScrollView::finishMotion() {
     }
     const bool zoomed = zoomFrom_ != zoomTo_;
     motion_ = Motion::None;
+    reportTracking();
     zoomFrom_ = zoomTo_ = zoomScale_;
     scheduleIndicatorHide();
     auto* d = delegate();
@@ -673,6 +681,16 @@ void ScrollView::stopScrolling() {
     }
     motion_ = Motion::None;
     zoomFrom_ = zoomTo_ = zoomScale_;
+    reportTracking();
+}
+
+void ScrollView::reportTracking() {
+    // The user's own scrolling: a drag, and the glide or bounce it leaves behind.
+    const bool tracking = dragging_ || motion_ == Motion::Decelerating;
+    if (tracking != reportedTracking_) {
+        reportedTracking_ = tracking;
+        Application::shared().setScrollViewTracking(this, tracking);
+    }
 }
 
 bool ScrollView::scrollToTop() {

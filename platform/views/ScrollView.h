@@ -208,6 +208,8 @@ private:
     void scheduleStep();
     void step();
     void finishMotion();
+    // Tells Application when the user's scrolling (a drag or a glide) starts or ends.
+    void reportTracking();
     void cancelStep();
     void setZoomScaleAbout(qreal scale, const QPointF& anchorInBounds);
     void applyZoom(qreal scale);
@@ -246,6 +248,8 @@ private:
     quint64 indicatorHideTimer_ = 0;
 
     bool tracking_ = false;
+    // What Application was last told of this view's scrolling (a drag or a glide).
+    bool reportedTracking_ = false;
     bool dragging_ = false;
     QPointF dragStartOffset_;
     // 0 free, 1 horizontal only, 2 vertical only: the direction lock of the running drag.

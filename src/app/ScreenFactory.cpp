@@ -322,6 +322,10 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeToBBookStoreViewCon
     return emptyScreen<EmptyTabRoot>("ToBBookStoreViewController");
 }
 
+std::unique_ptr<platform::ViewController> ScreenFactory::makeTeamExperienceVC() {
+    return makeEmptyPage("TeamExperienceVC", QStringLiteral("团队阅历"));
+}
+
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeQEBWebViewController(const QUrl& url, platform::ViewController* slideParentVC) {
     return std::make_unique<QEBWebViewController>(url, slideParentVC);

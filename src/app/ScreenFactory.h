@@ -164,6 +164,9 @@ public:
     // The enterprise reading room (ToBBookStoreViewController), the store tab's root in the
     // enterprise edition; it opens the public store through the store's navigation controller.
     virtual std::unique_ptr<platform::ViewController> makeToBBookStoreViewController();
+    // The team reading-experience page (TeamExperienceVC, "团队阅历"), opened from the reading
+    // room's statistics.
+    virtual std::unique_ptr<platform::ViewController> makeTeamExperienceVC();
 
     // ---- Screens the "me" tab opens; the defaults make the empty page titled as the screen ----
     // ReadExperienceVC ("阅历").

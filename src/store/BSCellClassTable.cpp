@@ -1,5 +1,14 @@
 #include "src/store/BSCellClassTable.h"
 
+#include "src/enterprise/store/ToB_LBookListStyleCell.h"
+#include "src/enterprise/store/ToB_LGridCell.h"
+#include "src/enterprise/store/ToB_LHeadLinesCell.h"
+#include "src/enterprise/store/ToB_LHorizontalScrollBooksCell.h"
+#include "src/enterprise/store/ToB_LModuleTitleCell.h"
+#include "src/enterprise/store/ToB_LPadHeadLinesCell.h"
+#include "src/enterprise/store/ToB_LPadReadStatisticsCell.h"
+#include "src/enterprise/store/ToB_LReadStatisticsCell.h"
+#include "src/enterprise/store/ToB_LScrollBannerCell.h"
 #include "src/store/BSBasicCell.h"
 #include "src/store/BSBookCoverCell.h"
 #include "src/store/BSBookCoverWithPricesCell.h"
@@ -29,6 +38,16 @@ const BSCellClassTable& BSCellClassTable::shared() {
         classOf<BSFatTagCell>(),
         classOf<BSScrollBookCoverCell>(),
         classOf<BSSpecialCollectionCell>(),
+        // The enterprise home's cells.
+        classOf<ToB_LScrollBannerCell>(),
+        classOf<ToB_LModuleTitleCell>(),
+        classOf<ToB_LHorizontalScrollBooksCell>(),
+        classOf<ToB_LBookListStyleCell>(),
+        classOf<ToB_LHeadLinesCell>(),
+        classOf<ToB_LPadHeadLinesCell>(),
+        classOf<ToB_LGridCell>(),
+        classOf<ToB_LReadStatisticsCell>(),
+        classOf<ToB_LPadReadStatisticsCell>(),
     });
     return table;
 }

@@ -3,7 +3,8 @@
 // item size for a display hint, section insets, spacing between items) and a maker. A page picks
 // a class name per item, asks the table for that class's sizes before any cell exists, and lets
 // the collection make and reuse the cells under the same name. The table is built once from
-// the list of store cells; a name it does not know answers as BSBasicCell does.
+// the list of store cells and the enterprise home's; a name it does not know answers as
+// BSBasicCell does.
 
 #include "src/store/BSBasicCell.h"
 

@@ -1,6 +1,7 @@
 #include "src/store/StoreScreenFactory.h"
 
 #include "src/app/MainTabBarVCForiPhone.h"
+#include "src/enterprise/store/ToBBookStoreViewController.h"
 #include "src/store/BSMoreBooksVC.h"
 #include "src/store/BSPaperBooksVC.h"
 #include "src/store/BarCodeScanVC.h"
@@ -67,6 +68,10 @@ StoreScreenFactory::makeBSPaperBooksVC(const QString& title) {
 
 std::unique_ptr<platform::ViewController> StoreScreenFactory::makeBarCodeScanVC() {
     return std::make_unique<BarCodeScanVC>();
+}
+
+std::unique_ptr<platform::ViewController> StoreScreenFactory::makeToBBookStoreViewController() {
+    return std::make_unique<ToBBookStoreViewController>();
 }
 
 std::unique_ptr<platform::ViewController>

@@ -24,6 +24,8 @@ public:
     std::unique_ptr<platform::ViewController> makeBSMoreBooksVC(const MoreBooksList& list) override;
     std::unique_ptr<platform::ViewController> makeBSPaperBooksVC(const QString& title) override;
     std::unique_ptr<platform::ViewController> makeBarCodeScanVC() override;
+    // The enterprise reading room.
+    std::unique_ptr<platform::ViewController> makeToBBookStoreViewController() override;
     std::unique_ptr<platform::ViewController>
     makeLackBookRegistrationVC(const QString& keyword) override;
     std::unique_ptr<platform::ViewController>

@@ -1,4 +1,5 @@
 #include "platform/core/Timer.h"
+#include "platform/core/RunLoop.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -35,6 +36,25 @@ std::shared_ptr<Timer> logging(std::vector<QString>& log, const QString& name, q
         log.push_back(name + QLatin1Char('@') + QString::number(clockMs() - start));
     });
 }
+
+// The same in the default run-loop mode only.
+std::shared_ptr<Timer> loggingInDefaultMode(std::vector<QString>& log, const QString& name,
+                                            qint64 intervalMs, bool repeats) {
+    return Timer::scheduled(
+        intervalMs, repeats,
+        [&log, name, start = clockMs()](Timer&) {
+            log.push_back(name + QLatin1Char('@') + QString::number(clockMs() - start));
+        },
+        nullptr, platform::RunLoopMode::Default);
+}
+
+// Marks the main run loop as tracking (a list dragged) while it lives.
+class Tracking {
+public:
+    Tracking() { platform::RunLoop::main().setTracking(this, true); }
+    ~Tracking() { end(); }
+    void end() { platform::RunLoop::main().setTracking(this, false); }
+};
 
 } // namespace
 
@@ -213,6 +233,48 @@ TEST(Timer, ALateRepeatingTimerSkipsTheSlotsItMissed) {
     timer->invalidate();
     thread.quit();
     thread.wait();
+}
+
+TEST(Timer, ADefaultModeTimerHoldsItsFiringsWhileTheRunLoopTracks) {
+    std::vector<QString> log;
+    const auto held = loggingInDefaultMode(log, "d", 100, true);
+    const auto common = logging(log, "c", 100, true);
+    advance(150);
+    {
+        Tracking drag;
+        advance(300); // d's firings at 200, 300 and 400 wait; c's do not
+        EXPECT_EQ(log, (std::vector<QString>{"d@100", "c@100", "c@200", "c@300", "c@400"}));
+        Tracking glide; // a second source: the loop tracks until both end
+        drag.end();
+        advance(10);
+        EXPECT_EQ(log.size(), 5u);
+    }
+    // The held firings come as one at the next turn; the rhythm stays on the hundreds.
+    advance(0);
+    advance(50);
+    EXPECT_EQ(log, (std::vector<QString>{"d@100", "c@100", "c@200", "c@300", "c@400", "d@460",
+                                         "d@500", "c@500"}));
+    EXPECT_FALSE(platform::RunLoop::main().isTracking());
+}
+
+TEST(Timer, AHeldOneShotFiresOnceAfterTrackingAndAnEndedTimerNotAtAll) {
+    std::vector<QString> log;
+    const auto oneShot = loggingInDefaultMode(log, "once", 50, false);
+    auto stopped = loggingInDefaultMode(log, "stopped", 50, true);
+    const auto regular = loggingInDefaultMode(log, "regular", 100, true);
+    {
+        Tracking drag;
+        advance(60);
+        EXPECT_TRUE(oneShot->isValid()); // still waiting to fire
+        stopped->invalidate();
+    }
+    // The one-shot fires at the next turn after tracking ended; the other keeps its own time.
+    advance(40);
+    EXPECT_EQ(log, (std::vector<QString>{"once@60", "regular@100"}));
+    EXPECT_FALSE(oneShot->isValid());
+    advance(100);
+    EXPECT_EQ(log.back(), QStringLiteral("regular@200"));
+    EXPECT_EQ(log.size(), 3u);
 }
 
 } // namespace timertest

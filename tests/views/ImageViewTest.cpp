@@ -64,6 +64,40 @@ TEST(ImageViewTest, ContentModesPlaceThePicture) {
     }
 }
 
+TEST(ImageViewTest, TheContentsRectShowsPartOfThePicture) {
+    // A 30 x 10 picture: red, green and blue thirds, in a 30 x 10 view filled by it.
+    QImage pixels(30, 10, QImage::Format_ARGB32_Premultiplied);
+    const QColor thirds[] = {Qt::red, Qt::green, Qt::blue};
+    for (int third = 0; third < 3; ++third) {
+        QPainter(&pixels).fillRect(QRect(third * 10, 0, 10, 10), thirds[third]);
+    }
+    struct Case {
+        QRectF contentsRect;
+        QColor left, middle, right; // at x 2, 13 and 27
+    };
+    const Case cases[] = {
+        {QRectF(0, 0, 1, 1), Qt::red, Qt::green, Qt::blue},
+        // The middle third stretched over the whole view.
+        {QRectF(1.0 / 3, 0, 1.0 / 3, 1), Qt::green, Qt::green, Qt::green},
+        // The right two thirds: green on the left half, blue on the right.
+        {QRectF(1.0 / 3, 0, 2.0 / 3, 1), Qt::green, Qt::green, Qt::blue},
+    };
+    for (const Case& c : cases) {
+        ImageView view{Image(pixels)};
+        view.setContentMode(ContentMode::ScaleToFill);
+        view.setContentsRect(c.contentsRect);
+        EXPECT_EQ(view.contentsRect(), c.contentsRect);
+        const QImage image = render(view);
+        EXPECT_EQ(image.pixelColor(2, 5), c.left) << c.contentsRect.x();
+        EXPECT_EQ(image.pixelColor(13, 5), c.middle) << c.contentsRect.x();
+        EXPECT_EQ(image.pixelColor(27, 5), c.right) << c.contentsRect.x();
+    }
+    // A rectangle outside the picture shows nothing.
+    ImageView view{Image(pixels)};
+    view.setContentsRect(QRectF(2, 0, 1, 1));
+    EXPECT_EQ(render(view).pixelColor(15, 5).alpha(), 0);
+}
+
 TEST(ImageViewTest, TemplatesTakeTheTintAndHighlightSwapsThePicture) {
     ImageView view(QRectF(0, 0, 10, 10));
     view.setImage(frameImage(Qt::red).withRenderingMode(Image::RenderingMode::AlwaysTemplate));

@@ -1,5 +1,6 @@
 #include "platform/views/ScrollView.h"
 
+#include "platform/views/Application.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/TapGestureRecognizer.h"
@@ -128,6 +129,38 @@ TEST(ScrollView, AFlickGlidesToTheTargetItAnnouncedAndReportsInOrder) {
     EXPECT_FALSE(f.scroll->isDecelerating());
     EXPECT_EQ(f.delegate.calls.last(), QStringLiteral("didDecelerate"));
     EXPECT_NEAR(f.scroll->contentOffset().y(), target.y(), 0.01);
+}
+
+TEST(ScrollView, TheUsersScrollingPutsTheRunLoopInTheTrackingMode) {
+    platform::Application& application = platform::Application::shared();
+    {
+        Fixture f;
+        // An animated scroll of the program's own does not track.
+        f.scroll->setContentOffset(QPointF(0, 100), true);
+        EXPECT_FALSE(application.isTracking());
+        Fixture::settle();
+
+        f.injector.drag(QPointF(150, 350), QPointF(150, 150), 200, 10, 1, false);
+        EXPECT_TRUE(f.scroll->isDragging());
+        EXPECT_TRUE(application.isTracking());
+        f.injector.touchUp(f.injector.lastTouchIds().front());
+        // The glide the flick left is the user's scrolling too.
+        ASSERT_TRUE(f.scroll->isDecelerating());
+        EXPECT_TRUE(application.isTracking());
+        Fixture::settle();
+        EXPECT_FALSE(application.isTracking());
+
+        // A scroll view that goes while the user drags it ends its tracking.
+        f.injector.drag(QPointF(150, 350), QPointF(150, 200), 1000, 10, 1, false);
+        ASSERT_TRUE(application.isTracking());
+        f.scroll->setDelegate(nullptr);
+        delete f.scroll;
+        f.scroll = new ScrollView();
+        f.scroll->setDelegate(&f.delegate);
+        EXPECT_FALSE(application.isTracking());
+        f.injector.touchUp(f.injector.lastTouchIds().front());
+    }
+    EXPECT_FALSE(application.isTracking());
 }
 
 TEST(ScrollView, TheDelegateCanMoveWhereADragComesToRest) {

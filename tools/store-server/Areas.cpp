@@ -81,6 +81,8 @@ void registerAreas(ApiRegistry& registry) {
     registerCardReadingApi(registry);
     registerBorrowLoanApi(registry);
     registerEnterpriseApi(registry);
+    registerEnterpriseModulesApi(registry);
+    registerEnterpriseBooksApi(registry);
 }
 
 } // namespace storeserver

@@ -108,6 +108,11 @@ void registerCardReadingApi(ApiRegistry& registry);
 // The organisations with the team edition, their members and the enterprise information
 // (after the accounts; team areas below look membership up through it).
 void registerEnterpriseApi(ApiRegistry& registry);
+// The reading room's module list and module contents of the caller's organisation (after the
+// organisations and the catalogue).
+void registerEnterpriseModulesApi(ApiRegistry& registry);
+// The organisations' popular books (after the catalogue and the organisations).
+void registerEnterpriseBooksApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

@@ -36,6 +36,7 @@
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/views/AlertAction.h"
 #include "platform/views/AlertController.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
