@@ -93,7 +93,11 @@ ApiReply recentHotBooks(const ApiRequest& request, ServerContext& context) {
     }
     QVariantList books;
     for (const QVariantMap& row : *rows) {
-        books.append(StoreBooks::entry(request, store, row));
+        // The store's entry, with the title and summary also under the reading room's names.
+        QVariantMap entry = StoreBooks::entry(request, store, row);
+        entry.insert(key("ebookName"), entry.value(key("name")));
+        entry.insert(key("summary"), entry.value(key("info")));
+        books.append(entry);
     }
     return ApiReply::ok(
         {{key("data"), QVariantMap{{key("bookList"), books},

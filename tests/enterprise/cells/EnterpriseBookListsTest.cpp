@@ -357,7 +357,6 @@ TEST_F(EnterpriseBookListsTest, AnEmptyListOffersToReloadOrSendsTheReaderToTheSt
     auto* fixed = show(new ToB_LMoreBooksVC(QEBItemListDao::Books(), text("推荐")));
     settle(500);
     EXPECT_TRUE(fixed->showEmpty());
-    fixed->tableView()->reloadData();
     fixed->tableView()->layoutIfNeeded();
     ASSERT_NE(fixed->emptyFooter(), nullptr);
     EXPECT_EQ(fixed->emptyFooter()->descriptionLb()->text(), text("\n模块可能下线，去书城看看吧"));
