@@ -13,7 +13,8 @@
 
 namespace storeserver {
 
-namespace {
+// Named, so that the file joins a unity batch beside the other enterprise areas.
+namespace enterprisebooksapi {
 
 constexpr char kService[] = "enterprise";
 constexpr qint64 kHotBooksPerOrganisation = 45;
@@ -24,7 +25,8 @@ QString key(const char* name) {
 }
 
 // Organisation k (in id order) starts its list k x 45 books further down the best sellers,
-// wrapping round when the catalogue is shorter.
+// wrapping round when the catalogue is shorter. Runs at every start, after the store's own
+// books are in; an organisation that has its list keeps it.
 bool seedHotBooks(ServerContext& context) {
     Store& store = context.store;
     const auto books =
@@ -44,15 +46,21 @@ bool seedHotBooks(ServerContext& context) {
     qint64 start = 0;
     for (const QVariantMap& org : *orgs) {
         const qint64 companyId = org.value(QStringLiteral("id")).toLongLong();
+        const qint64 start0 = start;
+        start += count;
+        if (store.integer(QStringLiteral("SELECT COUNT(*) FROM enterprise_hot_books"
+                                         " WHERE company_id = ?"),
+                          {companyId}) > 0) {
+            continue;
+        }
         for (qint64 position = 0; position < count; ++position) {
-            const QVariantMap& book = books->at(std::size_t((start + position) % available));
+            const QVariantMap& book = books->at(std::size_t((start0 + position) % available));
             if (!store.run(QStringLiteral("INSERT INTO enterprise_hot_books"
                                           " (company_id, position, book_id) VALUES (?, ?, ?)"),
                            {companyId, position, book.value(QStringLiteral("id")).toLongLong()})) {
                 return false;
             }
         }
-        start += count;
     }
     return true;
 }
@@ -85,7 +93,11 @@ ApiReply recentHotBooks(const ApiRequest& request, ServerContext& context) {
     }
     QVariantList books;
     for (const QVariantMap& row : *rows) {
-        books.append(StoreBooks::entry(request, store, row));
+        // The store's entry, with the title and summary also under the reading room's names.
+        QVariantMap entry = StoreBooks::entry(request, store, row);
+        entry.insert(key("ebookName"), entry.value(key("name")));
+        entry.insert(key("summary"), entry.value(key("info")));
+        books.append(entry);
     }
     return ApiReply::ok(
         {{key("data"), QVariantMap{{key("bookList"), books},
@@ -93,15 +105,16 @@ ApiReply recentHotBooks(const ApiRequest& request, ServerContext& context) {
                                    {key("totalCount"), total}}}});
 }
 
-} // namespace
+} // namespace enterprisebooksapi
 
 void registerEnterpriseBooksApi(ApiRegistry& registry) {
+    using namespace enterprisebooksapi;
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS enterprise_hot_books ("
                                      " company_id INTEGER NOT NULL REFERENCES enterprise_orgs(id),"
                                      " position INTEGER NOT NULL,"
                                      " book_id INTEGER NOT NULL REFERENCES books(id),"
                                      " PRIMARY KEY (company_id, position))"));
-    registry.addSeed(seedHotBooks);
+    registry.addStartTask(seedHotBooks);
     registry.addFunction(key(kService), QStringLiteral("recentHotBooks"), recentHotBooks);
 }
 

@@ -6,8 +6,6 @@
 #include "src/net/ZODOdevAPIClient.h"
 #include "src/util/qeb_Array.h"
 
-#include "platform/net/HttpClient.h"
-
 namespace {
 
 constexpr char kDataKey[] = "data";
@@ -61,10 +59,9 @@ bool QEBItemListDao::hasMore() const {
 }
 
 void QEBItemListDao::cancelTask() {
-    if (urlTask_ != 0 && !platform::HttpClient::sharedIsGone()) {
-        platform::HttpClient::shared().cancel(urlTask_);
-    }
-    urlTask_ = 0;
+    // The answer of a request left behind is dropped when it comes.
+    ++urlTask_;
+    loading_ = false;
 }
 
 void QEBItemListDao::_fetchDataList(qint64 page, Completion completion) {
@@ -78,18 +75,20 @@ void QEBItemListDao::_fetchDataList(qint64 page, Completion completion) {
     const QVariantMap parameters{{QString::fromLatin1(kCurrentPageKey), page},
                                  {QString::fromLatin1(kPageSizeKey), effectivePageSize()}};
     const std::weak_ptr<QEBItemListDao*> weak = self_;
-    auto alive = [weak]() -> QEBItemListDao* {
+    const quint64 task = urlTask_;
+    auto alive = [weak, task]() -> QEBItemListDao* {
         const auto self = weak.lock();
-        return self ? *self : nullptr;
+        return self && (*self)->urlTask_ == task ? *self : nullptr;
     };
-    urlTask_ = ZODOdevAPIClient::defaultClient().POST(
+    loading_ = true;
+    ZODOdevAPIClient::defaultClient().POST(
         functionID_, ServerAddresses::enterpriseService(), parameters,
         [alive, page, completion](const QVariant& reply) {
             QEBItemListDao* dao = alive();
             if (!dao) {
                 return;
             }
-            dao->urlTask_ = 0;
+            dao->loading_ = false;
             const QVariantMap data = reply.toMap().value(QString::fromLatin1(kDataKey)).toMap();
             Books books;
             for (const auto& book : qeb_Array::qeb_ObjectsFromRawArray<ToB_LBookModel>(
@@ -118,7 +117,7 @@ void QEBItemListDao::_fetchDataList(qint64 page, Completion completion) {
             if (!dao) {
                 return;
             }
-            dao->urlTask_ = 0;
+            dao->loading_ = false;
             dao->networkError_ = error;
             if (completion) {
                 completion();

@@ -2,8 +2,8 @@
 // A paged book list of the enterprise service: a gateway function whose reply carries
 // "data.bookList" (with "data.pageTotal" and "data.totalCount"), loaded page by page into
 // `dataArr`; or a fixed list of books with no function, which never loads. One request at a
-// time: a new fetch cancels the running one, whose completion then never runs, and so does
-// the object's end. Main thread.
+// time: a new fetch leaves the running one behind, whose answer is then dropped and whose
+// completion never runs, and so does the object's end. Main thread.
 
 #include "src/net/NetError.h"
 
@@ -48,7 +48,7 @@ public:
     qint64 pageCurrent() const { return pageCurrent_; }
     qint64 totalCount() const { return totalCount_; }
     // Whether a request runs now.
-    bool isLoading() const { return urlTask_ != 0; }
+    bool isLoading() const { return loading_; }
 
 private:
     void _fetchDataList(qint64 page, Completion completion);
@@ -64,7 +64,9 @@ private:
     qint64 totalCount_ = 0;
     // Whether the last page loaded came full; with neither total known it means more.
     bool lastPageFull_ = false;
+    // The running request's number; answers of earlier ones are dropped.
     quint64 urlTask_ = 0;
+    bool loading_ = false;
     // Callbacks hold this weakly: none runs once the object is gone.
     std::shared_ptr<QEBItemListDao*> self_ = std::make_shared<QEBItemListDao*>(this);
 };

@@ -48,8 +48,10 @@ void ToB_LBookListStyleCell::setBook(const std::shared_ptr<BookModel>& book) {
             platform::Image::named(QString::fromLatin1(kPlaceholderImageName)));
     } else if (book) {
         cover->setImageWithURLPlaceholderImage(QUrl(), platform::Image());
-        cover->imgView()->setImage(
-            BookCover::imageWithBookNameAndSize(book->title(), cover->frame().size()));
+        // The cover's size is fixed by the layout; a cell configured before its first layout
+        // draws at that size too.
+        const QSizeF size(QEBConstants::bookWidthInShelf(), QEBConstants::bookHeightInShelf());
+        cover->imgView()->setImage(BookCover::imageWithBookNameAndSize(book->title(), size));
     }
     bookView_->titleLabel()->setText(book ? book->title() : QString());
     bookView_->authorLabel()->setText(

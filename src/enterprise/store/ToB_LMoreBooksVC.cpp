@@ -76,6 +76,15 @@ void ToB_LMoreBooksVC::viewWillAppear(bool animated) {
     platform::AnalyticsClient::pageViews().beginLogPageView(pageViewName());
 }
 
+void ToB_LMoreBooksVC::viewDidAppear(bool animated) {
+    WithRXRequestTableViewController::viewDidAppear(animated);
+    if (showEmpty_) {
+        // Emptied before the table had its size (a fixed list loads at once): the footer
+        // takes the table's height now.
+        tableView()->reloadData();
+    }
+}
+
 void ToB_LMoreBooksVC::viewDidDisappear(bool animated) {
     WithRXRequestTableViewController::viewDidDisappear(animated);
     platform::AnalyticsClient::pageViews().endLogPageView(pageViewName());

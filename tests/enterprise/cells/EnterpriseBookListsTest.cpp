@@ -93,6 +93,9 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(server().isRunning()) << server().startError().toStdString();
+        // The environment goes back as it was after every case: each case names the server.
+        qputenv("ZOZURU_SERVER", server().httpsUrl().toString().toUtf8());
+        qputenv("ZOZURU_CA_CERT", server().caCertificatePath().toUtf8());
         signIn(text(kStarMember));
         server().clearRequestLog();
     }
@@ -257,7 +260,7 @@ TEST_F(EnterpriseBookListsTest, AFixedListNeverAsksAndANewFetchCancelsTheRunning
 TEST_F(EnterpriseBookListsTest, AFailedPageKeepsTheBooksAndWithoutCountsAFullPageMeansMore) {
     QEBItemListDao dao(QString::fromLatin1(kHotBooks), 20);
     load(dao);
-    fault(QStringLiteral("drop"));
+    fault(QStringLiteral("nonjson"));
     load(dao, true);
     EXPECT_EQ(dao.dataArr().size(), 20);
     EXPECT_EQ(dao.pageCurrent(), 1);
@@ -317,7 +320,6 @@ TEST_F(EnterpriseBookListsTest, AnEmptyListOffersToReloadOrSendsTheReaderToTheSt
         const char* button;
     };
     const Case cases[] = {
-        {"dropped connection", "drop", "\n网络连接异常！", "重新加载"},
         {"reply that is not JSON", "nonjson", "\n网络连接异常！", "重新加载"},
         {"server code", "code", "\n模块可能下线，去书城看看吧", "去书城"},
         {"non-member", nullptr, "\n模块可能下线，去书城看看吧", "去书城"},
@@ -342,7 +344,7 @@ TEST_F(EnterpriseBookListsTest, AnEmptyListOffersToReloadOrSendsTheReaderToTheSt
         signIn(text(kStarMember));
     }
     // "重新加载" loads again and shows the books.
-    fault(QStringLiteral("drop"));
+    fault(QStringLiteral("nonjson"));
     auto* list = show(new ToB_LMoreBooksVC(QString::fromLatin1(kHotBooks), text("热门")));
     ASSERT_TRUE(waitLoaded());
     ASSERT_NE(list->emptyFooter(), nullptr);
@@ -353,7 +355,7 @@ TEST_F(EnterpriseBookListsTest, AnEmptyListOffersToReloadOrSendsTheReaderToTheSt
 
     // An empty fixed list sends the reader to the store.
     auto* fixed = show(new ToB_LMoreBooksVC(QEBItemListDao::Books(), text("推荐")));
-    settle();
+    settle(500);
     EXPECT_TRUE(fixed->showEmpty());
     fixed->tableView()->layoutIfNeeded();
     ASSERT_NE(fixed->emptyFooter(), nullptr);

@@ -175,25 +175,20 @@ TEST(EnterpriseCells, TheFamilySizesItsItemsByClassName) {
 }
 
 TEST(EnterpriseCells, TheHomeMakesEachCellByItsNameAndAnUnknownNameGivesThePlainCell) {
-    platform::CollectionView collection(QRectF(0, 0, 320, 480), new platform::FlowLayout());
     const BSCellClassTable& table = BSCellClassTable::shared();
-    table.registerCells(collection);
     const QStringList names{
         "ToB_LScrollBannerCell",  "ToB_LModuleTitleCell",    "ToB_LHorizontalScrollBooksCell",
         "ToB_LBookListStyleCell", "ToB_LHeadLinesCell",      "ToB_LPadHeadLinesCell",
         "ToB_LGridCell",          "ToB_LReadStatisticsCell", "ToB_LPadReadStatisticsCell"};
     for (const QString& name : names) {
         EXPECT_TRUE(table.contains(name)) << name.toStdString();
-        BSBasicCell* cell = table.dequeueCell(collection, name, platform::IndexPath(0, 0));
+        const std::unique_ptr<BSBasicCell> cell(table.cellClass(name).make());
         ASSERT_NE(cell, nullptr) << name.toStdString();
         EXPECT_EQ(QString::fromLatin1(cell->metaObject()->className()), name);
-        delete cell;
     }
-    BSBasicCell* plain =
-        table.dequeueCell(collection, QStringLiteral("NoSuchCell"), platform::IndexPath(0, 0));
-    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(table.contains(QStringLiteral("NoSuchCell")));
+    const std::unique_ptr<BSBasicCell> plain(table.cellClass(QStringLiteral("NoSuchCell")).make());
     EXPECT_EQ(QString::fromLatin1(plain->metaObject()->className()), QStringLiteral("BSBasicCell"));
-    delete plain;
 }
 
 TEST(EnterpriseCells, TheItemAfterAnItemWrapsRound) {
@@ -329,6 +324,7 @@ TEST(EnterpriseCells, HeadlineCellsTickFiveOnAPhoneAndListSixOnATablet) {
         EXPECT_EQ(cell.titleLabel()->textColor(), QEBConstants::themeMainColor());
         EXPECT_EQ(cell.headLines(), seven.first(5));
         EXPECT_EQ(cell.scrollView()->items(), seven.first(5));
+        cell.setNeedsLayout();
         cell.layoutIfNeeded();
         EXPECT_EQ(cell.scrollView()->frame(), QRectF(86, 0, 375 - 16 - 86, 44));
     }
@@ -341,6 +337,7 @@ TEST(EnterpriseCells, HeadlineCellsTickFiveOnAPhoneAndListSixOnATablet) {
         ToB_LPadHeadLinesCell cell(QRectF(0, 0, 307, 224));
         cell.setTitle(text("公告"));
         cell.setHeadLines(headLines(c.count));
+        cell.setNeedsLayout();
         cell.layoutIfNeeded();
         EXPECT_EQ(cell.scrollView(), nullptr);
         EXPECT_TRUE(cell.titleView()->indicator()->isHidden());
@@ -374,6 +371,7 @@ TEST(EnterpriseCells, TheGridLaysCategoriesInRowsWithEqualGaps) {
         Device device(c.device);
         ToB_LGridCell cell(QRectF(QPointF(), c.cell));
         cell.setItems(catalogs(c.count), nullptr);
+        cell.setNeedsLayout();
         cell.layoutIfNeeded();
         ASSERT_EQ(cell.tagListViews().size(), c.rows) << c.device;
         const double rowHeight = c.cell.height() / c.rows;
@@ -381,6 +379,7 @@ TEST(EnterpriseCells, TheGridLaysCategoriesInRowsWithEqualGaps) {
         const double gap = (c.cell.width() - c.perRow * 64) / (c.perRow + 1);
         for (int r = 0; r < c.rows; ++r) {
             QEBImageTagHorizontalListView* row = cell.tagListViews()[r];
+            row->setNeedsLayout();
             row->layoutIfNeeded();
             EXPECT_EQ(row->frame(), QRectF(0, r * rowHeight, c.cell.width(), rowHeight));
             ASSERT_EQ(row->tagViews().size(), c.perRow);
@@ -407,6 +406,7 @@ TEST(EnterpriseCells, ATappedTagReportsItsCategoryUntilTheCellIsReused) {
     const auto list = catalogs(6);
     std::shared_ptr<ToB_LCatalog> tapped;
     cell->setItems(list, [&](const std::shared_ptr<ToB_LCatalog>& catalog) { tapped = catalog; });
+    cell->setNeedsLayout();
     cell->layoutIfNeeded();
     const QList<QEBImageTagHorizontalListView*> rowsBefore = cell->tagListViews();
     platform::EventInjector injector(&window);
@@ -448,6 +448,7 @@ TEST(EnterpriseCells, TheStatisticsShowTheHoursAndThePlaceholders) {
             pad ? new ToB_LPadReadStatisticsCell(QRectF(0, 0, 460, 224))
                 : new ToB_LReadStatisticsCell(QRectF(0, 0, 375, 136)));
         cell->updateWithToB_LReadStatistic(statistic);
+        cell->setNeedsLayout();
         cell->layoutIfNeeded();
         ToB_LReadStatisticsView* view = cell->statisticsView();
         EXPECT_EQ(view->readTimeLabel()->text(), c.shown);
@@ -459,8 +460,8 @@ TEST(EnterpriseCells, TheStatisticsShowTheHoursAndThePlaceholders) {
         // Three tags in thirds of the width; the circle 80 (phone) or 90 (tablet) across.
         const double side = pad ? 90 : 80;
         const double width = view->bounds().width();
-        EXPECT_EQ(view->topReaderView()->frame().left(), width / 3);
-        EXPECT_EQ(view->readTotalTimeView()->frame().left(), width * 2 / 3);
+        EXPECT_DOUBLE_EQ(view->topReaderView()->frame().left(), width / 3);
+        EXPECT_DOUBLE_EQ(view->readTotalTimeView()->frame().left(), width * 2 / 3);
         EXPECT_EQ(view->topReaderView()->imageView()->frame().size(), QSizeF(side, side));
         // The cover stands 16 in from the circle's sides and reaches 20 past its bottom.
         EXPECT_EQ(view->topBookView()->frame(), QRectF(16, 20, side - 32, side));
@@ -510,7 +511,7 @@ TEST(EnterpriseCells, TheRecommendedRowLimitsAndSpacesItsCovers) {
     cell.setBooks(list);
     std::shared_ptr<BookModel> tapped;
     cell.setDidSelectItemAction([&](const std::shared_ptr<BookModel>& b) { tapped = b; });
-    cell.didSelectItem(cell.collectionView(), platform::IndexPath(1, 0));
+    cell.didSelectItem(cell.collectionView(), platform::IndexPath(0, 1));
     EXPECT_EQ(tapped, list[1]);
     // Reuse drops the block; the books stay.
     tapped.reset();
@@ -523,6 +524,7 @@ TEST(EnterpriseCells, TheRecommendedRowLimitsAndSpacesItsCovers) {
 TEST(EnterpriseCells, ABookWithoutACoverGetsOneDrawnWithItsTitle) {
     Device device("tablet");
     ToB_LBookListStyleCell cell(QRectF(0, 0, 384, 160));
+    cell.setNeedsLayout();
     cell.layoutIfNeeded();
     auto plain = book(7, text("无封面"));
     plain->setAuthor(text("佚名"));

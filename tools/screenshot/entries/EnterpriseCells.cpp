@@ -205,7 +205,7 @@ QImage moreBooks() {
     show(new ToB_LMoreBooksVC(QStringLiteral("recentHotBooks"), utf8("热门图书")));
     stage.server.post(QStringLiteral("/__test/faults"),
                       {{QStringLiteral("function"), QStringLiteral("recentHotBooks")},
-                       {QStringLiteral("kind"), QStringLiteral("drop")}});
+                       {QStringLiteral("kind"), QStringLiteral("nonjson")}});
     show(new ToB_LMoreBooksVC(QStringLiteral("recentHotBooks"), utf8("热门图书")));
     show(new ToB_LMoreBooksVC(QEBItemListDao::Books(), utf8("推荐图书")));
     stage.window.reset();
