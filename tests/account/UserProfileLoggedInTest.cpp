@@ -235,8 +235,9 @@ TEST_F(MeLoggedIn, TheTeamEditionSwitchesTheThemeAndTheTabItem) {
     auto team = std::make_shared<QVTeamInfoModel>();
     team->setIsCompanyVersion(true);
     team->setEndTime(QStringLiteral("2027-01-01"));
-    AppManager::sharedManager().setTeamInfo(team);
+    // The information belongs to the account it was fetched for: given after the login.
     logInPlain();
+    AppManager::sharedManager().setTeamInfo(team);
     QPointer<UserProfileViewController> screen = new UserProfileViewController();
     NavigationWindow shown(screen);
     platform::TableView* table = screen->tableView();

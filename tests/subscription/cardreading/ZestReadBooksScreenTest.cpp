@@ -371,15 +371,15 @@ TEST_F(ZestReadBooksScreen, TheAnswersOfTheAddAndTheDownloadEvents) {
         const char* code; // nullptr: the server's own answer (no card: 10)
         const char* message;
         const char* hud;  // nullptr: none
-        const char* page; // the page on top afterwards
+        const char* page; // the page on top afterwards (nullptr: the book's detail page)
     };
     const QString detail = QStringLiteral("detail:%1").arg(book);
     const Case cases[] = {
         {nullptr, nullptr, "未能加入到Zest卡，请购买Zest卡后再试",
          "card:了解Zest卡@/readCardInfo.html"},
         {"14", nullptr, nullptr, nullptr},
-        {"80", nullptr, "很抱歉，出版社把这本书下架了，原因您懂的！", ""},
-        {"5", "服务坏了", "服务坏了", ""},
+        {"80", nullptr, "很抱歉，出版社把这本书下架了，原因您懂的！", "ZestReadBooksVC"},
+        {"5", "服务坏了", "服务坏了", "ZestReadBooksVC"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code ? c.code : "10");
