@@ -74,7 +74,11 @@ public:
         noteTurn();
     }
     void onSpeakProgress(int progress) override {
-        progressAt.emplace_back(clock_.elapsed(), progress);
+        // The word's own place to the unit, which the whole percentage reported rounds down:
+        // in a long sentence one percent is many characters.
+        const double exact = platform::SpeechSynthesizer::sharedInstance().reachedPercent();
+        progressAt.emplace_back(clock_.elapsed(), progress < 100 ? std::max<double>(progress, exact)
+                                                                 : double(progress));
         noteTurn();
         readAloud_.onSpeakProgress(progress);
         noteTurn();
@@ -107,7 +111,7 @@ public:
     std::vector<qint64> begins;
     std::vector<qint64> completions;
     std::vector<bool> litAtCompletion;
-    std::vector<std::pair<qint64, int>> progressAt;
+    std::vector<std::pair<qint64, double>> progressAt;
     std::vector<Turn> turns;
     std::vector<qint64> turnOffsets;
     int lastCode = 0;
@@ -132,7 +136,7 @@ private:
         }
         const auto [t1, p1] = progressAt.back();
         qint64 t0 = begins.empty() ? t1 : begins.back();
-        int p0 = 0;
+        double p0 = 0;
         for (auto it = progressAt.rbegin(); it != progressAt.rend(); ++it) {
             if (it->second < pendingTurn_->percent) {
                 t0 = it->first;
@@ -140,7 +144,7 @@ private:
                 break;
             }
         }
-        const double crossing = std::clamp(pendingTurn_->percent, double(p0), double(p1));
+        const double crossing = std::clamp(pendingTurn_->percent, p0, p1);
         const double reached =
             p1 > p0 ? double(t0) + double(t1 - t0) * (crossing - p0) / (p1 - p0) : double(t1);
         turnOffsets.push_back(pendingTurn_->at - qint64(reached + 0.5));
