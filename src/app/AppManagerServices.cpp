@@ -38,6 +38,14 @@ void AppManagerServices::postGatewayFunction(const QString& functionId,
 }
 
 void AppManagerServices::fetchTeamInfo(TeamInfoReply done) {
+    // Only a signed-in user has enterprise information: a visitor's request would be answered
+    // with "log in", which the network layer turns into a login prompt.
+    if (!UserPinProvider::loggedIn()) {
+        if (done) {
+            done(nullptr);
+        }
+        return;
+    }
     QVTeamInfoDao::fetchTeamInfo(std::move(done));
 }
 
