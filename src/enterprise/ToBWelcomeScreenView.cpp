@@ -1,5 +1,7 @@
 #include "src/enterprise/ToBWelcomeScreenView.h"
 
+#include "src/enterprise/store/ToB_LWebAddress.h"
+
 #include "src/app/AppDelegateRoots.h"
 #include "src/app/AppManager.h"
 #include "src/app/MainTabBarVCForiPhone.h"
@@ -75,13 +77,7 @@ QColor ToBWelcomeScreenView::highlightColor() {
 }
 
 QUrl ToBWelcomeScreenView::webAddress(const QString& text) {
-    const QUrl url(text);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        return {};
-    }
-    return url;
+    return toB_LWebAddress(text);
 }
 
 ToBWelcomeScreenView::ToBWelcomeScreenView(const QRectF& frame)

@@ -1,5 +1,7 @@
 #include "src/enterprise/store/ToBBookStoreViewController.h"
 
+#include "src/enterprise/store/ToB_LWebAddress.h"
+
 #include "src/app/AppManager.h"
 #include "src/app/MainTab.h"
 #include "src/app/NKNavigationController.h"
@@ -51,12 +53,6 @@ const QColor kFooterLine(236, 236, 236);
 
 QString text(const char* value) {
     return QString::fromUtf8(value);
-}
-
-// Only web addresses from the server are loaded.
-bool isWebAddress(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https");
 }
 
 } // namespace
@@ -116,8 +112,9 @@ void ToBBookStoreViewController::loadLogo() {
     }
     const platform::Image placeholder = platform::Image::named(text(kLogoPlaceholderImage));
     const std::shared_ptr<QVTeamInfoModel> info = AppManager::sharedManager().teamInfo();
-    const QUrl address(info ? info->logoRect() : QString());
-    if (isWebAddress(address)) {
+    // Only web addresses from the server are loaded.
+    const QUrl address = toB_LWebAddress(info ? info->logoRect() : QString());
+    if (!address.isEmpty()) {
         platform::webimage::setImageWithURL(*logoView_, address, placeholder);
     } else {
         platform::webimage::cancelCurrentImageLoad(*logoView_);

@@ -5,9 +5,11 @@
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
-// The address when it is http(s); an empty address otherwise.
+// The address when it is http(s) with a host; an empty address otherwise.
 inline QUrl toB_LWebAddress(const QString& text) {
     const QUrl url(text.trimmed());
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https") ? url : QUrl();
+    return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https")
+               ? url
+               : QUrl();
 }
