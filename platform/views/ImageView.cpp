@@ -185,6 +185,43 @@ Image partOfImage(const Image& image, const QRectF& unit) {
 
 } // namespace
 
+const Image* ImageView::deviceCopy(const QPainter& painter, const Image& shown,
+                                   const QRectF& target, QRectF& placed) {
+    // Pictures larger than this on the device are drawn filtered rather than kept twice.
+    constexpr qint64 kMostCopiedPixels = 2048 * 1024;
+    const QTransform device = painter.deviceTransform();
+    if (shown.isResizable() || (shown.isTemplate() && tintColor().isValid()) ||
+        device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) {
+        return nullptr;
+    }
+    const QRectF mapped = device.mapRect(target);
+    const QSize pixels(static_cast<int>(std::lround(mapped.width())),
+                       static_cast<int>(std::lround(mapped.height())));
+    if (pixels.isEmpty()) {
+        return nullptr;
+    }
+    // Whole device pixels, so that the picture lands pixel for pixel.
+    const QRectF snapped(QPointF(std::round(mapped.left()), std::round(mapped.top())),
+                         QSizeF(pixels));
+    placed = device.inverted().mapRect(snapped);
+    if (pixels == shown.qimage().size()) {
+        return &shown;
+    }
+    if (qint64(pixels.width()) * pixels.height() > kMostCopiedPixels) {
+        return nullptr;
+    }
+    const qint64 source = currentImage().qimage().cacheKey();
+    if (deviceCopy_.image.isNull() || deviceCopy_.source != source ||
+        deviceCopy_.part != contentsRect_ || deviceCopy_.pixels != pixels) {
+        const qreal scale = shown.scale() * pixels.width() / shown.qimage().width();
+        deviceCopy_ = {
+            source, contentsRect_, pixels,
+            Image(shown.qimage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                  scale)};
+    }
+    return &deviceCopy_.image;
+}
+
 void ImageView::draw(QPainter& painter, const QRectF&) {
     const Image shown = partOfImage(currentImage(), contentsRect_);
     if (shown.isNull()) {
@@ -200,7 +237,12 @@ void ImageView::draw(QPainter& painter, const QRectF&) {
     // Aspect-fill spills over the edges; the scene only repaints within the bounds, so the
     // spill is never drawn (as if the view clipped to its bounds).
     painter.setClipRect(area, Qt::IntersectClip);
-    shown.draw(painter, target, 1, tintColor());
+    QRectF placed;
+    if (const Image* copy = deviceCopy(painter, shown, target, placed)) {
+        copy->draw(painter, placed, 1, tintColor());
+    } else {
+        shown.draw(painter, target, 1, tintColor());
+    }
     painter.restore();
 }
 

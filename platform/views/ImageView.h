@@ -63,6 +63,10 @@ private:
     const std::vector<Image>& playingImages() const;
     void scheduleFrame();
     void showFrame();
+    // The picture at the size it lands on the device (itself when it has that size already)
+    // and where it lands on whole device pixels; null where it is drawn filtered.
+    const Image* deviceCopy(const QPainter& painter, const Image& shown, const QRectF& target,
+                            QRectF& placed);
 
     Image image_;
     QRectF contentsRect_{0, 0, 1, 1};
@@ -76,6 +80,15 @@ private:
     int frame_ = 0;
     qint64 startNs_ = 0;
     Clock::TimerId timer_ = 0;
+    // A scaled draw filters every pixel on each frame (and the paint engine splits each large
+    // filtered draw across threads), where a copy made once at the device size is a plain copy.
+    struct DeviceCopy {
+        qint64 source = 0;
+        QRectF part;
+        QSize pixels;
+        Image image;
+    };
+    DeviceCopy deviceCopy_;
 };
 
 } // namespace platform

@@ -64,6 +64,51 @@ TEST(ImageViewTest, ContentModesPlaceThePicture) {
     }
 }
 
+// A picture drawn at its own pixel size lands on whole device pixels, also where the view sits
+// between pixels (a scrolled cell): it is copied, never filtered into greys.
+TEST(ImageViewTest, APictureAtItsOwnSizeLandsPixelForPixel) {
+    QImage stripes(8, 4, QImage::Format_ARGB32_Premultiplied);
+    for (int x = 0; x < stripes.width(); ++x) {
+        for (int y = 0; y < stripes.height(); ++y) {
+            stripes.setPixelColor(x, y, x % 2 == 0 ? Qt::black : Qt::white);
+        }
+    }
+    for (const qreal offset : {0.25, 0.3, 0.7}) {
+        SCOPED_TRACE(offset);
+        ImageView view(Image(stripes, 2));
+        QImage image(24, 8, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(2, 2);
+        painter.translate(offset, 0);
+        view.render(painter);
+        painter.end();
+        for (int x = 2; x < 8; ++x) {
+            const QColor c = image.pixelColor(x, 1);
+            EXPECT_TRUE(c == QColor(Qt::black) || c == QColor(Qt::white))
+                << x << " " << c.name().toStdString();
+        }
+    }
+}
+
+// A picture scaled on the device is drawn from a copy of the device's size; another picture, or
+// another part of it, is drawn anew.
+TEST(ImageViewTest, AScaledPictureFollowsItsPictureAndPart) {
+    ImageView view(QRectF(0, 0, 10, 10));
+    view.setImage(Image::filled(QColor(255, 0, 0), QSizeF(20, 20)));
+    EXPECT_EQ(render(view).pixelColor(5, 5), QColor(255, 0, 0));
+    view.setImage(Image::filled(QColor(0, 0, 255), QSizeF(20, 20)));
+    EXPECT_EQ(render(view).pixelColor(5, 5), QColor(0, 0, 255));
+    QImage halves(40, 20, QImage::Format_ARGB32_Premultiplied);
+    halves.fill(QColor(0, 255, 0));
+    QPainter(&halves).fillRect(QRect(20, 0, 20, 20), QColor(0, 0, 255));
+    view.setImage(Image(halves, 1));
+    view.setContentsRect(QRectF(0, 0, 0.5, 1));
+    EXPECT_EQ(render(view).pixelColor(5, 5), QColor(0, 255, 0));
+    view.setContentsRect(QRectF(0.5, 0, 0.5, 1));
+    EXPECT_EQ(render(view).pixelColor(5, 5), QColor(0, 0, 255));
+}
+
 TEST(ImageViewTest, TheContentsRectShowsPartOfThePicture) {
     // A 30 x 10 picture: red, green and blue thirds, in a 30 x 10 view filled by it.
     QImage pixels(30, 10, QImage::Format_ARGB32_Premultiplied);
