@@ -31,6 +31,7 @@
 #include "bench/server_bench.h"
 
 #include "platform/components/ImageCache.h"
+#include "platform/components/ImageLoader.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/HttpClient.h"
@@ -55,6 +56,7 @@ using benchsupport::percentile;
 using benchsupport::runEvents;
 
 constexpr int kTimeoutMs = 30000;
+constexpr int kSettleMs = 300;
 constexpr double kScrollStep = 40; // points a frame
 constexpr char kMember[] = "starmember";
 
@@ -117,14 +119,24 @@ bool warmUp() {
     const bool shown = benchsupport::runUntil(
         [&] {
             const platform::HttpClient& client = platform::HttpClient::shared();
-            return room.loaded() && client.runningCount() == 0 && client.queuedCount() == 0;
+            const platform::ImageLoader& images = platform::ImageLoader::sharedLoader();
+            return room.loaded() && client.runningCount() == 0 && client.queuedCount() == 0 &&
+                   images.runningCount() == 0 && images.queuedCount() == 0;
         },
         kTimeoutMs);
-    if (shown) {
-        room.window->layoutIfNeeded();
-        room.paint();
+    if (!shown) {
+        return false;
     }
-    return shown;
+    room.window->layoutIfNeeded();
+    room.paint();
+    // Downloaded pictures are decoded and written to the disk cache off the main thread: they
+    // settle before the caches are emptied.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < kSettleMs) {
+        runEvents();
+    }
+    return true;
 }
 
 void runProfile(const char* profile) {
