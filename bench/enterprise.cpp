@@ -6,14 +6,22 @@
 //
 // load_ms: the room shown until its last module's content is in and the room is laid out and
 //   painted: the module-list request, every module's content request one after the other, and
-//   the drawing (target: under 150 ms).
+//   the drawing (target: under 150 ms). Each profile starts as the app does after a member's
+//   login: the enterprise information was just fetched from the same server (so the system's
+//   certificate authorities are read and the connection is open, costs of the app's start),
+//   and no picture of the room is in the image caches (the tablet finds none of the phone's).
+//   Before that, the room is shown once untimed: the local server draws each picture on its
+//   first request, under the lock all its handlers share, which a seeded server does when it
+//   is seeded; and the app's fonts and pictures of its own are loaded, as at its start.
 // frame_max_ms, frame_p50_ms: a scroll through the loaded room, each frame laid out and painted
 //   at 2x (target: slowest frame under 8 ms).
 
 #include "tests/support/StoreServer.h"
 
 #include "app/AppManager.h"
+#include "data/QVTeamInfoModel.h"
 #include "data/UserPinProvider.h"
+#include "enterprise/QVTeamInfoDao.h"
 #include "enterprise/store/ToBBookStoreViewController.h"
 #include "store/BookStoreNaviController.h"
 #include "store/StoreScreenFactory.h"
@@ -22,8 +30,11 @@
 #include "bench/event_loop.h"
 #include "bench/server_bench.h"
 
+#include "platform/components/ImageCache.h"
+#include "platform/components/ImageLoader.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/net/CookieStore.h"
+#include "platform/net/HttpClient.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/Window.h"
 
@@ -45,6 +56,7 @@ using benchsupport::percentile;
 using benchsupport::runEvents;
 
 constexpr int kTimeoutMs = 30000;
+constexpr int kSettleMs = 300;
 constexpr double kScrollStep = 40; // points a frame
 constexpr char kMember[] = "starmember";
 
@@ -84,9 +96,65 @@ struct Room {
     QImage picture;
 };
 
+// What the app has done by the time a member opens the room: fetched the member's enterprise
+// information after the login, the process's first request to the server. False when it failed.
+bool fetchTeamInfo() {
+    bool done = false;
+    std::shared_ptr<QVTeamInfoModel> fetched;
+    QVTeamInfoDao::fetchTeamInfo([&](std::shared_ptr<QVTeamInfoModel> model) {
+        fetched = std::move(model);
+        done = true;
+    });
+    if (!benchsupport::runUntil([&] { return done; }, kTimeoutMs) || !fetched) {
+        return false;
+    }
+    AppManager::sharedManager().setTeamInfo(std::move(fetched));
+    return true;
+}
+
+// Shows the room untimed until it and every picture it asked for are in.
+bool warmUp() {
+    Room room;
+    room.show();
+    const bool shown = benchsupport::runUntil(
+        [&] {
+            const platform::HttpClient& client = platform::HttpClient::shared();
+            const platform::ImageLoader& images = platform::ImageLoader::sharedLoader();
+            return room.loaded() && client.runningCount() == 0 && client.queuedCount() == 0 &&
+                   images.runningCount() == 0 && images.queuedCount() == 0;
+        },
+        kTimeoutMs);
+    if (!shown) {
+        return false;
+    }
+    room.window->layoutIfNeeded();
+    room.paint();
+    // Downloaded pictures are decoded and written to the disk cache off the main thread: they
+    // settle before the caches are emptied.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < kSettleMs) {
+        runEvents();
+    }
+    return true;
+}
+
 void runProfile(const char* profile) {
     platform::DeviceProfile::setCurrent(QString::fromLatin1(profile));
     QEBConstants::forgetDeviceType();
+    if (!warmUp()) {
+        std::fprintf(stderr, "the room did not load\n");
+        return;
+    }
+    runEvents();
+    // The room's pictures come from the server in every profile.
+    platform::ImageCache& images = platform::ImageCache::sharedImageCache();
+    images.clearMemory();
+    images.clearDisk();
+    if (!fetchTeamInfo()) {
+        std::fprintf(stderr, "the enterprise information did not load\n");
+        return;
+    }
     double load = -1;
     std::vector<double> frames;
     {
