@@ -94,7 +94,9 @@ TEST_F(PaperBooksPageTest, BothRankingsAreAskedInOrderAndShowTenBooksUnderTheirT
                   QString::fromLatin1(boolNew[section]));
 
         EXPECT_EQ(items(section), 11);
-        // The cells of a ranking that arrived last are placed by the next layout pass.
+        // The second ranking lies below the first screen: its rows are made once scrolled to.
+        collection()->scrollToItem(IndexPath::forItem(0, section),
+                                   platform::CollectionView::ScrollPositionTop, false);
         collection()->layoutIfNeeded();
         auto* title = qobject_cast<BSBookSetTitleCell*>(
             collection()->cellForItem(IndexPath::forItem(0, section)));
