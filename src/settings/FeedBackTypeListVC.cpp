@@ -14,9 +14,9 @@ using platform::IndexPath;
 
 namespace {
 
-enum Section { GapSection = 0, TypesSection = 1 };
+enum TypeListSection { TypeListGapSection = 0, TypeListTypesSection = 1 };
 
-QString& processChoice() {
+QString& typeListChoice() {
     static QString choice;
     return choice;
 }
@@ -32,23 +32,23 @@ FeedBackTypeListVC::FeedBackTypeListVC(platform::TableView::Style style, QObject
 FeedBackTypeListVC::~FeedBackTypeListVC() = default;
 
 QString FeedBackTypeListVC::selectedType() {
-    if (processChoice().isEmpty()) {
+    if (typeListChoice().isEmpty()) {
         // Before any choice in this run, the one stored last time.
-        processChoice() = platform::UserDefaults::standard().stringForKey(
+        typeListChoice() = platform::UserDefaults::standard().stringForKey(
             QString::fromLatin1(FeedBackVC::kSelectedTypeKey));
     }
-    return processChoice();
+    return typeListChoice();
 }
 
 void FeedBackTypeListVC::resetSelectedType() {
-    processChoice().clear();
+    typeListChoice().clear();
 }
 
 void FeedBackTypeListVC::setSelectedType(const QString& type) {
     if (type == selectedType()) {
         return;
     }
-    processChoice() = type;
+    typeListChoice() = type;
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
     defaults.setObject(type, QString::fromLatin1(FeedBackVC::kSelectedTypeKey));
     defaults.synchronize();
@@ -82,7 +82,7 @@ int FeedBackTypeListVC::numberOfSections(platform::TableView*) {
 }
 
 int FeedBackTypeListVC::numberOfRows(platform::TableView*, int section) {
-    return section == TypesSection ? int(optionsArray_.size()) : 0;
+    return section == TypeListTypesSection ? int(optionsArray_.size()) : 0;
 }
 
 platform::TableViewCell* FeedBackTypeListVC::cellForRow(platform::TableView* tableView,
@@ -109,11 +109,11 @@ std::optional<qreal> FeedBackTypeListVC::heightForHeader(platform::TableView*, i
 }
 
 std::optional<qreal> FeedBackTypeListVC::heightForFooter(platform::TableView*, int section) {
-    return section == GapSection ? kSectionGap : 0;
+    return section == TypeListGapSection ? kSectionGap : 0;
 }
 
 platform::View* FeedBackTypeListVC::viewForFooter(platform::TableView*, int section) {
-    if (section != GapSection) {
+    if (section != TypeListGapSection) {
         return nullptr;
     }
     auto* gap = new platform::View();
@@ -123,7 +123,7 @@ platform::View* FeedBackTypeListVC::viewForFooter(platform::TableView*, int sect
 }
 
 void FeedBackTypeListVC::didSelectRow(platform::TableView* tableView, const IndexPath& indexPath) {
-    if (indexPath.section() != TypesSection || indexPath.row() >= optionsArray_.size()) {
+    if (indexPath.section() != TypeListTypesSection || indexPath.row() >= optionsArray_.size()) {
         return;
     }
     const QString type = optionsArray_.at(indexPath.row());

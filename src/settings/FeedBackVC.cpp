@@ -38,39 +38,40 @@ using platform::TextView;
 
 namespace {
 
-enum Section { TypeSection = 1, ContentSection = 2, ContactSection = 3 };
-enum ContactRow { ContactTitleRow = 0, PhoneRow = 1, QQRow = 2 };
+enum FormSection { FormTypeSection = 1, FormContentSection = 2, FormContactSection = 3 };
+enum FormContactRow { FormContactTitleRow = 0, FormPhoneRow = 1, FormQQRow = 2 };
 
-const char* const kTypes[] = {"功能意见", "界面意见", "新需求", "操作意见", "流量问题", "其他"};
+const char* const kFeedBackTypes[] = {"功能意见", "界面意见", "新需求",
+                                      "操作意见", "流量问题", "其他"};
 
-QString text(const char* utf8) {
+QString formText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-bool isPad() {
+bool formOnPad() {
     return platform::DeviceProfile::current().isPad();
 }
 
-QColor grey(int level) {
+QColor formGrey(int level) {
     return QColor(level, level, level);
 }
 
-QString withoutBlanks(QString value) {
+QString formWithoutBlanks(QString value) {
     return value.remove(u' ');
 }
 
 // The whole text matches `pattern` (a "$" alone would also take a line feed at the end).
-bool matchesWhole(const char* pattern, const QString& value) {
+bool formMatchesWhole(const char* pattern, const QString& value) {
     const QRegularExpressionMatch match =
         QRegularExpression(QString::fromUtf8(pattern)).match(value);
     return match.hasMatch() && match.capturedStart() == 0 && match.capturedLength() == value.size();
 }
 
-void showError(const char* message) {
-    ProgressHud::showErrorWithStatus(text(message));
+void formShowError(const char* message) {
+    ProgressHud::showErrorWithStatus(formText(message));
 }
 
-void endEditingInKeyWindow() {
+void formEndEditing() {
     if (platform::Window* window = platform::Application::shared().keyWindow()) {
         window->endEditing(true);
     }
@@ -78,7 +79,7 @@ void endEditingInKeyWindow() {
 
 // The first `limit` UTF-16 units of `value`, one fewer when the cut would split a surrogate
 // pair.
-QString cutAt(const QString& value, qsizetype limit) {
+QString formCutAt(const QString& value, qsizetype limit) {
     if (value.size() <= limit) {
         return value;
     }
@@ -93,8 +94,8 @@ QString cutAt(const QString& value, qsizetype limit) {
 
 QStringList FeedBackVC::feedBackTypes() {
     QStringList types;
-    for (const char* type : kTypes) {
-        types.append(text(type));
+    for (const char* type : kFeedBackTypes) {
+        types.append(formText(type));
     }
     return types;
 }
@@ -122,7 +123,7 @@ FeedBackVC::~FeedBackVC() {
 platform::TextField* FeedBackVC::phoneField() const {
     auto* table = const_cast<FeedBackVC*>(this)->tableView();
     auto* cell = table ? dynamic_cast<LackBookRegistrationCell*>(
-                             table->cellForRow(IndexPath(ContactSection, PhoneRow)))
+                             table->cellForRow(IndexPath(FormContactSection, FormPhoneRow)))
                        : nullptr;
     return cell ? cell->textField() : nullptr;
 }
@@ -130,7 +131,7 @@ platform::TextField* FeedBackVC::phoneField() const {
 platform::TextField* FeedBackVC::qqField() const {
     auto* table = const_cast<FeedBackVC*>(this)->tableView();
     auto* cell = table ? dynamic_cast<LackBookRegistrationCell*>(
-                             table->cellForRow(IndexPath(ContactSection, QQRow)))
+                             table->cellForRow(IndexPath(FormContactSection, FormQQRow)))
                        : nullptr;
     return cell ? cell->textField() : nullptr;
 }
@@ -140,11 +141,11 @@ platform::TextField* FeedBackVC::qqField() const {
 void FeedBackVC::viewDidLoad() {
     WithRXRequestTableViewController::viewDidLoad();
     setTitle(platform::localizedString(QString::fromLatin1(kTitleKey)));
-    view()->setBackgroundColor(grey(kPageGrey));
+    view()->setBackgroundColor(formGrey(kPageGrey));
     RXRightSlideChild::setupCloseOrBackBarButtonItem(*this);
     setupTopBar();
     if (platform::TableView* table = tableView()) {
-        table->setBackgroundColor(grey(kPageGrey));
+        table->setBackgroundColor(formGrey(kPageGrey));
         table->setBackgroundView(nullptr);
         table->setSeparatorStyle(platform::TableViewCell::SeparatorStyle::None);
     }
@@ -160,9 +161,9 @@ void FeedBackVC::viewDidLoad() {
 
 void FeedBackVC::setupTopBar() {
     auto* button = new platform::Button(platform::Button::Type::Custom);
-    button->setTitle(text(kSubmitTitle));
+    button->setTitle(formText(kSubmitTitle));
     button->titleLabel()->setFont(platform::systemFont(kSubmitFontSize));
-    button->setTitleColor(grey(kHintGrey));
+    button->setTitleColor(formGrey(kHintGrey));
     button->sizeToFit();
     QPointer<FeedBackVC> self(this);
     button->addTarget(
@@ -182,13 +183,13 @@ void FeedBackVC::viewWillAppear(bool animated) {
     WithRXRequestTableViewController::viewWillAppear(animated);
     // The stored type (and its code) is read again.
     if (platform::TableView* table = tableView()) {
-        table->reloadRows({IndexPath(TypeSection, 0)}, platform::TableView::RowAnimation::None);
+        table->reloadRows({IndexPath(FormTypeSection, 0)}, platform::TableView::RowAnimation::None);
     }
 }
 
 void FeedBackVC::viewDidAppear(bool animated) {
     WithRXRequestTableViewController::viewDidAppear(animated);
-    platform::AnalyticsClient::pageViews().beginLogPageView(text(kPageName));
+    platform::AnalyticsClient::pageViews().beginLogPageView(formText(kPageName));
     if (observing_) {
         return;
     }
@@ -210,7 +211,7 @@ void FeedBackVC::viewWillDisappear(bool animated) {
 
 void FeedBackVC::viewDidDisappear(bool animated) {
     WithRXRequestTableViewController::viewDidDisappear(animated);
-    platform::AnalyticsClient::pageViews().endLogPageView(text(kPageName));
+    platform::AnalyticsClient::pageViews().endLogPageView(formText(kPageName));
 }
 
 void FeedBackVC::onBackBtnPressed() {
@@ -226,7 +227,7 @@ QString FeedBackVC::getSelectedType() {
     const QString key = QString::fromLatin1(kSelectedTypeKey);
     QString type = defaults.stringForKey(key);
     if (type.isEmpty()) {
-        type = text(kTypes[0]);
+        type = formText(kFeedBackTypes[0]);
         defaults.setObject(type, key);
         defaults.synchronize();
     }
@@ -235,7 +236,7 @@ QString FeedBackVC::getSelectedType() {
 }
 
 void FeedBackVC::chooseType() {
-    if (isPad() && curPopover_) {
+    if (formOnPad() && curPopover_) {
         // A second tap closes the open list and opens none.
         closeTypeList();
         return;
@@ -248,13 +249,13 @@ void FeedBackVC::chooseType() {
         }
         self->feedBackType_ = codeOfType(type);
         if (platform::TableView* table = self->tableView()) {
-            if (platform::TableViewCell* row = table->cellForRow(IndexPath(TypeSection, 0))) {
+            if (platform::TableViewCell* row = table->cellForRow(IndexPath(FormTypeSection, 0))) {
                 row->detailTextLabel()->setText(type);
                 row->setNeedsLayout();
             }
         }
     });
-    if (!isPad()) {
+    if (!formOnPad()) {
         RXRightSlide::revealSlideVC(*this, list);
         return;
     }
@@ -267,7 +268,7 @@ void FeedBackVC::chooseType() {
         popover->setPopoverDelegate(this);
         platform::TableView* table = tableView();
         popover->setSourceView(table);
-        if (platform::TableViewCell* row = table->cellForRow(IndexPath(TypeSection, 0))) {
+        if (platform::TableViewCell* row = table->cellForRow(IndexPath(FormTypeSection, 0))) {
             popover->setSourceRect(
                 row->detailTextLabel()->convertRectToView(row->detailTextLabel()->bounds(), table));
         }
@@ -305,10 +306,10 @@ void FeedBackVC::onTextDidChange(const platform::Notification& notification) {
         if (field->delegate() == static_cast<platform::TextFieldDelegate*>(this)) {
             if (field->tag() == PhoneTag) {
                 typedPhone_ = field->text();
-                feedBackPhoneNumber_ = withoutBlanks(field->text());
+                feedBackPhoneNumber_ = formWithoutBlanks(field->text());
             } else if (field->tag() == QQTag) {
                 typedQQ_ = field->text();
-                feedBackQqNumber_ = withoutBlanks(field->text());
+                feedBackQqNumber_ = formWithoutBlanks(field->text());
             }
         }
     } else if (auto* box = qobject_cast<TextView*>(object); box && box == contentView_) {
@@ -327,8 +328,8 @@ void FeedBackVC::cutContentIfTooLong(TextView* box) {
     if (box->text().size() < kMaxLength) {
         return;
     }
-    showError(kMaxLengthReached);
-    const QString cut = cutAt(box->text(), kMaxLength);
+    formShowError(kMaxLengthReached);
+    const QString cut = formCutAt(box->text(), kMaxLength);
     if (cut != box->text()) {
         box->setText(cut);
     }
@@ -341,12 +342,12 @@ void FeedBackVC::chahgeSubmitBtnColor() {
     }
     const bool ready = !feedBackContent_.isEmpty() &&
                        (!feedBackPhoneNumber_.isEmpty() || !feedBackQqNumber_.isEmpty());
-    submitBtn_->setTitleColor(ready ? QEBConstants::themeMainColor() : grey(kHintGrey));
+    submitBtn_->setTitleColor(ready ? QEBConstants::themeMainColor() : formGrey(kHintGrey));
 }
 
 bool FeedBackVC::textFieldShouldReturn(TextField* textField) {
     if (textField->text().isEmpty()) {
-        showError(kNoContact);
+        formShowError(kNoContact);
         return false;
     }
     textField->resignFirstResponder();
@@ -387,49 +388,50 @@ void FeedBackVC::showHint(bool show) {
         return;
     }
     if (show) {
-        contentView_->setText(text(kContentHint));
-        contentView_->setTextColor(grey(kHintGrey));
+        contentView_->setText(formText(kContentHint));
+        contentView_->setTextColor(formGrey(kHintGrey));
     } else {
         contentView_->setText(feedBackContent_);
-        contentView_->setTextColor(grey(kTextGrey));
+        contentView_->setTextColor(formGrey(kTextGrey));
     }
 }
 
 void FeedBackVC::scrollViewDidScroll(platform::ScrollView* scrollView) {
     if (scrollView->isDragging()) {
-        endEditingInKeyWindow();
+        formEndEditing();
     }
 }
 
 // ---- Sending ----
 
 void FeedBackVC::submitFeedback() {
-    endEditingInKeyWindow();
+    formEndEditing();
     if (feedBackContent_.isEmpty()) {
-        showError(kEmptyContent);
+        formShowError(kEmptyContent);
         return;
     }
     if (feedBackContent_.size() > kMaxLength || feedBackContent_.size() < kMinLength) {
-        showError(kBadContentLength);
+        formShowError(kBadContentLength);
         return;
     }
     if (feedBackPhoneNumber_.isEmpty() && feedBackQqNumber_.isEmpty()) {
-        showError(kNoContact);
+        formShowError(kNoContact);
         return;
     }
-    if (!feedBackQqNumber_.isEmpty() && !matchesWhole(kQQPattern, feedBackQqNumber_)) {
-        showError(kBadQQ);
+    if (!feedBackQqNumber_.isEmpty() && !formMatchesWhole(kQQPattern, feedBackQqNumber_)) {
+        formShowError(kBadQQ);
         return;
     }
     if (!feedBackPhoneNumber_.isEmpty() &&
-        !(matchesWhole(kPhonePattern, feedBackPhoneNumber_) &&
-          matchesWhole(kPhoneCharactersPattern, feedBackPhoneNumber_))) {
-        showError(kBadPhone);
+        !(formMatchesWhole(kPhonePattern, feedBackPhoneNumber_) &&
+          formMatchesWhole(kPhoneCharactersPattern, feedBackPhoneNumber_))) {
+        formShowError(kBadPhone);
         return;
     }
-    ProgressHud::showWithStatus(text(kSubmitting), ProgressHud::MaskType::Clear);
+    ProgressHud::showWithStatus(formText(kSubmitting), ProgressHud::MaskType::Clear);
     sendFeedback();
-    platform::AnalyticsClient::eventsAndPages().event(text(kEventCategory), text(kEventLabel));
+    platform::AnalyticsClient::eventsAndPages().event(formText(kEventCategory),
+                                                      formText(kEventLabel));
 }
 
 void FeedBackVC::sendFeedback() {
@@ -447,7 +449,7 @@ void FeedBackVC::sendFeedback() {
             if (!self) {
                 return;
             }
-            if (isPad()) {
+            if (formOnPad()) {
                 ProgressHud::dismiss();
                 self->clearForm();
                 return;
@@ -462,7 +464,7 @@ void FeedBackVC::sendFeedback() {
         [self](const NetError&, const QVariant&) {
             if (self) {
                 // Everything typed stays, so the user can send again.
-                RXExtention::showErrorWithStatusDuration(text(kSubmitFailed), kFailureSeconds);
+                RXExtention::showErrorWithStatusDuration(formText(kSubmitFailed), kFailureSeconds);
             }
         });
 }
@@ -490,10 +492,10 @@ int FeedBackVC::numberOfSections(platform::TableView*) {
 
 int FeedBackVC::numberOfRows(platform::TableView*, int section) {
     switch (section) {
-    case TypeSection:
-    case ContentSection:
+    case FormTypeSection:
+    case FormContentSection:
         return 1;
-    case ContactSection:
+    case FormContactSection:
         return 3;
     default:
         return 0;
@@ -503,7 +505,7 @@ int FeedBackVC::numberOfRows(platform::TableView*, int section) {
 platform::TableViewCell* FeedBackVC::cellForRow(platform::TableView* tableView,
                                                 const IndexPath& indexPath) {
     using Position = CustomSeperatorBgView::Position;
-    if (indexPath.section() == TypeSection) {
+    if (indexPath.section() == FormTypeSection) {
         const QString identifier = QString::fromLatin1(kTypeCellIdentifier);
         auto* cell = dynamic_cast<RXSimpleListCell*>(tableView->dequeueReusableCell(identifier));
         if (!cell) {
@@ -512,14 +514,14 @@ platform::TableViewCell* FeedBackVC::cellForRow(platform::TableView* tableView,
         cell->setCsStyle(true);
         cell->setCellPosition(Position::Only);
         cell->setDrawHeadLine(true);
-        cell->textLabel()->setText(text(kTypeTitle));
+        cell->textLabel()->setText(formText(kTypeTitle));
         cell->detailTextLabel()->setFont(
             platform::fontWithSize(QFont(QStringLiteral("HelveticaNeue")), kContentFontSize));
         cell->detailTextLabel()->setTextColor(QEBConstants::themeMainColor());
         cell->detailTextLabel()->setText(getSelectedType());
         return cell;
     }
-    if (indexPath.section() == ContentSection) {
+    if (indexPath.section() == FormContentSection) {
         const QString identifier = QString::fromLatin1(kContentCellIdentifier);
         auto* cell =
             dynamic_cast<CustomSeperatorLineCell*>(tableView->dequeueReusableCell(identifier));
@@ -534,14 +536,14 @@ platform::TableViewCell* FeedBackVC::cellForRow(platform::TableView* tableView,
         cell->setSeparatorLineInset(0);
         cell->setSeparatorLineTailInset(0);
         if (contentView_) {
-            const qreal x = isPad() ? kPadContentInset : kPhoneContentInset;
+            const qreal x = formOnPad() ? kPadContentInset : kPhoneContentInset;
             contentView_->setFrame(
                 QRectF(x, kContentTop, tableView->bounds().width() - 2 * x, kContentHeight));
             cell->contentView()->addSubview(contentView_);
         }
         return cell;
     }
-    if (indexPath.row() == ContactTitleRow) {
+    if (indexPath.row() == FormContactTitleRow) {
         const QString identifier = QString::fromLatin1(kTitleCellIdentifier);
         auto* cell = dynamic_cast<TitleCell*>(tableView->dequeueReusableCell(identifier));
         if (!cell) {
@@ -549,7 +551,7 @@ platform::TableViewCell* FeedBackVC::cellForRow(platform::TableView* tableView,
         }
         cell->setCsStyle(true);
         cell->setShouldDrawSeperatorLine(false);
-        cell->textLabel()->setText(text(kContactTitle));
+        cell->textLabel()->setText(formText(kContactTitle));
         return cell;
     }
     const QString identifier = QString::fromLatin1(kContactCellIdentifier);
@@ -558,7 +560,7 @@ platform::TableViewCell* FeedBackVC::cellForRow(platform::TableView* tableView,
     if (!cell) {
         cell = new LackBookRegistrationCell(platform::TableViewCell::CellStyle::Value1, identifier);
     }
-    const bool phone = indexPath.row() == PhoneRow;
+    const bool phone = indexPath.row() == FormPhoneRow;
     cell->setCsStyle(true);
     cell->setCellPosition(phone ? Position::First : Position::Last);
     cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
@@ -566,10 +568,10 @@ platform::TableViewCell* FeedBackVC::cellForRow(platform::TableView* tableView,
         cell->accessoryView()->setHidden(true);
     }
     TextField* field = cell->textField();
-    field->setTextColor(grey(kTextGrey));
+    field->setTextColor(formGrey(kTextGrey));
     field->setDelegate(this);
     field->setTag(phone ? PhoneTag : QQTag);
-    field->setPlaceholder(text(phone ? kPhonePlaceholder : kQQPlaceholder));
+    field->setPlaceholder(formText(phone ? kPhonePlaceholder : kQQPlaceholder));
     field->setKeyboardType(TextField::KeyboardType::PhonePad);
     field->setReturnKeyType(phone ? TextField::ReturnKeyType::Next
                                   : TextField::ReturnKeyType::Done);
@@ -579,15 +581,15 @@ platform::TableViewCell* FeedBackVC::cellForRow(platform::TableView* tableView,
 
 std::optional<qreal> FeedBackVC::heightForRow(platform::TableView*, const IndexPath& indexPath) {
     switch (indexPath.section()) {
-    case TypeSection:
+    case FormTypeSection:
         return kTypeRowHeight;
-    case ContentSection:
+    case FormContentSection:
         return kContentRowHeight;
     default:
-        if (indexPath.row() == ContactTitleRow) {
+        if (indexPath.row() == FormContactTitleRow) {
             return kTitleRowHeight;
         }
-        return isPad() ? kPadContactRowHeight : kPhoneContactRowHeight;
+        return formOnPad() ? kPadContactRowHeight : kPhoneContactRowHeight;
     }
 }
 
@@ -596,11 +598,11 @@ std::optional<qreal> FeedBackVC::heightForHeader(platform::TableView*, int) {
 }
 
 std::optional<qreal> FeedBackVC::heightForFooter(platform::TableView*, int section) {
-    return section < ContentSection ? kSectionGap : 0;
+    return section < FormContentSection ? kSectionGap : 0;
 }
 
 platform::View* FeedBackVC::viewForFooter(platform::TableView*, int section) {
-    if (section >= ContentSection) {
+    if (section >= FormContentSection) {
         return nullptr;
     }
     auto* gap = new platform::View();
@@ -610,7 +612,7 @@ platform::View* FeedBackVC::viewForFooter(platform::TableView*, int section) {
 }
 
 void FeedBackVC::didSelectRow(platform::TableView* tableView, const IndexPath& indexPath) {
-    if (indexPath.section() == TypeSection) {
+    if (indexPath.section() == FormTypeSection) {
         chooseType();
     }
     QPointer<platform::TableView> table(tableView);

@@ -19,6 +19,7 @@
 #include "platform/core/DeviceProfile.h"
 #include "platform/net/CookieStore.h"
 #include "platform/views/Application.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
