@@ -236,6 +236,10 @@ QString FeedBackVC::getSelectedType() {
 }
 
 void FeedBackVC::chooseType() {
+    if (curPopover_ && !curPopover_->presentingViewController()) {
+        // The list closed itself when a type was chosen.
+        curPopover_ = nullptr;
+    }
     if (formOnPad() && curPopover_) {
         // A second tap closes the open list and opens none.
         closeTypeList();

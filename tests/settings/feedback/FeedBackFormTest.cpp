@@ -451,13 +451,14 @@ TEST_F(FeedbackForm, TheTabletPopoverClosesOnASecondTapAndASuccessEmptiesTheForm
     // Chosen in the popover: the list closes it.
     form->didSelectRow(stage.table(), IndexPath(1, 0));
     settle(1000);
-    auto* navigation = qobject_cast<platform::NavigationController*>(form->curPopover());
+    QPointer<platform::NavigationController> navigation =
+        qobject_cast<platform::NavigationController*>(form->curPopover());
     ASSERT_NE(navigation, nullptr);
     auto* list = qobject_cast<FeedBackTypeListVC*>(navigation->topViewController());
     ASSERT_NE(list, nullptr);
     list->didSelectRow(list->tableView(), IndexPath(1, 2));
     settle(1000);
-    EXPECT_FALSE(navigation->presentingViewController()) << "the popover closed";
+    EXPECT_TRUE(!navigation || !navigation->presentingViewController()) << "the popover closed";
     EXPECT_EQ(stage.typeDetail(), text("新需求"));
     EXPECT_EQ(form->feedBackType(), QStringLiteral("2"));
 

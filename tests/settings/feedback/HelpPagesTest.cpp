@@ -4,6 +4,7 @@
 // list (its rows from the package's setup, and only the hotline asking to call).
 
 #include "src/app/RXRightSlide.h"
+#include "src/app/RXRightSlideChild.h"
 #include "src/commerce/orders/KKOdersViewController.h"
 #include "src/commerce/orders/OrderModel.h"
 #include "src/data/BookModel.h"
@@ -30,6 +31,7 @@
 #include "tests/support/ClockedWait.h"
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestIsolation.h"
 
 #include <QtCore/QUrlQuery>
 
@@ -42,6 +44,8 @@ using platform::IndexPath;
 namespace {
 
 constexpr int kWaitMs = 20000;
+
+const bool registered = testsupport::addProcessReset([] { UserManager::resetSharedUserManager(); });
 
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -201,14 +205,14 @@ TEST_F(HelpPages, TheChatPageGoesBackFromAPanelOrAStack) {
         EXPECT_EQ(stage.navigation->topViewController(), stage.screen.data());
     }
     {
-        SCOPED_TRACE("in a slide panel: back hides the panel");
-        Shown<platform::ViewController> stage(new platform::ViewController());
+        SCOPED_TRACE("in a tablet's slide panel: back hides the panel");
+        Shown<platform::ViewController> stage(new platform::ViewController(), "tablet");
         platform::ViewController* host = stage.screen;
         auto* chat = new KolKolWebViewController(address, text("Quiva客服"), nullptr);
         RXRightSlide::revealSlideVC(*host, chat);
         settle(1000);
         ASSERT_EQ(RXRightSlide::currentRevealVC(*host), chat);
-        QPointer<KolKolWebViewController> watched(chat);
+        ASSERT_EQ(RXRightSlideChild::slideParentVC(*chat), host);
         chat->onBackBtnPressed();
         settle(1000);
         EXPECT_EQ(RXRightSlide::currentRevealVC(*host), nullptr);
