@@ -30,6 +30,8 @@ bool contactOnPad() {
 ContactVC::ContactVC(QObject* parent)
     : platform::ViewController(parent) {
     setObjectName(QStringLiteral("ContactVC"));
+    // The list starts below the navigation bar.
+    setEdgesForExtendedLayout(EdgeBottom);
     setHidesBottomBarWhenPushed(true);
 }
 

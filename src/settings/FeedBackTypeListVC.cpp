@@ -27,6 +27,8 @@ FeedBackTypeListVC::FeedBackTypeListVC(platform::TableView::Style style, QObject
     : WithRXRequestTableViewController(style, parent)
     , optionsArray_(FeedBackVC::feedBackTypes()) {
     setObjectName(QStringLiteral("FeedBackTypeListVC"));
+    // The list starts below the navigation bar.
+    setEdgesForExtendedLayout(EdgeBottom);
 }
 
 FeedBackTypeListVC::~FeedBackTypeListVC() = default;

@@ -108,6 +108,8 @@ QString FeedBackVC::codeOfType(const QString& type) {
 FeedBackVC::FeedBackVC(platform::TableView::Style style, QObject* parent)
     : WithRXRequestTableViewController(style, parent) {
     setObjectName(QStringLiteral("FeedBackVC"));
+    // The list starts below the navigation bar.
+    setEdgesForExtendedLayout(EdgeBottom);
     setHidesBottomBarWhenPushed(true);
 }
 

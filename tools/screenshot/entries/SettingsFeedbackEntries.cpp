@@ -143,7 +143,23 @@ QImage chatPage() {
             chat->webView()->isLoading())) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    runEventsFor(500);
+    // Until the engine has drawn the page's text: a dark pixel in its frame.
+    const auto drawn = [&] {
+        const QImage frame = chat->webView()->pageSnapshot();
+        for (int y = 0; y < frame.height(); y += 2) {
+            for (int x = 0; x < frame.width(); x += 2) {
+                const QColor pixel = frame.pixelColor(x, y);
+                if (pixel.alpha() == 255 && pixel.red() < 128) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const QDeadlineTimer drawing(kLoadWaitMs);
+    while (!drawing.hasExpired() && !drawn()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
     const QImage image = stage.snapshot();
     UserPinProvider::install(nullptr);
     return image;
