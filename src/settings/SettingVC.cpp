@@ -748,6 +748,9 @@ BorrowBookSwitchCell* SettingVC::shownLendingCell() const {
 void SettingVC::setLendingButtonEnabled(bool enabled) {
     if (BorrowBookSwitchCell* cell = shownLendingCell()) {
         cell->button()->setEnabled(enabled);
+        // A disabled button passes its touches on to the switch below it, which would flip
+        // itself: while a write waits, the switch takes no touches either.
+        cell->swBtn()->setUserInteractionEnabled(enabled);
     }
 }
 

@@ -4,8 +4,8 @@
 
 #include "src/account/LoginScreenNotifications.h"
 #include "src/settings/BorrowBookSwitchCell.h"
-#include "src/subscription/BuyBorrowStatusDao.h"
 #include "src/settings/SettingVC.h"
+#include "src/subscription/BuyBorrowStatusDao.h"
 #include "src/ui/SelectedViewCell.h"
 #include "src/util/QEBConstants.h"
 
@@ -116,13 +116,13 @@ TEST_F(SettingAccount, TheLendingSwitchFollowsOnlyTheServersAnswers) {
 
     // A tap asks for "0" while on and flips nothing until the answer; a second tap while it
     // waits is ignored.
-    ASSERT_TRUE(server_.queueFault({{QStringLiteral("function"),
-                                     QString::fromLatin1(BuyBorrowStatusDao::kUpdateFunctionId)},
-                                    {QStringLiteral("kind"), QStringLiteral("hold")}}));
+    ASSERT_TRUE(server_.queueFault(
+        {{QStringLiteral("function"), QString::fromLatin1(BuyBorrowStatusDao::kUpdateFunctionId)},
+         {QStringLiteral("kind"), QStringLiteral("hold")}}));
     platform::EventInjector taps(shown.window.get());
     taps.tapView(cell->button());
     EXPECT_FALSE(cell->button()->isEnabled());
-    taps.tapView(cell->button());
+    taps.tapView(cell->swBtn());
     advance(500);
     EXPECT_TRUE(cell->swBtn()->isOn());
     EXPECT_EQ(storedSwitch(), QStringLiteral("ON"));
@@ -176,9 +176,9 @@ TEST_F(SettingAccount, ALoginShowsTheAccountsStoredSwitchAndTheRowsReportTheirEv
     NavigationWindow shown(screen);
     EXPECT_TRUE(logged(QStringLiteral("buyBorrowStatus")).isEmpty()) << "a visitor asks nothing";
     // The login's read waits: until it is answered the account's stored "ON" shows.
-    ASSERT_TRUE(server_.queueFault({{QStringLiteral("function"),
-                                     QString::fromLatin1(BuyBorrowStatusDao::kGetFunctionId)},
-                                    {QStringLiteral("kind"), QStringLiteral("hold")}}));
+    ASSERT_TRUE(server_.queueFault(
+        {{QStringLiteral("function"), QString::fromLatin1(BuyBorrowStatusDao::kGetFunctionId)},
+         {QStringLiteral("kind"), QStringLiteral("hold")}}));
     logInPlain();
     BorrowBookSwitchCell* cell = lending(screen);
     ASSERT_TRUE(cell);

@@ -284,6 +284,8 @@ TEST_F(SettingCaches, AVisitorsRowsOpenTheirPagesAndReportTheirEvents) {
     EXPECT_EQ(shown.topName(), QStringLiteral("ContactVC"));
     shown.navigation->popViewControllerAnimated(false);
     advance(600);
+    account = qobject_cast<SwitchAccountCell*>(cellOf(table, 240));
+    ASSERT_TRUE(account);
     account->btnLogout()->sendActionsForControlEvents(platform::Control::TouchUpInside);
     QStringList labels;
     for (const auto& record : platform::AnalyticsClient::eventsAndPages().records()) {
