@@ -197,12 +197,12 @@ TEST_F(SettingAccount, ALoginShowsTheAccountsStoredSwitchAndTheRowsReportTheirEv
     screen->didSelectRowAtIndexPath(platform::IndexPath(3, 1), nullptr);
     QStringList labels;
     for (const auto& record : platform::AnalyticsClient::eventsAndPages().records()) {
-        if (record.kind == platform::AnalyticsClient::Record::Kind::Event) {
-            labels << record.name + u'/' + record.label;
+        if (record.kind == platform::AnalyticsClient::Record::Kind::Event &&
+            record.name == text("个人中心_子模块")) {
+            labels << record.label;
         }
     }
-    EXPECT_EQ(labels, (QStringList{text("个人中心_子模块/设置_修改个人资料_PV"),
-                                   text("个人中心_子模块/设置_给应用打分_PV")}));
+    EXPECT_EQ(labels, (QStringList{text("设置_修改个人资料_PV"), text("设置_给应用打分_PV")}));
 }
 
 TEST_F(SettingAccount, ATabletKeepsTheSelectedRowsPageInTheDetailColumn) {

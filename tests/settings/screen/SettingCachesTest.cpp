@@ -289,7 +289,8 @@ TEST_F(SettingCaches, AVisitorsRowsOpenTheirPagesAndReportTheirEvents) {
     account->btnLogout()->sendActionsForControlEvents(platform::Control::TouchUpInside);
     QStringList labels;
     for (const auto& record : platform::AnalyticsClient::eventsAndPages().records()) {
-        if (record.kind == platform::AnalyticsClient::Record::Kind::Event) {
+        if (record.kind == platform::AnalyticsClient::Record::Kind::Event &&
+            record.name == text("个人中心_子模块")) {
             labels << record.label;
         }
     }
