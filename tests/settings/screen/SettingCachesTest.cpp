@@ -111,7 +111,10 @@ protected:
         UserPinProvider::install(std::make_shared<Reader>());
         platform::ImageCache::sharedImageCache().clearDisk();
     }
-    void TearDown() override { platform::ImageCache::sharedImageCache().clearMemory(); }
+    void TearDown() override {
+        platform::ImageCache::sharedImageCache().clearMemory();
+        platform::Application::shared().setExternalURLOpener({});
+    }
 
     // The cache row's detail once it reads `expected`.
     static bool cacheRowReads(SettingVC* screen, const QString& expected) {
@@ -296,7 +299,6 @@ TEST_F(SettingCaches, AVisitorsRowsOpenTheirPagesAndReportTheirEvents) {
     }
     EXPECT_EQ(labels, (QStringList{text("设置_给应用打分_PV"), text("设置_联系我们_PV"),
                                    text("设置_切换账号_PV")}));
-    platform::Application::shared().setExternalURLOpener(nullptr);
 }
 
 } // namespace settingcachestest
