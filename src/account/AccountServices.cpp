@@ -3,6 +3,7 @@
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
+#include "src/settings/FeedBackVC.h"
 
 #include "platform/views/ViewController.h"
 
@@ -130,7 +131,7 @@ std::unique_ptr<platform::ViewController> AccountServices::makeKKOdersViewContro
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeFeedBackVC() {
-    return ScreenFactory::shared().makeFeedBackVC();
+    return std::make_unique<FeedBackVC>(platform::TableView::Style::Plain);
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeSettingVC() {

@@ -17,11 +17,11 @@ using platform::IndexPath;
 
 namespace {
 
-QString text(const char* utf8) {
+QString contactText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-bool isPad() {
+bool contactOnPad() {
     return platform::DeviceProfile::current().isPad();
 }
 
@@ -30,6 +30,8 @@ bool isPad() {
 ContactVC::ContactVC(QObject* parent)
     : platform::ViewController(parent) {
     setObjectName(QStringLiteral("ContactVC"));
+    // The list starts below the navigation bar.
+    setEdgesForExtendedLayout(EdgeBottom);
     setHidesBottomBarWhenPushed(true);
 }
 
@@ -51,30 +53,30 @@ void ContactVC::loadView() {
 
 void ContactVC::viewDidLoad() {
     platform::ViewController::viewDidLoad();
-    setTitle(text(kTitle));
+    setTitle(contactText(kTitle));
     RXRightSlideChild::setupCloseOrBackBarButtonItem(*this);
     const QColor pageGrey(kPageGrey, kPageGrey, kPageGrey);
     tableView_->setContentInset(
-        platform::EdgeInsets(isPad() ? kPadTopInset : kPhoneTopInset, 0, kBottomInset, 0));
+        platform::EdgeInsets(contactOnPad() ? kPadTopInset : kPhoneTopInset, 0, kBottomInset, 0));
     tableView_->setSeparatorStyle(platform::TableViewCell::SeparatorStyle::None);
     tableView_->setBackgroundColor(pageGrey);
     tableView_->setBackgroundView(nullptr);
-    tableView_->setRowHeight(isPad() ? kPadRowHeight : kPhoneRowHeight);
+    tableView_->setRowHeight(contactOnPad() ? kPadRowHeight : kPhoneRowHeight);
 }
 
 void ContactVC::viewDidAppear(bool animated) {
     platform::ViewController::viewDidAppear(animated);
-    platform::AnalyticsClient::pageViews().beginLogPageView(text(kPageName));
+    platform::AnalyticsClient::pageViews().beginLogPageView(contactText(kPageName));
 }
 
 void ContactVC::viewDidDisappear(bool animated) {
     platform::ViewController::viewDidDisappear(animated);
-    platform::AnalyticsClient::pageViews().endLogPageView(text(kPageName));
+    platform::AnalyticsClient::pageViews().endLogPageView(contactText(kPageName));
 }
 
 void ContactVC::makeACall(const QString& number) {
     // Where nothing can place calls the request does nothing.
-    platform::Application::shared().openURL(QUrl(text(kTelFormat).arg(number)));
+    platform::Application::shared().openURL(QUrl(contactText(kTelFormat).arg(number)));
 }
 
 int ContactVC::numberOfRows(platform::TableView*, int) {
@@ -93,17 +95,17 @@ platform::TableViewCell* ContactVC::cellForRow(platform::TableView* tableView,
     using Position = CustomSeperatorBgView::Position;
     switch (indexPath.row()) {
     case HotlineRow:
-        cell->textLabel()->setText(text(kHotlineTitle));
+        cell->textLabel()->setText(contactText(kHotlineTitle));
         cell->detailTextLabel()->setText(ServiceSetup::hotline());
         cell->setCellPosition(Position::First);
         break;
     case MicroblogRow:
-        cell->textLabel()->setText(text(kMicroblogTitle));
+        cell->textLabel()->setText(contactText(kMicroblogTitle));
         cell->detailTextLabel()->setText(ServiceSetup::microblogAccount());
         cell->setCellPosition(Position::Middle);
         break;
     default:
-        cell->textLabel()->setText(text(kQQGroupsTitle));
+        cell->textLabel()->setText(contactText(kQQGroupsTitle));
         cell->detailTextLabel()->setText(
             ServiceSetup::qqGroups().join(QString::fromLatin1(kQQGroupSeparator)));
         cell->setCellPosition(Position::Last);
@@ -113,7 +115,7 @@ platform::TableViewCell* ContactVC::cellForRow(platform::TableView* tableView,
 }
 
 std::optional<qreal> ContactVC::heightForRow(platform::TableView*, const IndexPath&) {
-    return isPad() ? kPadRowHeight : kPhoneRowHeight;
+    return contactOnPad() ? kPadRowHeight : kPhoneRowHeight;
 }
 
 void ContactVC::didSelectRow(platform::TableView* tableView, const IndexPath& indexPath) {

@@ -37,6 +37,8 @@ public:
     // Keeps `type` and, when it differs from the current choice, stores it in the user
     // defaults.
     static void setSelectedType(const QString& type);
+    // Forgets the process-wide choice, as a new process starts (test cases).
+    static void resetSelectedType();
 
     int numberOfSections(platform::TableView* tableView) override;
     int numberOfRows(platform::TableView* tableView, int section) override;

@@ -9,7 +9,7 @@
 namespace {
 
 // The package's setup dictionary; empty when the package has none or it is no dictionary.
-QVariantMap packageSetup() {
+QVariantMap servicePackageSetup() {
     const QString path =
         QVFileManager::bundleFilePathName(QStringLiteral("setup"), QStringLiteral("plist"));
     if (path.isEmpty()) {
@@ -22,7 +22,7 @@ QVariantMap packageSetup() {
 } // namespace
 
 QString ServiceSetup::text(const char* key, const QString& fallback) {
-    const QVariant value = packageSetup().value(QString::fromLatin1(key));
+    const QVariant value = servicePackageSetup().value(QString::fromLatin1(key));
     if (value.metaType() != QMetaType::fromType<QString>()) {
         return fallback;
     }
@@ -49,7 +49,7 @@ QString ServiceSetup::microblogAccount() {
 }
 
 QStringList ServiceSetup::qqGroups() {
-    const QVariant value = packageSetup().value(QString::fromLatin1(kQQGroupsKey));
+    const QVariant value = servicePackageSetup().value(QString::fromLatin1(kQQGroupsKey));
     QStringList groups;
     if (value.metaType() == QMetaType::fromType<QVariantList>()) {
         for (const QVariant& group : value.toList()) {
