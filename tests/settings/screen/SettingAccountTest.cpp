@@ -132,14 +132,20 @@ TEST_F(SettingAccount, TheLendingSwitchFollowsOnlyTheServersAnswers) {
     EXPECT_FALSE(cell->swBtn()->isOn());
     EXPECT_EQ(storedSwitch(), QStringLiteral("OFF"));
 
-    // Off, a tap asks for "1"; 23 takes the server's status instead.
-    answerOnce(BuyBorrowStatusDao::kUpdateFunctionId,
-               QStringLiteral(R"({"code":"23","lendStatus":"1","message":"x"})"));
+    // Off, a tap asks for "1", and the server lends.
     taps.tapView(cell->button());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return cell->button()->isEnabled(); }, 15000));
-    EXPECT_EQ(writes().last(), QStringLiteral("1"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedSwitch() == u"ON"; }, 15000));
+    EXPECT_EQ(writes(), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
     EXPECT_TRUE(cell->swBtn()->isOn());
-    EXPECT_EQ(storedSwitch(), QStringLiteral("ON"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return cell->button()->isEnabled(); }, 15000));
+
+    // 23 takes the server's status instead of the one asked for.
+    answerOnce(BuyBorrowStatusDao::kUpdateFunctionId,
+               QStringLiteral(R"({"code":"23","lendStatus":"0","message":"x"})"));
+    taps.tapView(cell->button());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedSwitch() == u"OFF"; }, 15000));
+    EXPECT_FALSE(cell->swBtn()->isOn());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return cell->button()->isEnabled(); }, 15000));
 
     // Another code keeps the switch and says the change failed.
     answerOnce(BuyBorrowStatusDao::kUpdateFunctionId,
@@ -148,8 +154,8 @@ TEST_F(SettingAccount, TheLendingSwitchFollowsOnlyTheServersAnswers) {
     ASSERT_TRUE(
         testsupport::waitUntil([&] { return hudText() == text("更改用户借阅状态失败"); }, 15000));
     EXPECT_TRUE(cell->button()->isEnabled());
-    EXPECT_TRUE(cell->swBtn()->isOn());
-    EXPECT_EQ(storedSwitch(), QStringLiteral("ON"));
+    EXPECT_FALSE(cell->swBtn()->isOn());
+    EXPECT_EQ(storedSwitch(), QStringLiteral("OFF"));
 
     // 24: the service withdrew it, the row goes.
     setLendSwitch(false, true);

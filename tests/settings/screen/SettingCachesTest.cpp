@@ -262,6 +262,10 @@ TEST_F(SettingCaches, AVisitorsRowsOpenTheirPagesAndReportTheirEvents) {
         opened << url;
         return true;
     });
+    // The app's page address, as the rating prompt's setting names it.
+    const QUrl appPage(QStringLiteral("https://example.org/app/zozuru"));
+    platform::UserDefaults::standard().setString(appPage.toString(),
+                                                 QStringLiteral("AppStorePage"));
     QPointer<SettingVC> screen = new SettingVC();
     NavigationWindow shown(screen);
     platform::TableView* table = screen->tableView();
@@ -281,7 +285,7 @@ TEST_F(SettingCaches, AVisitorsRowsOpenTheirPagesAndReportTheirEvents) {
     EXPECT_EQ(needLogin.count(), 1) << "the profile needs an account";
     EXPECT_EQ(shown.topName(), QString());
     screen->didSelectRowAtIndexPath(platform::IndexPath(3, 1), nullptr);
-    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened, QList<QUrl>{appPage});
     screen->didSelectRowAtIndexPath(platform::IndexPath(3, 2), nullptr);
     advance(600);
     EXPECT_EQ(shown.topName(), QStringLiteral("ContactVC"));
