@@ -13,6 +13,7 @@
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/data/BookModel.h"
+#include "src/settings/SettingVC.h"
 #include "src/store/detail/BookAskWebViewController.h"
 #include "src/subscription/BorrowAndTryReadProcessVC.h"
 #include "src/subscription/ReadCardIntroduceVC.h"
@@ -417,10 +418,15 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeMessageCenterVC() {
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeSettingVC() {
-    return tabRoot("SettingVC", MainTabBarController::kSettingsItem);
+    return std::make_unique<SettingVC>(platform::TableView::Style::Plain);
 }
 
-void ScreenFactory::setSplitDelegate(platform::ViewController&, QVSplitViewControllerDelegate*) {}
+void ScreenFactory::setSplitDelegate(platform::ViewController& menu,
+                                     QVSplitViewControllerDelegate* split) {
+    if (auto* settings = qobject_cast<SettingVC*>(&menu)) {
+        settings->setDelegate(split);
+    }
+}
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeRegisterVerifyPhoneViewController() {
     return emptyScreen<EmptyModal>("RegisterVerifyPhoneViewController");

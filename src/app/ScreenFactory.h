@@ -214,7 +214,7 @@ public:
     virtual std::unique_ptr<platform::ViewController> makeSettingVC();
     // Makes `split` (not owned) the delegate of `menu`, a menu screen of a split tab made by
     // this factory, so that its rows show their pages in the split's detail column; the default
-    // knows no menu screen.
+    // knows the settings screen.
     virtual void setSplitDelegate(platform::ViewController& menu,
                                   QVSplitViewControllerDelegate* split);
     // Registration (RegisterVerifyPhoneViewController), presented on its own on a tablet.
