@@ -113,6 +113,8 @@ void registerEnterpriseApi(ApiRegistry& registry);
 void registerEnterpriseModulesApi(ApiRegistry& registry);
 // The organisations' popular books (after the catalogue and the organisations).
 void registerEnterpriseBooksApi(ApiRegistry& registry);
+void registerCommunityUserApi(ApiRegistry& registry);
+void registerCommunityFollowHooks(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

@@ -79,8 +79,9 @@ public:
     virtual void onDidLoadMoreUsers(Users users);
     // The index of the first user with that id, or kNotFound.
     static qint64 idxOfUserByUID(qint64 userID, const Users& users);
-    // The "users" array of a reply; empty for a reply that is not JSON or has none.
-    static QVariantList getRawReaults(const QString& reply);
+    // The "users" array of a reply; empty for a reply that is not JSON or has none. A list
+    // whose server answers a bare array reads it here.
+    virtual QVariantList getRawReaults(const QString& reply) const;
 
     // The action of a row's follow button: follows or unfollows the row's user.
     void onFollowBtnPressed(RXUserCell* cell, platform::Button* button) override;
