@@ -113,7 +113,11 @@ void registerEnterpriseApi(ApiRegistry& registry);
 void registerEnterpriseModulesApi(ApiRegistry& registry);
 // The organisations' popular books (after the catalogue and the organisations).
 void registerEnterpriseBooksApi(ApiRegistry& registry);
+// The seeded people of the community and their links (CommunityPeople.h; after every area
+// whose seed makes users, so that their ids stay where they were).
+void registerCommunityPeople(ApiRegistry& registry);
 void registerCommunityUserApi(ApiRegistry& registry);
+// The test hooks and seeded follows of the community (after the seeded people).
 void registerCommunityFollowHooks(ApiRegistry& registry);
 
 // Every area above, in this order.
