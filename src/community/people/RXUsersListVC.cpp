@@ -202,16 +202,7 @@ void RXUsersListVC::loadMoreUsers(qint64 userID) {
             return;
         }
         weak->stopLoadMoreAnimation();
-        Users fresh;
-        for (std::shared_ptr<RXUser>& user : usersOf(weak->getRawReaults(reply))) {
-            if (idxOfUserByUID(user->userID(), weak->allUsers_) == kNotFound &&
-                idxOfUserByUID(user->userID(), fresh) == kNotFound) {
-                fresh.push_back(std::move(user));
-            }
-        }
-        if (!fresh.empty()) {
-            weak->onDidLoadMoreUsers(std::move(fresh));
-        }
+        weak->mergeMoreUsers(usersOf(weak->getRawReaults(reply)));
         forget();
     });
     sent->setFailBlock([weak, forget](const QString& message, qint64) {
@@ -224,6 +215,19 @@ void RXUsersListVC::loadMoreUsers(qint64 userID) {
     });
     setRequest(sent);
     sent->start();
+}
+
+void RXUsersListVC::mergeMoreUsers(Users page) {
+    Users fresh;
+    for (std::shared_ptr<RXUser>& user : page) {
+        if (idxOfUserByUID(user->userID(), allUsers_) == kNotFound &&
+            idxOfUserByUID(user->userID(), fresh) == kNotFound) {
+            fresh.push_back(std::move(user));
+        }
+    }
+    if (!fresh.empty()) {
+        onDidLoadMoreUsers(std::move(fresh));
+    }
 }
 
 void RXUsersListVC::onDidLoadMoreUsers(Users users) {

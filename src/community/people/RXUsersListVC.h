@@ -75,6 +75,9 @@ public:
     void loadMoreUsers(qint64 userID);
     // What a first page does to the list; subclasses add to it.
     virtual void onDidUpdateUsers(Users users);
+    // A further page as it came: the users not shown yet (each once, in server order) go to
+    // onDidLoadMoreUsers.
+    void mergeMoreUsers(Users page);
     // Appends a further page (users not shown yet) in one batch of inserted rows.
     virtual void onDidLoadMoreUsers(Users users);
     // The index of the first user with that id, or kNotFound.
