@@ -19,6 +19,8 @@
 #include "platform/core/Json.h"
 #include "platform/views/EventInjector.h"
 
+#include <algorithm>
+
 namespace userliststest {
 
 namespace {
@@ -395,6 +397,29 @@ TEST_F(UserLists, TheServerRefusesWhatItCannotDo) {
     ASSERT_EQ(answer.code, 0);
     EXPECT_TRUE(answer.body.trimmed().startsWith(u'[')) << answer.body.toStdString();
     EXPECT_TRUE(answer.body.contains(name("other")));
+}
+
+TEST_F(UserLists, TheSeededAccountsShareFollowsWithThePeople) {
+    signIn(QStringLiteral("phoneuser"));
+    const auto idsOf = [](const Answer& answer) {
+        QList<qint64> ids;
+        for (const QVariant& entry : platform::Json::parseObject(answer.body.toUtf8())
+                                         .value.value(QStringLiteral("users"))
+                                         .toList()) {
+            ids.append(entry.toMap().value(QStringLiteral("id")).toLongLong());
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(idsOf(ask(RXRequest::GET, kFollowers, {})),
+              (QList<qint64>{2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008}));
+    EXPECT_EQ(idsOf(ask(RXRequest::GET, kFollowings, {})),
+              (QList<qint64>{2001, 2002, 2003, 2004, 2009, 2010, 2011}));
+    // A person follows the next two and is followed by the two before.
+    EXPECT_EQ(idsOf(ask(RXRequest::GET, kFollowings, {{"user_id", 2030}})),
+              (QList<qint64>{2001, 2002}));
+    const QList<qint64> fans = idsOf(ask(RXRequest::GET, kFollowers, {{"user_id", 2010}}));
+    EXPECT_TRUE(fans.contains(2008) && fans.contains(2009)) << fans.size();
 }
 
 TEST_F(UserLists, TheMeTabOpensTheInstalledLists) {
