@@ -11,6 +11,7 @@
 #include "app/RemoteNotificationsManager.h"
 #include "app/ScreenFactory.h"
 #include "community/people/DetailedUserHeadView.h"
+#include "community/people/RXUsersListVC.h"
 #include "data/RXUser.h"
 #include "data/ServerValue.h"
 #include "data/UserPinProvider.h"
@@ -55,11 +56,8 @@ constexpr char kUserTweetsPath[] = "/users/user_tweets";
 constexpr char kReviewsPath[] = "/users/public_bookcomments";
 constexpr char kFavouritesPath[] = "/favourites";
 constexpr char kEntitiesKey[] = "entities";
-constexpr char kFollowingsPath[] = "/follows/followings";
-constexpr char kFollowersPath[] = "/follows/followers";
 constexpr char kMicroblogPath[] = "/u/";
 constexpr char kBookCommunityPath[] = "/people/";
-constexpr char kFollowingChangedUserIDKey[] = "Following changed notification userID key";
 constexpr char kNoteMineChanged[] = "QV_MSG_LIST_NEED_REFRESH_NOTE_MINE";
 constexpr char kTweetFavoured[] = "QV_MSG_LIST_NEED_REFRESH_TWEET_FAVOURED";
 constexpr char kTweetDeleted[] = "Did delete single tweet notification";
@@ -426,7 +424,7 @@ void UserProfileSlideVC::onFollowDone(bool unfollow, bool succeeded) {
         platform::NotificationCenter::defaultCenter().post(
             QString::fromLatin1(unfollow ? kDidUnfollowUserNotification
                                          : kDidFollowUserNotification),
-            {}, {{QString::fromLatin1(kFollowingChangedUserIDKey), user_->userID()}});
+            {}, {{QString::fromLatin1(RXUsersListVC::kFollowingChangedUserIDKey), user_->userID()}});
     } else {
         showError(unfollow ? kUnfollowFailedText : kFollowFailedText);
     }
@@ -461,8 +459,9 @@ void UserProfileSlideVC::openFollowList(bool fans) {
         return;
     }
     list->setTitle(text(fans ? kFansTitle : kFollowingTitle));
-    list->setProperty("userID", user_->userID());
-    list->setProperty("resource", QString::fromLatin1(fans ? kFollowersPath : kFollowingsPath));
+    if (auto* users = dynamic_cast<RXUsersListVC*>(list.get())) {
+        users->setExtraParams({{QStringLiteral("user_id"), user_->userID()}});
+    }
     present(std::move(list));
 }
 
