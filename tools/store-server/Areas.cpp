@@ -83,6 +83,7 @@ void registerAreas(ApiRegistry& registry) {
     registerEnterpriseApi(registry);
     registerEnterpriseModulesApi(registry);
     registerEnterpriseBooksApi(registry);
+    registerReadingExperienceApi(registry);
 }
 
 } // namespace storeserver

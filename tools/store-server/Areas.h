@@ -113,6 +113,9 @@ void registerEnterpriseApi(ApiRegistry& registry);
 void registerEnterpriseModulesApi(ApiRegistry& registry);
 // The organisations' popular books (after the catalogue and the organisations).
 void registerEnterpriseBooksApi(ApiRegistry& registry);
+// A reader's year of reading: the reading-experience totals, categories, books read by period
+// and one reader's data for one book (after the catalogue, the notes, the shares and reviews).
+void registerReadingExperienceApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
