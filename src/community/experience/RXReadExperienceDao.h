@@ -33,6 +33,7 @@ public:
 
 private:
     void fill(const QVariantMap& reply);
+    void fail(const QString& message, qint64 code);
 
     qint64 readBookCount_ = 0;
     qint64 noteCount_ = 0;

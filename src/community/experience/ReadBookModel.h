@@ -1,8 +1,11 @@
 #pragma once
 // One book of the books-read list: its id, name and cover address.
 
+#include <QtCore/QMetaType>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
+
+#include <memory>
 
 class ReadBookModel {
 public:
@@ -19,3 +22,5 @@ private:
     QString ebookName_;
     QString picUrl_;
 };
+
+Q_DECLARE_METATYPE(std::shared_ptr<ReadBookModel>)

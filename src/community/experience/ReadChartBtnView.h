@@ -32,6 +32,9 @@ public:
     void setTitleColor(const QColor& color);
 
 private:
+    void onTapBooks();
+    void onTapNotes();
+
     QPointer<platform::Button> myBooksBtn_;
     QPointer<platform::Button> myNotesBtn_;
     ReadChartBtnViewDelegate* delegate_ = nullptr;
