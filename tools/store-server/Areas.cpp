@@ -83,6 +83,8 @@ void registerAreas(ApiRegistry& registry) {
     registerEnterpriseApi(registry);
     registerEnterpriseModulesApi(registry);
     registerEnterpriseBooksApi(registry);
+    registerCommunityBooksApi(registry);
+    registerCommunityNotesApi(registry);
 }
 
 } // namespace storeserver

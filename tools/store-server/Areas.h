@@ -113,6 +113,11 @@ void registerEnterpriseApi(ApiRegistry& registry);
 void registerEnterpriseModulesApi(ApiRegistry& registry);
 // The organisations' popular books (after the catalogue and the organisations).
 void registerEnterpriseBooksApi(ApiRegistry& registry);
+// A community user's marked and noted books, and one user's notes of a book on the reading
+// journey with the author's deletions and visibility changes (after the marks, the notes and
+// the documents they read).
+void registerCommunityBooksApi(ApiRegistry& registry);
+void registerCommunityNotesApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
