@@ -86,6 +86,7 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunityPeople(registry);
     registerCommunityBooksApi(registry);
     registerCommunityNotesApi(registry);
+    registerReadingExperienceApi(registry);
 }
 
 } // namespace storeserver

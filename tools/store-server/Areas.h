@@ -121,6 +121,9 @@ void registerCommunityPeople(ApiRegistry& registry);
 // the documents they read).
 void registerCommunityBooksApi(ApiRegistry& registry);
 void registerCommunityNotesApi(ApiRegistry& registry);
+// A reader's year of reading: the reading-experience totals, categories, books read by period
+// and one reader's data for one book (after the catalogue, the notes, the shares and reviews).
+void registerReadingExperienceApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
