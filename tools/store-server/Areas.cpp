@@ -83,6 +83,9 @@ void registerAreas(ApiRegistry& registry) {
     registerEnterpriseApi(registry);
     registerEnterpriseModulesApi(registry);
     registerEnterpriseBooksApi(registry);
+    registerCommunityPeople(registry);
+    registerCommunityBooksApi(registry);
+    registerCommunityNotesApi(registry);
     registerReadingExperienceApi(registry);
 }
 
