@@ -8,6 +8,8 @@
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
 #include "tools/store-server/CommunityBooks.h"
+#include "tools/store-server/CommunityPeople.h"
+#include "tools/store-server/NotesTable.h"
 #include "tools/store-server/Sessions.h"
 #include "tools/store-server/Store.h"
 #include "tools/store-server/StoreBooks.h"
@@ -146,7 +148,8 @@ ApiReply booksNotes(const ApiRequest& request, ServerContext& context) {
 }
 
 // POST /__test/mark-books with "user_name", "book_id", "mark" (1 wished, 2 read), optional
-// "rating" (0–5) and "unmark" (1 takes the mark away).
+// "rating" (0–5) and "unmark" (1 takes the mark away); the user is made when new. Answers
+// "user_id".
 ApiReply setMark(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.fields);
     const auto name = fields.text(key("user_name"), kMaxUserName);
@@ -156,6 +159,10 @@ ApiReply setMark(const ApiRequest& request, ServerContext& context) {
     const auto unmark = fields.integer(key("unmark"), 0, 1, false);
     if (!fields.ok()) {
         return ApiReply::parameterError();
+    }
+    const auto user = Sessions::findOrAddUser(context.store, *name);
+    if (!user) {
+        return serverError();
     }
     const qint64 value = unmark.value_or(0) == 1 ? 0 : 1;
     const bool wish = *mark == kWishMark;
@@ -169,12 +176,97 @@ ApiReply setMark(const ApiRequest& request, ServerContext& context) {
                  {*name, *bookId, wish ? value : 0, rating.value_or(0), wish ? 0 : value,
                   rating ? QVariant(*rating) : QVariant()})
             .has_value();
-    return stored ? ApiReply::ok() : serverError();
+    return stored ? ApiReply::ok({{key("user_id"), user->id}}) : serverError();
+}
+
+// ---- Seed ----
+
+// Book marks of the seeded people and of the README's reader "zozuru" (catalogue ids; 0 as
+// the rating leaves none).
+struct SeedMark {
+    qint64 userId; // a seeded person's id; 0 for "zozuru"
+    qint64 bookId;
+    qint64 mark;
+    qint64 rating;
+};
+constexpr SeedMark kSeedMarks[] = {
+    {CommunityPeople::kLinks, 1, kReadMark, 5},
+    {CommunityPeople::kLinks, 2, kReadMark, 4},
+    {CommunityPeople::kLinks, 3, kReadMark, 0},
+    {CommunityPeople::kLinks, 5, kWishMark, 0},
+    {CommunityPeople::kLinks, 6, kWishMark, 0},
+    {CommunityPeople::kOrangeV, 1, kReadMark, 3},
+    {CommunityPeople::kOrangeV, 4, kWishMark, 0},
+    {CommunityPeople::kVMember, 2, kReadMark, 5},
+    {0, 1, kReadMark, 4},
+    {0, 2, kReadMark, 0},
+};
+
+// Notes of the seeded people: chapters (spine index, item reference, title) of a book, public
+// or private.
+struct SeedNote {
+    qint64 userId;
+    qint64 bookId;
+    qint64 chapterId;
+    const char* itemRef;
+    const char* chapterName;
+    const char* content;
+    const char* quote;
+    bool isPrivate;
+};
+constexpr SeedNote kSeedNotes[] = {
+    {CommunityPeople::kLinks, 1, 1, "c1", "学而第一", "温故知新，常读常新。", "学而时习之", false},
+    {CommunityPeople::kLinks, 1, 1, "c1", "学而第一", "朋友远来，是真快乐。", "有朋自远方来",
+     false},
+    {CommunityPeople::kLinks, 1, 2, "c2", "为政第二", "只给自己看的一句。", "为政以德", true},
+    {CommunityPeople::kLinks, 1, 2, "c2", "为政第二", "譬如北辰。", "居其所而众星共之", false},
+    {CommunityPeople::kLinks, 2, 1, "c1", "第一章", "开篇就很好。", "道可道", false},
+    {CommunityPeople::kOrangeV, 1, 1, "c1", "学而第一", "重读一遍。", "不亦说乎", false},
+    {CommunityPeople::kOrangeV, 1, 3, "c3", "八佾第三", "还没想好。", "是可忍也", true},
+};
+constexpr qint64 kSeedNotesTime = 1764554400;
+
+bool seedPeopleBooks(ServerContext& context) {
+    Store& store = context.store;
+    for (const SeedMark& seed : kSeedMarks) {
+        const CommunityPerson* person = seed.userId ? CommunityPeople::byId(seed.userId) : nullptr;
+        const QString pin = person ? QString::fromLatin1(person->pin) : key("zozuru");
+        const bool wish = seed.mark == kWishMark;
+        if (!store
+                 .run(QStringLiteral("INSERT INTO book_marks (user_pin, book_id, wish, rating,"
+                                     " has_read) VALUES (?, ?, ?, ?, ?) ON CONFLICT (user_pin,"
+                                     " book_id) DO UPDATE SET %1 = 1")
+                          .arg(wish ? key("wish") : key("has_read")),
+                      {pin, seed.bookId, wish ? 1 : 0, seed.rating, wish ? 0 : 1})
+                 .has_value()) {
+            return false;
+        }
+    }
+    qint64 time = kSeedNotesTime;
+    for (const SeedNote& seed : kSeedNotes) {
+        NotesRow row;
+        row.userId = seed.userId;
+        row.bookId = seed.bookId;
+        row.chapterId = seed.chapterId;
+        row.chapterItemRef = QString::fromLatin1(seed.itemRef);
+        row.chapterName = QString::fromUtf8(seed.chapterName);
+        row.content = QString::fromUtf8(seed.content);
+        row.quoteText = QString::fromUtf8(seed.quote);
+        row.isPrivate = seed.isPrivate;
+        row.writtenAt = time;
+        row.updatedAt = time;
+        time += 60;
+        if (!NotesTable::insert(store, row)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace markedbooks
 
 void registerCommunityBooksApi(ApiRegistry& registry) {
+    registry.addSeed(markedbooks::seedPeopleBooks);
     registry.addRoute(QStringLiteral("GET"), QStringLiteral("/mark_books"),
                       markedbooks::markedBooks);
     registry.addRoute(QStringLiteral("GET"), QStringLiteral("/users/books_notes"),

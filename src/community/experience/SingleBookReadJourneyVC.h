@@ -57,6 +57,11 @@ public:
     static constexpr char kActionOff[] = "off";
     static constexpr char kActionOn[] = "on";
     static constexpr double kDeselectSeconds = 0.3;
+    // Posted when a note was deleted here (the user's note-book list reloads).
+    static constexpr char kNeedRefreshNoteMineNotification[] = "QV_MSG_LIST_NEED_REFRESH_NOTE_MINE";
+    // Observed: a post was deleted.
+    static constexpr char kDidDeleteSingleTweetNotification[] =
+        "Did delete single tweet notification";
 
     // `initWithBookID:userID:`: the book is a model holding only the id until the reply.
     SingleBookReadJourneyVC(qint64 bookID, qint64 userID, QObject* parent = nullptr);

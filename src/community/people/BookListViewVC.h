@@ -98,7 +98,8 @@ protected:
 private:
     bool mayLoad() const;
     void applyPage(qint64 page, const QString& reply);
-    void stopLoading(qint64 page);
+    void applyDelete(const std::shared_ptr<BookModel>& book, const QString& reply);
+    void stopIndicators();
 
     QString bookListTitle_;
     QString updateURI_;
@@ -110,7 +111,5 @@ private:
     bool noMoreToLoad_ = false;
     bool requireLoggedIn_ = false;
     QString deleteItemURI_;
-    // Set while the last request (page or delete) is answered and still held.
-    bool answered_ = false;
     QPointer<platform::View> emptyView_;
 };

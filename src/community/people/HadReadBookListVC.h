@@ -22,6 +22,9 @@ public:
 
     QVariantMap extraParams() const override;
     Books parseRemoteBooks(const QVariantList& items) override;
+    // A star row gets its own book setter; any other row the base's.
+    void configureCell(platform::TableViewCell* cell,
+                       const std::shared_ptr<BookModel>& book) override;
     platform::TableViewCell* cellForRow(platform::TableView* tableView,
                                         const platform::IndexPath& indexPath) override;
     void didSelectRow(platform::TableView* tableView,
