@@ -437,7 +437,7 @@ void SingleBookReadJourneyVC::openNote(const std::shared_ptr<BookNoteItem>& note
                                        bool forDocument) {
     std::unique_ptr<platform::ViewController> detail;
     if (note->allowedToShare()) {
-        detail = ScreenFactory::shared().makeDynamicDetailsVC(nullptr, false); // TEMPNOTEID
+        detail = ScreenFactory::shared().makeDynamicDetailsVCWithNoteID(note->noteServerID());
     } else {
         std::shared_ptr<BookModel> book = book_;
         if (forDocument && docID_ > 0) {
