@@ -70,10 +70,7 @@ protected:
         ASSERT_GT(readerId_, 0);
         logIn(kReader, readerId_);
     }
-    void TearDown() override {
-        UserManager::sharedUserManager().setCurrentLoginUser(nullptr);
-        platform::CookieStore::shared().deleteAllCookies();
-    }
+    void TearDown() override { logOut(); }
 
     void logIn(const QString& pin, qint64 id) {
         platform::CookieStore::shared().deleteAllCookies();
@@ -82,10 +79,14 @@ protected:
         user->setUserPin(pin);
         user->setUserID(id);
         UserManager::sharedUserManager().setCurrentLoginUser(user);
+        auto reader = std::make_shared<noteauthors::Reader>();
+        reader->pin = pin;
+        UserPinProvider::install(reader);
     }
     void logOut() {
         platform::CookieStore::shared().deleteAllCookies();
         UserManager::sharedUserManager().setCurrentLoginUser(nullptr);
+        UserPinProvider::install(nullptr);
     }
 
     // Marks a catalogue book for `pin` (1 wished, 2 read); the user's id.

@@ -35,6 +35,18 @@ protected:
             [&] { return !shown->page->request() && !shown->page->chaptersInOrder().isEmpty(); }));
         return shown;
     }
+    // Taps the action titled `title` on the page's sheet (which goes, then acts).
+    static void choose(SingleBookReadJourneyVC& page, const char* title) {
+        ASSERT_NE(page.actionSheet(), nullptr);
+        for (platform::AlertAction* action : page.actionSheet()->actions()) {
+            if (action->title() == utf8(title)) {
+                page.actionSheet()->performAction(action);
+                communitybooks::settle(100);
+                return;
+            }
+        }
+        ADD_FAILURE() << title;
+    }
     bool answered(Shown<SingleBookReadJourneyVC>& shown) {
         return testsupport::waitUntil([&] { return !shown.page->request(); });
     }
@@ -171,8 +183,7 @@ TEST_F(ReadJourneyTest, OwnNotesOfferTheSheetAndChangeOnTheServer) {
         }
         EXPECT_EQ(titles,
                   (QStringList{utf8("删除"), utf8("查看"), utf8(c.visibility), utf8("取消")}));
-        page.actionSheet()->dismissViewControllerAnimated(false);
-        page.actionSheetDidDismissWithButtonIndex(2);
+        choose(page, c.visibility);
         EXPECT_EQ(page.currentSelectedNote(), nullptr);
         ASSERT_TRUE(answered(*shown));
         EXPECT_EQ(lastRequestTo(QStringLiteral("/notes/update_public"))
@@ -191,8 +202,7 @@ TEST_F(ReadJourneyTest, OwnNotesOfferTheSheetAndChangeOnTheServer) {
     // Deleting asks first; the row goes, the section stays, the lists hear of it.
     noteauthors::Posts removed(SingleBookReadJourneyVC::kNeedRefreshNoteMineNotification);
     page.didSelectRow(shown->table(), IndexPath(1, 0));
-    page.actionSheet()->dismissViewControllerAnimated(false);
-    page.actionSheetDidDismissWithButtonIndex(1);
+    choose(page, "删除");
     QVOptionalToastView* dialog = noteauthors::shownDialog(*shown->window);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), utf8("确认删除"));
@@ -220,8 +230,7 @@ TEST_F(ReadJourneyTest, ADeletedPostOnlyEverMakesANotePrivate) {
     for (const Case& c : {Case{0, 0}, Case{1, 1}}) {
         const int before = requestsTo(updatePath);
         page.didSelectRow(shown->table(), IndexPath(1, c.row));
-        page.actionSheet()->dismissViewControllerAnimated(false);
-        page.actionSheetDidDismissWithButtonIndex(0); // "查看": the note stays remembered
+        choose(page, "查看"); // the note stays remembered
         EXPECT_NE(page.currentSelectedNote(), nullptr);
         EXPECT_EQ(shown->top()->objectName(), QStringLiteral("DynamicDetailsVC"));
         shown->navigation->popViewControllerAnimated(false);
