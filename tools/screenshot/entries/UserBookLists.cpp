@@ -54,15 +54,16 @@ qint64 mark(const screenshot::LoopbackStoreServer& server, const QString& pin, q
 
 void note(const screenshot::LoopbackStoreServer& server, const QString& pin, qint64 book,
           int chapter, const char* chapterName, const char* content, bool isPrivate) {
-    server.post(QStringLiteral("/__test/notes/note"),
-                {{QStringLiteral("user_name"), pin},
-                 {QStringLiteral("book_id"), QString::number(book)},
-                 {QStringLiteral("chapter_id"), QString::number(chapter)},
-                 {QStringLiteral("chapter_itemref"), QStringLiteral("c%1").arg(chapter)},
-                 {QStringLiteral("chapter_name"), QString::fromUtf8(chapterName)},
-                 {QStringLiteral("content"), QString::fromUtf8(content)},
-                 {QStringLiteral("quote_text"), QString::fromUtf8("学而时习之，不亦说乎")},
-                 {QStringLiteral("is_private"), isPrivate ? QStringLiteral("1") : QString("0")}});
+    server.post(
+        QStringLiteral("/__test/notes/note"),
+        {{QStringLiteral("user_name"), pin},
+         {QStringLiteral("book_id"), QString::number(book)},
+         {QStringLiteral("chapter_id"), QString::number(chapter)},
+         {QStringLiteral("chapter_itemref"), QStringLiteral("c%1").arg(chapter)},
+         {QStringLiteral("chapter_name"), QString::fromUtf8(chapterName)},
+         {QStringLiteral("content"), QString::fromUtf8(content)},
+         {QStringLiteral("quote_text"), QString::fromUtf8("学而时习之，不亦说乎")},
+         {QStringLiteral("is_private"), isPrivate ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 
 struct People {
