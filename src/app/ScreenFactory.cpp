@@ -481,3 +481,10 @@ std::unique_ptr<platform::ViewController>
 ScreenFactory::makeBorrowAndTryReadProcessVC(const std::shared_ptr<BookModel>& book) {
     return std::make_unique<BorrowAndTryReadProcessVC>(book);
 }
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeDynamicDetailsVCWithNote(const std::shared_ptr<BookNoteItem>&,
+                                            const std::shared_ptr<RXUser>&,
+                                            const std::shared_ptr<BookModel>&) {
+    return emptyScreen<EmptyPage>("DynamicDetailsVC");
+}

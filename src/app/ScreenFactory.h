@@ -21,6 +21,7 @@
 class BSBanner;
 class BSBooksInfo;
 class BookModel;
+class BookNoteItem;
 class BookCommentsVCDelegate;
 class QVSplitViewControllerDelegate;
 class RXTweetInfo;
@@ -247,6 +248,12 @@ public:
     // A book's try-read and borrow page (BorrowAndTryReadProcessVC) for `book`.
     virtual std::unique_ptr<platform::ViewController>
     makeBorrowAndTryReadProcessVC(const std::shared_ptr<BookModel>& book);
+    // The post of a note that is not shared (DynamicDetailsVC initWithNote:andUser:andBook:):
+    // the note, its author and its book, shown as the author's own post.
+    virtual std::unique_ptr<platform::ViewController>
+    makeDynamicDetailsVCWithNote(const std::shared_ptr<BookNoteItem>& note,
+                                 const std::shared_ptr<RXUser>& user,
+                                 const std::shared_ptr<BookModel>& book);
 
     // Gives a tab root (the tab of MainTabBarVCForiPhone::Tab) the item and title of the edition
     // and keeps them in step with edition switches.

@@ -86,6 +86,9 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunityPeople(registry);
     registerCommunityUserApi(registry);
     registerCommunityFollowHooks(registry);
+    registerCommunityBooksApi(registry);
+    registerCommunityNotesApi(registry);
+    registerReadingExperienceApi(registry);
 }
 
 } // namespace storeserver

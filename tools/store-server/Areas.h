@@ -119,6 +119,14 @@ void registerCommunityPeople(ApiRegistry& registry);
 void registerCommunityUserApi(ApiRegistry& registry);
 // The test hooks and seeded follows of the community (after the seeded people).
 void registerCommunityFollowHooks(ApiRegistry& registry);
+// A community user's marked and noted books, and one user's notes of a book on the reading
+// journey with the author's deletions and visibility changes (after the marks, the notes and
+// the documents they read).
+void registerCommunityBooksApi(ApiRegistry& registry);
+void registerCommunityNotesApi(ApiRegistry& registry);
+// A reader's year of reading: the reading-experience totals, categories, books read by period
+// and one reader's data for one book (after the catalogue, the notes, the shares and reviews).
+void registerReadingExperienceApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
