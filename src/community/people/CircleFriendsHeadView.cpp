@@ -158,7 +158,8 @@ void CircleFriendsHeadView::setShowTopViewContainer(bool show) {
     setFrame(strip);
 }
 
-void CircleFriendsHeadView::resetTimeLineRecommendUsers(std::vector<std::shared_ptr<RXUser>> users) {
+void CircleFriendsHeadView::resetTimeLineRecommendUsers(
+    std::vector<std::shared_ptr<RXUser>> users) {
     userArray_ = std::move(users);
     collectionView_->reloadData();
 }
@@ -168,8 +169,9 @@ int CircleFriendsHeadView::numberOfItems(platform::CollectionView*, int) {
     return count > kShowUsersCount ? kShowUsersCount + 1 : count;
 }
 
-platform::CollectionViewCell* CircleFriendsHeadView::cellForItem(
-    platform::CollectionView* collectionView, const platform::IndexPath& indexPath) {
+platform::CollectionViewCell*
+CircleFriendsHeadView::cellForItem(platform::CollectionView* collectionView,
+                                   const platform::IndexPath& indexPath) {
     platform::CollectionViewCell* cell =
         collectionView->dequeueReusableCell(QString::fromLatin1(kCellIdentifier), indexPath);
     if (auto* userCell = qobject_cast<UserButtonCell*>(cell)) {

@@ -11,7 +11,10 @@
 #include "app/RemoteNotificationsManager.h"
 #include "app/ScreenFactory.h"
 #include "community/people/DetailedUserHeadView.h"
+#include "community/people/HadReadBookListVC.h"
+#include "community/people/NotesSortedByBookVC.h"
 #include "community/people/RXUsersListVC.h"
+#include "community/people/WisthReadBookListVC.h"
 #include "data/RXUser.h"
 #include "data/ServerValue.h"
 #include "data/UserPinProvider.h"
@@ -71,29 +74,29 @@ const char* const kTweetValueKeys[] = {"user_tweet_count", "book_comment_count",
                                        "notes_entities_count", "favourite_count"};
 const char* const kBookValueKeys[] = {"read_books_count", "wish_books_count", "document_count"};
 
-QString text(const char* utf8) {
+QString profileText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-bool isPad() {
+bool profileIsPad() {
     return platform::DeviceProfile::current().isPad();
 }
 
-double byIdiom(double phone, double tablet) {
-    return isPad() ? tablet : phone;
+double profileByIdiom(double phone, double tablet) {
+    return profileIsPad() ? tablet : phone;
 }
 
-void showError(const char* message) {
-    platform::ProgressHud::showErrorWithStatus(text(message));
+void showProfileError(const char* message) {
+    platform::ProgressHud::showErrorWithStatus(profileText(message));
     platform::ProgressHud::dismissWithDelay(kErrorHudSeconds);
 }
 
-void postNeedLogin() {
+void postProfileNeedLogin() {
     platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(QVMsgUserNeedLogin));
 }
 
 // An empty transparent view that lets touches through, for the gaps between the groups.
-platform::View* gapView() {
+platform::View* profileGapView() {
     auto* view = new platform::View(QRectF());
     view->setBackgroundColor(Qt::transparent);
     view->setUserInteractionEnabled(false);
@@ -116,11 +119,11 @@ UserProfileSlideVC::UserProfileSlideVC(std::shared_ptr<RXUser> user, QObject* pa
         user_->setDocumentCount(-1);
         isMyProfile_ = user_->userPin() == UserPinProvider::current();
     }
-    titlesForTweetsSection_ = {text(kTweetsTitle), text(kReviewsTitle), text(kNotesTitle)};
+    titlesForTweetsSection_ = {profileText(kTweetsTitle), profileText(kReviewsTitle), profileText(kNotesTitle)};
     if (isMyProfile_) {
-        titlesForTweetsSection_ << text(kFavouritesTitle);
+        titlesForTweetsSection_ << profileText(kFavouritesTitle);
     }
-    titlesForBooksSection_ = {text(kReadTitle), text(kWishTitle)};
+    titlesForBooksSection_ = {profileText(kReadTitle), profileText(kWishTitle)};
     setHidesBottomBarWhenPushed(true);
 }
 
@@ -135,10 +138,10 @@ void UserProfileSlideVC::viewDidLoad() {
     platform::TableView* table = tableView();
     table->setBackgroundColor(QColor(kGrey, kGrey, kGrey));
     table->registerCellClass<RXSimpleListCell>(QString::fromLatin1(kCellIdentifier));
-    setTitle(text(kTitle));
+    setTitle(profileText(kTitle));
 
-    if (!(isPad() && isMyProfile_)) {
-        heightForInit_ = byIdiom(80, 160);
+    if (!(profileIsPad() && isMyProfile_)) {
+        heightForInit_ = profileByIdiom(80, 160);
         const qreal width = view()->bounds().width();
         headView_ = new DetailedUserHeadView(
             QRectF(0, 0, width,
@@ -157,12 +160,12 @@ void UserProfileSlideVC::viewDidLoad() {
 
     if (!isMyProfile_) {
         auto* message = new platform::BarButtonItem(
-            text(kMessageItemTitle), platform::BarButtonItem::Style::Plain,
+            profileText(kMessageItemTitle), platform::BarButtonItem::Style::Plain,
             [this](platform::BarButtonItem*) { onTapWriteMessageBtn(); }, navigationItem());
         platform::NavigationItem* item = navigationItem();
         if (platform::BarButtonItem* existing = item->rightBarButtonItem()) {
             item->setRightBarButtonItems(
-                {existing, platform::BarButtonItem::fixedSpace(byIdiom(16, 24), item), message});
+                {existing, platform::BarButtonItem::fixedSpace(profileByIdiom(16, 24), item), message});
         } else {
             item->setRightBarButtonItem(message);
         }
@@ -180,14 +183,14 @@ void UserProfileSlideVC::viewDidLoad() {
                 platform::Application::shared().keyWindow() == nullptr) {
                 return;
             }
-            auto* dialog = new platform::BlockAlertView(text(kLoginDialogTitle), QString());
+            auto* dialog = new platform::BlockAlertView(profileText(kLoginDialogTitle), QString());
             QPointer<UserProfileSlideVC> weak(this);
-            dialog->setCancelButtonWithTitle(text(kLoginLater), [weak] {
+            dialog->setCancelButtonWithTitle(profileText(kLoginLater), [weak] {
                 if (weak) {
                     RXRightSlideChild::onTapBackItem(*weak);
                 }
             });
-            dialog->addButtonWithTitle(text(kLoginNow), [] { postNeedLogin(); });
+            dialog->addButtonWithTitle(profileText(kLoginNow), [] { postProfileNeedLogin(); });
             dialog->show(); // the window owns it from here
         });
 }
@@ -210,7 +213,7 @@ void UserProfileSlideVC::observeNotifications() {
             observe(QString::fromLatin1(name), [this] { isNeedRefreshFollowing_ = true; });
         }
     } else {
-        observe(QString::fromLatin1(isPad() ? QVMSGCANCELLOGINFORIPAD : QVMSGCANCELLOGINFORiPhone),
+        observe(QString::fromLatin1(profileIsPad() ? QVMSGCANCELLOGINFORIPAD : QVMSGCANCELLOGINFORiPhone),
                 [this] { RXRightSlideChild::onTapBackItem(*this); });
     }
 }
@@ -257,10 +260,10 @@ std::vector<UserProfileSlideVC::ContactRow> UserProfileSlideVC::contactsArray() 
         return rows;
     }
     if (!user_->blog().isEmpty()) {
-        rows.push_back({text(kSiteTitle), user_->blog(), std::nullopt});
+        rows.push_back({profileText(kSiteTitle), user_->blog(), std::nullopt});
     }
     if (!user_->contactEmail().isEmpty()) {
-        rows.push_back({text(kEmailTitle), user_->contactEmail(), std::nullopt});
+        rows.push_back({profileText(kEmailTitle), user_->contactEmail(), std::nullopt});
     }
     std::optional<QVariantMap> qq;
     for (const QVariant& entry : user_->publicSocialAccounts()) {
@@ -271,14 +274,14 @@ std::vector<UserProfileSlideVC::ContactRow> UserProfileSlideVC::contactsArray() 
             qq = account;
             continue;
         }
-        const QString title = source == u"sina"     ? text(kSinaTitle)
-                              : source == u"douban" ? text(kDoubanTitle)
+        const QString title = source == u"sina"     ? profileText(kSinaTitle)
+                              : source == u"douban" ? profileText(kDoubanTitle)
                                                     : QString();
         rows.push_back({title, name, account});
     }
     if (qq) {
         rows.push_back(
-            {text(kQQTitle), ServerValue::toText(qq->value(QStringLiteral("name"))), std::nullopt});
+            {profileText(kQQTitle), ServerValue::toText(qq->value(QStringLiteral("name"))), std::nullopt});
     }
     return rows;
 }
@@ -314,9 +317,9 @@ void UserProfileSlideVC::updateUserInfo() {
             return;
         }
         if (code == kNoSuchUserCode) {
-            weak->showErrViewWithDescription(text(kNoSuchUserText));
+            weak->showErrViewWithDescription(profileText(kNoSuchUserText));
         } else {
-            showError(kLoadFailedText);
+            showProfileError(kLoadFailedText);
         }
         weak->setRequest(nullptr);
     });
@@ -389,8 +392,8 @@ void UserProfileSlideVC::onTapFollowBtn() {
     }
     if (!UserPinProvider::loggedIn()) {
         // A visitor is asked to log in and nothing is sent for them.
-        showError(kFollowLoginText);
-        postNeedLogin();
+        showProfileError(kFollowLoginText);
+        postProfileNeedLogin();
         return;
     }
     cancelCurrentRequest();
@@ -424,17 +427,18 @@ void UserProfileSlideVC::onFollowDone(bool unfollow, bool succeeded) {
         platform::NotificationCenter::defaultCenter().post(
             QString::fromLatin1(unfollow ? kDidUnfollowUserNotification
                                          : kDidFollowUserNotification),
-            {}, {{QString::fromLatin1(RXUsersListVC::kFollowingChangedUserIDKey), user_->userID()}});
+            {},
+            {{QString::fromLatin1(RXUsersListVC::kFollowingChangedUserIDKey), user_->userID()}});
     } else {
-        showError(unfollow ? kUnfollowFailedText : kFollowFailedText);
+        showProfileError(unfollow ? kUnfollowFailedText : kFollowFailedText);
     }
     updateUserInfo();
 }
 
 void UserProfileSlideVC::onTapWriteMessageBtn() {
     if (!UserPinProvider::loggedIn()) {
-        showError(kMessageLoginText);
-        postNeedLogin();
+        showProfileError(kMessageLoginText);
+        postProfileNeedLogin();
         return;
     }
     present(ScreenFactory::shared().makeMessageDetailVC(user_));
@@ -458,7 +462,7 @@ void UserProfileSlideVC::openFollowList(bool fans) {
     if (!list) {
         return;
     }
-    list->setTitle(text(fans ? kFansTitle : kFollowingTitle));
+    list->setTitle(profileText(fans ? kFansTitle : kFollowingTitle));
     if (auto* users = dynamic_cast<RXUsersListVC*>(list.get())) {
         users->setExtraParams({{QStringLiteral("user_id"), user_->userID()}});
     }
@@ -482,32 +486,31 @@ void UserProfileSlideVC::present(std::unique_ptr<platform::ViewController> page)
 void UserProfileSlideVC::openAllUserTweets() {
     present(ScreenFactory::shared().makeRightSlideTweetsVC(QString::fromLatin1(kUserTweetsPath),
                                                            QString::fromLatin1(kUserTweetsPath),
-                                                           text(kTweetsTitle), user_));
+                                                           profileText(kTweetsTitle), user_));
 }
 
 void UserProfileSlideVC::openUserBookReviewTweets() {
     present(ScreenFactory::shared().makeRightSlideTweetsVC(QString::fromLatin1(kReviewsPath),
                                                            QString::fromLatin1(kReviewsPath),
-                                                           text(kReviewsTitle), user_));
+                                                           profileText(kReviewsTitle), user_));
 }
 
 void UserProfileSlideVC::openUserPublicNoteTweets() {
-    auto page = ScreenFactory::makeEmptyPage("NotesSortedByBookVC", text(kNotesTitle));
-    present(std::move(page));
+    present(std::make_unique<NotesSortedByBookVC>(user_));
 }
 
 void UserProfileSlideVC::openMineFavTweets() {
     present(ScreenFactory::shared().makeMineFavVC(
         QString::fromLatin1(kFavouritesPath), QString::fromLatin1(kFavouritesPath),
-        text(kFavouritesPageTitle), QString::fromLatin1(kEntitiesKey)));
+        profileText(kFavouritesPageTitle), QString::fromLatin1(kEntitiesKey)));
 }
 
 void UserProfileSlideVC::openUserHadReadBooks() {
-    present(ScreenFactory::makeEmptyPage("HadReadBookListVC", text(kReadTitle)));
+    present(std::make_unique<HadReadBookListVC>(user_));
 }
 
 void UserProfileSlideVC::openUserWishReadBooks() {
-    present(ScreenFactory::makeEmptyPage("WisthReadBookListVC", text(kWishTitle)));
+    present(std::make_unique<WisthReadBookListVC>(user_));
 }
 
 void UserProfileSlideVC::openInWebView(const QString& address) {
@@ -519,7 +522,7 @@ void UserProfileSlideVC::openInWebView(const QString& address) {
 
 void UserProfileSlideVC::openContact(const ContactRow& row) {
     if (!row.social) {
-        if (row.title == text(kSiteTitle)) {
+        if (row.title == profileText(kSiteTitle)) {
             openInWebView(row.detail);
         }
         return;
@@ -583,7 +586,7 @@ platform::TableViewCell* UserProfileSlideVC::cellForRow(platform::TableView* tab
         cell->detailTextLabel()->setText(valueText(section, row));
     }
     cell->setCellPosition(row == 0 ? 1 : row == rows - 1 ? 4 : 2);
-    const bool arrow = !isPad() || RXRightSlideChild::slideParentVC(*this) != nullptr;
+    const bool arrow = !profileIsPad() || RXRightSlideChild::slideParentVC(*this) != nullptr;
     cell->setAccessoryType(arrow ? platform::TableViewCell::AccessoryType::DisclosureIndicator
                                  : platform::TableViewCell::AccessoryType::None);
     cell->adjustCSStyleWithVC(this);
@@ -591,23 +594,23 @@ platform::TableViewCell* UserProfileSlideVC::cellForRow(platform::TableView* tab
 }
 
 std::optional<qreal> UserProfileSlideVC::heightForRow(platform::TableView*, const IndexPath&) {
-    return byIdiom(44, 48);
+    return profileByIdiom(44, 48);
 }
 
 std::optional<qreal> UserProfileSlideVC::heightForHeader(platform::TableView*, int section) {
-    return section == 0 ? byIdiom(32, 48) : 0.0;
+    return section == 0 ? profileByIdiom(32, 48) : 0.0;
 }
 
 std::optional<qreal> UserProfileSlideVC::heightForFooter(platform::TableView*, int section) {
-    return section >= kTweetsSection ? byIdiom(32, 48) : 0.0;
+    return section >= kTweetsSection ? profileByIdiom(32, 48) : 0.0;
 }
 
 platform::View* UserProfileSlideVC::viewForHeader(platform::TableView*, int) {
-    return gapView();
+    return profileGapView();
 }
 
 platform::View* UserProfileSlideVC::viewForFooter(platform::TableView*, int) {
-    return gapView();
+    return profileGapView();
 }
 
 void UserProfileSlideVC::didSelectRow(platform::TableView* tableView, const IndexPath& indexPath) {
