@@ -8,7 +8,10 @@
 #include "src/app/NKNavigationController.h"
 #include "src/app/RightSlideViewController.h"
 #include "src/app/ScreenFactory.h"
+#include "src/community/people/CircleFriendsHeadView.h"
 #include "src/community/people/DetailedUserHeadView.h"
+#include "src/community/people/UserButtonAttentionCell.h"
+#include "src/community/people/UserButtonCell.h"
 #include "src/community/people/UserProfileSlideVC.h"
 #include "src/data/RXUser.h"
 #include "src/data/UserPinProvider.h"
@@ -573,6 +576,65 @@ TEST(CommunityLinkPolicy, BothBasePagesFollowThePolicy) {
     application.setExternalURLOpener({});
     application.setInstalledAppSchemes({});
     ScreenFactory::install(nullptr);
+}
+
+TEST(CircleFriendsHeadView, SixUsersThenTheAllUsersItemAndTheCollapsedHeights) {
+    const auto users = [](int count) {
+        std::vector<std::shared_ptr<RXUser>> made;
+        for (int n = 1; n <= count; ++n) {
+            made.push_back(person(3000 + n, "someone"));
+        }
+        return made;
+    };
+    const struct {
+        int users;
+        int items;
+    } cases[] = {{0, 0}, {6, 6}, {7, 7}, {8, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.users);
+        CircleFriendsHeadView strip(QRectF(0, 0, 375, 120), utf8("推荐关注"), QString(),
+                                    CircleFriendsHeadView::RecommendUsers);
+        strip.resetTimeLineRecommendUsers(users(c.users));
+        platform::CollectionView* row = strip.collectionView();
+        ASSERT_EQ(strip.numberOfItems(row, 0), c.items);
+        if (c.items == 7) {
+            auto* sixth = qobject_cast<UserButtonCell*>(strip.cellForItem(row, IndexPath(0, 5)));
+            auto* all = qobject_cast<UserButtonCell*>(strip.cellForItem(row, IndexPath(0, 6)));
+            ASSERT_NE(sixth, nullptr);
+            ASSERT_NE(all, nullptr);
+            EXPECT_EQ(sixth->user(), strip.userArray().at(5));
+            EXPECT_EQ(all->user(), nullptr) << "the all-users item";
+            EXPECT_NE(qobject_cast<UserButtonAttentionCell*>(all), nullptr);
+        }
+    }
+
+    // Layout 0 built 120 high opens to 120 and collapses to nothing.
+    CircleFriendsHeadView recommended(QRectF(0, 0, 375, 120), utf8("推荐关注"), QString(),
+                                      CircleFriendsHeadView::RecommendUsers);
+    EXPECT_EQ(recommended.frame().height(), 0) << "made collapsed";
+    ASSERT_NE(recommended.aKeyAttentionBtn(), nullptr);
+    recommended.setShowTopViewContainer(true);
+    EXPECT_EQ(recommended.frame().height(), 120);
+    EXPECT_FALSE(recommended.topViewContainer()->isHidden());
+    recommended.setShowTopViewContainer(false);
+    EXPECT_EQ(recommended.frame().height(), 0);
+    EXPECT_TRUE(recommended.topViewContainer()->isHidden());
+    // A delegate without the one-key answer: the tap does nothing.
+    CircleFriendsHeadViewActionDelegate quiet;
+    recommended.setDelegate(&quiet);
+    recommended.aKeyAttentionBtn()->sendActionsForControlEvents(platform::Control::TouchUpInside);
+
+    // Layout 1 collapsed shows only its second title row, at the top.
+    const qreal height = 52 + 2 * 6 + UserButtonCell::defaultCellHeight() + 52;
+    CircleFriendsHeadView related(QRectF(0, 0, 375, height), utf8("相关用户"), utf8("相关动态"),
+                                  CircleFriendsHeadView::RelatedUsers);
+    EXPECT_EQ(related.aKeyAttentionBtn(), nullptr);
+    EXPECT_EQ(related.frame().height(), CircleFriendsHeadView::titleHeight());
+    EXPECT_EQ(related.bottomViewContainer()->frame().top(), 0);
+    EXPECT_EQ(related.bottomLabel()->text(), utf8("相关动态"));
+    related.setShowTopViewContainer(true);
+    EXPECT_EQ(related.frame().height(), height);
+    EXPECT_EQ(related.bottomViewContainer()->frame().top(), height - 52);
 }
 
 TEST(ScreenFactoryDefaults, LaterScreensAreGreyPagesKeepingWhatTheyWereGiven) {
