@@ -4,6 +4,8 @@
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
 #include "src/settings/FeedBackVC.h"
+#include "src/community/people/RXFansUserListVC.h"
+#include "src/community/people/RXFollowingUsersListVC.h"
 
 #include "platform/views/ViewController.h"
 
@@ -71,12 +73,16 @@ int AccountServices::notReadRemoteCount() const {
 }
 
 std::unique_ptr<platform::ViewController>
-AccountServices::makeRXFollowingUsersListVC(bool /*isMyFollowing*/) {
-    return ScreenFactory::makeEmptyPage("RXFollowingUsersListVC", QStringLiteral("关注"));
+AccountServices::makeRXFollowingUsersListVC(bool isMyFollowing) {
+    auto list = std::make_unique<RXFollowingUsersListVC>();
+    list->setIsMyFollowing(isMyFollowing);
+    return list;
 }
 
-std::unique_ptr<platform::ViewController> AccountServices::makeRXFansUserListVC(bool /*isMyFans*/) {
-    return ScreenFactory::makeEmptyPage("RXFansUserListVC", QStringLiteral("粉丝"));
+std::unique_ptr<platform::ViewController> AccountServices::makeRXFansUserListVC(bool isMyFans) {
+    auto list = std::make_unique<RXFansUserListVC>();
+    list->setIsMyFans(isMyFans);
+    return list;
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeReadExperienceVC() {
