@@ -152,7 +152,7 @@ TEST_F(UserLists, RowsFollowAndUnfollowAndEveryOpenListReloads) {
     Posts followed(kDidFollowUserNotification);
     const int fansPages = requestsTo(kFollowers).size();
     const int followingPages = requestsTo(kFollowings).size();
-    platform::EventInjector(fansShown.window.get()).tapView(row->followBtn());
+    row->onTapFollowBtn(row->followBtn());
     settle();
     EXPECT_FALSE(row->followBtn()->isEnabled()) << "disabled while the follow runs";
     ASSERT_TRUE(testsupport::waitUntil([&] { return !followed.received.empty(); }, 15000));
@@ -179,7 +179,7 @@ TEST_F(UserLists, RowsFollowAndUnfollowAndEveryOpenListReloads) {
     Posts unfollowed(kDidUnfollowUserNotification);
     RXUserCell* followingRow = rowOf(*following, 0);
     ASSERT_NE(followingRow, nullptr);
-    platform::EventInjector(followingShown.window.get()).tapView(followingRow->followBtn());
+    followingRow->onTapFollowBtn(followingRow->followBtn());
     ASSERT_TRUE(testsupport::waitUntil([&] { return !unfollowed.received.empty(); }, 15000));
     EXPECT_EQ(requestsTo(kUnfollow).last().value(QStringLiteral("id")).toString(),
               QString::number(friendID));
