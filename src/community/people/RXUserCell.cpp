@@ -13,24 +13,24 @@
 
 namespace {
 
-constexpr qreal kFollowBtnTop = 14;
-constexpr qreal kLabelHeight = 21;
+constexpr qreal kUserRowFollowTop = 14;
+constexpr qreal kUserRowLabelHeight = 21;
 
-bool isPad() {
+bool userRowOnPad() {
     return platform::DeviceProfile::current().isPad();
 }
 
 // The name's font size, which is also the gap the summary keeps under the name.
-qreal nameFontSize() {
-    return isPad() ? 16 : 14;
+qreal userRowNameFontSize() {
+    return userRowOnPad() ? 16 : 14;
 }
 
 // The height of the name and summary block around which both are centred.
-qreal textBlockHeight() {
-    return isPad() ? 32 : 28;
+qreal userRowTextBlockHeight() {
+    return userRowOnPad() ? 32 : 28;
 }
 
-platform::Image namedImage(const char* name) {
+platform::Image userRowImage(const char* name) {
     return platform::Image::named(QString::fromLatin1(name));
 }
 
@@ -49,15 +49,15 @@ RXUserCell::RXUserCell(qreal width, const QString& reuseIdentifier)
 
     const qreal nameX = avatar->frame().right() + QEBConstants::labelFontSize();
     const qreal nameWidth = width - nameX - 2 * margin - kFollowBtnWidth;
-    auto* name =
-        new UserNameLinkBtn(QRectF(nameX, QEBConstants::cellMargin(), nameWidth, kLabelHeight));
+    auto* name = new UserNameLinkBtn(
+        QRectF(nameX, QEBConstants::cellMargin(), nameWidth, kUserRowLabelHeight));
     name->setUserInteractionEnabled(false);
     contentView()->addSubview(name);
     nameLbl_ = name;
 
     auto* summary = new platform::Label(
-        QRectF(nameX, name->frame().y() + nameFontSize() + 2 * QEBConstants::cellInterval(),
-               nameWidth, kLabelHeight));
+        QRectF(nameX, name->frame().y() + userRowNameFontSize() + 2 * QEBConstants::cellInterval(),
+               nameWidth, kUserRowLabelHeight));
     summary->setFont(platform::fontWithSize(QFont(QStringLiteral("HelveticaNeue")),
                                             QEBConstants::labelFontSize()));
     summary->setTextColor(QColor(kSummaryGrey, kSummaryGrey, kSummaryGrey));
@@ -68,23 +68,23 @@ RXUserCell::RXUserCell(qreal width, const QString& reuseIdentifier)
     auto* follow =
         new platform::Button(platform::Button::Type::Custom,
                              QRectF(width - QEBConstants::cellHorizontalMargin() - kFollowBtnWidth,
-                                    kFollowBtnTop, kFollowBtnWidth, kFollowBtnHeight));
+                                    kUserRowFollowTop, kFollowBtnWidth, kFollowBtnHeight));
     follow->setHidden(true);
     follow->addTarget(this, &RXUserCell::onTapFollowBtn, platform::Control::TouchUpInside);
     contentView()->addSubview(follow);
     followBtn_ = follow;
 
-    setAccessoryView(new platform::ImageView(namedImage(kArrowImage)));
+    setAccessoryView(new platform::ImageView(userRowImage(kArrowImage)));
     setSeparatorLineInset(margin);
     setSeparatorLineTailInset(margin);
 }
 
 qreal RXUserCell::avatarWidth() {
-    return isPad() ? 50 : 40;
+    return userRowOnPad() ? 50 : 40;
 }
 
 qreal RXUserCell::cellHeight() {
-    return isPad() ? 90 : 72;
+    return userRowOnPad() ? 90 : 72;
 }
 
 void RXUserCell::setShowFollowBtn(bool show) {
@@ -117,11 +117,11 @@ void RXUserCell::resetUser(const std::shared_ptr<RXUser>& user) {
         setShowIndicatorView(false);
         if (!user->isFollowing()) {
             followBtn_->setSelected(false);
-            followBtn_->setImage(
-                Tint::imageWithTintColor(namedImage(kFollowImage), QEBConstants::themeMainColor()));
+            followBtn_->setImage(Tint::imageWithTintColor(userRowImage(kFollowImage),
+                                                          QEBConstants::themeMainColor()));
         } else {
             followBtn_->setSelected(true);
-            followBtn_->setImage(namedImage(user->isFollowed() ? kMutualImage : kFollowingImage));
+            followBtn_->setImage(userRowImage(user->isFollowed() ? kMutualImage : kFollowingImage));
         }
     }
     avatar_->setImageWithURLPlaceholderImage(
@@ -155,13 +155,13 @@ void RXUserCell::layoutSubviews() {
     }
     name = nameLbl_->frame();
     if (!summaryLbl_->text().isEmpty()) {
-        const qreal top = std::floor((rowHeight - textBlockHeight() - 2 * interval) / 2);
+        const qreal top = std::floor((rowHeight - userRowTextBlockHeight() - 2 * interval) / 2);
         name.moveTop(top);
         const qreal summaryHeight = summaryLbl_->sizeThatFits(QSizeF(maxWidth, 0)).height();
         summaryLbl_->setFrame(
-            QRectF(name.x(), top + 2 * interval + nameFontSize(), maxWidth, summaryHeight));
+            QRectF(name.x(), top + 2 * interval + userRowNameFontSize(), maxWidth, summaryHeight));
     } else {
-        name.moveTop(std::floor((rowHeight - nameFontSize()) / 2));
+        name.moveTop(std::floor((rowHeight - userRowNameFontSize()) / 2));
     }
     nameLbl_->setFrame(name);
     if (!followBtn_->isHidden()) {

@@ -17,15 +17,15 @@ using platform::IndexPath;
 
 namespace {
 
-const QString kStopLoadMoreCall = QStringLiteral("stopEmptyLoadMore");
-const QString kDeselectCall = QStringLiteral("deselectUserRow");
+const QString kUserListStopLoadMoreCall = QStringLiteral("stopEmptyLoadMore");
+const QString kUserListDeselectCall = QStringLiteral("deselectUserRow");
 
-void showError(const QString& text) {
+void showUserListError(const QString& text) {
     platform::ProgressHud::showErrorWithStatus(text);
     platform::ProgressHud::dismissWithDelay(RXUsersListVC::kErrorHudSeconds);
 }
 
-RXUsersListVC::Users usersOf(const QVariantList& raw) {
+RXUsersListVC::Users usersOfReply(const QVariantList& raw) {
     RXUsersListVC::Users users;
     users.reserve(raw.size());
     for (const QVariant& entry : raw) {
@@ -65,8 +65,8 @@ void RXUsersListVC::viewDidLoad() {
                 loadMoreUsers(allUsers_.back()->userID());
                 return;
             }
-            platform::DelayedCalls::cancel(this, kStopLoadMoreCall);
-            platform::DelayedCalls::perform(this, kStopLoadMoreCall, kEmptyLoadMoreStopMs,
+            platform::DelayedCalls::cancel(this, kUserListStopLoadMoreCall);
+            platform::DelayedCalls::perform(this, kUserListStopLoadMoreCall, kEmptyLoadMoreStopMs,
                                             [this] { stopLoadMoreAnimation(); });
         });
     }
@@ -155,7 +155,7 @@ void RXUsersListVC::updateUserList(qint64) {
         }
         const QVariantList raw = weak->getRawReaults(reply);
         weak->stopRefreshAnimation();
-        weak->onDidUpdateUsers(usersOf(raw));
+        weak->onDidUpdateUsers(usersOfReply(raw));
         forget();
         weak->setHasInitUpdate(true);
     });
@@ -163,7 +163,7 @@ void RXUsersListVC::updateUserList(qint64) {
         if (!weak) {
             return;
         }
-        showError(message);
+        showUserListError(message);
         weak->stopRefreshAnimation();
         weak->tableView()->reloadData();
         forget();
@@ -202,14 +202,14 @@ void RXUsersListVC::loadMoreUsers(qint64 userID) {
             return;
         }
         weak->stopLoadMoreAnimation();
-        weak->mergeMoreUsers(usersOf(weak->getRawReaults(reply)));
+        weak->mergeMoreUsers(usersOfReply(weak->getRawReaults(reply)));
         forget();
     });
     sent->setFailBlock([weak, forget](const QString& message, qint64) {
         if (!weak) {
             return;
         }
-        showError(QString::fromUtf8(kLoadMoreFailedFormat).arg(weak->updateURI_, message));
+        showUserListError(QString::fromUtf8(kLoadMoreFailedFormat).arg(weak->updateURI_, message));
         weak->stopLoadMoreAnimation();
         forget();
     });
@@ -317,7 +317,8 @@ void RXUsersListVC::onFollowBtnPressed(RXUserCell* cell, platform::Button* butto
             return;
         }
         const bool stillFollowing = target && target->isSelected();
-        showError(QString::fromUtf8(stillFollowing ? kUnfollowFailedText : kFollowFailedText));
+        showUserListError(
+            QString::fromUtf8(stillFollowing ? kUnfollowFailedText : kFollowFailedText));
         if (target) {
             target->setEnabled(true);
         }
@@ -355,11 +356,12 @@ void RXUsersListVC::didSelectRow(platform::TableView* tableView, const IndexPath
         onUserBtnPressed(nullptr, allUsers_.at(indexPath.row()));
     }
     QPointer<platform::TableView> table(tableView);
-    platform::DelayedCalls::perform(this, kDeselectCall, kDeselectDelayMs, [table, indexPath] {
-        if (table) {
-            table->deselectRow(indexPath, true);
-        }
-    });
+    platform::DelayedCalls::perform(this, kUserListDeselectCall, kDeselectDelayMs,
+                                    [table, indexPath] {
+                                        if (table) {
+                                            table->deselectRow(indexPath, true);
+                                        }
+                                    });
 }
 
 ResultSectionView* RXUsersListVC::emptyView() {

@@ -8,7 +8,7 @@
 
 namespace {
 
-qreal focusButtonHeight() {
+qreal attentionFocusHeight() {
     return platform::DeviceProfile::current().isPad() ? 30 : 25;
 }
 
@@ -20,7 +20,7 @@ UserButtonAttentionCell::UserButtonAttentionCell(const QRectF& frame)
     auto* focus = new platform::Button(
         platform::Button::Type::Custom,
         QRectF(0, titleLabel()->frame().bottom() + 2 * QEBConstants::cellInterval(), head.width(),
-               focusButtonHeight()));
+               attentionFocusHeight()));
     focus->addTarget(this, &UserButtonAttentionCell::tapFocusButton,
                      platform::Control::TouchUpInside);
     contentView()->addSubview(focus);
@@ -33,7 +33,7 @@ qreal UserButtonAttentionCell::defaultCellWidth() {
 }
 
 qreal UserButtonAttentionCell::defaultCellHeight() {
-    return UserButtonCell::defaultCellHeight() + focusButtonHeight();
+    return UserButtonCell::defaultCellHeight() + attentionFocusHeight();
 }
 
 void UserButtonAttentionCell::setUser(const std::shared_ptr<RXUser>& user) {

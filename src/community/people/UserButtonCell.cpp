@@ -11,7 +11,7 @@
 
 namespace {
 
-bool isPad() {
+bool userCellOnPad() {
     return platform::DeviceProfile::current().isPad();
 }
 
@@ -33,14 +33,14 @@ UserButtonCell::UserButtonCell(const QRectF& frame)
         QRectF(0, width + 2 * QEBConstants::cellInterval(), width, QEBConstants::labelFontSize()));
     title->setTextAlignment(platform::TextAlignment::Center);
     title->setBackgroundColor(Qt::transparent);
-    title->setFont(platform::systemFont(isPad() ? 12 : 10));
+    title->setFont(platform::systemFont(userCellOnPad() ? 12 : 10));
     contentView()->addSubview(title);
     titleLabel_ = title;
     setUser(nullptr);
 }
 
 qreal UserButtonCell::defaultCellWidth() {
-    return isPad() ? 75 : 60;
+    return userCellOnPad() ? 75 : 60;
 }
 
 qreal UserButtonCell::defaultCellHeight() {

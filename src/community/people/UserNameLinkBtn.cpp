@@ -6,7 +6,7 @@
 
 namespace {
 
-QFont nameFont(qreal size) {
+QFont userNameLinkFont(qreal size) {
     return platform::fontWithSize(QFont(QString::fromLatin1(UserNameLinkBtn::kFontFamily)), size);
 }
 
@@ -22,8 +22,8 @@ UserNameLinkBtn* UserNameLinkBtn::fromLayoutFile(const QRectF& frame) {
 UserNameLinkBtn::UserNameLinkBtn(const QRectF& frame, bool fromLayoutFile)
     : platform::Button(Type::Custom, frame) {
     setBackgroundColor(Qt::transparent);
-    const QFont font = nameFont(fromLayoutFile ? QEBConstants::timelineFontSize()
-                                               : QEBConstants::avatarFontSize());
+    const QFont font = userNameLinkFont(fromLayoutFile ? QEBConstants::timelineFontSize()
+                                                       : QEBConstants::avatarFontSize());
     const qreal lineHeight = platform::fontLineHeight(font);
     QRectF labelFrame;
     if (fromLayoutFile) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kDismissCall = QStringLiteral("dismissRecommends");
+const QString kRecommendsDismissCall = QStringLiteral("dismissRecommends");
 
 } // namespace
 
@@ -47,7 +47,7 @@ void UserRecommendsVC::setupTopBar() {
 void UserRecommendsVC::close() {
     platform::NotificationCenter::defaultCenter().post(
         QString::fromLatin1(RXHomeLineNeedRefreshNotification));
-    platform::DelayedCalls::perform(this, kDismissCall, kCloseDelayMs,
+    platform::DelayedCalls::perform(this, kRecommendsDismissCall, kCloseDelayMs,
                                     [this] { dismissViewControllerAnimated(true); });
 }
 

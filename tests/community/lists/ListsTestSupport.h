@@ -125,6 +125,9 @@ public:
 protected:
     void SetUp() override {
         ASSERT_TRUE(server().isRunning()) << server().startError().toStdString();
+        // Each case starts with the environment the test main keeps: point it at the server.
+        qputenv("ZOZURU_SERVER", server().httpsUrl().toString().toUtf8());
+        qputenv("ZOZURU_CA_CERT", server().caCertificatePath().toUtf8());
         prefix_ =
             QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
                 .left(20)

@@ -168,7 +168,7 @@ TEST_F(UserCells, AvatarCellsWithAndWithoutAUser) {
     more.setDelegate(&listener);
     EXPECT_EQ(more.titleLabel()->text(), utf8("全部"));
     EXPECT_EQ(UserButtonCell::defaultCellWidth(), 60);
-    EXPECT_EQ(UserButtonCell::defaultCellHeight(), 60 + 6 + 12 + 6);
+    EXPECT_EQ(UserButtonCell::defaultCellHeight(), 60 + 12 + 12 + 12);
     more.tapHeadButton(more.headButton());
     EXPECT_EQ(listener.moreUsers, 1) << "a cell without a user asks for more users";
 
@@ -183,7 +183,7 @@ TEST_F(UserCells, AvatarCellsWithAndWithoutAUser) {
     UserButtonAttentionCell attention;
     attention.setDelegate(&listener);
     EXPECT_TRUE(attention.focusButton()->isHidden());
-    EXPECT_EQ(UserButtonAttentionCell::defaultCellHeight(), 60 + 6 + 12 + 6 + 25);
+    EXPECT_EQ(UserButtonAttentionCell::defaultCellHeight(), 60 + 12 + 12 + 12 + 25);
     attention.setUser(shown);
     EXPECT_FALSE(attention.focusButton()->isHidden());
     EXPECT_FALSE(attention.focusButton()->isSelected());

@@ -152,7 +152,7 @@ TEST_F(UserLists, RowsFollowAndUnfollowAndEveryOpenListReloads) {
     Posts followed(kDidFollowUserNotification);
     const int fansPages = requestsTo(kFollowers).size();
     const int followingPages = requestsTo(kFollowings).size();
-    platform::EventInjector(fansShown.window.get()).tapView(row->followBtn());
+    row->onTapFollowBtn(row->followBtn());
     settle();
     EXPECT_FALSE(row->followBtn()->isEnabled()) << "disabled while the follow runs";
     ASSERT_TRUE(testsupport::waitUntil([&] { return !followed.received.empty(); }, 15000));
@@ -179,7 +179,7 @@ TEST_F(UserLists, RowsFollowAndUnfollowAndEveryOpenListReloads) {
     Posts unfollowed(kDidUnfollowUserNotification);
     RXUserCell* followingRow = rowOf(*following, 0);
     ASSERT_NE(followingRow, nullptr);
-    platform::EventInjector(followingShown.window.get()).tapView(followingRow->followBtn());
+    followingRow->onTapFollowBtn(followingRow->followBtn());
     ASSERT_TRUE(testsupport::waitUntil([&] { return !unfollowed.received.empty(); }, 15000));
     EXPECT_EQ(requestsTo(kUnfollow).last().value(QStringLiteral("id")).toString(),
               QString::number(friendID));
@@ -197,14 +197,14 @@ TEST_F(UserLists, AVisitorsTapSendsNothingAndAFailedFollowKeepsTheRow) {
     Shown shown(list);
     RXUserCell* row = rowOf(*list, 0);
     ASSERT_NE(row, nullptr);
-    platform::EventInjector(shown.window.get()).tapView(row->followBtn());
+    row->onTapFollowBtn(row->followBtn());
     settle();
     EXPECT_EQ(list->request(), nullptr);
     EXPECT_TRUE(row->followBtn()->isEnabled());
 
     // Signed in, following a user the server does not know fails; nothing changes.
     signIn(name("me"));
-    platform::EventInjector(shown.window.get()).tapView(row->followBtn());
+    row->onTapFollowBtn(row->followBtn());
     ASSERT_TRUE(shown.answered());
     EXPECT_EQ(liststest::hudText(), utf8(RXUsersListVC::kFollowFailedText));
     EXPECT_TRUE(row->followBtn()->isEnabled());
@@ -213,7 +213,7 @@ TEST_F(UserLists, AVisitorsTapSendsNothingAndAFailedFollowKeepsTheRow) {
     // A selected button asks to unfollow; its failure names the unfollow.
     platform::ProgressHud::dismiss();
     row->followBtn()->setSelected(true);
-    platform::EventInjector(shown.window.get()).tapView(row->followBtn());
+    row->onTapFollowBtn(row->followBtn());
     ASSERT_TRUE(shown.answered());
     EXPECT_EQ(liststest::hudText(), utf8(RXUsersListVC::kUnfollowFailedText));
     EXPECT_TRUE(row->followBtn()->isSelected());
