@@ -3,6 +3,7 @@
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
+#include "src/community/experience/ReadExperienceVC.h"
 
 #include "platform/views/ViewController.h"
 
@@ -79,7 +80,7 @@ std::unique_ptr<platform::ViewController> AccountServices::makeRXFansUserListVC(
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeReadExperienceVC() {
-    return ScreenFactory::shared().makeReadExperienceVC();
+    return std::make_unique<ReadExperienceVC>();
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeAcountScoreVC() {
