@@ -6,6 +6,7 @@
 #include "src/settings/FeedBackVC.h"
 #include "src/community/people/RXFansUserListVC.h"
 #include "src/community/people/RXFollowingUsersListVC.h"
+#include "src/community/experience/ReadExperienceVC.h"
 
 #include "platform/views/ViewController.h"
 
@@ -86,7 +87,7 @@ std::unique_ptr<platform::ViewController> AccountServices::makeRXFansUserListVC(
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeReadExperienceVC() {
-    return ScreenFactory::shared().makeReadExperienceVC();
+    return std::make_unique<ReadExperienceVC>();
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeAcountScoreVC() {

@@ -17,6 +17,7 @@
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
+#include "tools/store-server/CommunityPeople.h"
 #include "tools/store-server/Sessions.h"
 #include "tools/store-server/Store.h"
 
@@ -385,6 +386,18 @@ bool seedReadingYear(ServerContext& context) {
                                      seededYear(context.store, seed.books, seed.categories))) {
             return false;
         }
+    }
+    // The community's people: a year each, of their own size.
+    qint64 index = 0;
+    for (const CommunityPerson& person : CommunityPeople::people()) {
+        const auto user = Sessions::findOrAddUser(context.store, QString::fromLatin1(person.pin));
+        const qint64 books = 6 + (index * 7) % 30;
+        const qint64 categories = 1 + index % kCategoryCount;
+        if (!user || !replaceRecords(context.store, user->id, 30 + index * 11,
+                                     seededYear(context.store, books, categories))) {
+            return false;
+        }
+        ++index;
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include "src/community/experience/ReadChartBtnView.h"
 #include "src/community/experience/ReadChartView.h"
 #include "src/community/experience/UserReadEbookScaleDao.h"
+#include "src/community/people/UserHeadView.h"
 
 #include "platform/views/View.h"
 
@@ -23,7 +24,6 @@
 #include <memory>
 
 class RXUser;
-class UserHeadView;
 
 class ReadExperienceHeadView : public platform::View,
                                public DAODelegate,

@@ -5,15 +5,17 @@
 // a picture of the page to Sina Weibo or WeChat. Main thread.
 
 #include "src/community/experience/ReadChartBtnView.h"
+#include "src/community/experience/ReadExperienceHeadView.h"
 #include "src/net/WithRXRequestTableViewController.h"
+#include "src/ui/NaviBarItem.h"
 #include "src/ui/UIMenuBar.h"
 
 #include "platform/views/Image.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 
-class NaviBarItem;
-class ReadExperienceHeadView;
+#include <optional>
 
 class ReadExperienceVC : public WithRXRequestTableViewController,
                          public UIMenuBarDelegate,
@@ -36,6 +38,14 @@ public:
     static constexpr qint64 kPadShareDelayMs = 500;
     static constexpr double kWXThumbQuality = 0.8;
 
+    // The picture message handed to the messaging platform's client.
+    struct WXShareMessage {
+        QString title;
+        QByteArray imageData;
+        QByteArray thumbData;
+        int scene = kWXSessionScene;
+    };
+
     explicit ReadExperienceVC(QObject* parent = nullptr);
     ~ReadExperienceVC() override;
 
@@ -43,6 +53,10 @@ public:
     ReadExperienceHeadView* headView() const { return headView_; }
     UIMenuBar* shareMenuBar() const { return shareMenuBar_; }
     const platform::Image& shareImg() const { return shareImg_; }
+    // The last message made for WeChat; none before the first.
+    const std::optional<WXShareMessage>& lastWXMessage() const { return lastWXMessage_; }
+    // The share destinations offered now, in order.
+    static QStringList shareTitles();
 
     // Enables the share item.
     void readExperienceRequestSuccess();
@@ -80,4 +94,5 @@ private:
     QPointer<ReadExperienceHeadView> headView_;
     QPointer<UIMenuBar> shareMenuBar_;
     platform::Image shareImg_;
+    std::optional<WXShareMessage> lastWXMessage_;
 };
