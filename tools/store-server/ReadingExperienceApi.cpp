@@ -73,7 +73,8 @@ struct ReadRecord {
 
 bool replaceRecords(Store& store, qint64 userId, qint64 firstAccessDaysAgo,
                     const QList<ReadRecord>& records) {
-    if (!store.exec(QStringLiteral("BEGIN"))) {
+    // A savepoint, since the seed runs inside the seeding's own transaction.
+    if (!store.exec(QStringLiteral("SAVEPOINT reading_records"))) {
         return false;
     }
     bool ok =
@@ -94,7 +95,10 @@ bool replaceRecords(Store& store, qint64 userId, qint64 firstAccessDaysAgo,
                              record.daysAgo, record.finished ? 1 : 0, record.seconds})
                        .has_value();
     }
-    store.exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    if (!ok) {
+        store.exec(QStringLiteral("ROLLBACK TO reading_records"));
+    }
+    store.exec(QStringLiteral("RELEASE reading_records"));
     return ok;
 }
 

@@ -8,6 +8,7 @@
 #include "src/app/ScreenFactory.h"
 #include "src/community/experience/ReadBookListVC.h"
 #include "src/community/experience/ReadExperienceHeadView.h"
+#include "src/community/people/NotesSortedByBookVC.h"
 #include "src/share/StoreMobileSite.h"
 #include "src/ui/NaviBarItem.h"
 #include "src/ui/Resizable.h"
@@ -262,8 +263,8 @@ void ReadExperienceVC::gotoNotesList() {
 }
 
 void ReadExperienceVC::openUserPublicNoteTweets() {
-    std::unique_ptr<platform::ViewController> notes =
-        ScreenFactory::makeEmptyPage("NotesSortedByBookVC", QStringLiteral("笔记"));
+    auto notes =
+        std::make_unique<NotesSortedByBookVC>(UserManager::sharedUserManager().rxUserInfo());
     RXRightSlideChild::setSlideParentVC(*notes, RXRightSlideChild::slideParentVC(*this));
     reveal(std::move(notes));
 }

@@ -138,6 +138,8 @@ void UserProfileSlideVC::viewDidLoad() {
     platform::TableView* table = tableView();
     table->setBackgroundColor(QColor(kGrey, kGrey, kGrey));
     table->registerCellClass<RXSimpleListCell>(QString::fromLatin1(kCellIdentifier));
+    cellRegistered_ = true;
+    table->reloadData();
     setTitle(profileText(kTitle));
 
     if (!(profileIsPad() && isMyProfile_)) {
@@ -549,7 +551,8 @@ QString UserProfileSlideVC::valueText(int section, int row) const {
 }
 
 int UserProfileSlideVC::numberOfSections(platform::TableView*) {
-    return 5;
+    // The base screen lays its table out as it makes it, before the rows' cell is registered.
+    return cellRegistered_ ? 5 : 0;
 }
 
 int UserProfileSlideVC::numberOfRows(platform::TableView*, int section) {

@@ -144,5 +144,6 @@ private:
     QVariantList valuesForBooksSection_;
     int addFollowerCount_ = 0;
     bool isNeedRefreshFollowing_ = false;
+    bool cellRegistered_ = false;
     double lastUpdate_ = 0;
 };

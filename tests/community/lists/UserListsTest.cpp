@@ -252,13 +252,13 @@ TEST_F(UserLists, EmptyListsWordTheirViewForOnesOwnOrAnothersList) {
         }
         const int updatesBefore = services->timelineUpdates;
         Shown shown(list);
-        ASSERT_TRUE(testsupport::waitUntil(
-                        [&] { return list->request() && !list->request()->isRunning(); }, 15000) ||
-                    shown.answered());
+        ASSERT_TRUE(shown.answered());
         settle();
+        // The footer the table laid out when the answer came (the page forgets its request
+        // afterwards, and its footer rule with it).
         platform::TableView* table = list->tableView();
-        EXPECT_EQ(list->heightForFooter(table, 0).value_or(0), table->bounds().height()) << c.text;
-        auto* footer = qobject_cast<ResultSectionView*>(list->viewForFooter(table, 0));
+        EXPECT_EQ(table->rectForFooterInSection(0).height(), table->bounds().height()) << c.text;
+        auto* footer = qobject_cast<ResultSectionView*>(table->footerViewForSection(0));
         ASSERT_NE(footer, nullptr);
         EXPECT_EQ(footer->descriptionLb()->text(), utf8(c.text));
         EXPECT_EQ(footer->redBtn()->currentTitle(), utf8("去社区逛逛吧"));
