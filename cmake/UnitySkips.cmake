@@ -146,6 +146,8 @@ set(ZOZURU_UNITY_SKIPS
   src/reader-tools/ReadingBookInfoHeaderView.cpp
   src/reader-tools/SSRNavigationController.cpp
   src/reader-tools/ThemeOptionBtn.cpp
+  src/settings/MessagePushCell.cpp
+  src/settings/SettingVC.cpp
   src/store/BookAtStoreListView.cpp
   src/store/BookCommentCellFrameModel.cpp
   src/store/BookDetailDao.cpp

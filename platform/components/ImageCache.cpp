@@ -179,12 +179,26 @@ void ImageCache::clearMemory() {
     cost_ = 0;
 }
 
-void ImageCache::clearDisk() {
+QStringList ImageCache::clearDisk() {
     {
         const std::lock_guard lock(mutex_);
         ++removals_;
     }
-    QDir(diskPath_).removeRecursively();
+    return Paths::removeItem(diskPath_);
+}
+
+void ImageCache::clearDiskOnCompletion(
+    std::function<void(const QStringList& remaining)> completion) {
+    {
+        const std::lock_guard lock(mutex_);
+        ++removals_;
+    }
+    DispatchQueue::global(DispatchQueue::Priority::Default)
+        ->async([folder = diskPath_, completion = std::move(completion)] {
+            const QStringList remaining = Paths::removeItem(folder);
+            if (completion)
+                completion(remaining);
+        });
 }
 
 int ImageCache::memoryCount() const {

@@ -8,6 +8,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <list>
@@ -67,7 +68,11 @@ public:
 
     void removeImage(const QString& key, bool fromDisk = true);
     void clearMemory();
-    void clearDisk();
+    // Removes every picture on disk and answers the files and folders that could not be
+    // removed (empty when all went).
+    QStringList clearDisk();
+    // The same on a background queue; `completion` runs on that queue with what remained.
+    void clearDiskOnCompletion(std::function<void(const QStringList& remaining)> completion);
     int memoryCount() const;
     qint64 memoryCost() const;
     // Bytes and number of files on disk.

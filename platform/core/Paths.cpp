@@ -1,6 +1,7 @@
 #include "platform/core/Paths.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
@@ -127,6 +128,29 @@ bool Paths::isInside(const QString& folder, const QString& path) {
     // exists (at least the folder itself) must resolve inside the resolved folder.
     return lexicallyInside(QFileInfo(folder).canonicalFilePath(),
                            canonicalExistingPrefix(QDir::cleanPath(path)));
+}
+
+QStringList Paths::removeItem(const QString& path) {
+    const QFileInfo item(path);
+    if (path.isEmpty() || (!item.exists() && !item.isSymLink())) {
+        return {};
+    }
+    QStringList remaining;
+    if (item.isDir() && !item.isSymLink()) {
+        const QDir folder(path);
+        for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                           QDir::Hidden | QDir::System)) {
+            remaining += removeItem(entry.filePath());
+        }
+        if (!QDir().rmdir(path)) {
+            remaining << path;
+        }
+        return remaining;
+    }
+    if (!QFile::remove(path)) {
+        remaining << path;
+    }
+    return remaining;
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 // the app package, and joins of outside names that can never leave their folder.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <optional>
 
@@ -37,6 +38,11 @@ public:
     static std::optional<QString> safeJoinRelative(const QString& folder, const QString& relative);
     // True when `path` lies inside `folder` (or is it), lexically and through symbolic links.
     static bool isInside(const QString& folder, const QString& path);
+
+    // Removes a file, or a folder with everything in it (a symbolic link itself, never what it
+    // leads to), and answers what is still there afterwards: every file and folder that could
+    // not be removed, deepest first. Empty when nothing of it is left (or nothing was there).
+    static QStringList removeItem(const QString& path);
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/core/Paths.h"
 #include "platform/net/MainThreadSingleton.h"
 
+#include <QtCore/QDirIterator>
 #include <QtCore/QIODevice>
 
 #include <memory>
@@ -101,6 +102,18 @@ void HttpDiskCache::insert(QIODevice* device) {
 void HttpDiskCache::clear() {
     std::lock_guard lock(mutex_);
     QNetworkDiskCache::clear();
+}
+
+QStringList HttpDiskCache::removeAllCachedResponses() {
+    std::lock_guard lock(mutex_);
+    QNetworkDiskCache::clear();
+    QStringList remaining;
+    QDirIterator files(cacheDirectory(), QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        remaining << files.next();
+    }
+    return remaining;
 }
 
 qint64 HttpDiskCache::expire() {

@@ -3,6 +3,7 @@
 // requests that ask for it, and a store of bytes by URL for the image loader.
 
 #include <QtCore/QByteArray>
+#include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkDiskCache>
 
@@ -30,6 +31,9 @@ public:
     bool storeData(const QUrl& key, const QByteArray& data);
     std::optional<QByteArray> storedData(const QUrl& key);
     bool removeData(const QUrl& key) { return remove(key); }
+    // Removes every cached reply and answers the files of the cache that are still there
+    // afterwards (empty when all went). Safe from any thread.
+    QStringList removeAllCachedResponses();
 
     // QNetworkDiskCache, made safe from any thread.
     QNetworkCacheMetaData metaData(const QUrl& url) override;

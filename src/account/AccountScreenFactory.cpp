@@ -72,6 +72,8 @@ void AccountScreenFactory::setSplitDelegate(platform::ViewController& menu,
                                             QVSplitViewControllerDelegate* split) {
     if (auto* profile = qobject_cast<UserProfileViewController*>(&menu)) {
         profile->setDelegate(split);
+    } else {
+        ScreenFactory::setSplitDelegate(menu, split);
     }
 }
 

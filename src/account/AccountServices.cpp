@@ -3,6 +3,10 @@
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
+#include "src/settings/FeedBackVC.h"
+#include "src/community/people/RXFansUserListVC.h"
+#include "src/community/people/RXFollowingUsersListVC.h"
+#include "src/community/experience/ReadExperienceVC.h"
 
 #include "platform/views/ViewController.h"
 
@@ -70,16 +74,20 @@ int AccountServices::notReadRemoteCount() const {
 }
 
 std::unique_ptr<platform::ViewController>
-AccountServices::makeRXFollowingUsersListVC(bool /*isMyFollowing*/) {
-    return ScreenFactory::makeEmptyPage("RXFollowingUsersListVC", QStringLiteral("关注"));
+AccountServices::makeRXFollowingUsersListVC(bool isMyFollowing) {
+    auto list = std::make_unique<RXFollowingUsersListVC>();
+    list->setIsMyFollowing(isMyFollowing);
+    return list;
 }
 
-std::unique_ptr<platform::ViewController> AccountServices::makeRXFansUserListVC(bool /*isMyFans*/) {
-    return ScreenFactory::makeEmptyPage("RXFansUserListVC", QStringLiteral("粉丝"));
+std::unique_ptr<platform::ViewController> AccountServices::makeRXFansUserListVC(bool isMyFans) {
+    auto list = std::make_unique<RXFansUserListVC>();
+    list->setIsMyFans(isMyFans);
+    return list;
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeReadExperienceVC() {
-    return ScreenFactory::shared().makeReadExperienceVC();
+    return std::make_unique<ReadExperienceVC>();
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeAcountScoreVC() {
@@ -130,7 +138,7 @@ std::unique_ptr<platform::ViewController> AccountServices::makeKKOdersViewContro
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeFeedBackVC() {
-    return ScreenFactory::shared().makeFeedBackVC();
+    return std::make_unique<FeedBackVC>(platform::TableView::Style::Plain);
 }
 
 std::unique_ptr<platform::ViewController> AccountServices::makeSettingVC() {

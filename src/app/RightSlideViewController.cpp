@@ -1,5 +1,6 @@
 #include "app/RightSlideViewController.h"
 
+#include "app/CommunityLinkPolicy.h"
 #include "app/RXRightSlide.h"
 #include "app/RXRightSlideChild.h"
 #include "app/ScreenFactory.h"
@@ -71,8 +72,10 @@ void RightSlideViewController::onBookBtnPressed(platform::Control*,
 }
 
 void RightSlideViewController::onHyperLinkPressed(const QUrl& url) {
-    reveal(ScreenFactory::shared().makeQEBWebViewController(
-        url, RXRightSlideChild::slideParentVC(*this)));
+    CommunityLinkPolicy::open(url, [this](const QUrl& page) {
+        reveal(ScreenFactory::shared().makeQEBWebViewController(
+            page, RXRightSlideChild::slideParentVC(*this)));
+    });
 }
 
 void RightSlideViewController::onRecommendBtnPressed(DuoStateButton* button,

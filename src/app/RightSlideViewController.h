@@ -35,6 +35,7 @@ public:
     // Nothing unless the book has a store id (imported documents have none).
     void onBookBtnPressed(platform::Control* sender,
                           const std::shared_ptr<BookModel>& book) override;
+    // As CommunityLinkPolicy says: web addresses in the in-app page, mail after a dialog.
     void onHyperLinkPressed(const QUrl& url) override;
     // Likes the post, or takes the like back when it is liked: never for a visitor (who is
     // asked to log in), nor for one's own post, nor while the page has a request of its own.

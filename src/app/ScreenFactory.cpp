@@ -10,9 +10,12 @@
 #include "src/commerce/cart/BookStoreCartVC.h"
 #include "src/commerce/gifts/LuckyDrawVC.h"
 #include "src/commerce/points/AcountScoreVC.h"
+#include "src/community/people/UserProfileSlideVC.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/data/BookModel.h"
+#include "src/settings/SettingVC.h"
+#include "src/data/RXUser.h"
 #include "src/store/detail/BookAskWebViewController.h"
 #include "src/subscription/BorrowAndTryReadProcessVC.h"
 #include "src/subscription/ReadCardIntroduceVC.h"
@@ -167,8 +170,51 @@ ScreenFactory::makeDynamicDetailsVC(const std::shared_ptr<RXTweetInfo>& tweet,
 }
 
 std::unique_ptr<platform::ViewController>
+ScreenFactory::makeDynamicDetailsVCWithTweetID(const QString& tweetID, bool shouldShowComment) {
+    auto page = emptyScreen<EmptyPage>("DynamicDetailsVC");
+    page->setProperty("tweetID", tweetID);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeDynamicDetailsVCWithNoteID(qint64 noteID) {
+    auto page = emptyScreen<EmptyPage>("DynamicDetailsVC");
+    page->setProperty("noteID", noteID);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeRightSlideTweetsVC(const QString& updateURI, const QString& loadMoreURI,
+                                      const QString& title, const std::shared_ptr<RXUser>& owner) {
+    auto page = makeEmptyPage("RightSlideTweetsVC", title);
+    page->setProperty("updateURI", updateURI);
+    page->setProperty("loadMoreURI", loadMoreURI);
+    page->setProperty("ownerID", owner ? owner->userID() : 0);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController> ScreenFactory::makeMineFavVC(const QString& updateURI,
+                                                                       const QString& loadMoreURI,
+                                                                       const QString& title,
+                                                                       const QString& entitiesKey) {
+    auto page = makeEmptyPage("MineFavVC", title);
+    page->setProperty("updateURI", updateURI);
+    page->setProperty("loadMoreURI", loadMoreURI);
+    page->setProperty("entitiesKey", entitiesKey);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeMessageDetailVC(const std::shared_ptr<RXUser>& user) {
+    auto page = emptyScreen<EmptyPage>("MessageDetailVC");
+    page->setTitle(user ? user->nickName() : QString());
+    page->setProperty("userID", user ? user->userID() : 0);
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
 ScreenFactory::makeUserProfileSlideVC(const std::shared_ptr<RXUser>& user) {
-    return makeEmptyPage("UserProfileSlideVC", QStringLiteral("个人主页"));
+    return std::make_unique<UserProfileSlideVC>(user);
 }
 
 std::unique_ptr<platform::ViewController>
@@ -417,10 +463,15 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeMessageCenterVC() {
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeSettingVC() {
-    return tabRoot("SettingVC", MainTabBarController::kSettingsItem);
+    return std::make_unique<SettingVC>(platform::TableView::Style::Plain);
 }
 
-void ScreenFactory::setSplitDelegate(platform::ViewController&, QVSplitViewControllerDelegate*) {}
+void ScreenFactory::setSplitDelegate(platform::ViewController& menu,
+                                     QVSplitViewControllerDelegate* split) {
+    if (auto* settings = qobject_cast<SettingVC*>(&menu)) {
+        settings->setDelegate(split);
+    }
+}
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeRegisterVerifyPhoneViewController() {
     return emptyScreen<EmptyModal>("RegisterVerifyPhoneViewController");
@@ -435,4 +486,11 @@ ScreenFactory::makeCheckUserScreen(bool joint, const QVariant&, const QString&, 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeBorrowAndTryReadProcessVC(const std::shared_ptr<BookModel>& book) {
     return std::make_unique<BorrowAndTryReadProcessVC>(book);
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeDynamicDetailsVCWithNote(const std::shared_ptr<BookNoteItem>&,
+                                            const std::shared_ptr<RXUser>&,
+                                            const std::shared_ptr<BookModel>&) {
+    return emptyScreen<EmptyPage>("DynamicDetailsVC");
 }

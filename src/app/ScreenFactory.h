@@ -21,6 +21,7 @@
 class BSBanner;
 class BSBooksInfo;
 class BookModel;
+class BookNoteItem;
 class BookCommentsVCDelegate;
 class QVSplitViewControllerDelegate;
 class RXTweetInfo;
@@ -71,6 +72,24 @@ public:
     // A post's detail page (DynamicDetailsVC).
     virtual std::unique_ptr<platform::ViewController>
     makeDynamicDetailsVC(const std::shared_ptr<RXTweetInfo>& tweet, bool shouldShowComment);
+    // A post's detail page by the post's guid (DynamicDetailsVC initWithTweetID:), and the post
+    // of a public note by the note's server id (initWithNoteID:).
+    virtual std::unique_ptr<platform::ViewController>
+    makeDynamicDetailsVCWithTweetID(const QString& tweetID, bool shouldShowComment);
+    virtual std::unique_ptr<platform::ViewController> makeDynamicDetailsVCWithNoteID(qint64 noteID);
+    // A list of posts (RightSlideTweetsVC) loaded from `updateURI` and paged on `loadMoreURI`,
+    // titled `title`, of `owner`'s posts (sent as "user_id").
+    virtual std::unique_ptr<platform::ViewController>
+    makeRightSlideTweetsVC(const QString& updateURI, const QString& loadMoreURI,
+                           const QString& title, const std::shared_ptr<RXUser>& owner);
+    // The current user's favourite posts (MineFavVC), their list under `entitiesKey`.
+    virtual std::unique_ptr<platform::ViewController> makeMineFavVC(const QString& updateURI,
+                                                                    const QString& loadMoreURI,
+                                                                    const QString& title,
+                                                                    const QString& entitiesKey);
+    // The conversation with `user` (MessageDetailVC).
+    virtual std::unique_ptr<platform::ViewController>
+    makeMessageDetailVC(const std::shared_ptr<RXUser>& user);
     // A community user's page (UserProfileSlideVC).
     virtual std::unique_ptr<platform::ViewController>
     makeUserProfileSlideVC(const std::shared_ptr<RXUser>& user);
@@ -214,7 +233,7 @@ public:
     virtual std::unique_ptr<platform::ViewController> makeSettingVC();
     // Makes `split` (not owned) the delegate of `menu`, a menu screen of a split tab made by
     // this factory, so that its rows show their pages in the split's detail column; the default
-    // knows no menu screen.
+    // knows the settings screen.
     virtual void setSplitDelegate(platform::ViewController& menu,
                                   QVSplitViewControllerDelegate* split);
     // Registration (RegisterVerifyPhoneViewController), presented on its own on a tablet.
@@ -229,6 +248,12 @@ public:
     // A book's try-read and borrow page (BorrowAndTryReadProcessVC) for `book`.
     virtual std::unique_ptr<platform::ViewController>
     makeBorrowAndTryReadProcessVC(const std::shared_ptr<BookModel>& book);
+    // The post of a note that is not shared (DynamicDetailsVC initWithNote:andUser:andBook:):
+    // the note, its author and its book, shown as the author's own post.
+    virtual std::unique_ptr<platform::ViewController>
+    makeDynamicDetailsVCWithNote(const std::shared_ptr<BookNoteItem>& note,
+                                 const std::shared_ptr<RXUser>& user,
+                                 const std::shared_ptr<BookModel>& book);
 
     // Gives a tab root (the tab of MainTabBarVCForiPhone::Tab) the item and title of the edition
     // and keeps them in step with edition switches.

@@ -1,5 +1,6 @@
 #include "src/app/TabViewController.h"
 
+#include "src/app/CommunityLinkPolicy.h"
 #include "src/app/NKNavigationController.h"
 #include "src/app/RXRightSlide.h"
 #include "src/app/ScreenFactory.h"
@@ -10,11 +11,6 @@
 #include "platform/views/Control.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
-
-namespace {
-constexpr char kHttpScheme[] = "http";
-constexpr char kHttpsScheme[] = "https";
-} // namespace
 
 TabViewController::TabViewController(QObject* parent)
     : WithRXRequestViewController(parent) {}
@@ -68,16 +64,9 @@ void TabViewController::onBookBtnPressed(platform::Control* sender,
 }
 
 void TabViewController::onHyperLinkPressed(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String(kHttpScheme) || scheme == QLatin1String(kHttpsScheme)) {
-        revealPage(ScreenFactory::shared().makeQEBWebViewController(url, this));
-        return;
-    }
-    platform::Application& application = platform::Application::shared();
-    const QUrl absolute(url.toString(QUrl::FullyEncoded));
-    if (application.canOpenURL(absolute)) {
-        application.openURL(absolute);
-    }
+    CommunityLinkPolicy::open(url, [this](const QUrl& page) {
+        revealPage(ScreenFactory::shared().makeQEBWebViewController(page, this));
+    });
 }
 
 void TabViewController::searchBook(const QString& bookName) {

@@ -36,8 +36,7 @@ public:
     // A book without an id (an imported document) has no detail page.
     void onBookBtnPressed(platform::Control* sender,
                           const std::shared_ptr<BookModel>& book) override;
-    // http and https open in the in-app web page; other schemes go to the application when it
-    // can open them.
+    // As CommunityLinkPolicy says: web addresses in the in-app page, mail after a dialog.
     void onHyperLinkPressed(const QUrl& url) override;
     // An empty name does nothing.
     void searchBook(const QString& bookName) override;

@@ -235,13 +235,15 @@ void RXDBManager::clearFriendTweetsCache() {
     QFile::remove(cacheFile(archivedcache::kFriendTweetsFile));
 }
 
-void RXDBManager::clearAllFriendTweetsCashe() {
+QStringList RXDBManager::clearAllFriendTweetsCashe() {
     const QDir caches(platform::Paths::caches());
+    QStringList remaining;
     for (const QString& name : caches.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (QFileInfo(name).suffix() == kTimelineCacheSuffix) {
-            QFile::remove(caches.filePath(name));
+            remaining += platform::Paths::removeItem(caches.filePath(name));
         }
     }
+    return remaining;
 }
 
 RXDBManager::TeamInfoModels RXDBManager::cachedTeamInfoModel() {
@@ -317,15 +319,24 @@ void RXDBManager::addRecentMentionZOZuru(const std::shared_ptr<BookModel>& book)
     writeList(platform::Codable::wrapList(books), cacheFile(archivedcache::kRecentBooksFile));
 }
 
-void RXDBManager::clearRecentMentions() {
-    const QString users = cacheFile(archivedcache::kRecentUsersFile);
-    if (QFileInfo::exists(users) && QFile::remove(users)) {
+QStringList RXDBManager::clearRecentMentions() {
+    QStringList remaining;
+    // A list is forgotten once its file is gone.
+    const auto removed = [&remaining](const QString& path) {
+        if (!QFileInfo::exists(path)) {
+            return false;
+        }
+        const QStringList kept = platform::Paths::removeItem(path);
+        remaining += kept;
+        return kept.isEmpty();
+    };
+    if (removed(cacheFile(archivedcache::kRecentUsersFile))) {
         recentMentionUsers_ = RXUsers();
     }
-    const QString books = cacheFile(archivedcache::kRecentBooksFile);
-    if (QFileInfo::exists(books) && QFile::remove(books)) {
+    if (removed(cacheFile(archivedcache::kRecentBooksFile))) {
         recentMentionBooks_ = BookModels();
     }
+    return remaining;
 }
 
 // ---- Search history ----
@@ -445,15 +456,17 @@ void RXDBManager::deleteAllTimelineSearchKeywords() {
     writeList({}, userCacheFilePath(QString::fromLatin1(archivedcache::kAllKeywordsFile)));
 }
 
-void RXDBManager::clearTimelineSearchKeyWordCashe() {
+QStringList RXDBManager::clearTimelineSearchKeyWordCashe() {
+    QStringList remaining;
     for (const char* pattern : {archivedcache::kUserKeywordsFile, archivedcache::kTweetKeywordsFile,
                                 archivedcache::kAllKeywordsFile}) {
         const QString path = userCacheFilePath(QString::fromLatin1(pattern));
         if (!path.isEmpty()) {
-            QFile::remove(path);
+            remaining += platform::Paths::removeItem(path);
         }
     }
     clearTimelineSearchKeyWordInMemory();
+    return remaining;
 }
 
 void RXDBManager::clearTimelineSearchKeyWordInMemory() {
@@ -611,27 +624,27 @@ QVariantList RXDBManager::downloadedSplashScreens() {
     return downloaded;
 }
 
-void RXDBManager::clearCachedSplashScreens() {
+QStringList RXDBManager::clearCachedSplashScreens() {
+    QStringList remaining;
     const QString pictures =
         getPrivateDocumentFilePath(QString::fromLatin1(archivedcache::kSplashPictures));
-    if (!pictures.isEmpty() && QFileInfo::exists(pictures)) {
-        QDir(pictures).removeRecursively();
+    if (!pictures.isEmpty()) {
+        remaining += platform::Paths::removeItem(pictures);
     }
-    QFile::remove(cacheFile(archivedcache::kSplashFile));
+    remaining += platform::Paths::removeItem(cacheFile(archivedcache::kSplashFile));
     splashScreens_.reset();
+    return remaining;
 }
 
-void RXDBManager::clearCachedOfBookStore() {
+QStringList RXDBManager::clearCachedOfBookStore() {
     const QDir store(cacheFile(archivedcache::kStorePermanentCache));
     if (!store.exists()) {
-        return;
+        return {};
     }
+    QStringList remaining;
     for (const QFileInfo& entry : store.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
                                                       QDir::Hidden | QDir::System)) {
-        if (entry.isDir() && !entry.isSymLink()) {
-            QDir(entry.filePath()).removeRecursively();
-        } else {
-            QFile::remove(entry.filePath());
-        }
+        remaining += platform::Paths::removeItem(entry.filePath());
     }
+    return remaining;
 }

@@ -141,10 +141,12 @@ QImage RXDBManager::lastScreenShotForEbookEntity(qint64 entityID, const QString&
     return QImage::fromData(file.readAll());
 }
 
-void RXDBManager::clearAllScreenshots() {
+QStringList RXDBManager::clearAllScreenshots() {
+    QStringList remaining;
     for (const QString& folder : screenshotFolders()) {
-        QDir(folder).removeRecursively();
+        remaining += platform::Paths::removeItem(folder);
     }
+    return remaining;
 }
 
 void RXDBManager::moveEpubsFromMainBundleToDocument() {
@@ -189,7 +191,10 @@ bool RXDBManager::isFromMainBundleWithFilePath(const QString& path) {
 }
 
 quint64 RXDBManager::getZOZuruCacheSize() {
-    const QString pin = UserPinProvider::current();
+    return getZOZuruCacheSize(UserPinProvider::current());
+}
+
+quint64 RXDBManager::getZOZuruCacheSize(const QString& pin) {
     const QStringList userFiles{PrintfFormat::format(archivedcache::kUserKeywordsFile, {pin}),
                                 PrintfFormat::format(archivedcache::kTweetKeywordsFile, {pin}),
                                 PrintfFormat::format(archivedcache::kAllKeywordsFile, {pin})};

@@ -372,8 +372,9 @@ public:
     bool saveScreenShotForEntityID(qint64 entityID, const QString& userPin, const QImage& img);
     // The stored screenshot for the current reading style and theme; null when none.
     QImage lastScreenShotForEbookEntity(qint64 entityID, const QString& userPin);
-    // Removes every page screenshot the app keeps.
-    void clearAllScreenshots();
+    // Removes every page screenshot the app keeps. The cache operations below answer what they
+    // could not remove (empty when everything went).
+    QStringList clearAllScreenshots();
     // Copies each sample book of the package into Documents once; one that already has a
     // namesake there is tried again at the next start.
     void moveEpubsFromMainBundleToDocument();
@@ -382,6 +383,8 @@ public:
     // The bytes the clear-cache setting frees: the current user's timeline and keyword
     // caches, the recent mentions, every page screenshot and the splash entries and pictures.
     quint64 getZOZuruCacheSize();
+    // The same for the account `userPin` (any thread: it only reads the file system).
+    static quint64 getZOZuruCacheSize(const QString& userPin);
 
     // ---- Archived cache files ----
     // Main thread only: the kept lists are not guarded.
@@ -418,7 +421,7 @@ public:
     void saveFriendTweetsToCached(const RXTweetInfos& tweets);
     void clearFriendTweetsCache();
     // Removes every cache file with the extension "cahce" (timeline and enterprise).
-    void clearAllFriendTweetsCashe();
+    QStringList clearAllFriendTweetsCashe();
     TeamInfoModels cachedTeamInfoModel();
     void saveTeamInfoModelToCached(const TeamInfoModels& models);
     void clearTeamInfoModelCache();
@@ -429,7 +432,7 @@ public:
     // Puts a user or book not yet among them at the front and stores the list.
     void addRecentMentionUser(const std::shared_ptr<RXUser>& user);
     void addRecentMentionZOZuru(const std::shared_ptr<BookModel>& book);
-    void clearRecentMentions();
+    QStringList clearRecentMentions();
 
     // The current user's community search keywords: user and post searches (at most three
     // each) and the merged history (at most eight), newest first, read once per user.
@@ -449,7 +452,7 @@ public:
     // Empties the three lists and stores the empty merged history.
     void deleteAllTimelineSearchKeywords();
     // Removes the current user's three keyword files and forgets the lists.
-    void clearTimelineSearchKeyWordCashe();
+    QStringList clearTimelineSearchKeyWordCashe();
     // Forgets the lists; the next read loads the current user's files.
     void clearTimelineSearchKeyWordInMemory();
     // The login observer.
@@ -480,9 +483,9 @@ public:
     std::optional<QVariantMap> toShowSplashScreen(quint64 index);
     // Copies of the entries whose picture is on disk, with "local" set.
     QVariantList downloadedSplashScreens();
-    void clearCachedSplashScreens();
+    QStringList clearCachedSplashScreens();
     // Empties the store's permanent page cache.
-    void clearCachedOfBookStore();
+    QStringList clearCachedOfBookStore();
 
     // ---- Chapter and pagination caches (category ChapterCache) ----
     // Stores the entity's chapter list once: nothing is written while any row of the entity

@@ -9,12 +9,21 @@ void QVBaseDAO::fetchMoreData() {
         return;
     }
     currentPage_ += 1;
+    raisedPage_ = currentPage_;
     fetchData();
+}
+
+void QVBaseDAO::didFailPage() {
+    if (raisedPage_ > 1 && raisedPage_ == currentPage_) {
+        currentPage_ -= 1;
+    }
+    raisedPage_ = 0;
 }
 
 void QVBaseDAO::reloadData() {
     dataArr_.clear();
     currentPage_ = 1;
+    raisedPage_ = 0;
 }
 
 void QVBaseDAO::refreshWithUserInfo(const QVariantMap& userInfo) {

@@ -30,7 +30,11 @@ public:
     const QVariantList& dataArr() const { return dataArr_; }
     void setDataArr(const QVariantList& items) { dataArr_ = items; }
     qint64 currentPage() const { return currentPage_; }
-    void setCurrentPage(qint64 page) { currentPage_ = page; }
+    // Also forgets a page raised by fetchMoreData.
+    void setCurrentPage(qint64 page) {
+        currentPage_ = page;
+        raisedPage_ = 0;
+    }
     qint64 pageSize() const { return pageSize_; }
     void setPageSize(qint64 size) { pageSize_ = size; }
     qint64 pageCount() const { return pageCount_; }
@@ -45,8 +49,14 @@ public:
 
     // Starts a fetch of currentPage; the base does nothing.
     virtual void fetchData() {}
-    // The next page, unless a page is loading or there is none.
+    // The next page, unless a page is loading or there is none. The page is raised before the
+    // fetch goes out; a subclass reports the fetch's end with didLoadPage or didFailPage.
     virtual void fetchMoreData();
+    // The page raised by fetchMoreData came: it stays.
+    void didLoadPage() { raisedPage_ = 0; }
+    // The page raised by fetchMoreData failed: the page goes back, so that the next
+    // fetchMoreData asks for it again instead of skipping it.
+    void didFailPage();
     // Empties the list and goes back to page 1.
     virtual void reloadData();
     void refreshWithUserInfo(const QVariantMap& userInfo);
@@ -58,6 +68,8 @@ private:
     DAODelegate* delegate_ = nullptr;
     QVariantList dataArr_;
     qint64 currentPage_ = 1;
+    // The page fetchMoreData raised to while its fetch is out; 0 for none.
+    qint64 raisedPage_ = 0;
     qint64 pageSize_ = 20;
     qint64 pageCount_ = 0;
     bool empty_ = false;

@@ -95,6 +95,29 @@ QString ServerAddresses::storeProvider() {
     return base("ServerStoreProvider", QString::fromLatin1(kStoreProviderPath));
 }
 
+namespace {
+
+QString ownOrPublicHost(const char* key, const char* publicHost) {
+    QString host = platform::UserDefaults::standard().stringForKey(QString::fromLatin1(key));
+    if (host.isEmpty()) {
+        host = QString::fromLatin1(publicHost);
+    }
+    while (host.endsWith(u'/')) {
+        host.chop(1);
+    }
+    return host;
+}
+
+} // namespace
+
+QString ServerAddresses::microblogProfiles() {
+    return ownOrPublicHost("ServerMicroblogProfiles", "https://weibo.com");
+}
+
+QString ServerAddresses::bookCommunityProfiles() {
+    return ownOrPublicHost("ServerBookCommunityProfiles", "https://www.douban.com");
+}
+
 QString ServerAddresses::luckyDrawPrefix() {
     const QString own =
         platform::UserDefaults::standard().stringForKey(QStringLiteral("ServerLuckyDraw"));

@@ -39,6 +39,13 @@ public:
     // domain followed by "/activity/luckyDraw"; "" without either.
     static QString luckyDrawPrefix();
 
+    // The web hosts of the microblog and the book community whose profile pages a user's
+    // accounts there link to ("/u/<uid>", "/people/<uid>/"): the user defaults
+    // "ServerMicroblogProfiles" and "ServerBookCommunityProfiles", else the public hosts. No
+    // trailing "/".
+    static QString microblogProfiles();
+    static QString bookCommunityProfiles();
+
     // The in-app purchase store's provider: "/storekit" on the root (HTTPS where the root is).
     static QString storeProvider();
 

@@ -20,7 +20,7 @@ public:
 
     // Cancels a read still running, then reads the switch.
     void getBuyBorrowStateRequest();
-    // Cancels a write still running, then writes `lendStatus` ("0" on, "1" off).
+    // Cancels a write still running, then writes `lendStatus` ("1" lend, "0" stop).
     void updateBuyBorrowStateRequest(const QString& lendStatus);
     void reloadGetBuyBorrowStateRequest();
     void reloadUpdateBuyBorrowStateRequest();

@@ -13,21 +13,27 @@
 
 namespace qvconfigmanagertest {
 
-TEST(QVConfigManager, StartsFromThePackagedEmptyDictionary) {
+TEST(QVConfigManager, StartsFromThePackagedDictionary) {
     QVFileManager::createLocalStorageDirectory();
     QVConfigManager& manager = QVConfigManager::sharedManager();
     EXPECT_EQ(&manager, &QVConfigManager::sharedManager());
     EXPECT_EQ(manager.filePath(),
               platform::Paths::applicationSupportRoot() + QStringLiteral("/setup.plist"));
     ASSERT_TRUE(QFileInfo::exists(manager.filePath()));
-    EXPECT_EQ(manager.configs(), QVariantMap());
+    // The package's dictionary holds the operator's settings and no login yet.
+    const QVariantMap packaged =
+        platform::PropertyList::readFile(
+            QVFileManager::bundleFilePathName(QStringLiteral("setup"), QStringLiteral("plist")))
+            .toMap();
+    EXPECT_FALSE(packaged.contains(QString::fromLatin1(QVConfigManager::kUserNameKey)));
+    EXPECT_EQ(manager.configs(), packaged);
 
     // The account keeps the last login; it reaches the file through save().
     QVariantMap configs = *manager.configs();
     configs.insert(QString::fromLatin1(QVConfigManager::kAutoLoginKey), true);
     configs.insert(QString::fromLatin1(QVConfigManager::kUserNameKey), QStringLiteral("alice"));
     manager.setConfigs(configs);
-    EXPECT_EQ(QVConfigManager(manager.filePath()).configs(), QVariantMap());
+    EXPECT_EQ(QVConfigManager(manager.filePath()).configs(), packaged);
     ASSERT_TRUE(manager.save());
     EXPECT_EQ(QVConfigManager(manager.filePath()).configs(), configs);
 }

@@ -78,14 +78,15 @@ TEST(TabViewController, CellTargetsOpenAsPages) {
         ASSERT_EQ(shown.depth(), c.page ? 2u : 1u);
         if (c.page) {
             EXPECT_EQ(shown.top()->objectName(), QString::fromLatin1(c.page));
-            // The web page is the app's own; the others wait for their subsystems.
+            // The web page and a user's page are built; the others wait for their subsystems.
             EXPECT_EQ(shown.top()->property(ScreenFactory::kDefaultMarker).toBool(),
-                      QLatin1String(c.page) != QLatin1String("QEBWebViewController"));
+                      QLatin1String(c.page) != QLatin1String("QEBWebViewController") &&
+                          QLatin1String(c.page) != QLatin1String("UserProfileSlideVC"));
         }
     }
 }
 
-TEST(TabViewController, OtherSchemesGoToTheApplicationWhenItCanOpenThem) {
+TEST(TabViewController, OtherSchemesOpenNothingEvenWhenAnApplicationCouldOpenThem) {
     Shown shown;
     QList<QUrl> opened;
     platform::Application& application = platform::Application::shared();
@@ -100,8 +101,7 @@ TEST(TabViewController, OtherSchemesGoToTheApplicationWhenItCanOpenThem) {
     EXPECT_EQ(shown.depth(), 1u);
     application.setExternalURLOpener({});
     application.setInstalledAppSchemes({});
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("weixin://dl/chat"))})
-        << "an app that is not there is not asked";
+    EXPECT_TRUE(opened.isEmpty()) << "a community link never hands another scheme to an app";
 }
 
 TEST(TabViewController, APushedTabScreenGoesBackThroughItsBackItem) {

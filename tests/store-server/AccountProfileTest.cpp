@@ -251,11 +251,11 @@ TEST_F(AccountProfileTest, PublicUserByIdNameOrNickName) {
         const char* code;
     } cases[] = {
         {"no key", {}, "1"},
-        {"unknown name", {{QStringLiteral("name"), QStringLiteral("nobody-here")}}, "-1"},
-        {"unknown id", {{QStringLiteral("user_id"), QStringLiteral("987654")}}, "-1"},
+        {"unknown name", {{QStringLiteral("name"), QStringLiteral("nobody-here")}}, "1"},
+        {"unknown id", {{QStringLiteral("user_id"), QStringLiteral("987654")}}, "1"},
         {"id and another name",
          {{QStringLiteral("user_id"), id}, {QStringLiteral("name"), QStringLiteral("plainuser")}},
-         "-1"},
+         "1"},
         {"id not a number", {{QStringLiteral("user_id"), QStringLiteral("x")}}, "1"},
     };
     for (const auto& c : cases) {

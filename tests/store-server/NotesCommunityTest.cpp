@@ -248,7 +248,9 @@ TEST_F(NotesCommunityTest, AFreshServerHasOtherReadersNotesOnTheSeedBooks) {
     }
     names.sort();
     QStringList expected{QString::fromUtf8("手机读者"), QString::fromUtf8("普通读者"),
-                         QString::fromUtf8("林间读书人"), QString::fromUtf8("月下书友")};
+                         QString::fromUtf8("林间读书人"), QString::fromUtf8("月下书友"),
+                         // two of the community's seeded people
+                         QString::fromUtf8("林秋读书"), QString::fromUtf8("陈黄")};
     expected.sort();
     EXPECT_EQ(names, expected);
     const Answer chapter =
@@ -256,7 +258,7 @@ TEST_F(NotesCommunityTest, AFreshServerHasOtherReadersNotesOnTheSeedBooks) {
                   {{QStringLiteral("book_id"), bookId},
                    {QStringLiteral("chapter_itemref"), QStringLiteral("c1")}});
     const QVariantList notes = chapter.json.value(QStringLiteral("notes")).toList();
-    ASSERT_EQ(notes.size(), 3);
+    ASSERT_EQ(notes.size(), 6);
     const QVariantMap first = notes.front().toMap();
     EXPECT_EQ(first.value(QStringLiteral("quote_text")).toString(),
               QString::fromUtf8("学而时习之，不亦说乎"));
@@ -279,11 +281,11 @@ TEST(NotesSeedTest, TheSeedNotesComeOnceHoweverOftenTheServerStarts) {
     {
         testsupport::StoreServer first(options);
         ASSERT_TRUE(first.isRunning()) << first.startError().toStdString();
-        EXPECT_EQ(storedNotes(first), 9);
+        EXPECT_EQ(storedNotes(first), 16);
     }
     testsupport::StoreServer second(options);
     ASSERT_TRUE(second.isRunning()) << second.startError().toStdString();
-    EXPECT_EQ(storedNotes(second), 9);
+    EXPECT_EQ(storedNotes(second), 16);
 }
 
 } // namespace

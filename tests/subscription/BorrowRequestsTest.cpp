@@ -243,10 +243,10 @@ TEST_F(BorrowRequests, TheLendingSwitchIsReadAndWrittenOnTwoChannels) {
             << key.toStdString();
     }
 
-    // A read and a write at once both answer; the write turns lending off ("1" asks for off).
+    // A read and a write at once both answer; the write turns lending off ("0" asks for off).
     reports.reports.clear();
     dao.getBuyBorrowStateRequest();
-    dao.updateBuyBorrowStateRequest(QStringLiteral("1"));
+    dao.updateBuyBorrowStateRequest(QStringLiteral("0"));
     ASSERT_TRUE(reports.waitFor(2));
     QStringList functions;
     for (const auto& report : reports.reports) {
@@ -259,7 +259,7 @@ TEST_F(BorrowRequests, TheLendingSwitchIsReadAndWrittenOnTwoChannels) {
 
     // The same write again changes nothing: 23 with the current state.
     reports.reports.clear();
-    dao.updateBuyBorrowStateRequest(QStringLiteral("1"));
+    dao.updateBuyBorrowStateRequest(QStringLiteral("0"));
     ASSERT_TRUE(reports.waitFor(1));
     EXPECT_FALSE(reports.reports[0].success);
     EXPECT_EQ(reports.reports[0].userInfo.value(QStringLiteral("functionId")).toString(),

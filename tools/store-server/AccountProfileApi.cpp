@@ -33,7 +33,7 @@ constexpr char kNickNameRule[] = "昵称由4-20个字符组成，可由中英文
 constexpr char kSexLocked[] = "性别设置后不可修改";
 constexpr char kSummaryRule[] = "个人简介不能超过50字";
 constexpr char kBadAvatar[] = "头像须为不超过2MB的JPEG图片";
-constexpr char kNoUser[] = "用户不存在";
+constexpr char kNoUser[] = "不存在此用户";
 constexpr char kJpegType[] = "image/jpeg";
 
 QString key(const char* name) {
@@ -130,8 +130,43 @@ ApiReply userInfoUpdate(const ApiRequest& request, ServerContext& context) {
                : ApiReply::failure(key(replycode::kServerError));
 }
 
-// GET "/users/public" with "user_id", "name" (the account name) or "nick_name": {"user": …}.
-// Id and name given together must name the same user.
+// The counters of a profile at the top level of "/users/public": follows, posts, reviews,
+// notes (only public ones of another user), favourites (only on one's own), read and wished
+// books and documents.
+void addProfileCounts(QVariantMap& reply, Store& store, const AccountProfile& profile, bool own) {
+    const auto count = [&](const char* sql, const QVariant& key) {
+        return store.integer(QString::fromLatin1(sql), {key});
+    };
+    const qint64 id = profile.userId;
+    reply.insert(key("following_users_count"),
+                 count("SELECT COUNT(*) FROM follows WHERE follower_id = ?", id));
+    reply.insert(key("follower_users_count"),
+                 count("SELECT COUNT(*) FROM follows WHERE followee_id = ?", id));
+    reply.insert(key("user_tweet_count"), 0);
+    reply.insert(key("book_comment_count"),
+                 count("SELECT COUNT(*) FROM book_reviews WHERE pin = ?", profile.pin));
+    reply.insert(key("notes_entities_count"),
+                 count(own ? "SELECT COUNT(*) FROM community_notes WHERE user_id = ?"
+                             " AND deleted = 0"
+                           : "SELECT COUNT(*) FROM community_notes WHERE user_id = ?"
+                             " AND deleted = 0 AND is_private = 0",
+                       id));
+    if (own) {
+        reply.insert(key("favourite_count"), 0);
+    }
+    reply.insert(
+        key("read_books_count"),
+        count("SELECT COUNT(*) FROM book_marks WHERE user_pin = ? AND has_read = 1", profile.pin));
+    reply.insert(
+        key("wish_books_count"),
+        count("SELECT COUNT(*) FROM book_marks WHERE user_pin = ? AND wish = 1", profile.pin));
+    reply.insert(key("document_count"),
+                 count("SELECT COUNT(*) FROM documents WHERE user_id = ?", id));
+}
+
+// GET "/users/public" with "user_id", "name" (the account name) or "nick_name": {"user": …}
+// and the profile's counters; for a signed-in caller also the relation both ways. Id and name
+// given together must name the same user; code 1 when nobody is found.
 ApiReply publicUser(const ApiRequest& request, ServerContext& context) {
     BodyFields fields(request.fields);
     const auto userId = fields.integer(key("user_id"), 1, kMaxId, false);
@@ -149,9 +184,12 @@ ApiReply publicUser(const ApiRequest& request, ServerContext& context) {
         profile = AccountProfiles::byNickName(context.store, *nickName);
     }
     if (!profile || (userId && name && profile->pin != *name)) {
-        return profileFailure(kNoUser);
+        return ApiReply::failure(key(replycode::kParameterError), QString::fromUtf8(kNoUser));
     }
     QVariantMap user = AccountProfiles::userObject(context.store, *profile, request.origin());
+    const bool own = request.user && request.user->id == profile->userId;
+    QVariantMap reply;
+    addProfileCounts(reply, context.store, *profile, own);
     if (request.user) {
         const auto follows = [&](qint64 follower, qint64 followee) {
             return context.store.integer(
@@ -159,11 +197,15 @@ ApiReply publicUser(const ApiRequest& request, ServerContext& context) {
                                       " WHERE follower_id = ? AND followee_id = ?"),
                        {follower, followee}) > 0;
         };
+        const bool following = follows(request.user->id, profile->userId);
+        const bool followedBy = follows(profile->userId, request.user->id);
         user.insert(key("relation_with_current_user"),
-                    QVariantMap{{key("following"), follows(request.user->id, profile->userId)},
-                                {key("followed"), follows(profile->userId, request.user->id)}});
+                    QVariantMap{{key("following"), following}, {key("followed"), followedBy}});
+        reply.insert(key("current_user_is_following"), following);
+        reply.insert(key("current_user_is_followed_by"), followedBy);
     }
-    return ApiReply::ok({{key("user"), user}});
+    reply.insert(key("user"), user);
+    return ApiReply::ok(reply);
 }
 
 // GET /account/avatar?user=: the user's avatar (any "v" picks a version for caches).

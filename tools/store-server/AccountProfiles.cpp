@@ -1,6 +1,7 @@
 #include "tools/store-server/AccountProfiles.h"
 
 #include "tools/store-server/ApiRegistry.h"
+#include "tools/store-server/CommunityPeople.h"
 #include "tools/store-server/Store.h"
 
 #include "platform/core/Json.h"
@@ -117,7 +118,6 @@ QVariantMap AccountProfiles::userObject(Store& store, const AccountProfile& prof
         {QStringLiteral("qv_user_name"), profile.pin},
         {QStringLiteral("sex"), profile.sex ? QVariant(*profile.sex) : platform::Json::null()},
         {QStringLiteral("summary"), profile.summary},
-        {QStringLiteral("role"), 0},
         {QStringLiteral("following_users_count"),
          store.integer(QStringLiteral("SELECT COUNT(*) FROM follows WHERE follower_id = ?"),
                        {profile.userId})},
@@ -125,6 +125,7 @@ QVariantMap AccountProfiles::userObject(Store& store, const AccountProfile& prof
          store.integer(QStringLiteral("SELECT COUNT(*) FROM follows WHERE followee_id = ?"),
                        {profile.userId})},
     };
+    user.insert(CommunityPeople::communityFields(store, profile.userId));
     if (profile.avatarVersion > 0) {
         user.insert(QStringLiteral("avatar"), QStringLiteral("%1%2?user=%3&v=%4")
                                                   .arg(origin, QString::fromLatin1(kAvatarPath))

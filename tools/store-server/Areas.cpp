@@ -83,6 +83,12 @@ void registerAreas(ApiRegistry& registry) {
     registerEnterpriseApi(registry);
     registerEnterpriseModulesApi(registry);
     registerEnterpriseBooksApi(registry);
+    registerCommunityPeople(registry);
+    registerCommunityUserApi(registry);
+    registerCommunityFollowHooks(registry);
+    registerCommunityBooksApi(registry);
+    registerCommunityNotesApi(registry);
+    registerReadingExperienceApi(registry);
 }
 
 } // namespace storeserver

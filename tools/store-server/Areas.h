@@ -113,6 +113,20 @@ void registerEnterpriseApi(ApiRegistry& registry);
 void registerEnterpriseModulesApi(ApiRegistry& registry);
 // The organisations' popular books (after the catalogue and the organisations).
 void registerEnterpriseBooksApi(ApiRegistry& registry);
+// The seeded people of the community and their links (CommunityPeople.h; after every area
+// whose seed makes users, so that their ids stay where they were).
+void registerCommunityPeople(ApiRegistry& registry);
+void registerCommunityUserApi(ApiRegistry& registry);
+// The test hooks and seeded follows of the community (after the seeded people).
+void registerCommunityFollowHooks(ApiRegistry& registry);
+// A community user's marked and noted books, and one user's notes of a book on the reading
+// journey with the author's deletions and visibility changes (after the marks, the notes and
+// the documents they read).
+void registerCommunityBooksApi(ApiRegistry& registry);
+void registerCommunityNotesApi(ApiRegistry& registry);
+// A reader's year of reading: the reading-experience totals, categories, books read by period
+// and one reader's data for one book (after the catalogue, the notes, the shares and reviews).
+void registerReadingExperienceApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

@@ -142,6 +142,7 @@ void registerBookStatusApi(ApiRegistry& registry) {
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS book_marks ("
                                      " user_pin TEXT NOT NULL, book_id INTEGER NOT NULL,"
                                      " wish INTEGER NOT NULL, rating INTEGER NOT NULL,"
+                                     " has_read INTEGER NOT NULL DEFAULT 0,"
                                      " PRIMARY KEY (user_pin, book_id))"));
     registry.addSeed(seedMarks);
     registry.addRoute(QStringLiteral("POST"), QStringLiteral("/books/status"), bookStatus);

@@ -52,9 +52,9 @@ constexpr char kSeededLender[] = "lendreader";
 constexpr char kSeededLenderPassword[] = "lend-1234";
 constexpr qint64 kSeededLentBook = 5;
 constexpr qint64 kSeededLentDays = 7;
-// Requests ask with "0" to lend and "1" to stop; replies say "1" while the reader lends.
-constexpr char kLendOnRequest[] = "0";
-constexpr char kLendOffRequest[] = "1";
+// Requests ask with "1" to lend and "0" to stop, as replies say "1" while the reader lends.
+constexpr char kLendOnRequest[] = "1";
+constexpr char kLendOffRequest[] = "0";
 
 QString borrowText(const char* text) {
     return QString::fromUtf8(text);
@@ -174,9 +174,9 @@ ApiReply buyBorrowStatus(const ApiRequest& request, ServerContext& context) {
                          {borrowText("lendStatus"), lendStatusText(state->lending)}});
 }
 
-// "updateLendStatus" ("lendStatus" "0" to lend, "1" to stop; needs a user): the new
-// "lendStatus"; 23 with the current one when nothing changes, 24 when the switch is not
-// offered to the reader.
+// "updateLendStatus" ("lendStatus" "1" to lend, "0" to stop, as the status reads; needs a
+// user): the new "lendStatus"; 23 with the current one when nothing changes, 24 when the switch
+// is not offered to the reader.
 ApiReply updateLendStatus(const ApiRequest& request, ServerContext& context) {
     if (!request.user) {
         return ApiReply::needLogin();

@@ -7,11 +7,9 @@
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
+#include "tools/store-server/CommunityBooks.h"
 #include "tools/store-server/Sessions.h"
 #include "tools/store-server/Store.h"
-
-#include <QtCore/QDir>
-#include <QtCore/QFile>
 
 #include <initializer_list>
 
@@ -23,9 +21,6 @@ constexpr int kMaxText = 200;
 constexpr qint64 kMaxId = 9'000'000'000'000'000;
 constexpr qint64 kMaxCount = 100;
 constexpr qint64 kDefaultCount = 21;
-constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
-constexpr char kCoverPath[] = "/catalogue/cover";
-constexpr char kEpubFormat[] = "epub";
 
 // The seeded readers (pin, nick name) and, by catalogue position, the books each reads.
 struct SeedReader {
@@ -55,25 +50,6 @@ bool addReading(Store& store, qint64 userId, qint64 bookId) {
         .has_value();
 }
 
-// The book of a reading as community posts carry it.
-QVariantMap bookObject(const ApiRequest& request, ServerContext& context, const QVariantMap& row) {
-    const qint64 id = row.value(QStringLiteral("book_id")).toLongLong();
-    const QString cover = request.origin() + key(kCoverPath) + QStringLiteral("?id=%1").arg(id);
-    const QString epub = row.value(QStringLiteral("epub_file")).toString();
-    const qint64 bytes =
-        epub.isEmpty() ? 0 : QFile(QDir(context.folders.epubs()).filePath(epub)).size();
-    return {
-        {key("bookId"), id},
-        {key("title"), row.value(QStringLiteral("title"))},
-        {key("author"), row.value(QStringLiteral("author"))},
-        {key("imgUrl"), cover},
-        {key("largeSizeImgUrl"), cover},
-        {key("formatMeaning"), epub.isEmpty() ? QString() : key(kEpubFormat)},
-        {key("isFree"), row.value(QStringLiteral("price")).toLongLong() == 0},
-        {key("size"), bytes / kBytesPerMegabyte},
-    };
-}
-
 // GET /books/recent_books with "count" (1..100, default 21): a JSON array (no envelope) of
 // {"user", "book"}, the latest readings first.
 ApiReply recentBooks(const ApiRequest& request, ServerContext& context) {
@@ -100,7 +76,7 @@ ApiReply recentBooks(const ApiRequest& request, ServerContext& context) {
         }
         readings.append(QVariantMap{
             {key("user"), AccountProfiles::userObject(context.store, *profile, request.origin())},
-            {key("book"), bookObject(request, context, row)}});
+            {key("book"), CommunityBooks::bookObject(request, context, row)}});
     }
     return ApiReply::jsonArray(readings);
 }

@@ -55,9 +55,7 @@ ApiReply fetchNotes(const ApiRequest& request, ServerContext& context) {
     }
     const qint64 author = authorId.value_or(request.user->id);
     const bool own = author == request.user->id;
-    QString sql = key(NotesTable::kSelect) +
-                  QStringLiteral(" WHERE community_notes.user_id = ? AND ") + book->condition;
-    QVariantList args{author, book->value};
+    auto [sql, args] = NotesTable::ofAuthor(author, own, book->condition, book->value);
     if (since && sinceId) {
         sql += QStringLiteral(" AND (community_notes.updated_at > ? OR"
                               " (community_notes.updated_at = ? AND community_notes.id > ?))");
@@ -65,9 +63,6 @@ ApiReply fetchNotes(const ApiRequest& request, ServerContext& context) {
     } else if (since) {
         sql += QStringLiteral(" AND community_notes.updated_at >= ?");
         args << *since;
-    }
-    if (!own) {
-        sql += QStringLiteral(" AND community_notes.was_public = 1");
     }
     sql += QStringLiteral(" ORDER BY community_notes.updated_at, community_notes.id LIMIT ?");
     args << count.value_or(kDefaultPage);

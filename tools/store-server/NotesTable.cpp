@@ -136,6 +136,17 @@ NotesRow NotesTable::fields(const QVariantMap& row) {
     return note;
 }
 
+NotesTable::Query NotesTable::ofAuthor(qint64 author, bool own, const QString& bookCondition,
+                                       const QVariant& bookValue) {
+    Query query{key(kSelect) + QStringLiteral(" WHERE community_notes.user_id = ? AND ") +
+                    bookCondition,
+                {author, bookValue}};
+    if (!own) {
+        query.sql += QStringLiteral(" AND community_notes.was_public = 1");
+    }
+    return query;
+}
+
 QVariantMap NotesTable::noteObject(const QVariantMap& row, bool asDeleted) {
     QVariantMap note{{key("id"), whole(row, "id")},
                      {key("deleted"), asDeleted},

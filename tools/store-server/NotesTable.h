@@ -6,6 +6,7 @@
 // when it is deleted or made private. Also the note object the community answers with.
 
 #include <QtCore/QString>
+#include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 
 #include <optional>
@@ -46,6 +47,17 @@ public:
         " JOIN users ON users.id = community_notes.user_id";
 
     static void registerTables(ApiRegistry& registry);
+
+    // A select of kSelect's columns with its arguments.
+    struct Query {
+        QString sql;
+        QVariantList args;
+    };
+    // One author's notes of one book (`bookCondition` on community_notes, with one "?" for
+    // `bookValue`) as a reader sees them: the author every note, deleted ones too; anyone else
+    // only notes that were ever public (a later condition tells the live public ones apart).
+    static Query ofAuthor(qint64 author, bool own, const QString& bookCondition,
+                          const QVariant& bookValue);
 
     // The new note's id, or nothing when the store fails.
     static std::optional<qint64> insert(Store& store, const NotesRow& row);

@@ -1,8 +1,6 @@
 #include "src/commerce/orders/KKOdersViewController.h"
 
-#include "src/account/StoreHosts.h"
 #include "src/app/MainTabBarVCForiPhone.h"
-#include "src/app/QEBWebViewController.h"
 #include "src/app/ScreenFactory.h"
 #include "src/commerce/orders/OrderModel.h"
 #include "src/commerce/orders/OrderVC.h"
@@ -11,7 +9,7 @@
 #include "src/data/BookModel.h"
 #include "src/data/UserPinProvider.h"
 #include "src/library/BoughtBookOneColCell.h"
-#include "src/net/ServerAddresses.h"
+#include "src/settings/KolKolWebViewController.h"
 #include "src/ui/NaviBarItem.h"
 #include "src/ui/RXBackItemAction.h"
 #include "src/ui/RXCenterSegmentControl.h"
@@ -141,19 +139,9 @@ void KKOdersViewController::stopSwiping() {
 
 QUrl KKOdersViewController::chatAddress(const std::shared_ptr<OrderModel>& order,
                                         const std::shared_ptr<BookModel>& book) {
-    // Over HTTPS only: the page adds the account's jump token.
-    const QUrl chat = StoreHosts::appendingQuery(
-        StoreHosts::secureAddress(ServerAddresses::gateway(), QString::fromLatin1(kChatPath)),
-        {{QStringLiteral("venderId"), QString::fromLatin1(kVenderId)},
-         {QStringLiteral("entry"), QString::fromLatin1(kEntry)}});
-    if (order) {
-        return StoreHosts::appendingQuery(
-            chat, {{QStringLiteral("orderId"), QString::number(order->orderId())}});
-    }
-    if (book) {
-        return StoreHosts::appendingQuery(chat, {{QStringLiteral("pid"), book->stringBookID()}});
-    }
-    return chat;
+    return KolKolWebViewController::chatAddress(order ? QString::number(order->orderId())
+                                                      : QString(),
+                                                book ? book->stringBookID() : QString());
 }
 
 void KKOdersViewController::openKolKolWithOrder(const std::shared_ptr<OrderModel>& order,
@@ -165,16 +153,13 @@ void KKOdersViewController::openKolKolWithOrder(const std::shared_ptr<OrderModel
     if (!navigation) {
         return;
     }
-    // The customer-service web page is the shell's in-app web page until settings install theirs.
-    auto page = ScreenFactory::shared().makeQEBWebViewController(chatAddress(order, book), nullptr);
-    if (!page) {
+    const QUrl address = chatAddress(order, book);
+    if (address.isEmpty()) {
         return;
     }
-    page->setTitle(text(kChatTitle));
-    if (auto* web = qobject_cast<QEBWebViewController*>(page.get())) {
-        web->setVcTitle(text(kChatTitle));
-    }
-    navigation->pushViewController(page.release(), true);
+    navigation->pushViewController(new KolKolWebViewController(address.toString(QUrl::FullyEncoded),
+                                                               text(kChatTitle), nullptr),
+                                   true);
 }
 
 void KKOdersViewController::onTapKolKolBtnInEmptyView() {

@@ -11,10 +11,12 @@ class BookModel;
 class DuoStateButton;
 class RXTweetInfo;
 class RXUser;
+class RXUserCell;
 
 namespace platform {
+class Button;
 class Control;
-}
+} // namespace platform
 
 class TweetCellActionDelegate {
 public:
@@ -29,4 +31,8 @@ public:
     virtual void onHyperLinkPressed(const QUrl& url) {}
     virtual void onRecommendBtnPressed(DuoStateButton* button,
                                        const std::shared_ptr<RXTweetInfo>& tweet) {}
+    // The follow button of a user row.
+    virtual void onFollowBtnPressed(RXUserCell* cell, platform::Button* button) {}
+    // The large like button of a post's detail (it knows its post).
+    virtual void onRecommendBtnPressed(DuoStateButton* button) {}
 };

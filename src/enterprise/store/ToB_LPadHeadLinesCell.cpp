@@ -10,11 +10,11 @@
 
 namespace {
 
-double rowHeight() {
+double padRowHeight() {
     return storemetrics::byIdiom(28, 30);
 }
 
-double sideMargin() {
+double padSideMargin() {
     return storemetrics::byIdiom(16, 20);
 }
 
@@ -51,9 +51,9 @@ void ToB_LPadHeadLinesCell::layoutSubviews() {
     // The rows stand one under the other below the title (44 + 6 x 30 fill the 224 points).
     double top = titleHeight;
     for (ToB_LPadHeadLineLabel* row : headLineLabels_) {
-        row->setFrame(
-            QRectF(sideMargin(), top, std::max(0.0, b.width() - 2 * sideMargin()), rowHeight()));
-        top += rowHeight();
+        row->setFrame(QRectF(padSideMargin(), top, std::max(0.0, b.width() - 2 * padSideMargin()),
+                             padRowHeight()));
+        top += padRowHeight();
     }
 }
 

@@ -8,11 +8,11 @@
 
 #include "src/account/AccountRequestServices.h"
 #include "src/app/MainTabBarVCForiPhone.h"
-#include "src/app/QEBWebViewController.h"
 #include "src/commerce/orders/KKOdersViewController.h"
 #include "src/commerce/orders/OrderCell.h"
 #include "src/commerce/orders/OrderModel.h"
 #include "src/commerce/orders/OrderVC.h"
+#include "src/settings/KolKolWebViewController.h"
 #include "src/subscription/ZestReadBooksVC.h"
 #include "src/ui/ResultSectionView.h"
 
@@ -47,8 +47,8 @@ protected:
     }
     // The picker at the root of a navigation controller in a window, made as the Me tab makes it.
     struct Picker : librarytest::Shown<KKOdersViewController> {};
-    static QEBWebViewController* chatOf(Picker& picker) {
-        return qobject_cast<QEBWebViewController*>(picker.navigation->topViewController());
+    static KolKolWebViewController* chatOf(Picker& picker) {
+        return qobject_cast<KolKolWebViewController*>(picker.navigation->topViewController());
     }
     // What the server's chat page says the question is about.
     static QString subjectAt(const QUrl& address) {
@@ -81,7 +81,7 @@ TEST_F(OrderPicker, ATappedOrderOpensTheChatAboutItAndNotItsDetail) {
 
     page->didSelectRow(table, IndexPath(1, 0));
     settle(1000);
-    QEBWebViewController* chat = chatOf(picker);
+    KolKolWebViewController* chat = chatOf(picker);
     ASSERT_NE(chat, nullptr) << "the order's detail page does not open";
     const QUrl address = chat->urlToLoad();
     EXPECT_EQ(address.scheme(), QStringLiteral("https"));
@@ -137,7 +137,7 @@ TEST_F(OrderPicker, TheEmptyOrderStateLeadsToTheStoreAndToTheChat) {
 
     empty->redBtn()->sendActionsForControlEvents(platform::Control::TouchUpInside);
     settle(1000);
-    QEBWebViewController* chat = chatOf(picker);
+    KolKolWebViewController* chat = chatOf(picker);
     ASSERT_NE(chat, nullptr) << "the red button opens the chat, not the store";
     EXPECT_FALSE(QUrlQuery(chat->urlToLoad()).hasQueryItem(QStringLiteral("orderId")));
     picker.navigation->popViewControllerAnimated(false);
