@@ -133,6 +133,8 @@ void FileDownload::start() {
     }
 
     QNetworkRequest request(url_);
+    // HTTP/1.1 only, as HttpClient::issue() says why.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     for (const auto& [name, value] : headers_.fields()) {
         request.setRawHeader(name, value);
     }

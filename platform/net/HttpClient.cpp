@@ -307,6 +307,10 @@ void HttpClient::issue(Pending& pending) {
     if (!pending.body.contentType.isEmpty() && !request.headers.contains("Content-Type")) {
         netRequest.setRawHeader("Content-Type", pending.body.contentType);
     }
+    // HTTP/1.1 only: while Qt's first connection to a host settles on HTTP/2 or not, the
+    // requests queued for that host can be stranded on it for good (no bytes sent, no error),
+    // and the servers the app talks to speak HTTP/1.1.
+    netRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     const bool cached = request.useCache && pending.method == HttpMethod::Get;
     netRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                             cached ? QNetworkRequest::PreferCache : QNetworkRequest::AlwaysNetwork);

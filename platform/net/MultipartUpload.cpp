@@ -61,6 +61,8 @@ void MultipartUpload::start() {
     totalBytes_ = body_->size();
 
     QNetworkRequest request(url_);
+    // HTTP/1.1 only, as HttpClient::issue() says why.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setRawHeader("User-Agent", HttpClient::shared().userAgent().toUtf8());
     request.setRawHeader("Content-Type", body_->contentType());
     request.setHeader(QNetworkRequest::ContentLengthHeader, qint64(totalBytes_));

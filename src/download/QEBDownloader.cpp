@@ -94,6 +94,8 @@ struct Transfer {
 QNetworkRequest networkRequest(const Transfer& transfer) {
     const platform::HttpRequest& request = transfer.request;
     QNetworkRequest netRequest(request.url);
+    // HTTP/1.1 only, as HttpClient::issue() says why.
+    netRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     for (const auto& [name, value] : request.headers.fields()) {
         netRequest.setRawHeader(name, value);
     }

@@ -68,6 +68,8 @@ void KXLazyImageView::loadImageAtURL(const QUrl& url) {
         return;
     }
     QNetworkRequest request(url);
+    // HTTP/1.1 only, as HttpClient::issue() says why.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     QNetworkReply* reply = platform::HttpClient::shared().networkAccessManager().get(request);
     reply_ = reply;

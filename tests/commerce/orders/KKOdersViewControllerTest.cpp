@@ -142,6 +142,10 @@ TEST_F(OrderPicker, TheEmptyOrderStateLeadsToTheStoreAndToTheChat) {
     EXPECT_FALSE(QUrlQuery(chat->urlToLoad()).hasQueryItem(QStringLiteral("orderId")));
     picker.navigation->popViewControllerAnimated(false);
     settle(1000);
+    // Back on the page, a reload may have made the empty state anew.
+    page->inOneMonthTableView()->layoutIfNeeded();
+    empty = page->emptyView(OrderListPaging::InOneMonth);
+    ASSERT_NE(empty, nullptr);
 
     librarytest::Posts store(RXWillOpenBookStoreNotification);
     empty->greenBtn()->sendActionsForControlEvents(platform::Control::TouchUpInside);
