@@ -23,6 +23,7 @@
 #include "platform/components/InfiniteScroll.h"
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/net/CookieStore.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Window.h"
@@ -31,6 +32,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtNetwork/QNetworkCookie>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -88,7 +90,6 @@ void fling(platform::Window& window, RXUsersListVC& list, bool loadMore, Fling& 
             }
             const auto rows = list.allUsers().size();
             list.loadMoreUsers(list.allUsers().back()->userID());
-            ++figures.pages;
             if (!runUntil([&] { return !list.request(); }) || list.allUsers().size() == rows) {
                 break;
             }
@@ -116,17 +117,17 @@ void fling(platform::Window& window, RXUsersListVC& list, bool loadMore, Fling& 
 Fling flingFans(qint64 starID) {
     Fling figures;
     auto window = std::make_unique<platform::Window>();
-    window->makeKeyAndVisible();
     const qreal scale = platform::DeviceProfile::current().scale();
     QImage picture((window->bounds().size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     auto* list = new RXFansUserListVC();
     list->setExtraParams({{QStringLiteral("user_id"), starID}});
+    // Shown as the tests show it: the list asks its first page once it has appeared.
     window->setRootViewController(new platform::NavigationController(list, window.get()));
+    window->makeKeyAndVisible();
     window->layoutIfNeeded();
     if (!runUntil([&] { return list->hasInitUpdate() && !list->request(); })) {
         return figures;
     }
-    figures.pages = 1;
     fling(*window, *list, true, figures, picture);
     fling(*window, *list, false, figures, picture);
     figures.rows = qint64(list->allUsers().size());
@@ -170,6 +171,19 @@ std::vector<double> mergeTimes() {
     return times;
 }
 
+// The pages of followers the server was asked for so far (the list asks by itself when a
+// fling reaches its end, too).
+qint64 followerPages(const testsupport::StoreServer& server) {
+    qint64 pages = 0;
+    for (const QVariant& entry : server.requestLog()) {
+        pages += entry.toMap()
+                     .value(QStringLiteral("path"))
+                     .toString()
+                     .endsWith(QStringLiteral("/follows/followers"));
+    }
+    return pages;
+}
+
 struct Viewer : UserPinProvider {
     QString currentUserPin() const override { return QStringLiteral("benchviewer"); }
     bool isLoggedIn() const override { return true; }
@@ -199,12 +213,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the fans were not made: %s\n", made.body.constData());
         return 1;
     }
+    // The lists are asked with a signed-in reader's cookie.
+    const QList<QNetworkCookie> cookies =
+        QNetworkCookie::parseCookies(server.signIn(QStringLiteral("benchviewer")));
+    if (cookies.isEmpty()) {
+        std::fprintf(stderr, "the reader could not sign in\n");
+        return 1;
+    }
+    platform::CookieStore::shared().setCookie(cookies.first(), server.httpsUrl());
     UserPinProvider::install(std::make_shared<Viewer>());
     std::printf("fans=%d merge_page=%d\n", kFans, kMergePageSize);
     for (const char* profile : {"phone", "tablet"}) {
         platform::DeviceProfile::setCurrent(QString::fromLatin1(profile));
         QEBConstants::forgetDeviceType();
-        const Fling figures = flingFans(starID);
+        const qint64 pagesBefore = followerPages(server);
+        Fling figures = flingFans(starID);
+        figures.pages = followerPages(server) - pagesBefore;
         const std::vector<double> merges = mergeTimes();
         std::printf("profile=%s rows=%lld pages=%lld frame_p50_ms=%.2f frame_p99_ms=%.2f "
                     "merge_p50_ms=%.3f merge_max_ms=%.3f\n",
