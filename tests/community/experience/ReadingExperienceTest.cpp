@@ -16,6 +16,7 @@
 #include "src/community/experience/ReadExperienceVC.h"
 #include "src/community/experience/UserReadEbookScaleDao.h"
 #include "src/data/UserPinProvider.h"
+#include "src/net/QVHttpRequest.h"
 #include "src/net/RXRequest.h"
 #include "src/ui/NaviBarItem.h"
 #include "src/ui/ResultSectionView.h"
@@ -111,6 +112,10 @@ QString json(const QVariant& value) {
     return QString::fromUtf8(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
 }
 
+// How often the network layer sends one request when the server closes the connection
+// before answering: once, and three more times on a new connection.
+constexpr qint64 kSendsPerDroppedAttempt = 4;
+
 class ReadingExperienceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -145,14 +150,17 @@ protected:
         ASSERT_TRUE(reply.ok()) << reply.body.toStdString();
     }
     // The next request there fails that way ("drop", "nonjson" or a reply code). A dropped
-    // request fails every attempt of the transport's retry budget.
+    // request fails every attempt of the channel's budget, and every time the network layer
+    // sends an attempt again because the server closed the connection without an answer.
     void fault(const char* where, const QString& kind, bool path = false) {
         bool isCode = false;
         kind.toInt(&isCode);
+        const qint64 drops = QVHttpRequest::kRequestBudget * kSendsPerDroppedAttempt;
         testsupport::StoreServer::Fields fields{
             {path ? QStringLiteral("path") : QStringLiteral("function"),
              QString::fromLatin1(where)},
-            {QStringLiteral("times"), kind == u"drop" ? QStringLiteral("5") : QStringLiteral("1")},
+            {QStringLiteral("times"),
+             kind == u"drop" ? QString::number(drops) : QStringLiteral("1")},
             {QStringLiteral("kind"), isCode ? QStringLiteral("code") : kind}};
         if (isCode) {
             fields.append({QStringLiteral("code"), kind});
@@ -173,11 +181,14 @@ protected:
         }
         return seen;
     }
+    // The bodies the server read for that function id; a request answered by a queued fault
+    // is left out, since the server answers it before it reads the body.
     QList<QVariantMap> bodies(const char* function) const {
         QList<QVariantMap> found;
         for (const QVariant& entry : server_.requestLog()) {
             const QVariantMap map = entry.toMap();
-            if (map.value(QStringLiteral("functionId")).toString() == QLatin1String(function)) {
+            if (map.value(QStringLiteral("functionId")).toString() == QLatin1String(function) &&
+                map.value(QStringLiteral("fault")).toString().isEmpty()) {
                 found << map.value(QStringLiteral("body")).toMap();
             }
         }
@@ -232,7 +243,9 @@ TEST(QVBaseDAOPaging, AFailedNextPageGoesBackAndOnlyThatPage) {
     pager.fetchMoreData();
     pager.reloadData();
     pager.didFailPage();
-    EXPECT_EQ(pager.currentPage(), 1);
+    EXPECT_EQ(pager.currentPage(), 1) << "a failure after a reload leaves page 1";
+    pager.fetchMoreData();
+    EXPECT_EQ(pager.currentPage(), 2) << "the next page after a reload is 2";
     EXPECT_EQ(pager.asked, (QList<qint64>{2, 2, 3, 2, 2}));
 }
 
