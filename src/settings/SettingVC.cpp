@@ -131,6 +131,7 @@ platform::Label* footerLabel(const QRectF& frame, const QString& line) {
 SettingVC::SettingVC(platform::TableView::Style style)
     : WithRXRequestTableViewController(style)
     , buyBorrowStatusDao_(std::make_unique<BuyBorrowStatusDao>()) {
+    setObjectName(QStringLiteral("SettingVC"));
     QEBThemeColor::qeb_updateColorWithBlock<SettingVC>(this, [](SettingVC* screen) {
         MainTabBarVCForiPhone::applyTabItem(screen, MainTabBarController::kSettingsItem);
     });

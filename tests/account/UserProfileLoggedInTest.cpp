@@ -154,9 +154,9 @@ TEST_F(MeLoggedIn, APhoneShowsTheUsersRowsWithBalanceAndCardDays) {
     EXPECT_EQ(eventLabels(), QStringList{text("个人中心_我的已购_PV")});
 }
 
-// Until the screens behind the rows are built, each row, the settings gear and the message
-// item open the shell's empty page titled as the screen, made by the screen factory.
-TEST_F(MeLoggedIn, RowsWhoseScreensAreNotBuiltOpenTheShellsTitledPage) {
+// Each row, the settings gear and the message item open their screen with its title; a screen
+// not built yet is the shell's empty page titled as the screen, made by the screen factory.
+TEST_F(MeLoggedIn, RowsOpenTheirScreensOrTheShellsTitledPage) {
     QPointer<UserProfileViewController> screen = new UserProfileViewController();
     NavigationWindow shown(screen);
     logInPlain();
@@ -169,11 +169,11 @@ TEST_F(MeLoggedIn, RowsWhoseScreensAreNotBuiltOpenTheShellsTitledPage) {
         bool built = false; // the row's own screen, not the shell's titled page
     } cases[] = {
         {"阅历", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(2, 0), nullptr); },
-         "ReadExperienceVC", "阅历"},
+         "ReadExperienceVC", "我的阅历", true},
         {"积分", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(2, 1), nullptr); },
          "AcountScoreVC", "积分", true},
         {"个人主页", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(2, 2), nullptr); },
-         "UserProfileSlideVC", "个人主页"},
+         "UserProfileSlideVC", "个人主页", true},
         {"Zest", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 1), nullptr); },
          "ZestReadBooksVC", "Zest", true},
         {"Zest卡", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 2), nullptr); },
@@ -187,8 +187,8 @@ TEST_F(MeLoggedIn, RowsWhoseScreensAreNotBuiltOpenTheShellsTitledPage) {
         {"客服", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(4, 1), nullptr); },
          "KKOdersViewController", "在线Tamtam客服"},
         {"意见反馈", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(4, 2), nullptr); },
-         "FeedBackVC", "意见反馈"},
-        {"设置", [&] { screen->onTapSettingBtn(); }, "SettingVC", "设置"},
+         "FeedBackVC", "意见反馈", true},
+        {"设置", [&] { screen->onTapSettingBtn(); }, "SettingVC", "设置", true},
         {"消息", [&] { screen->openMessageCenter(); }, "MessageCenterVC", "消息"},
     };
     for (const auto& c : cases) {

@@ -54,6 +54,7 @@ QByteArray pngData(const platform::Image& image) {
 
 ReadExperienceVC::ReadExperienceVC(QObject* parent)
     : WithRXRequestTableViewController(platform::TableView::Style::Plain, parent) {
+    setObjectName(QStringLiteral("ReadExperienceVC"));
     setHidesBottomBarWhenPushed(true);
 }
 

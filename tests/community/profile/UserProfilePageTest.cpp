@@ -135,6 +135,13 @@ struct Shown {
         settle();
     }
     QString top() const { return navigation->viewControllers().back()->objectName(); }
+    // The page goes out of sight and comes back, as when a page pushed over it is popped.
+    void reappear() {
+        page->beginAppearanceTransition(false, false);
+        page->endAppearanceTransition();
+        page->beginAppearanceTransition(true, false);
+        page->endAppearanceTransition();
+    }
     size_t depth() const { return navigation->viewControllers().size(); }
     platform::BlockAlertView* alert() {
         platform::BlockAlertView* found = nullptr;
@@ -156,6 +163,9 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(server().isRunning()) << server().startError().toStdString();
+        // The environment goes back as it was after every case: each case names the server.
+        qputenv("ZOZURU_SERVER", server().httpsUrl().toString().toUtf8());
+        qputenv("ZOZURU_CA_CERT", server().caCertificatePath().toUtf8());
         screens_ = std::make_shared<RecordingScreens>();
         ScreenFactory::install(screens_);
         server().clearRequestLog();
@@ -340,12 +350,10 @@ TEST_F(UserProfilePageTest, NoReloadWithin1800SecondsOfTheLastLoad) {
     ASSERT_TRUE(shown.answered());
     EXPECT_GT(shown.page->lastUpdate(), 0);
     const int loads = calls(QStringLiteral("/users/public")).size();
-    shown.page->beginAppearanceTransition(true, false);
-    shown.page->endAppearanceTransition();
+    shown.reappear();
     EXPECT_EQ(shown.page->request(), nullptr);
     testsupport::testClock().advance(1801 * 1000);
-    shown.page->beginAppearanceTransition(true, false);
-    shown.page->endAppearanceTransition();
+    shown.reappear();
     EXPECT_NE(shown.page->request(), nullptr);
     ASSERT_TRUE(shown.answered());
     EXPECT_EQ(calls(QStringLiteral("/users/public")).size(), loads + 1);

@@ -283,7 +283,7 @@ TEST_F(SettingCaches, AVisitorsRowsOpenTheirPagesAndReportTheirEvents) {
     Counter needLogin(QVMsgUserNeedLogin);
     screen->didSelectRowAtIndexPath(platform::IndexPath(1, 0), nullptr);
     EXPECT_EQ(needLogin.count(), 1) << "the profile needs an account";
-    EXPECT_EQ(shown.topName(), QString());
+    EXPECT_EQ(shown.topName(), QStringLiteral("SettingVC")) << "nothing is pushed";
     screen->didSelectRowAtIndexPath(platform::IndexPath(3, 1), nullptr);
     EXPECT_EQ(opened, QList<QUrl>{appPage});
     screen->didSelectRowAtIndexPath(platform::IndexPath(3, 2), nullptr);
