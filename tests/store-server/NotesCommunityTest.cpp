@@ -250,7 +250,7 @@ TEST_F(NotesCommunityTest, AFreshServerHasOtherReadersNotesOnTheSeedBooks) {
     QStringList expected{QString::fromUtf8("手机读者"), QString::fromUtf8("普通读者"),
                          QString::fromUtf8("林间读书人"), QString::fromUtf8("月下书友"),
                          // two of the community's seeded people
-                         QString::fromUtf8("林秋读书"), QString::fromUtf8("陈黄")};
+                         QString::fromUtf8("林秋读书"), QString::fromUtf8("陈默")};
     expected.sort();
     EXPECT_EQ(names, expected);
     const Answer chapter =

@@ -9,7 +9,6 @@
 #include "tools/store-server/BodyFields.h"
 #include "tools/store-server/CommunityBooks.h"
 #include "tools/store-server/CommunityPeople.h"
-#include "tools/store-server/NotesTable.h"
 #include "tools/store-server/Sessions.h"
 #include "tools/store-server/Store.h"
 #include "tools/store-server/StoreBooks.h"
@@ -202,30 +201,8 @@ constexpr SeedMark kSeedMarks[] = {
     {0, 2, kReadMark, 0},
 };
 
-// Notes of the seeded people: chapters (spine index, item reference, title) of a book, public
-// or private.
-struct SeedNote {
-    qint64 userId;
-    qint64 bookId;
-    qint64 chapterId;
-    const char* itemRef;
-    const char* chapterName;
-    const char* content;
-    const char* quote;
-    bool isPrivate;
-};
-constexpr SeedNote kSeedNotes[] = {
-    {CommunityPeople::kLinks, 1, 1, "c1", "学而第一", "温故知新，常读常新。", "学而时习之", false},
-    {CommunityPeople::kLinks, 1, 1, "c1", "学而第一", "朋友远来，是真快乐。", "有朋自远方来",
-     false},
-    {CommunityPeople::kLinks, 1, 2, "c2", "为政第二", "只给自己看的一句。", "为政以德", true},
-    {CommunityPeople::kLinks, 1, 2, "c2", "为政第二", "譬如北辰。", "居其所而众星共之", false},
-    {CommunityPeople::kLinks, 2, 1, "c1", "第一章", "开篇就很好。", "道可道", false},
-    {CommunityPeople::kOrangeV, 1, 1, "c1", "学而第一", "重读一遍。", "不亦说乎", false},
-    {CommunityPeople::kOrangeV, 1, 3, "c3", "八佾第三", "还没想好。", "是可忍也", true},
-};
-constexpr qint64 kSeedNotesTime = 1764554400;
-
+// The seeded people's notes are seeded with the other readers' (NotesSeed.cpp), at their places
+// in the books' text.
 bool seedPeopleBooks(ServerContext& context) {
     Store& store = context.store;
     for (const SeedMark& seed : kSeedMarks) {
@@ -239,24 +216,6 @@ bool seedPeopleBooks(ServerContext& context) {
                           .arg(wish ? key("wish") : key("has_read")),
                       {pin, seed.bookId, wish ? 1 : 0, seed.rating, wish ? 0 : 1})
                  .has_value()) {
-            return false;
-        }
-    }
-    qint64 time = kSeedNotesTime;
-    for (const SeedNote& seed : kSeedNotes) {
-        NotesRow row;
-        row.userId = seed.userId;
-        row.bookId = seed.bookId;
-        row.chapterId = seed.chapterId;
-        row.chapterItemRef = QString::fromLatin1(seed.itemRef);
-        row.chapterName = QString::fromUtf8(seed.chapterName);
-        row.content = QString::fromUtf8(seed.content);
-        row.quoteText = QString::fromUtf8(seed.quote);
-        row.isPrivate = seed.isPrivate;
-        row.writtenAt = time;
-        row.updatedAt = time;
-        time += 60;
-        if (!NotesTable::insert(store, row)) {
             return false;
         }
     }

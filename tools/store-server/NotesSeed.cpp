@@ -1,5 +1,6 @@
-// Public notes of other readers on the seeded books, so that the server shows community
-// notes in the reading screen, its notes panel and the list of a book's note authors. Each
+// Notes of other readers on the seeded books, so that the server shows community notes in the
+// reading screen, its notes panel, the list of a book's note authors and the reading journeys
+// of the community's seeded people (CommunityPeople.h), who have private notes too. Each
 // note quotes a passage of the book's excerpt; its place is found in the excerpt the book's
 // EPUB is made from (a chapter's heading is its paragraph 0, so the excerpt's paragraphs
 // count from 1; the end offset is one past the last character).
@@ -29,12 +30,15 @@ struct SeedReader {
     const char* summary;
 };
 
-// Readers of the account seed keep their profiles; the others are made here.
+// Readers of the account seed and the community's people (2001 "linqiu", 2002 "chenmo") keep
+// their profiles; the others are made here.
 constexpr SeedReader kReaders[] = {
     {"phoneuser", nullptr, 0, nullptr},
     {"plainuser", nullptr, 0, nullptr},
     {"lin_reader", "林间读书人", 0, "喜欢在书页边上写字"},
     {"moon_reader", "月下书友", 1, "夜里读书，白天摘抄"},
+    {"linqiu", nullptr, 0, nullptr},
+    {"chenmo", nullptr, 0, nullptr},
 };
 
 struct SeedNote {
@@ -45,6 +49,7 @@ struct SeedNote {
     int paragraph;       // 0-based among the chapter's paragraphs in the excerpt
     const char* quote;
     const char* content;
+    bool isPrivate = false;
 };
 
 constexpr SeedNote kNotes[] = {
@@ -60,6 +65,14 @@ constexpr SeedNote kNotes[] = {
      "兔子先生永远在赶时间。"},
     {"pride.txt", "Pride and Prejudice", 2, 0, 0, "It is a truth universally acknowledged",
      "最有名的开头之一。"},
+    // The community's people: public notes in two books and private ones.
+    {"lunyu.txt", "论语", 4, 0, 0, "学而时习之", "温故知新，常读常新。"},
+    {"lunyu.txt", "论语", 4, 0, 0, "有朋自远方来", "朋友远来，是真快乐。"},
+    {"lunyu.txt", "论语", 4, 1, 0, "为政以德", "只给自己看的一句。", true},
+    {"lunyu.txt", "论语", 4, 1, 0, "居其所而众星共之", "譬如北辰。"},
+    {"daodejing.txt", "道德经", 4, 0, 0, "道可道", "开篇就很好。"},
+    {"lunyu.txt", "论语", 5, 0, 0, "不亦说乎", "重读一遍。"},
+    {"lunyu.txt", "论语", 5, 1, 3, "温故而知新", "还没想好。", true},
 };
 
 // Whether the notes were seeded into this data folder (also one made before the notes area).
@@ -109,6 +122,7 @@ bool addNotes(Store& store) {
         row.toOffsetInPara = offset + quote.size();
         row.quoteText = quote;
         row.content = QString::fromUtf8(seed.content);
+        row.isPrivate = seed.isPrivate;
         row.writtenAt = row.updatedAt = time;
         time += kNoteSpacing;
         if (!NotesTable::insert(store, row)) {

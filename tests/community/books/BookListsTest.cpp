@@ -189,11 +189,10 @@ TEST_F(BookListsTest, TheWishedListShowsTheBooksWordsAndReloadsAfterAWishChanged
     EXPECT_EQ(qobject_cast<BookListStarCell*>(shown.table()->cellForRow(IndexPath(0, 0))), nullptr);
     shown.page->didSelectRow(shown.table(), IndexPath(0, 0));
     EXPECT_EQ(shown.top()->objectName(), QStringLiteral("BookSlideVC2"));
-    shown.navigation->popViewControllerAnimated(false);
     communitybooks::settle();
 
-    // Another book wished while the list is hidden: the profile reloads at once, the list when
-    // it shows again.
+    // Another book wished while the detail page hides the list: the profile reloads at once,
+    // the list when it shows again.
     markBook(QStringLiteral("author"), 6, 1);
     noteauthors::Posts profile(QVMsgListNeedRefershProfile);
     const int asked = requestsTo(kMarkPath);
@@ -202,8 +201,7 @@ TEST_F(BookListsTest, TheWishedListShowsTheBooksWordsAndReloadsAfterAWishChanged
     EXPECT_TRUE(shown.page->isNeedRefresh());
     EXPECT_EQ(profile.received.size(), 1u);
     EXPECT_EQ(requestsTo(kMarkPath), asked);
-    shown.page->beginAppearanceTransition(true, false);
-    shown.page->endAppearanceTransition();
+    shown.navigation->popViewControllerAnimated(false);
     EXPECT_FALSE(shown.page->isNeedRefresh());
     ASSERT_TRUE(shown.answered());
     EXPECT_EQ(shown.page->books().size(), 2);
@@ -232,16 +230,16 @@ TEST_F(BookListsTest, TheNotesListShowsBooksAndDocumentsAndOpensTheirJourneys) {
     ASSERT_NE(journey, nullptr);
     EXPECT_EQ(journey->docID(), 77);
     EXPECT_EQ(journey->userID(), author);
-    shown.navigation->popViewControllerAnimated(false);
     communitybooks::settle();
 
-    // A note removed on a journey: the list reloads when it shows again.
+    // A note removed on the journey: the list reloads when it shows again.
+    const int asked = requestsTo(kNotesPath);
     platform::NotificationCenter::defaultCenter().post(
         QString::fromLatin1(SingleBookReadJourneyVC::kNeedRefreshNoteMineNotification));
     EXPECT_TRUE(shown.page->isNeedRefresh());
-    const int asked = requestsTo(kNotesPath);
-    shown.page->beginAppearanceTransition(true, false);
-    shown.page->endAppearanceTransition();
+    EXPECT_EQ(requestsTo(kNotesPath), asked);
+    shown.navigation->popViewControllerAnimated(false);
+    EXPECT_FALSE(shown.page->isNeedRefresh());
     ASSERT_TRUE(shown.answered());
     EXPECT_EQ(requestsTo(kNotesPath), asked + 1);
 }

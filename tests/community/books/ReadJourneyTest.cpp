@@ -24,6 +24,9 @@ using communitybooks::utf8;
 using platform::IndexPath;
 
 const QString kNotesPath = QStringLiteral("/notes/user_book_notes");
+// The sheet's dismissal and a frame more.
+constexpr qint64 kSheetDismissalMs =
+    qint64(platform::ViewController::kPresentDuration * 1000) + 100;
 
 class ReadJourneyTest : public communitybooks::CommunityBooksTest {
 protected:
@@ -35,13 +38,14 @@ protected:
             [&] { return !shown->page->request() && !shown->page->chaptersInOrder().isEmpty(); }));
         return shown;
     }
-    // Taps the action titled `title` on the page's sheet (which goes, then acts).
+    // Taps the action titled `title` on the page's sheet (which goes, then acts: the action
+    // runs once the sheet's dismissal has run its course).
     static void choose(SingleBookReadJourneyVC& page, const char* title) {
         ASSERT_NE(page.actionSheet(), nullptr);
         for (platform::AlertAction* action : page.actionSheet()->actions()) {
             if (action->title() == utf8(title)) {
                 page.actionSheet()->performAction(action);
-                communitybooks::settle(100);
+                communitybooks::settle(kSheetDismissalMs);
                 return;
             }
         }
