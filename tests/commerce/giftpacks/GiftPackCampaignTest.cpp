@@ -334,7 +334,9 @@ protected:
 TEST_F(GiftPackCampaign, TheLaunchChecksAnswerTheShellsQuestions) {
     EXPECT_EQ(manager().versionType(), GiftManager::kVersionLatest);
     ASSERT_NE(manager().bannerActivityDAO(), nullptr);
-    EXPECT_TRUE(manager().bannerActivityDAO()->isNeedShowSendBooks());
+    // The review check is asked beside the version check and may answer after it.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return manager().bannerActivityDAO()->isNeedShowSendBooks(); }, kWaitMs));
     // No pack check before a login.
     EXPECT_EQ(callsOf(kCheckFunction), 0);
     EXPECT_FALSE(manager().needShowGiftBagView());
