@@ -9,6 +9,8 @@
 #include "src/app/AppManager.h"
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/app/ScreenFactory.h"
+#include "src/community/people/ButtonWithComment.h"
+#include "src/community/people/UserHeadView.h"
 #include "src/data/QVTeamInfoModel.h"
 #include "src/data/RXUser.h"
 #include "src/settings/SwitchAccountCell.h"
@@ -140,6 +142,16 @@ TEST_F(MeLoggedIn, APhoneShowsTheUsersRowsWithBalanceAndCardDays) {
     EXPECT_EQ(detailOf(table, 221), text("签到领积分"));
     EXPECT_EQ(detailOf(table, 240), QStringLiteral("0"));
     EXPECT_TRUE(screen->headView()->isVip());
+    // The following and fans counters stand on either side of the avatar, inside the header.
+    const QRectF header = screen->headView()->bounds();
+    const QRectF avatar = screen->headView()->avatar()->frame();
+    for (ButtonWithComment* counter :
+         {screen->headView()->followingBtn(), screen->headView()->followerBtn()}) {
+        const QRectF frame = counter->frame();
+        EXPECT_TRUE(header.contains(frame)) << frame.x() << " " << frame.width();
+        EXPECT_FALSE(frame.intersects(avatar))
+            << frame.x() << " " << avatar.x() << " " << avatar.width() << " " << header.width();
+    }
     EXPECT_EQ(pages_->payRules.value(QStringLiteral("balance")).toDouble(), 30);
 
     platform::NotificationCenter::defaultCenter().post(

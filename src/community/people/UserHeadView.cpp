@@ -17,6 +17,12 @@
 namespace {
 
 const QColor kHeaderGrey(252, 252, 252);
+// The following and fans counters: their size, their gap to the avatar and how far below its
+// top they stand.
+constexpr qreal kCounterWidth = 80;
+constexpr qreal kCounterHeight = 30;
+constexpr qreal kCounterGap = 32;
+constexpr qreal kCounterDrop = 18;
 const QColor kHairlineGrey(191, 191, 191);
 constexpr qreal kVipSide = 15;
 constexpr qreal kMarkerSide = 5;
@@ -58,8 +64,11 @@ UserHeadView::UserHeadView(const QRectF& frame, std::shared_ptr<RXUser> user)
     vipImg_->setHidden(true);
     addSubview(vipImg_);
 
-    followingBtn_ = new ButtonWithComment(QRectF(avatar.left() - 112, avatar.top() + 18, 80, 30));
-    followerBtn_ = new ButtonWithComment(QRectF(avatar.right() + 32, avatar.top() + 18, 80, 30));
+    followingBtn_ =
+        new ButtonWithComment(QRectF(avatar.left() - kCounterGap - kCounterWidth,
+                                     avatar.top() + kCounterDrop, kCounterWidth, kCounterHeight));
+    followerBtn_ = new ButtonWithComment(QRectF(
+        avatar.right() + kCounterGap, avatar.top() + kCounterDrop, kCounterWidth, kCounterHeight));
     for (ButtonWithComment* counter : {followingBtn_.data(), followerBtn_.data()}) {
         counter->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin);
         addSubview(counter);
@@ -161,6 +170,15 @@ void UserHeadView::layoutSubviews() {
 }
 
 void UserHeadView::layoutCustomSubviews() {
+    // The counters keep their places beside the avatar whatever widths the header went through
+    // (a table gives its header its own width, none before it is laid out).
+    const QRectF avatar = hd_->frame();
+    followingBtn_->setFrame(
+        QRectF(QPointF(avatar.left() - kCounterGap - kCounterWidth, avatar.top() + kCounterDrop),
+               followingBtn_->frame().size()));
+    followerBtn_->setFrame(
+        QRectF(QPointF(avatar.right() + kCounterGap, avatar.top() + kCounterDrop),
+               followerBtn_->frame().size()));
     layoutIndicator();
 }
 
