@@ -94,7 +94,11 @@ void ReadExperienceVC::viewDidLoad() {
     platform::TableView* table = tableView();
     table->setBackgroundColor(kBackground);
     table->setSeparatorStyle(platform::TableViewCell::SeparatorStyle::None);
-    auto* head = new ReadExperienceHeadView(QRectF(0, 0, table->bounds().width(), 0));
+    // A phone's table has no width until it is laid out: the header takes the screen's.
+    const qreal width = table->bounds().width() > 0
+                            ? table->bounds().width()
+                            : platform::Screen::mainScreen().applicationFrame().width();
+    auto* head = new ReadExperienceHeadView(QRectF(0, 0, width, 0));
     head->sectionBtnView()->setDelegate(this);
     headView_ = head;
     table->setTableHeaderView(head);

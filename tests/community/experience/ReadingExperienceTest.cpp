@@ -505,6 +505,11 @@ TEST_F(ReadingExperienceTest, ThePageAsksTotalsThenTheRecordAndFillsFiguresAndLe
     EXPECT_EQ(head->categoryChartView()->categorys(), head->categorys());
     EXPECT_EQ(head->experienceCollectionView()->collectionView()->numberOfItems(0), 9);
     EXPECT_EQ(head->frame().height(), 118 + 48 + 120 + 48 + 216 + 48 + 456 + 48);
+    // The figures are laid out across the page's width, the second column in its right half.
+    EXPECT_EQ(head->frame().width(), page.tableView()->bounds().width());
+    const QRectF notesRing =
+        head->readChartNote()->convertRectToView(head->readChartNote()->bounds(), head);
+    EXPECT_GT(notesRing.left(), head->bounds().width() / 2);
     EXPECT_EQ(head->readChartBook()->rightCountLb()->textColor(), QEBConstants::themeMainColor());
 
     // The first picture is the one shared, even after the figures changed.
