@@ -36,6 +36,9 @@ void BookListStarCell::layoutSubviews() {
     if (!row || !row->recommendation() || !row->cover()) {
         return;
     }
+    // The stars and the note count line up with the row's text column, which the row places
+    // when it lays out: before the first pass it still stands at the origin.
+    row->layoutIfNeeded();
     const QRectF text =
         row->recommendation()->convertRectToView(row->recommendation()->bounds(), contentView());
     const QRectF cover = row->cover()->convertRectToView(row->cover()->bounds(), contentView());

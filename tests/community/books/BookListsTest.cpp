@@ -19,6 +19,11 @@
 #include "ui/RXDisabledRateView.h"
 #include "ui/ResultSectionView.h"
 
+#include "platform/views/Label.h"
+#include "store/BSBookListCellView.h"
+
+#include <cmath>
+
 namespace booklisttest {
 
 namespace {
@@ -63,6 +68,11 @@ TEST_F(BookListsTest, TheReadListAsksForTheUsersReadBooksAndShowsStarsAndNoteCou
     EXPECT_EQ(row->descLb()->frame().bottom() + BookListStarCell::kDescBottomGap -
                   BookListStarCell::kDescHeight,
               row->rate()->frame().bottom());
+    // Stars and note count stand in the text column, under the title, never on the cover.
+    const platform::Label* title = row->bookView()->title();
+    EXPECT_EQ(row->rate()->frame().left(),
+              std::round(title->convertRectToView(title->bounds(), row->contentView()).left()));
+    EXPECT_GT(row->rate()->frame().left(), 0);
 
     // A user without a pin sends no "name"; the tap opens the journey of that user.
     Shown<HadReadBookListVC> byId(new HadReadBookListVC(user(author)));
