@@ -19,8 +19,8 @@ namespace {
 const QColor kThemeRed(217, 65, 78);
 const QColor kFollowedGrey(165, 165, 165);
 const QColor kBadgeGrey(178, 178, 178);
-const QColor kOrgBlue(64, 140, 230);
-const QColor kMemberGold(232, 172, 48);
+const QColor kVerifiedOrange(248, 124, 32);
+const QColor kMemberGold(240, 192, 40);
 const QColor kCampusGreen(60, 170, 110);
 const QColor kBoyBlue(74, 144, 226);
 const QColor kGirlPink(240, 110, 160);
@@ -178,7 +178,7 @@ void drawBadgeVRed(QPainter& p, const QSizeF& s) {
 }
 
 void drawBadgeVO(QPainter& p, const QSizeF& s) {
-    drawBadgeV(p, s, kOrgBlue);
+    drawBadgeV(p, s, kVerifiedOrange);
 }
 
 void drawBadgeMember(QPainter& p, const QSizeF& s) {
