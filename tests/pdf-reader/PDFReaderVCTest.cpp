@@ -308,11 +308,19 @@ TEST_F(PDFReaderVCTest, ARequestCancelsQueuedRendersOutsideTheCurrentPagesAndNev
     EXPECT_TRUE(reader.screen().renderImageForPage(12).isNull());
     EXPECT_TRUE(reader.screen().renderImageForPage(12).isNull());
     EXPECT_EQ(rendersOf(12), 1);
-    // Pages outside the document and the end placeholder have no image.
-    const int before = renderQueue().operationCount();
+    // Pages outside the document and the end placeholder have no image, and queue nothing (the
+    // queue lets go of cancelled renders in its own time: only live ones are counted).
+    const auto liveRenders = [] {
+        int count = 0;
+        for (const auto& op : renderQueue().operations()) {
+            count += op->isCancelled() ? 0 : 1;
+        }
+        return count;
+    };
+    const int before = liveRenders();
     EXPECT_TRUE(reader.screen().renderImageForPage(-1).isNull());
     EXPECT_TRUE(reader.screen().renderImageForPage(30).isNull());
-    EXPECT_EQ(renderQueue().operationCount(), before);
+    EXPECT_EQ(liveRenders(), before);
 }
 
 TEST_F(PDFReaderVCTest, TheLoadingAnimationLastsAtLeastAFifthOfASecond) {
