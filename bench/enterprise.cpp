@@ -33,7 +33,6 @@
 #include "platform/components/ImageCache.h"
 #include "platform/components/ImageLoader.h"
 #include "platform/core/DeviceProfile.h"
-#include "platform/net/CookieStore.h"
 #include "platform/net/HttpClient.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/Window.h"
@@ -42,7 +41,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtNetwork/QNetworkCookie>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
@@ -205,12 +203,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     UserPinProvider::install(std::make_shared<Member>());
-    const QList<QNetworkCookie> cookies =
-        QNetworkCookie::parseCookies(server.signIn(QString::fromLatin1(kMember)));
-    if (cookies.isEmpty()) {
+    if (!benchsupport::signedIn(server, QString::fromLatin1(kMember))) {
         return 1;
     }
-    platform::CookieStore::shared().setCookie(cookies.first(), server.httpsUrl());
     AppManager::sharedManager().setCurrentIsTeamVesion(true);
     for (const char* profile : {"phone", "tablet"}) {
         runProfile(profile);

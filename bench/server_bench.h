@@ -3,7 +3,10 @@
 
 #include "tests/support/StoreServer.h"
 
+#include "platform/net/CookieStore.h"
+
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QNetworkCookie>
 
 #include <cstdio>
 
@@ -24,6 +27,18 @@ inline bool serverStarted(const testsupport::StoreServer& server) {
     }
     std::fprintf(stderr, "store server did not start: %s\n", qPrintable(server.startError()));
     return false;
+}
+
+// Signs `userName` in on the server and keeps its session cookie for the app's requests; says
+// why not when the server gave none.
+inline bool signedIn(const testsupport::StoreServer& server, const QString& userName) {
+    const QList<QNetworkCookie> cookies = QNetworkCookie::parseCookies(server.signIn(userName));
+    if (cookies.isEmpty()) {
+        std::fprintf(stderr, "%s could not sign in\n", qPrintable(userName));
+        return false;
+    }
+    platform::CookieStore::shared().setCookie(cookies.first(), server.httpsUrl());
+    return true;
 }
 
 } // namespace benchsupport

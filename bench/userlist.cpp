@@ -23,7 +23,6 @@
 #include "platform/components/InfiniteScroll.h"
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DeviceProfile.h"
-#include "platform/net/CookieStore.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Window.h"
@@ -32,7 +31,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtNetwork/QNetworkCookie>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -214,13 +212,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The lists are asked with a signed-in reader's cookie.
-    const QList<QNetworkCookie> cookies =
-        QNetworkCookie::parseCookies(server.signIn(QStringLiteral("benchviewer")));
-    if (cookies.isEmpty()) {
-        std::fprintf(stderr, "the reader could not sign in\n");
+    if (!benchsupport::signedIn(server, QStringLiteral("benchviewer"))) {
         return 1;
     }
-    platform::CookieStore::shared().setCookie(cookies.first(), server.httpsUrl());
     UserPinProvider::install(std::make_shared<Viewer>());
     std::printf("fans=%d merge_page=%d\n", kFans, kMergePageSize);
     for (const char* profile : {"phone", "tablet"}) {

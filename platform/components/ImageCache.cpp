@@ -196,8 +196,9 @@ void ImageCache::clearDiskOnCompletion(
     DispatchQueue::global(DispatchQueue::Priority::Default)
         ->async([folder = diskPath_, completion = std::move(completion)] {
             const QStringList remaining = Paths::removeItem(folder);
-            if (completion)
+            if (completion) {
                 completion(remaining);
+            }
         });
 }
 
