@@ -224,7 +224,13 @@ TEST_F(SearchApiTest, HotWordsOfTheStoreAndOfTheCommunity) {
         key("keywordByRand"), {{key("total"), key("10")}, {key("clientPlatform"), key("6")}}));
     ASSERT_EQ(store.size(), 10);
     EXPECT_EQ(QSet<QString>(store.begin(), store.end()).size(), 10);
-    EXPECT_TRUE(store.contains(text("红楼梦")) || store.contains(text("西游记")));
+    // Drawn from the seeded words (ten of twelve at random: a named pair may both be left out).
+    const QStringList seeded =
+        text("红楼梦 西游记 三国演义 水浒传 论语 唐诗三百首 鲁迅 李白 史记 苏轼 诗经 Sherlock")
+            .split(u' ');
+    for (const QString& word : store) {
+        EXPECT_TRUE(seeded.contains(word)) << word.toStdString();
+    }
     // Each store word finds a book.
     for (const QString& word : store) {
         EXPECT_FALSE(idsOf(search(word, key("0"))).isEmpty()) << word.toStdString();
