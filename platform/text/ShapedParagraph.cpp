@@ -609,7 +609,7 @@ void ShapedParagraph::appendShaped(const Item& item, qint32 start, qint32 end,
     }
     for (unsigned i = 0; i < count; ++i) {
         Glyph glyph{infos[i].codepoint, qint32(infos[i].cluster), positions[i].x_advance * scale,
-                    positions[i].x_offset * scale, -positions[i].y_offset * scale};
+                    float(positions[i].x_offset * scale), float(-positions[i].y_offset * scale)};
         if (has(glyph.cluster, Control)) {
             glyph = Glyph{spaceGlyph, glyph.cluster, 0, 0, 0};
         }

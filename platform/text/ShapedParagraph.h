@@ -60,8 +60,10 @@ public:
         std::uint32_t id = 0;
         qint32 cluster = 0; // paragraph index of the first code unit of its cluster
         double advance = 0; // points, kerning included
-        double dx = 0;      // offsets in points, y down
-        double dy = 0;
+        // Offsets in points, y down: they only place the glyph when drawn, so single precision
+        // does, and a cached paragraph keeps a quarter less per glyph.
+        float dx = 0;
+        float dy = 0;
     };
 
     struct Item {

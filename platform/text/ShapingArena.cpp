@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
+#include <map>
 #include <new>
 
 namespace platform {
@@ -50,6 +52,56 @@ bool keepSpare(std::byte* memory) {
     return false;
 }
 
+// Emptied mappings of large blocks kept for the next large blocks, up to 16 MB in all. A long
+// paragraph's arrays are copied into its block as it is shaped, and fresh pages are costly to
+// write the first time (a fault for each, far more than the copy under some virtual machines),
+// as is handing them back: a book of long paragraphs shapes one of these every few pages, and
+// the cache lets go of as many. Large blocks are mapped in sizes of four steps per doubling, so
+// that an emptied mapping fits the next paragraph of about its length, wasting at most a fifth.
+constexpr std::size_t kSpareLargeBytes = 16 * 1024 * 1024;
+
+class LargeSpares {
+public:
+    std::byte* take(std::size_t size) {
+        const std::lock_guard lock(mutex_);
+        const auto found = spares_.find(size);
+        if (found == spares_.end()) {
+            return nullptr;
+        }
+        std::byte* memory = found->second;
+        spares_.erase(found);
+        bytes_ -= size;
+        return memory;
+    }
+    bool keep(std::byte* memory, std::size_t size) {
+        const std::lock_guard lock(mutex_);
+        if (bytes_ + size > kSpareLargeBytes) {
+            return false;
+        }
+        spares_.emplace(size, memory);
+        bytes_ += size;
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::multimap<std::size_t, std::byte*> spares_;
+    std::size_t bytes_ = 0;
+};
+
+// Never destroyed: blocks may go after the statics of the process.
+LargeSpares& largeSpares() {
+    static auto* spares = new LargeSpares();
+    return *spares;
+}
+
+// The mapped size of a large block of `bytes`: rounded up to a quarter of the power of two
+// below it, and to whole pages.
+std::size_t largeMappingSize(std::size_t bytes) {
+    const std::size_t step = std::max(kPage, std::bit_floor(bytes) / 4);
+    return (bytes + step - 1) / step * step;
+}
+
 } // namespace
 
 class ShapingArena::Chunk {
@@ -58,9 +110,11 @@ public:
         : size_((bytes + kPage - 1) / kPage * kPage) {
         if (size_ == kChunkSize) {
             base_ = takeSpare();
-            if (base_ != nullptr) {
-                return;
-            }
+        } else {
+            base_ = largeSpares().take(size_);
+        }
+        if (base_ != nullptr) {
+            return;
         }
         void* memory = mmap(nullptr, size_, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
@@ -71,7 +125,7 @@ public:
         mapped() += size_;
     }
     ~Chunk() {
-        if (size_ == kChunkSize && keepSpare(base_)) {
+        if (size_ == kChunkSize ? keepSpare(base_) : largeSpares().keep(base_, size_)) {
             return;
         }
         munmap(base_, size_);
@@ -102,9 +156,10 @@ ShapingArena::Block ShapingArena::allocate(std::size_t bytes) {
     const std::size_t rounded =
         (std::max<std::size_t>(bytes, 1) + kAlignment - 1) / kAlignment * kAlignment;
     if (rounded >= kLargeBlock) {
-        auto chunk = map(rounded);
+        // The block is its whole mapping, so that what holds it counts what it takes.
+        auto chunk = map(largeMappingSize(rounded));
         block.data_ = chunk->base();
-        block.size_ = rounded;
+        block.size_ = chunk->size();
         block.chunk_ = std::move(chunk);
         return block;
     }

@@ -9,51 +9,80 @@
 
 namespace platform {
 
+namespace {
+
+// Whether the paragraphs this thread shapes go to the background share.
+thread_local bool shapingInBackground = false;
+
+} // namespace
+
 class ShapingCache::Private {
 public:
-    // Most recently used first; the index finds an entry by the hash of its input.
-    using Order = std::list<std::pair<size_t, std::shared_ptr<const ShapedParagraph>>>;
+    // Paragraphs kept within a budget, least recently used going first.
+    struct Pool {
+        // Most recently used first; the index finds an entry by the hash of its input.
+        using Order = std::list<std::pair<size_t, std::shared_ptr<const ShapedParagraph>>>;
 
-    std::shared_ptr<const ShapedParagraph> find(size_t hash, const ShapingInput& input) {
-        const auto [first, last] = index.equal_range(hash);
-        for (auto entry = first; entry != last; ++entry) {
-            if (entry->second->second->input() == input) {
-                order.splice(order.begin(), order, entry->second);
-                return entry->second->second;
-            }
-        }
-        return nullptr;
-    }
-
-    void insert(size_t hash, std::shared_ptr<const ShapedParagraph> paragraph) {
-        size += paragraph->length();
-        bytes += paragraph->memoryCost();
-        order.emplace_front(hash, std::move(paragraph));
-        index.emplace(hash, order.begin());
-    }
-
-    bool overBudget() const { return size > capacity || bytes > memoryCapacity; }
-
-    void evict() {
-        if (!overBudget()) {
-            return;
-        }
-        // Drop the least recently used entries until a quarter of the room is free again.
-        const qsizetype target = capacity * 3 / 4;
-        const qsizetype memoryTarget = memoryCapacity * 3 / 4;
-        while (!order.empty() && (size > target || bytes > memoryTarget)) {
-            const auto oldest = std::prev(order.end());
-            const auto [first, last] = index.equal_range(oldest->first);
+        std::shared_ptr<const ShapedParagraph> find(size_t hash, const ShapingInput& input) {
+            const auto [first, last] = index.equal_range(hash);
             for (auto entry = first; entry != last; ++entry) {
-                if (entry->second == oldest) {
-                    index.erase(entry);
-                    break;
+                if (entry->second->second->input() == input) {
+                    order.splice(order.begin(), order, entry->second);
+                    return entry->second->second;
                 }
             }
-            size -= oldest->second->length();
-            bytes -= oldest->second->memoryCost();
-            order.erase(oldest);
+            return nullptr;
         }
+        void insert(size_t hash, std::shared_ptr<const ShapedParagraph> paragraph) {
+            size += paragraph->length();
+            bytes += paragraph->memoryCost();
+            order.emplace_front(hash, std::move(paragraph));
+            index.emplace(hash, order.begin());
+        }
+        bool overBudget() const { return size > capacity || bytes > memoryCapacity; }
+        void evict() {
+            if (!overBudget()) {
+                return;
+            }
+            // Drop the least recently used entries until a quarter of the room is free again.
+            const qsizetype target = capacity * 3 / 4;
+            const qsizetype memoryTarget = memoryCapacity * 3 / 4;
+            while (!order.empty() && (size > target || bytes > memoryTarget)) {
+                const auto oldest = std::prev(order.end());
+                const auto [first, last] = index.equal_range(oldest->first);
+                for (auto entry = first; entry != last; ++entry) {
+                    if (entry->second == oldest) {
+                        index.erase(entry);
+                        break;
+                    }
+                }
+                size -= oldest->second->length();
+                bytes -= oldest->second->memoryCost();
+                order.erase(oldest);
+            }
+        }
+        void clear() {
+            index.clear();
+            order.clear();
+            size = 0;
+            bytes = 0;
+        }
+
+        Order order;
+        std::unordered_multimap<size_t, Order::iterator> index;
+        qsizetype size = 0;
+        qsizetype capacity = 4 * 1024 * 1024;
+        qsizetype bytes = 0;
+        qsizetype memoryCapacity = kDefaultMemoryCapacity;
+    };
+
+    Private() { background.memoryCapacity = kBackgroundMemoryCapacity; }
+
+    std::shared_ptr<const ShapedParagraph> find(size_t hash, const ShapingInput& input) {
+        if (auto found = kept.find(hash, input)) {
+            return found;
+        }
+        return background.find(hash, input);
     }
 
     // A paragraph one thread is shaping now: another thread asking for the same input waits for
@@ -89,12 +118,9 @@ public:
     mutable std::mutex mutex;
     std::condition_variable shapingEnded;
     std::unordered_multimap<size_t, std::shared_ptr<Shaping>> shaping;
-    Order order;
-    std::unordered_multimap<size_t, Order::iterator> index;
-    qsizetype size = 0;
-    qsizetype capacity = 4 * 1024 * 1024;
-    qsizetype bytes = 0;
-    qsizetype memoryCapacity = kDefaultMemoryCapacity;
+    Pool kept;
+    // What threads shaping in the background shaped.
+    Pool background;
     quint64 shapes = 0;
 };
 
@@ -137,45 +163,61 @@ std::shared_ptr<const ShapedParagraph> ShapingCache::paragraph(const ShapingInpu
     const std::lock_guard lock(d_->mutex);
     ++d_->shapes;
     mine->result = shaped;
-    d_->insert(hash, shaped);
-    d_->evict();
+    Private::Pool& pool = shapingInBackground ? d_->background : d_->kept;
+    pool.insert(hash, shaped);
+    pool.evict();
     return shaped;
 }
 
 void ShapingCache::clear() {
     const std::lock_guard lock(d_->mutex);
-    d_->index.clear();
-    d_->order.clear();
-    d_->size = 0;
-    d_->bytes = 0;
+    d_->kept.clear();
+    d_->background.clear();
     d_->shapes = 0;
 }
 
 void ShapingCache::setCapacity(qsizetype codeUnits) {
     const std::lock_guard lock(d_->mutex);
-    d_->capacity = std::max<qsizetype>(codeUnits, 0);
-    d_->evict();
+    d_->kept.capacity = std::max<qsizetype>(codeUnits, 0);
+    d_->kept.evict();
+    d_->background.capacity = d_->kept.capacity;
+    d_->background.evict();
 }
 
 void ShapingCache::setMemoryCapacity(qsizetype bytes) {
     const std::lock_guard lock(d_->mutex);
-    d_->memoryCapacity = std::max<qsizetype>(bytes, 0);
-    d_->evict();
+    d_->kept.memoryCapacity = std::max<qsizetype>(bytes, 0);
+    d_->kept.evict();
+    d_->background.memoryCapacity = std::min(d_->kept.memoryCapacity, kBackgroundMemoryCapacity);
+    d_->background.evict();
 }
 
 qsizetype ShapingCache::memorySize() const {
     const std::lock_guard lock(d_->mutex);
-    return d_->bytes;
+    return d_->kept.bytes + d_->background.bytes;
 }
 
 qsizetype ShapingCache::size() const {
     const std::lock_guard lock(d_->mutex);
-    return d_->size;
+    return d_->kept.size + d_->background.size;
 }
 
 quint64 ShapingCache::shapeCount() const {
     const std::lock_guard lock(d_->mutex);
     return d_->shapes;
+}
+
+ShapingCache::BackgroundScope::BackgroundScope()
+    : previous_(shapingInBackground) {
+    shapingInBackground = true;
+}
+
+ShapingCache::BackgroundScope::~BackgroundScope() {
+    shapingInBackground = previous_;
+}
+
+bool ShapingCache::BackgroundScope::active() {
+    return shapingInBackground;
 }
 
 } // namespace platform

@@ -32,6 +32,25 @@ public:
     // Misses since start or the last clear (for tests and benchmarks).
     quint64 shapeCount() const;
 
+    // While one lives on a thread, what that thread shapes is kept in a small share of the cache
+    // of its own (kBackgroundMemoryCapacity at most), found by every thread as the rest is:
+    // text laid out ahead in the background (chapters nobody reads yet) would otherwise fill the
+    // whole cache, putting out the paragraphs of the pages on screen and taking fresh memory for
+    // each paragraph of a book, where a small share reuses the memory its oldest let go.
+    class BackgroundScope {
+    public:
+        BackgroundScope();
+        ~BackgroundScope();
+        BackgroundScope(const BackgroundScope&) = delete;
+        BackgroundScope& operator=(const BackgroundScope&) = delete;
+        // Whether one lives on this thread.
+        static bool active();
+
+    private:
+        bool previous_;
+    };
+    static constexpr qsizetype kBackgroundMemoryCapacity = 4 * 1024 * 1024;
+
     ShapingCache(const ShapingCache&) = delete;
     ShapingCache& operator=(const ShapingCache&) = delete;
 

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -27,13 +28,17 @@ struct ShapingPrefetch::State {
     // No more text comes: the workers end once the queue is empty.
     bool closed = false;
     bool stop = false;
+    // Made on a thread shaping in the background: the workers shape in the background too.
+    bool background = false;
 };
 
 ShapingPrefetch::ShapingPrefetch(int threads, qsizetype maxLength, ParagraphWork also)
     : state_(std::make_shared<State>())
     , threadCount_(std::max(threads, 0))
     , maxLength_(maxLength)
-    , also_(std::move(also)) {}
+    , also_(std::move(also)) {
+    state_->background = ShapingCache::BackgroundScope::active();
+}
 
 ShapingPrefetch::~ShapingPrefetch() {
     std::unique_lock lock(state_->mutex);
@@ -85,6 +90,10 @@ void ShapingPrefetch::close() {
 }
 
 void ShapingPrefetch::work(State& state, const ParagraphWork& also) {
+    std::optional<ShapingCache::BackgroundScope> background;
+    if (state.background) {
+        background.emplace();
+    }
     std::unique_lock lock(state.mutex);
     ++state.running;
     for (;;) {

@@ -8,6 +8,7 @@
 #include "epub/layout/KXCoreTextLayouter.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/text/ShapingCache.h"
 #include "platform/text/ShapingPrefetch.h"
 #include "platform/text/TextAttributeNames.h"
 #include "platform/text/Typesetter.h"
@@ -295,7 +296,15 @@ public:
             state_->scheduled = state_->scheduled || start;
         }
         if (start) {
-            platform::DispatchQueue::helpers()->async([state = state_] { run(*state); });
+            // It shapes where the run that offers the text shapes.
+            platform::DispatchQueue::helpers()->async(
+                [state = state_, background = platform::ShapingCache::BackgroundScope::active()] {
+                    std::optional<platform::ShapingCache::BackgroundScope> scope;
+                    if (background) {
+                        scope.emplace();
+                    }
+                    run(*state);
+                });
         }
     }
 
@@ -416,6 +425,10 @@ void ChapterPagesInfoCalculation::main() {
     }
     const auto self = std::static_pointer_cast<ChapterPagesInfoCalculation>(shared_from_this());
     const std::shared_ptr<const ReaderLayoutProvider> hub = ReaderLayoutProvider::current();
+    std::optional<platform::ShapingCache::BackgroundScope> background;
+    if (!keepsShapedText()) {
+        background.emplace();
+    }
 
     if (pages->hasCompletedPageBreak()) {
         if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter()) {

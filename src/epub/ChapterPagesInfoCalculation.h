@@ -78,6 +78,11 @@ public:
     // 0: whole-chapter run; otherwise the run stops after this many counted pages.
     quint64 fittingPageCount() const { return fittingPageCount_.load(); }
     void setFittingPageCount(quint64 count) { fittingPageCount_.store(count); }
+    // Whether what the run shapes joins the process's shaping cache (the default), or is kept
+    // in the cache's small background share: a run over chapters nobody is reading yet clears
+    // it, so as not to put out what the pages on screen use.
+    bool keepsShapedText() const { return keepsShapedText_.load(); }
+    void setKeepsShapedText(bool keeps) { keepsShapedText_.store(keeps); }
     // The run's own copy of the pagination.
     const std::shared_ptr<ChapterPagesInfo>& pagesInfo() const { return pagesInfo_; }
     std::shared_ptr<ChapterPagesInfoCalculationDelegate> delegate() const {
@@ -92,6 +97,7 @@ protected:
 private:
     std::atomic<quint64> minOffset_{0};
     std::atomic<quint64> fittingPageCount_{0};
+    std::atomic<bool> keepsShapedText_{true};
     const std::shared_ptr<ChapterPagesInfo> pagesInfo_;
     const std::weak_ptr<ChapterPagesInfoCalculationDelegate> delegate_;
 };

@@ -33,15 +33,27 @@ TEST(ShapingArena, BlocksAreAlignedAndApart) {
     }
 }
 
-// A large block has a mapping of its own that goes back to the system with it.
-TEST(ShapingArena, LargeBlocksGoBackWhenReleased) {
+// A large block has a mapping of its own. Emptied, it is kept for the next large block of about
+// its length, which reuses it without mapping more; a block past what is kept goes back to the
+// system with it.
+TEST(ShapingArena, LargeBlocksAreReusedAndGoBackPastTheSpares) {
     ShapingArena& arena = ShapingArena::shared();
-    const std::size_t before = arena.mappedBytes();
-    {
-        const ShapingArena::Block block = arena.allocate(ShapingArena::kChunkSize * 4);
-        EXPECT_GE(arena.mappedBytes(), before + ShapingArena::kChunkSize * 4);
+    // Whatever earlier blocks left kept, a block of this size is mapped or reused once here.
+    { const ShapingArena::Block warm = arena.allocate(ShapingArena::kChunkSize * 4); }
+    const std::size_t kept = arena.mappedBytes();
+    for (const std::size_t size :
+         {ShapingArena::kChunkSize * 4, ShapingArena::kChunkSize * 4 - 100}) {
+        const ShapingArena::Block again = arena.allocate(size);
+        EXPECT_GE(again.size(), size);
+        EXPECT_EQ(arena.mappedBytes(), kept) << size;
+        std::memset(again.data(), 1, again.size());
     }
-    EXPECT_EQ(arena.mappedBytes(), before);
+    constexpr std::size_t kHuge = 64 * 1024 * 1024;
+    {
+        const ShapingArena::Block huge = arena.allocate(kHuge);
+        EXPECT_GE(arena.mappedBytes(), kept + kHuge);
+    }
+    EXPECT_EQ(arena.mappedBytes(), kept);
 }
 
 } // namespace shapingarenatest

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace shapingcachetest {
@@ -91,6 +92,42 @@ TEST(ShapingCache, KeepsWithinItsMemoryBudget) {
     cache.clear();
     EXPECT_EQ(cache.memorySize(), 0);
     cache.setMemoryCapacity(ShapingCache::kDefaultMemoryCapacity);
+}
+
+// What a thread shapes in the background goes to a share of its own, bounded by its own budget:
+// it puts out nothing shaped for the pages on screen, and every thread finds its newest.
+TEST(ShapingCache, BackgroundShapingKeepsToItsOwnShare) {
+    ShapingCache& cache = ShapingCache::shared();
+    cache.clear();
+    const QString onScreen = QStringLiteral("A paragraph of the page on screen.");
+    const auto shown = cache.paragraph(inputOf(onScreen));
+    const qsizetype shownCost = shown->memoryCost();
+    const auto backgroundText = [](int i) -> QString {
+        return QString::number(i) + QString(2000, QLatin1Char('w')).replace(5, 1, u' ');
+    };
+    constexpr int kParagraphs = 120;
+    qsizetype largest = 0;
+    bool activeThere = false;
+    std::thread([&] {
+        const ShapingCache::BackgroundScope background;
+        activeThere = ShapingCache::BackgroundScope::active();
+        for (int i = 0; i < kParagraphs; ++i) {
+            largest = std::max(largest, cache.memorySize());
+            cache.paragraph(inputOf(backgroundText(i)));
+        }
+    }).join();
+    EXPECT_TRUE(activeThere);
+    EXPECT_FALSE(ShapingCache::BackgroundScope::active());
+    EXPECT_GT(largest, ShapingCache::kBackgroundMemoryCapacity / 2);
+    EXPECT_LE(largest, shownCost + ShapingCache::kBackgroundMemoryCapacity);
+    const quint64 shapes = cache.shapeCount();
+    EXPECT_EQ(cache.paragraph(inputOf(onScreen)), shown);
+    cache.paragraph(inputOf(backgroundText(kParagraphs - 1)));
+    EXPECT_EQ(cache.shapeCount(), shapes);
+    cache.paragraph(inputOf(backgroundText(0))); // the oldest went: shaped again, kept now
+    EXPECT_EQ(cache.shapeCount(), shapes + 1);
+    cache.clear();
+    EXPECT_EQ(cache.memorySize(), 0);
 }
 
 TEST(ShapingCache, TypesettersOnSeveralThreadsAgree) {

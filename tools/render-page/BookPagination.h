@@ -173,7 +173,8 @@ private:
 };
 
 // Paginates the chapters whole in the current reading style, the largest first as the reading
-// screen does, and waits for the runs.
+// screen does, and waits for the runs. With `unloadFinished`, the runs are those of the reader's
+// background pagination, finished chapters dropped and their shaped text kept apart.
 inline Totals paginate(const std::vector<std::shared_ptr<Chapter>>& chapters, bool unloadFinished,
                        int width = paginationWidth()) {
     const auto runs = std::make_shared<Runs>(unloadFinished);
@@ -188,7 +189,11 @@ inline Totals paginate(const std::vector<std::shared_ptr<Chapter>>& chapters, bo
     for (const auto& [size, chapter] : bySize) {
         auto pages = ChapterPagesInfo::initWithType(style);
         pages->setBelongedChapter(chapter);
-        operations.push_back(ChapterPagesInfoCalculation::initWithDelegate(runs, pages));
+        auto operation = ChapterPagesInfoCalculation::initWithDelegate(runs, pages);
+        // Chapters dropped when done are the reader's background pagination, whose shaped text
+        // stays out of the cache's share for the pages on screen.
+        operation->setKeepsShapedText(!unloadFinished);
+        operations.push_back(std::move(operation));
     }
     {
         platform::OperationQueue queue(QStringLiteral("pagination"));

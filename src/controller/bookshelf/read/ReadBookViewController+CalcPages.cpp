@@ -451,7 +451,10 @@ ReadBookViewController::unCalculatedChaptersWithType(qint64 readStyle) {
     std::stable_sort(batch.begin(), batch.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [size, pages] : batch) {
-        operations.push_back(ChapterPagesInfoCalculation::initWithDelegate(delegateRef_, pages));
+        auto operation = ChapterPagesInfoCalculation::initWithDelegate(delegateRef_, pages);
+        // The chapters on screen keep their shaped text; these are read later, if at all.
+        operation->setKeepsShapedText(false);
+        operations.push_back(std::move(operation));
     }
     return operations;
 }
