@@ -238,6 +238,15 @@ std::set<TileKey> tilesIn(const QRectF& rect, const Grid& grid, int level) {
 
 } // namespace
 
+void TiledView::drawAhead() {
+    // A paint at the screen's scale onto a single pixel: draw() asks for what it lacks.
+    QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&nowhere);
+    const qreal screen = Screen::mainScreen().scale();
+    painter.scale(screen, screen);
+    draw(painter, bounds());
+}
+
 QRectF TiledView::visibleRect() const {
     // The bounds, cut by every view above that clips and by the window.
     QRectF visible = bounds();

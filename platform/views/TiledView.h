@@ -69,6 +69,10 @@ public:
     QRectF visibleRect() const;
     // Drops every tile (as a memory warning does).
     void dropTiles();
+    // Asks the tile queue for the tiles of the whole bounds at the screen's scale, as a paint
+    // of the view on the screen would, so that a view about to be shown (not yet in a window)
+    // has its tiles drawn by then. Tiles cached or being drawn are not asked again.
+    void drawAhead();
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

@@ -176,6 +176,31 @@ TEST(TiledViewTest, TheScreenGetsTilesFromTheQueue) {
     }
 }
 
+// A view not shown yet has its tiles drawn ahead at the screen's scale, all of its bounds, on
+// the queue; shown then, it draws nothing more.
+TEST(TiledViewTest, TilesDrawnAheadServeTheFirstPaint) {
+    Page page(1);
+    page.page->setHidden(true);
+    page.page->drawAhead();
+    EXPECT_EQ(page.page->cachedTileCount(), 0) << "nothing is drawn on the main thread";
+    page.page->drawAhead();
+    const int asked = page.page->pendingTileCount();
+    const QSizeF size = page.window->bounds().size();
+    const qreal pixels = platform::Screen::mainScreen().scale();
+    const int whole =
+        int(std::ceil(size.width() * pixels / 128)) * int(std::ceil(size.height() * pixels / 128));
+    EXPECT_EQ(asked, whole) << "each tile of the bounds, asked once";
+    page.takeTiles();
+    EXPECT_EQ(page.page->cachedTileCount(), whole);
+    for (const auto& tile : page.page->drawn()) {
+        EXPECT_DOUBLE_EQ(tile.pixelsPerPoint, pixels);
+    }
+    page.page->setHidden(false);
+    page.paintOnScreen();
+    EXPECT_EQ(page.page->pendingTileCount(), 0);
+    EXPECT_EQ(page.page->drawnTileCount(), whole);
+}
+
 TEST(TiledViewTest, AMemoryWarningDropsTheTiles) {
     Page page(2);
     page.snapshot();

@@ -101,7 +101,27 @@ qreal padStatusOffset() {
     return std::max(kStatusBarHeight, std::min(bar.height(), bar.width()));
 }
 
+// Sizes the reading screen's container as it is presented: the whole window under the
+// tablet's status offset, the host's frame on a phone.
+void frameReadingContainer(platform::SidePanelController* container, platform::ViewController* host,
+                           qreal statusOffset, const QRectF& app) {
+    platform::View* view = container->view();
+    if (platform::ViewController* screen = container->rootViewController()) {
+        // Loaded, so that the container's layout places it.
+        screen->view();
+    }
+    if (isPad()) {
+        view->setFrame(QRectF(0, 0, view->frame().width(), app.height() + statusOffset));
+    } else {
+        view->setFrame(host->view()->frame());
+    }
+    view->setNeedsLayout();
+    view->layoutIfNeeded();
+}
+
 } // namespace
+
+static_assert(int(LocalBooksVC::StepEnlarging) == OpenBookDelegate::kStepFlying);
 
 // ---- Preparation ----
 
@@ -385,12 +405,14 @@ void LocalBooksVC::enlargeCoverAnimation() {
     if (animationStep_ == StepEnlarging) {
         return;
     }
-    if (readVC_) {
-        readVC_->startToLoad();
-    }
     animationStep_ = StepEnlarging;
     const qreal statusOffset = padStatusOffset();
     const QRectF app = applicationFrame();
+    if (readVC_) {
+        // Sized before it loads: its first page is laid out and drawn during the flight.
+        frameReadingContainer(readVCContainer(), coverHostController(), statusOffset, app);
+        readVC_->startToLoad();
+    }
     const QRectF target = fullCoverFrame();
     const QRectF opened = isPad() ? QRectF(0, statusOffset, app.width(), app.height()) : target;
     QPointer<LocalBooksVC> self(this);
@@ -438,15 +460,11 @@ void LocalBooksVC::enlargeCoverAnimation() {
                 }
             }
             shelf.dismissOpenedDirectoryAnimated(true);
-            if (isPad()) {
-                const QRectF frame = container->view()->frame();
-                container->view()->setFrame(
-                    QRectF(0, 0, frame.width(), app.height() + statusOffset));
-            } else {
+            if (!isPad()) {
                 platform::Application::shared().setStatusBarHidden(
                     true, platform::Application::StatusBarAnimation::Slide);
-                container->view()->setFrame(host->view()->frame());
             }
+            frameReadingContainer(container, host, statusOffset, app);
             shelf.animationStep_ = StepPresented;
             BaseReadBookVC* reader = shelf.readVC_;
             if (!reader) {
@@ -460,7 +478,7 @@ void LocalBooksVC::enlargeCoverAnimation() {
             } else if (reader->bookLoaded()) {
                 if (!reader->isSettingUpForFirstRender() && !reader->hasFinishedSetup()) {
                     reader->startToRender();
-                } else {
+                } else if (!reader->takesCoverAwayAtFirstPage()) {
                     shelf.slideCoverToHide();
                 }
             }

@@ -95,6 +95,10 @@ public:
     // The base's part of every render call: a trial book's search for its full version
     // (startFullVersionSearch). From any thread.
     virtual void startToRender();
+    // The shelf's cover has come to rest over the presented screen after its first render
+    // began: true when the screen takes the cover away itself once its first page shows, false
+    // when the shelf is to take it away now.
+    virtual bool takesCoverAwayAtFirstPage() { return false; }
     // Closes the screen: a failed load is recorded on the book; the screen is dismissed.
     virtual void backToShelf();
 

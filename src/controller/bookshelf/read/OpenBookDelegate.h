@@ -9,8 +9,9 @@ class BookModel;
 
 class OpenBookDelegate {
 public:
-    // The steps the screen reads: 5 presented under the enlarged cover, 6 the cover leaving,
-    // 7 reading.
+    // The steps the screen reads: 4 the cover flying open (the screen sized under it, not yet
+    // shown), 5 presented under the enlarged cover, 6 the cover leaving, 7 reading.
+    static constexpr int kStepFlying = 4;
     static constexpr int kStepPresented = 5;
     static constexpr int kStepCoverLeaving = 6;
     static constexpr int kStepReading = 7;

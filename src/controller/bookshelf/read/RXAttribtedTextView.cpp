@@ -656,6 +656,12 @@ bool RXAttribtedTextView::isContentDrawn() const {
            contentView_->pendingTileCount() == 0;
 }
 
+void RXAttribtedTextView::drawContentAhead() {
+    if (isContentReady_ && contentView_) {
+        contentView_->drawAhead();
+    }
+}
+
 std::optional<bool> RXAttribtedTextView::attributedTextContentViewShouldDrawBackgroundForTextBlock(
     KXAttributedTextContentView*, const std::shared_ptr<KXTextBlock>&, const QRectF&, QPainter*,
     KXCoreTextLayoutFrame&) {

@@ -96,6 +96,9 @@ public:
     // Whether the page's text is on the screen: themed and set, and its content's tiles drawn
     // with none awaited.
     bool isContentDrawn() const;
+    // Has the tiles of the page's themed text drawn before the page is shown (under a cover);
+    // nothing until the text is themed and set.
+    void drawContentAhead();
 
 Q_SIGNALS:
     // The content has been drawn (some tiles of it), or its text has been set; whether it

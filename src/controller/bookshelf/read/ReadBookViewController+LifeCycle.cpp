@@ -235,9 +235,16 @@ void ReadBookViewController::didRotateFromInterfaceOrientation(
 // The page picture of the opened cover stays until the shown page has its text drawn (its
 // tiles are drawn on the tile queue once the page is painted), so that the screen appears with
 // its page and never as an empty page under the bars. A page that never reports its drawing
-// lets the cover go after kFirstPageDrawWaitMs.
+// lets the cover go after kFirstPageDrawWaitMs. While the cover still flies open the screen is
+// not shown: its first page is laid out then and its tiles drawn ahead, so that the page is
+// drawn when the cover comes to rest and the cover goes at once.
 
 void ReadBookViewController::slideCoverOnceShownPageDrawn() {
+    if (coverIsFlying()) {
+        watchPagesDrawn();
+        drawShownPageAhead();
+        return;
+    }
     const OpenBookDelegate* shelf = delegate();
     if (!shelf || shelf->animationStep() != OpenBookDelegate::kStepPresented) {
         return;
@@ -248,7 +255,42 @@ void ReadBookViewController::slideCoverOnceShownPageDrawn() {
         slideCoverNow();
         return;
     }
-    // Any of the three page views: the views change places as the shown page is filled.
+    watchPagesDrawn();
+    if (!coverWaitsForShownPage_) {
+        coverWaitsForShownPage_ = true;
+        platform::DelayedCalls::cancel(this, QString::fromLatin1(kFirstPageCoverWaitKey));
+        platform::DelayedCalls::perform(this, QString::fromLatin1(kFirstPageCoverWaitKey),
+                                        kFirstPageDrawWaitMs, [this] { slideCoverNow(); });
+        recheckShownPageDrawn();
+    }
+}
+
+bool ReadBookViewController::takesCoverAwayAtFirstPage() {
+    if (hasFinishedSetup()) {
+        slideCoverOnceShownPageDrawn();
+        return true;
+    }
+    // A render still under way shows its page and asks for the cover to go then; one that
+    // brings no page lets it go after the same wait.
+    const QString key = QString::fromLatin1(kFirstPageCoverWaitKey);
+    platform::DelayedCalls::cancel(this, key);
+    platform::DelayedCalls::perform(this, key, kFirstPageDrawWaitMs, [this] { slideCoverNow(); });
+    return true;
+}
+
+bool ReadBookViewController::coverIsFlying() const {
+    const OpenBookDelegate* shelf = delegate();
+    return shelf && shelf->animationStep() == OpenBookDelegate::kStepFlying;
+}
+
+void ReadBookViewController::drawShownPageAhead() {
+    RXAttribtedTextView* shown = pageViews_[1];
+    if (shown && !isDisplayingCoverPage_ && !isDisplayingEndPage_) {
+        shown->drawContentAhead();
+    }
+}
+
+void ReadBookViewController::watchPagesDrawn() {
     for (QMetaObject::Connection& connection : pageDrawnConnections_) {
         disconnect(connection);
     }
@@ -258,16 +300,12 @@ void ReadBookViewController::slideCoverOnceShownPageDrawn() {
         }
         pageDrawnConnections_[n] =
             connect(pageViews_[n], &RXAttribtedTextView::contentDrawn, this, [this] {
-                if (pageViews_[1] && pageViews_[1]->isContentDrawn()) {
+                if (coverIsFlying()) {
+                    drawShownPageAhead();
+                } else if (pageViews_[1] && pageViews_[1]->isContentDrawn()) {
                     slideCoverNow();
                 }
             });
-    }
-    if (!coverWaitsForShownPage_) {
-        coverWaitsForShownPage_ = true;
-        platform::DelayedCalls::perform(this, QString::fromLatin1(kFirstPageCoverWaitKey),
-                                        kFirstPageDrawWaitMs, [this] { slideCoverNow(); });
-        recheckShownPageDrawn();
     }
 }
 

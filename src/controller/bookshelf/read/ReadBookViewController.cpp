@@ -108,7 +108,9 @@ void ReadBookViewController::onEpubDidLoaded(EPub& /*epub*/) {
     onMainQueue([self] {
         const OpenBookDelegate* shelf = self ? self->delegate() : nullptr;
         const int step = shelf ? shelf->animationStep() : OpenBookDelegate::kStepReading;
-        if (step >= OpenBookDelegate::kStepPresented && step <= OpenBookDelegate::kStepReading) {
+        // Under the flying cover the first page is laid out and drawn while the cover flies,
+        // so that it shows as the cover comes to rest.
+        if (step >= OpenBookDelegate::kStepFlying && step <= OpenBookDelegate::kStepReading) {
             self->startToRender();
         }
     });
@@ -169,7 +171,7 @@ void ReadBookViewController::didLoadEpub() {
     registerNoteNotificationsAndLoadNotes();
     // Under the shelf's cover the first page is drawn first; the rest of the book is counted
     // once it shows (the counting threads would hold up its drawing).
-    if (coverWaitsForShownPage()) {
+    if (coverWaitsForShownPage() || coverIsFlying()) {
         remainWaitsForCover_ = true;
     } else {
         continueWithRemainChapter();

@@ -151,6 +151,7 @@ public:
     void startToLoad() override;
     // The first render, once; from any thread.
     void startToRender() override;
+    bool takesCoverAwayAtFirstPage() override;
     void onEpubDidLoaded(EPub& epub) override;
     void onEpubDidFailToLoad(EPub& epub, const QString& error) override;
     // The first render proper: main thread, only with a loaded book.
@@ -995,6 +996,13 @@ private:
     void slideCoverNow();
     // While the cover waits: takes it away once the shown page is drawn, else looks again.
     void recheckShownPageDrawn();
+    // Whether the shelf's cover is still flying open over the screen.
+    bool coverIsFlying() const;
+    // Under the flying cover: has the shown page's tiles drawn before the screen shows.
+    void drawShownPageAhead();
+    // Follows the drawing of the three page views (they change places as the shown page is
+    // filled): draws ahead under the flying cover, takes the cover away once presented.
+    void watchPagesDrawn();
 
     QPointer<QObject> delegateObject_;
     OpenBookDelegate* delegate_ = nullptr;

@@ -408,6 +408,31 @@ TEST(ReadingScreenLifeCycle, TheShelfsCoverLeavesOnceTheFirstPageIsDrawn) {
         << "the book is counted after the cover has gone";
 }
 
+// Under the flying cover the first page is drawn before anything paints the screen; as the
+// cover comes to rest it leaves at once over the drawn page, and the book is counted then.
+TEST(ReadingScreenLifeCycle, UnderTheFlyingCoverTheFirstPageIsDrawnAheadAndShowsAsItRests) {
+    CoverShelf shelf;
+    shelf.step = OpenBookDelegate::kStepFlying;
+    Presented shown(storeBook(79, chapters({30, 20, 10})), &shelf);
+    shelf.screen = shown.screen;
+    shown.screen->view()->setHidden(true); // not on the screen while the cover flies
+    ASSERT_TRUE(shown.open());
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        const RXAttribtedTextView* page = shown.screen->pageView(1);
+        return page && page->isContentDrawn();
+    })) << "the first page is drawn under the flying cover";
+    EXPECT_EQ(shelf.slides, 0);
+    EXPECT_FALSE(shown.screen->coverWaitsForShownPage());
+
+    shelf.step = OpenBookDelegate::kStepPresented;
+    shown.screen->view()->setHidden(false);
+    EXPECT_TRUE(shown.screen->takesCoverAwayAtFirstPage());
+    EXPECT_EQ(shelf.slides, 1);
+    EXPECT_TRUE(shelf.drawnAtSlide) << "the page showed its text as the cover left";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !shown.screen->arePageLblsHidden(); }, 20000))
+        << "the book is counted after the cover has gone";
+}
+
 // A page that is never drawn (nothing paints the screen) holds the cover half a second at
 // most.
 TEST(ReadingScreenLifeCycle, ACoverWhosePageIsNotDrawnLeavesAfterHalfASecond) {
