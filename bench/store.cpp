@@ -6,7 +6,7 @@
 // cold_ms: the store tab selected (its navigation controller shown in the window) until the
 //   first frame whose first screen of the home page is complete: every section in view filled
 //   and every picture drawn; no stored replies and an empty picture cache (target: under
-//   500 ms).
+//   500 ms). The server has its pictures drawn before, as a real store's server keeps them.
 // warm_ms: the same again with the replies and pictures stored (target: under 150 ms).
 // frame_p50_ms, frame_p99_ms: a fling through the home page and three recommendation pages,
 //   each frame laid out and painted at 2x (targets: median under 8 ms, 99th percentile under
@@ -229,6 +229,12 @@ int main(int argc, char** argv) {
     // Enough books for three recommendation pages on a tablet.
     server.hook("POST", QStringLiteral("/catalogue/books"),
                 {{QStringLiteral("count"), QStringLiteral("100")}});
+    // The server draws its pictures when first asked for; a store's server has them ready, so
+    // they are drawn before the clock runs: cold is the app's cold, not the server's.
+    if (!server.hook("POST", QStringLiteral("/store/pictures")).ok()) {
+        std::fprintf(stderr, "the store server did not draw its pictures\n");
+        return 1;
+    }
     for (const char* profile : {"phone", "tablet"}) {
         runProfile(profile);
     }

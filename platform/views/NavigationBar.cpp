@@ -9,6 +9,7 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -368,11 +369,50 @@ void NavigationBar::layoutSubviews() {
     }
 }
 
+bool NavigationBar::drawBackgroundCopy(QPainter& painter, const QRectF& rect) {
+    // Larger bars are drawn in pieces rather than kept twice.
+    constexpr qint64 kMostCopiedPixels = 4096 * 512;
+    const QTransform device = painter.deviceTransform();
+    if (!backgroundImage_.isResizable() || device.type() > QTransform::TxScale ||
+        device.m11() <= 0 || device.m22() <= 0) {
+        return false;
+    }
+    const QRectF mapped = device.mapRect(rect);
+    const QSize pixels(static_cast<int>(std::lround(mapped.width())),
+                       static_cast<int>(std::lround(mapped.height())));
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kMostCopiedPixels) {
+        return false;
+    }
+    const qint64 source = backgroundImage_.qimage().cacheKey();
+    if (backgroundCopy_.image.isNull() || backgroundCopy_.source != source ||
+        backgroundCopy_.pixels != pixels) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.scale(pixels.width() / rect.width(), pixels.height() / rect.height());
+            p.translate(-rect.topLeft());
+            backgroundImage_.draw(p, rect);
+        }
+        backgroundCopy_ = {source, pixels, std::move(image)};
+    }
+    // On whole device pixels, so the copy lands pixel for pixel.
+    const QRectF snapped(QPointF(std::round(mapped.left()), std::round(mapped.top())),
+                         QSizeF(pixels));
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(device.inverted().mapRect(snapped), backgroundCopy_.image);
+    painter.restore();
+    return true;
+}
+
 void NavigationBar::draw(QPainter& painter, const QRectF& rect) {
     (void)rect;
     const QRectF b = bounds();
     if (!backgroundImage_.isNull()) {
-        backgroundImage_.draw(painter, b);
+        if (!drawBackgroundCopy(painter, b)) {
+            backgroundImage_.draw(painter, b);
+        }
     } else {
         QColor fill = barTintColor_.isValid() ? barTintColor_ : kDefaultBarColor;
         if (translucent_ && !barTintColor_.isValid()) {

@@ -1286,7 +1286,7 @@ void View::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWid
     const QColor background = presentationBackgroundColor();
     const qreal radius =
         d_->animations.empty() ? d_->cornerRadius : presentationValue(kCornerRadius).toDouble();
-    if (background.isValid() && background.alpha() > 0) {
+    if (background.isValid() && background.alpha() > 0 && !ViewRenderer::skipsBackground()) {
         if (radius > 0) {
             painter->save();
             painter->setRenderHint(QPainter::Antialiasing);

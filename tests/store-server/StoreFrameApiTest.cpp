@@ -4,6 +4,7 @@
 
 #include "tests/store-server/StoreServerFixture.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QSet>
 #include <QtCore/QUrl>
 #include <QtGui/QImage>
@@ -209,6 +210,30 @@ TEST_F(StoreFrameApiTest, PicturesAreDrawnAtThreeScales) {
     EXPECT_EQ(get("/store/picture?kind=poster&text=x&scale=1").status, 404);
     EXPECT_EQ(get("/store/picture?kind=tag&text=x&scale=4").status, 404);
     EXPECT_EQ(get("/store/picture?kind=tag&scale=1").status, 404);
+}
+
+TEST_F(StoreFrameApiTest, PicturesDrawnAheadAnswerTheirRequests) {
+    const auto drawn = server().hook("POST", QStringLiteral("/store/pictures"));
+    ASSERT_TRUE(drawn.ok()) << drawn.body.toStdString();
+    EXPECT_GT(drawn.json.value(key("pictures")).toLongLong(), 0);
+    EXPECT_GT(drawn.json.value(key("covers")).toLongLong(), 0);
+    const QDir kept(server().dataFolder() + QStringLiteral("/pictures"));
+    const auto keptCount = [&] {
+        return kept.entryList({QStringLiteral("*.png")}, QDir::Files).size();
+    };
+    const qsizetype before = keptCount();
+    ASSERT_GT(before, 0);
+    // The frame's pictures are kept under the names their requests look for: none is drawn
+    // again.
+    const QVariantMap banner =
+        child(102, 1).json.value(key("moduleLinkChildList")).toList().front().toMap();
+    for (const char* scale : {"picAddressAll", "picAddress2All", "picAddress3All"}) {
+        const Answer answer =
+            get(banner.value(key(scale)).toString().mid(origin().size()).toUtf8());
+        ASSERT_EQ(answer.status, 200) << scale;
+        EXPECT_FALSE(QImage::fromData(answer.body).isNull()) << scale;
+    }
+    EXPECT_EQ(keptCount(), before);
 }
 
 TEST_F(StoreFrameApiTest, HooksReplaceTheFrameAndAModuleUntilCleared) {

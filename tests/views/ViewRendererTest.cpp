@@ -98,6 +98,32 @@ const RenderedTree kRenderedTrees[] = {
          addFilledView(*rounded, QRectF(0, 0, 80, 80), Qt::red);
      },
      QPoint(11, 11), kTreeWhite},
+    // A view whose subview covers it opaquely leaves its own fill out; these subviews cover
+    // the white root only in part or see-through, so the root's fill must still show.
+    {"a whole-size subview of a see-through colour",
+     [](View& root) { addFilledView(root, QRectF(0, 0, 100, 100), QColor(255, 0, 0, 0)); },
+     QPoint(50, 50), kTreeWhite},
+    {"the corner of a whole-size subview with rounded corners",
+     [](View& root) { addFilledView(root, QRectF(0, 0, 100, 100), Qt::red)->setCornerRadius(30); },
+     QPoint(1, 1), kTreeWhite},
+    {"the corner beside a larger subview turned",
+     [](View& root) {
+         View* turned = addFilledView(root, QRectF(-10, -10, 120, 120), Qt::red);
+         turned->setTransform(QTransform().rotate(45));
+     },
+     QPoint(1, 1), kTreeWhite},
+    {"a whole-size subview hidden",
+     [](View& root) { addFilledView(root, QRectF(0, 0, 100, 100), Qt::red)->setHidden(true); },
+     QPoint(50, 50), kTreeWhite},
+    {"a whole-size subview of no alpha",
+     [](View& root) { addFilledView(root, QRectF(0, 0, 100, 100), Qt::red)->setAlpha(0); },
+     QPoint(50, 50), kTreeWhite},
+    {"the edge beside a subview moved a point",
+     [](View& root) { addFilledView(root, QRectF(1, 0, 100, 100), Qt::red); }, QPoint(0, 50),
+     kTreeWhite},
+    {"a whole-size opaque subview",
+     [](View& root) { addFilledView(root, QRectF(0, 0, 100, 100), Qt::red); }, QPoint(50, 50),
+     kTreeRed},
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, ViewRendererDrawsWhatShows, ::testing::ValuesIn(kRenderedTrees));

@@ -1,11 +1,14 @@
 // The store's pictures: banners, tag icons, collection and sub-category pictures drawn from
 // their text at the screen scale asked (1 to 3), kept in the data folder after the first
-// request.
+// request; a test hook draws them all ahead.
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
 #include "tools/store-server/ServerContext.h"
+#include "tools/store-server/Store.h"
+#include "tools/store-server/StoreBooks.h"
+#include "tools/store-server/StoreFrame.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
@@ -15,6 +18,9 @@
 #include <QtGui/QFont>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+
+#include <utility>
+#include <vector>
 
 namespace storeserver {
 
@@ -79,6 +85,32 @@ QByteArray draw(const PictureKind& kind, const QString& text, int scale) {
     return png;
 }
 
+// The kept picture of that kind and text at a scale, drawn and kept first when there is none.
+QByteArray storedPicture(ServerContext& context, const PictureKind& kind, const QString& text,
+                         int scale) {
+    // Kept under a digest of what it shows, so no request names a path.
+    const QString folder = context.folders.data + QLatin1String(kPictureFolder);
+    const QByteArray digest =
+        QCryptographicHash::hash(
+            QStringLiteral("%1|%2|%3").arg(QLatin1String(kind.name), text).arg(scale).toUtf8(),
+            QCryptographicHash::Sha1)
+            .toHex();
+    const QString path = QDir(folder).filePath(QString::fromLatin1(digest) + u".png");
+    QFile stored(path);
+    if (stored.open(QIODevice::ReadOnly)) {
+        return stored.readAll();
+    }
+    const QByteArray png = draw(kind, text, scale);
+    QDir().mkpath(folder);
+    // Written aside and renamed, so a stopped server never leaves half a picture.
+    QFile file(path + u".part");
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(png) == png.size()) {
+        file.close();
+        QFile::rename(file.fileName(), path);
+    }
+    return png;
+}
+
 // GET /store/picture?kind=banner|tag|square|category&text=…&scale=1..3 (a page): the drawn
 // PNG.
 ApiReply picture(const ApiRequest& request, ServerContext& context) {
@@ -90,33 +122,64 @@ ApiReply picture(const ApiRequest& request, ServerContext& context) {
     if (!kind) {
         return ApiReply::raw("not found", "text/plain; charset=utf-8", 404);
     }
-    // Kept under a digest of what it shows, so no request names a path.
-    const QString folder = context.folders.data + QLatin1String(kPictureFolder);
-    const QByteArray digest =
-        QCryptographicHash::hash(
-            QStringLiteral("%1|%2|%3").arg(*kindName, *text).arg(*scale).toUtf8(),
-            QCryptographicHash::Sha1)
-            .toHex();
-    const QString path = QDir(folder).filePath(QString::fromLatin1(digest) + u".png");
-    QFile stored(path);
-    if (stored.open(QIODevice::ReadOnly)) {
-        return ApiReply::raw(stored.readAll(), "image/png");
+    return ApiReply::raw(storedPicture(context, *kind, *text, int(*scale)), "image/png");
+}
+
+// Every {"kind", "text"} picture object inside `value`.
+void collectPictures(const QVariant& value, std::vector<std::pair<QString, QString>>& out) {
+    if (value.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& item : value.toList()) {
+            collectPictures(item, out);
+        }
+        return;
     }
-    const QByteArray png = draw(*kind, *text, int(*scale));
-    QDir().mkpath(folder);
-    // Written aside and renamed, so a stopped server never leaves half a picture.
-    QFile file(path + u".part");
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(png) == png.size()) {
-        file.close();
-        QFile::rename(file.fileName(), path);
+    if (value.typeId() != QMetaType::QVariantMap) {
+        return;
     }
-    return ApiReply::raw(png, "image/png");
+    const QVariantMap map = value.toMap();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it.key() == QLatin1String("picture") && it.value().typeId() == QMetaType::QVariantMap) {
+            const QVariantMap picture = it.value().toMap();
+            out.emplace_back(picture.value(QStringLiteral("kind")).toString(),
+                             picture.value(QStringLiteral("text")).toString());
+        } else {
+            collectPictures(it.value(), out);
+        }
+    }
+}
+
+// POST /__test/store/pictures: draws and keeps, ahead of any request, every picture the seeded
+// frame names at each scale and every catalogue book's cover, as a server that serves ready
+// files would have them; answers how many of each it holds.
+ApiReply drawAllPictures(const ApiRequest&, ServerContext& context) {
+    std::vector<std::pair<QString, QString>> named;
+    collectPictures(StoreFrame::seeded(), named);
+    qint64 pictures = 0;
+    for (const auto& [kindName, text] : named) {
+        const PictureKind* kind = kindNamed(kindName);
+        if (!kind || text.size() > kMaxText) {
+            continue;
+        }
+        for (int scale = 1; scale <= kMaxScale; ++scale) {
+            pictures += storedPicture(context, *kind, text, scale).isEmpty() ? 0 : 1;
+        }
+    }
+    qint64 covers = 0;
+    const auto books = context.store.query(QStringLiteral("SELECT id FROM books"), {});
+    for (const QVariantMap& row : books.value_or(std::vector<QVariantMap>())) {
+        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+        covers += StoreBooks::cover(context, id, 0).isEmpty() ? 0 : 1;
+    }
+    return ApiReply::ok(
+        {{QStringLiteral("pictures"), pictures}, {QStringLiteral("covers"), covers}});
 }
 
 } // namespace
 
 void registerStorePictures(ApiRegistry& registry) {
     registry.addPage(QStringLiteral("GET"), QStringLiteral("/store/picture"), picture);
+    registry.addTestHook(QStringLiteral("POST"), QStringLiteral("/store/pictures"),
+                         drawAllPictures);
 }
 
 } // namespace storeserver
