@@ -9,6 +9,7 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -368,11 +369,48 @@ void NavigationBar::layoutSubviews() {
     }
 }
 
+void NavigationBar::drawBackgroundImage(QPainter& painter, const QRectF& rect) {
+    const QTransform device = painter.deviceTransform();
+    const QRectF placed = device.mapRect(rect);
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-3; };
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0 ||
+        !whole(placed.left()) || !whole(placed.top()) || !whole(placed.width()) ||
+        !whole(placed.height()) || placed.isEmpty()) {
+        backgroundImage_.draw(painter, rect);
+        return;
+    }
+    const QPoint origin(int(std::lround(placed.left())), int(std::lround(placed.top())));
+    const QSize pixels(int(std::lround(placed.width())), int(std::lround(placed.height())));
+    const QPointF phase(device.dx() - std::floor(device.dx()),
+                        device.dy() - std::floor(device.dy()));
+    DrawnBackground& drawn = drawnBackground_;
+    const qint64 source = backgroundImage_.qimage().cacheKey();
+    if (drawn.image.isNull() || drawn.source != source || drawn.pixels != pixels ||
+        drawn.phase != phase) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            // The device's transform moved to the picture's corner, so the pieces meet on
+            // the same pixels as when drawn straight onto the device.
+            QPainter p(&image);
+            p.setRenderHints(painter.renderHints());
+            p.setTransform(device * QTransform::fromTranslate(-origin.x(), -origin.y()));
+            backgroundImage_.draw(p, rect);
+        }
+        drawn = {source, pixels, phase, std::move(image)};
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(device.inverted().mapRect(QRectF(QPointF(origin), QSizeF(pixels))),
+                      drawn.image);
+    painter.restore();
+}
+
 void NavigationBar::draw(QPainter& painter, const QRectF& rect) {
     (void)rect;
     const QRectF b = bounds();
     if (!backgroundImage_.isNull()) {
-        backgroundImage_.draw(painter, b);
+        drawBackgroundImage(painter, b);
     } else {
         QColor fill = barTintColor_.isValid() ? barTintColor_ : kDefaultBarColor;
         if (translucent_ && !barTintColor_.isValid()) {

@@ -91,10 +91,19 @@ private:
     void rebuild();
     View* makeItemView(BarButtonItem* item);
     void clearItemViews();
+    void drawBackgroundImage(QPainter& painter, const QRectF& rect);
 
     std::vector<QPointer<NavigationItem>> items_;
     QColor barTintColor_;
     Image backgroundImage_;
+    // The background image as last drawn on the device: a stretched picture is filtered piece
+    // by piece, too slow to redo in every frame of a scroll beneath the bar.
+    struct DrawnBackground {
+        qint64 source = 0;
+        QSize pixels;
+        QPointF phase; // the device origin's offset within a pixel
+        QImage image;
+    } drawnBackground_;
     bool translucent_ = true;
     QColor titleColor_ = QColor(0, 0, 0);
     QFont titleFont_;
