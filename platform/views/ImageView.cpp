@@ -166,7 +166,9 @@ void ImageView::setContentsRect(const QRectF& rect) {
 namespace {
 
 // The unit rectangle's part of the picture, at the picture's scale and rendering mode; the
-// whole picture for the unit square, and a null picture when nothing of it is left.
+// whole picture for the unit square, and a null picture when nothing of it is left. Where the
+// pixels allow, the part reads the picture's own memory rather than a copy, as it is taken for
+// every drawing: it is valid only while `image` lives unchanged.
 Image partOfImage(const Image& image, const QRectF& unit) {
     const QRectF clamped = unit.intersected(QRectF(0, 0, 1, 1));
     if (unit == QRectF(0, 0, 1, 1)) {
@@ -180,7 +182,13 @@ Image partOfImage(const Image& image, const QRectF& unit) {
     if (part.isEmpty()) {
         return Image();
     }
-    return Image(pixels.copy(part), image.scale()).withRenderingMode(image.renderingMode());
+    const int depth = pixels.depth();
+    const bool wholeBytes = depth >= 16 && depth % 8 == 0 && pixels.colorCount() == 0;
+    const QImage shared =
+        wholeBytes ? QImage(pixels.constScanLine(part.top()) + part.left() * (depth / 8),
+                            part.width(), part.height(), pixels.bytesPerLine(), pixels.format())
+                   : pixels.copy(part);
+    return Image(shared, image.scale()).withRenderingMode(image.renderingMode());
 }
 
 } // namespace
@@ -223,7 +231,9 @@ const Image* ImageView::deviceCopy(const QPainter& painter, const Image& shown,
 }
 
 void ImageView::draw(QPainter& painter, const QRectF&) {
-    const Image shown = partOfImage(currentImage(), contentsRect_);
+    // Held while the part drawn reads its pixels.
+    const Image source = currentImage();
+    const Image shown = partOfImage(source, contentsRect_);
     if (shown.isNull()) {
         return;
     }
