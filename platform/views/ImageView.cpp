@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <mutex>
 
 namespace platform {
 
@@ -166,7 +168,9 @@ void ImageView::setContentsRect(const QRectF& rect) {
 namespace {
 
 // The unit rectangle's part of the picture, at the picture's scale and rendering mode; the
-// whole picture for the unit square, and a null picture when nothing of it is left.
+// whole picture for the unit square, and a null picture when nothing of it is left. Where the
+// pixels allow, the part reads the picture's own memory rather than a copy, as it is taken for
+// every drawing: it is valid only while `image` lives unchanged.
 Image partOfImage(const Image& image, const QRectF& unit) {
     const QRectF clamped = unit.intersected(QRectF(0, 0, 1, 1));
     if (unit == QRectF(0, 0, 1, 1)) {
@@ -180,7 +184,56 @@ Image partOfImage(const Image& image, const QRectF& unit) {
     if (part.isEmpty()) {
         return Image();
     }
-    return Image(pixels.copy(part), image.scale()).withRenderingMode(image.renderingMode());
+    const int depth = pixels.depth();
+    const bool wholeBytes = depth >= 16 && depth % 8 == 0 && pixels.colorCount() == 0;
+    const QImage shared =
+        wholeBytes ? QImage(pixels.constScanLine(part.top()) + part.left() * (depth / 8),
+                            part.width(), part.height(), pixels.bytesPerLine(), pixels.format())
+                   : pixels.copy(part);
+    return Image(shared, image.scale()).withRenderingMode(image.renderingMode());
+}
+
+// Pictures scaled to device pixels, shared by the image views that show one picture at one
+// size (the cells of a list showing one placeholder, say), so that it is scaled once. The
+// most recently used come first; the oldest go beyond a budget of pixels.
+class ScaledCopies {
+public:
+    QImage scaled(const QImage& part, qint64 source, const QRectF& unit, const QSize& pixels) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto same = [&](const Entry& entry) {
+            return entry.source == source && entry.unit == unit && entry.pixels == pixels;
+        };
+        if (auto it = std::find_if(entries_.begin(), entries_.end(), same); it != entries_.end()) {
+            entries_.splice(entries_.begin(), entries_, it);
+            return it->image;
+        }
+        Entry entry{source, unit, pixels,
+                    part.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
+        held_ += qint64(pixels.width()) * pixels.height();
+        entries_.push_front(entry);
+        while (held_ > kBudget && entries_.size() > 1) {
+            held_ -= qint64(entries_.back().pixels.width()) * entries_.back().pixels.height();
+            entries_.pop_back();
+        }
+        return entry.image;
+    }
+
+private:
+    static constexpr qint64 kBudget = 4096 * 1024;
+    struct Entry {
+        qint64 source;
+        QRectF unit;
+        QSize pixels;
+        QImage image;
+    };
+    std::mutex mutex_;
+    std::list<Entry> entries_;
+    qint64 held_ = 0;
+};
+
+ScaledCopies& scaledCopies() {
+    static ScaledCopies copies;
+    return copies;
 }
 
 } // namespace
@@ -216,14 +269,15 @@ const Image* ImageView::deviceCopy(const QPainter& painter, const Image& shown,
         const qreal scale = shown.scale() * pixels.width() / shown.qimage().width();
         deviceCopy_ = {
             source, contentsRect_, pixels,
-            Image(shown.qimage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                  scale)};
+            Image(scaledCopies().scaled(shown.qimage(), source, contentsRect_, pixels), scale)};
     }
     return &deviceCopy_.image;
 }
 
 void ImageView::draw(QPainter& painter, const QRectF&) {
-    const Image shown = partOfImage(currentImage(), contentsRect_);
+    // Held while the part drawn reads its pixels.
+    const Image source = currentImage();
+    const Image shown = partOfImage(source, contentsRect_);
     if (shown.isNull()) {
         return;
     }

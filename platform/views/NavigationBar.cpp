@@ -369,50 +369,48 @@ void NavigationBar::layoutSubviews() {
     }
 }
 
-bool NavigationBar::drawBackgroundCopy(QPainter& painter, const QRectF& rect) {
-    // Larger bars are drawn in pieces rather than kept twice.
-    constexpr qint64 kMostCopiedPixels = 4096 * 512;
+void NavigationBar::drawBackgroundImage(QPainter& painter, const QRectF& rect) {
     const QTransform device = painter.deviceTransform();
-    if (!backgroundImage_.isResizable() || device.type() > QTransform::TxScale ||
-        device.m11() <= 0 || device.m22() <= 0) {
-        return false;
+    const QRectF placed = device.mapRect(rect);
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-3; };
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0 ||
+        !whole(placed.left()) || !whole(placed.top()) || !whole(placed.width()) ||
+        !whole(placed.height()) || placed.isEmpty()) {
+        backgroundImage_.draw(painter, rect);
+        return;
     }
-    const QRectF mapped = device.mapRect(rect);
-    const QSize pixels(static_cast<int>(std::lround(mapped.width())),
-                       static_cast<int>(std::lround(mapped.height())));
-    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kMostCopiedPixels) {
-        return false;
-    }
+    const QPoint origin(int(std::lround(placed.left())), int(std::lround(placed.top())));
+    const QSize pixels(int(std::lround(placed.width())), int(std::lround(placed.height())));
+    const QPointF phase(device.dx() - std::floor(device.dx()),
+                        device.dy() - std::floor(device.dy()));
+    DrawnBackground& drawn = drawnBackground_;
     const qint64 source = backgroundImage_.qimage().cacheKey();
-    if (backgroundCopy_.image.isNull() || backgroundCopy_.source != source ||
-        backgroundCopy_.pixels != pixels) {
+    if (drawn.image.isNull() || drawn.source != source || drawn.pixels != pixels ||
+        drawn.phase != phase) {
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
+            // The device's transform moved to the picture's corner, so the pieces meet on
+            // the same pixels as when drawn straight onto the device.
             QPainter p(&image);
-            p.scale(pixels.width() / rect.width(), pixels.height() / rect.height());
-            p.translate(-rect.topLeft());
+            p.setRenderHints(painter.renderHints());
+            p.setTransform(device * QTransform::fromTranslate(-origin.x(), -origin.y()));
             backgroundImage_.draw(p, rect);
         }
-        backgroundCopy_ = {source, pixels, std::move(image)};
+        drawn = {source, pixels, phase, std::move(image)};
     }
-    // On whole device pixels, so the copy lands pixel for pixel.
-    const QRectF snapped(QPointF(std::round(mapped.left()), std::round(mapped.top())),
-                         QSizeF(pixels));
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(device.inverted().mapRect(snapped), backgroundCopy_.image);
+    painter.drawImage(device.inverted().mapRect(QRectF(QPointF(origin), QSizeF(pixels))),
+                      drawn.image);
     painter.restore();
-    return true;
 }
 
 void NavigationBar::draw(QPainter& painter, const QRectF& rect) {
     (void)rect;
     const QRectF b = bounds();
     if (!backgroundImage_.isNull()) {
-        if (!drawBackgroundCopy(painter, b)) {
-            backgroundImage_.draw(painter, b);
-        }
+        drawBackgroundImage(painter, b);
     } else {
         QColor fill = barTintColor_.isValid() ? barTintColor_ : kDefaultBarColor;
         if (translucent_ && !barTintColor_.isValid()) {

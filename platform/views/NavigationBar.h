@@ -91,23 +91,19 @@ private:
     void rebuild();
     View* makeItemView(BarButtonItem* item);
     void clearItemViews();
-    // Draws a stretched background from a copy made at the device's pixels; false where no copy
-    // serves (a turned or tiny device transform), so the picture is drawn as it is.
-    bool drawBackgroundCopy(QPainter& painter, const QRectF& rect);
-
-    // The stretched background at the device's pixels, made again when the picture or the bar's
-    // size on the device changes: nine filtered pieces on every frame cost more than the bar's
-    // text and buttons.
-    struct BackgroundCopy {
-        qint64 source = 0;
-        QSize pixels;
-        QImage image;
-    };
+    void drawBackgroundImage(QPainter& painter, const QRectF& rect);
 
     std::vector<QPointer<NavigationItem>> items_;
     QColor barTintColor_;
     Image backgroundImage_;
-    BackgroundCopy backgroundCopy_;
+    // The background image as last drawn on the device: a stretched picture is filtered piece
+    // by piece, too slow to redo in every frame of a scroll beneath the bar.
+    struct DrawnBackground {
+        qint64 source = 0;
+        QSize pixels;
+        QPointF phase; // the device origin's offset within a pixel
+        QImage image;
+    } drawnBackground_;
     bool translucent_ = true;
     QColor titleColor_ = QColor(0, 0, 0);
     QFont titleFont_;

@@ -9,6 +9,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
@@ -1281,19 +1282,75 @@ QPainterPath View::shape() const {
     return path;
 }
 
+namespace {
+
+// Whether `rect` lands on whole device pixels, so that fills of it and of its neighbours meet
+// without a shared, blended pixel.
+bool onWholePixels(const QRectF& rect) {
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-3; };
+    return whole(rect.left()) && whole(rect.top()) && whole(rect.right()) && whole(rect.bottom());
+}
+
+QRect wholePixels(const QRectF& rect) {
+    return QRect(QPoint(int(std::lround(rect.left())), int(std::lround(rect.top()))),
+                 QPoint(int(std::lround(rect.right())) - 1, int(std::lround(rect.bottom())) - 1));
+}
+
+} // namespace
+
 void View::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
+    // What a subview fills opaquely when drawn as it stands (bounds coordinates); empty when
+    // it lets anything beneath show.
+    const auto opaqueCover = [](const View& sub) {
+        const Private& d = *sub.d_;
+        if (!sub.isVisible() || sub.opacity() < 1 || (sub.flags() & ItemStacksBehindParent) ||
+            !d.animations.empty() || d.cornerRadius > 0 || d.mask || ViewEffect::isNeeded(sub) ||
+            !d.background.isValid() || d.background.alpha() < 255) {
+            return QRectF();
+        }
+        return d.drawnBounds;
+    };
+    // Subviews that fill their whole frame opaquely hide this view's background beneath them:
+    // full-screen views stacked on one another would otherwise each fill the screen. Decided
+    // on whole device pixels only, where leaving the hidden part unfilled changes no pixel.
+    const auto fillUncovered = [this, &opaqueCover](QPainter& painter, const QRectF& area,
+                                                    const QColor& colour) {
+        const QTransform device = painter.deviceTransform();
+        const QRectF placed = device.mapRect(area);
+        if (painter.opacity() < 1 || device.type() > QTransform::TxScale || device.m11() <= 0 ||
+            device.m22() <= 0 || !onWholePixels(placed)) {
+            painter.fillRect(area, colour);
+            return;
+        }
+        QRegion uncovered(wholePixels(placed));
+        for (View* sub : d_->subviews) {
+            const QRectF cover = opaqueCover(*sub);
+            const QTransform toParent = sub->itemTransform(this);
+            if (cover.isEmpty() || toParent.type() > QTransform::TxTranslate) {
+                continue;
+            }
+            const QRectF covered = device.mapRect(toParent.mapRect(cover));
+            if (onWholePixels(covered)) {
+                uncovered -= wholePixels(covered);
+            }
+        }
+        const QTransform back = device.inverted();
+        for (const QRect& part : uncovered) {
+            painter.fillRect(back.mapRect(QRectF(part)), colour);
+        }
+    };
     const QRectF bounds = d_->drawnBounds;
     const QColor background = presentationBackgroundColor();
     const qreal radius =
         d_->animations.empty() ? d_->cornerRadius : presentationValue(kCornerRadius).toDouble();
-    if (background.isValid() && background.alpha() > 0 && !ViewRenderer::skipsBackground()) {
+    if (background.isValid() && background.alpha() > 0) {
         if (radius > 0) {
             painter->save();
             painter->setRenderHint(QPainter::Antialiasing);
             painter->fillPath(geometry::roundedRect(bounds, radius, d_->maskedCorners), background);
             painter->restore();
         } else {
-            painter->fillRect(bounds, background);
+            fillUncovered(*painter, bounds, background);
         }
     }
     if (!d_->contents.isNull()) {

@@ -48,40 +48,6 @@ bool isOutside(QGraphicsItem* item, const QPainter& painter, const QRectF& visib
     return !world.mapRect(item->boundingRect()).intersects(visible);
 }
 
-thread_local bool backgroundSkipped = false;
-
-// Whether a subview paints an opaque background over all of the view's bounds, so the view's
-// own background fill would never show: stacked full-screen pages otherwise fill the screen
-// once per level on every frame.
-bool coveredByOpaqueSubview(QGraphicsItem* item, const QPainter& painter) {
-    const View* view = View::fromItem(item);
-    if (!view || painter.opacity() < 1) {
-        return false;
-    }
-    const QColor own = view->presentationBackgroundColor();
-    if (!own.isValid() || own.alpha() == 0) {
-        return false;
-    }
-    const QRectF area = item->boundingRect();
-    for (QGraphicsItem* child : item->childItems()) {
-        const View* sub = View::fromItem(child);
-        if (!sub || !child->isVisible() || child->opacity() < 1 || sub->cornerRadius() > 0 ||
-            ViewEffect::isNeeded(*sub)) {
-            continue;
-        }
-        const QColor fill = sub->presentationBackgroundColor();
-        if (!fill.isValid() || fill.alpha() < 255) {
-            continue;
-        }
-        const QTransform toItem = child->itemTransform(item);
-        if (toItem.type() <= QTransform::TxTranslate &&
-            toItem.mapRect(child->boundingRect()).contains(area)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void paintItemAndChildren(QGraphicsItem* item, QPainter& painter, QRectF visible) {
     QStyleOptionGraphicsItem option;
     option.exposedRect = item->boundingRect();
@@ -90,9 +56,7 @@ void paintItemAndChildren(QGraphicsItem* item, QPainter& painter, QRectF visible
     if (item->flags() & QGraphicsItem::ItemClipsToShape) {
         clipToShape(item, painter);
     }
-    backgroundSkipped = coveredByOpaqueSubview(item, painter);
     item->paint(&painter, &option, nullptr);
-    backgroundSkipped = false;
     painter.restore();
     const QList<QGraphicsItem*> children = item->childItems();
     if (children.isEmpty()) {
@@ -149,10 +113,6 @@ void renderWithin(QGraphicsItem* item, QPainter& painter, bool asRoot, const QRe
 }
 
 } // namespace
-
-bool ViewRenderer::skipsBackground() {
-    return backgroundSkipped;
-}
 
 void ViewRenderer::renderTree(View& view, QPainter& painter) {
     painter.save();

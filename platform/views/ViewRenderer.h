@@ -18,9 +18,6 @@ public:
     // One item of a tree with its own transform and opacity, in its parent's coordinates
     // (`asRoot`: in its own coordinates, ignoring them).
     static void renderItem(QGraphicsItem* item, QPainter& painter, bool asRoot);
-    // Whether the view the renderer is painting now leaves out its background fill, because a
-    // subview covers it with an opaque one.
-    static bool skipsBackground();
 };
 
 } // namespace platform

@@ -107,6 +107,18 @@ TEST(ImageViewTest, AScaledPictureFollowsItsPictureAndPart) {
     EXPECT_EQ(render(view).pixelColor(5, 5), QColor(0, 255, 0));
     view.setContentsRect(QRectF(0.5, 0, 0.5, 1));
     EXPECT_EQ(render(view).pixelColor(5, 5), QColor(0, 0, 255));
+    // Another view of the same picture at the same size, which may share the scaled copy:
+    // each part its own, and a picture changed since shows its new pixels.
+    ImageView other(QRectF(0, 0, 10, 10));
+    other.setImage(Image(halves, 1));
+    other.setContentsRect(QRectF(0, 0, 0.5, 1));
+    EXPECT_EQ(render(other).pixelColor(5, 5), QColor(0, 255, 0));
+    other.setContentsRect(QRectF(0.5, 0, 0.5, 1));
+    EXPECT_EQ(render(other).pixelColor(5, 5), QColor(0, 0, 255));
+    QPainter(&halves).fillRect(QRect(20, 0, 20, 20), QColor(255, 0, 0));
+    other.setImage(Image(halves, 1));
+    EXPECT_EQ(render(other).pixelColor(5, 5), QColor(255, 0, 0));
+    EXPECT_EQ(render(view).pixelColor(5, 5), QColor(0, 0, 255)) << "still the picture it was given";
 }
 
 TEST(ImageViewTest, TheContentsRectShowsPartOfThePicture) {

@@ -4,7 +4,10 @@
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/Snapshot.h"
 #include "platform/views/Window.h"
+
+#include <QtGui/QPainter>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,54 @@ TEST(NavigationBarTest, ButtonTitlesOnADarkBarFollowTheBarsTint) {
     bar->setTintColor(QColor());
     window.setTintColor(QColor(0, 200, 120));
     EXPECT_EQ(titleColor(back), named(QColor(0, 200, 120)));
+}
+
+// A stretchable picture 10 pixels wide whose two left pixels are green, the rest red: a cap
+// drawn at a stale size shows as green where red belongs.
+platform::Image cappedPicture(const QColor& body) {
+    QImage pixels(10, 4, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(body);
+    for (int y = 0; y < pixels.height(); ++y) {
+        pixels.setPixel(0, y, QColor(Qt::green).rgba());
+        pixels.setPixel(1, y, QColor(Qt::green).rgba());
+    }
+    return platform::Image(pixels, 1).resizableImage(platform::EdgeInsets{0, 2, 0, 2},
+                                                     platform::Image::ResizingMode::Stretch);
+}
+
+// The picture as drawn straight onto a device of `size` at `scale`.
+QImage drawnStraight(const platform::Image& image, const QSizeF& size, qreal scale) {
+    QImage pixels((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::transparent);
+    QPainter painter(&pixels);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                           QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    image.draw(painter, QRectF(QPointF(0, 0), size));
+    return pixels;
+}
+
+TEST(NavigationBarTest, DrawsItsBackgroundPictureAsLastSetAndSized) {
+    NavigationBar bar(QRectF(0, 0, 60, 20));
+    bar.setHidesShadow(true);
+    struct Step {
+        const char* name;
+        QColor body; // the picture set before the step
+        qreal width;
+        qreal scale;
+    };
+    const Step steps[] = {
+        {"first drawn", Qt::red, 60, 1},      {"drawn again", Qt::red, 60, 1},
+        {"another picture", Qt::blue, 60, 1}, {"a wider bar", Qt::blue, 120, 1},
+        {"a narrower bar", Qt::blue, 30, 1},  {"a denser screen", Qt::blue, 30, 2},
+    };
+    for (const Step& step : steps) {
+        const platform::Image picture = cappedPicture(step.body);
+        bar.setBackgroundImage(picture);
+        bar.setFrame(QRectF(0, 0, step.width, 20));
+        const QImage drawn = platform::Snapshot::image(bar, step.scale).qimage();
+        EXPECT_EQ(drawn, drawnStraight(picture, bar.bounds().size(), step.scale)) << step.name;
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <QtGui/QPainter>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -127,6 +129,96 @@ const RenderedTree kRenderedTrees[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, ViewRendererDrawsWhatShows, ::testing::ValuesIn(kRenderedTrees));
+
+// A background beneath opaque subviews may go unfilled; wherever anything of it can show, the
+// picture must be the one that filling every background in turn gives.
+struct CoveredBackground {
+    const char* name;
+    // Builds a tree under a red 100 x 100 parent, itself on the white root.
+    std::function<void(View&)> build;
+    QPoint probe;
+    // Paints, onto the white picture, what the tree must look like.
+    std::function<void(QPainter&)> reference;
+};
+
+class BackgroundsBeneathSubviews : public ::testing::TestWithParam<CoveredBackground> {};
+
+TEST_P(BackgroundsBeneathSubviews, ShowWhereNothingHidesThem) {
+    View root(QRectF(0, 0, 100, 100));
+    root.setBackgroundColor(Qt::white);
+    View* parent = addFilledView(root, QRectF(0, 0, 100, 100), Qt::red);
+    GetParam().build(*parent);
+    const QImage picture = Snapshot::image(root, 1).qimage();
+    QImage expected(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                               QPainter::TextAntialiasing);
+        painter.fillRect(QRectF(0, 0, 100, 100), Qt::red);
+        GetParam().reference(painter);
+    }
+    EXPECT_EQ(QColor(picture.pixel(GetParam().probe)).name(QColor::HexArgb),
+              QColor(expected.pixel(GetParam().probe)).name(QColor::HexArgb))
+        << GetParam().name;
+}
+
+const QColor kHalfBlue(0, 0, 255, 128);
+
+const CoveredBackground kCoveredBackgrounds[] = {
+    {"an opaque child over all of its parent",
+     [](View& parent) { addFilledView(parent, QRectF(0, 0, 100, 100), Qt::blue); }, QPoint(50, 50),
+     [](QPainter& p) { p.fillRect(QRectF(0, 0, 100, 100), Qt::blue); }},
+    {"the part of the parent an opaque child leaves",
+     [](View& parent) { addFilledView(parent, QRectF(0, 50, 100, 50), Qt::blue); }, QPoint(50, 20),
+     [](QPainter&) {}},
+    {"the edge where the child starts",
+     [](View& parent) { addFilledView(parent, QRectF(0, 50, 100, 50), Qt::blue); }, QPoint(50, 49),
+     [](QPainter&) {}},
+    {"a child with a translucent background",
+     [](View& parent) { addFilledView(parent, QRectF(0, 0, 100, 100), kHalfBlue); }, QPoint(50, 50),
+     [](QPainter& p) { p.fillRect(QRectF(0, 0, 100, 100), kHalfBlue); }},
+    {"a child faded by its alpha",
+     [](View& parent) { addFilledView(parent, QRectF(0, 0, 100, 100), Qt::blue)->setAlpha(0.5); },
+     QPoint(50, 50),
+     [](QPainter& p) {
+         p.setOpacity(0.5);
+         p.fillRect(QRectF(0, 0, 100, 100), Qt::blue);
+     }},
+    {"a hidden child",
+     [](View& parent) { addFilledView(parent, QRectF(0, 0, 100, 100), Qt::blue)->setHidden(true); },
+     QPoint(50, 50), [](QPainter&) {}},
+    {"the corner of a rounded child",
+     [](View& parent) {
+         addFilledView(parent, QRectF(0, 0, 100, 100), Qt::blue)->setCornerRadius(30);
+     },
+     QPoint(2, 2), [](QPainter&) {}},
+    {"the corner of a rounded child that clips",
+     [](View& parent) {
+         View* rounded = addFilledView(parent, QRectF(0, 0, 100, 100), Qt::blue);
+         rounded->setCornerRadius(30);
+         rounded->setClipsToBounds(true);
+     },
+     QPoint(2, 2), [](QPainter&) {}},
+    {"a child on half a pixel",
+     [](View& parent) { addFilledView(parent, QRectF(0, 10.5, 100, 89.5), Qt::blue); },
+     QPoint(50, 10), [](QPainter& p) { p.fillRect(QRectF(0, 10.5, 100, 89.5), Qt::blue); }},
+    {"a child turned by a transform",
+     [](View& parent) {
+         View* turned = addFilledView(parent, QRectF(0, 0, 100, 100), Qt::blue);
+         turned->setTransform(QTransform().rotate(45));
+     },
+     QPoint(2, 2), [](QPainter&) {}},
+    {"a parent scrolled under its child",
+     [](View& parent) {
+         parent.setBounds(QRectF(0, 30, 100, 100));
+         addFilledView(parent, QRectF(0, 0, 100, 100), Qt::blue);
+     },
+     QPoint(50, 80), [](QPainter&) {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Trees, BackgroundsBeneathSubviews,
+                         ::testing::ValuesIn(kCoveredBackgrounds));
 
 } // namespace
 
