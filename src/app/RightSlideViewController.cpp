@@ -1,4 +1,5 @@
 #include "app/RightSlideViewController.h"
+#include "src/community/posts/TweetImageBrowser.h"
 
 #include "app/CommunityLinkPolicy.h"
 #include "app/RXRightSlide.h"
@@ -69,6 +70,12 @@ void RightSlideViewController::onBookBtnPressed(platform::Control*,
     if (book && book->bookID() > 0) {
         reveal(ScreenFactory::shared().makeBookSlideVC2(book->bookID()));
     }
+}
+
+void RightSlideViewController::onTweetImageClicked(RXTweetImageThumbnailDisplayer* displayer,
+                                                   const std::shared_ptr<RXTweetInfo>& tweet,
+                                                   QSizeF boxSize) {
+    TweetImageBrowser::onTweetImageClicked(this, displayer, tweet, boxSize);
 }
 
 void RightSlideViewController::onHyperLinkPressed(const QUrl& url) {

@@ -37,6 +37,9 @@ public:
                           const std::shared_ptr<BookModel>& book) override;
     // As CommunityLinkPolicy says: web addresses in the in-app page, mail after a dialog.
     void onHyperLinkPressed(const QUrl& url) override;
+    // Opens the post's photos full screen from the tapped one.
+    void onTweetImageClicked(RXTweetImageThumbnailDisplayer* displayer,
+                             const std::shared_ptr<RXTweetInfo>& tweet, QSizeF boxSize) override;
     // Likes the post, or takes the like back when it is liked: never for a visitor (who is
     // asked to log in), nor for one's own post, nor while the page has a request of its own.
     // The request runs to its end even when the page goes.

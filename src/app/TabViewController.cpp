@@ -1,4 +1,5 @@
 #include "src/app/TabViewController.h"
+#include "src/community/posts/TweetImageBrowser.h"
 
 #include "src/app/CommunityLinkPolicy.h"
 #include "src/app/NKNavigationController.h"
@@ -61,6 +62,12 @@ void TabViewController::onBookBtnPressed(platform::Control* sender,
         return;
     }
     revealPage(ScreenFactory::shared().makeBookSlideVC2(book->bookID()));
+}
+
+void TabViewController::onTweetImageClicked(RXTweetImageThumbnailDisplayer* displayer,
+                                            const std::shared_ptr<RXTweetInfo>& tweet,
+                                            QSizeF boxSize) {
+    TweetImageBrowser::onTweetImageClicked(this, displayer, tweet, boxSize);
 }
 
 void TabViewController::onHyperLinkPressed(const QUrl& url) {

@@ -38,6 +38,9 @@ public:
                           const std::shared_ptr<BookModel>& book) override;
     // As CommunityLinkPolicy says: web addresses in the in-app page, mail after a dialog.
     void onHyperLinkPressed(const QUrl& url) override;
+    // Opens the post's photos full screen from the tapped one.
+    void onTweetImageClicked(RXTweetImageThumbnailDisplayer* displayer,
+                             const std::shared_ptr<RXTweetInfo>& tweet, QSizeF boxSize) override;
     // An empty name does nothing.
     void searchBook(const QString& bookName) override;
 

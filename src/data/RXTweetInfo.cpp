@@ -254,7 +254,17 @@ QString RXTweetInfo::photoURL_atIdx(qsizetype index, QSizeF box) const {
     if (index < 0 || index >= photoUrls_.size() || photoUrls_.at(index).isNull()) {
         return QString();
     }
-    return TweetImageURL::rx_preferredImageURL_inBox(photoUrls_.at(index), box);
+    // A box without area (QSizeF() included) asks for the full picture.
+    const QSizeF sized = box.isEmpty() ? QSizeF(0, 0) : box;
+    return TweetImageURL::rx_preferredImageURL_inBox(photoUrls_.at(index), sized);
+}
+
+QString RXTweetInfo::bodyContentText() const {
+    if (content_.typeId() != QMetaType::QString) {
+        return QString();
+    }
+    const QJsonDocument json = QJsonDocument::fromJson(content_.toString().toUtf8());
+    return ServerValue::toText(ServerValue::at(json.object().toVariantMap(), kContent));
 }
 
 std::shared_ptr<BookNoteItem> RXTweetInfo::noteItem() const {

@@ -55,9 +55,11 @@ public:
     // the commented entry); always answers true.
     bool parseRenderBody(const QVariantMap& dict);
 
-    // The address of photo `index` sized for a display box (the full picture for an empty
-    // box); empty for an index out of range or an element that is not text.
+    // The address of photo `index` sized for a display box (the full picture for a box
+    // without area); empty for an index out of range or an element that is not text.
     QString photoURL_atIdx(qsizetype index, QSizeF box) const;
+    // The "content" text of the JSON body a book share or review keeps; empty for other bodies.
+    QString bodyContentText() const;
     // The note item a note or underline entry shows; null for other kinds.
     std::shared_ptr<BookNoteItem> noteItem() const;
 

@@ -369,6 +369,7 @@ TEST(RXTweetInfo, PhotoAddressesFollowTheirBox) {
         QSizeF box;
         const char* url;
     } cases[] = {
+        {0, QSizeF(0, 0), "http://h/zqs/a.jpg"},
         {0, QSizeF(), "http://h/zqs/a.jpg"},
         {0, QSizeF(75, 75), "http://h/s200x200_zqs/a.jpg"},
         {0, QSizeF(300, 200), "http://h/s300x200_zqs/a.jpg"},

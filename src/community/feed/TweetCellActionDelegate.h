@@ -2,6 +2,7 @@
 // What a community post cell asks of the screen showing it: open the post, its author, a book
 // named in it, a book search or a link, and like or unlike it. Every operation is optional.
 
+#include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
@@ -9,6 +10,7 @@
 
 class BookModel;
 class DuoStateButton;
+class RXTweetImageThumbnailDisplayer;
 class RXTweetInfo;
 class RXUser;
 class RXUserCell;
@@ -21,6 +23,10 @@ class Control;
 class TweetCellActionDelegate {
 public:
     virtual ~TweetCellActionDelegate() = default;
+
+    // A photo of a post: open the image browser on it, the thumbnails sized for `boxSize`.
+    virtual void onTweetImageClicked(RXTweetImageThumbnailDisplayer* displayer,
+                                     const std::shared_ptr<RXTweetInfo>& tweet, QSizeF boxSize) {}
 
     virtual void onDidSelectSingleTweet(const std::shared_ptr<RXTweetInfo>& tweet) {}
     virtual void onUserBtnPressed(platform::Control* sender, const std::shared_ptr<RXUser>& user) {}
