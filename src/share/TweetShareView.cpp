@@ -118,9 +118,12 @@ platform::ImageView* artwork(platform::View* parent, const char* name, qreal y) 
 // know.
 std::optional<QString> referencedCharacter(const QString& name) {
     static const QHash<QString, QString> named = {
-        {QStringLiteral("amp"), QStringLiteral("&")},  {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")},   {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("apos"), QStringLiteral("'")}, {QStringLiteral("nbsp"), QStringLiteral(" ")},
+        {QStringLiteral("amp"), QStringLiteral("&")},
+        {QStringLiteral("lt"), QStringLiteral("<")},
+        {QStringLiteral("gt"), QStringLiteral(">")},
+        {QStringLiteral("quot"), QStringLiteral("\"")},
+        {QStringLiteral("apos"), QStringLiteral("'")},
+        {QStringLiteral("nbsp"), QStringLiteral(" ")},
     };
     if (named.contains(name)) {
         return named.value(name);
@@ -139,7 +142,8 @@ std::optional<QString> referencedCharacter(const QString& name) {
 }
 
 QString decodeReferences(const QString& text) {
-    static const QRegularExpression reference(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-z]{2,6});"));
+    static const QRegularExpression reference(
+        QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-z]{2,6});"));
     QString decoded;
     qsizetype at = 0;
     auto matches = reference.globalMatch(text);
@@ -156,7 +160,11 @@ QString decodeReferences(const QString& text) {
 
 TweetShareView::TweetShareView(const std::shared_ptr<RXTweetInfo>& tweet)
     : platform::View(QRectF(0, 0, kWidth, 0)) {
-    const SharedParts parts = tweet ? partsOf(*tweet) : SharedParts{utf8(kActionNote)};
+    SharedParts parts;
+    parts.action = utf8(kActionNote);
+    if (tweet) {
+        parts = partsOf(*tweet);
+    }
     const QString nickName = tweet && tweet->user() ? tweet->user()->nickName() : QString();
     setBackgroundColor(kBackground);
     auto* container = new platform::View(QRectF(0, 0, kWidth, 0));
@@ -226,8 +234,7 @@ TweetShareView::TweetShareView(const std::shared_ptr<RXTweetInfo>& tweet)
 TweetShareView::~TweetShareView() = default;
 
 platform::RichTextLabel* TweetShareView::addTextLabel(platform::View* parent, const QString& text,
-                                                      qreal x, qreal y,
-                                                      const QColor& background) {
+                                                      qreal x, qreal y, const QColor& background) {
     auto* label = new platform::RichTextLabel(QRectF(x, y, kTextWidth, kTextMaxHeight));
     RichTextLabelHelper::setFontAndLineHeight(
         *label, platform::fontWithSize(QFont(kTextFontFamily), kFontSize), kLineHeight);

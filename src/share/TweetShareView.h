@@ -4,7 +4,12 @@
 // text, the quoted passage of a note on a grey band, and the footer artwork. The view is as
 // tall as what it shows; shareImage() is its picture.
 
+#include "src/ui/RXDisabledRateView.h"
+
+#include "platform/components/RichTextLabel.h"
 #include "platform/views/Image.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/View.h"
 
 #include <QtCore/QPointer>
@@ -12,14 +17,7 @@
 
 #include <memory>
 
-class RXDisabledRateView;
 class RXTweetInfo;
-
-namespace platform {
-class ImageView;
-class Label;
-class RichTextLabel;
-} // namespace platform
 
 class TweetShareView : public platform::View {
     Q_OBJECT

@@ -27,16 +27,46 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// What a test post is made of.
+// What a test post is made of; each builder below fills the fields its kind uses.
 struct PostSpec {
     qint32 type = RXTweetInfo::TypeUserTweet;
     bool comment = false;
     QString nickName = QStringLiteral("Reader");
-    QString content;    // a post's HTML, a review's JSON text, a comment's text
-    QString noteText;   // notes: the reader's text
-    QString passage;    // notes: the quoted passage
-    QString bookTitle;  // reviews and notes
+    QString content;   // a post's HTML, a review's JSON text, a comment's text
+    QString noteText;  // notes: the reader's text
+    QString passage;   // notes: the quoted passage
+    QString bookTitle; // reviews and notes
 };
+
+PostSpec userPost(const QString& html, qint32 type = RXTweetInfo::TypeUserTweet) {
+    PostSpec spec;
+    spec.type = type;
+    spec.content = html;
+    return spec;
+}
+
+PostSpec commentPost(const QString& text) {
+    PostSpec spec = userPost(text, RXTweetInfo::TypeBookReview);
+    spec.comment = true;
+    return spec;
+}
+
+PostSpec reviewPost(qint32 type, const QString& json, const QString& title,
+                    const QString& nickName = QStringLiteral("Reader")) {
+    PostSpec spec = userPost(json, type);
+    spec.bookTitle = title;
+    spec.nickName = nickName;
+    return spec;
+}
+
+PostSpec notePost(qint32 type, const QString& noteText, const QString& passage,
+                  const QString& title) {
+    PostSpec spec = userPost({}, type);
+    spec.noteText = noteText;
+    spec.passage = passage;
+    spec.bookTitle = title;
+    return spec;
+}
 
 std::shared_ptr<RXTweetInfo> makePost(const PostSpec& spec) {
     auto tweet = std::make_shared<RXTweetInfo>();
@@ -81,22 +111,24 @@ TEST_F(TweetShareViewTest, EachKindShowsItsActionBookStarsTextAndPassage) {
         double stars;          // -1 when there is no star row
         const char* passage;   // "" when there is no passage band
     } cases[] = {
-        {"comment entry", {RXTweetInfo::TypeBookReview, true, QStringLiteral("A"), QStringLiteral("<b>好</b>评")},
-         "发表评论", "好评", "", -1, ""},
-        {"user post", {RXTweetInfo::TypeUserTweet, false, QStringLiteral("A"), QStringLiteral("<p>Hi</p>")},
-         "说", "Hi", "", -1, ""},
-        {"review of 3", {RXTweetInfo::TypeBookReview, false, QStringLiteral("A"), review("<p>不错</p>", 3), {}, {}, text("红楼梦")},
+        {"comment entry", commentPost(text("<b>好</b>评")), "发表评论", "好评", "", -1, ""},
+        {"user post", userPost(QStringLiteral("<p>Hi</p>")), "说", "Hi", "", -1, ""},
+        {"review of 3",
+         reviewPost(RXTweetInfo::TypeBookReview, review("<p>不错</p>", 3), text("红楼梦")),
          "写了书评", "不错", "《红楼梦》", 3, ""},
-        {"shared book, 0 stars", {RXTweetInfo::TypeBookShare, false, QStringLiteral("A"), review("", 0), {}, {}, text("论语")},
-         "写了书评", "", "《论语》", 0, ""},
-        {"review of 7: a full row", {RXTweetInfo::TypeBookReview, false, QStringLiteral("A"), review("好", 7), {}, {}, text("诗经")},
-         "写了书评", "好", "《诗经》", 5, ""},
-        {"note", {RXTweetInfo::TypeNote, false, QStringLiteral("A"), {}, text("<p>想法</p>"), text("学而时习之"), text("论语")},
+        {"shared book, 0 stars",
+         reviewPost(RXTweetInfo::TypeBookShare, review("", 0), text("论语")), "写了书评", "",
+         "《论语》", 0, ""},
+        {"review of 7: a full row",
+         reviewPost(RXTweetInfo::TypeBookReview, review("好", 7), text("诗经")), "写了书评", "好",
+         "《诗经》", 5, ""},
+        {"note",
+         notePost(RXTweetInfo::TypeNote, text("<p>想法</p>"), text("学而时习之"), text("论语")),
          "写了笔记", "想法", "《论语》", -1, "学而时习之"},
-        {"underline", {RXTweetInfo::TypeUnderline, false, QStringLiteral("A"), {}, {}, text("上善若水"), text("道德经")},
+        {"underline", notePost(RXTweetInfo::TypeUnderline, {}, text("上善若水"), text("道德经")),
          "写了笔记", "", "《道德经》", -1, "上善若水"},
-        {"unknown kind", {RXTweetInfo::TypeUnknown, false, QStringLiteral("A"), QStringLiteral("x")},
-         "写了笔记", "", "", -1, ""},
+        {"unknown kind", userPost(QStringLiteral("x"), RXTweetInfo::TypeUnknown), "写了笔记", "",
+         "", -1, ""},
     };
     for (const Case& c : cases) {
         TweetShareView view(makePost(c.spec));
@@ -106,17 +138,15 @@ TEST_F(TweetShareViewTest, EachKindShowsItsActionBookStarsTextAndPassage) {
         EXPECT_EQ(view.bookLabel() ? view.bookLabel()->text() : QString(), text(c.bookLabel))
             << c.name;
         EXPECT_EQ(view.rateView() ? view.rateView()->rate() : -1.0, c.stars) << c.name;
-        EXPECT_EQ(view.passageLabel() ? view.passageLabel()->text() : QString(),
-                  text(c.passage))
+        EXPECT_EQ(view.passageLabel() ? view.passageLabel()->text() : QString(), text(c.passage))
             << c.name;
         EXPECT_EQ(view.frame().width(), TweetShareView::kWidth) << c.name;
     }
 }
 
 TEST_F(TweetShareViewTest, PartsStackDownTheBoxInOrder) {
-    PostSpec spec{RXTweetInfo::TypeNote, false, QStringLiteral("A"), {}, QStringLiteral("one line"),
-                  QStringLiteral("a passage"), text("论语")};
-    TweetShareView view(makePost(spec));
+    TweetShareView view(makePost(notePost(RXTweetInfo::TypeNote, QStringLiteral("one line"),
+                                          QStringLiteral("a passage"), text("论语"))));
     const qreal header = view.headerView()->frame().height();
     EXPECT_GT(header, 0);
     EXPECT_EQ(view.nameLabel()->frame().topLeft(), QPointF(30, header + 30));
@@ -136,8 +166,7 @@ TEST_F(TweetShareViewTest, PartsStackDownTheBoxInOrder) {
 }
 
 TEST_F(TweetShareViewTest, NothingButHeaderNameLineAndFooter) {
-    TweetShareView view(makePost({RXTweetInfo::TypeUserTweet, false, QStringLiteral("A"),
-                                  QStringLiteral("<p></p>")}));
+    TweetShareView view(makePost(userPost(QStringLiteral("<p></p>"))));
     EXPECT_EQ(view.bookLabel(), nullptr);
     EXPECT_EQ(view.rateView(), nullptr);
     EXPECT_EQ(view.textLabel(), nullptr);
@@ -148,7 +177,7 @@ TEST_F(TweetShareViewTest, NothingButHeaderNameLineAndFooter) {
     EXPECT_EQ(view.footerView()->frame(), QRectF(0, header + 62 + 30, 320, footer));
     EXPECT_EQ(view.frame().height(), header + 62 + 30 + footer + 30);
     // A post without an author still draws its name line, empty.
-    auto nameless = makePost({});
+    auto nameless = makePost(userPost({}));
     nameless->setUser(nullptr);
     EXPECT_EQ(TweetShareView(nameless).nameLabel()->text(), QString());
 }
@@ -162,9 +191,8 @@ TEST_F(TweetShareViewTest, LongNameGivesWayToTheAction) {
         {"一个非常非常非常非常非常非常长的读者昵称", true},
     };
     for (const Case& c : cases) {
-        PostSpec spec{RXTweetInfo::TypeBookReview, false, text(c.name), review("", 4), {}, {},
-                      text("论语")};
-        TweetShareView view(makePost(spec));
+        TweetShareView view(makePost(
+            reviewPost(RXTweetInfo::TypeBookReview, review("", 4), text("论语"), text(c.name))));
         const QRectF name = view.nameLabel()->frame();
         const QRectF action = view.actionLabel()->frame();
         EXPECT_EQ(action.left(), 30 + name.width() + 5) << c.name;
@@ -181,9 +209,8 @@ TEST_F(TweetShareViewTest, LongNameGivesWayToTheAction) {
 
 TEST_F(TweetShareViewTest, TextsAreCutAtTheBoxHeight) {
     const QString longText = QStringLiteral("word ").repeated(400);
-    PostSpec spec{RXTweetInfo::TypeNote, false, QStringLiteral("A"), {}, longText, longText,
-                  text("论语")};
-    TweetShareView view(makePost(spec));
+    TweetShareView view(
+        makePost(notePost(RXTweetInfo::TypeNote, longText, longText, text("论语"))));
     // Whole lines of 24 points, as many as fit in 200.
     EXPECT_EQ(view.textLabel()->frame().height(), 8 * TweetShareView::kLineHeight);
     EXPECT_EQ(view.passageLabel()->frame().height(), 8 * TweetShareView::kLineHeight);
@@ -214,8 +241,7 @@ TEST_F(TweetShareViewTest, RemoveHTMLKeepsTheTextBetweenTags) {
 }
 
 TEST_F(TweetShareViewTest, ShareImageIsThePictureOfTheView) {
-    TweetShareView view(makePost({RXTweetInfo::TypeUserTweet, false, QStringLiteral("A"),
-                                  QStringLiteral("<p>Hi</p>")}));
+    TweetShareView view(makePost(userPost(QStringLiteral("<p>Hi</p>"))));
     const platform::Image image = view.shareImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), view.bounds().size());
