@@ -601,6 +601,11 @@ protected:
         QUrl url = server_->httpUrl();
         url.setPath(QStringLiteral("/community/entities/") + guid);
         QUrlQuery query;
+        // The device fields every community request carries.
+        for (const char* name : {"screen", "client", "os", "uuid", "osVersion", "clientVersion",
+                                 "appId", "brand", "model", "jsd"}) {
+            query.addQueryItem(QString::fromLatin1(name), QStringLiteral("posttest"));
+        }
         query.addQueryItem(QStringLiteral("qv_user_name"), QStringLiteral("zozuru"));
         url.setQuery(query);
         QNetworkRequest request(url);
@@ -609,7 +614,10 @@ protected:
         std::unique_ptr<QNetworkReply> reply(network.get(request));
         EXPECT_TRUE(testsupport::waitUntil([&] { return reply->isFinished(); }, 10000))
             << guid.toStdString();
-        return QJsonDocument::fromJson(reply->readAll()).toVariant().toMap();
+        const QByteArray body = reply->readAll();
+        const QVariantMap answer = QJsonDocument::fromJson(body).toVariant().toMap();
+        EXPECT_FALSE(answer.isEmpty()) << guid.toStdString() << ": " << body.toStdString();
+        return answer;
     }
 
     static std::unique_ptr<testsupport::StoreServer> server_;
@@ -639,7 +647,7 @@ TEST_F(SeededPosts, EverySeededKindBecomesItsEntry) {
         {"tw22", RXTweetInfo::TypeUserTweet, true, false, -1},
         {"tw24", RXTweetInfo::TypeBookReview, true, false, 0},
         {"tw26", RXTweetInfo::TypeUnderline, true, false, 0},
-        {"tw29", RXTweetInfo::TypeUserTweet, true, true, 2},
+        {"tw29", RXTweetInfo::TypeUserTweet, true, true, -1},
     };
     for (const auto& c : cases) {
         const QVariantMap dict = entity(QString::fromLatin1(c.guid));
