@@ -4,12 +4,9 @@
 
 #include "src/community/feed/HomeTimelineCell.h"
 
+#include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewDataSource.h"
 #include "platform/views/CollectionViewDelegate.h"
-
-namespace platform {
-class CollectionView;
-}
 
 class HomeTimelineDynamicCell : public HomeTimelineCell,
                                 public platform::CollectionViewDataSource,
