@@ -1,0 +1,225 @@
+// The book parts of community rows: the bracketed title link, the book card in its three
+// layouts and the quoted-post background.
+
+#include "src/community/feed/BookLinkBtn.h"
+#include "src/community/posts/BookDigestView.h"
+#include "src/community/posts/TweetBookView.h"
+#include "src/data/BookModel.h"
+#include "src/store/detail/BookLikeBtn.h"
+#include "src/ui/BookCoverButton.h"
+#include "src/util/QEBConstants.h"
+
+#include "platform/components/RichTextLabel.h"
+#include "platform/core/DeviceProfile.h"
+#include "platform/views/Button.h"
+#include "platform/views/EventInjector.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
+#include "platform/views/Window.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace postbookcardtest {
+
+namespace {
+
+class Device {
+public:
+    explicit Device(const char* name)
+        : override_(QString::fromLatin1(name)) {
+        QEBConstants::forgetDeviceType();
+    }
+    ~Device() { QEBConstants::forgetDeviceType(); }
+
+private:
+    platform::DeviceProfile::Override override_;
+};
+
+QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+std::shared_ptr<BookModel> book(qint64 id, const char* title, const char* author = "",
+                                const char* publisher = "") {
+    auto made = std::make_shared<BookModel>();
+    made->setBookID(id);
+    made->setTitle(utf8(title));
+    made->setAuthor(utf8(author));
+    made->setPublisher(utf8(publisher));
+    return made;
+}
+
+} // namespace
+
+TEST(BookLink, TitleIsBracketedTrimmedAndGreyedWithoutStoreId) {
+    Device phone("phone");
+    const struct {
+        qint64 id;
+        const char* title;
+        const char* shown;
+        int grey;
+        bool tappable;
+    } cases[] = {
+        {12, "活着", "《活着》", BookLinkBtn::kTextGrey, true},
+        {12, "  \n 围城\t\n", "《围城》", BookLinkBtn::kTextGrey, true},
+        {0, "我的读书报告", "《我的读书报告》", BookLinkBtn::kNoStoreIdGrey, false},
+    };
+    for (const auto& c : cases) {
+        BookLinkBtn link(QRectF(0, 0, 200, 0));
+        link.setBook(book(c.id, c.title));
+        EXPECT_EQ(link.titleLbl()->text(), utf8(c.shown)) << c.title;
+        EXPECT_EQ(link.titleLbl()->textColor(), QColor(c.grey, c.grey, c.grey)) << c.title;
+        EXPECT_EQ(link.isUserInteractionEnabled(), c.tappable) << c.title;
+        EXPECT_EQ(link.frame().height(), QEBConstants::timelineFontLineHeight()) << c.title;
+    }
+}
+
+TEST(BookLink, TheSameBookAgainChangesNothingAndLongTitlesWrap) {
+    Device phone("phone");
+    BookLinkBtn link(QRectF(0, 0, 120, 0));
+    const auto shown = book(3, "短");
+    link.setBook(shown);
+    shown->setTitle(QStringLiteral("changed"));
+    link.setBook(shown);
+    EXPECT_EQ(link.titleLbl()->text(), utf8("《短》"));
+
+    link.setMaxWidth(120);
+    link.setBook(book(4, "一本名字非常非常非常非常长的书，长到一行放不下"));
+    const double line = QEBConstants::timelineFontLineHeight();
+    const double height = link.requiredHeight();
+    EXPECT_GE(height, 2 * line);
+    EXPECT_EQ(std::fmod(height, line), 0.0);
+    EXPECT_EQ(link.frame().height(), height);
+    EXPECT_EQ(BookLinkBtn::requiredSizeWithBookName(
+                  utf8("一本名字非常非常非常非常长的书，长到一行放不下"), nullptr, 0, 120),
+              QSizeF(120, height));
+    EXPECT_EQ(BookLinkBtn::requiredSizeWithBookName(utf8("短"), nullptr, 30, 120).height(), 30);
+}
+
+TEST(BookCard, HeightsPerDevice) {
+    const struct {
+        const char* device;
+        double small;
+        double large;
+    } cases[] = {{"phone", 112, 136}, {"tablet", 164, 196}};
+    for (const auto& c : cases) {
+        Device device(c.device);
+        EXPECT_EQ(TweetBookView::viewHeight(), c.small) << c.device;
+        EXPECT_EQ(TweetBookView::largeViewHeight(), c.large) << c.device;
+    }
+}
+
+TEST(BookCard, EachLayoutFillsItsTextsAndFreesSpaceWithoutAStoreId) {
+    Device phone("phone");
+    const double w = 300;
+    const double ci = QEBConstants::cellInterval();
+    const struct {
+        int type;
+        qint64 id;
+        const char* author;
+        const char* publisher;
+        const char* authorShown;
+        bool publisherShown;
+        bool shelf;
+        bool fav;
+    } cases[] = {
+        {TweetBookView::TypeSmall, 5, "余华", "", "余华", false, true, false},
+        {TweetBookView::TypeSmall, 0, "", "", "佚名", false, false, false},
+        {TweetBookView::TypeMedium, 5, "余华", "作家出版社", "余华", true, true, false},
+        {TweetBookView::TypeMedium, 0, "", "", "佚名", false, false, false},
+        // A subscription card is never offered for the shelf.
+        {TweetBookView::TypeMedium, 30104683, "余华", "", "余华", false, false, false},
+        {TweetBookView::TypeLarge, 5, "余华", "作家出版社", "作者：余华", true, true, true},
+        {TweetBookView::TypeLarge, 0, "", "", "作者：佚名", false, false, false},
+    };
+    for (const auto& c : cases) {
+        const double h = c.type == TweetBookView::TypeLarge ? TweetBookView::largeViewHeight()
+                                                            : TweetBookView::viewHeight();
+        TweetBookView card(QRectF(0, 0, w, h), c.type);
+        card.setBook(book(c.id, "活着", c.author, c.publisher));
+        card.layoutIfNeeded();
+        const std::string label = std::to_string(c.type) + "/" + std::to_string(c.id);
+        EXPECT_EQ(card.authorLb()->text(), utf8(c.authorShown)) << label;
+        EXPECT_EQ(!card.addToBookShlefBtn()->isHidden(), c.shelf) << label;
+        if (card.publisherLb()) {
+            EXPECT_EQ(!card.publisherLb()->isHidden(), c.publisherShown) << label;
+            EXPECT_EQ(card.publisherLb()->frame().width(), card.authorLb()->frame().width());
+        }
+        const double textWidth = w - 4 * ci - card.coverView()->frame().width();
+        if (c.type == TweetBookView::TypeMedium) {
+            EXPECT_EQ(card.authorLb()->frame().width(),
+                      textWidth - (c.shelf ? ci + card.addToShelfSize().width() : 0))
+                << label;
+        }
+        if (c.type == TweetBookView::TypeLarge) {
+            EXPECT_EQ(card.titleLbForDetile()->text(), utf8("活着"));
+            EXPECT_EQ(!card.addFavBookBtn()->isHidden(), c.fav) << label;
+            EXPECT_EQ(card.authorLb()->frame().width(),
+                      textWidth - (c.fav ? ci + card.addFavSize().width() : 0))
+                << label;
+            EXPECT_EQ(card.coverView()->frame().height(), 88 + 4 * ci);
+        } else {
+            EXPECT_EQ(card.titleLb()->text(), utf8("活着")) << label;
+            EXPECT_EQ(card.coverView()->frame().size(), QSizeF(66, 88)) << label;
+        }
+    }
+}
+
+TEST(BookCard, TheSameBookIsNotFilledTwiceAndOnlyTheLargeCardTakesTaps) {
+    Device phone("phone");
+    platform::Window window;
+    window.makeKeyAndVisible();
+    const int types[] = {TweetBookView::TypeSmall, TweetBookView::TypeMedium,
+                         TweetBookView::TypeLarge};
+    for (int type : types) {
+        auto* card = new TweetBookView(QRectF(0, 0, 300, TweetBookView::largeViewHeight()), type);
+        window.addSubview(card);
+        const auto shown = book(5, "活着", "余华");
+        card->setBook(shown);
+        card->setBook(shown);
+        EXPECT_EQ(card->fillCount(), 1) << type;
+        QObject owner;
+        std::vector<TweetBookView*> tapped;
+        card->addTargetAndAction(&owner,
+                                 [&tapped](TweetBookView* from) { tapped.push_back(from); });
+        platform::EventInjector injector(&window);
+        // The title area: away from both buttons.
+        injector.tap(QPointF(150, 20));
+        platform::EventInjector::advance(500);
+        if (type == TweetBookView::TypeLarge) {
+            ASSERT_EQ(tapped.size(), 1u);
+            EXPECT_EQ(tapped[0], card);
+        } else {
+            EXPECT_TRUE(tapped.empty()) << type;
+        }
+        card->removeFromSuperview();
+        delete card;
+    }
+}
+
+TEST(BookCard, WithoutACoverAddressTheCoverIsDrawnFromTheTitle) {
+    Device phone("phone");
+    TweetBookView card(QRectF(0, 0, 300, TweetBookView::viewHeight()), TweetBookView::TypeSmall);
+    const auto placeholder = card.coverView()->imgView()->image().qimage();
+    card.setBook(book(5, "活着"));
+    EXPECT_FALSE(card.coverView()->imgView()->image().isNull());
+    EXPECT_NE(card.coverView()->imgView()->image().qimage(), placeholder);
+}
+
+TEST(QuoteBackground, AClearColourIsRefused) {
+    QuoteTweetBgView view(QRectF(0, 0, 100, 40));
+    const QColor start(242, 242, 242);
+    EXPECT_EQ(view.backgroundColor(), start);
+    view.setBackgroundColor(Qt::transparent);
+    EXPECT_EQ(view.backgroundColor(), start);
+    view.setBackgroundColor(Qt::red);
+    EXPECT_EQ(view.fillColor(), QColor(Qt::red));
+    view.setIsHighlight(true);
+    EXPECT_EQ(view.fillColor(), QColor(51, 51, 51));
+}
+
+} // namespace postbookcardtest
