@@ -65,7 +65,7 @@ void RightSlideViewController::searchBook(const QString& bookName) {
     }
 }
 
-void RightSlideViewController::onBookBtnPressed(platform::Control*,
+void RightSlideViewController::onBookBtnPressed(platform::View*,
                                                 const std::shared_ptr<BookModel>& book) {
     if (book && book->bookID() > 0) {
         reveal(ScreenFactory::shared().makeBookSlideVC2(book->bookID()));

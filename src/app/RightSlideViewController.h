@@ -33,8 +33,7 @@ public:
     // Nothing for an empty title.
     void searchBook(const QString& bookName) override;
     // Nothing unless the book has a store id (imported documents have none).
-    void onBookBtnPressed(platform::Control* sender,
-                          const std::shared_ptr<BookModel>& book) override;
+    void onBookBtnPressed(platform::View* sender, const std::shared_ptr<BookModel>& book) override;
     // As CommunityLinkPolicy says: web addresses in the in-app page, mail after a dialog.
     void onHyperLinkPressed(const QUrl& url) override;
     // Opens the post's photos full screen from the tapped one.

@@ -55,7 +55,7 @@ void TabViewController::onUserBtnPressed(platform::Control* sender,
     revealPage(ScreenFactory::shared().makeUserProfileSlideVC(user));
 }
 
-void TabViewController::onBookBtnPressed(platform::Control* sender,
+void TabViewController::onBookBtnPressed(platform::View* sender,
                                          const std::shared_ptr<BookModel>& book) {
     // An imported document (id 0) has no detail page.
     if (!book || book->bookID() == 0) {

@@ -2,11 +2,16 @@
 // layouts and the quoted-post background.
 
 #include "src/community/feed/BookLinkBtn.h"
+#include "src/community/feed/HomeTimelineRateCell.h"
 #include "src/community/posts/BookDigestView.h"
 #include "src/community/posts/TweetBookView.h"
+#include "src/community/posts/TweetContentHeightCaculator.h"
 #include "src/data/BookModel.h"
+#include "src/data/RXTweetInfo.h"
+#include "src/data/RXUser.h"
 #include "src/store/detail/BookLikeBtn.h"
 #include "src/ui/BookCoverButton.h"
+#include "src/ui/RXDisabledRateView.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
@@ -18,6 +23,8 @@
 #include "platform/views/Window.h"
 
 #include "tests/support/TestEnvironment.h"
+
+#include <QtCore/QJsonDocument>
 
 #include <cmath>
 
@@ -220,6 +227,105 @@ TEST(QuoteBackground, AClearColourIsRefused) {
     EXPECT_EQ(view.fillColor(), QColor(Qt::red));
     view.setIsHighlight(true);
     EXPECT_EQ(view.fillColor(), QColor(51, 51, 51));
+}
+
+namespace {
+
+std::shared_ptr<RXTweetInfo> reviewPost(const QVariantMap& body) {
+    auto tweet = RXTweetInfo::initWithGuid(QStringLiteral("r"));
+    tweet->setType(2);
+    tweet->setContent(QString::fromUtf8(QJsonDocument::fromVariant(body).toJson()));
+    tweet->setUser(RXUser::initWithUserInfoDict(
+        {{QStringLiteral("id"), 3}, {QStringLiteral("name"), QStringLiteral("读者")}}));
+    tweet->setBook(book(7, "活着", "余华"));
+    return tweet;
+}
+
+class BookTaps : public TweetCellActionDelegate {
+public:
+    void onBookBtnPressed(platform::View* sender, const std::shared_ptr<BookModel>& book) override {
+        senders.push_back(sender);
+        books.push_back(book);
+    }
+    std::vector<platform::View*> senders;
+    std::vector<std::shared_ptr<BookModel>> books;
+};
+
+} // namespace
+
+TEST(RateRow, HeightsOnPhoneAndTablet) {
+    const struct {
+        const char* device;
+        double width;
+        double textWidth; // W - content margins - 4 i
+        double fixedList; // A + card + L + 4 i + toolbar
+        double detail;    // 6 i + A + L + large card
+    } cases[] = {
+        {"phone", 320, 320 - 60 - 16 - 24, 36 + 112 + 24 + 24 + 44, 36 + 36 + 24 + 136},
+        {"tablet", 512, 512 - 85 - 24 - 32, 45 + 164 + 28 + 32 + 44, 48 + 45 + 28 + 196},
+    };
+    for (const auto& c : cases) {
+        Device device(c.device);
+        const auto tweet = reviewPost(
+            {{QStringLiteral("content"), utf8("好书，值得一读。")}, {QStringLiteral("rating"), 4}});
+        const double text =
+            TweetContentHeightCaculator::plainTextHeightForTweet(tweet, c.textWidth);
+        EXPECT_GT(text, 0) << c.device;
+        EXPECT_EQ(HomeTimelineRateCell::cellHeightForTweet(tweet, c.width, 0), text + c.fixedList)
+            << c.device;
+        EXPECT_EQ(tweet->originalTweetHeight(), text) << c.device;
+        EXPECT_EQ(HomeTimelineRateCell::cellHeightForTweet(tweet, c.width, 1), c.detail)
+            << c.device;
+        EXPECT_EQ(HomeTimelineRateCell::cellHeightForTweet(tweet, c.width, 5), 0) << c.device;
+    }
+}
+
+TEST(RateRow, FillsStarsTextAndCardAndReportsTheLargeCardsBook) {
+    Device phone("phone");
+    const struct {
+        QVariantMap body;
+        bool deleted;
+        const char* text;
+        double stars;
+    } cases[] = {
+        {{{QStringLiteral("content"), utf8("好")}, {QStringLiteral("rating"), 3}},
+         false,
+         "写了书评｜好",
+         3},
+        {{{QStringLiteral("content"), utf8("没打分")}}, false, "写了书评｜没打分", 0},
+        {{{QStringLiteral("content"), utf8("x")}, {QStringLiteral("rating"), 5}},
+         true,
+         "动态已删除",
+         0},
+    };
+    for (const auto& c : cases) {
+        const auto tweet = reviewPost(c.body);
+        tweet->setIsDeleted(c.deleted);
+        HomeTimelineRateCell cell(320, QString::fromLatin1(HomeTimelineRateCell::kIdentifier), 0);
+        cell.setFrame(QRectF(0, 0, 320, HomeTimelineRateCell::cellHeightForTweet(tweet, 320, 0)));
+        cell.setTweet(tweet);
+        cell.layoutIfNeeded();
+        EXPECT_EQ(cell.reviewView()->text(), utf8(c.text));
+        EXPECT_EQ(cell.rateView()->rate(), c.stars) << c.text;
+        EXPECT_EQ(cell.bookView()->book() != nullptr, !c.deleted) << c.text;
+        EXPECT_EQ(cell.bookView()->bookViewTweetType(), TweetBookView::TypeSmall);
+        if (!c.deleted) {
+            EXPECT_EQ(cell.rateAndReviewContainer()->frame().top(),
+                      cell.bookView()->frame().bottom());
+        }
+    }
+
+    const auto tweet = reviewPost({{QStringLiteral("content"), utf8("好")}});
+    HomeTimelineRateCell head(320, QString::fromLatin1(HomeTimelineRateCell::kIdentifier), 1);
+    head.setTweet(tweet);
+    BookTaps taps;
+    head.setDelegate(&taps);
+    EXPECT_EQ(head.reviewView(), nullptr);
+    EXPECT_EQ(head.bookView()->bookViewTweetType(), TweetBookView::TypeLarge);
+    head.onBookLinkBtnPressed(head.bookView());
+    ASSERT_EQ(taps.books.size(), 1u);
+    EXPECT_EQ(taps.senders[0], head.bookView());
+    EXPECT_EQ(taps.books[0], tweet->book());
 }
 
 } // namespace postbookcardtest

@@ -13,7 +13,7 @@ QFont boldTitleFont() {
                                   QEBConstants::timelineFontSize());
 }
 
-QColor grey(int level) {
+QColor linkGrey(int level) {
     return QColor(level, level, level);
 }
 
@@ -23,7 +23,7 @@ BookNameLabel::BookNameLabel(const QRectF& frame)
     : platform::RichTextLabel(frame) {
     setNumberOfLines(0);
     setLineBreakMode(platform::LineBreakMode::WordWrap);
-    setTextColor(grey(kTextGrey));
+    setTextColor(linkGrey(kTextGrey));
     setVerticalAlignment(VerticalAlignment::Top);
     setUserInteractionEnabled(false);
 }
@@ -80,7 +80,7 @@ void BookLinkBtn::setBook(const std::shared_ptr<BookModel>& book) {
     book_ = book;
     const bool inStore = book && book->bookID() != 0;
     setUserInteractionEnabled(inStore);
-    RichTextLabelHelper::updateTextColor(*titleLbl_, grey(inStore ? kTextGrey : kNoStoreIdGrey));
+    RichTextLabelHelper::updateTextColor(*titleLbl_, linkGrey(inStore ? kTextGrey : kNoStoreIdGrey));
     titleLbl_->setText(bracketedTitle(book ? book->title() : QString()));
     const QRectF own = frame();
     QRectF title = titleLbl_->frame();

@@ -18,6 +18,7 @@ class RXUserCell;
 namespace platform {
 class Button;
 class Control;
+class View;
 } // namespace platform
 
 class TweetCellActionDelegate {
@@ -32,8 +33,7 @@ public:
     virtual void onUserBtnPressed(platform::Control* sender, const std::shared_ptr<RXUser>& user) {}
     // A 《》 link of a post: the title inside the marks.
     virtual void searchBook(const QString& bookName) {}
-    virtual void onBookBtnPressed(platform::Control* sender,
-                                  const std::shared_ptr<BookModel>& book) {}
+    virtual void onBookBtnPressed(platform::View* sender, const std::shared_ptr<BookModel>& book) {}
     virtual void onHyperLinkPressed(const QUrl& url) {}
     virtual void onRecommendBtnPressed(DuoStateButton* button,
                                        const std::shared_ptr<RXTweetInfo>& tweet) {}

@@ -17,18 +17,18 @@
 
 namespace {
 
-QColor grey(int level) {
+QColor cardGrey(int level) {
     return QColor(level, level, level);
 }
 
-bool isPad() {
+bool cardIsPad() {
     return platform::DeviceProfile::current().isPad();
 }
 
-platform::Label* makeLabel(const QRectF& frame, double fontSize, int textGrey) {
+platform::Label* cardLabel(const QRectF& frame, double fontSize, int textGrey) {
     auto* label = new platform::Label(frame);
     label->setFont(platform::systemFont(fontSize));
-    label->setTextColor(grey(textGrey));
+    label->setTextColor(cardGrey(textGrey));
     label->setBackgroundColor(Qt::transparent);
     label->setLineBreakMode(platform::LineBreakMode::TruncateTail);
     return label;
@@ -42,7 +42,7 @@ QString authorOrUnknown(const BookModel& book) {
 } // namespace
 
 double TweetBookView::baseCoverHeight() {
-    return isPad() ? 132 : 88;
+    return cardIsPad() ? 132 : 88;
 }
 
 double TweetBookView::viewHeight() {
@@ -59,8 +59,8 @@ TweetBookView::TweetBookView(const QRectF& frame, int type)
     const double ci = QEBConstants::cellInterval();
     const double w = frame.width();
     const double h = frame.height();
-    addToBookShlefBtnWidth_ = isPad() ? 96 : 72;
-    addToBookShlefBtnHeight_ = isPad() ? 40 : 30;
+    addToBookShlefBtnWidth_ = cardIsPad() ? 96 : 72;
+    addToBookShlefBtnHeight_ = cardIsPad() ? 40 : 30;
     addFavBookBtnHeight_ = 2 * QEBConstants::labelFontSize() + 2 * ci;
     addFavBookBtnWidth_ = 1.8 * addFavBookBtnHeight_;
     const double bw = addToBookShlefBtnWidth_;
@@ -87,54 +87,54 @@ TweetBookView::TweetBookView(const QRectF& frame, int type)
     addToBookShlefBtn_ = shelf;
 
     if (type == TypeSmall) {
-        setBackgroundColor(grey(242));
+        setBackgroundColor(cardGrey(242));
         auto* title = new platform::RichTextLabel(QRectF(textLeft, 2 * ci, w - 2 * ci - cw - 4 * ci,
                                                          QEBConstants::labelFontLineHeight()));
         title->setNumberOfLines(2);
         RichTextLabelHelper::setFontAndLineHeight(
             *title, platform::systemFont(QEBConstants::avatarFontSize()),
             QEBConstants::labelFontLineHeight());
-        title->setTextColor(grey(51));
+        title->setTextColor(cardGrey(51));
         title->setLineBreakMode(platform::LineBreakMode::TruncateTail);
         title->setBackgroundColor(Qt::transparent);
         titleLb_ = title;
-        authorLb_ = makeLabel(QRectF(textLeft, title->frame().bottom(), title->frame().width(),
+        authorLb_ = cardLabel(QRectF(textLeft, title->frame().bottom(), title->frame().width(),
                                      QEBConstants::avatarFontSize()),
                               QEBConstants::avatarFontSize(), 165);
         shelf->setFrame(QRectF(w - bw - 2 * ci, h - bh - 2 * ci, bw, bh));
     } else if (type == TypeMedium) {
-        setBackgroundColor(grey(252));
+        setBackgroundColor(cardGrey(252));
         auto* title = new platform::RichTextLabel(
             QRectF(textLeft, 2 * ci, w - 2 * ci - cw - 2 * ci, QEBConstants::timelineFontSize()));
         title->setNumberOfLines(2);
         RichTextLabelHelper::setFontAndLineHeight(
             *title, platform::systemFont(QEBConstants::avatarFontSize()),
             QEBConstants::timelineFontSize());
-        title->setTextColor(grey(51));
+        title->setTextColor(cardGrey(51));
         title->setBackgroundColor(Qt::transparent);
         titleLb_ = title;
-        authorLb_ = makeLabel(QRectF(textLeft, h - bh - 2 * ci, w - 2 * ci - cw - 2 * ci - ci - bw,
+        authorLb_ = cardLabel(QRectF(textLeft, h - bh - 2 * ci, w - 2 * ci - cw - 2 * ci - ci - bw,
                                      QEBConstants::labelFontSize()),
                               QEBConstants::labelFontSize(), 51);
         const QRectF author = authorLb_->frame();
-        publisherLb_ = makeLabel(author.translated(0, author.height() + ci),
+        publisherLb_ = cardLabel(author.translated(0, author.height() + ci),
                                  QEBConstants::labelFontSize(), 51);
         shelf->setFrame(QRectF(w - bw - 2 * ci, author.top(), bw, bh));
     } else if (type == TypeLarge) {
-        setBackgroundColor(grey(229));
+        setBackgroundColor(cardGrey(229));
         auto* tap = new platform::TapGestureRecognizer(this);
         tap->addTarget(this, [this](platform::GestureRecognizer*) { onCardTapped(); });
         addGestureRecognizer(tap);
-        titleLbForDetile_ = makeLabel(
+        titleLbForDetile_ = cardLabel(
             QRectF(textLeft, 2 * ci, w - 2 * ci - cw - 2 * ci, QEBConstants::timelineFontSize()),
             QEBConstants::timelineFontSize(), 51);
         const double fw = addFavBookBtnWidth_;
         authorLb_ =
-            makeLabel(QRectF(textLeft, titleLbForDetile_->frame().bottom() + 2 * ci,
+            cardLabel(QRectF(textLeft, titleLbForDetile_->frame().bottom() + 2 * ci,
                              w - 2 * ci - cw - 2 * ci - ci - fw, QEBConstants::labelFontSize()),
                       QEBConstants::labelFontSize(), 165);
         const QRectF author = authorLb_->frame();
-        publisherLb_ = makeLabel(author.translated(0, author.height() + 2 * ci),
+        publisherLb_ = cardLabel(author.translated(0, author.height() + 2 * ci),
                                  QEBConstants::labelFontSize(), 165);
         auto* fav = new BookLikeBtn(QRectF(w - fw, author.top(), fw, addFavBookBtnHeight_));
         addFavBookBtn_ = fav;

@@ -4,6 +4,12 @@
 // small (0) and medium (1) layouts sit in timeline rows; the large one (2) heads a post's
 // page, takes taps on the whole card and adds a want-to-read button.
 
+#include "src/store/detail/BookLikeBtn.h"
+#include "src/ui/BookCoverButton.h"
+
+#include "platform/components/RichTextLabel.h"
+#include "platform/views/Button.h"
+#include "platform/views/Label.h"
 #include "platform/views/View.h"
 
 #include <QtCore/QPointer>
@@ -11,15 +17,7 @@
 #include <functional>
 #include <memory>
 
-class BookCoverButton;
-class BookLikeBtn;
 class BookModel;
-
-namespace platform {
-class Button;
-class Label;
-class RichTextLabel;
-} // namespace platform
 
 class TweetBookView : public platform::View {
     Q_OBJECT
