@@ -2,11 +2,13 @@
 // layouts and the quoted-post background.
 
 #include "src/community/feed/BookLinkBtn.h"
+#include "src/community/feed/HomeTimelineNoteCell.h"
 #include "src/community/feed/HomeTimelineRateCell.h"
 #include "src/community/posts/BookDigestView.h"
 #include "src/community/posts/TweetBookView.h"
 #include "src/community/posts/TweetContentHeightCaculator.h"
 #include "src/data/BookModel.h"
+#include "src/data/BookNoteItem.h"
 #include "src/data/RXTweetInfo.h"
 #include "src/data/RXUser.h"
 #include "src/store/detail/BookLikeBtn.h"
@@ -326,6 +328,65 @@ TEST(RateRow, FillsStarsTextAndCardAndReportsTheLargeCardsBook) {
     ASSERT_EQ(taps.books.size(), 1u);
     EXPECT_EQ(taps.senders[0], head.bookView());
     EXPECT_EQ(taps.books[0], tweet->book());
+}
+
+TEST(NoteRow, NotesShowTheirLineUnderlinesOnlyThePassage) {
+    const struct {
+        const char* device;
+        double width;
+        qint32 type;
+        bool deleted;
+        const char* line;
+        bool lineShown;
+        const char* passage;
+    } cases[] = {
+        {"phone", 320, RXTweetInfo::TypeNote, false, "写了笔记｜想了很久", true, "那一段话"},
+        {"phone", 320, RXTweetInfo::TypeUnderline, false, "", false, "做了划线｜那一段话"},
+        {"phone", 320, RXTweetInfo::TypeUnderline, true, "动态已删除", true, ""},
+        {"tablet", 512, RXTweetInfo::TypeNote, false, "写了笔记｜想了很久", true, "那一段话"},
+    };
+    for (const auto& c : cases) {
+        Device device(c.device);
+        auto note = std::make_shared<BookNoteItem>();
+        note->setDigest(utf8("那一段话"));
+        note->setNoteContent(utf8("想了很久"));
+        auto tweet = RXTweetInfo::initWithGuid(QStringLiteral("n"));
+        tweet->setType(c.type);
+        tweet->setContent(platform::Codable::wrap(note));
+        tweet->setUser(RXUser::initWithUserInfoDict(
+            {{QStringLiteral("id"), 3}, {QStringLiteral("name"), QStringLiteral("读者")}}));
+        tweet->setBook(book(7, "活着", "余华"));
+        tweet->setIsDeleted(c.deleted);
+        const double i = QEBConstants::cellInterval();
+        const double a = QEBConstants::avatarWidthInList();
+        const double width = c.width - QEBConstants::contentLeftMarginInTweet() -
+                             QEBConstants::contentRightMarginInTweet();
+        const double height = HomeTimelineNoteCell::cellHeightForTweet(tweet, c.width, 0);
+        const double passage =
+            BookDigestView::heightForText(HomeTimelineNoteCell::passageForTweet(*tweet), width,
+                                          QEBConstants::avatarFontSize(), 4);
+        EXPECT_EQ(height, 3 * i + a + tweet->originalTweetHeight() + passage + i +
+                              TweetBookView::viewHeight() + 44)
+            << c.line;
+        EXPECT_EQ(HomeTimelineNoteCell::cellHeightForTweet(tweet, c.width, 1),
+                  2 * i + a + (c.type == RXTweetInfo::TypeNote ? i : 0) +
+                      TweetBookView::largeViewHeight());
+
+        HomeTimelineNoteCell cell(c.width, QString::fromLatin1(HomeTimelineNoteCell::kIdentifier),
+                                  0);
+        cell.setFrame(QRectF(0, 0, c.width, height));
+        cell.setTweet(tweet);
+        cell.layoutIfNeeded();
+        EXPECT_EQ(!cell.noteContentView()->isHidden(), c.lineShown) << c.line;
+        if (c.lineShown) {
+            EXPECT_EQ(cell.noteContentView()->text(), utf8(c.line));
+        }
+        if (!c.deleted) {
+            EXPECT_EQ(cell.digestView()->label()->text(), utf8(c.passage)) << c.line;
+        }
+        EXPECT_EQ(cell.digestView()->frame().top(), cell.noteContentView()->frame().bottom());
+        EXPECT_EQ(cell.bookView()->frame().top(), cell.digestView()->frame().bottom() + i);
+    }
 }
 
 } // namespace postbookcardtest
