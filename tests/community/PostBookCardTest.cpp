@@ -2,6 +2,7 @@
 // layouts and the quoted-post background.
 
 #include "src/community/feed/BookLinkBtn.h"
+#include "src/community/feed/HomeTimelineBookCell.h"
 #include "src/community/feed/HomeTimelineNoteCell.h"
 #include "src/community/feed/HomeTimelineRateCell.h"
 #include "src/community/posts/BookDigestView.h"
@@ -386,6 +387,42 @@ TEST(NoteRow, NotesShowTheirLineUnderlinesOnlyThePassage) {
         }
         EXPECT_EQ(cell.digestView()->frame().top(), cell.noteContentView()->frame().bottom());
         EXPECT_EQ(cell.bookView()->frame().top(), cell.digestView()->frame().bottom() + i);
+    }
+}
+
+TEST(BookShareRow, ShowsTheShareOverTheCardOnBothDevices) {
+    const struct {
+        const char* device;
+        double width;
+        bool deleted;
+        const char* line;
+    } cases[] = {
+        {"phone", 320, false, "分享了书籍｜推荐给大家"},
+        {"phone", 320, true, "动态已删除"},
+        {"tablet", 512, false, "分享了书籍｜推荐给大家"},
+    };
+    for (const auto& c : cases) {
+        Device device(c.device);
+        auto tweet = reviewPost({{QStringLiteral("content"), utf8("推荐给大家")}});
+        tweet->setType(RXTweetInfo::TypeBookShare);
+        tweet->setIsDeleted(c.deleted);
+        const double i = QEBConstants::cellInterval();
+        const double a = QEBConstants::avatarWidthInList();
+        const double height = HomeTimelineBookCell::cellHeightForTweet(tweet, c.width, 0);
+        EXPECT_GT(tweet->originalTweetHeight(), 0);
+        EXPECT_EQ(height,
+                  4 * i + a + tweet->originalTweetHeight() + TweetBookView::viewHeight() + 44)
+            << c.device;
+        EXPECT_EQ(HomeTimelineBookCell::cellHeightForTweet(tweet, c.width, 1),
+                  4 * i + a + TweetBookView::largeViewHeight());
+        HomeTimelineBookCell cell(c.width, QString::fromLatin1(HomeTimelineBookCell::kIdentifier),
+                                  0);
+        cell.setFrame(QRectF(0, 0, c.width, height));
+        cell.setTweet(tweet);
+        cell.layoutIfNeeded();
+        EXPECT_EQ(cell.shareContentView()->text(), utf8(c.line));
+        EXPECT_EQ(cell.bookView()->book() != nullptr, !c.deleted);
+        EXPECT_EQ(cell.bookView()->frame().top(), cell.shareContentView()->frame().bottom() + i);
     }
 }
 
