@@ -296,6 +296,12 @@ TEST(RateRow, FillsStarsTextAndCardAndReportsTheLargeCardsBook) {
          "写了书评｜好",
          3},
         {{{QStringLiteral("content"), utf8("没打分")}}, false, "写了书评｜没打分", 0},
+        // Server markup in a review is shown as its text.
+        {{{QStringLiteral("content"), utf8("<p>好书<b>一本</b></p>")},
+          {QStringLiteral("rating"), 2}},
+         false,
+         "写了书评｜好书一本",
+         2},
         {{{QStringLiteral("content"), utf8("x")}, {QStringLiteral("rating"), 5}},
          true,
          "动态已删除",

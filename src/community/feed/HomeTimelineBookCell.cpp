@@ -7,6 +7,7 @@
 #include "src/community/posts/TweetContentHeightCaculator.h"
 #include "src/data/RXTweetInfo.h"
 #include "src/ui/RichTextLabelHelper.h"
+#include "src/util/HTMLPlainText.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/components/WebView.h"
@@ -75,7 +76,9 @@ void HomeTimelineBookCell::updateCell() {
         return;
     }
     if (shareContentView_) {
-        resetText(QString::fromUtf8(kPrefixShare) + shown->bodyContentText(), *shareContentView_);
+        resetText(QString::fromUtf8(kPrefixShare) +
+                      HTMLPlainText::plainTextFromHTML(shown->bodyContentText()),
+                  *shareContentView_);
     }
     if (bookView_) {
         bookView_->setBook(shown->book());

@@ -4,7 +4,7 @@
 
 #include "src/community/feed/HomeTimelineCell.h"
 
-class TweetBookView;
+#include "src/community/posts/TweetBookView.h"
 
 class HomeTimelineBookCell : public HomeTimelineCell {
     Q_OBJECT

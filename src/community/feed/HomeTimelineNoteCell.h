@@ -6,7 +6,7 @@
 #include "src/community/feed/HomeTimelineCell.h"
 
 class BookDigestView;
-class TweetBookView;
+#include "src/community/posts/TweetBookView.h"
 
 class HomeTimelineNoteCell : public HomeTimelineCell {
     Q_OBJECT

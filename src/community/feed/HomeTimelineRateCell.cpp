@@ -8,6 +8,7 @@
 #include "src/data/RXTweetInfo.h"
 #include "src/ui/RXDisabledRateView.h"
 #include "src/ui/RichTextLabelHelper.h"
+#include "src/util/HTMLPlainText.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/components/WebView.h"
@@ -123,7 +124,9 @@ void HomeTimelineRateCell::updateCell() {
         return;
     }
     if (reviewView_) {
-        resetText(QString::fromUtf8(kPrefixReview) + shown->bodyContentText(), *reviewView_);
+        resetText(QString::fromUtf8(kPrefixReview) +
+                      HTMLPlainText::plainTextFromHTML(shown->bodyContentText()),
+                  *reviewView_);
     }
     if (rateView_) {
         rateView_->setRate(shown->rating());

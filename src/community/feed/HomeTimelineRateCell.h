@@ -5,8 +5,8 @@
 
 #include "src/community/feed/HomeTimelineCell.h"
 
-class RXDisabledRateView;
-class TweetBookView;
+#include "src/community/posts/TweetBookView.h"
+#include "src/ui/RXDisabledRateView.h"
 
 class HomeTimelineRateCell : public HomeTimelineCell {
     Q_OBJECT

@@ -3,7 +3,10 @@
 // one to three photos, a long text, a link, hostile markup and a deleted post) and as the head
 // of a post's page (its photo row; the body's page is drawn by the web engine on screen).
 
+#include "src/community/feed/HomeTimelineBookCell.h"
 #include "src/community/feed/HomeTimelineDynamicCell.h"
+#include "src/community/feed/HomeTimelineNoteCell.h"
+#include "src/community/feed/HomeTimelineRateCell.h"
 #include "src/data/RXTweetInfo.h"
 
 #include "platform/core/Json.h"
@@ -25,6 +28,17 @@ namespace {
 constexpr const char* kListGuids[] = {"tw01", "tw02", "tw03", "tw04",
                                       "tw16", "tw17", "tw18", "tw28"};
 constexpr const char* kHeadGuids[] = {"tw04"};
+// Book shares, reviews, notes and underlines, in both forms.
+constexpr const char* kBookGuids[] = {"tw05", "tw07", "tw10", "tw11", "tw12", "tw14"};
+
+// The row of a book-kind entry in either form, sized and filled.
+template <class Cell>
+HomeTimelineCell* bookKindRow(const std::shared_ptr<RXTweetInfo>& tweet, double width,
+                              qint32 cellType, double& height) {
+    height = Cell::cellHeightForTweet(tweet, width, cellType);
+    auto* cell = new Cell(width, QString::fromLatin1(Cell::kIdentifier), cellType);
+    return cell;
+}
 
 // The seeded entry as the signed-out reader gets it; null when the server does not answer.
 std::shared_ptr<RXTweetInfo> communityEntry(const QString& guid) {
@@ -69,6 +83,29 @@ QImage communityCells() {
     for (const char* guid : kHeadGuids) {
         place(guid, HomeTimelineCell::CellTypeDetailHead);
     }
+    for (qint32 cellType : {HomeTimelineCell::CellTypeList, HomeTimelineCell::CellTypeDetailHead}) {
+        for (const char* guid : kBookGuids) {
+            const auto tweet =
+                server.isReady() ? communityEntry(QString::fromLatin1(guid)) : nullptr;
+            if (!tweet) {
+                continue;
+            }
+            double height = 0;
+            HomeTimelineCell* cell = nullptr;
+            if (tweet->type() == RXTweetInfo::TypeBookShare) {
+                cell = bookKindRow<HomeTimelineBookCell>(tweet, width, cellType, height);
+            } else if (tweet->type() == RXTweetInfo::TypeBookReview) {
+                cell = bookKindRow<HomeTimelineRateCell>(tweet, width, cellType, height);
+            } else {
+                cell = bookKindRow<HomeTimelineNoteCell>(tweet, width, cellType, height);
+            }
+            cell->setFrame(QRectF(0, y, width, height));
+            cell->setTweet(tweet);
+            root.addSubview(cell);
+            cell->layoutIfNeeded();
+            y += height + 1;
+        }
+    }
     root.setFrame(QRectF(0, 0, width, std::max(y, 100.0)));
     root.layoutIfNeeded();
     return platform::Snapshot::image(root).qimage();
@@ -76,7 +113,8 @@ QImage communityCells() {
 
 const bool kRegistered = screenshot::addInBothEditions({
     {"community-cells",
-     "rows of say-something posts from the seeded community entries, in list and page-head form",
+     "rows of posts, book shares, reviews, notes and underlines from the seeded community "
+     "entries, in list and page-head form",
      communityCells},
 });
 
