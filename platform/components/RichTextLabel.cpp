@@ -466,17 +466,34 @@ int RichTextLabel::addLinkToPhoneNumber(const QString& phoneNumber, const TextRa
     return addLink(std::move(link));
 }
 
-void RichTextLabel::detectLinks() {
-    if (checkingTypes_ == 0 || styled_.text.isEmpty()) {
-        return;
-    }
+std::vector<RichTextLabel::DetectedWebLink> RichTextLabel::detectedWebLinks(const QString& text) {
     // Web addresses stop at white space, quotes, angle brackets and CJK punctuation; closing
     // punctuation that ends a sentence is not part of them.
     static const QRegularExpression webLink(
         QStringLiteral("(?:\\b(?:https?|ftp)://|\\bwww\\.)[^\\s<>\"'\\x{3000}-\\x{303F}"
                        "\\x{FF00}-\\x{FFEF}]+"),
         QRegularExpression::CaseInsensitiveOption);
-    // Mainland mobile and fixed-line numbers, service numbers, with an optional country code.
+    std::vector<DetectedWebLink> links;
+    for (auto it = webLink.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        QString found = match.captured();
+        while (!found.isEmpty() && QStringLiteral(".,;:!?)]}").contains(found.back())) {
+            found.chop(1);
+        }
+        const TextRange range{match.capturedStart(), found.size()};
+        const QUrl url = QUrl::fromUserInput(found);
+        if (range.isEmpty() || !url.isValid()) {
+            continue;
+        }
+        links.push_back({range, url});
+    }
+    return links;
+}
+
+void RichTextLabel::detectLinks() {
+    if (checkingTypes_ == 0 || styled_.text.isEmpty()) {
+        return;
+    }
     static const QRegularExpression phone(
         QStringLiteral("(?<![\\d+])(?:\\+?86[- ]?)?(?:1[3-9]\\d{9}|0\\d{2,3}-\\d{7,8}|"
                        "[48]00-?\\d{3}-?\\d{4})(?!\\d)"));
@@ -487,19 +504,9 @@ void RichTextLabel::detectLinks() {
                            [&](const TextRange& other) { return other.intersects(range); });
     };
     if (checkingTypes_ & TextCheckingTypeLink) {
-        for (auto it = webLink.globalMatch(text); it.hasNext();) {
-            const auto match = it.next();
-            QString found = match.captured();
-            while (!found.isEmpty() && QStringLiteral(".,;:!?)]}").contains(found.back())) {
-                found.chop(1);
-            }
-            const TextRange range{match.capturedStart(), found.size()};
-            const QUrl url = QUrl::fromUserInput(found);
-            if (range.isEmpty() || !url.isValid() || overlaps(range)) {
-                continue;
-            }
-            taken.push_back(range);
-            addLinkToURL(url, range);
+        for (const DetectedWebLink& link : detectedWebLinks(text)) {
+            taken.push_back(link.range);
+            addLinkToURL(link.url, link.range);
         }
     }
     if (checkingTypes_ & TextCheckingTypePhoneNumber) {

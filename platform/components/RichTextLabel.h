@@ -153,6 +153,14 @@ public:
     // Not owned.
     void setDelegate(RichTextLabelDelegate* delegate) { delegate_ = delegate; }
 
+    // The web addresses detection finds in `text`, in order, each with its completed address
+    // (a scheme added where the text has none).
+    struct DetectedWebLink {
+        TextRange range;
+        QUrl url;
+    };
+    static std::vector<DetectedWebLink> detectedWebLinks(const QString& text);
+
     // ---- Measuring ----
     // The size `text` needs within `constraints` (0 or less in a dimension: no limit) and
     // `numberOfLines` (0: no limit): whole points, the widest line and the lines that fit.

@@ -1,4 +1,5 @@
 #include "app/RightSlideViewController.h"
+#include "src/community/posts/TweetImageBrowser.h"
 
 #include "app/CommunityLinkPolicy.h"
 #include "app/RXRightSlide.h"
@@ -64,11 +65,17 @@ void RightSlideViewController::searchBook(const QString& bookName) {
     }
 }
 
-void RightSlideViewController::onBookBtnPressed(platform::Control*,
+void RightSlideViewController::onBookBtnPressed(platform::View*,
                                                 const std::shared_ptr<BookModel>& book) {
     if (book && book->bookID() > 0) {
         reveal(ScreenFactory::shared().makeBookSlideVC2(book->bookID()));
     }
+}
+
+void RightSlideViewController::onTweetImageClicked(RXTweetImageThumbnailDisplayer* displayer,
+                                                   const std::shared_ptr<RXTweetInfo>& tweet,
+                                                   QSizeF boxSize) {
+    TweetImageBrowser::onTweetImageClicked(this, displayer, tweet, boxSize);
 }
 
 void RightSlideViewController::onHyperLinkPressed(const QUrl& url) {

@@ -33,10 +33,12 @@ public:
     // Nothing for an empty title.
     void searchBook(const QString& bookName) override;
     // Nothing unless the book has a store id (imported documents have none).
-    void onBookBtnPressed(platform::Control* sender,
-                          const std::shared_ptr<BookModel>& book) override;
+    void onBookBtnPressed(platform::View* sender, const std::shared_ptr<BookModel>& book) override;
     // As CommunityLinkPolicy says: web addresses in the in-app page, mail after a dialog.
     void onHyperLinkPressed(const QUrl& url) override;
+    // Opens the post's photos full screen from the tapped one.
+    void onTweetImageClicked(RXTweetImageThumbnailDisplayer* displayer,
+                             const std::shared_ptr<RXTweetInfo>& tweet, QSizeF boxSize) override;
     // Likes the post, or takes the like back when it is liked: never for a visitor (who is
     // asked to log in), nor for one's own post, nor while the page has a request of its own.
     // The request runs to its end even when the page goes.

@@ -1,4 +1,5 @@
 #include "src/app/TabViewController.h"
+#include "src/community/posts/TweetImageBrowser.h"
 
 #include "src/app/CommunityLinkPolicy.h"
 #include "src/app/NKNavigationController.h"
@@ -54,13 +55,19 @@ void TabViewController::onUserBtnPressed(platform::Control* sender,
     revealPage(ScreenFactory::shared().makeUserProfileSlideVC(user));
 }
 
-void TabViewController::onBookBtnPressed(platform::Control* sender,
+void TabViewController::onBookBtnPressed(platform::View* sender,
                                          const std::shared_ptr<BookModel>& book) {
     // An imported document (id 0) has no detail page.
     if (!book || book->bookID() == 0) {
         return;
     }
     revealPage(ScreenFactory::shared().makeBookSlideVC2(book->bookID()));
+}
+
+void TabViewController::onTweetImageClicked(RXTweetImageThumbnailDisplayer* displayer,
+                                            const std::shared_ptr<RXTweetInfo>& tweet,
+                                            QSizeF boxSize) {
+    TweetImageBrowser::onTweetImageClicked(this, displayer, tweet, boxSize);
 }
 
 void TabViewController::onHyperLinkPressed(const QUrl& url) {

@@ -17,7 +17,8 @@ class RXUser;
 
 namespace platform {
 class Control;
-}
+class View;
+} // namespace platform
 
 class TabViewController : public WithRXRequestViewController, public TweetCellActionDelegate {
     Q_OBJECT
@@ -34,10 +35,12 @@ public:
     void onDidSelectSingleTweet(const std::shared_ptr<RXTweetInfo>& tweet) override;
     void onUserBtnPressed(platform::Control* sender, const std::shared_ptr<RXUser>& user) override;
     // A book without an id (an imported document) has no detail page.
-    void onBookBtnPressed(platform::Control* sender,
-                          const std::shared_ptr<BookModel>& book) override;
+    void onBookBtnPressed(platform::View* sender, const std::shared_ptr<BookModel>& book) override;
     // As CommunityLinkPolicy says: web addresses in the in-app page, mail after a dialog.
     void onHyperLinkPressed(const QUrl& url) override;
+    // Opens the post's photos full screen from the tapped one.
+    void onTweetImageClicked(RXTweetImageThumbnailDisplayer* displayer,
+                             const std::shared_ptr<RXTweetInfo>& tweet, QSizeF boxSize) override;
     // An empty name does nothing.
     void searchBook(const QString& bookName) override;
 

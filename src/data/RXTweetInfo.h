@@ -1,12 +1,13 @@
 #pragma once
 // One entry of the community: a post of one of four kinds, or a comment entry that wraps the
 // post it comments on. Every community list holds these; the timeline cache archives them.
-// A plain value; this file gives its fields, its identity and its keyed archive, and the
-// community feed adds the builders from server replies.
+// A plain value built from the community server's entity dictionaries, the gateway's square
+// reviews, the reader's own notes, a bare guid or a keyed archive.
 
 #include "platform/core/Codable.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -15,6 +16,7 @@
 #include <memory>
 
 class BookModel;
+class BookNoteItem;
 class RXUser;
 
 namespace platform {
@@ -36,10 +38,30 @@ public:
     };
 
     RXTweetInfo() = default;
+    // From a community-server entity dictionary; null for an unrecognised kind, no render body
+    // or no user (the caller drops such an entry).
+    static std::shared_ptr<RXTweetInfo> initWithDict(const QVariantMap& dict);
+    // From a gateway square review: a book share marked as a comment entry.
+    static std::shared_ptr<RXTweetInfo> initWithSquareTweetDict(const QVariantMap& dict);
+    // The entry that shows one of the reader's own notes as a post (no guid).
+    static std::shared_ptr<RXTweetInfo> initWithNoteItem(const std::shared_ptr<BookNoteItem>& note,
+                                                         const std::shared_ptr<RXUser>& user);
     // An entry known only by its guid, to be loaded later.
     static std::shared_ptr<RXTweetInfo> initWithGuid(const QString& guid);
     // The kind an entry dictionary's "render_type" (and its render body's rating) names.
     static qint32 getTypeWithDic(const QVariantMap& dict);
+
+    // Fills the kind-dependent fields from the entry dictionary `dict` (for a comment entry,
+    // the commented entry); always answers true.
+    bool parseRenderBody(const QVariantMap& dict);
+
+    // The address of photo `index` sized for a display box (the full picture for a box
+    // without area); empty for an index out of range or an element that is not text.
+    QString photoURL_atIdx(qsizetype index, QSizeF box) const;
+    // The "content" text of the JSON body a book share or review keeps; empty for other bodies.
+    QString bodyContentText() const;
+    // The note item a note or underline entry shows; null for other kinds.
+    std::shared_ptr<BookNoteItem> noteItem() const;
 
     // Lets keyed archives bring entries back (an archived entry without guid reads as none);
     // registers the user and book models too. Safe to call more than once.

@@ -1,9 +1,8 @@
 #include "src/store/BookCommentInfo.h"
 
 #include "src/util/DateUtil.h"
+#include "src/util/HTMLPlainText.h"
 #include "src/util/ObjectForKeyReturnNil.h"
-
-#include <QtGui/QTextDocumentFragment>
 
 namespace {
 
@@ -32,7 +31,7 @@ std::shared_ptr<BookCommentInfo> BookCommentInfo::initWithDict(const QVariantMap
 
 const QString& BookCommentInfo::plainContent() const {
     if (!plainContent_) {
-        plainContent_ = QTextDocumentFragment::fromHtml(contents_).toPlainText();
+        plainContent_ = HTMLPlainText::plainTextFromHTML(contents_);
     }
     return *plainContent_;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Store descriptions arrive as HTML fragments: this turns one into the plain text that rows
-// show, with the tags removed, the character entities decoded and paragraphs and line
-// breaks kept as line ends.
+// Store descriptions, book comments and community posts arrive as HTML fragments: this is
+// the one conversion into the plain text that rows, heights and shares use, with the tags
+// removed, the character entities decoded and paragraphs and line breaks kept as line ends.
 
 #include <QtCore/QString>
 

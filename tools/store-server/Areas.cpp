@@ -89,6 +89,9 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunityBooksApi(registry);
     registerCommunityNotesApi(registry);
     registerReadingExperienceApi(registry);
+    registerCommunityEntityApi(registry);
+    registerCommunityEntitySeed(registry);
+    registerCommunityPictures(registry);
 }
 
 } // namespace storeserver

@@ -127,6 +127,11 @@ void registerCommunityNotesApi(ApiRegistry& registry);
 // A reader's year of reading: the reading-experience totals, categories, books read by period
 // and one reader's data for one book (after the catalogue, the notes, the shares and reviews).
 void registerReadingExperienceApi(ApiRegistry& registry);
+// The community's entries and their comments, the square's reviews and the picture host of
+// their photos; the seeded entries (after the people, their follows and the reviews).
+void registerCommunityEntityApi(ApiRegistry& registry);
+void registerCommunityEntitySeed(ApiRegistry& registry);
+void registerCommunityPictures(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

@@ -202,3 +202,19 @@ void BookDigestView::draw(QPainter& painter, const QRectF& rect) {
     painter.drawLine(QPointF(1, top), QPointF(1, bottom));
     painter.restore();
 }
+
+QuoteTweetBgView::QuoteTweetBgView(const QRectF& frame)
+    : platform::View(frame) {
+    platform::View::setBackgroundColor(QColor(kBackgroundGrey, kBackgroundGrey, kBackgroundGrey));
+}
+
+void QuoteTweetBgView::setBackgroundColor(const QColor& color) {
+    if (color.isValid() && color.alpha() == 0) {
+        return;
+    }
+    platform::View::setBackgroundColor(color);
+}
+
+QColor QuoteTweetBgView::fillColor() const {
+    return isHighlight_ ? highlightBGColor_ : backgroundColor();
+}

@@ -75,3 +75,28 @@ private:
     qreal laidOutWidth_ = 0;
     bool adjustingHeight_ = false;
 };
+
+// The background of a quoted post: grey 242 to start with; a clear colour is refused (the
+// previous one stays). When highlighted its fill is `highlightBGColor`; no screen creates it yet.
+class QuoteTweetBgView : public platform::View {
+    Q_OBJECT
+
+public:
+    static constexpr int kBackgroundGrey = 242;
+    static constexpr int kHighlightGrey = 51;
+
+    explicit QuoteTweetBgView(const QRectF& frame = QRectF());
+
+    // A fully clear colour is ignored; any other is set.
+    void setBackgroundColor(const QColor& color);
+    bool isHighlight() const { return isHighlight_; }
+    void setIsHighlight(bool highlight) { isHighlight_ = highlight; }
+    QColor highlightBGColor() const { return highlightBGColor_; }
+    void setHighlightBGColor(const QColor& color) { highlightBGColor_ = color; }
+    // The colour a drawing pass selects: the highlight's or the background's.
+    QColor fillColor() const;
+
+private:
+    bool isHighlight_ = false;
+    QColor highlightBGColor_{kHighlightGrey, kHighlightGrey, kHighlightGrey};
+};
