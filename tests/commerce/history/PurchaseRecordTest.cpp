@@ -4,6 +4,7 @@
 // failure text, and a book tap opening the book's detail.
 
 #include "tests/commerce/history/HistoryTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 #include "src/commerce/orders/OrderDetailCell.h"
 #include "src/commerce/orders/PurchaseRecordHeadView.h"
@@ -160,10 +161,14 @@ TEST_F(PurchaseRecord, LoggedOutSendsNothing) {
 TEST_F(PurchaseRecord, OneRequestForTheSameRecord) {
     const qint64 paid = order(reader_, {book("春望", QStringLiteral("3"))});
     ASSERT_TRUE(server_.clearRequestLog());
+    // The reply waits until released, so the first request is surely still out.
+    ASSERT_TRUE(server_.queueFault(
+        {{QStringLiteral("path"), path(paid)}, {QStringLiteral("kind"), QStringLiteral("hold")}}));
     RecordShown shown(paid);
     ASSERT_NE(shown.screen->request(), nullptr);
     shown.screen->updatePurchaseRecordDatas();
     shown.screen->updatePurchaseRecordDatas();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server_.releaseHeld() > 0; }, 10000));
     ASSERT_TRUE(loaded(shown));
     EXPECT_EQ(sent(path(paid)).size(), 1);
     EXPECT_EQ(shown.screen->purchaseRecordDatas().size(), 1);
