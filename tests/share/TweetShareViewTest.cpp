@@ -28,7 +28,7 @@ QString text(const char* utf8) {
 }
 
 // What a test post is made of; each builder below fills the fields its kind uses.
-struct PostSpec {
+struct TestPost {
     qint32 type = RXTweetInfo::TypeUserTweet;
     bool comment = false;
     QString nickName = QStringLiteral("Reader");
@@ -38,57 +38,57 @@ struct PostSpec {
     QString bookTitle; // reviews and notes
 };
 
-PostSpec userPost(const QString& html, qint32 type = RXTweetInfo::TypeUserTweet) {
-    PostSpec spec;
-    spec.type = type;
-    spec.content = html;
-    return spec;
+TestPost userPost(const QString& html, qint32 type = RXTweetInfo::TypeUserTweet) {
+    TestPost post;
+    post.type = type;
+    post.content = html;
+    return post;
 }
 
-PostSpec commentPost(const QString& text) {
-    PostSpec spec = userPost(text, RXTweetInfo::TypeBookReview);
-    spec.comment = true;
-    return spec;
+TestPost commentPost(const QString& text) {
+    TestPost post = userPost(text, RXTweetInfo::TypeBookReview);
+    post.comment = true;
+    return post;
 }
 
-PostSpec reviewPost(qint32 type, const QString& json, const QString& title,
+TestPost reviewPost(qint32 type, const QString& json, const QString& title,
                     const QString& nickName = QStringLiteral("Reader")) {
-    PostSpec spec = userPost(json, type);
-    spec.bookTitle = title;
-    spec.nickName = nickName;
-    return spec;
+    TestPost post = userPost(json, type);
+    post.bookTitle = title;
+    post.nickName = nickName;
+    return post;
 }
 
-PostSpec notePost(qint32 type, const QString& noteText, const QString& passage,
+TestPost notePost(qint32 type, const QString& noteText, const QString& passage,
                   const QString& title) {
-    PostSpec spec = userPost({}, type);
-    spec.noteText = noteText;
-    spec.passage = passage;
-    spec.bookTitle = title;
-    return spec;
+    TestPost post = userPost({}, type);
+    post.noteText = noteText;
+    post.passage = passage;
+    post.bookTitle = title;
+    return post;
 }
 
-std::shared_ptr<RXTweetInfo> makePost(const PostSpec& spec) {
+std::shared_ptr<RXTweetInfo> makePost(const TestPost& post) {
     auto tweet = std::make_shared<RXTweetInfo>();
     tweet->setGuid(QStringLiteral("tw"));
-    tweet->setType(spec.type);
+    tweet->setType(post.type);
     auto user = std::make_shared<RXUser>();
-    user->setNickName(spec.nickName);
+    user->setNickName(post.nickName);
     tweet->setUser(user);
-    if (spec.comment) {
+    if (post.comment) {
         tweet->setIsCommentTweet(true);
-        tweet->setCommentContent(spec.content);
-    } else if (spec.type == RXTweetInfo::TypeNote || spec.type == RXTweetInfo::TypeUnderline) {
+        tweet->setCommentContent(post.content);
+    } else if (post.type == RXTweetInfo::TypeNote || post.type == RXTweetInfo::TypeUnderline) {
         auto note = std::make_shared<BookNoteItem>();
-        note->setNoteContent(spec.noteText);
-        note->setDigest(spec.passage);
+        note->setNoteContent(post.noteText);
+        note->setDigest(post.passage);
         tweet->setContent(platform::Codable::wrap(note));
     } else {
-        tweet->setContent(spec.content);
+        tweet->setContent(post.content);
     }
-    if (!spec.bookTitle.isEmpty()) {
+    if (!post.bookTitle.isEmpty()) {
         tweet->setBook(BookModel::initAtTweetWithDict(
-            {{QStringLiteral("bookId"), 7}, {QStringLiteral("title"), spec.bookTitle}}));
+            {{QStringLiteral("bookId"), 7}, {QStringLiteral("title"), post.bookTitle}}));
     }
     return tweet;
 }
@@ -104,7 +104,7 @@ class TweetShareViewTest : public ::testing::Test {};
 TEST_F(TweetShareViewTest, EachKindShowsItsActionBookStarsTextAndPassage) {
     struct Case {
         const char* name;
-        PostSpec spec;
+        TestPost post;
         const char* action;
         const char* shownText; // "" when there is no text label
         const char* bookLabel; // "" when there is no book label
@@ -131,7 +131,7 @@ TEST_F(TweetShareViewTest, EachKindShowsItsActionBookStarsTextAndPassage) {
          "", -1, ""},
     };
     for (const Case& c : cases) {
-        TweetShareView view(makePost(c.spec));
+        TweetShareView view(makePost(c.post));
         EXPECT_EQ(view.actionLabel()->text(), text(c.action)) << c.name;
         EXPECT_EQ(view.textLabel() ? view.textLabel()->text() : QString(), text(c.shownText))
             << c.name;
