@@ -43,13 +43,7 @@ HomeTimelineBookCell::HomeTimelineBookCell(double width, const QString& identifi
         const double margin = QEBConstants::cellMargin();
         setMainWidth(width - 2 * margin);
         commentContentWebView()->setFrame(QRectF(margin, avatar.bottom() + 2 * i, mainWidth(), i));
-        auto* card = new TweetBookView(QRectF(margin, commentContentWebView()->frame().bottom() + i,
-                                              mainWidth(), TweetBookView::largeViewHeight()),
-                                       TweetBookView::TypeLarge);
-        card->addTargetAndAction(this,
-                                 [this](TweetBookView* sender) { onBookLinkBtnPressed(sender); });
-        contentView()->addSubview(card);
-        bookView_ = card;
+        bookView_ = addLargeBookCard(margin, commentContentWebView()->frame().bottom() + i);
     }
 }
 
@@ -91,12 +85,6 @@ void HomeTimelineBookCell::resetText(const QString& text, platform::RichTextLabe
     RichTextLabelHelper::sizeToFitsConstraintsLimitedToNumberOfLines(
         label, QSizeF(mainWidth(), shareLineCap() * QEBConstants::timelineFontLineHeight()),
         shareLineCap());
-}
-
-void HomeTimelineBookCell::onBookLinkBtnPressed(TweetBookView* sender) {
-    if (TweetCellActionDelegate* listener = delegate(); listener && sender) {
-        listener->onBookBtnPressed(sender, sender->book());
-    }
 }
 
 void HomeTimelineBookCell::layoutSubviews() {

@@ -21,8 +21,6 @@ public:
     static double cellHeightForTweet(const std::shared_ptr<RXTweetInfo>& tweet, double cellWidth,
                                      qint32 cellType);
 
-    void onBookLinkBtnPressed(TweetBookView* sender);
-
     platform::RichTextLabel* shareContentView() const { return shareContentView_; }
     TweetBookView* bookView() const { return bookView_; }
 

@@ -2,6 +2,7 @@
 
 #include "src/community/people/UserAvatarBtn.h"
 #include "src/community/people/UserNameLinkBtn.h"
+#include "src/community/posts/TweetBookView.h"
 #include "src/community/posts/TweetButtomToolbar.h"
 #include "src/data/BookNoteItem.h"
 #include "src/data/RXTweetInfo.h"
@@ -454,4 +455,18 @@ void HomeTimelineCell::onUserBtnPressed(platform::Control* sender) {
 
 double HomeTimelineCell::cellHeightForTweet(const std::shared_ptr<RXTweetInfo>&, double, qint32) {
     return kBaseCellHeight;
+}
+
+TweetBookView* HomeTimelineCell::addLargeBookCard(double left, double top) {
+    auto* card = new TweetBookView(QRectF(left, top, mainWidth(), TweetBookView::largeViewHeight()),
+                                   TweetBookView::TypeLarge);
+    card->addTargetAndAction(this, [this](TweetBookView* sender) { onBookLinkBtnPressed(sender); });
+    contentView()->addSubview(card);
+    return card;
+}
+
+void HomeTimelineCell::onBookLinkBtnPressed(TweetBookView* sender) {
+    if (TweetCellActionDelegate* listener = delegate(); listener && sender) {
+        listener->onBookBtnPressed(sender, sender->book());
+    }
 }

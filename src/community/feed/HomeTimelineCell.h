@@ -16,6 +16,7 @@
 #include <memory>
 
 class RXTweetInfo;
+class TweetBookView;
 class TweetButtomToolbar;
 class UserAvatarBtn;
 class UserNameLinkBtn;
@@ -91,9 +92,14 @@ public:
     void setMainWidth(double width) { mainWidth_ = width; }
     double webViewHeight() const { return webViewHeight_; }
     void setWebViewHeight(double height) { webViewHeight_ = height; }
+    // Reports a book card's book to the delegate.
+    void onBookLinkBtnPressed(TweetBookView* sender);
 
 protected:
     void onUserBtnPressed(platform::Control* sender);
+    // The page head's large book card at `top`, across the main width; its taps report its
+    // book to the delegate.
+    TweetBookView* addLargeBookCard(double left, double top);
     double cellWidth() const { return cellWidth_; }
 
 private:

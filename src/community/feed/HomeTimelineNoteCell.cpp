@@ -50,13 +50,7 @@ HomeTimelineNoteCell::HomeTimelineNoteCell(double width, const QString& identifi
         const double margin = QEBConstants::cellMargin();
         setMainWidth(width - 2 * margin);
         commentContentWebView()->setFrame(QRectF(margin, avatar.bottom() + i, mainWidth(), i));
-        auto* card = new TweetBookView(QRectF(margin, commentContentWebView()->frame().bottom() + i,
-                                              mainWidth(), TweetBookView::largeViewHeight()),
-                                       TweetBookView::TypeLarge);
-        card->addTargetAndAction(this,
-                                 [this](TweetBookView* sender) { onBookLinkBtnPressed(sender); });
-        contentView()->addSubview(card);
-        bookView_ = card;
+        bookView_ = addLargeBookCard(margin, commentContentWebView()->frame().bottom() + i);
     }
 }
 
@@ -116,12 +110,6 @@ void HomeTimelineNoteCell::resetText(const QString& text, platform::RichTextLabe
     RichTextLabelHelper::sizeToFitsConstraintsLimitedToNumberOfLines(
         label, QSizeF(mainWidth(), noteLineCap() * QEBConstants::timelineFontLineHeight()),
         noteLineCap());
-}
-
-void HomeTimelineNoteCell::onBookLinkBtnPressed(TweetBookView* sender) {
-    if (TweetCellActionDelegate* listener = delegate(); listener && sender) {
-        listener->onBookBtnPressed(sender, sender->book());
-    }
 }
 
 void HomeTimelineNoteCell::layoutSubviews() {

@@ -26,8 +26,6 @@ public:
     // underline, nothing for other entries.
     static QString passageForTweet(const RXTweetInfo& tweet);
 
-    void onBookLinkBtnPressed(TweetBookView* sender);
-
     platform::RichTextLabel* noteContentView() const { return noteContentView_; }
     BookDigestView* digestView() const;
     TweetBookView* bookView() const { return bookView_; }

@@ -91,14 +91,7 @@ HomeTimelineRateCell::HomeTimelineRateCell(double width, const QString& identifi
         rateView_ = stars;
         commentContentWebView()->setFrame(
             QRectF(margin, box->frame().bottom() + 2 * i, mainWidth(), i));
-        auto* card =
-            new TweetBookView(QRectF(margin, commentContentWebView()->frame().bottom() + 2 * i,
-                                     mainWidth(), TweetBookView::largeViewHeight()),
-                              TweetBookView::TypeLarge);
-        card->addTargetAndAction(this,
-                                 [this](TweetBookView* sender) { onBookLinkBtnPressed(sender); });
-        contentView()->addSubview(card);
-        bookView_ = card;
+        bookView_ = addLargeBookCard(margin, commentContentWebView()->frame().bottom() + 2 * i);
     }
 }
 
@@ -143,12 +136,6 @@ void HomeTimelineRateCell::resetText(const QString& text, platform::RichTextLabe
     RichTextLabelHelper::sizeToFitsConstraintsLimitedToNumberOfLines(
         label, QSizeF(mainWidth() - 4 * i, rateLineCap() * QEBConstants::timelineFontLineHeight()),
         rateLineCap());
-}
-
-void HomeTimelineRateCell::onBookLinkBtnPressed(TweetBookView* sender) {
-    if (TweetCellActionDelegate* listener = delegate(); listener && sender) {
-        listener->onBookBtnPressed(sender, sender->book());
-    }
 }
 
 void HomeTimelineRateCell::layoutSubviews() {

@@ -26,9 +26,6 @@ public:
     // The rating label's width: 50 on a phone, 60 on a tablet.
     static double rateLabelWidth();
 
-    // Reports the card's book to the delegate.
-    void onBookLinkBtnPressed(TweetBookView* sender);
-
     TweetBookView* bookView() const { return bookView_; }
     platform::View* rateAndReviewContainer() const { return rateAndReviewContainer_; }
     platform::Label* ratelabel() const { return ratelabel_; }
