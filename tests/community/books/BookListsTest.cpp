@@ -132,12 +132,16 @@ TEST_F(BookListsTest, PagesRunToAnEmptyPageAndAPullStartsAgain) {
 
 TEST_F(BookListsTest, APageOnItsWayIsNotAskedAgainNorAnEarlierOne) {
     const qint64 author = markBook(QStringLiteral("author"), 1, 2);
+    // The first page's reply waits until released, so it is surely still on its way.
+    ASSERT_TRUE(server_.queueFault(
+        {{QStringLiteral("path"), kMarkPath}, {QStringLiteral("kind"), QStringLiteral("hold")}}));
     Shown<HadReadBookListVC> shown(new HadReadBookListVC(user(author)));
     ASSERT_NE(shown.page->request(), nullptr);
     const std::shared_ptr<RXRequest> first = shown.page->request();
     ASSERT_TRUE(first->isRunning());
     platform::PullToRefresh::of(shown.table())->triggerRefresh();
     EXPECT_EQ(shown.page->request(), first) << "page 1 while page 1 loads";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server_.releaseHeld() > 0; }, 10000));
     ASSERT_TRUE(shown.answered());
     shown.page->updatePageCount(3);
     const std::shared_ptr<RXRequest> third = shown.page->request();
