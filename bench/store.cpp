@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
                 {{QStringLiteral("count"), QStringLiteral("100")}});
     // The server draws its pictures when first asked for; a store's server has them ready, so
     // they are drawn before the clock runs: cold is the app's cold, not the server's.
-    if (!server.hook("POST", QStringLiteral("/store/pictures")).ok()) {
+    if (!server.drawStorePictures().ok()) {
         std::fprintf(stderr, "the store server did not draw its pictures\n");
         return 1;
     }

@@ -213,7 +213,7 @@ TEST_F(StoreFrameApiTest, PicturesAreDrawnAtThreeScales) {
 }
 
 TEST_F(StoreFrameApiTest, PicturesDrawnAheadAnswerTheirRequests) {
-    const auto drawn = server().hook("POST", QStringLiteral("/store/pictures"));
+    const auto drawn = server().drawStorePictures();
     ASSERT_TRUE(drawn.ok()) << drawn.body.toStdString();
     EXPECT_GT(drawn.json.value(key("pictures")).toLongLong(), 0);
     EXPECT_GT(drawn.json.value(key("covers")).toLongLong(), 0);

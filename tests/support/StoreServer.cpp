@@ -31,6 +31,7 @@ constexpr char kCaCertVariable[] = "ZOZURU_CA_CERT";
 constexpr int kStartTimeoutMs = 60000;
 constexpr int kStopTimeoutMs = 10000;
 constexpr int kHookTimeoutMs = 10000;
+constexpr int kDrawPicturesTimeoutMs = 120000;
 constexpr char kFormType[] = "application/x-www-form-urlencoded";
 
 std::optional<QByteArray> currentValue(const char* name) {
@@ -160,6 +161,18 @@ qint64 StoreServer::processId() const {
 StoreServer::HookReply StoreServer::hook(const QByteArray& method, const QString& path,
                                          const Fields& fields, const QByteArray& content,
                                          const QByteArray& contentType) const {
+    return hookWithin(kHookTimeoutMs, method, path, fields, content, contentType);
+}
+
+StoreServer::HookReply StoreServer::drawStorePictures() const {
+    return hookWithin(kDrawPicturesTimeoutMs, "POST", QStringLiteral("/store/pictures"), {}, {},
+                      {});
+}
+
+StoreServer::HookReply StoreServer::hookWithin(int timeoutMs, const QByteArray& method,
+                                               const QString& path, const Fields& fields,
+                                               const QByteArray& content,
+                                               const QByteArray& contentType) const {
     QByteArray form;
     for (const auto& [key, value] : fields) {
         form += (form.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(key) + '=' +
@@ -181,7 +194,7 @@ StoreServer::HookReply StoreServer::hook(const QByteArray& method, const QString
                                                                    : sendsForm ? form
                                                                                : content));
     HookReply answer;
-    if (!waitUntil([&] { return reply->isFinished(); }, kHookTimeoutMs)) {
+    if (!waitUntil([&] { return reply->isFinished(); }, timeoutMs)) {
         reply->abort();
         return answer;
     }

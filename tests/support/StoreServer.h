@@ -69,6 +69,10 @@ public:
     HookReply hook(const QByteArray& method, const QString& path, const Fields& fields = {},
                    const QByteArray& content = {},
                    const QByteArray& contentType = "application/octet-stream") const;
+    // Has the server draw ahead every picture the store frame names and every cover
+    // ("/__test/store/pictures"); that takes seconds, more on a loaded machine, so this waits
+    // up to two minutes.
+    HookReply drawStorePictures() const;
 
     // The test hooks by name (see tools/store-server/README.md).
     // A session for that user, made when new: the cookie as "zozuru_session=…", or empty.
@@ -239,6 +243,9 @@ public:
     bool closeInput();
 
 private:
+    HookReply hookWithin(int timeoutMs, const QByteArray& method, const QString& path,
+                         const Fields& fields, const QByteArray& content,
+                         const QByteArray& contentType) const;
     // A data folder seeded once in this program, copied for each fresh server.
     static QString seededFolder();
     void restoreEnvironment();

@@ -281,7 +281,8 @@ TEST_F(PaperBooksPageTest, OnceTheFullListHasGoneTheRankingsRepliesReachThisPage
     ASSERT_TRUE(waitFor([&] { return list.isNull(); }));
     EXPECT_EQ(page->hotDao()->delegate(), static_cast<DAODelegate*>(page));
 
-    server_.releaseHeld();
+    // The held request may still be on its way to the server.
+    ASSERT_TRUE(waitFor([&] { return server_.releaseHeld() > 0; }));
     ASSERT_TRUE(waitFor([&] { return !page->hotDao()->loadingData(); }));
     settle();
     EXPECT_EQ(page->hotDao()->books().size(), 20);
