@@ -18,13 +18,13 @@
 #include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
-#include "platform/core/DeviceProfile.h"
 #include "platform/views/Button.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/Window.h"
 
+#include "tests/community/FeedTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QtCore/QJsonDocument>
@@ -37,17 +37,7 @@ namespace postbookcardtest {
 
 namespace {
 
-class Device {
-public:
-    explicit Device(const char* name)
-        : override_(QString::fromLatin1(name)) {
-        QEBConstants::forgetDeviceType();
-    }
-    ~Device() { QEBConstants::forgetDeviceType(); }
-
-private:
-    platform::DeviceProfile::Override override_;
-};
+using feedtestsupport::Device;
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text);

@@ -22,18 +22,15 @@
 #include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
-#include "platform/core/DeviceProfile.h"
 #include "platform/net/Reachability.h"
 #include "platform/views/CollectionView.h"
 
+#include "tests/community/FeedTestSupport.h"
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUrlQuery>
-#include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QNetworkReply>
-#include <QtNetwork/QNetworkRequest>
 
 #include <cmath>
 
@@ -43,18 +40,7 @@ namespace postcellstest {
 
 namespace {
 
-// The device for one case, with the app's cached device type forgotten around it.
-class Device {
-public:
-    explicit Device(const char* name)
-        : override_(QString::fromLatin1(name)) {
-        QEBConstants::forgetDeviceType();
-    }
-    ~Device() { QEBConstants::forgetDeviceType(); }
-
-private:
-    platform::DeviceProfile::Override override_;
-};
+using feedtestsupport::Device;
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text);
@@ -598,26 +584,10 @@ protected:
 
     // The entity dictionary of `guid`, or the reply's error object.
     static QVariantMap entity(const QString& guid) {
-        QUrl url = server_->httpUrl();
-        url.setPath(QStringLiteral("/community/entities/") + guid);
         QUrlQuery query;
-        // The device fields every community request carries.
-        for (const char* name : {"screen", "client", "os", "uuid", "osVersion", "clientVersion",
-                                 "appId", "brand", "model", "jsd"}) {
-            query.addQueryItem(QString::fromLatin1(name), QStringLiteral("posttest"));
-        }
         query.addQueryItem(QStringLiteral("qv_user_name"), QStringLiteral("zozuru"));
-        url.setQuery(query);
-        QNetworkRequest request(url);
-        request.setRawHeader("Cookie", cookie_);
-        QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> reply(network.get(request));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return reply->isFinished(); }, 10000))
-            << guid.toStdString();
-        const QByteArray body = reply->readAll();
-        const QVariantMap answer = QJsonDocument::fromJson(body).toVariant().toMap();
-        EXPECT_FALSE(answer.isEmpty()) << guid.toStdString() << ": " << body.toStdString();
-        return answer;
+        return feedtestsupport::serverObject(*server_, cookie_,
+                                             QStringLiteral("/community/entities/") + guid, query);
     }
 
     static std::unique_ptr<testsupport::StoreServer> server_;

@@ -5,6 +5,7 @@
 
 #include "tools/artwork-gen/ArtworkRegistry.h"
 #include "tools/artwork-gen/BookmarkShape.h"
+#include "tools/artwork-gen/Fonts.h"
 #include "tools/artwork-gen/Pens.h"
 
 #include <QtGui/QFont>
@@ -32,15 +33,8 @@ const QColor kMoreDots(153, 153, 153);
 const QColor kEmptyFill(226, 226, 226);
 const QColor kEmptyInk(186, 186, 186);
 
+using artwork::cjkFont;
 using artwork::roundPen;
-
-// The painter draws in points, so the pixel size is a point size.
-QFont buttonFont(qreal points, bool bold = false) {
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPixelSize(int(points));
-    font.setBold(bold);
-    return font;
-}
 
 // ---- Follow buttons
 
@@ -62,7 +56,7 @@ void drawPill(QPainter& p, const QSizeF& s, const QColor& color, const QString& 
     }
     p.drawRoundedRect(box, radius, radius);
 
-    const QFont font = buttonFont(fontPoints, face == Face::Filled);
+    const QFont font = cjkFont(fontPoints, face == Face::Filled);
     const QFontMetricsF metrics(font);
     const qreal textWidth = metrics.horizontalAdvance(text);
     const qreal plusSide = plus ? fontPoints * 0.7 : 0;
@@ -115,7 +109,7 @@ void drawOneKeyFollow(QPainter& p, const QSizeF& s) {
     p.setPen(QPen(kThemeRed, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(box, 4, 4);
-    p.setFont(buttonFont(14));
+    p.setFont(cjkFont(14));
     p.drawText(box, Qt::AlignCenter, QStringLiteral("一键关注"));
 }
 

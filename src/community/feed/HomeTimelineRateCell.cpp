@@ -21,17 +21,17 @@ int rateLineCap() {
     return int(QEBConstants::numOfLineInTimeline());
 }
 
-platform::Label* rateLabel(const QRectF& frame, double fontSize, int grey) {
+} // namespace
+
+platform::Label* HomeTimelineRateCell::rateLabel(const QRectF& frame, double fontSize, int grey) {
     auto* label = new platform::Label(frame);
     label->setBackgroundColor(Qt::transparent);
     label->setTextAlignment(platform::TextAlignment::Left);
     label->setFont(platform::fontWithSize(QFont(QStringLiteral("HelveticaNeue")), fontSize));
     label->setTextColor(QColor(grey, grey, grey));
-    label->setText(QString::fromUtf8(HomeTimelineRateCell::kRateLabel));
+    label->setText(QString::fromUtf8(kRateLabel));
     return label;
 }
-
-} // namespace
 
 double HomeTimelineRateCell::rateLabelWidth() {
     return platform::DeviceProfile::current().isPad() ? 60 : 50;

@@ -1,10 +1,14 @@
 // Screenshot entry `community-cells`, on the device in use: the rows of say-something posts
 // from the seeded entries of the store server next to this tool, in the list form (no photo,
 // one to three photos, a long text, a link, hostile markup and a deleted post) and as the head
-// of a post's page (its photo row; the body's page is drawn by the web engine on screen).
+// of a post's page (its photo row; the body's page is drawn by the web engine on screen); then
+// the square page's review rows from the gateway and the discover page's rows.
 
+#include "src/community/feed/FoundModel.h"
+#include "src/community/feed/HomeTimeLineSquareCell.h"
 #include "src/community/feed/HomeTimelineBookCell.h"
 #include "src/community/feed/HomeTimelineDynamicCell.h"
+#include "src/community/feed/HomeTimelineFoundCell.h"
 #include "src/community/feed/HomeTimelineNoteCell.h"
 #include "src/community/feed/HomeTimelineRateCell.h"
 #include "src/data/RXTweetInfo.h"
@@ -54,6 +58,63 @@ std::shared_ptr<RXTweetInfo> communityEntry(const QString& guid) {
     return reply.statusCode == 200
                ? RXTweetInfo::initWithDict(platform::Json::parseObject(reply.body).value)
                : nullptr;
+}
+
+// The newest reviews of the square page and the most liked one, as the gateway sends them to
+// the signed-out reader; none when the server does not answer.
+QVariantList squareReviews(const screenshot::LoopbackStoreServer& server) {
+    QVariantList reviews;
+    for (const int sortType : {0, 1}) {
+        const QVariantMap body{{QStringLiteral("sortType"), sortType},
+                               {QStringLiteral("currentPage"), 1},
+                               {QStringLiteral("pageSize"), sortType == 0 ? 4 : 1}};
+        screenshot::LoopbackStoreServer::Fields fields{
+            {QStringLiteral("body"), QString::fromUtf8(platform::Json::serialize(body).value)}};
+        for (const char* name : {"screen", "client", "os", "uuid", "osVersion", "clientVersion",
+                                 "appId", "brand", "model", "jsd"}) {
+            fields.append({QString::fromLatin1(name), QStringLiteral("cells")});
+        }
+        const QByteArray reply =
+            server.post(QStringLiteral("/client.action?functionId=eBookCommuntiyComments"), fields);
+        reviews +=
+            platform::Json::parseObject(reply).value.value(QStringLiteral("resultList")).toList();
+    }
+    return reviews;
+}
+
+// The square page's review rows, then the discover page's rows on the white of their table;
+// answers the height below them.
+double squareAndDiscoverRows(platform::View& root, const screenshot::LoopbackStoreServer& server,
+                             double width, double y) {
+    const QVariantList reviews = server.isReady() ? squareReviews(server) : QVariantList();
+    for (const QVariant& item : reviews) {
+        const auto review = RXTweetInfo::initWithSquareTweetDict(item.toMap());
+        const double height = HomeTimeLineSquareCell::cellHeightForTweet(review, width);
+        auto* cell = new HomeTimeLineSquareCell(
+            width, QString::fromLatin1(HomeTimeLineSquareCell::kIdentifier),
+            HomeTimelineCell::CellTypeList);
+        cell->setFrame(QRectF(0, y, width, height));
+        cell->setTweet(review);
+        root.addSubview(cell);
+        cell->layoutIfNeeded();
+        y += height + 1;
+    }
+    const auto entries = FoundModel::foundDataSource();
+    auto* table = new platform::View(
+        QRectF(0, y, width, double(entries.size()) * HomeTimelineFoundCell::kCellHeight));
+    table->setBackgroundColor(Qt::white);
+    root.addSubview(table);
+    double top = 0;
+    for (const auto& entry : entries) {
+        auto* cell = new HomeTimelineFoundCell(
+            width, QString::fromLatin1(HomeTimelineFoundCell::kIdentifier));
+        cell->setFrame(QRectF(0, top, width, HomeTimelineFoundCell::kCellHeight));
+        cell->setFoundModel(entry);
+        table->addSubview(cell);
+        cell->layoutIfNeeded();
+        top += HomeTimelineFoundCell::kCellHeight;
+    }
+    return y + top;
 }
 
 QImage communityCells() {
@@ -106,6 +167,7 @@ QImage communityCells() {
             y += height + 1;
         }
     }
+    y = squareAndDiscoverRows(root, server, width, y);
     root.setFrame(QRectF(0, 0, width, std::max(y, 100.0)));
     root.layoutIfNeeded();
     return platform::Snapshot::image(root).qimage();
@@ -114,7 +176,7 @@ QImage communityCells() {
 const bool kRegistered = screenshot::addInBothEditions({
     {"community-cells",
      "rows of posts, book shares, reviews, notes and underlines from the seeded community "
-     "entries, in list and page-head form",
+     "entries, in list and page-head form; square reviews and the discover rows",
      communityCells},
 });
 
