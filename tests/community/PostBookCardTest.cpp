@@ -25,6 +25,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/Window.h"
 
+#include "tests/community/PostCellTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QtCore/QJsonDocument>
@@ -35,19 +36,9 @@
 
 namespace postbookcardtest {
 
+using postcelltest::Device;
+
 namespace {
-
-class Device {
-public:
-    explicit Device(const char* name)
-        : override_(QString::fromLatin1(name)) {
-        QEBConstants::forgetDeviceType();
-    }
-    ~Device() { QEBConstants::forgetDeviceType(); }
-
-private:
-    platform::DeviceProfile::Override override_;
-};
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text);

@@ -26,14 +26,9 @@
 #include "platform/net/Reachability.h"
 #include "platform/views/CollectionView.h"
 
-#include "tests/support/StoreServer.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/community/PostCellTestSupport.h"
 
 #include <QtCore/QJsonDocument>
-#include <QtCore/QUrlQuery>
-#include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QNetworkReply>
-#include <QtNetwork/QNetworkRequest>
 
 #include <cmath>
 
@@ -41,20 +36,10 @@
 
 namespace postcellstest {
 
+using postcelltest::Device;
+using postcelltest::SeededEntries;
+
 namespace {
-
-// The device for one case, with the app's cached device type forgotten around it.
-class Device {
-public:
-    explicit Device(const char* name)
-        : override_(QString::fromLatin1(name)) {
-        QEBConstants::forgetDeviceType();
-    }
-    ~Device() { QEBConstants::forgetDeviceType(); }
-
-private:
-    platform::DeviceProfile::Override override_;
-};
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text);
@@ -588,44 +573,7 @@ TEST(PostSummary, OneLinePerKind) {
 }
 
 // Entries as the store server sends them, read as the signed-in "zozuru".
-class SeededPosts : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server_ = std::make_unique<testsupport::StoreServer>();
-        cookie_ = server_->signIn(QStringLiteral("zozuru"));
-    }
-    static void TearDownTestSuite() { server_.reset(); }
-
-    // The entity dictionary of `guid`, or the reply's error object.
-    static QVariantMap entity(const QString& guid) {
-        QUrl url = server_->httpUrl();
-        url.setPath(QStringLiteral("/community/entities/") + guid);
-        QUrlQuery query;
-        // The device fields every community request carries.
-        for (const char* name : {"screen", "client", "os", "uuid", "osVersion", "clientVersion",
-                                 "appId", "brand", "model", "jsd"}) {
-            query.addQueryItem(QString::fromLatin1(name), QStringLiteral("posttest"));
-        }
-        query.addQueryItem(QStringLiteral("qv_user_name"), QStringLiteral("zozuru"));
-        url.setQuery(query);
-        QNetworkRequest request(url);
-        request.setRawHeader("Cookie", cookie_);
-        QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> reply(network.get(request));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return reply->isFinished(); }, 10000))
-            << guid.toStdString();
-        const QByteArray body = reply->readAll();
-        const QVariantMap answer = QJsonDocument::fromJson(body).toVariant().toMap();
-        EXPECT_FALSE(answer.isEmpty()) << guid.toStdString() << ": " << body.toStdString();
-        return answer;
-    }
-
-    static std::unique_ptr<testsupport::StoreServer> server_;
-    static QByteArray cookie_;
-};
-
-std::unique_ptr<testsupport::StoreServer> SeededPosts::server_;
-QByteArray SeededPosts::cookie_;
+class SeededPosts : public SeededEntries {};
 
 TEST_F(SeededPosts, EverySeededKindBecomesItsEntry) {
     ASSERT_TRUE(server_->isRunning()) << server_->startError().toStdString();
