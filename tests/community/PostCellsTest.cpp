@@ -28,6 +28,7 @@
 
 #include "tests/community/PostCellTestSupport.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QJsonDocument>
 
 #include <cmath>
@@ -469,7 +470,7 @@ TEST(PhotoRow, TheRowShowsTextPhotosAndDeletedPosts) {
     cell.layoutIfNeeded();
     EXPECT_EQ(cell.dynamicView()->text(), utf8("发表了说说｜第一行 第二行"));
     platform::CollectionView* row = cell.photoCollectionView();
-    ASSERT_TRUE(row->superview());
+    EXPECT_FALSE(row->isHidden());
     EXPECT_EQ(row->frame().top(), cell.dynamicView()->frame().bottom() + 6);
     EXPECT_EQ(cell.bottomToolbar()->frame().top(), row->frame().bottom());
     row->layoutIfNeeded();
@@ -486,7 +487,20 @@ TEST(PhotoRow, TheRowShowsTextPhotosAndDeletedPosts) {
     const auto plain = photoPost(0);
     cell.setTweet(plain);
     cell.layoutIfNeeded();
-    EXPECT_FALSE(row->superview());
+    EXPECT_TRUE(row->isHidden());
+    EXPECT_EQ(row->frame().height(), 0);
+    // Reused for photos once the loop has turned (and let go of views out of the tree): the
+    // same strip shows them.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto two = photoPost(2);
+    cell.setFrame(QRectF(0, 0, 320, HomeTimelineDynamicCell::cellHeightForTweet(two, 320, 0)));
+    cell.setTweet(two);
+    cell.layoutIfNeeded();
+    ASSERT_EQ(cell.photoCollectionView(), row);
+    EXPECT_FALSE(row->isHidden());
+    row->layoutIfNeeded();
+    EXPECT_EQ(row->indexPathsForVisibleItems().size(), 2u);
     auto deleted = photoPost(2);
     deleted->setIsDeleted(true);
     cell.setTweet(deleted);

@@ -87,11 +87,9 @@ void HomeTimelineDynamicCell::updateCell() {
     if (dynamicView_) {
         resetText(QString::fromUtf8(kPrefixTweet) + shown->tweetContentPlainStr(), *dynamicView_);
     }
-    if (!shown->photoUrls().isEmpty()) {
-        contentView()->addSubview(photoCollectionView_);
-    } else {
-        photoCollectionView_->removeFromSuperview();
-    }
+    // Hidden rather than taken out: a view out of the tree goes away, and a row reused for a
+    // post with photos needs its strip back.
+    photoCollectionView_->setHidden(shown->photoUrls().isEmpty());
     photoCollectionView_->reloadData();
     setNeedsLayout();
 }
