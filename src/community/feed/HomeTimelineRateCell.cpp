@@ -6,6 +6,7 @@
 #include "src/community/posts/TweetButtomToolbar.h"
 #include "src/community/posts/TweetContentHeightCaculator.h"
 #include "src/data/RXTweetInfo.h"
+#include "src/ui/ChineseTextFont.h"
 #include "src/ui/RXDisabledRateView.h"
 #include "src/ui/RichTextLabelHelper.h"
 #include "src/util/HTMLPlainText.h"
@@ -28,7 +29,7 @@ platform::Label* HomeTimelineRateCell::makeRateLabel(const QRectF& frame, double
     auto* label = new platform::Label(frame);
     label->setBackgroundColor(Qt::transparent);
     label->setTextAlignment(platform::TextAlignment::Left);
-    label->setFont(platform::fontWithSize(QFont(QStringLiteral("HelveticaNeue")), fontSize));
+    label->setFont(ChineseTextFont::fontNamed(QStringLiteral("HelveticaNeue"), fontSize));
     label->setTextColor(QColor(grey, grey, grey));
     label->setText(QString::fromUtf8(kRateLabel));
     return label;
