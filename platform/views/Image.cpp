@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -117,6 +118,24 @@ void drawTiled(QPainter& painter, const QImage& image, const QRectF& source, con
         }
     }
     painter.restore();
+}
+
+// The one colour of a picture of a few pixels that all have it (what a colour made into a
+// picture is at any screen scale); none for anything else.
+std::optional<QColor> solidColorOfTinyImage(const QImage& image) {
+    constexpr int kMaxSide = 4;
+    if (image.width() > kMaxSide || image.height() > kMaxSide || image.isNull()) {
+        return std::nullopt;
+    }
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != first) {
+                return std::nullopt;
+            }
+        }
+    }
+    return image.pixelColor(0, 0);
 }
 
 } // namespace
@@ -229,6 +248,17 @@ void Image::draw(QPainter& painter, const QRectF& rect, qreal alpha, const QColo
         return;
     }
     const QImage pixels = isTemplate() && tint.isValid() ? tintedPixels(pixels_, tint) : pixels_;
+    if (const std::optional<QColor> color = solidColorOfTinyImage(pixels)) {
+        // A colour made into a picture (a button's state background, say) covers the rect
+        // however it is stretched or tiled: a fill, and nothing at all when it is clear.
+        if (color->alpha() > 0) {
+            painter.save();
+            painter.setOpacity(painter.opacity() * alpha);
+            painter.fillRect(rect, *color);
+            painter.restore();
+        }
+        return;
+    }
     painter.save();
     painter.setOpacity(painter.opacity() * alpha);
     if (!resizable_) {

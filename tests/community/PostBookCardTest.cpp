@@ -18,13 +18,14 @@
 #include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
+#include "platform/core/DeviceProfile.h"
 #include "platform/views/Button.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/Window.h"
 
-#include "tests/community/FeedTestSupport.h"
+#include "tests/community/PostCellTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QtCore/QJsonDocument>
@@ -35,9 +36,9 @@
 
 namespace postbookcardtest {
 
-namespace {
+using postcelltest::Device;
 
-using feedtestsupport::Device;
+namespace {
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text);

@@ -22,15 +22,14 @@
 #include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
+#include "platform/core/DeviceProfile.h"
 #include "platform/net/Reachability.h"
 #include "platform/views/CollectionView.h"
 
-#include "tests/community/FeedTestSupport.h"
-#include "tests/support/StoreServer.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/community/PostCellTestSupport.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QUrlQuery>
 
 #include <cmath>
 
@@ -38,9 +37,10 @@
 
 namespace postcellstest {
 
-namespace {
+using postcelltest::Device;
+using postcelltest::SeededEntries;
 
-using feedtestsupport::Device;
+namespace {
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text);
@@ -470,7 +470,7 @@ TEST(PhotoRow, TheRowShowsTextPhotosAndDeletedPosts) {
     cell.layoutIfNeeded();
     EXPECT_EQ(cell.dynamicView()->text(), utf8("发表了说说｜第一行 第二行"));
     platform::CollectionView* row = cell.photoCollectionView();
-    ASSERT_TRUE(row->superview());
+    EXPECT_FALSE(row->isHidden());
     EXPECT_EQ(row->frame().top(), cell.dynamicView()->frame().bottom() + 6);
     EXPECT_EQ(cell.bottomToolbar()->frame().top(), row->frame().bottom());
     row->layoutIfNeeded();
@@ -487,7 +487,20 @@ TEST(PhotoRow, TheRowShowsTextPhotosAndDeletedPosts) {
     const auto plain = photoPost(0);
     cell.setTweet(plain);
     cell.layoutIfNeeded();
-    EXPECT_FALSE(row->superview());
+    EXPECT_TRUE(row->isHidden());
+    EXPECT_EQ(row->frame().height(), 0);
+    // Reused for photos once the loop has turned (and let go of views out of the tree): the
+    // same strip shows them.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto two = photoPost(2);
+    cell.setFrame(QRectF(0, 0, 320, HomeTimelineDynamicCell::cellHeightForTweet(two, 320, 0)));
+    cell.setTweet(two);
+    cell.layoutIfNeeded();
+    ASSERT_EQ(cell.photoCollectionView(), row);
+    EXPECT_FALSE(row->isHidden());
+    row->layoutIfNeeded();
+    EXPECT_EQ(row->indexPathsForVisibleItems().size(), 2u);
     auto deleted = photoPost(2);
     deleted->setIsDeleted(true);
     cell.setTweet(deleted);
@@ -574,28 +587,7 @@ TEST(PostSummary, OneLinePerKind) {
 }
 
 // Entries as the store server sends them, read as the signed-in "zozuru".
-class SeededPosts : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        server_ = std::make_unique<testsupport::StoreServer>();
-        cookie_ = server_->signIn(QStringLiteral("zozuru"));
-    }
-    static void TearDownTestSuite() { server_.reset(); }
-
-    // The entity dictionary of `guid`, or the reply's error object.
-    static QVariantMap entity(const QString& guid) {
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("qv_user_name"), QStringLiteral("zozuru"));
-        return feedtestsupport::serverObject(*server_, cookie_,
-                                             QStringLiteral("/community/entities/") + guid, query);
-    }
-
-    static std::unique_ptr<testsupport::StoreServer> server_;
-    static QByteArray cookie_;
-};
-
-std::unique_ptr<testsupport::StoreServer> SeededPosts::server_;
-QByteArray SeededPosts::cookie_;
+class SeededPosts : public SeededEntries {};
 
 TEST_F(SeededPosts, EverySeededKindBecomesItsEntry) {
     ASSERT_TRUE(server_->isRunning()) << server_->startError().toStdString();

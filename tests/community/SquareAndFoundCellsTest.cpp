@@ -31,7 +31,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/Screen.h"
 
-#include "tests/community/FeedTestSupport.h"
+#include "tests/community/PostCellTestSupport.h"
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -49,7 +49,7 @@ namespace squareandfoundcellstest {
 
 namespace {
 
-using feedtestsupport::Device;
+using postcelltest::Device;
 
 // The zone dates are shown in, for one test.
 class Zone {
@@ -247,8 +247,8 @@ protected:
         query.addQueryItem(QStringLiteral("functionId"), functionId);
         query.addQueryItem(QStringLiteral("body"),
                            QString::fromUtf8(platform::Json::serialize(body).value));
-        const QVariantMap json = feedtestsupport::serverObject(
-            *server_, cookie_, QStringLiteral("/client.action"), query);
+        const QVariantMap json =
+            postcelltest::serverObject(*server_, cookie_, QStringLiteral("/client.action"), query);
         EXPECT_EQ(json.value(QStringLiteral("code")).toString(), QStringLiteral("0"))
             << functionId.toStdString();
         return json;

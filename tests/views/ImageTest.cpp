@@ -122,6 +122,38 @@ TEST(Image, NinePatchKeepsCornersAndStretchesOrTilesTheMiddle) {
     }
 }
 
+TEST(Image, AColourMadeIntoAPictureFillsItsRect) {
+    const struct {
+        QColor colour;
+        qreal alpha;
+        QColor tint;
+        QColor expected; // over white
+    } cases[] = {
+        {QColor(255, 0, 0), 1, QColor(), QColor(255, 0, 0)},
+        {QColor(0, 0, 255), 0.5, QColor(), QColor(127, 127, 255)},
+        {QColor(0, 0, 0, 0), 1, QColor(), QColor(Qt::white)},
+        {QColor(0, 0, 0), 1, QColor(0, 255, 0), QColor(0, 255, 0)},
+    };
+    for (const auto& c : cases) {
+        Image colour =
+            Image(solid(2, 2, c.colour), 2).resizableImage(EdgeInsets(), Image::ResizingMode::Tile);
+        if (c.tint.isValid()) {
+            colour = colour.withRenderingMode(Image::RenderingMode::AlwaysTemplate);
+        }
+        QImage out = solid(40, 20, Qt::white);
+        QPainter p(&out);
+        colour.draw(p, QRectF(3, 2, 30, 15), c.alpha, c.tint);
+        p.end();
+        for (const QPoint at : {QPoint(3, 2), QPoint(20, 10), QPoint(32, 16)}) {
+            const QColor drawn = out.pixelColor(at);
+            EXPECT_NEAR(drawn.red(), c.expected.red(), 1) << c.colour.name().toStdString();
+            EXPECT_NEAR(drawn.green(), c.expected.green(), 1) << c.colour.name().toStdString();
+            EXPECT_NEAR(drawn.blue(), c.expected.blue(), 1) << c.colour.name().toStdString();
+        }
+        EXPECT_EQ(out.pixelColor(35, 10), QColor(Qt::white)) << "outside the rect";
+    }
+}
+
 TEST(Image, StretchableCapsLeaveOnePixelToStretch) {
     const Image image = Image(solid(21, 9, Qt::red), 1).stretchableImage(10, 4);
     EXPECT_EQ(image.capInsets(), EdgeInsets(4, 10, 4, 10));

@@ -8,6 +8,12 @@
 
 #include <QtCore/QPointer>
 
+namespace platform {
+class CollectionView;
+class CollectionViewDataSource;
+class CollectionViewDelegate;
+} // namespace platform
+
 class DynamicPhotoCell : public platform::CollectionViewCell,
                          public RXTweetImageThumbnailDisplayer {
     Q_OBJECT
@@ -17,6 +23,17 @@ public:
     static constexpr char kPlaceholderImage[] = "Dynamic_Default_Image";
 
     explicit DynamicPhotoCell(const QRectF& frame = QRectF());
+
+    // A row of these tiles, `side` square and `spacing` apart, that neither scrolls nor shows
+    // indicators; `owner` answers its items and taps.
+    template <class Owner>
+    static platform::CollectionView* photoRow(const QRectF& frame, double side, double spacing,
+                                              Owner* owner) {
+        return photoRow(frame, side, spacing, owner, owner);
+    }
+    static platform::CollectionView* photoRow(const QRectF& frame, double side, double spacing,
+                                              platform::CollectionViewDataSource* dataSource,
+                                              platform::CollectionViewDelegate* delegate);
 
     const QString& imageURL() const { return imageURL_; }
     // Loads `url` with the placeholder; the same address again changes nothing.

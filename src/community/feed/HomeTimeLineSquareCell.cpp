@@ -105,10 +105,10 @@ HomeTimeLineSquareCell::HomeTimeLineSquareCell(double width, const QString& iden
     topLineView_ = rule;
     const QRectF ruleFrame = rule->frame();
 
-    auto* rate =
-        HomeTimelineRateCell::rateLabel(QRectF(ruleFrame.left(), ruleFrame.bottom() + i,
-                                               HomeTimelineRateCell::rateLabelWidth(), lineHeight),
-                                        f, kSqRateGrey);
+    auto* rate = HomeTimelineRateCell::makeRateLabel(
+        QRectF(ruleFrame.left(), ruleFrame.bottom() + i, HomeTimelineRateCell::rateLabelWidth(),
+               lineHeight),
+        f, kSqRateGrey);
     contentView()->addSubview(rate);
     ratelabel_ = rate;
     const QRectF rateFrame = rate->frame();

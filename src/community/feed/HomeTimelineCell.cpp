@@ -7,6 +7,7 @@
 #include "src/data/BookNoteItem.h"
 #include "src/data/RXTweetInfo.h"
 #include "src/data/RXUser.h"
+#include "src/ui/ChineseTextFont.h"
 #include "src/ui/RichTextLabelHelper.h"
 #include "src/util/DateUtil.h"
 #include "src/util/HTMLSanitizer.h"
@@ -45,7 +46,7 @@ QColor htcGrey(int level) {
 }
 
 QFont htcHelvetica(double size) {
-    return platform::fontWithSize(QFont(QString::fromLatin1(kHtcFontFamily)), size);
+    return ChineseTextFont::fontNamed(QString::fromLatin1(kHtcFontFamily), size);
 }
 
 // Marks the characters of `html` that are text outside any tag and outside any link, so that

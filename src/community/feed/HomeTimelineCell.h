@@ -31,6 +31,7 @@ class HomeTimelineCell : public CustomSeperatorLineCell, public platform::RichTe
 
 public:
     enum CellType : qint32 { CellTypeList = 0, CellTypeDetailHead = 1 };
+    static constexpr char kIdentifier[] = "homeTimelineCell";
     // The grey kind prefixes; each ends in the full-width bar.
     static constexpr char kPrefixUnderline[] = "做了划线｜";
     static constexpr char kPrefixTweet[] = "发表了说说｜";
@@ -96,7 +97,8 @@ public:
     void onBookLinkBtnPressed(TweetBookView* sender);
 
 protected:
-    void onUserBtnPressed(platform::Control* sender);
+    // The author line's avatar and name: the entry's author to the delegate.
+    virtual void onUserBtnPressed(platform::Control* sender);
     // The page head's large book card at `top`, across the main width; its taps report its
     // book to the delegate.
     TweetBookView* addLargeBookCard(double left, double top);

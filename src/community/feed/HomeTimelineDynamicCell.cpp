@@ -12,7 +12,6 @@
 
 #include "platform/components/WebView.h"
 #include "platform/views/CollectionView.h"
-#include "platform/views/FlowLayout.h"
 
 #include <cmath>
 
@@ -54,20 +53,7 @@ HomeTimelineDynamicCell::HomeTimelineDynamicCell(double width, const QString& id
     }
     dynamicPhotoCellHeight_ = std::round(side);
 
-    auto* layout = new platform::FlowLayout();
-    layout->setMinimumLineSpacing(2 * i);
-    layout->setMinimumInteritemSpacing(0);
-    layout->setScrollDirection(platform::FlowLayout::ScrollDirection::Horizontal);
-    layout->setItemSize(QSizeF(dynamicPhotoCellHeight_, dynamicPhotoCellHeight_));
-    auto* row = new platform::CollectionView(rowFrame, layout);
-    row->registerCellClass<DynamicPhotoCell>(
-        QString::fromLatin1(DynamicPhotoCell::kReuseIdentifier));
-    row->setDataSource(this);
-    row->setDelegate(this);
-    row->setScrollEnabled(false);
-    row->setShowsHorizontalScrollIndicator(false);
-    row->setShowsVerticalScrollIndicator(false);
-    row->setBackgroundColor(Qt::transparent);
+    auto* row = DynamicPhotoCell::photoRow(rowFrame, dynamicPhotoCellHeight_, 2 * i, this);
     contentView()->addSubview(row);
     photoCollectionView_ = row;
 }
@@ -101,11 +87,9 @@ void HomeTimelineDynamicCell::updateCell() {
     if (dynamicView_) {
         resetText(QString::fromUtf8(kPrefixTweet) + shown->tweetContentPlainStr(), *dynamicView_);
     }
-    if (!shown->photoUrls().isEmpty()) {
-        contentView()->addSubview(photoCollectionView_);
-    } else {
-        photoCollectionView_->removeFromSuperview();
-    }
+    // Hidden rather than taken out: a view out of the tree goes away, and a row reused for a
+    // post with photos needs its strip back.
+    photoCollectionView_->setHidden(shown->photoUrls().isEmpty());
     photoCollectionView_->reloadData();
     setNeedsLayout();
 }

@@ -6,6 +6,7 @@
 #include "src/community/posts/TweetButtomToolbar.h"
 #include "src/community/posts/TweetContentHeightCaculator.h"
 #include "src/data/RXTweetInfo.h"
+#include "src/ui/ChineseTextFont.h"
 #include "src/ui/RXDisabledRateView.h"
 #include "src/ui/RichTextLabelHelper.h"
 #include "src/util/HTMLPlainText.h"
@@ -23,11 +24,12 @@ int rateLineCap() {
 
 } // namespace
 
-platform::Label* HomeTimelineRateCell::rateLabel(const QRectF& frame, double fontSize, int grey) {
+platform::Label* HomeTimelineRateCell::makeRateLabel(const QRectF& frame, double fontSize,
+                                                     int grey) {
     auto* label = new platform::Label(frame);
     label->setBackgroundColor(Qt::transparent);
     label->setTextAlignment(platform::TextAlignment::Left);
-    label->setFont(platform::fontWithSize(QFont(QStringLiteral("HelveticaNeue")), fontSize));
+    label->setFont(ChineseTextFont::fontNamed(QStringLiteral("HelveticaNeue"), fontSize));
     label->setTextColor(QColor(grey, grey, grey));
     label->setText(QString::fromUtf8(kRateLabel));
     return label;
@@ -54,7 +56,7 @@ HomeTimelineRateCell::HomeTimelineRateCell(double width, const QString& identifi
         contentView()->addSubview(card);
         bookView_ = card;
         ratelabel_ =
-            rateLabel(QRectF(2 * i, i, r, lineHeight), QEBConstants::avatarFontSize(), 115);
+            makeRateLabel(QRectF(2 * i, i, r, lineHeight), QEBConstants::avatarFontSize(), 115);
         const QRectF label = ratelabel_->frame();
         auto* stars = new RXDisabledRateView(
             QRectF(label.right(), label.top() + i,
@@ -80,7 +82,8 @@ HomeTimelineRateCell::HomeTimelineRateCell(double width, const QString& identifi
             new platform::View(QRectF(margin, avatar.bottom() + 2 * i, mainWidth(), lineHeight));
         contentView()->addSubview(box);
         rateAndReviewContainer_ = box;
-        ratelabel_ = rateLabel(QRectF(0, 0, r, lineHeight), QEBConstants::timelineFontSize(), 51);
+        ratelabel_ =
+            makeRateLabel(QRectF(0, 0, r, lineHeight), QEBConstants::timelineFontSize(), 51);
         box->addSubview(ratelabel_);
         const QRectF label = ratelabel_->frame();
         auto* stars = new RXDisabledRateView(

@@ -25,8 +25,8 @@ public:
                                      qint32 cellType);
     // The rating label's width: 50 on a phone, 60 on a tablet.
     static double rateLabelWidth();
-    // The left-aligned "打分：" label in "HelveticaNeue" of `fontSize` and grey level `grey`.
-    static platform::Label* rateLabel(const QRectF& frame, double fontSize, int grey);
+    // The label "打分：" before the stars, left-aligned on a clear background.
+    static platform::Label* makeRateLabel(const QRectF& frame, double fontSize, int grey);
 
     TweetBookView* bookView() const { return bookView_; }
     platform::View* rateAndReviewContainer() const { return rateAndReviewContainer_; }

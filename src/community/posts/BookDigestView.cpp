@@ -1,5 +1,6 @@
 #include "src/community/posts/BookDigestView.h"
 
+#include "src/ui/ChineseTextFont.h"
 #include "src/ui/RichTextLabelHelper.h"
 #include "src/util/QEBConstants.h"
 
@@ -20,7 +21,7 @@ QColor grey(int level) {
 }
 
 QFont digestFont(qreal size) {
-    return platform::fontWithSize(QFont(kFontFamily), size);
+    return ChineseTextFont::fontNamed(kFontFamily, size);
 }
 
 // The label settings the box and its formulas share.

@@ -2,6 +2,7 @@
 
 #include "src/data/RXTweetInfo.h"
 #include "src/ui/ButtonExtensions.h"
+#include "src/ui/ChineseTextFont.h"
 #include "src/ui/QEBThemeColor.h"
 #include "src/util/QEBConstants.h"
 
@@ -42,8 +43,8 @@ QString tbCountTitle(qint64 count, const char* word) {
 
 TweetButtomToolbarBtn::TweetButtomToolbarBtn(const QRectF& frame)
     : platform::Button(platform::Button::Type::System, frame) {
-    titleLabel()->setFont(platform::fontWithSize(QFont(QString::fromLatin1(kTbFontFamily)),
-                                                 QEBConstants::avatarFontSize()));
+    titleLabel()->setFont(ChineseTextFont::fontNamed(QString::fromLatin1(kTbFontFamily),
+                                                     QEBConstants::avatarFontSize()));
     setTintColor(tbGrey(kGrey));
     ButtonExtensions::setBackgroundColor(*this, Qt::transparent, StateNormal);
     ButtonExtensions::setBackgroundColor(*this, tbGrey(kGrey), StateHighlighted);
@@ -65,8 +66,8 @@ TweetButtomToolbar::TweetButtomToolbar(const QRectF& frame)
     recommendBtn_->addTarget(this, &TweetButtomToolbar::tapRecommendButton,
                              platform::Control::TouchUpInside);
 
-    const QFont font = platform::fontWithSize(QFont(QString::fromLatin1(kTbFontFamily)),
-                                              QEBConstants::labelFontSize());
+    const QFont font = ChineseTextFont::fontNamed(QString::fromLatin1(kTbFontFamily),
+                                                  QEBConstants::labelFontSize());
     for (QPointer<platform::Label>* label : {&leftLbl_, &rightLbl_}) {
         auto* created = new platform::Label();
         created->setFont(font);

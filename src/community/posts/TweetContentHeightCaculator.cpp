@@ -2,6 +2,7 @@
 
 #include "src/data/BookNoteItem.h"
 #include "src/data/RXTweetInfo.h"
+#include "src/ui/ChineseTextFont.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/components/RichTextLabel.h"
@@ -34,7 +35,7 @@ double TweetContentHeightCaculator::plainTextHeightForTweetContent(const QString
     if (flat.isEmpty()) {
         return 0;
     }
-    const QFont font = platform::fontWithSize(QFont(QString::fromLatin1(kHcFontFamily)), fontSize);
+    const QFont font = ChineseTextFont::fontNamed(QString::fromLatin1(kHcFontFamily), fontSize);
     const double fontLine = platform::fontLineHeight(font);
     const int cap = int(QEBConstants::numOfLineInTimeline());
     QTextCharFormat format;

@@ -2,16 +2,19 @@
 // from the seeded entries of the store server next to this tool, in the list form (no photo,
 // one to three photos, a long text, a link, hostile markup and a deleted post) and as the head
 // of a post's page (its photo row; the body's page is drawn by the web engine on screen); then
-// the square page's review rows from the gateway and the discover page's rows.
+// the book kinds in both forms, comment entries around each kind and around deleted posts in
+// both forms, the square page's review rows from the gateway and the discover page's rows.
 
 #include "src/community/feed/FoundModel.h"
 #include "src/community/feed/HomeTimeLineSquareCell.h"
 #include "src/community/feed/HomeTimelineBookCell.h"
+#include "src/community/feed/HomeTimelineCommentCell.h"
 #include "src/community/feed/HomeTimelineDynamicCell.h"
 #include "src/community/feed/HomeTimelineFoundCell.h"
 #include "src/community/feed/HomeTimelineNoteCell.h"
 #include "src/community/feed/HomeTimelineRateCell.h"
 #include "src/data/RXTweetInfo.h"
+#include "src/util/QEBConstants.h"
 
 #include "platform/core/Json.h"
 #include "platform/net/HttpClient.h"
@@ -34,6 +37,12 @@ constexpr const char* kListGuids[] = {"tw01", "tw02", "tw03", "tw04",
 constexpr const char* kHeadGuids[] = {"tw04"};
 // Book shares, reviews, notes and underlines, in both forms.
 constexpr const char* kBookGuids[] = {"tw05", "tw07", "tw10", "tw11", "tw12", "tw14"};
+// Comment entries around a post, photo posts, a share, reviews, notes, underlines, deleted
+// posts, and comments with a name and title or with markup, in the list form.
+constexpr const char* kCommentListGuids[] = {"tw21", "tw22", "tw45", "tw23", "tw24", "tw41",
+                                             "tw25", "tw26", "tw42", "tw29", "tw32"};
+// Page heads of comment entries: photos, a review, an underline and a deleted post.
+constexpr const char* kCommentHeadGuids[] = {"tw22", "tw24", "tw26", "tw29"};
 
 // The row of a book-kind entry in either form, sized and filled.
 template <class Cell>
@@ -117,6 +126,35 @@ double squareAndDiscoverRows(platform::View& root, const screenshot::LoopbackSto
     return y + top;
 }
 
+// Comment entries from `y` down, in both forms; a page head as tall as its page would make it
+// without a body (its box and the interval the page adds).
+void placeCommentRows(platform::View& root, const screenshot::LoopbackStoreServer& server,
+                      double width, double& y) {
+    const auto place = [&](const char* guid, qint32 cellType) {
+        const auto tweet = server.isReady() ? communityEntry(QString::fromLatin1(guid)) : nullptr;
+        if (!tweet) {
+            return;
+        }
+        double height = HomeTimelineCommentCell::cellHeightForTweet(tweet, width, cellType);
+        if (cellType == HomeTimelineCell::CellTypeDetailHead) {
+            height += QEBConstants::cellInterval();
+        }
+        auto* cell = new HomeTimelineCommentCell(
+            width, QString::fromLatin1(HomeTimelineCommentCell::kIdentifier), cellType);
+        cell->setFrame(QRectF(0, y, width, height));
+        cell->setTweet(tweet);
+        root.addSubview(cell);
+        cell->layoutIfNeeded();
+        y += height + 1;
+    };
+    for (const char* guid : kCommentListGuids) {
+        place(guid, HomeTimelineCell::CellTypeList);
+    }
+    for (const char* guid : kCommentHeadGuids) {
+        place(guid, HomeTimelineCell::CellTypeDetailHead);
+    }
+}
+
 QImage communityCells() {
     screenshot::StillFrame still;
     const screenshot::LoopbackStoreServer server;
@@ -167,6 +205,7 @@ QImage communityCells() {
             y += height + 1;
         }
     }
+    placeCommentRows(root, server, width, y);
     y = squareAndDiscoverRows(root, server, width, y);
     root.setFrame(QRectF(0, 0, width, std::max(y, 100.0)));
     root.layoutIfNeeded();
@@ -175,8 +214,9 @@ QImage communityCells() {
 
 const bool kRegistered = screenshot::addInBothEditions({
     {"community-cells",
-     "rows of posts, book shares, reviews, notes and underlines from the seeded community "
-     "entries, in list and page-head form; square reviews and the discover rows",
+     "rows of posts, book shares, reviews, notes, underlines and comment entries from the "
+     "seeded community entries, in list and page-head form; square reviews and the discover "
+     "rows",
      communityCells},
 });
 

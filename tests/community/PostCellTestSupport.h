@@ -1,7 +1,8 @@
 #pragma once
-// What the feed row tests share: the device of one case, and the JSON objects the store server
-// answers as a signed-in reader gets them.
+// What the tests of community post rows share: the device of a case, and a store server of the
+// suite's own whose seeded entries are read as the signed-in "zozuru" gets them.
 
+#include "src/data/RXTweetInfo.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
@@ -19,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-namespace feedtestsupport {
+namespace postcelltest {
 
 // The device for one case, with the app's cached device type forgotten around it.
 class Device {
@@ -42,7 +43,7 @@ inline QVariantMap serverObject(const testsupport::StoreServer& server, const QB
     url.setPath(path);
     for (const char* name : {"screen", "client", "os", "uuid", "osVersion", "clientVersion",
                              "appId", "brand", "model", "jsd"}) {
-        query.addQueryItem(QString::fromLatin1(name), QStringLiteral("feedtest"));
+        query.addQueryItem(QString::fromLatin1(name), QStringLiteral("posttest"));
     }
     url.setQuery(query);
     QNetworkRequest request(url);
@@ -57,4 +58,30 @@ inline QVariantMap serverObject(const testsupport::StoreServer& server, const QB
     return answer;
 }
 
-} // namespace feedtestsupport
+// A suite against the seeded community entries.
+class SeededEntries : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = std::make_unique<testsupport::StoreServer>();
+        cookie_ = server_->signIn(QStringLiteral("zozuru"));
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    // The entity dictionary of `guid`, or the reply's error object.
+    static QVariantMap entity(const QString& guid) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("qv_user_name"), QStringLiteral("zozuru"));
+        return serverObject(*server_, cookie_, QStringLiteral("/community/entities/") + guid,
+                            query);
+    }
+
+    // The entry the server sends for `guid`; null when it sends none.
+    static std::shared_ptr<RXTweetInfo> seeded(const char* guid) {
+        return RXTweetInfo::initWithDict(entity(QString::fromLatin1(guid)));
+    }
+
+    static inline std::unique_ptr<testsupport::StoreServer> server_;
+    static inline QByteArray cookie_;
+};
+
+} // namespace postcelltest
