@@ -11,13 +11,13 @@
 //   math     a long book of formulas in MathML, inline and as blocks, among the paragraphs
 //   long     one chapter of about 1 MB of text
 
+#include "tests/text/FontTestFixtures.h"
 #include "tools/render-page/GeneratedBook.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <QtCore/QtEndian>
 
 #include <optional>
 #include <utility>
@@ -26,79 +26,6 @@
 namespace generatedbook {
 
 namespace kinds {
-
-// The sfnt font at `ttf` packed as WOFF 1.0: each table compressed with zlib where that makes
-// it smaller, as web fonts are. Empty when the bytes are no sfnt font.
-inline QByteArray woffFromSfnt(const QByteArray& ttf) {
-    const auto u16 = [&ttf](qsizetype at) {
-        return qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(ttf.constData()) + at);
-    };
-    const auto u32 = [&ttf](qsizetype at) {
-        return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(ttf.constData()) + at);
-    };
-    if (ttf.size() < 12) {
-        return {};
-    }
-    const int tables = u16(4);
-    if (ttf.size() < 12 + 16 * tables) {
-        return {};
-    }
-    struct Table {
-        quint32 tag, checksum, offset, length;
-        QByteArray stored;
-    };
-    std::vector<Table> list;
-    quint32 sfntSize = 12 + 16 * quint32(tables);
-    for (int i = 0; i < tables; ++i) {
-        const qsizetype at = 12 + 16 * i;
-        Table table{u32(at), u32(at + 4), u32(at + 8), u32(at + 12), {}};
-        if (qsizetype(table.offset) + table.length > ttf.size()) {
-            return {};
-        }
-        const QByteArray plain = ttf.mid(table.offset, table.length);
-        // qCompress puts the length in four bytes before the zlib stream.
-        const QByteArray packed = qCompress(plain, 9).mid(4);
-        table.stored = packed.size() < plain.size() ? packed : plain;
-        sfntSize += (table.length + 3) & ~3u;
-        list.push_back(std::move(table));
-    }
-    const auto put32 = [](QByteArray& out, quint32 value) {
-        uchar bytes[4];
-        qToBigEndian(value, bytes);
-        out.append(reinterpret_cast<const char*>(bytes), 4);
-    };
-    const auto put16 = [](QByteArray& out, quint16 value) {
-        uchar bytes[2];
-        qToBigEndian(value, bytes);
-        out.append(reinterpret_cast<const char*>(bytes), 2);
-    };
-    quint32 offset = 44 + 20 * quint32(tables);
-    QByteArray directory;
-    QByteArray data;
-    for (const Table& table : list) {
-        put32(directory, table.tag);
-        put32(directory, offset + quint32(data.size()));
-        put32(directory, quint32(table.stored.size()));
-        put32(directory, table.length);
-        put32(directory, table.checksum);
-        data += table.stored;
-        while (data.size() % 4) {
-            data += '\0';
-        }
-    }
-    QByteArray woff("wOFF");
-    put32(woff, u32(0));
-    put32(woff, 44 + quint32(directory.size() + data.size()));
-    put16(woff, quint16(tables));
-    put16(woff, 0);
-    put32(woff, sfntSize);
-    put16(woff, 1);
-    put16(woff, 0);
-    for (int i = 0; i < 5; ++i) {
-        put32(woff, 0); // no metadata, no private data
-    }
-    return woff + directory + data;
-}
 
 inline QByteArray fileBytes(const QString& path) {
     QFile file(path);
@@ -309,7 +236,7 @@ inline std::optional<Options> optionsForKind(const QString& name) {
         int index = 0;
         for (const auto& [file, style] : faces) {
             const QByteArray woff =
-                kinds::woffFromSfnt(kinds::fileBytes(folder + QLatin1String(file)));
+                fonttest::woffFromSfnt(kinds::fileBytes(folder + QLatin1String(file)));
             if (woff.isEmpty()) {
                 return std::nullopt;
             }
