@@ -39,8 +39,10 @@
 // the same file when `mutool` is on the path (`mutool run` opening the book, layout(335, 600,
 // 17) and countPages(), timed inside the script from before the opening to the count), and a
 // line per book gives
-//   compare book=B ours_ms=min/median mutool_ms=min/median ratio=R
-// with the ratio of the least times.
+//   compare book=B ours_ms=min/median mutool_ms=min/median ratio=R mutool_process_ms=min/median
+//           process_ratio=R
+// with the ratios of the least times: to MuPDF's layout inside its script, and to the whole
+// mutool process (its start included, as ours is not).
 
 #include "tools/render-page/BookPagination.h"
 #include "tools/render-page/GeneratedBook.h"
@@ -262,15 +264,21 @@ QString leastAndMedian(std::vector<double> times) {
         .arg(times[(times.size() - 1) / 2], 0, 'f', 1);
 }
 
-// MuPDF's time for `book` by `script`; none when mutool fails on it.
-std::optional<double> mutoolMs(const QString& mutool, const QString& script, const QString& book) {
+// MuPDF's times for `book` by `script`: inside the script, and of the whole process; none when
+// mutool fails on it.
+std::optional<std::pair<double, double>> mutoolMs(const QString& mutool, const QString& script,
+                                                  const QString& book) {
     QProcess process;
     process.setStandardErrorFile(QProcess::nullDevice());
+    const qint64 started = platform::Clock::current().monotonicNanos();
     process.start(mutool, {QStringLiteral("run"), script, book});
     if (!process.waitForFinished(-1) || process.exitCode() != 0) {
         return std::nullopt;
     }
-    return figure(QString::fromUtf8(process.readAllStandardOutput()), QStringLiteral("ms"));
+    const double whole = msSince(started);
+    const auto inside =
+        figure(QString::fromUtf8(process.readAllStandardOutput()), QStringLiteral("ms"));
+    return inside ? std::optional(std::pair(*inside, whole)) : std::nullopt;
 }
 
 // Paginates each of `books` (path and label) in `rounds` processes of this program, alternating
@@ -288,6 +296,7 @@ int compareBooks(const QString& program, const std::vector<std::pair<QString, QS
     for (const auto& [path, label] : books) {
         std::vector<double> ours;
         std::vector<double> theirs;
+        std::vector<double> theirProcesses;
         for (int round = 0; round < rounds; ++round) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -303,7 +312,8 @@ int compareBooks(const QString& program, const std::vector<std::pair<QString, QS
             }
             if (!mutool.isEmpty()) {
                 if (const auto ms = mutoolMs(mutool, script, path)) {
-                    theirs.push_back(*ms);
+                    theirs.push_back(ms->first);
+                    theirProcesses.push_back(ms->second);
                 }
             }
         }
@@ -313,9 +323,13 @@ int compareBooks(const QString& program, const std::vector<std::pair<QString, QS
         out << "compare book=" << label << " ours_ms=" << leastAndMedian(ours);
         if (!theirs.empty()) {
             const double least = *std::min_element(ours.begin(), ours.end());
-            const double leastTheirs = *std::min_element(theirs.begin(), theirs.end());
-            out << " mutool_ms=" << leastAndMedian(theirs)
-                << " ratio=" << QString::number(leastTheirs > 0 ? least / leastTheirs : 0, 'f', 2);
+            const auto ratio = [least](const std::vector<double>& times) {
+                const double leastTheirs = *std::min_element(times.begin(), times.end());
+                return QString::number(leastTheirs > 0 ? least / leastTheirs : 0, 'f', 2);
+            };
+            out << " mutool_ms=" << leastAndMedian(theirs) << " ratio=" << ratio(theirs)
+                << " mutool_process_ms=" << leastAndMedian(theirProcesses)
+                << " process_ratio=" << ratio(theirProcesses);
         }
         out << "\n";
         out.flush();
