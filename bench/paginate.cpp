@@ -7,8 +7,8 @@
 // before it, ranges_checksum=H, hashes every chapter's page ranges, so that a change to the
 // engine can be checked to leave the pages as they were.
 //
-//   bench_paginate [BOOK.epub] [--device phone|tablet] [--generated en|zh] [--jobs N] [--stages]
-//                  [--first-pages] [--repeat N]
+//   bench_paginate [BOOK.epub ...] [--device phone|tablet] [--generated KIND] [--kinds K,K]
+//                  [--jobs N] [--rounds N] [--stages] [--first-pages] [--repeat N]
 //
 // With --first-pages the first page of every chapter is then timed on its own, warm, one chapter
 // at a time (the wait of a reader opening a chapter): until the page laid out from the first
@@ -31,12 +31,22 @@
 // document), then the first chapter of the spine up to its first page; the pagination after it
 // runs warm.
 //
-// Without a book it makes two books of about 1 MB of text each (English and Chinese, a few
-// hundred chapters of headings, paragraphs, lists and pictures) and measures each in a process
-// of its own, so each peak memory figure is that book's alone.
+// Without a book it makes the generated books (GeneratedBookKinds.h: English and Chinese text
+// of about 1 MB, heavy style sheets with large tables, SVG spine items, WOFF faces, MathML, one
+// long chapter; --kinds picks some) and measures each in processes of its own, so each peak
+// memory figure is that book's alone; so it does with several books, or one with --rounds.
+// Each book is then paginated in --rounds processes (3), alternating with MuPDF's layout of
+// the same file when `mutool` is on the path (`mutool run` opening the book, layout(335, 600,
+// 17) and countPages(), timed inside the script from before the opening to the count), and a
+// line per book gives
+//   compare book=B ours_ms=min/median mutool_ms=min/median ratio=R mutool_process_ms=min/median
+//           process_ratio=R
+// with the ratios of the least times: to MuPDF's layout inside its script, and to the whole
+// mutool process (its start included, as ours is not).
 
 #include "tools/render-page/BookPagination.h"
 #include "tools/render-page/GeneratedBook.h"
+#include "tools/render-page/GeneratedBookKinds.h"
 
 #include "app/AppManager.h"
 #include "controller/bookshelf/read/ReaderManager.h"
@@ -51,6 +61,8 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
 #include <QtWidgets/QApplication>
@@ -58,6 +70,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -225,18 +238,117 @@ long peakRssKb() {
     return usage.ru_maxrss;
 }
 
-// Runs this program once per generated book and passes its output on.
-int runGeneratedBooks(const QString& program, const QStringList& shared) {
+// The script MuPDF's layout of a book is timed with: from before the opening to the count of
+// pages, in milliseconds.
+constexpr char kMutoolScript[] = "var started = Date.now();\n"
+                                 "var doc = new Document(scriptArgs[0]);\n"
+                                 "doc.layout(335, 600, 17);\n"
+                                 "var pages = doc.countPages();\n"
+                                 "print('pages=' + pages + ' ms=' + (Date.now() - started));\n";
+
+// The number after `key=` in `text`; none when it is not there.
+std::optional<double> figure(const QString& text, const QString& key) {
+    const QRegularExpression pattern(QStringLiteral("(?:^|\\s)") + key +
+                                     QStringLiteral("=([0-9.]+)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1).toDouble();
+}
+
+QString leastAndMedian(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return QStringLiteral("%1/%2")
+        .arg(times.front(), 0, 'f', 1)
+        .arg(times[(times.size() - 1) / 2], 0, 'f', 1);
+}
+
+// MuPDF's times for `book` by `script`: inside the script, and of the whole process; none when
+// mutool fails on it.
+std::optional<std::pair<double, double>> mutoolMs(const QString& mutool, const QString& script,
+                                                  const QString& book) {
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const qint64 started = platform::Clock::current().monotonicNanos();
+    process.start(mutool, {QStringLiteral("run"), script, book});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    const double whole = msSince(started);
+    const auto inside =
+        figure(QString::fromUtf8(process.readAllStandardOutput()), QStringLiteral("ms"));
+    return inside ? std::optional(std::pair(*inside, whole)) : std::nullopt;
+}
+
+// Paginates each of `books` (path and label) in `rounds` processes of this program, alternating
+// with mutool's layout of the same book when it is on the path; passes on the output of the
+// first process of each book and prints a comparing line per book.
+int compareBooks(const QString& program, const std::vector<std::pair<QString, QString>>& books,
+                 const QStringList& shared, int rounds, const QString& scratch) {
+    QTextStream out(stdout);
+    const QString mutool = QStandardPaths::findExecutable(QStringLiteral("mutool"));
+    const QString script = scratch + QStringLiteral("/layout.js");
+    if (QFile file(script); !mutool.isEmpty() && file.open(QIODevice::WriteOnly)) {
+        file.write(kMutoolScript);
+    }
     int status = 0;
-    for (const QString& kind : {QStringLiteral("en"), QStringLiteral("zh")}) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(program, QStringList{QStringLiteral("--generated"), kind} + shared);
-        child.waitForFinished(-1);
-        QTextStream(stdout) << child.readAllStandardOutput();
-        status = std::max(status, child.exitCode());
+    for (const auto& [path, label] : books) {
+        std::vector<double> ours;
+        std::vector<double> theirs;
+        std::vector<double> theirProcesses;
+        for (int round = 0; round < rounds; ++round) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(program, QStringList{path, QStringLiteral("--label"), label} + shared);
+            child.waitForFinished(-1);
+            const QString output = QString::fromUtf8(child.readAllStandardOutput());
+            status = std::max(status, child.exitCode());
+            if (round == 0) {
+                out << output;
+            }
+            if (const auto ms = figure(output, QStringLiteral("ms"))) {
+                ours.push_back(*ms);
+            }
+            if (!mutool.isEmpty()) {
+                if (const auto ms = mutoolMs(mutool, script, path)) {
+                    theirs.push_back(ms->first);
+                    theirProcesses.push_back(ms->second);
+                }
+            }
+        }
+        if (ours.empty()) {
+            continue;
+        }
+        out << "compare book=" << label << " ours_ms=" << leastAndMedian(ours);
+        if (!theirs.empty()) {
+            const double least = *std::min_element(ours.begin(), ours.end());
+            const auto ratio = [least](const std::vector<double>& times) {
+                const double leastTheirs = *std::min_element(times.begin(), times.end());
+                return QString::number(leastTheirs > 0 ? least / leastTheirs : 0, 'f', 2);
+            };
+            out << " mutool_ms=" << leastAndMedian(theirs) << " ratio=" << ratio(theirs)
+                << " mutool_process_ms=" << leastAndMedian(theirProcesses)
+                << " process_ratio=" << ratio(theirProcesses);
+        }
+        out << "\n";
+        out.flush();
     }
     return status;
+}
+
+// Writes the generated book of `kind` to `path`, with its label in `label`.
+bool writeKind(const QString& kind, const QString& path, QString* label) {
+    const std::optional<generatedbook::Options> options = generatedbook::optionsForKind(kind);
+    qint64 textChars = 0;
+    if (!options || !generatedbook::writeGeneratedBook(path, *options, &textChars)) {
+        return false;
+    }
+    *label = QStringLiteral("generated-%1 (%2 text characters, %3 KB file)")
+                 .arg(kind)
+                 .arg(textChars)
+                 .arg(QFileInfo(path).size() / 1024);
+    return true;
 }
 
 } // namespace
@@ -256,9 +368,21 @@ int main(int argc, char** argv) {
     const QCommandLineOption deviceOption(QStringLiteral("device"),
                                           QStringLiteral("Device profile: phone or tablet."),
                                           QStringLiteral("profile"), QStringLiteral("phone"));
-    const QCommandLineOption generatedOption(QStringLiteral("generated"),
-                                             QStringLiteral("Make the en or zh book."),
-                                             QStringLiteral("language"));
+    const QCommandLineOption generatedOption(
+        QStringLiteral("generated"),
+        QStringLiteral("Make the generated book of this kind (en zh tables svg woff math long)."),
+        QStringLiteral("kind"));
+    const QCommandLineOption kindsOption(
+        QStringLiteral("kinds"),
+        QStringLiteral("Without a book: the generated kinds to measure, by commas (all)."),
+        QStringLiteral("list"));
+    const QCommandLineOption roundsOption(
+        QStringLiteral("rounds"),
+        QStringLiteral("Paginate each book in N processes, alternating with mutool (3)."),
+        QStringLiteral("N"), QStringLiteral("3"));
+    const QCommandLineOption labelOption(QStringLiteral("label"),
+                                         QStringLiteral("The book's name in the output."),
+                                         QStringLiteral("text"));
     const QCommandLineOption jobsOption(
         QStringLiteral("jobs"),
         QStringLiteral("Pagination queue width (the reader's: one per core)."), QStringLiteral("N"),
@@ -282,9 +406,10 @@ int main(int argc, char** argv) {
         QStringLiteral("ceiling"),
         QStringLiteral("Conversion ceiling in bytes (the largest chapter file shown)."),
         QStringLiteral("bytes"));
-    parser.addOptions({deviceOption, generatedOption, jobsOption, writeOption, stagesOption,
-                       firstPagesOption, repeatOption, ceilingOption});
-    parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB file."));
+    parser.addOptions({deviceOption, generatedOption, kindsOption, roundsOption, labelOption,
+                       jobsOption, writeOption, stagesOption, firstPagesOption, repeatOption,
+                       ceilingOption});
+    parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB files."));
     parser.process(app);
 
     QTextStream out(stdout);
@@ -298,8 +423,30 @@ int main(int argc, char** argv) {
     if (parser.isSet(firstPagesOption)) {
         shared << QStringLiteral("--first-pages");
     }
-    if (books.isEmpty() && !parser.isSet(generatedOption)) {
-        return runGeneratedBooks(QCoreApplication::applicationFilePath(), shared);
+    if ((books.isEmpty() && !parser.isSet(generatedOption)) || books.size() > 1 ||
+        parser.isSet(roundsOption)) {
+        const QTemporaryDir scratch;
+        std::vector<std::pair<QString, QString>> measured;
+        for (const QString& book : books) {
+            measured.emplace_back(book, QFileInfo(book).fileName());
+        }
+        if (books.isEmpty()) {
+            const QStringList kinds = parser.isSet(kindsOption)
+                                          ? parser.value(kindsOption).split(u',')
+                                          : generatedbook::kindNames();
+            for (const QString& kind : kinds) {
+                const QString path =
+                    scratch.path() + QStringLiteral("/generated-%1.epub").arg(kind);
+                QString label;
+                if (!writeKind(kind, path, &label)) {
+                    err << "cannot write the generated book " << kind << "\n";
+                    return 1;
+                }
+                measured.emplace_back(path, label);
+            }
+        }
+        return compareBooks(QCoreApplication::applicationFilePath(), measured, shared,
+                            std::max(1, parser.value(roundsOption).toInt()), scratch.path());
     }
     if (!platform::DeviceProfile::setCurrent(parser.value(deviceOption))) {
         err << "unknown device " << parser.value(deviceOption) << "\n";
@@ -320,31 +467,25 @@ int main(int argc, char** argv) {
     QString label;
     if (books.isEmpty()) {
         const QString kind = parser.value(generatedOption);
-        if (kind != u"en" && kind != u"zh") {
-            err << "--generated takes en or zh\n";
+        if (!generatedbook::kindNames().contains(kind)) {
+            err << "--generated takes one of " << generatedbook::kindNames().join(u' ') << "\n";
             return 2;
         }
         bookPath = parser.isSet(writeOption) ? parser.value(writeOption)
                                              : scratch.path() + QStringLiteral("/generated-") +
                                                    kind + QStringLiteral(".epub");
-        qint64 textChars = 0;
-        generatedbook::Options options;
-        options.chinese = kind == u"zh";
-        if (!generatedbook::writeGeneratedBook(bookPath, options, &textChars)) {
+        if (!writeKind(kind, bookPath, &label)) {
             err << "cannot write the generated book\n";
             return 1;
         }
-        label = QStringLiteral("generated-%1 (%2 text characters, %3 KB file)")
-                    .arg(kind)
-                    .arg(textChars)
-                    .arg(QFileInfo(bookPath).size() / 1024);
         if (parser.isSet(writeOption)) {
             out << label << " written to " << bookPath << "\n";
             return 0;
         }
     } else {
         bookPath = books.first();
-        label = QFileInfo(bookPath).fileName();
+        label =
+            parser.isSet(labelOption) ? parser.value(labelOption) : QFileInfo(bookPath).fileName();
     }
 
     QString error;

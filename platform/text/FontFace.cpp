@@ -6,6 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QtEndian>
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -17,6 +18,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -167,12 +169,93 @@ int faceCountInBlob(hb_blob_t* blob) {
     return count;
 }
 
-// WOFF and WOFF2 fonts are sfnt fonts packed for the web. FreeType unpacks them; its tables
-// are put together again as a plain font, which HarfBuzz shapes with and QRawFont draws.
-// Other bytes come back unchanged; nothing when a web font cannot be unpacked.
+// The largest font a WOFF 1.0 file may unpack to here.
+constexpr quint64 kLargestUnpackedFont = 256 * 1024 * 1024;
+
+// A WOFF 1.0 font unpacked into the plain sfnt font it packs: its tables, each inflated with
+// zlib where it was stored compressed, behind a table directory in the file's order. Every
+// offset and length is checked against the file; nothing when one does not hold or a table
+// does not inflate to its declared length. Unpacked here in one pass, rather than by FreeType
+// and put together again, as a book's faces are unpacked each time a book opens.
+std::optional<QByteArray> unpackedWoff(const QByteArray& data) {
+    constexpr qsizetype kHeader = 44;
+    constexpr qsizetype kEntry = 20;
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    const auto u16 = [bytes](qsizetype at) { return qFromBigEndian<quint16>(bytes + at); };
+    const auto u32 = [bytes](qsizetype at) { return qFromBigEndian<quint32>(bytes + at); };
+    if (data.size() < kHeader || !data.startsWith("wOFF")) {
+        return std::nullopt;
+    }
+    const int tables = u16(12);
+    if (tables == 0 || u16(14) != 0 || data.size() < kHeader + kEntry * tables) {
+        return std::nullopt;
+    }
+    const qsizetype directory = 12 + 16 * qsizetype(tables);
+    quint64 total = quint64(directory);
+    for (int i = 0; i < tables; ++i) {
+        total += (quint64(u32(kHeader + kEntry * i + 12)) + 3) & ~quint64(3);
+    }
+    if (total > kLargestUnpackedFont) {
+        return std::nullopt;
+    }
+    QByteArray plain(qsizetype(total), '\0');
+    auto* out = reinterpret_cast<uchar*>(plain.data());
+    int searchRange = 1;
+    int entrySelector = 0;
+    while (searchRange * 2 <= tables) {
+        searchRange *= 2;
+        ++entrySelector;
+    }
+    qToBigEndian(u32(4), out);
+    qToBigEndian(quint16(tables), out + 4);
+    qToBigEndian(quint16(searchRange * 16), out + 6);
+    qToBigEndian(quint16(entrySelector), out + 8);
+    qToBigEndian(quint16(tables * 16 - searchRange * 16), out + 10);
+    qsizetype at = directory;
+    for (int i = 0; i < tables; ++i) {
+        const qsizetype entry = kHeader + kEntry * i;
+        const quint32 offset = u32(entry + 4);
+        const quint32 packed = u32(entry + 8);
+        const quint32 length = u32(entry + 12);
+        if (packed > length || quint64(offset) + packed > quint64(data.size())) {
+            return std::nullopt;
+        }
+        uchar* record = out + 12 + 16 * i;
+        qToBigEndian(u32(entry), record);
+        qToBigEndian(u32(entry + 16), record + 4);
+        qToBigEndian(quint32(at), record + 8);
+        qToBigEndian(length, record + 12);
+        if (packed == length) {
+            std::copy_n(bytes + offset, length, out + at);
+        } else {
+            uLongf inflated = length;
+            if (uncompress(out + at, &inflated, bytes + offset, packed) != Z_OK ||
+                inflated != length) {
+                return std::nullopt;
+            }
+        }
+        at += (qsizetype(length) + 3) & ~qsizetype(3);
+    }
+    return plain;
+}
+
+// Whether `data` is a WOFF 1.0 file whose header this reads: it packs one face.
+bool isWoffOne(const QByteArray& data) {
+    return data.size() >= 44 && data.startsWith("wOFF");
+}
+
+// WOFF and WOFF2 fonts are sfnt fonts packed for the web. WOFF 1.0 is unpacked here; FreeType
+// unpacks WOFF2 (and a WOFF file this cannot read), its tables put together again as a plain
+// font, which HarfBuzz shapes with and QRawFont draws. Other bytes come back unchanged;
+// nothing when a web font cannot be unpacked.
 QByteArray plainFontBytes(const QByteArray& data, int index) {
     if (!data.startsWith("wOFF") && !data.startsWith("wOF2")) {
         return data;
+    }
+    if (index == 0) {
+        if (std::optional<QByteArray> plain = unpackedWoff(data)) {
+            return *std::move(plain);
+        }
     }
     auto& ft = FreeTypeLibrary::shared();
     std::lock_guard lock(ft.mutex);
@@ -583,6 +666,10 @@ int FontFace::faceCount(const QString& path) {
 }
 
 int FontFace::faceCountInData(const QByteArray& data) {
+    // A WOFF 1.0 file packs one face; it is unpacked once, when the face is made.
+    if (isWoffOne(data)) {
+        return 1;
+    }
     hb_blob_t* blob = blobOwning(data);
     const int count = faceCountInBlob(blob);
     hb_blob_destroy(blob);

@@ -233,12 +233,14 @@ bool RXDBManager::isUnzippedWithBookID(qint64 bookID) {
 }
 
 bool RXDBManager::updateEElocalWithBookId(qint64 bookID, const QString& basePath,
-                                          const QString& coverImgPath, const QString& cssPath) {
+                                          const QString& coverImgPath, const QString& cssPath,
+                                          bool unzipped) {
     if (bookID <= 0 || basePath.isEmpty()) {
         return false;
     }
+    const int state = unzipped ? 1 : 0;
     QString update = QStringLiteral("UPDATE eelocal SET is_unzipped=?, epub_base_path=?");
-    QVariantList arguments{1, basePath};
+    QVariantList arguments{state, basePath};
     if (!coverImgPath.isNull()) {
         update += QStringLiteral(", cover_img_path=?");
         arguments.append(coverImgPath);
@@ -252,7 +254,7 @@ bool RXDBManager::updateEElocalWithBookId(qint64 bookID, const QString& basePath
     bool updated = false;
     inDatabase([&](KQDatabase& db) {
         if (db.longForQuery(kCountUnpackedState, {bookID}) == 0) {
-            db.executeUpdate(kInsertUnpackedState, {bookID, 1});
+            db.executeUpdate(kInsertUnpackedState, {bookID, state});
         }
         updated = db.executeUpdate(update, arguments);
     });

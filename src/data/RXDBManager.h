@@ -162,9 +162,10 @@ public:
     bool isUnzipedWithBookModel(const BookModel& book);
     bool isUnzippedWithBookID(qint64 bookID);
     // Records where the unpacked book lies; an absent cover or style-sheet path leaves its
-    // column as it was.
+    // column as it was. A book whose rest still unpacks is recorded as not unpacked yet.
     bool updateEElocalWithBookId(qint64 bookID, const QString& basePath,
-                                 const QString& coverImgPath, const QString& cssPath);
+                                 const QString& coverImgPath, const QString& cssPath,
+                                 bool unzipped = true);
     // Marks every other account's row of the book as replaced (open error 4).
     void markOtherVersionBooksAsOpenError(const BookModel& book);
     // Drops the book's unpacked state, chapter list and paginations.

@@ -4,6 +4,8 @@
 #include "data/RXDBManager.h"
 #include "download/AlternateStyleSheets.h"
 #include "download/EpubUnZipperManager.h"
+#include "download/FirstChapterEntries.h"
+#include "epub/UnpackingFolders.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
@@ -25,6 +27,7 @@
 #include <libxml/xpathInternals.h>
 #include <minizip/unzip.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -48,6 +51,8 @@ constexpr char kSameFolder[] = "./";
 // Where an archive is unpacked before it takes the folder's name, so a failure midway never
 // leaves a half-filled folder under that name.
 constexpr char kStagingSuffix[] = ".unzipping";
+// Beside a folder that took its name with its first chapter, until the rest of it is in.
+constexpr char kUnfinishedSuffix[] = ".unfinished";
 constexpr int kXmlOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 constexpr qint64 kChunkSize = 64 * 1024;
 
@@ -323,10 +328,21 @@ void AsyUnzipEpubOperation::main() {
         completeTask(0);
         return;
     }
-    // 3. and 4.
+    // 3. and 4. A book's first chapter is recorded and announced as soon as it is in place,
+    // so that a reader waiting for the book opens it while the rest unpacks.
     const QString folder = targetFolder();
-    if (folder.isEmpty() ||
-        !unzipArchive(epubFilePath_, folder, [this] { return isCancelled(); })) {
+    std::function<void()> firstChapterReady;
+    if (!isDocument_) {
+        firstChapterReady = [this, folder] {
+            unzippedDirPath_ = folder;
+            if (parseEpubInfo(false)) {
+                postFirstChapterReady();
+            }
+        };
+    }
+    if (folder.isEmpty() || !unzipArchive(
+                                epubFilePath_, folder, [this] { return isCancelled(); },
+                                kMaxUnpackedBytes, firstChapterReady)) {
         completeTask(1);
         return;
     }
@@ -343,17 +359,28 @@ void AsyUnzipEpubOperation::main() {
 }
 
 bool AsyUnzipEpubOperation::unzipArchive(const QString& archivePath, const QString& folder,
-                                         const std::function<bool()>& cancelled, qint64 maxBytes) {
+                                         const std::function<bool()>& cancelled, qint64 maxBytes,
+                                         const std::function<void()>& firstChapterReady) {
     if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively()) {
         return false;
     }
     const QString staging = folder + QString::fromLatin1(kStagingSuffix);
+    const QString unfinished = folder + QString::fromLatin1(kUnfinishedSuffix);
     QDir(staging).removeRecursively();
+    QDir(unfinished).removeRecursively();
     if (!platform::Paths::ensureDirectory(staging)) {
         return false;
     }
-    const auto fail = [&staging] {
+    // Where the entries go: the staging folder, and the folder itself once the first
+    // chapter's entries are in place.
+    QString into = staging;
+    const auto fail = [&staging, &unfinished, &folder, &into] {
         QDir(staging).removeRecursively();
+        if (into == folder) {
+            QDir(folder).removeRecursively();
+            QDir(unfinished).removeRecursively();
+            UnpackingFolders::shared().end(folder);
+        }
         return false;
     };
 
@@ -362,29 +389,77 @@ bool AsyUnzipEpubOperation::unzipArchive(const QString& archivePath, const QStri
     if (!zip || !archiveFits(zip.get(), staging, maxBytes)) {
         return fail();
     }
-    int status = unzGoToFirstFile(zip.get());
-    while (status == UNZ_OK) {
-        if (cancelled && cancelled()) {
-            return fail();
-        }
-        const auto entry = currentEntry(zip.get());
-        if (!entry) {
-            return fail();
-        }
-        const auto target = entryTarget(staging, entry->name);
-        if (entry->isLink || !target || entry->name.contains(QChar(0))) {
-            return fail();
-        }
-        if (entry->name.endsWith(u'/') || entry->name.endsWith(u'\\')) {
-            if (!platform::Paths::ensureDirectory(*target)) {
-                return fail();
+    // The first chapter's entries go first when someone waits for them; without them the
+    // archive is unpacked in its own order.
+    const std::optional<QSet<QString>> first =
+        firstChapterReady ? FirstChapterEntries::of(zip.get()) : std::nullopt;
+    // Unpacks the entries `wanted` answers true for; `unpacked` is told each file written.
+    const auto unpack = [&](const auto& wanted, const auto& unpacked) {
+        int status = unzGoToFirstFile(zip.get());
+        while (status == UNZ_OK) {
+            if (cancelled && cancelled()) {
+                return false;
             }
-        } else if (!extractCurrentEntry(zip.get(), *target, entry->size)) {
+            const auto entry = currentEntry(zip.get());
+            if (!entry) {
+                return false;
+            }
+            const auto target = entryTarget(into, entry->name);
+            if (entry->isLink || !target || entry->name.contains(QChar(0))) {
+                return false;
+            }
+            if (wanted(*entry)) {
+                if (entry->name.endsWith(u'/') || entry->name.endsWith(u'\\')) {
+                    if (!platform::Paths::ensureDirectory(*target)) {
+                        return false;
+                    }
+                } else if (!extractCurrentEntry(zip.get(), *target, entry->size)) {
+                    return false;
+                } else {
+                    unpacked(*target);
+                }
+            }
+            status = unzGoToNextFile(zip.get());
+        }
+        return status == UNZ_END_OF_LIST_OF_FILE;
+    };
+    const auto isFirst = [&first](const ZipEntry& entry) {
+        return first && first->contains(QDir::cleanPath(QString(entry.name).replace(u'\\', u'/')));
+    };
+    const auto nothing = [](const QString&) {};
+    if (first) {
+        if (!unpack(isFirst, nothing)) {
             return fail();
         }
-        status = unzGoToNextFile(zip.get());
+        // The first chapter is in place: the folder takes its name, an empty folder beside it
+        // marks it unfinished until the rest is in, and readers wait for the files to come.
+        QSet<QString> pending;
+        const bool listed = unpack(
+            [&](const ZipEntry& entry) {
+                if (!isFirst(entry) && !entry.name.endsWith(u'/')) {
+                    if (const auto target = entryTarget(folder, entry.name)) {
+                        pending.insert(*target);
+                    }
+                }
+                return false;
+            },
+            nothing);
+        if (!listed || !platform::Paths::ensureDirectory(unfinished) ||
+            !QDir().rename(staging, folder)) {
+            return fail();
+        }
+        into = folder;
+        UnpackingFolders::shared().begin(folder, pending);
+        firstChapterReady();
+        if (!unpack([&isFirst](const ZipEntry& entry) { return !isFirst(entry); },
+                    [](const QString& path) { UnpackingFolders::shared().fileReady(path); })) {
+            return fail();
+        }
+        QDir(unfinished).removeRecursively();
+        UnpackingFolders::shared().end(folder);
+        return true;
     }
-    if (status != UNZ_END_OF_LIST_OF_FILE) {
+    if (!unpack([](const ZipEntry&) { return true; }, nothing)) {
         return fail();
     }
     if (!QDir().rename(staging, folder)) {
@@ -401,6 +476,12 @@ void AsyUnzipEpubOperation::removeUnfinishedUnpacking(const QString& parent, int
                                                              QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& folder : folders) {
         if (folder.fileName().endsWith(QLatin1String(kStagingSuffix))) {
+            QDir(folder.filePath()).removeRecursively();
+        } else if (folder.fileName().endsWith(QLatin1String(kUnfinishedSuffix))) {
+            // A folder that took its name with its first chapter and was stopped before the
+            // rest came in goes with its mark.
+            QDir(folder.filePath().chopped(qsizetype(std::strlen(kUnfinishedSuffix))))
+                .removeRecursively();
             QDir(folder.filePath()).removeRecursively();
         } else {
             removeUnfinishedUnpacking(folder.filePath(), depth - 1);
@@ -529,7 +610,7 @@ QStringList AsyUnzipEpubOperation::styleSheetPaths(_xmlDoc* opfDoc,
     return paths;
 }
 
-bool AsyUnzipEpubOperation::parseEpubInfo() {
+bool AsyUnzipEpubOperation::parseEpubInfo(bool unpacked) {
     // 1.
     if (isCancelled()) {
         return false;
@@ -598,10 +679,20 @@ bool AsyUnzipEpubOperation::parseEpubInfo() {
                   QVariant::fromValue(docID_)}});
         }
     } else {
-        db.updateEElocalWithBookId(bookID_, basePath, cover, css);
+        db.updateEElocalWithBookId(bookID_, basePath, cover, css, unpacked);
     }
     // 9.
     return true;
+}
+
+void AsyUnzipEpubOperation::postFirstChapterReady() {
+    if (isCancelled()) {
+        return;
+    }
+    platform::NotificationCenter::defaultCenter().postOnMainQueue(
+        QString::fromLatin1(EpubUnZipperManager::kDidUnzipFirstChapterNotification), {},
+        {{QString::fromLatin1(EpubUnZipperManager::kEbookEntityIDKey),
+          QVariant::fromValue(bookID_)}});
 }
 
 void AsyUnzipEpubOperation::completeTask(int code) {

@@ -60,8 +60,9 @@ public:
     QString targetFolder() const;
 
     // Reads the package of the folder in unzippedDirPath() and records it; false when the
-    // container names no package (or the job was cancelled).
-    bool parseEpubInfo();
+    // container names no package (or the job was cancelled). A book recorded while the rest of
+    // it still unpacks (`unpacked` false) is recorded as not unpacked yet.
+    bool parseEpubInfo(bool unpacked = true);
     // The file URL of the package document the container names, inside the unpacked folder;
     // none when there is no container, no full-path attribute, or it leaves the folder.
     std::optional<QUrl> parseManifestFile() const;
@@ -90,18 +91,26 @@ public:
     // than `maxBytes` or the free space, all before anything is written; an entry whose data
     // runs past its declared size is stopped. On any failure (or cancellation) no folder is
     // left behind. `cancelled` is asked between entries.
+    // With `firstChapterReady`, the entries the first chapter's first page needs
+    // (FirstChapterEntries) are unpacked first; then the folder takes its name, with an empty
+    // "<folder>.unfinished" beside it marking it unfinished, `firstChapterReady` is called, and the
+    // rest is unpacked into it, each file announced to UnpackingFolders as it is in place.
     static bool unzipArchive(const QString& archivePath, const QString& folder,
                              const std::function<bool()>& cancelled = {},
-                             qint64 maxBytes = kMaxUnpackedBytes);
+                             qint64 maxBytes = kMaxUnpackedBytes,
+                             const std::function<void()>& firstChapterReady = {});
     // Removes the folders that unpacking was stopped in the middle of (a run killed while it
-    // unpacked) from `parent` and its folders, `depth` folder levels down; symbolic links are
-    // not followed.
+    // unpacked: staging folders, and folders marked unfinished with their marks) from `parent`
+    // and its folders, `depth` folder levels down; symbolic links are not followed.
     static void removeUnfinishedUnpacking(const QString& parent, int depth);
 
     // The text of a file inside the unpacked folder; none when it leaves the folder or cannot
     // be read.
     std::optional<QString> loadFile(const QString& relativePath) const;
 
+    // Posts that the book's first chapter is in place, on the main queue (nothing once
+    // cancelled).
+    void postFirstChapterReady();
     // Ends the job (0 success, 1 failure): on the main queue, clears the id from the manager
     // and posts the end or failure notification. A cancelled job posts nothing.
     void completeTask(int code);

@@ -25,6 +25,10 @@ public:
     static constexpr char kDidUnzipNotification[] = "ZOZuru did unzip epub file notification";
     static constexpr char kFailedUnzipNotification[] =
         "ZOZuru failed to unzip epub file notification";
+    // A book's first chapter is in place and its package recorded while the rest still
+    // unpacks: a reader waiting for the book may open it (posted on the main queue).
+    static constexpr char kDidUnzipFirstChapterNotification[] =
+        "ZOZuru did unzip the first chapter of an epub file notification";
     static constexpr char kDidGetDocumentInfoNotification[] =
         "RX unzip epub did get document info from epub notification";
     // Id keys: the book id (qint64) of a book job, the document id of a document job.

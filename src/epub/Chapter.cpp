@@ -8,6 +8,7 @@
 #include "src/epub/EPubXml.h"
 #include "src/epub/NSMutableAttributedStringCopyWithLayoutObject.h"
 #include "src/epub/ReaderLayoutProvider.h"
+#include "src/epub/UnpackingFolders.h"
 #include "src/epub/layout/KXCoreTextLayoutFrame.h"
 #include "src/epub/layout/KXHTMLAttributedStringBuilder.h"
 #include "src/epub/layout/KXHTMLElement.h"
@@ -158,6 +159,16 @@ bool Chapter::isRefusedAsTooLarge() const {
 }
 
 QString Chapter::html() {
+    {
+        const std::scoped_lock guard(lock_);
+        if (html_) {
+            return *html_;
+        }
+    }
+    if (const auto pending = chapterFilePath()) {
+        // A chapter of a book still unpacking is read once it is there.
+        UnpackingFolders::shared().waitUntilReady(*pending);
+    }
     const std::scoped_lock guard(lock_);
     if (html_) {
         return *html_;
@@ -199,6 +210,10 @@ QByteArray Chapter::htmlData() {
     // A chapter over the conversion ceiling, a broken or a non-UTF-8 one takes the text road,
     // which shows the right page for each.
     const auto path = chapterFilePath();
+    if (path) {
+        // A chapter of a book still unpacking is read once it is there.
+        UnpackingFolders::shared().waitUntilReady(*path);
+    }
     const qint64 size = path ? QFileInfo(*path).size() : 0;
     if (path && !title_.isEmpty() && !isPictureFile(*path) && size <= conversionCeiling_) {
         QFile file(*path);

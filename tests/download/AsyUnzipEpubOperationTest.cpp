@@ -7,6 +7,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
 #include "src/download/EpubUnZipperManager.h"
+#include "src/epub/UnpackingFolders.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -16,6 +17,8 @@
 #include <libxml/parser.h>
 
 #include <sys/stat.h>
+
+#include <thread>
 
 namespace asyunzipepuboperationtest {
 
@@ -191,6 +194,86 @@ TEST(AsyUnzipEpubOperation, CancellationStopsAndCleansUp) {
     EXPECT_FALSE(AsyUnzipEpubOperation::unzipArchive(archive, folder, [&] { return ++asked > 2; }));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".unzipping")));
+}
+
+// A book whose first chapter is wanted early: the package, style sheet, documents and the
+// first chapter's picture come first, in the folder under its own name, while a mark beside it
+// says it is unfinished and the other pictures are still to come; a reader waiting for one of
+// those gets it once it is there.
+TEST(AsyUnzipEpubOperation, FirstChapterIsInPlaceBeforeTheRest) {
+    const QString archive = work(QStringLiteral("early.epub"));
+    const QByteArray picture(64 * 1024, 'p');
+    ASSERT_TRUE(writeZip(
+        archive,
+        {{"mimetype", "application/epub+zip"},
+         {"OEBPS/images/late.png", picture},
+         {"OEBPS/images/first.png", picture},
+         {"OEBPS/chapter2.xhtml", "<html><body><img src=\"images/late.png\"/></body></html>"},
+         {"OEBPS/chapter1.xhtml", "<html><head><link rel=\"stylesheet\" href=\"style.css\"/></head>"
+                                  "<body><p>One</p><img src=\"images/first.png\"/></body></html>"},
+         {"OEBPS/style.css", "p { margin: 0 }"},
+         {"OEBPS/content.opf",
+          "<package xmlns=\"http://www.idpf.org/2007/opf\"><manifest>"
+          "<item id=\"c1\" href=\"chapter1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+          "<item id=\"c2\" href=\"chapter2.xhtml\" media-type=\"application/xhtml+xml\"/>"
+          "<item id=\"s\" href=\"style.css\" media-type=\"text/css\"/>"
+          "<item id=\"p1\" href=\"images/first.png\" media-type=\"image/png\"/>"
+          "<item id=\"p2\" href=\"images/late.png\" media-type=\"image/png\"/>"
+          "</manifest><spine><itemref idref=\"c1\"/><itemref idref=\"c2\"/></spine></package>"},
+         {"META-INF/container.xml",
+          "<container><rootfiles><rootfile full-path=\"OEBPS/content.opf\"/></rootfiles>"
+          "</container>"}}));
+    const QString folder = work(QStringLiteral("early"));
+    const QString late = folder + QStringLiteral("/OEBPS/images/late.png");
+    int called = 0;
+    std::thread reader;
+    bool readerSawLate = false;
+    ASSERT_TRUE(AsyUnzipEpubOperation::unzipArchive(
+        archive, folder, {}, AsyUnzipEpubOperation::kMaxUnpackedBytes, [&] {
+            ++called;
+            for (const char* name :
+                 {"/mimetype", "/META-INF/container.xml", "/OEBPS/content.opf", "/OEBPS/style.css",
+                  "/OEBPS/chapter1.xhtml", "/OEBPS/chapter2.xhtml", "/OEBPS/images/first.png"}) {
+                EXPECT_TRUE(QFileInfo::exists(folder + QLatin1String(name))) << name;
+            }
+            EXPECT_FALSE(QFileInfo::exists(late));
+            EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral(".unfinished")));
+            EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".unzipping")));
+            EXPECT_TRUE(UnpackingFolders::shared().isPending(late));
+            reader = std::thread([&] {
+                UnpackingFolders::shared().waitUntilReady(late);
+                readerSawLate = QFileInfo(late).size() == picture.size();
+            });
+        }));
+    reader.join();
+    EXPECT_EQ(called, 1);
+    EXPECT_TRUE(readerSawLate);
+    EXPECT_FALSE(UnpackingFolders::shared().isPending(late));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".unfinished")));
+
+    // Stopped after its first chapter, the folder is unfinished: the next launch removes it
+    // with its mark.
+    ASSERT_FALSE(AsyUnzipEpubOperation::unzipArchive(
+        archive, folder, [&] { return called > 1; }, AsyUnzipEpubOperation::kMaxUnpackedBytes,
+        [&] { ++called; }));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".unfinished")));
+    EXPECT_FALSE(UnpackingFolders::shared().isPending(late));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/OEBPS")));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral(".unfinished")));
+    AsyUnzipEpubOperation::removeUnfinishedUnpacking(work(QString()), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".unfinished")));
+
+    // An archive without a package is unpacked whole before anyone is told.
+    const QString plain = work(QStringLiteral("plain.zip"));
+    ASSERT_TRUE(writeZip(plain, {{"a.txt", "a"}}));
+    called = 0;
+    ASSERT_TRUE(AsyUnzipEpubOperation::unzipArchive(plain, work(QStringLiteral("plain")), {},
+                                                    AsyUnzipEpubOperation::kMaxUnpackedBytes,
+                                                    [&] { ++called; }));
+    EXPECT_EQ(called, 0);
+    EXPECT_TRUE(QFileInfo::exists(work(QStringLiteral("plain/a.txt"))));
 }
 
 // ---- Reading the package ----

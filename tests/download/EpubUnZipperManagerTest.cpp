@@ -96,6 +96,31 @@ TEST_F(EpubUnZipperManagerTest, BookJobUnpacksAndRecords) {
     EXPECT_TRUE(QFileInfo::exists(folderOf(*model) + QStringLiteral("/OEBPS/c1.xhtml")));
 }
 
+// A book's job announces its first chapter, in place with its package recorded, before it
+// ends; the book counts as unpacked only once the rest is in.
+TEST_F(EpubUnZipperManagerTest, BookJobAnnouncesItsFirstChapterFirst) {
+    Recorder recorder;
+    bool firstChapterThere = false;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(EpubUnZipperManager::kDidUnzipFirstChapterNotification), nullptr,
+        [&](const platform::Notification& note) {
+            recorder.events << QStringLiteral("first ") +
+                                   note.userInfo
+                                       .value(QString::fromLatin1(
+                                           EpubUnZipperManager::kEbookEntityIDKey))
+                                       .toString();
+        });
+    const auto model = book(11);
+    manager_->unzipBookModel(model, true);
+    ASSERT_TRUE(waitFor(recorder, 3));
+    firstChapterThere = QFileInfo::exists(folderOf(*model) + QStringLiteral("/OEBPS/c1.xhtml"));
+    EXPECT_EQ(recorder.events, (QStringList{QStringLiteral("start 11"), QStringLiteral("first 11"),
+                                            QStringLiteral("done 11")}));
+    EXPECT_TRUE(firstChapterThere);
+    EXPECT_TRUE(RXDBManager::sharedInstance().isUnzippedWithBookID(11));
+    EXPECT_FALSE(QFileInfo::exists(folderOf(*model) + QStringLiteral(".unfinished")));
+}
+
 TEST_F(EpubUnZipperManagerTest, BrokenArchivesFailWithoutFolder) {
     const struct {
         const char* label;

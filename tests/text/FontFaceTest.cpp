@@ -237,6 +237,24 @@ TEST(FontFace, ReadsWebFontPackings) {
     EXPECT_TRUE(face->rawFont(12).isValid());
     // A packing cut short is no font.
     EXPECT_FALSE(platform::FontFace::fromData(woff.left(woff.size() / 2)));
+    // The unpacked face is the plain one: the same glyphs, advances and metrics.
+    const auto original = platform::FontFace::fromData(plain);
+    ASSERT_TRUE(original);
+    for (const char32_t codePoint : {U'A', U'g', U'1', U' '}) {
+        const auto glyph = face->glyphForCodePoint(codePoint);
+        EXPECT_EQ(glyph, original->glyphForCodePoint(codePoint));
+        EXPECT_EQ(face->glyphAdvance(glyph), original->glyphAdvance(glyph));
+    }
+    EXPECT_EQ(face->unitsPerEm(), original->unitsPerEm());
+    EXPECT_EQ(face->ascender(), original->ascender());
+    // A table that does not unpack to its declared length, or whose data lies past the file's
+    // end, is no font.
+    for (const qsizetype field : {qsizetype(44 + 12), qsizetype(44 + 4)}) {
+        QByteArray broken = woff;
+        const quint32 value = qFromBigEndian<quint32>(broken.constData() + field);
+        qToBigEndian<quint32>(value + quint32(woff.size()), broken.data() + field);
+        EXPECT_FALSE(platform::FontFace::fromData(broken)) << field;
+    }
 }
 
 } // namespace fontfacetest

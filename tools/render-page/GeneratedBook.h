@@ -13,11 +13,17 @@
 
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace generatedbook {
+
+namespace detail {
+class Lcg;
+} // namespace detail
 
 // What a book holds beyond the generated text.
 struct Options {
@@ -33,6 +39,14 @@ struct Options {
     std::vector<std::pair<QString, QByteArray>> extraFiles;
     // The text bytes of each chapter, in order; empty: a few hundred chapters of equal size.
     std::vector<qsizetype> chapterBytes;
+    // Markup put after a chapter's paragraph (chapter and paragraph counted from 0 and 1), such
+    // as a table or formulas; none when it answers an empty string.
+    std::function<QString(int chapter, int paragraph, detail::Lcg& random)> afterParagraph;
+    // SVG documents as spine items of their own, by path inside the package folder: after every
+    // `svgPageEvery`th chapter the next `svgPagesEach` of them, in order.
+    std::vector<std::pair<QString, QByteArray>> svgPages;
+    int svgPageEvery = 1;
+    int svgPagesEach = 0;
 };
 
 namespace detail {
@@ -153,7 +167,8 @@ enum class Script { English, Chinese, Devanagari };
 
 // A chapter of about `bytes` bytes of text: a heading, a subheading, paragraphs, a list, and a
 // picture in every few chapters.
-inline QString chapterHtml(Script script, int index, qsizetype bytes, Lcg& random, QString* plain) {
+inline QString chapterHtml(Script script, int index, qsizetype bytes, Lcg& random, QString* plain,
+                           const Options& options) {
     const bool chinese = script == Script::Chinese;
     const auto sentence = [&] {
         return chinese                        ? chineseSentence(random)
@@ -195,6 +210,9 @@ inline QString chapterHtml(Script script, int index, qsizetype bytes, Lcg& rando
         }
         body += QStringLiteral("<p>") + escaped(para) + QStringLiteral("</p>\n");
         add(para);
+        if (options.afterParagraph) {
+            body += options.afterParagraph(index, paragraph, random);
+        }
         if (paragraph == 2 && index % kPictureEvery == 0) {
             body += QStringLiteral(
                 "<p class=\"figure\"><img src=\"images/figure.png\" alt=\"\"/></p>\n");
@@ -281,12 +299,26 @@ inline bool writeGeneratedBook(const QString& path, const Options& options, qint
     if (sizes.empty()) {
         sizes.assign(kChapterCount, kTargetTextBytes / kChapterCount);
     }
+    size_t svgPage = 0;
     for (int i = 0; ok && i < int(sizes.size()); ++i) {
+        if (i > 0 && options.svgPagesEach > 0 && i % std::max(options.svgPageEvery, 1) == 0) {
+            for (int k = 0; ok && k < options.svgPagesEach && svgPage < options.svgPages.size();
+                 ++k, ++svgPage) {
+                const auto& [path, bytes] = options.svgPages[svgPage];
+                ok = addEntry(zip, QStringLiteral("OEBPS/") + path, bytes);
+                manifest += QStringLiteral("<item id=\"s%1\" href=\"%2\" "
+                                           "media-type=\"image/svg+xml\"/>")
+                                .arg(svgPage)
+                                .arg(path);
+                spine += QStringLiteral("<itemref idref=\"s%1\"/>").arg(svgPage);
+            }
+        }
         const QString name = QStringLiteral("chapter%1.xhtml").arg(i + 1, 3, 10, QChar(u'0'));
         QString chapterText;
-        const QString html = chapterHtml(script, i, sizes[size_t(i)], random, &chapterText);
+        const QString html =
+            chapterHtml(script, i, sizes[size_t(i)], random, &chapterText, options);
         plain += chapterText;
-        ok = addEntry(zip, QStringLiteral("OEBPS/") + name, html.toUtf8());
+        ok = ok && addEntry(zip, QStringLiteral("OEBPS/") + name, html.toUtf8());
         manifest +=
             QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>")
                 .arg(i + 1)

@@ -231,8 +231,9 @@ void LocalBooksVC::onEpubUnzippedStatusChanged(const platform::Notification& not
     if (!target) {
         return;
     }
-    if (isUnzipTarget(bookToOpen_.get(), *target)) {
-        // The opening of the book takes the HUD over from here.
+    if (isUnzipTarget(bookToOpen_.get(), *target) && animationStep_ <= StepPreparing) {
+        // The opening of the book takes the HUD over from here (a book opened with its first
+        // chapter has taken it already).
         platform::ProgressHud::show(platform::ProgressHud::MaskType::Clear);
     }
     const qint64 shownIndex = target->isDocument ? idxOfDocumentWithID(target->id, bookShelfItems())
@@ -299,7 +300,19 @@ void LocalBooksVC::onEndToUnzipEpub(const platform::Notification& notification) 
     if (!target || isEditing_ || !isOpeningBook_) {
         return;
     }
-    if (isUnzipTarget(bookToOpen_.get(), *target)) {
+    // A book opened with its first chapter is on its way already.
+    if (isUnzipTarget(bookToOpen_.get(), *target) && animationStep_ <= StepPreparing) {
         onWillStartToReadEbook();
+    }
+}
+
+void LocalBooksVC::onFirstChapterUnzipped(const platform::Notification& notification) {
+    const std::optional<UnzipTarget> target = unzipTarget(notification.userInfo);
+    if (!target || isEditing_ || !isOpeningBook_ || animationStep_ != StepPreparing) {
+        return;
+    }
+    // The book being opened shows its first page while the rest of it unpacks.
+    if (isUnzipTarget(bookToOpen_.get(), *target)) {
+        animationWithOpenBook();
     }
 }

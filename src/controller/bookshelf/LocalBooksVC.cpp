@@ -900,6 +900,8 @@ void LocalBooksVC::viewDidLoad() {
     observe(EpubUnZipperManager::kFailedUnzipNotification,
             &LocalBooksVC::onEpubUnzippedStatusChanged);
     observe(EpubUnZipperManager::kDidUnzipNotification, &LocalBooksVC::onEndToUnzipEpub);
+    observe(EpubUnZipperManager::kDidUnzipFirstChapterNotification,
+            &LocalBooksVC::onFirstChapterUnzipped);
     observe(QVMsgUserLoginSuccess, &LocalBooksVC::onDidLogin);
     observe(RXDBManager::kDidRenameShelfDirectoryNameNotification,
             &LocalBooksVC::onDidRenameDirName);

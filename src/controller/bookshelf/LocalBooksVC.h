@@ -281,6 +281,8 @@ public:
     void addDocumentItemToUpzip(const Item& item);
     void onEpubUnzippedStatusChanged(const platform::Notification& notification);
     void onEndToUnzipEpub(const platform::Notification& notification);
+    // The first chapter of the book being opened is in place: it opens while the rest unpacks.
+    void onFirstChapterUnzipped(const platform::Notification& notification);
 
     // ---- Books bought today (LocalBooksVC+Store.cpp) ----
     // "QVUserHasRecentBoughtBooksNotification": puts the announced books on the shelf.

@@ -665,6 +665,7 @@ std::optional<KXCSSSelector> KXCSSSelector::parse(const QString& text, QString* 
     selector.combinators_ = combinators;
     selector.prefixMarks_ = QList<int>(combinators.size(), -1);
     selector.computeSpecificity();
+    selector.computeAncestorsNeeded();
     if (pseudo && !pseudo->isNull()) {
         // What is not followed still counts as written, as one pseudo-class.
         selector.specificity_ += kClassWeight;
@@ -701,7 +702,95 @@ KXCSSSelector KXCSSSelector::prefix(qsizetype last) const {
     selector.combinators_ = combinators_.mid(0, last);
     selector.prefixMarks_ = prefixMarks_.mid(0, last);
     selector.computeSpecificity();
+    selector.computeAncestorsNeeded();
     return selector;
+}
+
+void KXCSSSelector::computeAncestorsNeeded() {
+    ancestorsNeeded_ = KXCSSAncestorFilter();
+    // A part joined to the next by a descendant or child combinator is an ancestor of the
+    // subject: the next part is the subject, an ancestor, or a sibling of one of them. Parts
+    // joined by sibling combinators are siblings of those, not ancestors.
+    for (qsizetype i = 0; i + 1 < compounds_.size() && i < combinators_.size(); ++i) {
+        if (combinators_[i] != Combinator::Descendant && combinators_[i] != Combinator::Child) {
+            continue;
+        }
+        const Compound& part = compounds_[i];
+        if (!part.tag.isEmpty()) {
+            ancestorsNeeded_.addTag(part.tag);
+        }
+        if (!part.id.isEmpty()) {
+            ancestorsNeeded_.addId(part.id);
+        }
+        for (const QString& name : part.classes) {
+            if (!name.isEmpty()) {
+                ancestorsNeeded_.addClass(name);
+            }
+        }
+    }
+}
+
+void KXCSSAncestorFilter::add(char16_t kind, const QString& name) {
+    const size_t hash = qHash(name, size_t(kind) * 0x9E3779B97F4A7C15ULL);
+    // Two bits of the filter per name.
+    constexpr std::size_t kBits = kWords * 64;
+    const std::size_t first = hash % kBits;
+    const std::size_t second = (hash >> 32) % kBits;
+    bits_[first / 64] |= std::uint64_t(1) << (first % 64);
+    bits_[second / 64] |= std::uint64_t(1) << (second % 64);
+}
+
+void KXCSSAncestorFilter::addElement(const KXCSSStyledElement& element) {
+    addTag(element.tagName());
+    if (const QString id = element.attributeForKey(kIdAttribute); !id.isEmpty()) {
+        addId(id);
+    }
+    const QString classes = element.attributeForKey(kClassAttribute);
+    const qsizetype length = classes.size();
+    for (qsizetype from = 0; from < length;) {
+        while (from < length && isSpace(classes.at(from))) {
+            ++from;
+        }
+        qsizetype end = from;
+        while (end < length && !isSpace(classes.at(end))) {
+            ++end;
+        }
+        if (end > from) {
+            addClass(classes.mid(from, end - from));
+        }
+        from = end;
+    }
+}
+
+const KXCSSAncestorFilter* KXCSSAncestorFilter::ofAncestors(const KXCSSStyledElement& element) {
+    static const KXCSSAncestorFilter none;
+    const KXCSSStyledElement* parent = element.styledParent();
+    if (!parent) {
+        return &none;
+    }
+    // The open ancestors whose filters are not known yet, nearest first; worked out from the
+    // top down without recursion, as trees may be thousands deep.
+    QVarLengthArray<const KXCSSStyledElement*, 32> unknown;
+    const KXCSSAncestorFilter* above = &none;
+    for (const KXCSSStyledElement* at = parent; at; at = at->styledParent()) {
+        const KXCSSChildStyleMemo* memo = at->childStyleMemo();
+        if (!memo) {
+            return nullptr;
+        }
+        if (memo->childFilterKnown) {
+            above = &memo->childFilter;
+            break;
+        }
+        unknown.append(at);
+    }
+    for (qsizetype i = unknown.size() - 1; i >= 0; --i) {
+        KXCSSChildStyleMemo* memo = unknown[i]->childStyleMemo();
+        memo->childFilter = *above;
+        memo->childFilter.addElement(*unknown[i]);
+        memo->childFilterKnown = true;
+        above = &memo->childFilter;
+    }
+    return above;
 }
 
 QString KXCSSSelector::canonicalText() const {
@@ -818,6 +907,12 @@ KXCSSSelector::Step KXCSSSelector::matchAbove(qsizetype& index, const KXCSSStyle
 bool KXCSSSelector::matches(const KXCSSStyledElement& element) const {
     if (compounds_.isEmpty()) {
         return false;
+    }
+    if (!ancestorsNeeded_.isEmpty()) {
+        const KXCSSAncestorFilter* ancestors = KXCSSAncestorFilter::ofAncestors(element);
+        if (ancestors && !ancestors->mayHoldAll(ancestorsNeeded_)) {
+            return false;
+        }
     }
     qsizetype index = compounds_.size() - 1;
     const KXCSSStyledElement* at = &element;

@@ -12,14 +12,14 @@
 // element as it starts, and the states of a pointer or a form (:hover, :focus, :visited,
 // :checked) never hold on a printed page: a selector naming one matches nothing.
 
+#include "epub/layout/KXCSSStyledElement.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <optional>
 #include <vector>
-
-class KXCSSStyledElement;
 
 class KXCSSSelector {
 public:
@@ -112,9 +112,13 @@ private:
     Step matchAbove(qsizetype& index, const KXCSSStyledElement*& element,
                     const KXCSSStyledElement* subject) const;
     void computeSpecificity();
+    // What the parts left of a descendant or child combinator need the subject's ancestors to
+    // be: their tags, ids and classes.
+    void computeAncestorsNeeded();
 
     QList<Compound> compounds_;
     QList<Combinator> combinators_;
     QList<int> prefixMarks_;
     quint32 specificity_ = 0;
+    KXCSSAncestorFilter ancestorsNeeded_;
 };

@@ -7,6 +7,7 @@
 #include <QtCore/QVariantMap>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -52,6 +53,44 @@ private:
     std::vector<std::uint64_t> words_;
 };
 
+// Which tags, ids and classes some elements have, as the bits of a Bloom filter: what an
+// element's ancestors have, and what a selector's parts left of a descendant or child
+// combinator need of them. A rule whose ancestors cannot all be there is passed over without
+// walking up the tree, which costs most in large tables under style sheets of many rules.
+class KXCSSAncestorFilter {
+public:
+    void addTag(const QString& tag) { add(u'<', tag); }
+    void addId(const QString& id) { add(u'#', id); }
+    void addClass(const QString& name) { add(u'.', name); }
+    // The tag, id and every class of `element`.
+    void addElement(const KXCSSStyledElement& element);
+    void unite(const KXCSSAncestorFilter& other) {
+        for (std::size_t i = 0; i < kWords; ++i) {
+            bits_[i] |= other.bits_[i];
+        }
+    }
+    // Whether every name `needed` holds may be among these (false: one surely is not).
+    bool mayHoldAll(const KXCSSAncestorFilter& needed) const {
+        for (std::size_t i = 0; i < kWords; ++i) {
+            if ((needed.bits_[i] & ~bits_[i]) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool isEmpty() const {
+        return std::all_of(bits_.cbegin(), bits_.cend(), [](std::uint64_t word) { return !word; });
+    }
+    // What the ancestors of `element` hold, worked out once per parent and kept in its child
+    // memo; null when an ancestor keeps no memo (then nothing is passed over).
+    static const KXCSSAncestorFilter* ofAncestors(const KXCSSStyledElement& element);
+
+private:
+    static constexpr std::size_t kWords = 8;
+    void add(char16_t kind, const QString& name);
+    std::array<std::uint64_t, kWords> bits_{};
+};
+
 // Kept with an element for its children. The declarations a sheet found for the last child: a
 // next child with the same tag and attributes under the same parent, after the same siblings,
 // gets the same declarations. And what the children so far matched of the selector prefixes
@@ -75,6 +114,11 @@ struct KXCSSChildStyleMemo {
     // starts is the next one, an open child the last.
     int children = 0;
     QHash<QString, int> childrenOfTag;
+
+    // What the element's children see of their ancestors (the element's own ancestors', its
+    // tag, id and classes), once asked for.
+    bool childFilterKnown = false;
+    KXCSSAncestorFilter childFilter;
 
     // Of the element itself: its language (its own "lang" or "xml:lang", else its parent's),
     // once asked for.

@@ -117,6 +117,63 @@ QString localName(const QString& qualifiedName) {
     return qualifiedName.section(QLatin1Char(':'), -1);
 }
 
+// The bytes of the document at `path` when it lies inside `root` (its own folder when empty).
+std::optional<QByteArray> confinedSource(const QString& path, const QString& root) {
+    const QString confinement = root.isEmpty() ? QFileInfo(path).absolutePath() : root;
+    if (!platform::Paths::isInside(confinement, QFileInfo(path).absoluteFilePath())) {
+        return std::nullopt;
+    }
+    return svgFileBytes(path);
+}
+
+// A length of the root element written as a whole number of pixels ("600", "600px"), the
+// form nearly every book's pictures take; none for any other.
+std::optional<int> wholePixels(QStringView text) {
+    if (text.endsWith(QLatin1String("px"))) {
+        text.chop(2);
+    }
+    if (text.isEmpty() || text.size() > 6 ||
+        !std::all_of(text.begin(), text.end(), [](QChar unit) { return unit.isDigit(); })) {
+        return std::nullopt;
+    }
+    const int value = text.toInt();
+    return value > 0 ? std::optional(value) : std::nullopt;
+}
+
+// The size of a well-formed document inside `root` whose root svg element gives its width and
+// height in whole pixels: read from the markup alone, as Qt SVG would give it, without
+// building the drawing. None for any other document, which Qt SVG is asked about.
+std::optional<QSizeF> plainSize(const QString& path, const QString& root) {
+    const std::optional<QByteArray> source = confinedSource(path, root);
+    if (!source) {
+        return std::nullopt;
+    }
+    QXmlStreamReader reader(*source);
+    reader.setNamespaceProcessing(false);
+    std::optional<QSizeF> size;
+    bool rootSeen = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || rootSeen) {
+            continue;
+        }
+        rootSeen = true;
+        if (localName(reader.qualifiedName().toString()) != QLatin1String("svg")) {
+            return std::nullopt;
+        }
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const std::optional<int> width = wholePixels(attributes.value(QLatin1String("width")));
+        const std::optional<int> height = wholePixels(attributes.value(QLatin1String("height")));
+        if (!width || !height) {
+            return std::nullopt;
+        }
+        size = QSizeF(*width, *height);
+    }
+    if (reader.hasError()) {
+        return std::nullopt;
+    }
+    return size;
+}
+
 // The number a length starts with, in user units ("12", "1.5em" of a 16-unit font); the
 // first of a list ("10 17.5 24", "10,17"). Nothing when there is none.
 std::optional<double> firstLength(QStringView value, double fontSize) {
@@ -243,10 +300,7 @@ bool isSvgData(const QByteArray& bytes) {
 std::optional<QByteArray> confinedDocument(const QString& path, const QString& root) {
     const QString folder = QFileInfo(path).absolutePath();
     const QString confinement = root.isEmpty() ? folder : root;
-    if (!platform::Paths::isInside(confinement, QFileInfo(path).absoluteFilePath())) {
-        return std::nullopt;
-    }
-    const std::optional<QByteArray> source = svgFileBytes(path);
+    const std::optional<QByteArray> source = confinedSource(path, root);
     if (!source) {
         return std::nullopt;
     }
@@ -332,6 +386,9 @@ std::optional<QByteArray> confinedDocument(const QString& path, const QString& r
 }
 
 QSizeF naturalSize(const QString& path, const QString& root) {
+    if (const std::optional<QSizeF> size = plainSize(path, root)) {
+        return *size;
+    }
     const std::optional<QByteArray> document = confinedDocument(path, root);
     if (!document) {
         return {};

@@ -1,5 +1,6 @@
 #include "epub/layout/KXTextAttachment.h"
 
+#include "epub/UnpackingFolders.h"
 #include "epub/layout/KXHTMLElement.h"
 #include "epub/layout/KXSvgPicture.h"
 #include "epub/layout/NSDataKXBase64.h"
@@ -182,6 +183,8 @@ QSize pngHeaderSize(const QString& path) {
 // The pixel size of a picture file, read from its header where the format allows, so that
 // laying out a chapter does not decode every picture in it; empty when it cannot be read.
 QSize pictureFileSize(const QString& path, const QString& root) {
+    // A picture of a book still unpacking is waited for.
+    UnpackingFolders::shared().waitUntilReady(path);
     if (KXSvgPicture::isSvgDocument(path)) {
         return KXSvgPicture::naturalSize(path, root).toSize();
     }

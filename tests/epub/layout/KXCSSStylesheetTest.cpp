@@ -1127,6 +1127,73 @@ TEST(KXCSSStylesheet, DescendantPartsAreLookedForOncePerAncestor) {
     }
 }
 
+// Rules naming ancestors are passed over when the ancestors cannot hold what they name (their
+// tags, ids and classes are summed up per parent): every ancestor that holds the names, among
+// others, with any blanks between its classes, at any distance, still lets the rule apply.
+TEST(KXCSSStylesheet, RulesNamingAncestorsApplyWhateverElseTheAncestorsHold) {
+    const struct {
+        QString selector;
+        QString ancestorClasses;
+        bool matches;
+    } cases[] = {
+        {QStringLiteral("div.b p"), QStringLiteral("a\tb\nc"), true},
+        {QStringLiteral("div.b p"), QStringLiteral("  b  "), true},
+        {QStringLiteral("div.b p"), QStringLiteral("ab bc"), false},
+        {QStringLiteral("div.a.c > section p"), QStringLiteral("c\fa"), true},
+        {QStringLiteral("div.a.c > section p"), QStringLiteral("a"), false},
+        {QStringLiteral("body div.x section p"), QStringLiteral("x"), true},
+        {QStringLiteral("html div.x section p"), QStringLiteral("x"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selector.toStdString() + " / " + c.ancestorClasses.toStdString());
+        const KXCSSStylesheet sheet(c.selector + QStringLiteral(" { who: it }"));
+        const PlainStyledElement body(QStringLiteral("body"));
+        const PlainStyledElement div(QStringLiteral("div"), {{kClass, c.ancestorClasses}}, &body);
+        const PlainStyledElement section(QStringLiteral("section"), {}, &div);
+        const PlainStyledElement p(QStringLiteral("p"), {}, &section);
+        EXPECT_EQ(who(sheet.mergedStyleDictionaryForElement(p)) == u"it", c.matches);
+    }
+
+    // A large table under many rules, most naming containers the table is not in: each cell
+    // gets the rules of its own container, column and row, as in a sheet of one rule.
+    QString css;
+    for (int section = 0; section < 12; ++section) {
+        for (int column = 0; column < 5; ++column) {
+            css += QStringLiteral("div.sec%1 table.data td.c%2 { s%1c%2: x }\n")
+                       .arg(section)
+                       .arg(column);
+        }
+    }
+    css += QStringLiteral("#t7 tr.r1 > td { row: one } table td:first-child { first: yes }");
+    const KXCSSStylesheet sheet(css);
+    const PlainStyledElement div(QStringLiteral("div"),
+                                 {{kClass, QStringLiteral("tablewrap sec7")}});
+    const PlainStyledElement table(QStringLiteral("table"),
+                                   {{kClass, QStringLiteral("data")}, {kId, QStringLiteral("t7")}},
+                                   &div);
+    const PlainStyledElement tbody(QStringLiteral("tbody"), {}, &table);
+    for (int row = 0; row < 4; ++row) {
+        const PlainStyledElement tr(QStringLiteral("tr"),
+                                    {{kClass, QStringLiteral("r%1").arg(row)}}, &tbody);
+        sheet.mergedStyleDictionaryForElement(tr);
+        sheet.noteSiblingPrefixes(tr);
+        for (int column = 0; column < 5; ++column) {
+            const PlainStyledElement td(QStringLiteral("td"),
+                                        {{kClass, QStringLiteral("c%1").arg(column)}}, &tr);
+            const QVariantMap styles = sheet.mergedStyleDictionaryForElement(td);
+            sheet.noteSiblingPrefixes(td);
+            QVariantMap expected{{QStringLiteral("s7c%1").arg(column), QStringLiteral("x")}};
+            if (row == 1) {
+                expected.insert(QStringLiteral("row"), QStringLiteral("one"));
+            }
+            if (column == 0) {
+                expected.insert(QStringLiteral("first"), QStringLiteral("yes"));
+            }
+            EXPECT_EQ(styles, expected) << row << " " << column;
+        }
+    }
+}
+
 } // namespace
 
 } // namespace kxcssstylesheettest

@@ -124,6 +124,35 @@ TEST(KXSvgPicture, PicturesNamedOutsideTheBookAreNotDrawn) {
         KXSvgPicture::render(document, {20, 20}, book + QStringLiteral("/META-INF")).isNull());
 }
 
+// A document's own size: read from its root element when that gives whole pixels, else as Qt
+// SVG gives it; nothing for a document that is not well-formed, has another root, or lies
+// outside the book.
+TEST(KXSvgPicture, NaturalSizeComesFromTheRootElement) {
+    const QString book = bookFolder();
+    const QString document = book + QStringLiteral("/OEBPS/Text/size.svg");
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QSizeF size;
+    } cases[] = {
+        {"whole pixels", svg + "width=\"600\" height=\"800\"><rect width=\"1\"/></svg>",
+         QSizeF(600, 800)},
+        {"with units of pixels", svg + "width=\"600px\" height=\"80px\"/>", QSizeF(600, 80)},
+        {"view box alone", svg + "viewBox=\"0 0 30 40\"/>", QSizeF(30, 40)},
+        {"not well-formed", svg + "width=\"10\" height=\"10\"><g></svg>", QSizeF()},
+        {"another root", "<html width=\"10\" height=\"10\"/>", QSizeF()},
+        {"a second root after the first", svg + "width=\"10\" height=\"10\"/><svg/>", QSizeF()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeBytes(document, c.bytes);
+        EXPECT_EQ(KXSvgPicture::naturalSize(document, book), c.size);
+    }
+    writeBytes(document, svg + "width=\"600\" height=\"800\"/>");
+    EXPECT_EQ(KXSvgPicture::naturalSize(document, book + QStringLiteral("/META-INF")), QSizeF());
+}
+
 // A book's picture of an SVG document carries the book's folder to where it is drawn, also
 // when the document is named as another kind of picture; SVG data in a page is not drawn.
 TEST(KXSvgPicture, AnSvgImageOfAChapterIsConfinedToItsBook) {
