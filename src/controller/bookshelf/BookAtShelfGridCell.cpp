@@ -66,21 +66,6 @@ QString pick(const char* alt, const char* plain) {
     return QString::fromLatin1(usesAltPlaceholders() ? alt : plain);
 }
 
-// The cover address of a book or document; empty for the add-book tile and folders.
-QString coverTextOfItem(const BookshelfItem& item) {
-    const std::shared_ptr<BookModel>& book = item.book();
-    if (!book) {
-        return {};
-    }
-    if (item.itemType() == BookshelfItem::TypeBook) {
-        return book->coverURL();
-    }
-    if (item.itemType() == BookshelfItem::TypeDocument && book->doc()) {
-        return book->doc()->coverURL().toString();
-    }
-    return {};
-}
-
 } // namespace
 
 BookAtShelfGridCell::BookAtShelfGridCell(const QRectF& frame)
@@ -199,7 +184,7 @@ void BookAtShelfGridCell::updateView(const std::shared_ptr<BookshelfItem>& item)
     titleLbl_->setText(item->displayName());
 
     const qint64 type = item->itemType();
-    const QString coverText = coverTextOfItem(*item);
+    const QString coverText = BookShelfCellLook::coverText(*item);
 
     coverView_->setHidden(false);
     dirThumbView_->setHidden(true);
@@ -208,8 +193,8 @@ void BookAtShelfGridCell::updateView(const std::shared_ptr<BookshelfItem>& item)
     if (!coverText.isEmpty()) {
         coverView_->setImgURL(QUrl(coverText));
     } else if (type == BookshelfItem::TypeBook || type == BookshelfItem::TypeDocument) {
-        coverView_->setCustomImage(
-            BookShelfCellLook::generatedCover(titleLbl_->text(), coverView_->frame().size()));
+        coverView_->setCustomImage(BookShelfCellLook::generatedCover(
+            cellDelegate_.get(), titleLbl_->text(), coverView_->frame().size()));
     } else if (type == BookshelfItem::TypeAddBook) {
         coverView_->setCustomImage(
             Tint::imageWithTintColor(platform::Image::named(pick(kAddBookAltName, kAddBookName)),
