@@ -168,7 +168,9 @@ QSizeF BookAtShelfGridCell::suggestedImageSize() {
 
 ShelfBookStateCoverView* BookAtShelfGridCell::bookStateView() {
     if (!bookStateView_) {
+        // Made when a state is first shown, hidden until then: most cells never show one.
         auto* overlay = new ShelfBookStateCoverView(coverView_->frame());
+        overlay->setHidden(true);
         contentView()->insertSubviewBelow(overlay, highlightMaskView_);
         bookStateView_ = overlay;
     }
@@ -299,8 +301,8 @@ void BookAtShelfGridCell::updateLoadingView(const std::shared_ptr<BookshelfItem>
     }
     if (book->needUpdate()) {
         showUpdateLook();
-    } else {
-        bookStateView()->setFileState(ShelfFileStateNone);
+    } else if (bookStateView_) {
+        bookStateView_->setFileState(ShelfFileStateNone);
     }
 
     const BookShelfCellLook::FileFacts facts = BookShelfCellLook::fileFacts(*book);
