@@ -40,7 +40,7 @@ QImage readImage(const QString& path) {
 // By package folder, name and screen scale.
 using NamedKey = std::tuple<QString, QString, qreal>;
 
-// Pictures are named from worker threads too (a generated cover draws its template there).
+// Pictures may be named from any thread: some are drawn on worker threads.
 struct NamedCache {
     std::mutex mutex;
     std::map<NamedKey, Image> images;
