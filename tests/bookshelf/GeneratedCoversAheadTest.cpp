@@ -31,6 +31,8 @@ TEST(GeneratedCoversAheadTest, EachQueuedTitleGetsItsOwnCoverAndNothingElseDoes)
     const QStringList titles{QStringLiteral("abc"), QStringLiteral("书架上的第一本书"),
                              QStringLiteral("Another title, long enough to wrap twice or more"),
                              QStringLiteral("abd")};
+    // The cover thread readied first, as the shelf does while its load waits.
+    GeneratedCoversAhead::prepare(size);
     GeneratedCoversAhead ahead;
     for (const QString& title : titles) {
         ahead.add(title, size);

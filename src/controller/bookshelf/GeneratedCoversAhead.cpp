@@ -10,6 +10,9 @@
 
 namespace {
 
+// Latin and Chinese, as titles are.
+constexpr char kPreparingTitle[] = "Cover 封面";
+
 const std::shared_ptr<platform::DispatchQueue>& generatedCoverQueue() {
     static const std::shared_ptr<platform::DispatchQueue> queue =
         platform::DispatchQueue::createSerial(QStringLiteral("zozuru.bookcover.generated"));
@@ -60,6 +63,11 @@ struct GeneratedCoversAhead::Cover {
 
 GeneratedCoversAhead::~GeneratedCoversAhead() {
     clear();
+}
+
+void GeneratedCoversAhead::prepare(const QSizeF& size) {
+    generatedCoverQueue()->async(
+        [size] { BookShelfCellLook::generatedCover(QString::fromUtf8(kPreparingTitle), size); });
 }
 
 void GeneratedCoversAhead::add(const QString& title, const QSizeF& size) {

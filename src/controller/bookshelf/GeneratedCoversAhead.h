@@ -20,6 +20,9 @@ public:
     GeneratedCoversAhead& operator=(const GeneratedCoversAhead&) = delete;
     ~GeneratedCoversAhead();
 
+    // Has the cover thread load what every cover of `size` draws with (the title font and its
+    // fallbacks, the template), so that the first covers queued are not held up by it.
+    static void prepare(const QSizeF& size);
     // Queues the cover of `title` at `size` (main thread).
     void add(const QString& title, const QSizeF& size);
     // The cover of `title` at `size` once drawn, when one was queued; null otherwise.

@@ -956,6 +956,11 @@ void LocalBooksVC::viewDidAppear(bool animated) {
     WithRXRequestViewController::viewDidAppear(animated);
     setupRecentReadingBook();
     if (!hasSetupBooksData_) {
+        if (usingGridStyle()) {
+            // The grid's placeholder covers are drawn on the cover thread; it gets ready for
+            // them while the load waits.
+            GeneratedCoversAhead::prepare(BookAtShelfGridCell::coverSize());
+        }
         const QString key = QString::fromLatin1(kSetupBooksDataCall);
         platform::DelayedCalls::cancel(this, key);
         platform::DelayedCalls::perform(this, key, kLoadDelayMs, [this] { setupBooksData(); });
