@@ -195,6 +195,9 @@ struct Stage {
         window->makeKeyAndVisible();
         const QSizeF size = window->bounds().size();
         picture = QImage((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        // A shown window's backing store has held a frame before any screen is set on it; an
+        // untouched picture would charge its pages' first writes to the shelf's first frame.
+        picture.fill(Qt::transparent);
     }
     void paint() {
         QPainter painter(&picture);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -40,8 +41,14 @@ QImage readImage(const QString& path) {
 // By package folder, name and screen scale.
 using NamedKey = std::tuple<QString, QString, qreal>;
 
-std::map<NamedKey, Image>& namedCache() {
-    static std::map<NamedKey, Image> cache;
+// Pictures may be named from any thread: some are drawn on worker threads.
+struct NamedCache {
+    std::mutex mutex;
+    std::map<NamedKey, Image> images;
+};
+
+NamedCache& namedCache() {
+    static NamedCache cache;
     return cache;
 }
 
@@ -149,17 +156,22 @@ Image::Image(QImage pixels, qreal scale)
 Image Image::named(const QString& name) {
     const qreal deviceScale = DeviceProfile::current().scale();
     const QString bundle = Paths::bundle();
-    auto& cache = namedCache();
+    NamedCache& cache = namedCache();
     const NamedKey key(bundle, name, deviceScale);
-    if (const auto it = cache.find(key); it != cache.end()) {
-        return it->second;
+    {
+        const std::lock_guard lock(cache.mutex);
+        if (const auto it = cache.images.find(key); it != cache.images.end()) {
+            return it->second;
+        }
     }
+    // Read outside the lock; two threads naming the same new picture both read it once.
     Image image = lookup(name, bundle, deviceScale);
     if (image.isNull()) {
         image = lookup(name, bundle + QLatin1Char('/') + QLatin1String(kImagesFolder), deviceScale);
     }
     if (!image.isNull()) {
-        cache.emplace(key, image);
+        const std::lock_guard lock(cache.mutex);
+        cache.images.emplace(key, image);
     }
     return image;
 }
@@ -195,7 +207,9 @@ Image Image::filled(const QColor& color, const QSizeF& size, qreal scale) {
 }
 
 void Image::clearCache() {
-    namedCache().clear();
+    NamedCache& cache = namedCache();
+    const std::lock_guard lock(cache.mutex);
+    cache.images.clear();
 }
 
 QSizeF Image::size() const {

@@ -27,7 +27,8 @@ public:
     // A picture of the app package by name: with or without extension (".png" assumed), may hold
     // subfolders ("QVToastView.bundle/arrow.png"). The variant for the device scale is preferred
     // ("name@2x.png" on a 2x screen), then the other scales, then the plain file; the scale comes
-    // from the suffix. Results are cached by name and scale. Null when nothing is found.
+    // from the suffix. Results are cached by name and scale (any thread). Null when nothing is
+    // found.
     static Image named(const QString& name);
     // The same lookup under `folder` instead of the package (no cache).
     static Image named(const QString& name, const QString& folder);

@@ -66,21 +66,6 @@ QString pick(const char* alt, const char* plain) {
     return QString::fromLatin1(usesAltPlaceholders() ? alt : plain);
 }
 
-// The cover address of a book or document; empty for the add-book tile and folders.
-QString coverTextOfItem(const BookshelfItem& item) {
-    const std::shared_ptr<BookModel>& book = item.book();
-    if (!book) {
-        return {};
-    }
-    if (item.itemType() == BookshelfItem::TypeBook) {
-        return book->coverURL();
-    }
-    if (item.itemType() == BookshelfItem::TypeDocument && book->doc()) {
-        return book->doc()->coverURL().toString();
-    }
-    return {};
-}
-
 } // namespace
 
 BookAtShelfGridCell::BookAtShelfGridCell(const QRectF& frame)
@@ -183,7 +168,9 @@ QSizeF BookAtShelfGridCell::suggestedImageSize() {
 
 ShelfBookStateCoverView* BookAtShelfGridCell::bookStateView() {
     if (!bookStateView_) {
+        // Made when a state is first shown, hidden until then: most cells never show one.
         auto* overlay = new ShelfBookStateCoverView(coverView_->frame());
+        overlay->setHidden(true);
         contentView()->insertSubviewBelow(overlay, highlightMaskView_);
         bookStateView_ = overlay;
     }
@@ -199,7 +186,7 @@ void BookAtShelfGridCell::updateView(const std::shared_ptr<BookshelfItem>& item)
     titleLbl_->setText(item->displayName());
 
     const qint64 type = item->itemType();
-    const QString coverText = coverTextOfItem(*item);
+    const QString coverText = BookShelfCellLook::coverText(*item);
 
     coverView_->setHidden(false);
     dirThumbView_->setHidden(true);
@@ -208,8 +195,8 @@ void BookAtShelfGridCell::updateView(const std::shared_ptr<BookshelfItem>& item)
     if (!coverText.isEmpty()) {
         coverView_->setImgURL(QUrl(coverText));
     } else if (type == BookshelfItem::TypeBook || type == BookshelfItem::TypeDocument) {
-        coverView_->setCustomImage(
-            BookShelfCellLook::generatedCover(titleLbl_->text(), coverView_->frame().size()));
+        coverView_->setCustomImage(BookShelfCellLook::generatedCover(
+            cellDelegate_.get(), titleLbl_->text(), coverView_->frame().size()));
     } else if (type == BookshelfItem::TypeAddBook) {
         coverView_->setCustomImage(
             Tint::imageWithTintColor(platform::Image::named(pick(kAddBookAltName, kAddBookName)),
@@ -314,8 +301,8 @@ void BookAtShelfGridCell::updateLoadingView(const std::shared_ptr<BookshelfItem>
     }
     if (book->needUpdate()) {
         showUpdateLook();
-    } else {
-        bookStateView()->setFileState(ShelfFileStateNone);
+    } else if (bookStateView_) {
+        bookStateView_->setFileState(ShelfFileStateNone);
     }
 
     const BookShelfCellLook::FileFacts facts = BookShelfCellLook::fileFacts(*book);

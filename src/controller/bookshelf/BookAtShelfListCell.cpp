@@ -226,8 +226,8 @@ void BookAtShelfListCell::updateView(const std::shared_ptr<BookshelfItem>& item)
     if (!coverText.isEmpty()) {
         coverView_->setImgURL(QUrl(coverText));
     } else {
-        coverView_->setCustomImage(
-            BookShelfCellLook::generatedCover(titleLb_->text(), coverView_->frame().size()));
+        coverView_->setCustomImage(BookShelfCellLook::generatedCover(
+            cellDelegate_.get(), titleLb_->text(), coverView_->frame().size()));
     }
 
     const std::shared_ptr<EBookReadProgress> progress = book ? book->progress() : nullptr;

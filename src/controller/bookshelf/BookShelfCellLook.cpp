@@ -1,11 +1,13 @@
 #include "src/controller/bookshelf/BookShelfCellLook.h"
 
+#include "src/controller/bookshelf/BookShelfCellDelegate.h"
 #include "src/controller/bookshelf/ShelfBookStateCoverView.h"
 #include "src/controller/bookshelf/ZOZuruDownloadProgressView.h"
 
 #include "src/app/ToB_ThemeImage.h"
 #include "src/data/BookModel.h"
 #include "src/data/BookshelfItem.h"
+#include "src/data/Document.h"
 #include "src/data/EBookReadProgress.h"
 #include "src/download/DownloadAssistant.h"
 #include "src/ui/BookCover.h"
@@ -60,6 +62,30 @@ platform::Image BookShelfCellLook::ribbonImageForSource(qint32 bookSource) {
 
 platform::Image BookShelfCellLook::generatedCover(const QString& title, const QSizeF& size) {
     return BookCover::imageWithBookNameAndSize(title, size);
+}
+
+platform::Image BookShelfCellLook::generatedCover(BookShelfCellDelegate* delegate,
+                                                  const QString& title, const QSizeF& size) {
+    if (delegate) {
+        if (platform::Image ahead = delegate->generatedCoverAhead(title, size); !ahead.isNull()) {
+            return ahead;
+        }
+    }
+    return generatedCover(title, size);
+}
+
+QString BookShelfCellLook::coverText(const BookshelfItem& item) {
+    const std::shared_ptr<BookModel>& book = item.book();
+    if (!book) {
+        return {};
+    }
+    if (item.itemType() == BookshelfItem::TypeBook) {
+        return book->coverURL();
+    }
+    if (item.itemType() == BookshelfItem::TypeDocument && book->doc()) {
+        return book->doc()->coverURL().toString();
+    }
+    return {};
 }
 
 bool BookShelfCellLook::hasBeenRead(const std::shared_ptr<EBookReadProgress>& progress) {

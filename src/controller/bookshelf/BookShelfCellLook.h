@@ -1,7 +1,7 @@
 #pragma once
 // What the grid cell and the list cell decide alike about a shelf item: the source ribbon,
 // where the book's file stands (downloaded, unpacked, unpacked just now), the generated cover
-// and the shared texts. Main thread.
+// and the shared texts. Main thread, but for generatedCover(), which workers may draw too.
 
 #include "platform/views/Image.h"
 
@@ -11,6 +11,7 @@
 #include <memory>
 
 class BookModel;
+class BookShelfCellDelegate;
 class BookshelfItem;
 class EBookReadProgress;
 class ShelfBookStateCoverView;
@@ -49,6 +50,12 @@ public:
     static platform::Image ribbonImage(const BookshelfItem& item);
     // The cover drawn for a book without a cover picture.
     static platform::Image generatedCover(const QString& title, const QSizeF& size);
+    // The same, taken from the cell's delegate when it has drawn it ahead.
+    static platform::Image generatedCover(BookShelfCellDelegate* delegate, const QString& title,
+                                          const QSizeF& size);
+    // The cover address of a book or document item; empty for the add-book tile, folders and
+    // items without a book.
+    static QString coverText(const BookshelfItem& item);
     // Whether a reading position's time says the book was opened at all.
     static bool hasBeenRead(const std::shared_ptr<EBookReadProgress>& progress);
     // The thin grey frame a loaded cover gets, clipped to it.

@@ -6,6 +6,7 @@
 #include "src/app/RXRightSlide.h"
 #include "src/controller/bookshelf/BookAtShelfGridCell.h"
 #include "src/controller/bookshelf/BookAtShelfListCell.h"
+#include "src/controller/bookshelf/BookShelfCellLook.h"
 #include "src/controller/bookshelf/BookShelfCoverImgView.h"
 #include "src/controller/bookshelf/BookShelfEmptyStateSectionView.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
@@ -45,6 +46,7 @@
 #include "platform/views/NavigationItem.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -212,14 +214,17 @@ void LocalBooksVC::setupBooksData() {
     shelfItems_.clear();
     std::copy_if(allItems_.begin(), allItems_.end(), std::back_inserter(shelfItems_),
                  [](const Item& item) { return item->dirID() == 0; });
-    if (!allItems_.empty()) {
-        fetchDetailsInBackground();
-    }
-
     reAssembleListModeData();
     isSettingUpBooksData_ = false;
     hasSetupBooksData_ = true;
+    drawFirstScreenCoversAhead();
     reloadShelfView();
+    coversAhead_.clear();
+    // The fill starts once the cells in view have their items, so that it does not hold up the
+    // first screen's own reads on the database queue nor take the cores that screen draws on.
+    if (!allItems_.empty()) {
+        fetchDetailsInBackground();
+    }
 
     QPointer<LocalBooksVC> self(this);
     platform::DispatchQueue::after(kAfterLoadDelayMs, platform::DispatchQueue::main(), [self] {
@@ -294,6 +299,40 @@ void LocalBooksVC::fetchDetailsInBackground() {
                 self->findLocalDocuments();
             });
         });
+}
+
+void LocalBooksVC::drawFirstScreenCoversAhead() {
+    if (!collectionView_ || !usingGridStyle()) {
+        return;
+    }
+    // The grid's first screen: whole columns across, rows down to the bottom below the strip.
+    const QSizeF cell = BookAtShelfGridCell::itemSize();
+    const QSizeF view = collectionView_->bounds().size();
+    const platform::EdgeInsets insets = isPad() ? kPadGridInsets : kPhoneGridInsets;
+    const qreal spacing = isPad() ? kPadGridInteritemSpacing : 0;
+    const qreal width = view.width() - insets.left - insets.right;
+    const qreal height = view.height() - RecentReadingSectionView::itemSize().height() - insets.top;
+    const auto columns = std::max<qint64>(1, qint64((width + spacing) / (cell.width() + spacing)));
+    const auto rows =
+        std::max<qint64>(0, qint64(std::ceil(height / (cell.height() + kGridLineSpacing))));
+    const std::size_t shown = std::min(shelfItems_.size(), std::size_t(columns * rows));
+    const QSizeF coverSize = BookAtShelfGridCell::coverSize();
+    for (std::size_t i = 0; i < shown; ++i) {
+        const Item& item = shelfItems_[i];
+        if (item->itemType() != BookshelfItem::TypeBook &&
+            item->itemType() != BookshelfItem::TypeDocument) {
+            continue;
+        }
+        // Its cell loads it all the same.
+        loadItemObj(item);
+        if (BookShelfCellLook::coverText(*item).isEmpty()) {
+            coversAhead_.add(item->displayName(), coverSize);
+        }
+    }
+}
+
+platform::Image LocalBooksVC::generatedCoverAhead(const QString& title, const QSizeF& size) {
+    return coversAhead_.take(title, size);
 }
 
 void LocalBooksVC::reAssembleListModeData() {
@@ -919,6 +958,11 @@ void LocalBooksVC::viewDidAppear(bool animated) {
     WithRXRequestViewController::viewDidAppear(animated);
     setupRecentReadingBook();
     if (!hasSetupBooksData_) {
+        if (usingGridStyle()) {
+            // The grid's placeholder covers are drawn on the cover thread; it gets ready for
+            // them while the load waits.
+            GeneratedCoversAhead::prepare(BookAtShelfGridCell::coverSize());
+        }
         const QString key = QString::fromLatin1(kSetupBooksDataCall);
         platform::DelayedCalls::cancel(this, key);
         platform::DelayedCalls::perform(this, key, kLoadDelayMs, [this] { setupBooksData(); });

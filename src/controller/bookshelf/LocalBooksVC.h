@@ -13,6 +13,7 @@
 // buy button of a trial).
 
 #include "src/controller/bookshelf/DirectoryFullscreenDelegate.h"
+#include "src/controller/bookshelf/GeneratedCoversAhead.h"
 #include "src/controller/bookshelf/LocalShelfSearchVCDelegate.h"
 #include "src/controller/bookshelf/MoveItemsToDirectoryDelegate.h"
 #include "src/controller/bookshelf/RecentReadingDelegate.h"
@@ -197,6 +198,7 @@ public:
     void didClickShelfCellWithItem(const Item& item) override;
     void didClickSearchResultItem(const Item& item) override;
     void didClickUpdateBtnInShelfCellWithItem(const Item& item) override;
+    platform::Image generatedCoverAhead(const QString& title, const QSizeF& size) override;
     void willOpenRecentBookToRead(const Book& book, RecentReadingBookCover* bookCoverView) override;
     void openBookToReadFromRecent(const Book& book);
     void openBookDetailWithBookID(qint64 bookID);
@@ -448,6 +450,10 @@ private:
     QPointer<platform::NavigationController> topTabBarNaviVC_;
     QPointer<platform::ViewController> slideParentVC_;
     // LocalBooksVC.cpp's own fields go here.
+    // The placeholder covers of the first screen of a load, drawn while its cells are made.
+    GeneratedCoversAhead coversAhead_;
+    // Starts drawing the placeholder covers of the grid items the first screen shows.
+    void drawFirstScreenCoversAhead();
     // Registers the documents directory's new files of `userPin` (any thread) and hands them
     // to the screen's addBooksToShelf on the main queue while the screen lives.
     static void findLocalDocumentsOfUser(QPointer<LocalBooksVC> screen, const QString& userPin);
