@@ -118,6 +118,9 @@ TEST_F(WalletTopUpTest, AReplyWithoutBalanceIsLoggedAndTheTransactionKept) {
     ASSERT_TRUE(server_.answer(kRecharge, QStringLiteral("{\"code\":0}")));
     observer().buyRXCoin(seededRule(1, kSixProduct));
     ASSERT_TRUE(testsupport::waitUntil([&] { return server_.recharges().size() == 1; }, 20000));
+    // The server has the call; its reply may still be on its way back to the app.
+    ASSERT_TRUE(
+        testsupport::waitUntil([] { return !WalletKitFailureLog::entries().isEmpty(); }, 20000));
     ASSERT_TRUE(drain());
     const QVariantList log = WalletKitFailureLog::entries();
     ASSERT_EQ(log.size(), 1);
