@@ -120,8 +120,8 @@ struct Tab {
         if (visible.empty()) {
             return false;
         }
-        const platform::ImageLoader& loader = platform::ImageLoader::sharedLoader();
-        return loader.runningCount() == 0 && loader.queuedCount() == 0;
+        // No picture downloading, decoding or being read from disk.
+        return platform::ImageLoader::sharedLoader().pendingCount() == 0;
     }
     void paint() {
         QPainter painter(&picture);

@@ -123,7 +123,12 @@ Image ImageCache::imageFromDiskCache(const QString& key) {
 }
 
 void ImageCache::queryDiskCache(const QString& key, QueryCompletion completion) {
-    if (const Image inMemory = imageFromMemoryCache(key); !inMemory.isNull()) {
+    queryDiskCache(key, key, Prepare(), std::move(completion));
+}
+
+void ImageCache::queryDiskCache(const QString& key, const QString& preparedKey, Prepare prepare,
+                                QueryCompletion completion) {
+    if (const Image inMemory = imageFromMemoryCache(preparedKey); !inMemory.isNull()) {
         if (completion)
             completion(inMemory);
         return;
@@ -137,19 +142,23 @@ void ImageCache::queryDiskCache(const QString& key, QueryCompletion completion) 
         removalsAtStart = removals_;
     }
     DispatchQueue::global(DispatchQueue::Priority::Default)
-        ->async([this, alive, key, path, scale, removalsAtStart, completion] {
-            const Image image = key.isEmpty() ? Image() : readFile(path, scale);
-            DispatchQueue::main()->async([this, alive, key, image, removalsAtStart, completion] {
-                if (alive.expired())
-                    return;
-                if (!image.isNull()) {
-                    const std::lock_guard lock(mutex_);
-                    if (removals_ == removalsAtStart)
-                        insertLocked(key, image);
-                }
-                if (completion)
-                    completion(image);
-            });
+        ->async([this, alive, key, preparedKey, path, scale, removalsAtStart,
+                 prepare = std::move(prepare), completion = std::move(completion)] {
+            Image image = key.isEmpty() ? Image() : readFile(path, scale);
+            if (prepare && !image.isNull())
+                image = prepare(image);
+            DispatchQueue::main()->async(
+                [this, alive, preparedKey, image, removalsAtStart, completion] {
+                    if (alive.expired())
+                        return;
+                    if (!image.isNull()) {
+                        const std::lock_guard lock(mutex_);
+                        if (removals_ == removalsAtStart)
+                            insertLocked(preparedKey, image);
+                    }
+                    if (completion)
+                        completion(image);
+                });
         });
 }
 

@@ -57,6 +57,12 @@ public:
     // the picture or a null image (at once when memory holds it). A picture read before a
     // removal (or a clearing) that came while the query ran is handed over but not kept.
     void queryDiskCache(const QString& key, QueryCompletion completion);
+    // The same for a picture made from the one on disk: `prepare` runs on the background
+    // queue on the picture read for `key`, and its result is kept in memory under
+    // `preparedKey` (looked up first) and handed over.
+    using Prepare = std::function<Image(const Image& image)>;
+    void queryDiskCache(const QString& key, const QString& preparedKey, Prepare prepare,
+                        QueryCompletion completion);
     bool diskImageExists(const QString& key) const;
     // The file a key is stored in (whether or not it exists).
     QString cachePathForKey(const QString& key) const;

@@ -61,7 +61,7 @@ QString ImageLoader::cacheKeyForUrl(const QUrl& url) {
 }
 
 ImageLoader::Token ImageLoader::load(const QUrl& url, ImageLoadOptions options,
-                                     Completion completion) {
+                                     Completion completion, const ImageFit& fit) {
     const Token token = nextToken_++;
     ImageLoadResult result;
     result.url = url;
@@ -71,9 +71,21 @@ ImageLoader::Token ImageLoader::load(const QUrl& url, ImageLoadOptions options,
         return token;
     }
     const QString key = cacheKeyForUrl(url);
+    const bool fitted = fit.isValid();
+    // Where the picture as shown is kept in memory.
+    const QString shownKey = fitted ? key + fit.cacheSuffix() : key;
     const bool useCache = !hasOption(options, ImageLoadOption::RefreshCached);
     if (useCache) {
-        if (const Image image = cache_.imageFromMemoryCache(key); !image.isNull()) {
+        Image image = cache_.imageFromMemoryCache(shownKey);
+        if (image.isNull() && fitted) {
+            // The full picture, loaded for a view that shows it otherwise: fitted here, as
+            // the view would otherwise fit it when it first draws it.
+            if (const Image full = cache_.imageFromMemoryCache(key); !full.isNull()) {
+                image = fit.apply(full);
+                cache_.storeImage(image, shownKey, false);
+            }
+        }
+        if (!image.isNull()) {
             result.image = image;
             result.source = ImageCacheSource::Memory;
             if (completion)
@@ -82,7 +94,7 @@ ImageLoader::Token ImageLoader::load(const QUrl& url, ImageLoadOptions options,
         }
     }
     if (url.isLocalFile()) {
-        result.image = Image::fromFile(url.toLocalFile());
+        result.image = fit.apply(Image::fromFile(url.toLocalFile()));
         if (result.image.isNull())
             result.errorMessage = kUnreadableFileMessage;
         else
@@ -98,29 +110,34 @@ ImageLoader::Token ImageLoader::load(const QUrl& url, ImageLoadOptions options,
     if (useCache && cache_.diskImageExists(key)) {
         pendingAnswers_[token] = std::move(completion);
         const QPointer<ImageLoader> self(this);
-        cache_.queryDiskCache(key, [self, token, url, options](const Image& image) {
-            if (!self)
-                return;
-            const auto found = self->pendingAnswers_.find(token);
-            if (found == self->pendingAnswers_.end())
-                return;
-            Completion waiting = std::move(found->second);
-            self->pendingAnswers_.erase(found);
-            if (image.isNull()) {
-                // The file went away or no longer decodes: fetch it again.
-                self->enqueue(url, options, Waiter{token, std::move(waiting)});
-                return;
-            }
-            ImageLoadResult fromDisk;
-            fromDisk.url = url;
-            fromDisk.image = image;
-            fromDisk.source = ImageCacheSource::Disk;
-            if (waiting)
-                waiting(fromDisk);
-        });
+        ImageCache::Prepare prepare;
+        if (fitted)
+            prepare = [fit](const Image& image) { return fit.apply(image); };
+        cache_.queryDiskCache(
+            key, shownKey, std::move(prepare),
+            [self, token, url, options, fit](const Image& image) {
+                if (!self)
+                    return;
+                const auto found = self->pendingAnswers_.find(token);
+                if (found == self->pendingAnswers_.end())
+                    return;
+                Completion waiting = std::move(found->second);
+                self->pendingAnswers_.erase(found);
+                if (image.isNull()) {
+                    // The file went away or no longer decodes: fetch it again.
+                    self->enqueue(url, options, Waiter{token, std::move(waiting), fit});
+                    return;
+                }
+                ImageLoadResult fromDisk;
+                fromDisk.url = url;
+                fromDisk.image = image;
+                fromDisk.source = ImageCacheSource::Disk;
+                if (waiting)
+                    waiting(fromDisk);
+            });
         return token;
     }
-    enqueue(url, options, Waiter{token, std::move(completion)});
+    enqueue(url, options, Waiter{token, std::move(completion), fit});
     return token;
 }
 
@@ -194,19 +211,32 @@ void ImageLoader::onDownloaded(const QUrl& url, const HttpResponse& response) {
     const auto priority = hasOption(download.options, ImageLoadOption::LowPriority)
                               ? DispatchQueue::Priority::Low
                               : DispatchQueue::Priority::Default;
-    // Decoding and the disk write stay off the main thread; the answer comes back to it.
+    // The fits its waiters show it by, so that each is cut and scaled where it is decoded.
+    std::vector<ImageFit> fits;
+    for (const Waiter& waiter : download.waiters) {
+        const bool known = std::any_of(fits.begin(), fits.end(), [&waiter](const ImageFit& fit) {
+            return fit.cacheSuffix() == waiter.fit.cacheSuffix();
+        });
+        if (waiter.fit.isValid() && !known)
+            fits.push_back(waiter.fit);
+    }
+    // Decoding, fitting and the disk write stay off the main thread; the answer comes back to
+    // it.
     const QPointer<ImageLoader> self(this);
     const QString key = cacheKeyForUrl(url);
     const QString folder = cache_.diskCachePath();
     const QString path = cache_.cachePathForKey(key);
     DispatchQueue::global(priority)->async(
-        [self, url, key, folder, path, response, toDisk, serial] {
+        [self, url, key, folder, path, response, toDisk, serial, fits] {
             ImageLoadResult result;
             result.url = url;
+            FittedImages fitted;
             if (response.isSuccess())
                 result.image = Image::fromData(response.body, ImageCache::scaleForKey(key));
             if (!result.image.isNull()) {
                 result.source = ImageCacheSource::Network;
+                for (const ImageFit& fit : fits)
+                    fitted[fit.cacheSuffix()] = fit.apply(result.image);
                 if (toDisk)
                     ImageCache::writeEncoded(folder, path, response.body);
             } else {
@@ -215,29 +245,55 @@ void ImageLoader::onDownloaded(const QUrl& url, const HttpResponse& response) {
                                           ? QStringLiteral("HTTP %1").arg(response.statusCode)
                                           : kUndecodableMessage;
             }
-            DispatchQueue::main()->async([self, url, serial, result] {
+            DispatchQueue::main()->async([self, url, serial, result, fitted] {
                 if (self)
-                    self->complete(url, serial, result);
+                    self->complete(url, serial, result, fitted);
             });
         });
     startQueued();
 }
 
-void ImageLoader::complete(const QUrl& url, std::uint64_t serial, const ImageLoadResult& result) {
+void ImageLoader::complete(const QUrl& url, std::uint64_t serial, const ImageLoadResult& result,
+                           const FittedImages& fitted) {
+    const QString key = cacheKeyForUrl(url);
+    const auto found = downloads_.find(url);
+    const bool current = found != downloads_.end() && found->second->serial == serial;
     if (result.isSuccess()) {
         failedUrls_.erase(url);
-        cache_.storeImage(result.image, cacheKeyForUrl(url), false);
+        // The full picture is kept for the loads that show it as it is (and when nobody
+        // waits any more, as before the fits).
+        const bool fullWanted =
+            !current || std::any_of(found->second->waiters.begin(), found->second->waiters.end(),
+                                    [](const Waiter& waiter) { return !waiter.fit.isValid(); });
+        if (fullWanted)
+            cache_.storeImage(result.image, key, false);
+        for (const auto& [suffix, image] : fitted)
+            cache_.storeImage(image, key + suffix, false);
     } else {
         failedUrls_.insert(url);
     }
-    const auto found = downloads_.find(url);
-    if (found == downloads_.end() || found->second->serial != serial)
+    if (!current)
         return; // every waiter of that download cancelled
     const std::unique_ptr<Download> download = std::move(found->second);
     downloads_.erase(found);
-    for (const Waiter& waiter : download->waiters)
-        if (waiter.completion)
+    for (const Waiter& waiter : download->waiters) {
+        if (!waiter.completion)
+            continue;
+        if (!waiter.fit.isValid() || !result.isSuccess()) {
             waiter.completion(result);
+            continue;
+        }
+        ImageLoadResult shown = result;
+        const QString suffix = waiter.fit.cacheSuffix();
+        if (const auto it = fitted.find(suffix); it != fitted.end()) {
+            shown.image = it->second;
+        } else {
+            // A waiter that came while the picture was decoded.
+            shown.image = waiter.fit.apply(result.image);
+            cache_.storeImage(shown.image, key + suffix, false);
+        }
+        waiter.completion(shown);
+    }
 }
 
 void ImageLoader::cancel(Token token) {

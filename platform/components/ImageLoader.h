@@ -7,6 +7,7 @@
 // thread. The cache must outlive the loader.
 
 #include "platform/components/ImageCache.h"
+#include "platform/components/ImageFit.h"
 #include "platform/net/HttpClient.h"
 #include "platform/views/Image.h"
 
@@ -28,6 +29,10 @@ enum class ImageLoadOption : unsigned {
     LowPriority = 1u << 1,     // start after every normal load
     CacheMemoryOnly = 1u << 2, // keep the downloaded picture out of the disk cache
     RefreshCached = 1u << 3,   // download even when the cache holds the picture
+    // For the image-view helpers of WebImage: the picture comes cut and scaled as the view
+    // shows it (its bounds, content mode and contents rectangle at the screen's scale), off the
+    // main thread. The loader itself takes a fit as a parameter.
+    FitToView = 1u << 4,
 };
 using ImageLoadOptions = unsigned;
 constexpr ImageLoadOptions operator|(ImageLoadOption a, ImageLoadOption b) {
@@ -70,7 +75,12 @@ public:
     // Starts loading `url`. A picture in memory completes before load() returns (and 0 is
     // returned); every other answer comes later, on the main thread. An empty or invalid URL,
     // or one that failed before (without RetryFailed), fails. File URLs are read from disk.
-    Token load(const QUrl& url, ImageLoadOptions options, Completion completion);
+    // With a valid `fit` the answer is the picture as that fit shows it, cut and scaled off
+    // the main thread where it is decoded (ImageFit::apply); the memory cache keeps that copy
+    // under the URL's key and the fit's suffix, and the full picture only for loads without
+    // a fit.
+    Token load(const QUrl& url, ImageLoadOptions options, Completion completion,
+               const ImageFit& fit = ImageFit());
     // Drops a load's completion; a download nobody waits for any more is cancelled.
     void cancel(Token token);
     void cancelAll();
@@ -80,6 +90,9 @@ public:
     // Downloads running and waiting.
     int runningCount() const { return running_; }
     int queuedCount() const { return int(normalQueue_.size() + lowQueue_.size()); }
+    // Loads not answered yet: downloads waiting, running or being decoded, and pictures being
+    // read from disk or answered later.
+    int pendingCount() const { return int(downloads_.size() + pendingAnswers_.size()); }
 
     // The cache key of a URL (its full text).
     static QString cacheKeyForUrl(const QUrl& url);
@@ -89,13 +102,17 @@ private:
     struct Waiter {
         Token token = 0;
         Completion completion;
+        ImageFit fit;
     };
+    // A download's pictures as its waiters' fits show them, by the fits' cache suffixes.
+    using FittedImages = std::map<QString, Image>;
 
     void finishLater(Token token, ImageLoadResult result, Completion completion);
     void enqueue(const QUrl& url, ImageLoadOptions options, Waiter waiter);
     void startQueued();
     void onDownloaded(const QUrl& url, const HttpResponse& response);
-    void complete(const QUrl& url, std::uint64_t serial, const ImageLoadResult& result);
+    void complete(const QUrl& url, std::uint64_t serial, const ImageLoadResult& result,
+                  const FittedImages& fitted);
 
     ImageCache& cache_;
     Token nextToken_ = 1;

@@ -1,7 +1,10 @@
 #include "platform/components/RichTextLabel.h"
 
+#include "platform/views/OpacityLayer.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextLayout>
@@ -734,12 +737,18 @@ void RichTextLabel::draw(QPainter& painter, const QRectF&) {
         }
     }
     painter.setPen(textColor_);
-    if (laid.main) {
-        laid.main->draw(&painter, origin);
-    }
-    if (laid.tail) {
-        laid.tail->draw(&painter, origin);
-    }
+    // Glyphs reach a little past their lines' boxes (marks, overhangs): a line's height
+    // around the text covers them.
+    const qreal margin = QFontMetricsF(font_).height();
+    OpacityLayer::draw(painter, bounds().adjusted(-margin, -margin, margin, margin),
+                       [&](QPainter& target) {
+                           if (laid.main) {
+                               laid.main->draw(&target, origin);
+                           }
+                           if (laid.tail) {
+                               laid.tail->draw(&target, origin);
+                           }
+                       });
     painter.restore();
 }
 

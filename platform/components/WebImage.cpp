@@ -2,6 +2,7 @@
 
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Screen.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -45,7 +46,7 @@ QString buttonSlot(bool background, unsigned state) {
 
 void startLoad(QObject& view, const QString& slot, const QUrl& url, const Image& placeholder,
                ImageLoadOptions options, Completion completion,
-               const std::function<void(const Image&)>& apply) {
+               const std::function<void(const Image&)>& apply, const ImageFit& fit = ImageFit()) {
     Binding* binding = findBinding(view, slot);
     if (!binding)
         binding = new Binding(&view, slot); // owned by the view
@@ -69,7 +70,8 @@ void startLoad(QObject& view, const QString& slot, const QUrl& url, const Image&
                 apply(result.image);
             if (completion)
                 completion(result);
-        });
+        },
+        fit);
     ImageLoader::sharedLoader().cancel(previous);
     if (guard && guard->generation == generation && token != 0)
         guard->token = token;
@@ -80,11 +82,20 @@ void startLoad(QObject& view, const QString& slot, const QUrl& url, const Image&
 void setImageWithURL(ImageView& view, const QUrl& url, const Image& placeholder,
                      ImageLoadOptions options, Completion completion) {
     const QPointer<ImageView> target(&view);
-    startLoad(view, imageSlot(), url, placeholder, options, std::move(completion),
-              [target](const Image& image) {
-                  if (target)
-                      target->setImage(image);
-              });
+    ImageFit fit;
+    if (hasOption(options, ImageLoadOption::FitToView)) {
+        fit.box = view.bounds().size();
+        fit.scale = Screen::mainScreen().scale();
+        fit.mode = view.contentMode();
+        fit.part = view.contentsRect();
+    }
+    startLoad(
+        view, imageSlot(), url, placeholder, options, std::move(completion),
+        [target](const Image& image) {
+            if (target)
+                target->setImage(image);
+        },
+        fit);
 }
 
 void setImageWithURL(Button& button, const QUrl& url, const Image& placeholder,

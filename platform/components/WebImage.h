@@ -20,6 +20,8 @@ namespace webimage {
 // Runs on the main thread after the picture is set (or the load failed); not after a cancel.
 using Completion = std::function<void(const ImageLoadResult&)>;
 
+// With ImageLoadOption::FitToView the picture comes as the view shows it now (ImageFit), so
+// the view draws it pixel for pixel; the view's image is then that copy.
 void setImageWithURL(ImageView& view, const QUrl& url, const Image& placeholder = Image(),
                      ImageLoadOptions options = 0, Completion completion = {});
 // The picture of `state` on the button.

@@ -2,6 +2,7 @@
 
 #include <QtGui/QColor>
 #include <QtGui/QGenericMatrix>
+#include <QtGui/QPainter>
 #include <QtGui/QQuaternion>
 #include <QtGui/QVector3D>
 #include <QtGui/QVector4D>
@@ -434,6 +435,20 @@ QRectF integral(const QRectF& rect) {
     const qreal left = std::floor(rect.left());
     const qreal top = std::floor(rect.top());
     return {left, top, std::ceil(rect.right()) - left, std::ceil(rect.bottom()) - top};
+}
+
+QRect visibleDevicePixels(const QPainter& painter, const QRectF& area) {
+    const QPaintDevice* device = painter.device();
+    if (!device) {
+        return QRect();
+    }
+    const QTransform world = painter.combinedTransform();
+    QRect placed =
+        world.mapRect(area).toAlignedRect() & QRect(0, 0, device->width(), device->height());
+    if (painter.hasClipping()) {
+        placed &= world.mapRect(painter.clipBoundingRect()).toAlignedRect();
+    }
+    return placed;
 }
 
 } // namespace platform::geometry

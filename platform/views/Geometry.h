@@ -10,6 +10,8 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QTransform>
 
+class QPainter;
+
 namespace platform::geometry {
 
 // An affine transform as a 3D one (z untouched) and back (the affine part; depth dropped).
@@ -49,5 +51,10 @@ QPainterPath roundedRect(const QRectF& rect, qreal radius, unsigned corners = 15
 
 // The rectangle's edges moved out to whole numbers.
 QRectF integral(const QRectF& rect);
+
+// The device pixels of `area` (the painter's coordinates) that can show: within the painter's
+// device and clip, widened to whole pixels; empty when none. For painters transformed by no
+// more than a scale and a move.
+QRect visibleDevicePixels(const QPainter& painter, const QRectF& area);
 
 } // namespace platform::geometry

@@ -212,6 +212,13 @@ void Image::clearCache() {
     cache.images.clear();
 }
 
+QRect Image::pixelsOfPart(const QRectF& unit) const {
+    const QRectF clamped = unit.intersected(QRectF(0, 0, 1, 1));
+    const QRectF part(clamped.x() * pixels_.width(), clamped.y() * pixels_.height(),
+                      clamped.width() * pixels_.width(), clamped.height() * pixels_.height());
+    return part.toAlignedRect().intersected(pixels_.rect());
+}
+
 QSizeF Image::size() const {
     if (pixels_.isNull()) {
         return {0, 0};

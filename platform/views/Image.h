@@ -6,6 +6,8 @@
 #include "platform/core/EdgeInsets.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QRect>
+#include <QtCore/QRectF>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -43,6 +45,9 @@ public:
     static void clearCache();
 
     bool isNull() const { return pixels_.isNull(); }
+    // The pixels a part of the picture covers, the part in unit coordinates ((0, 0, 1, 1) is
+    // the whole picture), widened to whole pixels; empty when nothing of the picture is left.
+    QRect pixelsOfPart(const QRectF& unit) const;
     // In points: the pixel size divided by the scale.
     QSizeF size() const;
     qreal scale() const { return scale_; }

@@ -172,15 +172,11 @@ namespace {
 // pixels allow, the part reads the picture's own memory rather than a copy, as it is taken for
 // every drawing: it is valid only while `image` lives unchanged.
 Image partOfImage(const Image& image, const QRectF& unit) {
-    const QRectF clamped = unit.intersected(QRectF(0, 0, 1, 1));
     if (unit == QRectF(0, 0, 1, 1)) {
         return image;
     }
     const QImage& pixels = image.qimage();
-    const QRect part = QRectF(clamped.x() * pixels.width(), clamped.y() * pixels.height(),
-                              clamped.width() * pixels.width(), clamped.height() * pixels.height())
-                           .toAlignedRect()
-                           .intersected(pixels.rect());
+    const QRect part = image.pixelsOfPart(unit);
     if (part.isEmpty()) {
         return Image();
     }

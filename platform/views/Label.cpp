@@ -1,5 +1,7 @@
 #include "platform/views/Label.h"
 
+#include "platform/views/OpacityLayer.h"
+
 #include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
@@ -809,26 +811,35 @@ void Label::drawTextInRect(QPainter& painter, const QRectF& rect) {
     if (lineBreakMode_ == LineBreakMode::Clip) {
         painter.setClipRect(rect, Qt::IntersectClip);
     }
-    const auto drawLines = [&](const QPointF& at, const QColor& color, bool recolour) {
-        painter.save();
-        painter.translate(at);
-        painter.scale(scale, scale);
-        painter.setPen(color);
+    const auto drawLines = [&](QPainter& target, const QPointF& at, const QColor& color,
+                               bool recolour) {
+        target.save();
+        target.translate(at);
+        target.scale(scale, scale);
+        target.setPen(color);
         for (const Layout::Line& line : layout.lines) {
             const QTextLine shown = line.layout->lineAt(line.index);
-            shown.draw(&painter, QPointF(0, 0));
+            shown.draw(&target, QPointF(0, 0));
             const auto colours = layout.colours.find(line.layout);
             if (recolour && colours != layout.colours.end()) {
-                drawRecoloured(painter, shown, colours->second);
+                drawRecoloured(target, shown, colours->second);
             }
         }
-        painter.restore();
+        target.restore();
     };
+    // Glyphs reach a little past their lines' boxes (marks, overhangs): a line's height
+    // around the text covers them.
+    const qreal margin = QFontMetricsF(font_).height() * scale;
+    const QRectF block =
+        QRectF(origin, layout.size * scale).united(rect).adjusted(-margin, -margin, margin, margin);
     if (shadowColor_.isValid() && shadowColor_.alpha() > 0) {
-        drawLines(origin + QPointF(shadowOffset_.width(), shadowOffset_.height()), shadowColor_,
-                  false);
+        const QPointF shadowAt = origin + QPointF(shadowOffset_.width(), shadowOffset_.height());
+        OpacityLayer::draw(painter, block.translated(shadowAt - origin), [&](QPainter& target) {
+            drawLines(target, shadowAt, shadowColor_, false);
+        });
     }
-    drawLines(origin, drawingColor(), true);
+    OpacityLayer::draw(painter, block,
+                       [&](QPainter& target) { drawLines(target, origin, drawingColor(), true); });
     painter.restore();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/views/AnimationEngine.h"
 #include "platform/views/Geometry.h"
 #include "platform/views/GestureRecognizer.h"
+#include "platform/views/RasterBands.h"
 #include "platform/views/ViewEffect.h"
 #include "platform/views/ViewRenderer.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace platform {
 
@@ -248,6 +250,21 @@ QPointer<View>& firstResponderSlot() {
     return responder;
 }
 
+// How far down the subviews an opaque view is looked for that hides a view's background.
+constexpr int kDeepestCover = 3;
+
+// Whether `rect` lands on whole device pixels, so that fills of it and of its neighbours meet
+// without a shared, blended pixel.
+bool onWholePixels(const QRectF& rect) {
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-3; };
+    return whole(rect.left()) && whole(rect.top()) && whole(rect.right()) && whole(rect.bottom());
+}
+
+QRect wholePixels(const QRectF& rect) {
+    return QRect(QPoint(int(std::lround(rect.left())), int(std::lround(rect.top()))),
+                 QPoint(int(std::lround(rect.right())) - 1, int(std::lround(rect.bottom())) - 1));
+}
+
 } // namespace
 
 // The border is drawn above the subviews, so it is a child item stacked over them.
@@ -269,6 +286,9 @@ public:
         }
         const QRectF bounds = owner_->presentationBounds();
         const qreal radius = owner_->presentationValue(kCornerRadius).toDouble();
+        if (radius <= 0 && fillSquareBorder(*painter, bounds, width, color)) {
+            return;
+        }
         // Inside the edge: the stroke's centre line runs half a width in.
         const QRectF line = bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2);
         painter->save();
@@ -287,6 +307,30 @@ public:
     }
 
 private:
+    // A square border whose edges land on whole device pixels covers whole pixels only: its
+    // four sides filled are the pixels of the antialiased stroke, which the paint engine
+    // would instead rasterise row by row (and blend on worker threads when translucent).
+    static bool fillSquareBorder(QPainter& painter, const QRectF& bounds, qreal width,
+                                 const QColor& color) {
+        const QTransform device = painter.deviceTransform();
+        const QRectF inner = bounds.adjusted(width, width, -width, -width);
+        if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0 ||
+            inner.isEmpty() || !onWholePixels(device.mapRect(bounds)) ||
+            !onWholePixels(device.mapRect(inner))) {
+            return false;
+        }
+        const QRectF sides[] = {
+            QRectF(bounds.left(), bounds.top(), bounds.width(), width),
+            QRectF(bounds.left(), inner.bottom(), bounds.width(), width),
+            QRectF(bounds.left(), inner.top(), width, inner.height()),
+            QRectF(inner.right(), inner.top(), width, inner.height()),
+        };
+        for (const QRectF& side : sides) {
+            RasterBands::fill(painter, side, color);
+        }
+        return true;
+    }
+
     View* owner_;
 };
 
@@ -1282,22 +1326,6 @@ QPainterPath View::shape() const {
     return path;
 }
 
-namespace {
-
-// Whether `rect` lands on whole device pixels, so that fills of it and of its neighbours meet
-// without a shared, blended pixel.
-bool onWholePixels(const QRectF& rect) {
-    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-3; };
-    return whole(rect.left()) && whole(rect.top()) && whole(rect.right()) && whole(rect.bottom());
-}
-
-QRect wholePixels(const QRectF& rect) {
-    return QRect(QPoint(int(std::lround(rect.left())), int(std::lround(rect.top()))),
-                 QPoint(int(std::lround(rect.right())) - 1, int(std::lround(rect.bottom())) - 1));
-}
-
-} // namespace
-
 void View::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
     // What a subview fills opaquely when drawn as it stands (bounds coordinates); empty when
     // it lets anything beneath show.
@@ -1310,33 +1338,57 @@ void View::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWid
         }
         return d.drawnBounds;
     };
+    // A view that leaves its subviews' drawing as it is: no fade, effect or animation.
+    const auto isPlainContainer = [](const View& sub) {
+        const Private& d = *sub.d_;
+        return sub.isVisible() && sub.opacity() >= 1 && !(sub.flags() & ItemStacksBehindParent) &&
+               d.animations.empty() && !d.mask && !ViewEffect::isNeeded(sub);
+    };
     // Subviews that fill their whole frame opaquely hide this view's background beneath them:
     // full-screen views stacked on one another would otherwise each fill the screen. Decided
     // on whole device pixels only, where leaving the hidden part unfilled changes no pixel.
-    const auto fillUncovered = [this, &opaqueCover](QPainter& painter, const QRectF& area,
-                                                    const QColor& colour) {
+    const auto fillUncovered = [this, &opaqueCover, &isPlainContainer](
+                                   QPainter& painter, const QRectF& area, const QColor& colour) {
         const QTransform device = painter.deviceTransform();
         const QRectF placed = device.mapRect(area);
         if (painter.opacity() < 1 || device.type() > QTransform::TxScale || device.m11() <= 0 ||
             device.m22() <= 0 || !onWholePixels(placed)) {
-            painter.fillRect(area, colour);
+            RasterBands::fill(painter, area, colour);
             return;
         }
         QRegion uncovered(wholePixels(placed));
-        for (View* sub : d_->subviews) {
-            const QRectF cover = opaqueCover(*sub);
-            const QTransform toParent = sub->itemTransform(this);
-            if (cover.isEmpty() || toParent.type() > QTransform::TxTranslate) {
-                continue;
-            }
-            const QRectF covered = device.mapRect(toParent.mapRect(cover));
-            if (onWholePixels(covered)) {
-                uncovered -= wholePixels(covered);
-            }
-        }
+        // Opaque views further down hide it as well, seen through plain containers (a scroll
+        // view over its pages): a view's whole subtree draws after its background. `limit` is
+        // what the containers' clips leave of a cover, in device pixels.
+        const std::function<void(const View&, int, const QRectF&)> subtract =
+            [&](const View& parent, int depth, const QRectF& limit) {
+                for (View* sub : parent.d_->subviews) {
+                    if (uncovered.isEmpty()) {
+                        return;
+                    }
+                    const QTransform toThis = sub->itemTransform(this);
+                    if (toThis.type() > QTransform::TxTranslate) {
+                        continue;
+                    }
+                    const QRectF mapped = device.mapRect(toThis.mapRect(sub->d_->drawnBounds));
+                    if (const QRectF cover = opaqueCover(*sub); !cover.isEmpty()) {
+                        const QRectF covered = device.mapRect(toThis.mapRect(cover)) & limit;
+                        if (!covered.isEmpty() && onWholePixels(covered)) {
+                            uncovered -= wholePixels(covered);
+                        }
+                        continue;
+                    }
+                    if (depth >= kDeepestCover || !isPlainContainer(*sub) ||
+                        !mapped.intersects(QRectF(uncovered.boundingRect()))) {
+                        continue;
+                    }
+                    subtract(*sub, depth + 1, sub->clipsToBounds() ? limit & mapped : limit);
+                }
+            };
+        subtract(*this, 0, placed);
         const QTransform back = device.inverted();
         for (const QRect& part : uncovered) {
-            painter.fillRect(back.mapRect(QRectF(part)), colour);
+            RasterBands::fill(painter, back.mapRect(QRectF(part)), colour);
         }
     };
     const QRectF bounds = d_->drawnBounds;

@@ -6,10 +6,14 @@
 
 #include <QtGui/QBrush>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -82,6 +86,76 @@ qreal deviceScale(const QTransform& world) {
     return std::sqrt(std::abs(world.m11() * world.m22() - world.m12() * world.m21()));
 }
 
+// A premultiplied pixel times an 8-bit coverage, each channel rounded as the paint engine does.
+inline uint coveredPixel(uint pixel, uint coverage) {
+    uint redBlue = (pixel & 0xff00ff) * coverage;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint alphaGreen = ((pixel >> 8) & 0xff00ff) * coverage;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return alphaGreen | redBlue;
+}
+
+// How much of each pixel of a `size` layer the outline covers (8-bit alpha, antialiased).
+// Rounded views of one size and place on the pixel grid share one (a row of round icons), so
+// it is drawn once rather than in every frame.
+QImage outlineCoverage(const QPainterPath& outline, const QSize& size) {
+    constexpr std::size_t kKept = 16;
+    static std::mutex mutex;
+    static std::list<std::pair<QByteArray, QImage>> kept; // most recently used first
+    QByteArray key;
+    key.reserve(int(sizeof(int) * 2 + sizeof(qint64) * 3 * std::size_t(outline.elementCount())));
+    const auto add = [&key](const auto& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    };
+    add(size.width());
+    add(size.height());
+    // Coordinates to a 256th of a pixel: an outline mapped from another scroll position
+    // differs in its last bits only.
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element element = outline.elementAt(i);
+        add(qRound64(element.x * 256));
+        add(qRound64(element.y * 256));
+        add(int(element.type));
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto found = std::find_if(kept.begin(), kept.end(),
+                                    [&key](const auto& entry) { return entry.first == key; });
+    if (found != kept.end()) {
+        kept.splice(kept.begin(), kept, found);
+        return found->second;
+    }
+    QImage coverage(size, QImage::Format_Alpha8);
+    coverage.fill(0);
+    {
+        QPainter p(&coverage);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(outline, Qt::black);
+    }
+    kept.emplace_front(std::move(key), coverage);
+    if (kept.size() > kKept) {
+        kept.pop_back();
+    }
+    return coverage;
+}
+
+// Keeps of `layer` what `coverage` covers, pixel by pixel.
+void keepCovered(QImage& layer, const QImage& coverage) {
+    const int width = layer.width();
+    const int height = layer.height();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint*>(layer.scanLine(y));
+        const uchar* cover = coverage.constScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const uint c = cover[x];
+            if (c == 0) {
+                row[x] = 0;
+            } else if (c < 255) {
+                row[x] = coveredPixel(row[x], c);
+            }
+        }
+    }
+}
+
 } // namespace
 
 ViewEffect::ViewEffect(View* view)
@@ -134,17 +208,17 @@ void ViewEffect::composite(View& view, QImage layer, const QPointF& offset, cons
     const bool shadowed =
         view.shadowOpacity() > 0 && shadowColor.isValid() && shadowColor.alpha() > 0;
     const bool rounded = view.clipsToBounds() && view.cornerRadius() > 0;
-    if (rounded && !shadowed && !view.maskView()) {
-        // Only a rounded clip: the layer as the brush of one antialiased fill of the outline,
-        // which gives the masked result without drawing a mask image.
-        QBrush brush(layer);
-        brush.setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(brush);
-        painter.drawPath(world.map(view.roundedBoundsPath()));
-        painter.restore();
+    if (rounded && !shadowed && !view.maskView() &&
+        layer.format() == QImage::Format_ARGB32_Premultiplied &&
+        QPointF(offset.toPoint()) == offset) {
+        // Only a rounded clip: the layer keeps what the outline covers and is copied on. (Filled
+        // as the brush of the outline, the paint engine blends the outline's rows on worker
+        // threads it waits for, in every frame.)
+        keepCovered(layer,
+                    outlineCoverage(
+                        world.map(view.roundedBoundsPath()).translated(-offset.x(), -offset.y()),
+                        layer.size()));
+        painter.drawImage(offset, layer);
         return;
     }
     const QTransform toLayer = world * QTransform::fromTranslate(-offset.x(), -offset.y());

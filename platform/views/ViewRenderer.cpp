@@ -1,5 +1,6 @@
 #include "platform/views/ViewRenderer.h"
 
+#include "platform/views/ScratchImage.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewEffect.h"
 
@@ -94,8 +95,8 @@ void renderWithin(QGraphicsItem* item, QPainter& painter, bool asRoot, const QRe
         }
         const QRect device = world.mapRect(area).toAlignedRect();
         if (!device.isEmpty()) {
-            QImage layer(device.size(), QImage::Format_ARGB32_Premultiplied);
-            layer.fill(Qt::transparent);
+            ScratchImage scratch(device.size());
+            QImage& layer = scratch.image();
             {
                 QPainter p(&layer);
                 p.setRenderHints(painter.renderHints());

@@ -24,7 +24,9 @@ void BSSpecialCollectionView::updateViewWithBSBookSet(const std::shared_ptr<BSBo
     const std::shared_ptr<BSBooksInfo> info = bookset ? bookset->booksInfo() : nullptr;
     titleLabel()->setText(info ? info->name() : QString());
     subLabel()->setText(info ? info->note() : QString());
-    platform::webimage::setImageWithURL(*avatarView(), QUrl(info ? info->imgUri() : QString()));
+    platform::webimage::setImageWithURL(*avatarView(), QUrl(info ? info->imgUri() : QString()),
+                                        platform::Image(),
+                                        unsigned(platform::ImageLoadOption::FitToView));
 }
 
 void BSSpecialCollectionView::setDrawUnderLine(bool drawUnderLine) {

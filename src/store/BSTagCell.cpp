@@ -151,7 +151,9 @@ void BSTagCell::setRightAlignment(bool rightAlignment) {
 
 void BSTagCell::show(const QString& caption, const QString& pictureAddress) {
     textLabel_->setText(caption);
-    platform::webimage::setImageWithURL(*imageView_, QUrl(pictureAddress));
+    // Tag pictures come large; they arrive at the size of the circle that shows them.
+    platform::webimage::setImageWithURL(*imageView_, QUrl(pictureAddress), platform::Image(),
+                                        unsigned(platform::ImageLoadOption::FitToView));
 }
 
 void BSTagCell::placeAtCentre(double centreX) {

@@ -54,6 +54,8 @@ BookAtStoreCoverView::BookAtStoreCoverView(const QRectF& frame)
     auto* cover = new BookCoverButton(QRectF(0, 0, cw, ch));
     cover->setUserInteractionEnabled(false);
     cover->setCropRateOfLR(storemetrics::kCoverCropRate);
+    // A list shows many new covers a frame while it scrolls: they come at their shown size.
+    cover->setFitsImageToView(true);
     cover->setImageWithURLPlaceholderImage(QUrl(), coverPlaceholder());
     addSubview(cover);
     coverView_ = cover;

@@ -54,6 +54,8 @@ std::unique_ptr<BookCoverButton> BookAtStoreListView::makeCover() {
                                                           QEBConstants::bookHeightInList()));
     cover->setUserInteractionEnabled(false);
     cover->setCropRateOfLR(storemetrics::kCoverCropRate);
+    // A list shows many new covers a frame while it scrolls: they come at their shown size.
+    cover->setFitsImageToView(true);
     return cover;
 }
 

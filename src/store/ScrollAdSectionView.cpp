@@ -211,9 +211,9 @@ void ScrollAdSectionView::fillSlot(int slot) {
         view->setContentMode(platform::ContentMode::ScaleAspectFill);
     }
     const qint64 index = wrapped(pageController_->currentPage() + slot - kCurrentSlot);
-    platform::webimage::setImageWithURL(*view, QUrl(allBanners_.at(index)->imgUri()),
-                                        platform::Image(),
-                                        unsigned(platform::ImageLoadOption::RetryFailed));
+    platform::webimage::setImageWithURL(
+        *view, QUrl(allBanners_.at(index)->imgUri()), platform::Image(),
+        platform::ImageLoadOption::RetryFailed | platform::ImageLoadOption::FitToView);
     if (!view->superview()) {
         scrollView_->addSubview(view);
     }

@@ -35,6 +35,12 @@ public:
     double cropRateOfLR() const { return cropRateOfLR_; }
     // Only the middle of the picture shows: the share `rate` of its width is hidden each side.
     void setCropRateOfLR(double rate);
+    // Web pictures come cut and scaled to the pixels the button shows them at, off the main
+    // thread where they are decoded; imgView()->image() is then that copy rather than the
+    // picture as downloaded. For lists of covers, whose first drawing would otherwise scale
+    // every new cover on the main thread.
+    bool fitsImageToView() const { return fitsImageToView_; }
+    void setFitsImageToView(bool fits) { fitsImageToView_ = fits; }
 
     void setImageWithURLPlaceholderImage(const QUrl& url, const platform::Image& placeholder);
 
@@ -46,6 +52,9 @@ private:
     void finishLocalRead(const QString& path, const platform::Image& image,
                          const platform::Image& placeholder);
     void loadWebImage(const QUrl& url, const platform::Image& placeholder);
+    // How the inner image view shows the picture, for a fitted load; invalid when the button
+    // fits no pictures or has no size yet.
+    platform::ImageFit shownFit() const;
 
     std::atomic<bool> hasLoadedImg_{false};
     bool asyncLoadFileImg_ = false;
@@ -55,6 +64,10 @@ private:
     QUrl url_;
     QUrl fallBackUrl_;
     double cropRateOfLR_ = 0;
+    bool fitsImageToView_ = false;
+    // The picture shown came fitted (cropped already), so a new crop loads it again.
+    bool shownFitted_ = false;
     platform::Image shown_;
+    platform::Image placeholder_;
     platform::ImageLoader::Token loadToken_ = 0;
 };

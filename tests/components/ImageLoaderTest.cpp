@@ -243,6 +243,100 @@ TEST_F(ImageLoaderTest, LoaderDestroyedWhileLoadingAnswersNothing) {
     EXPECT_TRUE(answers.list.empty());
 }
 
+// A cover shown 10 x 12 points at 2x with a fifth cut from either side.
+platform::ImageFit coverFit() {
+    platform::ImageFit fit;
+    fit.box = QSizeF(10, 12);
+    fit.scale = 2;
+    fit.part = QRectF(0.2, 0, 0.6, 1);
+    return fit;
+}
+
+// 50 x 60 pixels: red in the left fifth, green in the middle, blue in the right fifth.
+QByteArray bandedPng() {
+    QImage pixels(50, 60, QImage::Format_ARGB32);
+    pixels.fill(Qt::green);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            pixels.setPixelColor(x, y, Qt::red);
+            pixels.setPixelColor(49 - x, y, Qt::blue);
+        }
+    }
+    return Image(pixels).pngData();
+}
+
+void expectFitted(const ImageLoadResult& result) {
+    ASSERT_TRUE(result.isSuccess());
+    EXPECT_EQ(result.image.qimage().size(), QSize(20, 24));
+    EXPECT_EQ(result.image.scale(), 2);
+    EXPECT_EQ(result.image.qimage().pixelColor(0, 0), QColor(Qt::green)) << "the sides cut";
+    EXPECT_EQ(result.image.qimage().pixelColor(19, 23), QColor(Qt::green));
+}
+
+TEST_F(ImageLoaderTest, FittedLoadsAnswerThePictureAsShownAndKeepOnlyThatInMemory) {
+    server.setReply(QStringLiteral("/cover.png"), Server::Reply::ok(bandedPng(), "image/png"));
+    const QUrl url = server.url(QStringLiteral("/cover.png"));
+    const QString key = ImageLoader::cacheKeyForUrl(url);
+    const platform::ImageFit fit = coverFit();
+
+    Answers answers;
+    loader.load(url, 0, answers.add(), fit);
+    ASSERT_TRUE(answers.waitFor(1));
+    EXPECT_EQ(answers.list[0].source, ImageCacheSource::Network);
+    expectFitted(answers.list[0]);
+    EXPECT_TRUE(cache.diskImageExists(key)) << "the disk keeps the picture as downloaded";
+    EXPECT_TRUE(cache.imageFromMemoryCache(key).isNull());
+    EXPECT_FALSE(cache.imageFromMemoryCache(key + fit.cacheSuffix()).isNull());
+    EXPECT_EQ(loader.pendingCount(), 0);
+
+    // Again: from memory, inside the call.
+    EXPECT_EQ(loader.load(url, 0, answers.add(), fit), 0u);
+    ASSERT_EQ(answers.list.size(), 2u);
+    EXPECT_EQ(answers.list[1].source, ImageCacheSource::Memory);
+    expectFitted(answers.list[1]);
+
+    // From disk, fitted where it is read.
+    cache.clearMemory();
+    loader.load(url, 0, answers.add(), fit);
+    EXPECT_EQ(loader.pendingCount(), 1);
+    ASSERT_TRUE(answers.waitFor(3));
+    EXPECT_EQ(answers.list[2].source, ImageCacheSource::Disk);
+    expectFitted(answers.list[2]);
+
+    // Without a fit the whole picture comes, from disk.
+    loader.load(url, 0, answers.add());
+    ASSERT_TRUE(answers.waitFor(4));
+    EXPECT_EQ(answers.list[3].image.qimage().size(), QSize(50, 60));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/cover.png")), 1);
+
+    // The whole picture in memory is fitted at once for a view that fits it.
+    cache.removeImage(key + fit.cacheSuffix(), false);
+    EXPECT_EQ(loader.load(url, 0, answers.add(), fit), 0u);
+    ASSERT_EQ(answers.list.size(), 5u);
+    expectFitted(answers.list[4]);
+}
+
+TEST_F(ImageLoaderTest, OneDownloadAnswersEachWaiterAsItsViewShowsIt) {
+    Server::Reply reply = Server::Reply::ok(bandedPng(), "image/png");
+    reply.hold = true;
+    server.setReply(QStringLiteral("/shared.png"), reply);
+    const QUrl url = server.url(QStringLiteral("/shared.png"));
+    Answers fitted;
+    Answers whole;
+    loader.load(url, 0, fitted.add(), coverFit());
+    loader.load(url, 0, whole.add());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.heldCount() == 1; }));
+    EXPECT_EQ(loader.pendingCount(), 1);
+    server.releaseHeld();
+    ASSERT_TRUE(fitted.waitFor(1));
+    ASSERT_TRUE(whole.waitFor(1));
+    expectFitted(fitted.list[0]);
+    EXPECT_EQ(whole.list[0].image.qimage().size(), QSize(50, 60));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/shared.png")), 1);
+    EXPECT_FALSE(cache.imageFromMemoryCache(ImageLoader::cacheKeyForUrl(url)).isNull())
+        << "a load without a fit keeps the whole picture";
+}
+
 } // namespace
 
 } // namespace imageloadertest

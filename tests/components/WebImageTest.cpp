@@ -82,6 +82,28 @@ TEST_F(WebImageTest, PlaceholderUntilThePictureArrives) {
     EXPECT_EQ(colorOf(second.image()), QColor(Qt::red));
 }
 
+TEST_F(WebImageTest, FitToViewShowsThePictureAtTheViewsPixels) {
+    server.setReply(QStringLiteral("/wide.png"),
+                    Server::Reply::ok(Image::filled(Qt::red, QSizeF(8, 4)).pngData(), "image/png"));
+    const QUrl url = server.url(QStringLiteral("/wide.png"));
+    view.setContentMode(platform::ContentMode::ScaleAspectFill);
+    Answers answers;
+    webimage::setImageWithURL(view, url, placeholder,
+                              unsigned(platform::ImageLoadOption::FitToView), answers.add());
+    ASSERT_TRUE(answers.waitFor(1));
+    // 40 x 40 points at the phone's 2x, filled by a picture twice as wide as tall.
+    EXPECT_EQ(view.image().qimage().size(), QSize(160, 80));
+    EXPECT_EQ(view.image().size(), QSizeF(80, 40));
+    EXPECT_EQ(colorOf(view.image()), QColor(Qt::red));
+
+    // Another view without the option gets the picture as downloaded.
+    ImageView plain(QRectF(0, 0, 40, 40));
+    Answers plainAnswers;
+    webimage::setImageWithURL(plain, url, placeholder, 0, plainAnswers.add());
+    ASSERT_TRUE(plainAnswers.waitFor(1));
+    EXPECT_EQ(plain.image().qimage().size(), QSize(8, 4));
+}
+
 TEST_F(WebImageTest, FailingUrlLeavesThePlaceholder) {
     server.setReply(QStringLiteral("/gone.png"), Server::Reply::withStatus(404));
     server.setReply(QStringLiteral("/junk.png"), Server::Reply::ok("junk"));

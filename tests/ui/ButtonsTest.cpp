@@ -148,6 +148,60 @@ TEST(WebImageButtonTest, CropShowsTheMiddleOfThePicture) {
     EXPECT_EQ(shown.pixelColor(shown.width() - 1, 0), QColor(Qt::blue));
 }
 
+TEST(WebImageButtonTest, FittedPicturesComeAtTheButtonsPixelsCutAsShown) {
+    // Blue with red bands of a tenth of the width on each side.
+    QImage pixels(50, 20, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::blue);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            pixels.setPixel(x, y, qRgb(255, 0, 0));
+            pixels.setPixel(49 - x, y, qRgb(255, 0, 0));
+        }
+    }
+    Server server;
+    server.setReply(QStringLiteral("/wide.png"),
+                    Server::Reply::ok(Image(pixels).pngData(), "image/png"));
+    WebImageButton button(QRectF(0, 0, 15, 10));
+    button.setCropRateOfLR(0.2);
+    button.setFitsImageToView(true);
+    button.setImageWithURLPlaceholderImage(server.url(QStringLiteral("/wide.png")), kPlaceholder);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return button.hasLoadedImg(); }));
+    // 15 x 10 points at the phone's 2x: the middle three fifths, scaled down to fit.
+    const QImage shown = button.imgView()->image().qimage();
+    EXPECT_EQ(shown.size(), QSize(30, 20));
+    EXPECT_EQ(shown.pixelColor(0, 10), QColor(Qt::blue));
+    EXPECT_EQ(shown.pixelColor(29, 10), QColor(Qt::blue));
+
+    // Another crop loads the picture again, cut anew.
+    button.setCropRateOfLR(0.01);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return button.hasLoadedImg(); }));
+    const QImage wider = button.imgView()->image().qimage();
+    EXPECT_EQ(wider.size(), QSize(30, 20));
+    EXPECT_EQ(wider.pixelColor(0, 10), QColor(Qt::red));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/wide.png")), 1);
+}
+
+TEST(WebImageButtonTest, ButtonsWaitingForPicturesShareOneCutOfThePlaceholder) {
+    Server server;
+    Server::Reply held = Server::Reply::ok(png(Qt::red), "image/png");
+    held.hold = true;
+    server.setReply(QStringLiteral("/a.png"), held);
+    server.setReply(QStringLiteral("/b.png"), held);
+    const Image placeholder = Image::filled(Qt::gray, QSizeF(30, 40));
+    WebImageButton first(QRectF(0, 0, 20, 40));
+    WebImageButton second(QRectF(0, 0, 20, 40));
+    for (WebImageButton* button : {&first, &second}) {
+        button->setCropRateOfLR(0.17);
+    }
+    first.setImageWithURLPlaceholderImage(server.url(QStringLiteral("/a.png")), placeholder);
+    second.setImageWithURLPlaceholderImage(server.url(QStringLiteral("/b.png")), placeholder);
+    const QImage shown = first.imgView()->image().qimage();
+    EXPECT_LT(shown.width(), 30) << "cut";
+    EXPECT_EQ(second.imgView()->image().qimage().cacheKey(), shown.cacheKey());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.heldCount() == 2; }));
+    server.releaseHeld();
+}
+
 TEST(BookCoverButtonTest, RibbonsBySalesTag) {
     BookCoverButton button(QRectF(0, 0, 80, 108));
     EXPECT_DOUBLE_EQ(button.imgView()->borderWidth(), 0.5);

@@ -4,8 +4,10 @@
 #include "platform/views/View.h"
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/views/PixelDifference.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -215,10 +217,156 @@ const CoveredBackground kCoveredBackgrounds[] = {
          addFilledView(parent, QRectF(0, 0, 100, 100), Qt::blue);
      },
      QPoint(50, 80), [](QPainter&) {}},
+    // Opaque views further down hide the parent too, seen through plain containers.
+    {"an opaque grandchild in a plain container",
+     [](View& parent) {
+         View* container = addFilledView(parent, QRectF(0, 0, 100, 100), QColor());
+         addFilledView(*container, QRectF(0, 0, 100, 100), Qt::blue);
+     },
+     QPoint(50, 50), [](QPainter& p) { p.fillRect(QRectF(0, 0, 100, 100), Qt::blue); }},
+    {"below a container that clips its opaque child",
+     [](View& parent) {
+         View* container = addFilledView(parent, QRectF(0, 0, 100, 50), QColor());
+         container->setClipsToBounds(true);
+         addFilledView(*container, QRectF(0, 0, 100, 100), Qt::blue);
+     },
+     QPoint(50, 75), [](QPainter&) {}},
+    {"below a container scrolled up over its opaque child",
+     [](View& parent) {
+         View* container = addFilledView(parent, QRectF(0, 0, 100, 100), QColor());
+         container->setBounds(QRectF(0, 30, 100, 100));
+         addFilledView(*container, QRectF(0, 0, 100, 100), Qt::blue);
+     },
+     QPoint(50, 85), [](QPainter&) {}},
+    {"an opaque grandchild in a faded container",
+     [](View& parent) {
+         View* container = addFilledView(parent, QRectF(0, 0, 100, 100), QColor());
+         container->setAlpha(0.5);
+         addFilledView(*container, QRectF(0, 0, 100, 100), Qt::blue);
+     },
+     QPoint(50, 50),
+     [](QPainter& p) {
+         p.setOpacity(0.5);
+         p.fillRect(QRectF(0, 0, 100, 100), Qt::blue);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, BackgroundsBeneathSubviews,
                          ::testing::ValuesIn(kCoveredBackgrounds));
+
+using pixeldifference::largestDifference;
+
+// Drawn at 2x the way a view draws its outlines: rounded clips and borders come out as the
+// antialiased outline filled or stroked, also where the view is faded.
+struct Outline {
+    const char* name;
+    // Builds a view under the white 100 x 100 root.
+    std::function<void(View&)> build;
+    // Paints, onto the white picture at 2x, what it must look like.
+    std::function<void(QPainter&)> reference;
+};
+
+class ViewRendererOutlines : public ::testing::TestWithParam<Outline> {};
+
+TEST_P(ViewRendererOutlines, MatchTheAntialiasedOutline) {
+    View root(QRectF(0, 0, 100, 100));
+    root.setBackgroundColor(Qt::white);
+    GetParam().build(root);
+    const QImage picture = Snapshot::image(root, 2).qimage();
+    QImage expected(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        painter.scale(2, 2);
+        painter.setRenderHint(QPainter::Antialiasing);
+        GetParam().reference(painter);
+    }
+    EXPECT_LE(largestDifference(picture, expected), 1) << GetParam().name;
+}
+
+// The rounded outline filled in device pixels, as the clip is laid on the screen.
+void fillRoundedOutline(QPainter& painter) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(10.5, 10, 80, 80), 20, 20);
+    const QTransform device = painter.transform();
+    painter.resetTransform();
+    painter.fillPath(device.map(path), Qt::red);
+    painter.setTransform(device);
+}
+
+// A square border as the ring between the bounds and the bounds inset by its width.
+void fillRing(QPainter& painter, const QRectF& bounds, qreal width) {
+    QPainterPath ring;
+    ring.addRect(bounds);
+    ring.addRect(bounds.adjusted(width, width, -width, -width));
+    ring.setFillRule(Qt::OddEvenFill);
+    painter.fillPath(ring, Qt::blue);
+}
+
+// A square border as the antialiased stroke of its middle line.
+void strokeSquare(QPainter& painter, const QRectF& bounds, qreal width) {
+    QPen pen(Qt::blue, width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawRect(bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2));
+}
+
+const Outline kOutlines[] = {
+    {"a rounded clip",
+     [](View& root) {
+         View* rounded = addFilledView(root, QRectF(10.5, 10, 80, 80), QColor());
+         rounded->setClipsToBounds(true);
+         rounded->setCornerRadius(20);
+         addFilledView(*rounded, QRectF(-5, -5, 90, 90), Qt::red);
+     },
+     fillRoundedOutline},
+    {"a rounded clip faded",
+     [](View& root) {
+         View* rounded = addFilledView(root, QRectF(10.5, 10, 80, 80), QColor());
+         rounded->setClipsToBounds(true);
+         rounded->setCornerRadius(20);
+         rounded->setAlpha(0.4);
+         addFilledView(*rounded, QRectF(-5, -5, 90, 90), Qt::red);
+     },
+     [](QPainter& p) {
+         p.setOpacity(0.4);
+         fillRoundedOutline(p);
+     }},
+    {"a square border on whole pixels",
+     [](View& root) {
+         View* bordered = addFilledView(root, QRectF(10, 10, 60, 70), Qt::yellow);
+         bordered->setBorderWidth(0.5);
+         bordered->setBorderColor(Qt::blue);
+     },
+     [](QPainter& p) {
+         p.fillRect(QRectF(10, 10, 60, 70), Qt::yellow);
+         fillRing(p, QRectF(10, 10, 60, 70), 0.5);
+     }},
+    {"a square border faded",
+     [](View& root) {
+         View* bordered = addFilledView(root, QRectF(10, 10, 60, 70), Qt::yellow);
+         bordered->setBorderWidth(1.5);
+         bordered->setBorderColor(Qt::blue);
+         bordered->setAlpha(0.5);
+     },
+     [](QPainter& p) {
+         p.setOpacity(0.5);
+         p.fillRect(QRectF(10, 10, 60, 70), Qt::yellow);
+         fillRing(p, QRectF(10, 10, 60, 70), 1.5);
+     }},
+    {"a square border off the pixel grid",
+     [](View& root) {
+         View* bordered = addFilledView(root, QRectF(10.25, 10, 60, 70), Qt::yellow);
+         bordered->setBorderWidth(0.5);
+         bordered->setBorderColor(Qt::blue);
+     },
+     [](QPainter& p) {
+         p.fillRect(QRectF(10.25, 10, 60, 70), Qt::yellow);
+         strokeSquare(p, QRectF(10.25, 10, 60, 70), 0.5);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Views, ViewRendererOutlines, ::testing::ValuesIn(kOutlines));
 
 } // namespace
 

@@ -1,0 +1,48 @@
+#include "platform/views/RasterBands.h"
+
+#include "platform/views/Geometry.h"
+
+#include <QtGui/QColor>
+#include <QtGui/QPainter>
+#include <QtGui/QTransform>
+
+#include <algorithm>
+
+namespace platform {
+
+void RasterBands::draw(QPainter& painter, const QRectF& area, int rows,
+                       const std::function<void()>& draw) {
+    const QTransform world = painter.combinedTransform();
+    if (!painter.device() || rows < 1 || world.type() > QTransform::TxScale || world.m11() <= 0 ||
+        world.m22() <= 0) {
+        draw();
+        return;
+    }
+    const QRect placed = geometry::visibleDevicePixels(painter, area);
+    if (placed.isEmpty()) {
+        return;
+    }
+    if (placed.height() <= rows) {
+        draw();
+        return;
+    }
+    const QTransform back = world.inverted();
+    for (int top = placed.top(); top <= placed.bottom(); top += rows) {
+        const QRect band(placed.left(), top, placed.width(),
+                         std::min(rows, placed.bottom() + 1 - top));
+        painter.save();
+        painter.setClipRect(back.mapRect(QRectF(band)), Qt::IntersectClip);
+        draw();
+        painter.restore();
+    }
+}
+
+void RasterBands::fill(QPainter& painter, const QRectF& area, const QColor& colour) {
+    if (painter.opacity() >= 1 && colour.alpha() == 255) {
+        painter.fillRect(area, colour); // an opaque fill is a plain copy on this thread
+        return;
+    }
+    draw(painter, area, kRows, [&] { painter.fillRect(area, colour); });
+}
+
+} // namespace platform
