@@ -73,6 +73,9 @@ struct Tab {
         const qreal scale = platform::DeviceProfile::current().scale();
         picture =
             QImage((window->bounds().size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        // The window is on the screen before the tab is selected: its picture has been drawn
+        // into (its memory touched) before the clock starts, as a shown window's has.
+        picture.fill(Qt::transparent);
     }
     void select() {
         navigation = new BookStoreNaviController();

@@ -4,7 +4,6 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
-#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextLayout>
@@ -737,18 +736,14 @@ void RichTextLabel::draw(QPainter& painter, const QRectF&) {
         }
     }
     painter.setPen(textColor_);
-    // Glyphs reach a little past their lines' boxes (marks, overhangs): a line's height
-    // around the text covers them.
-    const qreal margin = QFontMetricsF(font_).height();
-    OpacityLayer::draw(painter, bounds().adjusted(-margin, -margin, margin, margin),
-                       [&](QPainter& target) {
-                           if (laid.main) {
-                               laid.main->draw(&target, origin);
-                           }
-                           if (laid.tail) {
-                               laid.tail->draw(&target, origin);
-                           }
-                       });
+    OpacityLayer::drawText(painter, bounds(), font_, 1, [&](QPainter& target) {
+        if (laid.main) {
+            laid.main->draw(&target, origin);
+        }
+        if (laid.tail) {
+            laid.tail->draw(&target, origin);
+        }
+    });
     painter.restore();
 }
 

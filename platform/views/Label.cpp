@@ -827,19 +827,16 @@ void Label::drawTextInRect(QPainter& painter, const QRectF& rect) {
         }
         target.restore();
     };
-    // Glyphs reach a little past their lines' boxes (marks, overhangs): a line's height
-    // around the text covers them.
-    const qreal margin = QFontMetricsF(font_).height() * scale;
-    const QRectF block =
-        QRectF(origin, layout.size * scale).united(rect).adjusted(-margin, -margin, margin, margin);
+    const QRectF block = QRectF(origin, layout.size * scale).united(rect);
     if (shadowColor_.isValid() && shadowColor_.alpha() > 0) {
         const QPointF shadowAt = origin + QPointF(shadowOffset_.width(), shadowOffset_.height());
-        OpacityLayer::draw(painter, block.translated(shadowAt - origin), [&](QPainter& target) {
-            drawLines(target, shadowAt, shadowColor_, false);
-        });
+        OpacityLayer::drawText(
+            painter, block.translated(shadowAt - origin), font_, scale,
+            [&](QPainter& target) { drawLines(target, shadowAt, shadowColor_, false); });
     }
-    OpacityLayer::draw(painter, block,
-                       [&](QPainter& target) { drawLines(target, origin, drawingColor(), true); });
+    OpacityLayer::drawText(painter, block, font_, scale, [&](QPainter& target) {
+        drawLines(target, origin, drawingColor(), true);
+    });
     painter.restore();
 }
 

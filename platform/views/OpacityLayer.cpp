@@ -3,6 +3,7 @@
 #include "platform/views/Geometry.h"
 #include "platform/views/ScratchImage.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
@@ -38,6 +39,16 @@ void OpacityLayer::draw(QPainter& painter, const QRectF& area,
     painter.resetTransform();
     painter.drawImage(placed.topLeft(), layer);
     painter.restore();
+}
+
+void OpacityLayer::drawText(QPainter& painter, const QRectF& textArea, const QFont& font,
+                            qreal fontScale, const std::function<void(QPainter&)>& draw) {
+    if (painter.opacity() >= 1) {
+        draw(painter);
+        return;
+    }
+    const qreal margin = QFontMetricsF(font).height() * fontScale;
+    OpacityLayer::draw(painter, textArea.adjusted(-margin, -margin, margin, margin), draw);
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QFont;
 class QPainter;
 
 namespace platform {
@@ -21,6 +22,11 @@ public:
     // painter is opaque or transformed beyond a scale and a move.
     static void draw(QPainter& painter, const QRectF& area,
                      const std::function<void(QPainter&)>& draw);
+    // The same for text laid out in `textArea` in `font` drawn `fontScale` times its size:
+    // glyphs reach a little past their lines' boxes (marks, overhangs), so the layer takes a
+    // line's height around the text.
+    static void drawText(QPainter& painter, const QRectF& textArea, const QFont& font,
+                         qreal fontScale, const std::function<void(QPainter&)>& draw);
 };
 
 } // namespace platform
