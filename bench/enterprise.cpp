@@ -14,7 +14,7 @@
 //   first request, under the lock all its handlers share, which a seeded server does when it
 //   is seeded; and the app's fonts and pictures of its own are loaded, as at its start.
 // frame_max_ms, frame_p50_ms: a scroll through the loaded room, each frame laid out and painted
-//   at 2x (target: slowest frame under 8 ms).
+//   at 2x with the screen's render hints (target: slowest frame under 8 ms).
 
 #include "tests/support/StoreServer.h"
 
@@ -70,6 +70,9 @@ struct Room {
         const qreal scale = platform::DeviceProfile::current().scale();
         picture =
             QImage((window->bounds().size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        // The picture stands for the screen, whose memory is there before the room shows: it is
+        // touched here, so that the first paint does not pay for the system handing it out.
+        picture.fill(Qt::white);
     }
     void show() {
         navigation = new BookStoreNaviController();
@@ -83,6 +86,9 @@ struct Room {
     }
     void paint() {
         QPainter painter(&picture);
+        // As the screen draws.
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                               QPainter::TextAntialiasing);
         const qreal scale = platform::DeviceProfile::current().scale();
         painter.scale(scale, scale);
         window->render(painter);

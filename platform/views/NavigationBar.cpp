@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 
 namespace platform {
 
@@ -38,6 +39,56 @@ QString systemItemTitle(BarButtonItem::SystemItem item) {
     default:
         return {};
     }
+}
+
+// Stretched backgrounds as drawn on the device, shared by the bars that draw one picture at
+// one size: every navigation controller's bar shows the same picture across the screen, so a
+// bar coming on screen finds it drawn by one before it. The few most recently drawn are kept.
+// Main thread.
+class DrawnBackgrounds {
+public:
+    struct Key {
+        Image image;
+        QSize pixels;
+        QPointF phase;
+        QSizeF scale; // device pixels a point, across and down
+        QPainter::RenderHints hints;
+        bool operator==(const Key& other) const {
+            return image.qimage().cacheKey() == other.image.qimage().cacheKey() &&
+                   image == other.image && pixels == other.pixels && phase == other.phase &&
+                   scale == other.scale && hints == other.hints;
+        }
+    };
+
+    QImage find(const Key& key) {
+        const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                     [&key](const Entry& entry) { return entry.key == key; });
+        if (it == entries_.end()) {
+            return {};
+        }
+        entries_.splice(entries_.begin(), entries_, it);
+        return it->drawn;
+    }
+
+    void keep(const Key& key, const QImage& drawn) {
+        entries_.push_front(Entry{key, drawn});
+        if (entries_.size() > kKept) {
+            entries_.pop_back();
+        }
+    }
+
+private:
+    static constexpr size_t kKept = 4;
+    struct Entry {
+        Key key;
+        QImage drawn;
+    };
+    std::list<Entry> entries_;
+};
+
+DrawnBackgrounds& drawnBackgrounds() {
+    static DrawnBackgrounds backgrounds;
+    return backgrounds;
 }
 
 } // namespace
@@ -387,15 +438,21 @@ void NavigationBar::drawBackgroundImage(QPainter& painter, const QRectF& rect) {
     const qint64 source = backgroundImage_.qimage().cacheKey();
     if (drawn.image.isNull() || drawn.source != source || drawn.pixels != pixels ||
         drawn.phase != phase) {
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            // The device's transform moved to the picture's corner, so the pieces meet on
-            // the same pixels as when drawn straight onto the device.
-            QPainter p(&image);
-            p.setRenderHints(painter.renderHints());
-            p.setTransform(device * QTransform::fromTranslate(-origin.x(), -origin.y()));
-            backgroundImage_.draw(p, rect);
+        const DrawnBackgrounds::Key key{backgroundImage_, pixels, phase,
+                                        QSizeF(device.m11(), device.m22()), painter.renderHints()};
+        QImage image = drawnBackgrounds().find(key);
+        if (image.isNull()) {
+            image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                // The device's transform moved to the picture's corner, so the pieces meet on
+                // the same pixels as when drawn straight onto the device.
+                QPainter p(&image);
+                p.setRenderHints(painter.renderHints());
+                p.setTransform(device * QTransform::fromTranslate(-origin.x(), -origin.y()));
+                backgroundImage_.draw(p, rect);
+            }
+            drawnBackgrounds().keep(key, image);
         }
         drawn = {source, pixels, phase, std::move(image)};
     }

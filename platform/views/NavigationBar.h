@@ -97,7 +97,8 @@ private:
     QColor barTintColor_;
     Image backgroundImage_;
     // The background image as last drawn on the device: a stretched picture is filtered piece
-    // by piece, too slow to redo in every frame of a scroll beneath the bar.
+    // by piece, too slow to redo in every frame of a scroll beneath the bar. Bars drawing one
+    // picture at one size share the drawing (a bar coming on screen finds it made).
     struct DrawnBackground {
         qint64 source = 0;
         QSize pixels;

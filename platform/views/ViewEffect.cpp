@@ -173,6 +173,23 @@ bool ViewEffect::isNeeded(const View& view) {
            (view.shadowOpacity() > 0 && shadow.isValid() && shadow.alpha() > 0);
 }
 
+bool ViewEffect::clipPathSuffices(const View& view, const QPainter& painter) {
+    const QColor shadow = view.shadowColor();
+    if (!view.clipsToBounds() || view.cornerRadius() <= 0 || view.maskView() ||
+        (view.shadowOpacity() > 0 && shadow.isValid() && shadow.alpha() > 0) ||
+        !painter.testRenderHint(QPainter::Antialiasing)) {
+        return false;
+    }
+    const QColor background = view.presentationBackgroundColor();
+    if ((background.isValid() && background.alpha() > 0) || !view.contents().isNull()) {
+        return false;
+    }
+    const QList<QGraphicsItem*> children = view.childItems();
+    return std::none_of(children.begin(), children.end(), [](const QGraphicsItem* child) {
+        return child->isVisible() && child->opacity() > 0;
+    });
+}
+
 QRectF ViewEffect::boundingRectFor(const QRectF& rect) const {
     if (view_->shadowOpacity() <= 0) {
         return rect;
@@ -187,6 +204,13 @@ QRectF ViewEffect::boundingRectFor(const QRectF& rect) const {
 void ViewEffect::draw(QPainter* painter) {
     if (!isNeeded(*view_)) {
         drawSource(painter);
+        return;
+    }
+    if (clipPathSuffices(*view_, *painter)) {
+        painter->save();
+        painter->setClipPath(view_->roundedBoundsPath(), Qt::IntersectClip);
+        drawSource(painter);
+        painter->restore();
         return;
     }
     QPoint offset;

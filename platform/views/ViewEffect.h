@@ -31,6 +31,16 @@ public:
     static void composite(View& view, QImage layer, const QPointF& offset, const QTransform& world,
                           QPainter& painter);
     static bool isNeeded(const View& view);
+    // Whether the view's rounded clip comes out the same as an antialiased clip path while the
+    // view draws straight onto `painter`, with no offscreen layer: the clip is all the view
+    // needs (no mask, no shadow), the painter antialiases (as the layer's drawing would), and
+    // only one drawing lands inside the clip (what the view draws itself, with no background,
+    // no contents picture and no visible child beneath or above it). Two drawings clipped one
+    // after the other would each be faded at the soft edge, letting the one beneath show
+    // through there, where the layer fades them once, together. (A view off whole device
+    // pixels may still differ on its outermost soft pixels, where a clip rectangle of its own
+    // drawing is softened by the path's, but is left hard in a layer.)
+    static bool clipPathSuffices(const View& view, const QPainter& painter);
 
 protected:
     void draw(QPainter* painter) override;

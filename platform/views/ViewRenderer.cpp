@@ -86,7 +86,12 @@ void renderWithin(QGraphicsItem* item, QPainter& painter, bool asRoot, const QRe
         painter.setOpacity(painter.opacity() * item->opacity());
     }
     View* const view = View::fromItem(item);
-    if (view && ViewEffect::isNeeded(*view)) {
+    const bool effect = view && ViewEffect::isNeeded(*view);
+    if (effect && ViewEffect::clipPathSuffices(*view, painter)) {
+        // A rounded clip the painter's soft clip path gives as the layer would, without one.
+        painter.setClipPath(view->roundedBoundsPath(), Qt::IntersectClip);
+        paintItemAndChildren(item, painter, visible);
+    } else if (effect) {
         // Render into device pixels, then clip, mask and shadow as the scene does.
         const QTransform world = painter.worldTransform();
         QRectF area = item->boundingRect();

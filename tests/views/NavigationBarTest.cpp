@@ -112,6 +112,49 @@ TEST(NavigationBarTest, DrawsItsBackgroundPictureAsLastSetAndSized) {
     }
 }
 
+// Bars share what they drew of one picture at one size; a bar of another picture, other caps,
+// another size, density or pixel phase must never be handed that drawing.
+TEST(NavigationBarTest, BarsShareTheirDrawingOnlyOfTheSamePictureAndPlace) {
+    const platform::Image picture = cappedPicture(Qt::red);
+    const platform::Image otherCaps = platform::Image(picture.qimage(), 1)
+                                          .resizableImage(platform::EdgeInsets{0, 4, 0, 1},
+                                                          platform::Image::ResizingMode::Stretch);
+    struct Case {
+        const char* name;
+        platform::Image image;
+        QRectF frame;
+        qreal scale;
+    };
+    const Case cases[] = {
+        {"the first bar", picture, QRectF(0, 0, 60, 20), 1},
+        {"a second bar alike", picture, QRectF(0, 0, 60, 20), 1},
+        {"the same pixels with other caps", otherCaps, QRectF(0, 0, 60, 20), 1},
+        {"a wider bar", picture, QRectF(0, 0, 90, 20), 1},
+        {"a denser screen", picture, QRectF(0, 0, 30, 10), 2},
+        {"half a pixel along", picture, QRectF(0.5, 0, 60, 20), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::View holder(QRectF(0, 0, 100, 20));
+        auto* bar = new NavigationBar(c.frame);
+        bar->setHidesShadow(true);
+        bar->setBackgroundImage(c.image);
+        holder.addSubview(bar);
+        const QImage drawn = platform::Snapshot::image(holder, c.scale).qimage();
+        QImage expected((holder.bounds().size() * c.scale).toSize(),
+                        QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                                   QPainter::TextAntialiasing);
+            painter.scale(c.scale, c.scale);
+            c.image.draw(painter, c.frame);
+        }
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
 } // namespace
 
 } // namespace navigationbartest

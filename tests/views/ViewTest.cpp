@@ -1,6 +1,9 @@
 #include "platform/views/View.h"
 
 #include "platform/views/Geometry.h"
+#include "platform/views/Image.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/ViewEffect.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QtGui/QPainter>
@@ -8,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -772,6 +777,149 @@ TEST(View, SceneDrawsWhatSnapshotsDraw) {
     EXPECT_LT(different, 200);                                  // edge pixels may round differently
     EXPECT_EQ(fromScene.pixelColor(22, 22), QColor(Qt::white)); // the cut corner
     EXPECT_EQ(fromScene.pixelColor(80, 100), QColor(Qt::yellow));
+}
+
+namespace {
+
+// A picture in two colours, top and bottom, of `side` pixels.
+QImage twoColourPicture(int side) {
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(30, 120, 200));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(0, side / 2, side, side - side / 2), QColor(200, 60, 40));
+    return picture;
+}
+
+// A white root holding a picture clipped round, on whole device pixels at 1x, 2x and 3x, which
+// draws nothing else; `layered` adds an
+// empty subview, which takes the disc through an offscreen layer.
+std::unique_ptr<TestWindow> discTree(bool layered) {
+    auto root = std::make_unique<TestWindow>(QRectF(0, 0, 60, 60));
+    root->setBackgroundColor(Qt::white);
+    auto* disc = new platform::ImageView(QRectF(5, 7, 45, 45));
+    disc->setImage(platform::Image(twoColourPicture(64), 2));
+    disc->setClipsToBounds(true);
+    disc->setCornerRadius(22.5);
+    root->addSubview(disc);
+    if (layered) {
+        disc->addSubview(new View(QRectF(10, 10, 5, 5)));
+    }
+    return root;
+}
+
+QImage sceneImage(View& root, qreal scale) {
+    QGraphicsScene scene(root.bounds());
+    scene.addItem(&root);
+    QImage image((root.bounds().size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        scene.render(&painter, QRectF(image.rect()), root.bounds());
+    }
+    scene.removeItem(&root);
+    return image;
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            const int d = std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                    std::abs(p.blue() - q.blue())});
+            largest = std::max(largest, d);
+        }
+    }
+    return largest;
+}
+
+int softPixels(const QImage& image) {
+    int soft = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            soft += c != QColor(Qt::white) && c != QColor(30, 120, 200) && c != QColor(200, 60, 40)
+                        ? 1
+                        : 0;
+        }
+    }
+    return soft;
+}
+
+} // namespace
+
+// A rounded view that draws only its own picture is clipped by the painter's soft clip path
+// rather than through a layer; the picture must be the layer's, snapshot and scene alike.
+TEST(View, ARoundedViewDrawingOnlyItselfClipsAsItsLayerWould) {
+    for (const qreal scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        const auto direct = discTree(false);
+        const auto layered = discTree(true);
+        const QImage directImage = renderToImage(*direct, scale);
+        EXPECT_LE(largestChannelDifference(directImage, renderToImage(*layered, scale)), 2);
+        EXPECT_LE(largestChannelDifference(sceneImage(*direct, scale), sceneImage(*layered, scale)),
+                  2);
+        // Cut round, with a soft edge, and whole inside.
+        EXPECT_EQ(directImage.pixelColor(QPointF(7, 9).toPoint() * scale), QColor(Qt::white));
+        EXPECT_EQ(directImage.pixelColor((QPointF(27.75, 20) * scale).toPoint()),
+                  QColor(30, 120, 200));
+        EXPECT_GT(softPixels(directImage), 20 * scale);
+    }
+    // A painter that does not antialias would clip hard: the layer keeps the edge soft.
+    const auto direct = discTree(false);
+    QImage plain(120, 120, QImage::Format_ARGB32_Premultiplied);
+    plain.fill(Qt::white);
+    {
+        QPainter painter(&plain);
+        painter.scale(2, 2);
+        direct->render(painter);
+    }
+    EXPECT_GT(softPixels(plain), 40);
+}
+
+TEST(View, OnlyARoundClipOverASingleDrawingSkipsTheLayer) {
+    struct Case {
+        const char* name;
+        std::function<void(View&)> change;
+        bool antialiased;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"its picture alone", [](View&) {}, true, true},
+        {"a painter that does not antialias", [](View&) {}, false, false},
+        {"a background beneath", [](View& v) { v.setBackgroundColor(Qt::green); }, true, false},
+        {"a see-through background", [](View& v) { v.setBackgroundColor(Qt::transparent); }, true,
+         true},
+        {"contents beneath",
+         [](View& v) { v.setContents(platform::Image(twoColourPicture(4), 1)); }, true, false},
+        {"a subview above", [](View& v) { v.addSubview(new View(QRectF(0, 0, 4, 4))); }, true,
+         false},
+        {"a hidden subview",
+         [](View& v) {
+             auto* sub = new View(QRectF(0, 0, 4, 4));
+             v.addSubview(sub);
+             sub->setHidden(true);
+         },
+         true, true},
+        {"a border above", [](View& v) { v.setBorderWidth(1); }, true, false},
+        {"a shadow", [](View& v) { v.setShadowOpacity(0.5); }, true, false},
+        {"a mask", [](View& v) { v.setMaskView(new View(QRectF(0, 0, 10, 10))); }, true, false},
+        {"square corners", [](View& v) { v.setCornerRadius(0); }, true, false},
+    };
+    QImage canvas(10, 10, QImage::Format_ARGB32_Premultiplied);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ImageView disc(QRectF(0, 0, 45, 45));
+        disc.setImage(platform::Image(twoColourPicture(64), 2));
+        disc.setClipsToBounds(true);
+        disc.setCornerRadius(22.5);
+        c.change(disc);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing, c.antialiased);
+        EXPECT_EQ(platform::ViewEffect::clipPathSuffices(disc, painter), c.direct);
+    }
 }
 
 } // namespace viewtest

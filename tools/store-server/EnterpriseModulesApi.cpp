@@ -213,8 +213,16 @@ const SeedOrg* seedOrg(qint64 companyId) {
     return nullptr;
 }
 
+// Seeds the organisations that have no modules yet. Runs at every start, after the store's own
+// books and categories are in: the seeded modules list catalogue books and categories, which an
+// earlier seed would find missing (a row of four books, a list of one).
 bool seedModulesOfAll(ServerContext& context) {
     for (const SeedOrg& org : kSeedOrgs) {
+        if (context.store.integer(
+                QStringLiteral("SELECT COUNT(*) FROM enterprise_modules WHERE company_id = ?"),
+                {org.companyId}) > 0) {
+            continue;
+        }
         if (!seedCompany(context.store, org)) {
             return false;
         }
@@ -399,7 +407,7 @@ void registerEnterpriseModulesApi(ApiRegistry& registry) {
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS enterprise_module_data ("
                                      " company_id INTEGER NOT NULL, kind INTEGER NOT NULL,"
                                      " data TEXT NOT NULL, PRIMARY KEY (company_id, kind))"));
-    registry.addSeed(area::seedModulesOfAll);
+    registry.addStartTask(area::seedModulesOfAll);
     registry.addFunction({}, area::key(area::kModuleListFunction), area::moduleList);
     registry.addFunction({}, area::key(area::kModuleDataFunction), area::moduleData);
     registry.addTestHook(QStringLiteral("POST"), QStringLiteral("/enterprise/modules"),

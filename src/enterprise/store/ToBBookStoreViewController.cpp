@@ -43,6 +43,7 @@
 #include "platform/views/FlowLayout.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/LayoutAttributes.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 
@@ -305,6 +306,11 @@ void ToBBookStoreViewController::moduleLoadSucceed(const std::shared_ptr<ToB_LMo
     }
     reloadCollection();
     loadSubModuleContents();
+    if (loadedSubModules_.size() == subModules_.size()) {
+        // Everything is in: the next screen's cells are made now rather than in the first
+        // frames of a scroll, and their covers are on their way before they show.
+        prepareCellsAhead();
+    }
 }
 
 // ---- Error view and indicator ----
@@ -365,9 +371,51 @@ void ToBBookStoreViewController::stopPullToRefresh() {
 }
 
 void ToBBookStoreViewController::reloadCollection() {
+    discardPreparedCells();
     if (collectionView_) {
         collectionView_->reloadData();
     }
+}
+
+void ToBBookStoreViewController::prepareCellsAhead() {
+    if (!collectionView_ || !collectionView_->collectionViewLayout()) {
+        return;
+    }
+    collectionView_->layoutIfNeeded();
+    const QRectF shown = collectionView_->bounds();
+    const QRectF ahead(shown.left(), shown.bottom(), shown.width(), shown.height());
+    const auto elements =
+        collectionView_->collectionViewLayout()->layoutAttributesForElementsInRect(ahead);
+    for (const platform::LayoutAttributes& attributes : elements) {
+        const platform::IndexPath path = attributes.indexPath();
+        if (attributes.category() != platform::LayoutAttributes::Category::Cell ||
+            attributes.frame().intersects(shown) || preparedCells_.count(path) > 0) {
+            continue;
+        }
+        platform::CollectionViewCell* cell = makeCell(*collectionView_, path);
+        if (!cell) {
+            continue;
+        }
+        if (cell->superview() != collectionView_) {
+            collectionView_->addSubview(cell);
+        }
+        // Placed where it will show, so that it lays out at its size; hidden until then.
+        cell->setHidden(true);
+        cell->setBounds(QRectF(QPointF(0, 0), attributes.size()));
+        cell->setCenter(attributes.center());
+        cell->layoutIfNeeded();
+        preparedCells_[path] = cell;
+    }
+}
+
+void ToBBookStoreViewController::discardPreparedCells() {
+    for (auto& [path, cell] : preparedCells_) {
+        if (cell) {
+            cell->removeFromSuperview();
+            cell->deleteLater();
+        }
+    }
+    preparedCells_.clear();
 }
 
 // ---- Sections and items ----
@@ -397,12 +445,25 @@ int ToBBookStoreViewController::numberOfItems(platform::CollectionView*, int sec
 platform::CollectionViewCell*
 ToBBookStoreViewController::cellForItem(platform::CollectionView* collectionView,
                                         const platform::IndexPath& indexPath) {
+    if (const auto prepared = preparedCells_.find(indexPath); prepared != preparedCells_.end()) {
+        const QPointer<platform::CollectionViewCell> cell = prepared->second;
+        preparedCells_.erase(prepared);
+        if (cell && collectionView == collectionView_) {
+            return cell;
+        }
+    }
+    return makeCell(*collectionView, indexPath);
+}
+
+platform::CollectionViewCell*
+ToBBookStoreViewController::makeCell(platform::CollectionView& collection,
+                                     const platform::IndexPath& indexPath) {
     const QString name = cellClassForItemAtIndexPath(indexPath);
     if (name.isEmpty() || !BSCellClassTable::shared().contains(name)) {
-        return collectionView->dequeueReusableCell(text(kPlainCellIdentifier), indexPath);
+        return collection.dequeueReusableCell(text(kPlainCellIdentifier), indexPath);
     }
     platform::CollectionViewCell* cell =
-        BSCellClassTable::shared().dequeueCell(*collectionView, name, indexPath);
+        BSCellClassTable::shared().dequeueCell(collection, name, indexPath);
     configCell(cell, mainModuleAtSection(indexPath.section()), indexPath.item());
     return cell;
 }

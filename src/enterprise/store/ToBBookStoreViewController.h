@@ -24,6 +24,7 @@
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 
+#include <map>
 #include <memory>
 
 class BookModel;
@@ -143,6 +144,13 @@ private:
     void stopLoadingIndicator();
     void stopPullToRefresh();
     void reloadCollection();
+    // Makes the cells of the items in the screen below the shown part, so that a scroll finds
+    // them made, laid out and their pictures asked for.
+    void prepareCellsAhead();
+    void discardPreparedCells();
+    // The item's cell, configured: of its class, or the plain cell.
+    platform::CollectionViewCell* makeCell(platform::CollectionView& collection,
+                                           const platform::IndexPath& indexPath);
     void accountChanged();
     void cancelModuleListRequest();
     void openTeamExperience();
@@ -156,6 +164,9 @@ private:
     QPointer<platform::ActivityIndicator> loadingIndicator_;
     QPointer<platform::CollectionView> collectionView_;
     QPointer<platform::ImageView> logoView_;
+    // Cells made ahead of a scroll, by the item they show; children of the collection, hidden
+    // until it asks for them.
+    std::map<platform::IndexPath, QPointer<platform::CollectionViewCell>> preparedCells_;
     quint64 subModulesTask_ = 0;
     Modules subModules_;
     Modules loadedSubModules_;

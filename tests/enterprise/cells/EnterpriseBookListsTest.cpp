@@ -362,7 +362,7 @@ TEST_F(EnterpriseBookListsTest, AnEmptyListOffersToReloadOrSendsTheReaderToTheSt
     EXPECT_EQ(fixed->emptyFooter()->descriptionLb()->text(), text("\n模块可能下线，去书城看看吧"));
 }
 
-TEST_F(EnterpriseBookListsTest, GoingToTheStorePopsThenSwitchesTabsAFifthOfASecondLater) {
+TEST_F(EnterpriseBookListsTest, GoingToTheStorePopsThenSwitchesTabsThreeTenthsOfASecondLater) {
     auto* list = show(new ToB_LMoreBooksVC(QEBItemListDao::Books(), text("推荐")));
     int posted = 0;
     QObject observer;

@@ -436,6 +436,23 @@ TEST_F(EnterpriseModules, TheSeededListNamesEveryKind) {
         EXPECT_TRUE(kinds.contains(kind)) << kind;
     }
     EXPECT_EQ(withdrawn, 1);
+    // The seeded contents are whole: the catalogue's books and categories were in when they
+    // were made. Each book list holds twelve books, of which the popular list asks six.
+    const auto row = make(ToB_LModule::HorizontalBooksKind, QStringLiteral("推荐"));
+    ASSERT_TRUE(fetch(row));
+    ASSERT_EQ(row->cellContents().size(), 2);
+    EXPECT_EQ(row->cellContents().last()->books().size(), 12);
+    const auto list = make(ToB_LModule::BookListKind, QStringLiteral("热门"));
+    ASSERT_TRUE(fetch(list));
+    EXPECT_EQ(list->cellContents().size(), 1 + 6);
+    const auto categories = make(ToB_LModule::CategoryKind, QStringLiteral("分类"));
+    ASSERT_TRUE(fetch(categories));
+    ASSERT_EQ(categories->cellContents().size(), 2);
+    EXPECT_EQ(categories->cellContents().last()->catalogs().size(), 8);
+    const auto banners = make(ToB_LModule::BannerKind);
+    ASSERT_TRUE(fetch(banners));
+    ASSERT_EQ(banners->cellContents().size(), 1);
+    EXPECT_EQ(banners->cellContents().first()->banners().size(), 3);
 }
 
 } // namespace enterprisemodulestest

@@ -5,8 +5,10 @@
 #include "src/app/AppManager.h"
 #include "src/app/RXRightSlide.h"
 #include "src/app/ScreenFactory.h"
+#include "src/data/BookModel.h"
 #include "src/enterprise/ToB_LCatalog.h"
 #include "src/enterprise/store/ToBBookStoreViewController.h"
+#include "src/enterprise/store/ToB_LBookListStyleCell.h"
 #include "src/enterprise/store/ToB_LGridCell.h"
 #include "src/enterprise/store/ToB_LHorizontalScrollBooksCell.h"
 #include "src/store/BookStoreNaviController.h"
@@ -24,6 +26,8 @@
 #include "platform/views/Window.h"
 
 #include "tests/enterprise/room/RoomTestSupport.h"
+
+#include <algorithm>
 
 namespace readingroomtest {
 
@@ -366,6 +370,98 @@ TEST_F(ReadingRoom, AnotherAccountsLoginDropsTheOrganisation) {
     const QString pineBanner = firstBanner();
     EXPECT_FALSE(pineBanner.isEmpty());
     EXPECT_NE(pineBanner, starBanner);
+}
+
+// The cells of the screen below the shown part are made when the room has loaded, so that a
+// scroll finds them made; they must show their own items, also after a refresh brought others.
+TEST_F(ReadingRoom, CellsMadeAheadOfAScrollShowTheirOwnItems) {
+    Device phone("phone");
+    ASSERT_TRUE(show());
+    ASSERT_TRUE(waitLoaded());
+    settle();
+    platform::CollectionView* collection = room_->collectionView();
+    const int list = sectionOf(9);
+    ASSERT_GE(list, 0);
+    // A made cell showing the book, not on screen.
+    const auto madeAhead = [collection](const std::shared_ptr<BookModel>& book) {
+        for (platform::View* sub : collection->subviews()) {
+            auto* cell = qobject_cast<ToB_LBookListStyleCell*>(sub);
+            if (cell && cell->isHidden() && cell->book() == book) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto scrollTo = [collection](qreal y) {
+        collection->setContentOffset(QPointF(0, y));
+        collection->layoutIfNeeded();
+    };
+    const auto bottom = [collection] {
+        return std::max(0.0, collection->contentSize().height() - collection->bounds().height());
+    };
+    // Every item shown, scrolled through from the top, shows its own content.
+    const auto expectOwnItems = [&] {
+        for (qreal y = 0;; y = std::min(y + 40, bottom())) {
+            scrollTo(y);
+            for (int section = 0; section < collection->numberOfSections(); ++section) {
+                const auto& contents = room_->subModules()[section]->cellContents();
+                for (int item = 0; item < contents.size(); ++item) {
+                    platform::CollectionViewCell* cell =
+                        collection->cellForItem(platform::IndexPath::forItem(item, section));
+                    if (auto* book = qobject_cast<ToB_LBookListStyleCell*>(cell)) {
+                        EXPECT_EQ(book->book(), contents[item]->book()) << section << " " << item;
+                    } else if (auto* row = qobject_cast<ToB_LHorizontalScrollBooksCell*>(cell)) {
+                        EXPECT_EQ(row->books(), contents[item]->books()) << section << " " << item;
+                    }
+                }
+            }
+            if (y >= bottom()) {
+                break;
+            }
+        }
+        scrollTo(0);
+    };
+
+    // The first popular book below the shown part.
+    const auto& contents = room_->subModules()[list]->cellContents();
+    const qreal screen = collection->bounds().height();
+    int below = 0;
+    while (below < contents.size() &&
+           (!contents[below]->book() ||
+            collection->layoutAttributesForItem(platform::IndexPath::forItem(below, list))
+                    ->frame()
+                    .top() < screen)) {
+        ++below;
+    }
+    ASSERT_LT(below, contents.size());
+    const platform::IndexPath ahead = platform::IndexPath::forItem(below, list);
+    ASSERT_LT(collection->layoutAttributesForItem(ahead)->frame().bottom(), 2 * screen);
+    const std::shared_ptr<BookModel> aheadBook = contents[below]->book();
+    ASSERT_TRUE(aheadBook);
+    EXPECT_EQ(collection->cellForItem(ahead), nullptr);
+    EXPECT_TRUE(madeAhead(aheadBook));
+
+    // Before any scroll, a refresh brings the books the other way round: no cell made for the
+    // books before is handed out.
+    QVariantList ids;
+    for (const auto& content : contents) {
+        if (content->book()) {
+            ids.prepend(content->book()->bookID());
+        }
+    }
+    setData(kStar, 9, QVariantMap{{QStringLiteral("bookIds"), ids}});
+    platform::PullToRefresh::of(collection)->triggerRefresh();
+    settle();
+    ASSERT_TRUE(waitFor([&] {
+        return loaded() && room_->subModules()[list]->cellContents().last()->book() &&
+               room_->subModules()[list]->cellContents().last()->book()->bookID() ==
+                   ids.last().toLongLong();
+    }));
+    settle();
+    EXPECT_FALSE(madeAhead(aheadBook));
+    EXPECT_TRUE(madeAhead(room_->subModules()[list]->cellContents()[below]->book()));
+    expectOwnItems();
+    EXPECT_EQ(collection->cellForItem(ahead), nullptr);
 }
 
 } // namespace readingroomtest

@@ -94,13 +94,8 @@ public:
 protected:
     void SetUp() override {
         server_ = std::make_unique<testsupport::StoreServer>();
+        // A fresh server: the organisations' modules are as seeded at the first start.
         ASSERT_TRUE(server().isRunning()) << server().startError().toStdString();
-        for (const qint64 company : {kStar, kPine}) {
-            const auto reply =
-                server().hook("POST", QStringLiteral("/enterprise/modules"),
-                              {{QStringLiteral("company_id"), QString::number(company)}});
-            ASSERT_TRUE(reply.ok()) << reply.body.toStdString();
-        }
         signIn(text(kStarMember));
         server().clearRequestLog();
     }
