@@ -18,6 +18,8 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/Window.h"
 
+#include <QtCore/QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace sidepagestest {
@@ -25,6 +27,24 @@ namespace sidepagestest {
 using storetest::text;
 
 constexpr int kLoadWaitMs = 20000;
+
+// Waits until the summary page has measured its text. The page asks the engine for the height
+// again on the platform clock a bounded number of times; the test clock follows real time here,
+// so those asks are spread as in the app. Moved on at every look, it would spend them all within
+// a second while a busy engine is still laying the page out.
+bool waitForHeight(const BookSummaryVC* page) {
+    QElapsedTimer real;
+    real.start();
+    qint64 followed = 0;
+    return testsupport::waitUntil(
+        [&] {
+            const qint64 now = real.elapsed();
+            testsupport::testClock().advance(now - followed);
+            followed = now;
+            return page->webHeight() > 0;
+        },
+        kLoadWaitMs);
+}
 
 // A window with a navigation controller whose root is an empty page.
 struct Stage {
@@ -143,12 +163,7 @@ TEST(SummaryPage, AScriptInTheTextShowsAsMarkupAndNeverRuns) {
     auto* page = new BookSummaryVC(summary, text("内容简介"));
     stage.push(page);
     EXPECT_EQ(page->title(), text("内容简介"));
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            testsupport::testClock().advance(BookSummaryVC::kMeasureRetryMs);
-            return page->webHeight() > 0;
-        },
-        kLoadWaitMs));
+    ASSERT_TRUE(waitForHeight(page));
     platform::WebView* web = page->webView();
     EXPECT_FALSE(web->isJavaScriptEnabled());
     EXPECT_NE(web->title(), QStringLiteral("ran"));
@@ -161,12 +176,7 @@ TEST(SummaryPage, ComingBackWithTheSameTextDoesNotReload) {
     Stage stage;
     auto* page = new BookSummaryVC(text("一段"), text("作者"));
     stage.push(page);
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            testsupport::testClock().advance(BookSummaryVC::kMeasureRetryMs);
-            return page->webHeight() > 0;
-        },
-        kLoadWaitMs));
+    ASSERT_TRUE(waitForHeight(page));
     const QString html = page->html();
     auto* next = new platform::ViewController();
     stage.push(next);
