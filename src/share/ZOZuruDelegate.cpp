@@ -36,10 +36,11 @@ void ZOZuruDelegate::updateTimelineNotification() {
         return;
     }
     const quint64 generation = generation_;
+    ++callsInFlight_;
     ZODOdevCommunityClient::defaultClient().GET(
         zozurudelegate::text(kNotificationsResource), {},
         [this, generation](const QVariant& reply) {
-            if (generation != generation_) {
+            if (!answered(generation)) {
                 return;
             }
             if (reply.typeId() == QMetaType::QVariantMap) {
@@ -51,7 +52,15 @@ void ZOZuruDelegate::updateTimelineNotification() {
                 zozurudelegate::text(RemoteNotificationsManager::kDidUpdateTimelineNotification));
         },
         // The old counts stay; nobody is told.
-        nullptr);
+        [this, generation](const NetError&, const QVariant&) { answered(generation); });
+}
+
+bool ZOZuruDelegate::answered(quint64 generation) {
+    if (generation != generation_) {
+        return false;
+    }
+    --callsInFlight_;
+    return true;
 }
 
 int ZOZuruDelegate::count(const char* key) const {
@@ -94,8 +103,9 @@ void ZOZuruDelegate::updateSingleTweetInfo(const std::shared_ptr<RXTweetInfo>& t
     // A failure is silent: the list keeps the post it shows.
     request->setShowErrHUD(false);
     const quint64 generation = generation_;
+    ++callsInFlight_;
     request->setCompletionBlock([this, generation](const QString& reply) {
-        if (generation != generation_) {
+        if (!answered(generation)) {
             return;
         }
         const platform::JsonResult<QVariant> decoded = platform::Json::parse(reply.toUtf8());
@@ -111,11 +121,12 @@ void ZOZuruDelegate::updateSingleTweetInfo(const std::shared_ptr<RXTweetInfo>& t
             zozurudelegate::text(kTweetInfoNeedUpdateNotification), {},
             {{zozurudelegate::text(kTweetInfoKey), QVariant::fromValue(updated)}});
     });
-    request->setFailBlock([](const QString&, qint64) {});
+    request->setFailBlock([this, generation](const QString&, qint64) { answered(generation); });
     request->start();
 }
 
 void ZOZuruDelegate::reset() {
     notifCountDict_.reset();
     ++generation_;
+    callsInFlight_ = 0;
 }

@@ -57,14 +57,20 @@ public:
     // kTweetInfoNeedUpdateNotification with it. Failures are silent.
     void updateSingleTweetInfo(const std::shared_ptr<RXTweetInfo>& tweet);
 
+    // Count calls and post reloads sent and not answered yet.
+    int callsInFlight() const { return callsInFlight_; }
+
     // Forgets the counts and drops the calls under way (tests).
     void reset();
 
 private:
     ZOZuruDelegate() = default;
     int count(const char* key) const;
+    // Whether an answer belongs to the calls of now (and counts it answered).
+    bool answered(quint64 generation);
 
     std::optional<QVariantMap> notifCountDict_;
     // Bumped by reset(): answers to calls sent before it are dropped.
     quint64 generation_ = 0;
+    int callsInFlight_ = 0;
 };

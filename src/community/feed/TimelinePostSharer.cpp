@@ -1,6 +1,5 @@
 #include "src/community/feed/TimelinePostSharer.h"
 
-#include "src/app/MainTab.h"
 #include "src/app/PortraitNavigationController.h"
 #include "src/app/ScreenFactory.h"
 #include "src/data/BookModel.h"
@@ -192,7 +191,7 @@ void TimelinePostSharer::dismissShareMenu() {
 void TimelinePostSharer::shareToSina(const QVariant&) {
     dismissShareMenu();
     const std::shared_ptr<RXTweetInfo> tweet = tweet_.lock();
-    if (!tweet) {
+    if (!tweet || !list_) {
         return;
     }
     const QUrl link(StoreMobileSite::home() + QLatin1String(kSinaLinkPath));
@@ -201,7 +200,10 @@ void TimelinePostSharer::shareToSina(const QVariant&) {
     auto* navigation = new PortraitNavigationController(composer.release(), list_);
     navigation->setModalPresentationStyle(
         platform::ViewController::ModalPresentationStyle::FormSheet);
-    MainTab::presentViewController(navigation, false);
+    // Modally over the list, not as a semi-modal sheet.
+    if (!list_->presentViewController(navigation, true)) {
+        navigation->deleteLater();
+    }
 }
 
 void TimelinePostSharer::shareToWechatCircle(const QVariant& title) {
