@@ -17,6 +17,7 @@
 #include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
 #include "platform/views/Button.h"
+#include "platform/views/Label.h"
 #include "platform/views/Window.h"
 
 #include <QtCore/QJsonDocument>
@@ -198,6 +199,12 @@ struct Shown {
     platform::ShareSheet* sheet() const {
         return qobject_cast<platform::ShareSheet*>(sharer->shareSheet());
     }
+    // The title under the sheet's icon `index`.
+    QString sheetTitle(int index) const {
+        auto* label =
+            qobject_cast<platform::Label*>(sheet()->itemButtonAtIndex(index)->viewWithTag(2));
+        return label ? label->text() : QString();
+    }
     // The screen presented over the list, if any.
     platform::ViewController* presented() const {
         for (platform::ViewController* host :
@@ -218,7 +225,7 @@ void setWeChat(bool installed) {
 }
 
 TEST(TimelinePostSharer, ThePhonesPanelOffersWeChatOnlyWhenInstalled) {
-    hubtest::Device device("iPhone");
+    hubtest::Device device("phone");
     for (const bool installed : {false, true}) {
         SCOPED_TRACE(installed ? "installed" : "not installed");
         setWeChat(installed);
@@ -247,7 +254,7 @@ TEST(TimelinePostSharer, ThePhonesPanelOffersWeChatOnlyWhenInstalled) {
 }
 
 TEST(TimelinePostSharer, WeChatGetsThePictureUnderTheTitleInTheChosenScene) {
-    hubtest::Device device("iPhone");
+    hubtest::Device device("phone");
     setWeChat(true);
     const struct {
         const char* choice;
@@ -277,7 +284,7 @@ TEST(TimelinePostSharer, WeChatGetsThePictureUnderTheTitleInTheChosenScene) {
 }
 
 TEST(TimelinePostSharer, OtherChoicesShareNothing) {
-    hubtest::Device device("iPhone");
+    hubtest::Device device("phone");
     setWeChat(true);
     Shown shown;
     for (const QVariant& choice :
@@ -298,7 +305,7 @@ TEST(TimelinePostSharer, OtherChoicesShareNothing) {
 }
 
 TEST(TimelinePostSharer, TheMicroblogComposerGetsTheTextAndTheLink) {
-    hubtest::Device device("iPhone");
+    hubtest::Device device("phone");
     Shown shown;
     shown.press();
     settle();
@@ -322,7 +329,7 @@ TEST(TimelinePostSharer, TheMicroblogComposerGetsTheTextAndTheLink) {
 }
 
 TEST(TimelinePostSharer, TheTabletsSheetRunsTheChoiceHalfASecondLater) {
-    hubtest::Device device("iPad");
+    hubtest::Device device("tablet");
     for (const bool installed : {false, true}) {
         SCOPED_TRACE(installed ? "installed" : "not installed");
         setWeChat(installed);
@@ -334,12 +341,12 @@ TEST(TimelinePostSharer, TheTabletsSheetRunsTheChoiceHalfASecondLater) {
         ASSERT_NE(sheet, nullptr);
         EXPECT_TRUE(sheet->isVisible());
         ASSERT_EQ(sheet->numberOfItems(), installed ? 3 : 1);
-        EXPECT_EQ(sheet->itemButtonAtIndex(0)->currentTitle(), utf8("新浪微博"));
+        EXPECT_EQ(shown.sheetTitle(0), utf8("新浪微博"));
         if (!installed) {
             sheet->dismiss(false);
             continue;
         }
-        EXPECT_EQ(sheet->itemButtonAtIndex(2)->currentTitle(), utf8("微信朋友圈"));
+        EXPECT_EQ(shown.sheetTitle(2), utf8("微信朋友圈"));
         sheet->selectItemAtIndex(2);
         settle(400);
         EXPECT_TRUE(Messaging::shared().sentRequests().empty()) << "not before half a second";

@@ -146,7 +146,6 @@ TEST_F(CountsTest, BadRepliesClearOrKeepTheCountsAsTheyShould) {
                          QStringLiteral(R"({"normal_count":null,"atme_count":"2"})")}}),
          true, Counts{0, 0, 0, 2, 0, 0}},
         // Failures keep the counts and tell nobody.
-        {"dropped", fault("drop"), false, before},
         {"forbidden", fault("status", {{QStringLiteral("status"), QStringLiteral("403")}}), false,
          before},
         {"server error", fault("status", {{QStringLiteral("status"), QStringLiteral("500")}}),
@@ -154,6 +153,9 @@ TEST_F(CountsTest, BadRepliesClearOrKeepTheCountsAsTheyShould) {
         {"not JSON", fault("nonjson"), false, before},
         {"error code", fault("code", {{QStringLiteral("code"), QStringLiteral("5")}}), false,
          before},
+        // Every attempt dropped (the network layer sends a GET again on a dropped connection);
+        // last, since what is left of the faults stays queued.
+        {"dropped", fault("drop", {{QStringLiteral("times"), QStringLiteral("8")}}), false, before},
     };
     signIn(name(QStringLiteral("me")));
     setCounts(name(QStringLiteral("me")), before);
@@ -170,10 +172,16 @@ TEST_F(CountsTest, BadRepliesClearOrKeepTheCountsAsTheyShould) {
         // Silent: no HUD, no login asked for.
         EXPECT_TRUE(hubtest::hudText().isEmpty());
     }
+    // The dropped attempts the network layer did not make are used up before the next case.
+    Posts drained(kCountsUpdated);
+    for (int i = 0; i < 8 && drained.received.empty(); ++i) {
+        update();
+    }
+    EXPECT_EQ(hubCounts(), before);
 }
 
 TEST_F(CountsTest, ThePhonesTabBarShowsTheCounts) {
-    hubtest::Device device("iPhone");
+    hubtest::Device device("phone");
     signIn(name(QStringLiteral("me")));
     platform::Window window;
     auto* root = new MainTabBarVCForiPhone(&window);
@@ -198,7 +206,7 @@ TEST_F(CountsTest, ThePhonesTabBarShowsTheCounts) {
 }
 
 TEST_F(CountsTest, TheMeTabShowsNewFansAndUnreadNotices) {
-    hubtest::Device device("iPhone");
+    hubtest::Device device("phone");
     signIn(name(QStringLiteral("me")));
     platform::Window window;
     QPointer<UserProfileViewController> screen = new UserProfileViewController();
@@ -253,7 +261,8 @@ TEST_F(ReloadTest, FailuresAndPostsThatMakeNoEntryTellNobody) {
         {"dropped",
          QStringLiteral("tw02"),
          {{QStringLiteral("path"), QStringLiteral("/entities/tw02")},
-          {QStringLiteral("kind"), QStringLiteral("drop")}}},
+          {QStringLiteral("kind"), QStringLiteral("drop")},
+          {QStringLiteral("times"), QStringLiteral("8")}}},
         {"not JSON",
          QStringLiteral("tw03"),
          {{QStringLiteral("path"), QStringLiteral("/entities/tw03")},
