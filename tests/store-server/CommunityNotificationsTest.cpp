@@ -15,7 +15,7 @@ constexpr const char* kKeys[] = {"normal_count", "followers_count", "comments_co
 class CommunityNotificationsTest : public storeservertest::StoreServerTest {
 protected:
     static Answer counts(const QString& user, const QByteArray& cookie) {
-        return getCommunity(QStringLiteral("/community/entities/notifications"),
+        return getCommunity(QStringLiteral("/entities/notifications"),
                             deviceFields() + Fields{{QStringLiteral("qv_user_name"), user}},
                             cookie);
     }
@@ -49,7 +49,7 @@ TEST_F(CommunityNotificationsTest, EachSessionUserGetsTheirOwnSixCounts) {
 
 TEST_F(CommunityNotificationsTest, RefusesVisitorsAndBadCounts) {
     const Answer visitor =
-        getCommunity(QStringLiteral("/community/entities/notifications"),
+        getCommunity(QStringLiteral("/entities/notifications"),
                      deviceFields() + Fields{{QStringLiteral("device_id"), QStringLiteral("d1")}});
     EXPECT_EQ(visitor.code(), u"3");
     for (const Fields& bad : {Fields{{QStringLiteral("normal_count"), QStringLiteral("1")}},
