@@ -178,7 +178,11 @@ struct Shown {
     }
     ~Shown() { settle(1000); }
 
-    void press() { sharer->tweetButtomToolbarClickShareBtn(nullptr, tweet); }
+    // The share button of the post, and the panel it opens.
+    void press() {
+        sharer->tweetButtomToolbarClickShareBtn(nullptr, tweet);
+        settle();
+    }
 
     QStringList menuTitles() const {
         QStringList titles;
@@ -231,7 +235,6 @@ TEST(TimelinePostSharer, ThePhonesPanelOffersWeChatOnlyWhenInstalled) {
         setWeChat(installed);
         Shown shown;
         shown.press();
-        settle();
         ASSERT_NE(shown.sharer->shareMenuBar(), nullptr);
         EXPECT_EQ(shown.sharer->tweet(), shown.tweet);
         EXPECT_FALSE(shown.sharer->shareImg().isNull());
@@ -266,7 +269,6 @@ TEST(TimelinePostSharer, WeChatGetsThePictureUnderTheTitleInTheChosenScene) {
         Shown shown;
         const std::size_t before = Messaging::shared().sentRequests().size();
         shown.press();
-        settle();
         shown.tapMenuItem(c.choice);
         settle();
         EXPECT_EQ(shown.sharer->shareMenuBar(), nullptr);
@@ -291,7 +293,6 @@ TEST(TimelinePostSharer, OtherChoicesShareNothing) {
          {QVariant(), QVariant(1), QVariant(QStringLiteral("微信")), QVariant(utf8("新浪微博"))}) {
         SCOPED_TRACE(choice.toString().toStdString());
         shown.press();
-        settle();
         ASSERT_NE(shown.sharer->shareMenuBar(), nullptr);
         shown.sharer->shareToWechatCircle(choice);
         settle();
@@ -308,7 +309,6 @@ TEST(TimelinePostSharer, TheMicroblogComposerGetsTheTextAndTheLink) {
     hubtest::Device device("phone");
     Shown shown;
     shown.press();
-    settle();
     shown.tapMenuItem("新浪微博");
     settle(1000);
     EXPECT_EQ(shown.sharer->shareMenuBar(), nullptr);
@@ -335,7 +335,6 @@ TEST(TimelinePostSharer, TheTabletsSheetRunsTheChoiceHalfASecondLater) {
         setWeChat(installed);
         Shown shown;
         shown.press();
-        settle();
         EXPECT_EQ(shown.sharer->shareMenuBar(), nullptr);
         platform::ShareSheet* sheet = shown.sheet();
         ASSERT_NE(sheet, nullptr);
