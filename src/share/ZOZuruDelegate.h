@@ -5,7 +5,6 @@
 // the community screens through the shell's managers and the account services, which
 // installIntoApp() sets up. Main thread only.
 
-#include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
 #include <memory>

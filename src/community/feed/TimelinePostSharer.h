@@ -18,7 +18,6 @@
 #include <QtCore/QVariant>
 
 #include <memory>
-#include <optional>
 
 class RXTweetInfo;
 
