@@ -175,3 +175,6 @@ private:
     // -1: not read yet.
     double rating_ = -1;
 };
+
+// Posts travel in notifications' user information (a reloaded post).
+Q_DECLARE_METATYPE(std::shared_ptr<RXTweetInfo>)

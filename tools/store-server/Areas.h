@@ -133,6 +133,9 @@ void registerCommunityEntityApi(ApiRegistry& registry);
 void registerCommunityEntitySeed(ApiRegistry& registry);
 void registerCommunityPictures(ApiRegistry& registry);
 
+// The community's unread counts of the signed-in user (after the entries' route).
+void registerCommunityNotificationsApi(ApiRegistry& registry);
+
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
 
