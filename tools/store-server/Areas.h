@@ -132,6 +132,8 @@ void registerReadingExperienceApi(ApiRegistry& registry);
 void registerCommunityEntityApi(ApiRegistry& registry);
 void registerCommunityEntitySeed(ApiRegistry& registry);
 void registerCommunityPictures(ApiRegistry& registry);
+// Comments and forwards of the community's entries (after the entries).
+void registerCommunityEntityCommentsApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

@@ -219,4 +219,21 @@ std::optional<QVariantMap> CommunityEntities::object(const ApiRequest& request,
     return communityentities::objectAtDepth(request, context, entity, false);
 }
 
+bool CommunityEntities::isSquareReview(Store& store, const QString& guid) {
+    static const QString prefix = QStringLiteral("review-");
+    if (!guid.startsWith(prefix)) {
+        return false;
+    }
+    bool number = false;
+    const qint64 id = guid.mid(prefix.size()).toLongLong(&number);
+    return number && store.integer(QStringLiteral("SELECT COUNT(*) FROM book_reviews WHERE id = ?"
+                                                  " AND ebook_id IS NOT NULL"),
+                                   {id}) > 0;
+}
+
+bool CommunityEntities::isLiveTarget(Store& store, const QString& guid) {
+    const std::optional<CommunityEntity> entity = byGuid(store, guid);
+    return entity ? !entity->deleted : isSquareReview(store, guid);
+}
+
 } // namespace storeserver

@@ -58,27 +58,17 @@ void postNeedLogin() {
 // ---- Square handlers ----
 
 void HomeTimelineViewController::requestSquare() {
-    platform::TableView* table = tableViewOne();
-    if (!UserPinProvider::loggedIn()) {
-        stopAnimations(table);
-        tableViewOneReload();
+    if (!beginTableHandler(tableViewOne(), &HomeTimelineViewController::tableViewOneReload)) {
         return;
     }
-    table->setTableFooterView(nullptr);
-    table->reloadData();
     squareDao_->reloadData();
     squareDao_->requestSquareDataWithSortType(sortType_);
 }
 
 void HomeTimelineViewController::loadMoreSquare() {
-    platform::TableView* table = tableViewOne();
-    if (!UserPinProvider::loggedIn()) {
-        stopAnimations(table);
-        tableViewOneReload();
+    if (!beginTableHandler(tableViewOne(), &HomeTimelineViewController::tableViewOneReload)) {
         return;
     }
-    table->setTableFooterView(nullptr);
-    table->reloadData();
     if (squareDao_->hasMore()) {
         squareDao_->setCurrentPage(squareDao_->currentPage() + 1);
         squareDao_->requestSquareDataWithSortType(sortType_);

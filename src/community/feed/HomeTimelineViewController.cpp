@@ -358,43 +358,45 @@ void HomeTimelineViewController::stopAnimations(platform::TableView* table) {
 // ---- Friends list ----
 
 void HomeTimelineViewController::configurePullToRefresh() {
-    if (platform::TableView* square = tableViewOne()) {
+    using Handler = void (HomeTimelineViewController::*)();
+    const auto install = [this](platform::TableView* table, Handler pull, Handler more) {
+        if (!table) {
+            return;
+        }
         QPointer<HomeTimelineViewController> weak(this);
-        platform::PullToRefresh::addTo(square, [weak] {
+        platform::PullToRefresh::addTo(table, [weak, pull] {
             if (weak) {
-                weak->requestSquare();
+                (weak.data()->*pull)();
             }
         });
-        platform::InfiniteScroll::addTo(square, [weak] {
+        platform::InfiniteScroll::addTo(table, [weak, more] {
             if (weak) {
-                weak->loadMoreSquare();
+                (weak.data()->*more)();
             }
         });
-    }
-    if (platform::TableView* friends = tableViewTwo()) {
-        QPointer<HomeTimelineViewController> weak(this);
-        platform::PullToRefresh::addTo(friends, [weak] {
-            if (weak) {
-                weak->refreshFriends();
-            }
-        });
-        platform::InfiniteScroll::addTo(friends, [weak] {
-            if (weak) {
-                weak->loadMoreFriends();
-            }
-        });
-    }
+    };
+    install(tableViewOne(), &HomeTimelineViewController::requestSquare,
+            &HomeTimelineViewController::loadMoreSquare);
+    install(tableViewTwo(), &HomeTimelineViewController::refreshFriends,
+            &HomeTimelineViewController::loadMoreFriends);
 }
 
-void HomeTimelineViewController::refreshFriends() {
-    platform::TableView* table = tableViewTwo();
+bool HomeTimelineViewController::beginTableHandler(platform::TableView* table,
+                                                   void (HomeTimelineViewController::*reload)()) {
     if (!UserPinProvider::loggedIn()) {
         stopAnimations(table);
-        tableViewTwoReload();
-        return;
+        (this->*reload)();
+        return false;
     }
     table->setTableFooterView(nullptr);
     table->reloadData();
+    return true;
+}
+
+void HomeTimelineViewController::refreshFriends() {
+    if (!beginTableHandler(tableViewTwo(), &HomeTimelineViewController::tableViewTwoReload)) {
+        return;
+    }
     AccountServices::shared().updateTimelineNotification();
     updateNewest(sinceGuid_);
     if (recommendUserDao_) {
@@ -403,14 +405,9 @@ void HomeTimelineViewController::refreshFriends() {
 }
 
 void HomeTimelineViewController::loadMoreFriends() {
-    platform::TableView* table = tableViewTwo();
-    if (!UserPinProvider::loggedIn()) {
-        stopAnimations(table);
-        tableViewTwoReload();
+    if (!beginTableHandler(tableViewTwo(), &HomeTimelineViewController::tableViewTwoReload)) {
         return;
     }
-    table->setTableFooterView(nullptr);
-    table->reloadData();
     if (!loadMoreURI_.isEmpty() && !allTweets_.empty() && !beforeGuid_.isEmpty()) {
         loadMore(beforeGuid_);
         return;
@@ -427,6 +424,17 @@ void HomeTimelineViewController::cancelCircleFriendsRequest() {
     circleFriendsRequest_.reset();
 }
 
+std::shared_ptr<RXRequest> HomeTimelineViewController::friendsRequest(QVariantMap params) const {
+    auto sent = RXRequest::initWithMethod(RXRequest::GET, updateURI_);
+    params.insert(QString::fromLatin1(kCountParam), QString::number(pageCount()));
+    const QVariantMap extra = requestParams();
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        params.insert(it.key(), it.value());
+    }
+    sent->setParameters(params);
+    return sent;
+}
+
 void HomeTimelineViewController::updateNewest(const QString& since) {
     // 1. Nowhere to ask.
     if (updateURI_.isEmpty()) {
@@ -439,16 +447,11 @@ void HomeTimelineViewController::updateNewest(const QString& since) {
     }
     // 3. and 4.
     cancelCircleFriendsRequest();
-    auto sent = RXRequest::initWithMethod(RXRequest::GET, updateURI_);
-    QVariantMap params{{QString::fromLatin1(kCountParam), QString::number(pageCount())}};
-    const QVariantMap extra = requestParams();
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
-        params.insert(it.key(), it.value());
-    }
+    QVariantMap params;
     if (!since.isNull() && !nextUpdateReplaceAll_) {
         params.insert(QString::fromLatin1(kSinceGuidParam), since);
     }
-    sent->setParameters(params);
+    auto sent = friendsRequest(params);
     QPointer<HomeTimelineViewController> weak(this);
     // 5. Any failure is silent: the state footer says what is wrong.
     sent->setFailBlock([weak](const QString&, qint64) {
@@ -493,14 +496,7 @@ void HomeTimelineViewController::loadMore(const QString& before) {
     }
     // 2. A running refresh gives way.
     cancelCircleFriendsRequest();
-    auto sent = RXRequest::initWithMethod(RXRequest::GET, updateURI_);
-    QVariantMap params{{QString::fromLatin1(kCountParam), QString::number(pageCount())},
-                       {QString::fromLatin1(kBeforeGuidParam), before}};
-    const QVariantMap extra = requestParams();
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
-        params.insert(it.key(), it.value());
-    }
-    sent->setParameters(params);
+    auto sent = friendsRequest({{QString::fromLatin1(kBeforeGuidParam), before}});
     QPointer<HomeTimelineViewController> weak(this);
     // 3. A 403 is silent.
     sent->setFailBlock([weak](const QString& message, qint64 code) {

@@ -361,6 +361,12 @@ private:
     void addObservers();
     void loadFoundData();
     void openComposer(const std::shared_ptr<RXTweetInfo>& tweet, qint32 repostType);
+    // A logged-out handler stops the table's spinners and shows its state (false); else the
+    // footer goes and the table reloads before the request (true).
+    bool beginTableHandler(platform::TableView* table,
+                           void (HomeTimelineViewController::*reload)());
+    // The friends GET on updateURI with the page size, requestParams() and `params`.
+    std::shared_ptr<RXRequest> friendsRequest(QVariantMap params) const;
     void requestSquare();
     void loadMoreSquare();
     void refreshFriends();
