@@ -93,6 +93,7 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunityEntitySeed(registry);
     registerCommunityPictures(registry);
     registerCommunityEntityCommentsApi(registry);
+    registerCommunityNotificationsApi(registry);
 }
 
 } // namespace storeserver

@@ -135,6 +135,9 @@ void registerCommunityPictures(ApiRegistry& registry);
 // Comments and forwards of the community's entries (after the entries).
 void registerCommunityEntityCommentsApi(ApiRegistry& registry);
 
+// The community's unread counts of the signed-in user (after the entries' route).
+void registerCommunityNotificationsApi(ApiRegistry& registry);
+
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
 
