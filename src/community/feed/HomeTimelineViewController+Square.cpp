@@ -114,6 +114,9 @@ void HomeTimelineViewController::tableViewOneReload() {
     if (!table) {
         return;
     }
+    stopAnimations(table);
+    // The rows first: a new header or footer lays the table out again, with the rows it knows.
+    table->reloadData();
     if (platform::Reachability::shared().isReachable()) {
         if (!UserPinProvider::loggedIn()) {
             table->setTableHeaderView(nullptr);
@@ -129,8 +132,6 @@ void HomeTimelineViewController::tableViewOneReload() {
         table->setTableHeaderView(nullptr);
         table->setTableFooterView(notInternetViewOne_);
     }
-    stopAnimations(table);
-    table->reloadData();
 }
 
 // ---- Sort order ----

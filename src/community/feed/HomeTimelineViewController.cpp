@@ -620,6 +620,8 @@ void HomeTimelineViewController::tableViewTwoReload() {
     if (!table) {
         return;
     }
+    // The rows first: a new header or footer lays the table out again, with the rows it knows.
+    table->reloadData();
     if (timelineReachable()) {
         tableViewTwoReloadHeadView();
         if (allTweets_.empty()) {
@@ -632,7 +634,6 @@ void HomeTimelineViewController::tableViewTwoReload() {
         table->setTableHeaderView(nullptr);
         table->setTableFooterView(notInternetViewTwo_);
     }
-    table->reloadData();
 }
 
 void HomeTimelineViewController::tableViewTwoReloadHeadView() {

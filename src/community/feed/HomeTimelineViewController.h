@@ -34,6 +34,7 @@ class RXTweetInfo;
 class RXUser;
 class RecommendUsersDao;
 class TimeLineSquareDAO;
+class TimelinePostSharer;
 
 namespace platform {
 class Image;
@@ -290,6 +291,8 @@ public:
     static void saveCommentToDraft(const QVariantMap& fields, const Users& atUsers);
     // Shares tweet() (null sender: from a toolbar).
     void shareTweet(platform::View* sender);
+    // The list's sharer (made on first use, a child of the list).
+    TimelinePostSharer* sharer();
     // The "at_user_ids" value for `content`: the ids of the users named in it, each once, in
     // order, joined by ","; empty when none qualifies.
     static QString atUserIdsFor(const QString& content, const Users& atUsers);
@@ -415,5 +418,6 @@ private:
     // The comment or forward being sent: it is not the screen's current request, which goes
     // when the screen disappears, since a send ends only with its answer.
     std::shared_ptr<RXRequest> commentRequest_;
+    QPointer<TimelinePostSharer> sharer_;
     qint32 sortType_ = 0;
 };
