@@ -180,6 +180,9 @@ void HomeTimelineViewController::didSelectSquareRow(const platform::IndexPath& i
 
 void HomeTimelineViewController::loadFoundData() {
     foundDataSource_ = FoundModel::foundDataSource();
+    if (platform::TableView* table = tableViewThree()) {
+        table->reloadData();
+    }
 }
 
 platform::TableViewCell*
