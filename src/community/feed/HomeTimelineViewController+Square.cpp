@@ -119,18 +119,18 @@ void HomeTimelineViewController::tableViewOneReload() {
     table->reloadData();
     if (platform::Reachability::shared().isReachable()) {
         if (!UserPinProvider::loggedIn()) {
-            table->setTableHeaderView(nullptr);
-            table->setTableFooterView(notLoginViewOne_);
+            showTableHeader(table, nullptr);
+            showTableFooter(table, notLoginViewOne_);
         } else if (allSquareTweets_.empty()) {
-            table->setTableHeaderView(nullptr);
-            table->setTableFooterView(notDataViewOne_);
+            showTableHeader(table, nullptr);
+            showTableFooter(table, notDataViewOne_);
         } else {
-            table->setTableHeaderView(sortBtn_);
-            table->setTableFooterView(nullptr);
+            showTableHeader(table, sortBtn_);
+            showTableFooter(table, nullptr);
         }
     } else if (allSquareTweets_.empty()) {
-        table->setTableHeaderView(nullptr);
-        table->setTableFooterView(notInternetViewOne_);
+        showTableHeader(table, nullptr);
+        showTableFooter(table, notInternetViewOne_);
     }
 }
 

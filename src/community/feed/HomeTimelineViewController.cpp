@@ -388,8 +388,8 @@ bool HomeTimelineViewController::beginTableHandler(platform::TableView* table,
         (this->*reload)();
         return false;
     }
-    table->setTableFooterView(nullptr);
     table->reloadData();
+    showTableFooter(table, nullptr);
     return true;
 }
 
@@ -625,14 +625,14 @@ void HomeTimelineViewController::tableViewTwoReload() {
     if (timelineReachable()) {
         tableViewTwoReloadHeadView();
         if (allTweets_.empty()) {
-            table->setTableFooterView(UserPinProvider::loggedIn() ? notDataViewTwo_.data()
-                                                                  : notLoginViewTwo_.data());
+            showTableFooter(table, UserPinProvider::loggedIn() ? notDataViewTwo_.data()
+                                                               : notLoginViewTwo_.data());
         } else {
-            table->setTableFooterView(nullptr);
+            showTableFooter(table, nullptr);
         }
     } else if (allTweets_.empty()) {
-        table->setTableHeaderView(nullptr);
-        table->setTableFooterView(notInternetViewTwo_);
+        showTableHeader(table, nullptr);
+        showTableFooter(table, notInternetViewTwo_);
     }
 }
 
@@ -645,14 +645,34 @@ void HomeTimelineViewController::tableViewTwoReloadHeadView() {
     if (!allTweets_.empty() && UserPinProvider::loggedIn()) {
         head->setHidden(false);
         head->setShowTopViewContainer(!head->userArray().empty());
-        table->setTableHeaderView(head);
+        showTableHeader(table, head);
     } else {
         head->setHidden(true);
         head->setShowTopViewContainer(false);
         QRectF collapsed = head->frame();
         collapsed.setHeight(0);
         head->setFrame(collapsed);
-        table->setTableHeaderView(nullptr);
+        showTableHeader(table, nullptr);
+    }
+}
+
+void HomeTimelineViewController::showTableHeader(platform::TableView* table,
+                                                 platform::View* header) {
+    // Every change lays out every row again (each row's height is asked): only a new header,
+    // or one that changed its height, is set.
+    const qreal height = header ? header->frame().height() : 0;
+    auto& shown = tableHeaderHeights_[table];
+    if (table->tableHeaderView() == header && shown == height) {
+        return;
+    }
+    shown = height;
+    table->setTableHeaderView(header);
+}
+
+void HomeTimelineViewController::showTableFooter(platform::TableView* table,
+                                                 platform::View* footer) {
+    if (table->tableFooterView() != footer) {
+        table->setTableFooterView(footer);
     }
 }
 

@@ -23,6 +23,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -377,6 +378,9 @@ private:
     void likeTweet(const std::shared_ptr<RXTweetInfo>& tweet);
     void followUser(platform::Button* button, const std::shared_ptr<RXUser>& user);
     void didFinishRecommendCheck();
+    // Set a table's header or footer only when it changes.
+    void showTableHeader(platform::TableView* table, platform::View* header);
+    static void showTableFooter(platform::TableView* table, platform::View* footer);
     // The account of this login differs from the last login's (the pin is kept in the user
     // defaults either way).
     static bool loginChangedAccount();
@@ -419,5 +423,7 @@ private:
     // when the screen disappears, since a send ends only with its answer.
     std::shared_ptr<RXRequest> commentRequest_;
     QPointer<TimelinePostSharer> sharer_;
+    // The height of each table's header when it was set.
+    std::map<const platform::TableView*, qreal> tableHeaderHeights_;
     qint32 sortType_ = 0;
 };
