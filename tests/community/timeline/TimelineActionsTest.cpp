@@ -240,7 +240,8 @@ TEST_F(TimelineActionsTest, ReplyFieldsAndOneSendAtATime) {
             {{QStringLiteral("entity_comment[entity_guid]"), posts[0]},
              {QStringLiteral("entity_comment[content]"), QStringLiteral("first")}});
     ASSERT_EQ(first.code, 0) << first.message.toStdString();
-    const qint64 commentID = first.reply.value(QStringLiteral("entity_comment"))
+    const qint64 commentID = replyOf(first)
+                                 .value(QStringLiteral("entity_comment"))
                                  .toMap()
                                  .value(QStringLiteral("id"))
                                  .toLongLong();

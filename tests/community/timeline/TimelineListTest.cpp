@@ -5,8 +5,11 @@
 #include "tests/community/timeline/TimelineTestSupport.h"
 
 #include "src/account/MeTabNotifications.h"
+#include "src/account/UserManager.h"
+#include "src/community/feed/HomeTimelineCell.h"
 #include "src/community/feed/TimelineNotifications.h"
 #include "src/community/people/UserRecommendsVC.h"
+#include "src/community/posts/TweetButtomToolbar.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/TweetDraftInfo.h"
 #include "src/net/ServerReply.h"
@@ -446,6 +449,104 @@ TEST_F(TimelineListTest, RowsAndSelection) {
                      HomeTimelineViewController::generateCellHeightWith(first, table, 0));
     list->didSelectRow(table, platform::IndexPath(0, 0));
     EXPECT_EQ(list->selectedtTweet(), first);
+}
+
+} // namespace timelinelisttest
+
+namespace timelinelisttest {
+
+// A list of another kind that answers the three questions the notification lists answer
+// differently, on a table of its own.
+class MarkingList : public HomeTimelineViewController {
+public:
+    MarkingList()
+        : HomeTimelineViewController(SubclassList::Single, {}, QString::fromLatin1(kEntitiesPath),
+                                     QString::fromLatin1(kEntitiesPath)) {}
+    bool hidesCellToolbar() const override { return true; }
+    bool hasCompactRows() const override { return true; }
+    bool marksDeletedTweet() const override { return true; }
+
+protected:
+    void viewDidLoad() override {
+        HomeTimelineViewController::viewDidLoad();
+        auto* table = new platform::TableView(view()->bounds());
+        table->setDataSource(this);
+        table->setDelegate(this);
+        view()->addSubview(table);
+        setTableViewTwo(table);
+        configurePullToRefresh();
+    }
+};
+
+// A list that marks deleted posts keeps the post last opened, marked; its rows are shorter and
+// without a toolbar. A subclass has no pages, no square and no header.
+TEST_F(TimelineListTest, TheNotificationListsAnswersAreTheSubclasses) {
+    const QString me = name(QStringLiteral("me"));
+    signIn(me);
+    const QStringList posts = addPosts(me, 2);
+    auto* list = new MarkingList();
+    Shown shown(list);
+    EXPECT_FALSE(list->isPlainTimeline());
+    EXPECT_EQ(list->tableViewOne(), nullptr);
+    EXPECT_EQ(list->layoutContainerView(), nullptr);
+    list->triggerRefresh(list->tableViewTwo());
+    ASSERT_TRUE(shown.friendsAnswered());
+    ASSERT_EQ(guidsOf(list->allTweets()), posts);
+    platform::TableView* table = list->tableViewTwo();
+    table->layoutIfNeeded();
+    const auto first = list->allTweets()[0];
+    EXPECT_DOUBLE_EQ(table->rectForRow(platform::IndexPath(0, 0)).height(),
+                     HomeTimelineViewController::generateCellHeightWith(first, table, 0) -
+                         QEBConstants::bottomToolbarHeightInTweet() +
+                         2 * QEBConstants::cellInterval());
+    auto* cell = dynamic_cast<HomeTimelineCell*>(table->cellForRow(platform::IndexPath(0, 0)));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(cell->bottomToolbar());
+    EXPECT_TRUE(cell->bottomToolbar()->isHidden());
+
+    list->didSelectRow(table, platform::IndexPath(0, 1));
+    platform::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(kDidDeleteSingleTweetNotification), {},
+        {{QString::fromLatin1(kDidDeleteSingleTweetGuidKey), QStringLiteral("any")}});
+    EXPECT_EQ(guidsOf(list->allTweets()), posts);
+    EXPECT_FALSE(list->allTweets()[0]->isDeleted());
+    EXPECT_TRUE(list->allTweets()[1]->isDeleted());
+}
+
+// Entries of a reply that make no post are skipped; the profile editor's save gives the
+// reader's own posts the new profile.
+TEST_F(TimelineListTest, BadEntriesAreSkippedAndTheProfileFollows) {
+    const QString me = name(QStringLiteral("me"));
+    signIn(me);
+    const QStringList posts = addPosts(me, 1);
+    auto shown = showTimeline();
+    HomeTimelineViewController* list = shown->list;
+    QVariantMap good = entity(posts[0]);
+    good.insert(QStringLiteral("guid"), QStringLiteral("fresh-one"));
+    const QByteArray body =
+        platform::Json::serialize(
+            QVariantMap{{QStringLiteral("code"), QStringLiteral("0")},
+                        {QStringLiteral("entities"),
+                         QVariantList{QStringLiteral("text"), 12,
+                                      QVariantMap{{QStringLiteral("render_type"),
+                                                   QStringLiteral("Unknown")}},
+                                      good}}})
+            .value;
+    fault(QStringLiteral("/entities"), QStringLiteral("body"), QString::fromUtf8(body));
+    list->triggerRefresh(list->tableViewTwo());
+    ASSERT_TRUE(shown->friendsAnswered());
+    EXPECT_EQ(guidsOf(list->allTweets()), (QStringList{QStringLiteral("fresh-one"), posts[0]}));
+
+    UserManager::saveRXUserInfoWithJsonStr(QString::fromUtf8(
+        platform::Json::serialize(QVariantMap{{QStringLiteral("id"), userID(me)},
+                                              {QStringLiteral("name"), utf8("新名字")},
+                                              {QStringLiteral("qv_user_name"), me}})
+            .value));
+    platform::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(QVMsgListNeedRefershProfile));
+    for (const auto& tweet : list->allTweets()) {
+        EXPECT_EQ(tweet->user()->nickName(), utf8("新名字"));
+    }
 }
 
 } // namespace timelinelisttest
