@@ -54,8 +54,8 @@ public:
 
     // The stored entry, deleted ones too, or nothing.
     static std::optional<CommunityEntity> byGuid(Store& store, const QString& guid);
-    // The guid names something a user may like or comment on: an entry not deleted, or a
-    // store book's review of the square ("review-<id>").
+    // The guid names something a user may like: an entry not deleted, a note not deleted
+    // ("note-<id>"), or a store book's review of the square ("review-<id>").
     static bool isLiveTarget(Store& store, const QString& guid);
     // The guid names a square review ("review-<id>" of a store book's review).
     static bool isSquareReview(Store& store, const QString& guid);
