@@ -219,6 +219,8 @@ public:
     virtual void loadMore(const QString& before);
     // Merges a refresh's post dictionaries into allTweets.
     virtual void onDidUpdateNewest(const QVariantList& entities);
+    // The zero-result footer of the base stays reachable beside the merge.
+    using WithRXRequestViewController::onDidUpdateNewest;
     // Appends a load-more's post dictionaries.
     virtual void onDidLoadMore(const QVariantList& entities);
     // The reply key that holds the posts ("entities").
