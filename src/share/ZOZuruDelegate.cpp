@@ -1,6 +1,7 @@
 #include "src/share/ZOZuruDelegate.h"
 
 #include "src/app/RemoteNotificationsManager.h"
+#include "src/community/feed/TimelineNotifications.h"
 #include "src/data/RXTweetInfo.h"
 #include "src/data/ServerValue.h"
 #include "src/data/UserPinProvider.h"
@@ -118,8 +119,8 @@ void ZOZuruDelegate::updateSingleTweetInfo(const std::shared_ptr<RXTweetInfo>& t
             return;
         }
         platform::NotificationCenter::defaultCenter().post(
-            zozurudelegate::text(kTweetInfoNeedUpdateNotification), {},
-            {{zozurudelegate::text(kTweetInfoKey), QVariant::fromValue(updated)}});
+            zozurudelegate::text(kRXTweetInfoNeedUpdateNotification), {},
+            {{zozurudelegate::text(kRXTweetInfoNeedUpdateTweetKey), QVariant::fromValue(updated)}});
     });
     request->setFailBlock([this, generation](const QString&, qint64) { answered(generation); });
     request->start();

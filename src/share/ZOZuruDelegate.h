@@ -17,10 +17,6 @@ class ZOZuruDelegate {
 public:
     static constexpr char kNotificationsResource[] = "/entities/notifications";
     static constexpr char kEntityResourceFormat[] = "/entities/%1";
-    // Posted (no object) with the reloaded post under kTweetInfoKey.
-    static constexpr char kTweetInfoNeedUpdateNotification[] =
-        "RXTweetInfo need update notification";
-    static constexpr char kTweetInfoKey[] = "RXTweetInfo need update useinfo tweetinfo key";
 
     // ---- Reply keys of the counts ----
     static constexpr char kNormalCountKey[] = "normal_count";
@@ -53,7 +49,7 @@ public:
     const std::optional<QVariantMap>& notifCountDict() const { return notifCountDict_; }
 
     // Reloads `tweet` from "/entities/<guid>"; when the reply makes a post, posts
-    // kTweetInfoNeedUpdateNotification with it. Failures are silent.
+    // kRXTweetInfoNeedUpdateNotification (TimelineNotifications.h) with it. Failures are silent.
     void updateSingleTweetInfo(const std::shared_ptr<RXTweetInfo>& tweet);
 
     // Count calls and post reloads sent and not answered yet.

@@ -10,6 +10,7 @@
 #include "src/app/NKNavigationController.h"
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/app/ShellManagers.h"
+#include "src/community/feed/TimelineNotifications.h"
 #include "src/community/people/UserHeadView.h"
 #include "src/data/RXTweetInfo.h"
 
@@ -233,7 +234,7 @@ class ReloadTest : public HubTest {};
 
 TEST_F(ReloadTest, AReloadedPostIsPostedToTheLists) {
     signIn(QStringLiteral("zozuru"));
-    Posts posts(ZOZuruDelegate::kTweetInfoNeedUpdateNotification);
+    Posts posts(kRXTweetInfoNeedUpdateNotification);
     // The shell's managers hand it to the hub.
     ShellManagers::shared().updateSingleTweetInfo(
         RXTweetInfo::initWithGuid(QStringLiteral("tw01")));
@@ -241,7 +242,7 @@ TEST_F(ReloadTest, AReloadedPostIsPostedToTheLists) {
     settle();
     ASSERT_EQ(posts.received.size(), 1u);
     const auto post = posts.received.front()
-                          .userInfo.value(QString::fromLatin1(ZOZuruDelegate::kTweetInfoKey))
+                          .userInfo.value(QString::fromLatin1(kRXTweetInfoNeedUpdateTweetKey))
                           .value<std::shared_ptr<RXTweetInfo>>();
     ASSERT_NE(post, nullptr);
     EXPECT_EQ(post->guid(), u"tw01");
@@ -278,7 +279,7 @@ TEST_F(ReloadTest, FailuresAndPostsThatMakeNoEntryTellNobody) {
         if (!c.fault.isEmpty()) {
             ASSERT_TRUE(server().queueFault(c.fault));
         }
-        Posts posts(ZOZuruDelegate::kTweetInfoNeedUpdateNotification);
+        Posts posts(kRXTweetInfoNeedUpdateNotification);
         ZOZuruDelegate::sharedInstance().updateSingleTweetInfo(RXTweetInfo::initWithGuid(c.guid));
         ASSERT_TRUE(hubAnswered());
         settle();
