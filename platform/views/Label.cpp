@@ -1,19 +1,18 @@
 #include "platform/views/Label.h"
 
 #include "platform/views/OpacityLayer.h"
+#include "platform/views/TextPicture.h"
 
+#include <QtCore/QDataStream>
 #include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
-#include <QtGui/QImage>
-#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QTextOption>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -394,21 +393,9 @@ struct LabelLayout {
     QSizeF size; // of the block, at scale 1
     QString visible;
     bool fits = true; // nothing cut or truncated
-    // The lines as last drawn, in device pixels, with what they were drawn for: drawing them
-    // again is one picture instead of a pass over every glyph. Goes with the layout, so a new
-    // text, font or size draws anew.
-    struct Drawn {
-        QImage image;
-        qreal deviceScale = 0;
-        QPointF phase; // of the label's origin within a device pixel
-        QPoint offset; // of the picture from the device pixel holding the origin
-        QRectF rect;
-        QColor color;
-        QColor shadowColor;
-        QSizeF shadowOffset;
-        bool clipped = false;
-    };
-    mutable std::optional<Drawn> drawn;
+    // The lines as last drawn: drawing them again is one copy instead of a pass over every
+    // glyph. Goes with the layout, so a new text, font or size draws anew.
+    mutable TextPicture picture;
 };
 
 } // namespace detail
@@ -561,11 +548,6 @@ struct Ink {
     bool clipped = false; // to the label's rectangle
 };
 
-// Pictures of a label's lines larger than this are not kept: such lines are drawn each time.
-constexpr qint64 kMaxStoredPixels = 1024 * 1024;
-// Origins this close within a device pixel place the glyphs alike.
-constexpr qreal kPhaseTolerance = 1.0 / 256;
-
 void paintLines(QPainter& painter, const QRectF& rect, const Layout& layout, const Ink& ink) {
     const qreal scale = layout.scale;
     const qreal blockHeight = layout.size.height() * scale;
@@ -601,84 +583,37 @@ void paintLines(QPainter& painter, const QRectF& rect, const Layout& layout, con
                            [&](QPainter& target) { drawLines(target, origin, ink.color, true); });
 }
 
+// The bytes that tell one drawing of the same lines in `rect` from another.
+QByteArray inkKey(const QRectF& rect, const Ink& ink) {
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << rect << ink.color << ink.shadowColor << ink.shadowOffset << ink.clipped;
+    return key;
+}
+
 bool drawStored(QPainter& painter, const QRectF& rect, const Layout& layout, const Ink& ink) {
-    // Only onto pixels, unfaded, moved and scaled alike on both axes: there a picture of the
-    // lines put on whole device pixels lands where the glyphs would.
-    const QTransform device = painter.deviceTransform();
-    if (painter.paintEngine() == nullptr || painter.paintEngine()->type() != QPaintEngine::Raster ||
-        painter.opacity() < 1 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        device != painter.worldTransform() || device.type() > QTransform::TxScale ||
-        device.m11() <= 0 || device.m11() != device.m22()) {
-        return false;
+    const qreal scale = layout.scale;
+    const qreal blockHeight = layout.size.height() * scale;
+    const QPointF origin(rect.left(), rect.top() + (rect.height() - blockHeight) / 2);
+    // The lines as placed (alignment moves them within the label's width), the shadow's, and
+    // room for marks that reach out of the lines.
+    QRectF lines;
+    for (const Layout::Line& line : layout.lines) {
+        lines = lines.united(line.layout->lineAt(line.index).naturalTextRect());
     }
-    const qreal deviceScale = device.m11();
-    const QPointF at(device.dx(), device.dy());
-    const QPoint whole(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
-    const QPointF phase = at - QPointF(whole);
-    const QColor& color = ink.color;
-    const bool clipped = ink.clipped;
-    auto& drawn = layout.drawn;
-    const bool same = drawn && drawn->deviceScale == deviceScale &&
-                      std::abs(drawn->phase.x() - phase.x()) < kPhaseTolerance &&
-                      std::abs(drawn->phase.y() - phase.y()) < kPhaseTolerance &&
-                      drawn->rect == rect && drawn->color == color &&
-                      drawn->shadowColor == ink.shadowColor &&
-                      drawn->shadowOffset == ink.shadowOffset && drawn->clipped == clipped;
-    if (!same) {
-        // The lines' box, the shadow's, and room for marks that reach out of the lines.
-        const qreal scale = layout.scale;
-        const qreal blockHeight = layout.size.height() * scale;
-        const QPointF origin(rect.left(), rect.top() + (rect.height() - blockHeight) / 2);
-        // The lines as placed (alignment moves them within the label's width).
-        QRectF lines;
-        for (const Layout::Line& line : layout.lines) {
-            lines = lines.united(line.layout->lineAt(line.index).naturalTextRect());
-        }
-        QRectF area(origin + lines.topLeft() * scale, lines.size() * scale);
-        if (ink.clipped) {
-            area = area.intersected(rect);
-        }
-        if (ink.shadowColor.isValid() && ink.shadowColor.alpha() > 0) {
-            area =
-                area.united(area.translated(ink.shadowOffset.width(), ink.shadowOffset.height()));
-        }
-        const qreal margin = QFontMetricsF(ink.font).height() * scale / 2;
-        area.adjust(-margin, -margin, margin, margin);
-        const QRectF pixels(phase + area.topLeft() * deviceScale, area.size() * deviceScale);
-        const QPoint offset(static_cast<int>(std::floor(pixels.left())),
-                            static_cast<int>(std::floor(pixels.top())));
-        const QSize size(static_cast<int>(std::ceil(pixels.right())) - offset.x(),
-                         static_cast<int>(std::ceil(pixels.bottom())) - offset.y());
-        if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxStoredPixels) {
-            return false;
-        }
-        Layout::Drawn next{QImage(size, QImage::Format_ARGB32_Premultiplied),
-                           deviceScale,
-                           phase,
-                           offset,
-                           rect,
-                           color,
-                           ink.shadowColor,
-                           ink.shadowOffset,
-                           clipped};
-        if (next.image.isNull()) {
-            return false;
-        }
-        next.image.fill(Qt::transparent);
-        QPainter target(&next.image);
-        target.setRenderHints(painter.renderHints() | QPainter::TextAntialiasing);
-        target.setTransform(QTransform(deviceScale, 0, 0, deviceScale, phase.x() - offset.x(),
-                                       phase.y() - offset.y()));
+    QRectF area(origin + lines.topLeft() * scale, lines.size() * scale);
+    if (ink.shadowColor.isValid() && ink.shadowColor.alpha() > 0) {
+        area = area.united(area.translated(ink.shadowOffset.width(), ink.shadowOffset.height()));
+    }
+    const qreal margin = QFontMetricsF(ink.font).height() * scale / 4;
+    area.adjust(-margin, -margin, margin, margin);
+    if (ink.clipped) {
+        area = area.intersected(rect);
+    }
+    return layout.picture.draw(painter, area, inkKey(rect, ink), [&](QPainter& target) {
+        target.setRenderHint(QPainter::TextAntialiasing);
         paintLines(target, rect, layout, ink);
-        target.end();
-        drawn = std::move(next);
-    }
-    painter.save();
-    painter.resetTransform();
-    painter.drawImage(whole + drawn->offset, drawn->image);
-    painter.restore();
-    return true;
+    });
 }
 
 } // namespace
