@@ -3,6 +3,7 @@
 #include "platform/views/EventInjector.h"
 #include "platform/views/Window.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ViewPicture.h"
 
 #include <QtGui/QPainter>
 
@@ -283,16 +284,9 @@ TEST(RichTextLabelTest, TheActiveLookFillsBehindThePressedLink) {
     EXPECT_EQ(s.label->activeLink(), nullptr);
 }
 
-// A label drawn at `at` (in points) at 2x into a fresh picture.
+// The label drawn at `at` (in points) at 2x into a fresh picture.
 QImage renderAt(RichTextLabel& label, const QPointF& at) {
-    QImage image(QSize(560, 200), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.scale(2, 2);
-    painter.translate(at);
-    label.render(painter);
-    painter.end();
-    return image;
+    return testsupport::renderAt(label, at, QSize(560, 200));
 }
 
 TEST(RichTextLabelTest, DrawnAgainElsewhereOrChangedTheTextIsAsIfDrawnAnew) {

@@ -1,5 +1,7 @@
 #include "platform/views/Label.h"
 
+#include "tests/support/ViewPicture.h"
+
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -391,16 +393,9 @@ TEST(LabelTest, RecolouredWordsKeepTheShapesOfTheWholeText) {
     }
 }
 
-// A label drawn at `at` (in points) at 2x into a fresh picture.
+// The label drawn at `at` (in points) at 2x into a fresh picture.
 QImage renderAt(Label& label, const QPointF& at) {
-    QImage image(QSize(480, 160), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.scale(2, 2);
-    painter.translate(at);
-    label.render(painter);
-    painter.end();
-    return image;
+    return testsupport::renderAt(label, at, QSize(480, 160));
 }
 
 TEST(LabelTest, DrawnAgainElsewhereOrChangedTheTextIsAsIfDrawnAnew) {
