@@ -1,9 +1,12 @@
 #include "platform/components/RichTextLabel.h"
 
 #include "platform/views/OpacityLayer.h"
+#include "platform/views/TextPicture.h"
 
+#include <QtCore/QDataStream>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextLayout>
@@ -166,6 +169,9 @@ struct RichTextLabel::Layout {
     std::vector<Line> lines;
     QSizeF size{0, 0};
     QString visible;
+    // The text as last drawn: drawing it again is one copy instead of a pass over every glyph.
+    // Goes with the layout, so a new text, font, size or pressed link draws anew.
+    mutable TextPicture picture;
 
     static std::unique_ptr<Layout> build(const StyledText& text, const FormatRanges& extra,
                                          const QFont& font, TextAlignment alignment,
@@ -712,38 +718,55 @@ void RichTextLabel::draw(QPainter& painter, const QRectF&) {
     }
     const Layout& laid = layout();
     const QPointF origin = textOrigin(laid);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (const RichTextLink* link = activeLink();
-        link && link->activeAttributes.backgroundFillColor.isValid()) {
-        // The pressed look's fill, one rounded box per line of the link.
-        const qreal radius = link->activeAttributes.backgroundCornerRadius;
-        for (const Layout::Line& line : laid.lines) {
-            const int from =
-                static_cast<int>(std::max<qsizetype>(link->range.location, line.start));
-            const int to =
-                static_cast<int>(std::min<qsizetype>(link->range.end(), line.start + line.length));
-            if (to <= from) {
-                continue;
+    const auto paint = [&](QPainter& target) {
+        target.setRenderHint(QPainter::Antialiasing);
+        if (const RichTextLink* link = activeLink();
+            link && link->activeAttributes.backgroundFillColor.isValid()) {
+            // The pressed look's fill, one rounded box per line of the link.
+            const qreal radius = link->activeAttributes.backgroundCornerRadius;
+            for (const Layout::Line& line : laid.lines) {
+                const int from =
+                    static_cast<int>(std::max<qsizetype>(link->range.location, line.start));
+                const int to = static_cast<int>(
+                    std::min<qsizetype>(link->range.end(), line.start + line.length));
+                if (to <= from) {
+                    continue;
+                }
+                const qreal x1 = line.line.cursorToX(from - line.offset);
+                const qreal x2 = line.line.cursorToX(to - line.offset);
+                const QRectF box(origin + QPointF(std::min(x1, x2), line.top),
+                                 QSizeF(std::abs(x2 - x1), line.height));
+                QPainterPath path;
+                path.addRoundedRect(box, radius, radius);
+                target.fillPath(path, link->activeAttributes.backgroundFillColor);
             }
-            const qreal x1 = line.line.cursorToX(from - line.offset);
-            const qreal x2 = line.line.cursorToX(to - line.offset);
-            const QRectF box(origin + QPointF(std::min(x1, x2), line.top),
-                             QSizeF(std::abs(x2 - x1), line.height));
-            QPainterPath path;
-            path.addRoundedRect(box, radius, radius);
-            painter.fillPath(path, link->activeAttributes.backgroundFillColor);
         }
+        target.setPen(textColor_);
+        OpacityLayer::drawText(target, bounds(), font_, 1, [&](QPainter& text) {
+            if (laid.main) {
+                laid.main->draw(&text, origin);
+            }
+            if (laid.tail) {
+                laid.tail->draw(&text, origin);
+            }
+        });
+    };
+    // The lines as placed, and room for marks that reach out of them.
+    QRectF area;
+    for (const Layout::Line& line : laid.lines) {
+        area = area.united(line.line.naturalTextRect().translated(origin));
+        area = area.united(
+            QRectF(origin + QPointF(line.x, line.top), QSizeF(line.width, line.height)));
     }
-    painter.setPen(textColor_);
-    OpacityLayer::drawText(painter, bounds(), font_, 1, [&](QPainter& target) {
-        if (laid.main) {
-            laid.main->draw(&target, origin);
-        }
-        if (laid.tail) {
-            laid.tail->draw(&target, origin);
-        }
-    });
+    const qreal margin = QFontMetricsF(font_).height() / 4;
+    area.adjust(-margin, -margin, margin, margin);
+    QByteArray ink;
+    QDataStream out(&ink, QIODevice::WriteOnly);
+    out << origin << textColor_ << painter.renderHints().toInt();
+    painter.save();
+    if (!laid.picture.draw(painter, area, ink, paint)) {
+        paint(painter);
+    }
     painter.restore();
 }
 

@@ -4,6 +4,9 @@
 #include <QtCore/QString>
 #include <QtNetwork/QSslConfiguration>
 
+#include <QtCore/QCoreApplication>
+
+#include <future>
 #include <mutex>
 
 namespace platform {
@@ -20,6 +23,41 @@ struct ExtraCache {
 ExtraCache& extraCache() {
     static ExtraCache cache;
     return cache;
+}
+
+// The system's roots, read from disk once per process on the thread that first asks (or on a
+// worker thread when read ahead): reading them takes tens of milliseconds, far more than a
+// request on a warm connection.
+struct SystemRoots {
+    std::mutex mutex;
+    std::shared_future<QList<QSslCertificate>> roots;
+};
+
+SystemRoots& systemRoots() {
+    static SystemRoots roots;
+    return roots;
+}
+
+std::shared_future<QList<QSslCertificate>> systemRootsReading(std::launch policy) {
+    SystemRoots& system = systemRoots();
+    const std::lock_guard lock(system.mutex);
+    if (!system.roots.valid()) {
+        system.roots =
+            std::async(policy, [] { return QSslConfiguration::systemCaCertificates(); }).share();
+        if (policy == std::launch::async) {
+            // The reading uses the TLS library, which goes with the application object: it
+            // is done before that object is.
+            qAddPostRoutine([] {
+                std::shared_future<QList<QSslCertificate>> reading;
+                {
+                    const std::lock_guard again(systemRoots().mutex);
+                    reading = systemRoots().roots;
+                }
+                reading.wait();
+            });
+        }
+    }
+    return system.roots;
 }
 
 } // namespace
@@ -39,12 +77,15 @@ QList<QSslCertificate> TrustedCertificates::extraCaCertificates() {
 }
 
 QList<QSslCertificate> TrustedCertificates::caCertificates() {
-    // The system's roots are read from disk once per process: reading them takes tens of
-    // milliseconds, far more than a request on a warm connection.
-    static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-    QList<QSslCertificate> all = system;
+    QList<QSslCertificate> all = systemRootsReading(std::launch::deferred).get();
     all.append(extraCaCertificates());
     return all;
+}
+
+void TrustedCertificates::readSystemRootsAhead() {
+    if (QCoreApplication::instance() != nullptr) {
+        systemRootsReading(std::launch::async);
+    }
 }
 
 } // namespace platform

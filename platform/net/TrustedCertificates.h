@@ -15,6 +15,11 @@ public:
     // The system roots (read once per process) and the extra ones. The variable is read on
     // every call, so a test that starts its own server is trusted at once. Any thread.
     static QList<QSslCertificate> caCertificates();
+    // Starts reading the system roots on a worker thread, so that the process's first secure
+    // request does not wait tens of milliseconds for them on the main thread; caCertificates()
+    // waits for that reading when it is still running. Main thread, once an application
+    // object exists; calling it again does nothing.
+    static void readSystemRootsAhead();
     // The certificates of the file ZOZURU_CA_CERT names; empty without one.
     static QList<QSslCertificate> extraCaCertificates();
 };

@@ -1,7 +1,9 @@
 #include "platform/views/Label.h"
 
 #include "platform/views/OpacityLayer.h"
+#include "platform/views/TextPicture.h"
 
+#include <QtCore/QDataStream>
 #include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
@@ -391,6 +393,9 @@ struct LabelLayout {
     QSizeF size; // of the block, at scale 1
     QString visible;
     bool fits = true; // nothing cut or truncated
+    // The lines as last drawn: drawing them again is one copy instead of a pass over every
+    // glyph. Goes with the layout, so a new text, font or size draws anew.
+    mutable TextPicture picture;
 };
 
 } // namespace detail
@@ -526,6 +531,89 @@ void drawRecoloured(QPainter& painter, const QTextLine& line,
         line.draw(&painter, QPointF(0, 0));
         painter.restore();
     }
+}
+
+} // namespace
+
+namespace {
+
+using Layout = detail::LabelLayout;
+
+// What a label draws its lines with, besides their layout.
+struct Ink {
+    QFont font;
+    QColor color;
+    QColor shadowColor;
+    QSizeF shadowOffset;
+    bool clipped = false; // to the label's rectangle
+};
+
+void paintLines(QPainter& painter, const QRectF& rect, const Layout& layout, const Ink& ink) {
+    const qreal scale = layout.scale;
+    const qreal blockHeight = layout.size.height() * scale;
+    const QPointF origin(rect.left(), rect.top() + (rect.height() - blockHeight) / 2);
+    if (ink.clipped) {
+        painter.setClipRect(rect, Qt::IntersectClip);
+    }
+    const auto drawLines = [&](QPainter& target, const QPointF& at, const QColor& color,
+                               bool recolour) {
+        target.save();
+        target.translate(at);
+        target.scale(scale, scale);
+        target.setPen(color);
+        for (const Layout::Line& line : layout.lines) {
+            const QTextLine shown = line.layout->lineAt(line.index);
+            shown.draw(&target, QPointF(0, 0));
+            const auto colours = layout.colours.find(line.layout);
+            if (recolour && colours != layout.colours.end()) {
+                drawRecoloured(target, shown, colours->second);
+            }
+        }
+        target.restore();
+    };
+    const QRectF block = QRectF(origin, layout.size * scale).united(rect);
+    if (ink.shadowColor.isValid() && ink.shadowColor.alpha() > 0) {
+        const QPointF shadowAt =
+            origin + QPointF(ink.shadowOffset.width(), ink.shadowOffset.height());
+        OpacityLayer::drawText(
+            painter, block.translated(shadowAt - origin), ink.font, scale,
+            [&](QPainter& target) { drawLines(target, shadowAt, ink.shadowColor, false); });
+    }
+    OpacityLayer::drawText(painter, block, ink.font, scale,
+                           [&](QPainter& target) { drawLines(target, origin, ink.color, true); });
+}
+
+// The bytes that tell one drawing of the same lines in `rect` from another.
+QByteArray inkKey(const QRectF& rect, const Ink& ink) {
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << rect << ink.color << ink.shadowColor << ink.shadowOffset << ink.clipped;
+    return key;
+}
+
+bool drawStored(QPainter& painter, const QRectF& rect, const Layout& layout, const Ink& ink) {
+    const qreal scale = layout.scale;
+    const qreal blockHeight = layout.size.height() * scale;
+    const QPointF origin(rect.left(), rect.top() + (rect.height() - blockHeight) / 2);
+    // The lines as placed (alignment moves them within the label's width), the shadow's, and
+    // room for marks that reach out of the lines.
+    QRectF lines;
+    for (const Layout::Line& line : layout.lines) {
+        lines = lines.united(line.layout->lineAt(line.index).naturalTextRect());
+    }
+    QRectF area(origin + lines.topLeft() * scale, lines.size() * scale);
+    if (ink.shadowColor.isValid() && ink.shadowColor.alpha() > 0) {
+        area = area.united(area.translated(ink.shadowOffset.width(), ink.shadowOffset.height()));
+    }
+    const qreal margin = QFontMetricsF(ink.font).height() * scale / 4;
+    area.adjust(-margin, -margin, margin, margin);
+    if (ink.clipped) {
+        area = area.intersected(rect);
+    }
+    return layout.picture.draw(painter, area, inkKey(rect, ink), [&](QPainter& target) {
+        target.setRenderHint(QPainter::TextAntialiasing);
+        paintLines(target, rect, layout, ink);
+    });
 }
 
 } // namespace
@@ -802,41 +890,14 @@ void Label::drawTextInRect(QPainter& painter, const QRectF& rect) {
         return;
     }
     const Layout& layout = layoutFor(rect.size());
-    const qreal scale = layout.scale;
-    const qreal blockHeight = layout.size.height() * scale;
-    const QPointF origin(rect.left(), rect.top() + (rect.height() - blockHeight) / 2);
-
+    const Ink ink{font_, drawingColor(), shadowColor_, shadowOffset_,
+                  lineBreakMode_ == LineBreakMode::Clip};
+    if (drawStored(painter, rect, layout, ink)) {
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
-    if (lineBreakMode_ == LineBreakMode::Clip) {
-        painter.setClipRect(rect, Qt::IntersectClip);
-    }
-    const auto drawLines = [&](QPainter& target, const QPointF& at, const QColor& color,
-                               bool recolour) {
-        target.save();
-        target.translate(at);
-        target.scale(scale, scale);
-        target.setPen(color);
-        for (const Layout::Line& line : layout.lines) {
-            const QTextLine shown = line.layout->lineAt(line.index);
-            shown.draw(&target, QPointF(0, 0));
-            const auto colours = layout.colours.find(line.layout);
-            if (recolour && colours != layout.colours.end()) {
-                drawRecoloured(target, shown, colours->second);
-            }
-        }
-        target.restore();
-    };
-    const QRectF block = QRectF(origin, layout.size * scale).united(rect);
-    if (shadowColor_.isValid() && shadowColor_.alpha() > 0) {
-        const QPointF shadowAt = origin + QPointF(shadowOffset_.width(), shadowOffset_.height());
-        OpacityLayer::drawText(
-            painter, block.translated(shadowAt - origin), font_, scale,
-            [&](QPainter& target) { drawLines(target, shadowAt, shadowColor_, false); });
-    }
-    OpacityLayer::drawText(painter, block, font_, scale, [&](QPainter& target) {
-        drawLines(target, origin, drawingColor(), true);
-    });
+    paintLines(painter, rect, layout, ink);
     painter.restore();
 }
 

@@ -63,10 +63,7 @@ void NKNavigationController::viewDidAppear(bool animated) {
     NavigationController::viewDidAppear(animated);
     // The first page pushed later finds the picture of the screen it covers.
     if (screenShotsList_.empty() && canDragBack_) {
-        Image shot = capture();
-        if (!shot.isNull()) {
-            screenShotsList_.push_back(std::move(shot));
-        }
+        pictureOwed_ = true;
     }
     if (!leftShadowView_) {
         View* top = currentTopView();
@@ -82,8 +79,15 @@ bool NKNavigationController::pushViewController(ViewController* controller, bool
     if (canDragBack_) {
         Image shot = capture();
         if (!shot.isNull()) {
+            // The screen is still the one shown on appearing: the owed picture is this one.
+            if (pictureOwed_) {
+                screenShotsList_.push_back(shot);
+            }
             screenShotsList_.push_back(std::move(shot));
         }
+        pictureOwed_ = false;
+    } else {
+        takeOwedPicture();
     }
     return NavigationController::pushViewController(controller, animated);
 }
@@ -92,13 +96,32 @@ ViewController* NKNavigationController::popViewControllerAnimated(bool animated)
     if (!screenShotsList_.empty()) {
         screenShotsList_.pop_back();
     }
+    // The owed picture is the only one: it goes as a taken one would.
+    pictureOwed_ = false;
     return NavigationController::popViewControllerAnimated(animated);
 }
 
 std::vector<ViewController*>
 NKNavigationController::popToRootViewControllerAnimated(bool animated) {
     screenShotsList_.clear();
+    pictureOwed_ = false;
     return NavigationController::popToRootViewControllerAnimated(animated);
+}
+
+const std::vector<Image>& NKNavigationController::screenShotsList() {
+    takeOwedPicture();
+    return screenShotsList_;
+}
+
+void NKNavigationController::takeOwedPicture() {
+    if (!pictureOwed_) {
+        return;
+    }
+    pictureOwed_ = false;
+    Image shot = capture();
+    if (!shot.isNull()) {
+        screenShotsList_.insert(screenShotsList_.begin(), std::move(shot));
+    }
 }
 
 View* NKNavigationController::currentTopView() {
@@ -162,6 +185,7 @@ void NKNavigationController::prepareDrag() {
         blackMask_ = mask;
     }
     backgroundView_->setHidden(false);
+    takeOwedPicture();
     if (lastScreenShotView_) {
         lastScreenShotView_->removeFromSuperview();
     }

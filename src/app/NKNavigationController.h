@@ -77,7 +77,8 @@ public:
     platform::View* blackMask() const;
     platform::ImageView* leftShadowView() const;
     platform::ImageView* lastScreenShotView() const;
-    const std::vector<platform::Image>& screenShotsList() const { return screenShotsList_; }
+    // The pictures, the one of the screen on appearing taken now if it is still owed.
+    const std::vector<platform::Image>& screenShotsList();
     platform::PanGestureRecognizer* panGesture() const;
     QPointF panOrigin() const { return panOrigin_; }
     QPointF startTouch() const { return startTouch_; }
@@ -99,6 +100,8 @@ protected:
 
 private:
     void paningGestureReceive(platform::PanGestureRecognizer* recognizer);
+    // Takes the picture owed since the controller appeared, if any.
+    void takeOwedPicture();
     // Puts the background with the last picture under the top view.
     void prepareDrag();
     // The top page lets the drag go (or says nothing).
@@ -118,6 +121,10 @@ private:
     bool animationInProgress_ = false;
     QPointer<platform::View> backgroundView_;
     std::vector<platform::Image> screenShotsList_;
+    // The controller appeared with no picture: the first one is owed, and taken only when a
+    // push, a drag or a reader needs it. Taking it costs a render of the whole screen, which
+    // would otherwise land on every appearance, before the page has even loaded.
+    bool pictureOwed_ = false;
     QPointer<platform::PanGestureRecognizer> panGesture_;
     QPointF panOrigin_;
 };

@@ -234,6 +234,49 @@ TEST(NKNavigationControllerTest, PopToRootEmptiesThePicturesAndTheNextAppearance
     EXPECT_EQ(s.navigation->screenShotsList().size(), 1u);
 }
 
+// The colour in the middle of a picture.
+QColor middleOf(const platform::Image& picture) {
+    const QImage& pixels = picture.qimage();
+    return pixels.pixelColor(pixels.width() / 2, pixels.height() / 2);
+}
+
+TEST(NKNavigationControllerTest, ThePictureOwedSinceAppearingShowsTheScreenAPageWasPushedFrom) {
+    // Pushed with the drag-back on: the push's picture serves for both.
+    {
+        ViewController* a = page("A");
+        NKNavigationController* navigation = new NKNavigationController(a);
+        auto window = shelltest::showWindow(navigation);
+        a->view()->setBackgroundColor(Qt::red);
+        ViewController* b = page("B");
+        b->view()->setBackgroundColor(Qt::blue);
+        navigation->pushViewController(b, false);
+        settle();
+        ASSERT_EQ(navigation->screenShotsList().size(), 2u);
+        for (const platform::Image& picture : navigation->screenShotsList()) {
+            EXPECT_EQ(middleOf(picture), QColor(Qt::red));
+        }
+    }
+    // Pushed with the drag-back off, turned on later: the drag shows the screen before the push.
+    {
+        ViewController* a = page("A");
+        NKNavigationController* navigation = new NKNavigationController(a);
+        auto window = shelltest::showWindow(navigation);
+        a->view()->setBackgroundColor(Qt::red);
+        navigation->setCanDragBack(false);
+        ViewController* b = page("B");
+        b->view()->setBackgroundColor(Qt::blue);
+        navigation->pushViewController(b, false);
+        settle();
+        navigation->setCanDragBack(true);
+        navigation->backToPreviousWithAnimation();
+        ASSERT_NE(navigation->lastScreenShotView(), nullptr);
+        EXPECT_EQ(middleOf(navigation->lastScreenShotView()->image()), QColor(Qt::red));
+        settle();
+        EXPECT_EQ(navigation->topViewController(), a);
+        EXPECT_TRUE(navigation->screenShotsList().empty());
+    }
+}
+
 TEST(NKNavigationControllerTest, MovesTheViewThatTheRootPresents) {
     ViewController* root = page("Root");
     auto window = shelltest::showWindow(root);

@@ -3,6 +3,7 @@
 #include "platform/views/EventInjector.h"
 #include "platform/views/Window.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ViewPicture.h"
 
 #include <QtGui/QPainter>
 
@@ -281,6 +282,45 @@ TEST(RichTextLabelTest, TheActiveLookFillsBehindThePressedLink) {
     EXPECT_EQ(image.pixelColor(int(text.center().x()), int(text.top()) + 2), QColor(0, 200, 0));
     touch.touchCancel(id);
     EXPECT_EQ(s.label->activeLink(), nullptr);
+}
+
+// The label drawn at `at` (in points) at 2x into a fresh picture.
+QImage renderAt(RichTextLabel& label, const QPointF& at) {
+    return testsupport::renderAt(label, at, QSize(560, 200));
+}
+
+TEST(RichTextLabelTest, DrawnAgainElsewhereOrChangedTheTextIsAsIfDrawnAnew) {
+    const auto make = [] {
+        auto label = std::make_unique<RichTextLabel>(QRectF(0, 0, 200, 60));
+        label->setFont(platform::systemFont(15));
+        label->setTextColor(QColor(40, 40, 40));
+        label->setText(QStringLiteral("Hello 你好，世界。 A second line comes after a break"));
+        return label;
+    };
+    auto label = make();
+    auto fresh = make();
+    const QPointF first(10.25, 7.5);
+    const QPointF moved(43.25, 27.5); // whole device pixels away: the stored picture serves
+    const QImage before = renderAt(*label, first);
+    QImage blank(before.size(), before.format());
+    blank.fill(Qt::white);
+    ASSERT_NE(before, blank);
+    EXPECT_EQ(renderAt(*label, moved), renderAt(*fresh, moved));
+    EXPECT_EQ(renderAt(*label, first), before);
+
+    // Another phase within a pixel, another colour and another text each draw anew.
+    const QPointF between(10.5, 7.75);
+    EXPECT_EQ(renderAt(*label, between), renderAt(*make(), between));
+    label->setTextColor(QColor(200, 0, 0));
+    fresh->setTextColor(QColor(200, 0, 0));
+    fresh->setText(fresh->text());
+    label->setText(label->text());
+    EXPECT_EQ(renderAt(*label, first), renderAt(*fresh, first));
+    label->setText(QStringLiteral("World"));
+    fresh->setText(QStringLiteral("World"));
+    const QImage changed = renderAt(*label, first);
+    EXPECT_NE(changed, before);
+    EXPECT_EQ(changed, renderAt(*fresh, first));
 }
 
 } // namespace

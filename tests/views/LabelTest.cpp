@@ -1,5 +1,7 @@
 #include "platform/views/Label.h"
 
+#include "tests/support/ViewPicture.h"
+
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace labeltest {
@@ -388,6 +391,44 @@ TEST(LabelTest, RecolouredWordsKeepTheShapesOfTheWholeText) {
         EXPECT_GT(redPixels, 20) << "the word is drawn in its colour";
         EXPECT_GT(bluePixels, 20) << "the rest in the label's";
     }
+}
+
+// The label drawn at `at` (in points) at 2x into a fresh picture.
+QImage renderAt(Label& label, const QPointF& at) {
+    return testsupport::renderAt(label, at, QSize(480, 160));
+}
+
+TEST(LabelTest, DrawnAgainElsewhereOrChangedTheTextIsAsIfDrawnAnew) {
+    const auto make = [] {
+        auto label = std::make_unique<Label>(QRectF(0, 0, 160, 30));
+        label->setFont(systemFont(15));
+        label->setText(QStringLiteral("Hello 你好，世界"));
+        label->setTextColor(QColor(40, 40, 40));
+        return label;
+    };
+    auto label = make();
+    const QPointF first(10.25, 7.5);
+    const QPointF moved(43.25, 27.5); // whole device pixels away: the stored picture serves
+    const QImage before = renderAt(*label, first);
+    QImage blank(before.size(), before.format());
+    blank.fill(Qt::white);
+    ASSERT_NE(before, blank);
+    const QImage again = renderAt(*label, moved);
+    auto fresh = make();
+    EXPECT_EQ(again, renderAt(*fresh, moved));
+    EXPECT_EQ(before, renderAt(*label, first));
+
+    // Another phase within a pixel, another colour and another text each draw anew.
+    const QPointF between(10.5, 7.75);
+    EXPECT_EQ(renderAt(*label, between), renderAt(*make(), between));
+    label->setTextColor(QColor(200, 0, 0));
+    fresh->setTextColor(QColor(200, 0, 0));
+    EXPECT_EQ(renderAt(*label, first), renderAt(*fresh, first));
+    label->setText(QStringLiteral("World"));
+    fresh->setText(QStringLiteral("World"));
+    const QImage changed = renderAt(*label, first);
+    EXPECT_NE(changed, before);
+    EXPECT_EQ(changed, renderAt(*fresh, first));
 }
 
 } // namespace labeltest

@@ -23,9 +23,13 @@ ToB_LBookListStyleView::ToB_LBookListStyleView(const QRectF& frame)
     : platform::View(frame) {
     setBackgroundColor(Qt::transparent);
 
-    auto* cover = new BookCoverButton();
+    // The cover's size is fixed (the layout only places it): made at that size, a list's new
+    // covers come cut and scaled to it off the main thread, not on the frame they first show.
+    auto* cover = new BookCoverButton(
+        QRectF(0, 0, QEBConstants::bookWidthInShelf(), QEBConstants::bookHeightInShelf()));
     cover->setUserInteractionEnabled(false);
     cover->setCropRateOfLR(kCoverCropRate);
+    cover->setFitsImageToView(true);
     addSubview(cover);
     coverView_ = cover;
 
