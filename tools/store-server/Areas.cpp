@@ -92,6 +92,7 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunityEntityApi(registry);
     registerCommunityEntitySeed(registry);
     registerCommunityPictures(registry);
+    registerCommunitySearchApi(registry);
 }
 
 } // namespace storeserver

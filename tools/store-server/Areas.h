@@ -132,6 +132,8 @@ void registerReadingExperienceApi(ApiRegistry& registry);
 void registerCommunityEntityApi(ApiRegistry& registry);
 void registerCommunityEntitySeed(ApiRegistry& registry);
 void registerCommunityPictures(ApiRegistry& registry);
+// The search of community entries and one user's public entries (after the entries).
+void registerCommunitySearchApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
