@@ -14,8 +14,8 @@
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/data/BookModel.h"
-#include "src/settings/SettingVC.h"
 #include "src/data/RXUser.h"
+#include "src/settings/SettingVC.h"
 #include "src/store/detail/BookAskWebViewController.h"
 #include "src/subscription/BorrowAndTryReadProcessVC.h"
 #include "src/subscription/ReadCardIntroduceVC.h"
@@ -493,4 +493,16 @@ ScreenFactory::makeDynamicDetailsVCWithNote(const std::shared_ptr<BookNoteItem>&
                                             const std::shared_ptr<RXUser>&,
                                             const std::shared_ptr<BookModel>&) {
     return emptyScreen<EmptyPage>("DynamicDetailsVC");
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeReplyCommentVC(const std::shared_ptr<RXTweetInfo>&, const QString& guid,
+                                  qint32 repostType, ReplyCommentDelegate*) {
+    constexpr qint32 kFirstForwardType = 2;
+    auto page =
+        makeEmptyPage("ReplyCommentVC", repostType >= kFirstForwardType ? QStringLiteral("转发")
+                                                                        : QStringLiteral("回复"));
+    page->setProperty("tweetGuid", guid);
+    page->setProperty("repostType", repostType);
+    return page;
 }

@@ -26,6 +26,7 @@ class BookCommentsVCDelegate;
 class QVSplitViewControllerDelegate;
 class RXTweetInfo;
 class RXUser;
+class ReplyCommentDelegate;
 class SelectMentionBookDelegate;
 class SelectMentionPersonDelegate;
 class ZOZuruRateDelegate;
@@ -254,6 +255,13 @@ public:
     makeDynamicDetailsVCWithNote(const std::shared_ptr<BookNoteItem>& note,
                                  const std::shared_ptr<RXUser>& user,
                                  const std::shared_ptr<BookModel>& book);
+
+    // The reply composer (ReplyCommentVC) answering `tweet` (guid `guid`) with a first repost
+    // type (0 comment, 3 forward); it hands the finished text to `delegate` (not owned), which
+    // sends it. The default is the empty page titled "转发" for a forward, else "回复".
+    virtual std::unique_ptr<platform::ViewController>
+    makeReplyCommentVC(const std::shared_ptr<RXTweetInfo>& tweet, const QString& guid,
+                       qint32 repostType, ReplyCommentDelegate* delegate);
 
     // Gives a tab root (the tab of MainTabBarVCForiPhone::Tab) the item and title of the edition
     // and keeps them in step with edition switches.

@@ -175,3 +175,6 @@ private:
     // -1: not read yet.
     double rating_ = -1;
 };
+
+// Posts travel in notifications (the reloaded post of a list update).
+Q_DECLARE_METATYPE(std::shared_ptr<RXTweetInfo>)

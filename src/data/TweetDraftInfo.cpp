@@ -28,6 +28,7 @@ const QString kReplyTweetGUID = QStringLiteral("replyTweetGUID");
 const QString kReplyComment = QStringLiteral("replyComment");
 const QString kReplyTweet = QStringLiteral("replyTweet");
 const QString kBooknote = QStringLiteral("booknote");
+const QString kOriginalContent = QStringLiteral("originalContent");
 
 constexpr const char* kDraftTypeNames[] = {"动态", "书评", "书单", "评论", "笔记"};
 
@@ -52,7 +53,8 @@ TweetDraftInfo::TweetDraftInfo(const platform::KeyedUnarchiver& coder)
     , toReplyTweetGUID_(coder.decodeString(kReplyTweetGUID))
     , toReplyComment_(coder.decodeObject<RXCommentInfo>(kReplyComment))
     , toReplyTweet_(coder.decodeObject<RXTweetInfo>(kReplyTweet))
-    , booknote_(coder.decodeObject(kBooknote)) {}
+    , booknote_(coder.decodeObject(kBooknote))
+    , originalContent_(coder.decodeString(kOriginalContent)) {}
 
 QString TweetDraftInfo::draftTypeName(qint64 type) {
     if (type < 0 || type >= qint64(std::size(kDraftTypeNames))) {
@@ -103,6 +105,9 @@ void TweetDraftInfo::encode(platform::KeyedArchiver& archiver) const {
         archiver.encodeString(kReplyTweetGUID, toReplyTweetGUID_);
         archiver.encodeObject(kReplyComment, toReplyComment_);
         archiver.encodeObject(kReplyTweet, toReplyTweet_);
+        if (!originalContent_.isEmpty()) {
+            archiver.encodeString(kOriginalContent, originalContent_);
+        }
     }
     if (draftType_ == TypeNote) {
         archiver.encodeObject(kBooknote, booknote_);

@@ -85,6 +85,10 @@ public:
     // The note of a note draft: any archivable note item.
     const std::shared_ptr<platform::Codable>& booknote() const { return booknote_; }
     void setBooknote(std::shared_ptr<platform::Codable> note) { booknote_ = std::move(note); }
+    // The passage a reply quotes, so that sending the draft again quotes it too (replies only;
+    // archived under "originalContent" when not empty).
+    const QString& originalContent() const { return originalContent_; }
+    void setOriginalContent(const QString& text) { originalContent_ = text; }
 
 private:
     QString guid_;
@@ -103,4 +107,5 @@ private:
     std::shared_ptr<RXCommentInfo> toReplyComment_;
     std::shared_ptr<RXTweetInfo> toReplyTweet_;
     std::shared_ptr<platform::Codable> booknote_;
+    QString originalContent_;
 };

@@ -80,7 +80,8 @@ void BookLinkBtn::setBook(const std::shared_ptr<BookModel>& book) {
     book_ = book;
     const bool inStore = book && book->bookID() != 0;
     setUserInteractionEnabled(inStore);
-    RichTextLabelHelper::updateTextColor(*titleLbl_, linkGrey(inStore ? kTextGrey : kNoStoreIdGrey));
+    RichTextLabelHelper::updateTextColor(*titleLbl_,
+                                         linkGrey(inStore ? kTextGrey : kNoStoreIdGrey));
     titleLbl_->setText(bracketedTitle(book ? book->title() : QString()));
     const QRectF own = frame();
     QRectF title = titleLbl_->frame();

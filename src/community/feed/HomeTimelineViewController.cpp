@@ -1,107 +1,956 @@
 #include "src/community/feed/HomeTimelineViewController.h"
 
-#include "src/community/feed/HomeTimelineBookCell.h"
-#include "src/community/feed/HomeTimelineCommentCell.h"
-#include "src/community/feed/HomeTimelineDynamicCell.h"
-#include "src/community/feed/HomeTimelineNoteCell.h"
-#include "src/community/feed/HomeTimelineRateCell.h"
-#include "src/community/posts/TweetContentHeightCaculator.h"
-#include "src/data/BookNoteItem.h"
+#include "src/account/AccountServices.h"
+#include "src/account/MeTabNotifications.h"
+#include "src/account/UserManager.h"
+#include "src/app/RXRightSlide.h"
+#include "src/app/RXRightSlideChild.h"
+#include "src/app/ScreenFactory.h"
+#include "src/community/feed/FoundModel.h"
+#include "src/community/feed/HomeTimelineCell.h"
+#include "src/community/feed/TimeLineSquareDAO.h"
+#include "src/community/feed/TimelineNotifications.h"
+#include "src/community/people/RecommendUsersDao.h"
+#include "src/community/people/UserButtonAttentionCell.h"
+#include "src/data/RXDBManager.h"
 #include "src/data/RXTweetInfo.h"
+#include "src/data/RXUser.h"
+#include "src/data/UserPinProvider.h"
+#include "src/net/RXRequest.h"
+#include "src/net/ServerReply.h"
+#include "src/ui/QEBThemeColor.h"
+#include "src/util/QEBConstants.h"
 
+#include "platform/components/InfiniteScroll.h"
+#include "platform/components/ProgressHud.h"
+#include "platform/components/PullToRefresh.h"
+#include "platform/core/DelayedCalls.h"
+#include "platform/core/DeviceProfile.h"
+#include "platform/core/Json.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/net/Reachability.h"
+#include "platform/views/Application.h"
+#include "platform/views/Image.h"
 #include "platform/views/TableView.h"
 
 namespace {
 
-// A row kind: its reuse identifier, how a row of it is made and how tall it is.
-struct TimelineCellChoice {
-    const char* identifier;
-    HomeTimelineCell* (*make)(double width, const QString& identifier, qint32 cellType);
-    double (*height)(const std::shared_ptr<RXTweetInfo>& tweet, double width, qint32 cellType);
-};
+const QString kTimelineStopLoadMoreCall = QStringLiteral("timelineStopLoadMore");
+const QString kTimelineDeselectCall = QStringLiteral("timelineDeselect");
+constexpr qreal kTimelineNavigationBarHeight = 44;
+constexpr qreal kTimelinePadSideBar = 64;
 
-template <class Cell>
-constexpr TimelineCellChoice timelineCellChoice() {
-    return {Cell::kIdentifier,
-            [](double width, const QString& identifier, qint32 cellType) -> HomeTimelineCell* {
-                return new Cell(width, identifier, cellType);
-            },
-            &Cell::cellHeightForTweet};
+QColor timelineGrey(int level) {
+    return QColor(level, level, level);
 }
 
-// The first row that fits decides: comment entries whatever the kind they comment on, then
-// the kinds; anything else takes the base row.
-TimelineCellChoice timelineCellChoiceFor(const std::shared_ptr<RXTweetInfo>& tweet) {
-    if (tweet && tweet->isCommentTweet()) {
-        return timelineCellChoice<HomeTimelineCommentCell>();
-    }
-    switch (tweet ? tweet->type() : RXTweetInfo::TypeUnknown) {
-    case RXTweetInfo::TypeUserTweet:
-        return timelineCellChoice<HomeTimelineDynamicCell>();
-    case RXTweetInfo::TypeBookShare:
-        return timelineCellChoice<HomeTimelineBookCell>();
-    case RXTweetInfo::TypeBookReview:
-        return timelineCellChoice<HomeTimelineRateCell>();
-    case RXTweetInfo::TypeNote:
-    case RXTweetInfo::TypeUnderline:
-        return timelineCellChoice<HomeTimelineNoteCell>();
-    default:
-        return timelineCellChoice<HomeTimelineCell>();
+bool timelineReachable() {
+    return platform::Reachability::shared().isReachable();
+}
+
+void stopPull(platform::TableView* table) {
+    if (auto* refresh = platform::PullToRefresh::of(table)) {
+        refresh->stopAnimating();
     }
 }
 
-double timelineTableWidth(const platform::TableView* tableView) {
-    return tableView ? tableView->bounds().width() : 0;
+void stopInfinite(platform::TableView* table) {
+    if (auto* more = platform::InfiniteScroll::of(table)) {
+        more->stopAnimating();
+    }
 }
 
 } // namespace
 
-HomeTimelineCell*
-HomeTimelineViewController::generateCellWith(const std::shared_ptr<RXTweetInfo>& tweet,
-                                             platform::TableView* tableView, qint32 cellType) {
-    const TimelineCellChoice choice = timelineCellChoiceFor(tweet);
-    const QString identifier = QString::fromLatin1(choice.identifier);
-    if (tableView) {
-        if (auto* kept =
-                dynamic_cast<HomeTimelineCell*>(tableView->dequeueReusableCell(identifier))) {
-            return kept;
+// ---- Construction ----
+
+HomeTimelineViewController::HomeTimelineViewController(Tweets tweets, const QString& updateURI,
+                                                       const QString& loadMoreURI, QObject* parent)
+    : RightSlideViewController(parent)
+    , plainTimeline_(true)
+    , updateURI_(updateURI)
+    , loadMoreURI_(loadMoreURI)
+    , allTweets_(std::move(tweets)) {
+    allSquareTweets_.clear();
+    if (allTweets_.empty()) {
+        RXDBManager::sharedInstance().clearTimelineGuid();
+    }
+}
+
+HomeTimelineViewController::HomeTimelineViewController(SubclassList, Tweets tweets,
+                                                       const QString& updateURI,
+                                                       const QString& loadMoreURI, QObject* parent)
+    : RightSlideViewController(parent)
+    , plainTimeline_(false)
+    , updateURI_(updateURI)
+    , loadMoreURI_(loadMoreURI)
+    , allTweets_(std::move(tweets)) {}
+
+HomeTimelineViewController::~HomeTimelineViewController() {
+    removeAllObserver();
+    cancelCircleFriendsRequest();
+    cancelRecommendUserRequest();
+    if (recommendUserDao_) {
+        recommendUserDao_->setDelegate(nullptr);
+    }
+    if (squareDao_) {
+        squareDao_->setDelegate(nullptr);
+    }
+    for (platform::TableView* table : {tableViewOne(), tableViewTwo(), tableViewThree()}) {
+        if (table) {
+            table->setDataSource(nullptr);
+            table->setDelegate(nullptr);
         }
     }
-    return choice.make(timelineTableWidth(tableView), identifier, cellType);
+    if (layoutContainerView_) {
+        layoutContainerView_->setDelegate(nullptr);
+    }
+    if (circleFriendsHeadView_) {
+        circleFriendsHeadView_->setDelegate(nullptr);
+    }
+    if (sortBtn_) {
+        sortBtn_->setDelegate(nullptr);
+    }
 }
 
-double HomeTimelineViewController::generateCellHeightWith(const std::shared_ptr<RXTweetInfo>& tweet,
-                                                          platform::TableView* tableView,
-                                                          qint32 cellType) {
-    return timelineCellChoiceFor(tweet).height(tweet, timelineTableWidth(tableView), cellType);
+platform::ViewController* HomeTimelineViewController::slideParentVC() const {
+    return RXRightSlideChild::slideParentVC(*this);
 }
 
-QString HomeTimelineViewController::cellIdentifierWith(const std::shared_ptr<RXTweetInfo>& tweet) {
-    return QString::fromLatin1(timelineCellChoiceFor(tweet).identifier);
+void HomeTimelineViewController::setSlideParentVC(platform::ViewController* host) {
+    RXRightSlideChild::setSlideParentVC(*this, host);
 }
 
-QString
-HomeTimelineViewController::generateCellContentWith(const std::shared_ptr<RXTweetInfo>& tweet) {
-    using Lead = TweetContentHeightCaculator;
-    if (!tweet || tweet->isDeleted()) {
-        return QString::fromUtf8(kDeletedSummary);
+int HomeTimelineViewController::pageCount() const {
+    return UserPinProvider::loggedIn() ? kLoggedInPageCount : kLoggedOutPageCount;
+}
+
+int HomeTimelineViewController::currentPageIndex() const {
+    if (plainTimeline_ && layoutContainerView_) {
+        return layoutContainerView_->timelineToolBar()->selectedIndex();
     }
-    if (tweet->isCommentTweet()) {
-        return tweet->commentContent();
+    return kFriendsPage;
+}
+
+// ---- The view ----
+
+void HomeTimelineViewController::loadView() {
+    if (plainTimeline_) {
+        buildPlainTimelineView();
+        return;
     }
-    const auto note = tweet->noteItem();
-    switch (tweet->type()) {
-    case RXTweetInfo::TypeUserTweet:
-        return QString::fromUtf8(Lead::kTweetLeadIn) + tweet->tweetContentPlainStr();
-    case RXTweetInfo::TypeBookShare:
-        return QString::fromUtf8(Lead::kShareLeadIn) + tweet->bodyContentText();
-    case RXTweetInfo::TypeBookReview:
-        return QString::fromUtf8(Lead::kReviewLeadIn) + tweet->bodyContentText();
-    case RXTweetInfo::TypeNote:
-        return QString::fromUtf8(Lead::kNoteLeadIn) + (note ? note->noteContent() : QString());
-    case RXTweetInfo::TypeUnderline:
-        return QString::fromUtf8(kUnderlineLeadIn) + (note ? note->digest() : QString());
-    default:
-        return QString::fromUtf8(kDeletedSummary);
+    const platform::DeviceProfile device = platform::DeviceProfile::current();
+    const QRectF application = device.applicationFrame();
+    auto* root = new platform::View(
+        QRectF(0, 0, application.width(), application.height() - kTimelineNavigationBarHeight));
+    root->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+    root->setAutoresizesSubviews(true);
+    root->setBackgroundColor(timelineGrey(kWhite252));
+    setView(root);
+}
+
+void HomeTimelineViewController::buildPlainTimelineView() {
+    // 1. The size.
+    const platform::DeviceProfile device = platform::DeviceProfile::current();
+    const QRectF application = device.applicationFrame();
+    const qreal width = application.width() - (device.isPad() ? kTimelinePadSideBar : 0);
+    const QRectF frame(0, 0, width, application.height() - kTimelineNavigationBarHeight);
+
+    // 2. The container and its title bar, on the friends page.
+    auto* container = new TimelineMainView(frame, {QString::fromUtf8(kSquareTitle),
+                                                   QString::fromUtf8(kFriendsTitle),
+                                                   QString::fromUtf8(kDiscoverTitle)});
+    container->setBackgroundColor(timelineGrey(kWhite252));
+    container->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+    container->setDelegate(this);
+    layoutContainerView_ = container;
+    // Selected before the delegate could hear it: building the screen activates nothing.
+    container->timelineToolBar()->setDelegate(nullptr);
+    container->timelineToolBar()->setSelectedIndex(kFriendsPage);
+    container->timelineToolBar()->setDelegate(container);
+    platform::ScrollView* pages = container->tableViewContainer();
+    pages->setContentOffset(QPointF(pages->bounds().width() * kFriendsPage, 0), false);
+
+    // 3. The three tables side by side.
+    const QSizeF pageSize = pages->bounds().size();
+    qreal x = 0;
+    for (int page = 0; page < 3; ++page) {
+        auto* table = new platform::TableView(QRectF(QPointF(x, 0), pageSize),
+                                              platform::TableView::Style::Plain);
+        table->setSeparatorStyle(platform::TableViewCell::SeparatorStyle::None);
+        table->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+        table->setBackgroundView(nullptr);
+        table->setDataSource(this);
+        table->setDelegate(this);
+        pages->addSubview(table);
+        x = table->frame().right();
+        (page == kSquarePage    ? tableViewOne_
+         : page == kFriendsPage ? tableViewTwo_
+                                : tableViewThree_) = table;
     }
+
+    // 4. The sort header of the square.
+    sortBtn_ = new TLSortTypeHeaderView(
+        QRectF(0, 0, tableViewOne_->bounds().width(), QEBConstants::bottomToolbarHeightInTweet()));
+    sortBtn_->setParent(this);
+    sortBtn_->setCurrentType(sortType_);
+    sortBtn_->setDelegate(this);
+
+    // 5. The recommended users over the friends posts.
+    const qreal headHeight = CircleFriendsHeadView::titleHeight() +
+                             2 * QEBConstants::cellInterval() +
+                             UserButtonAttentionCell::defaultCellHeight();
+    circleFriendsHeadView_ = new CircleFriendsHeadView(
+        QRectF(0, 0, frame.width(), headHeight), QString::fromUtf8(kRecommendTitle), QString(),
+        CircleFriendsHeadView::RecommendUsers);
+    circleFriendsHeadView_->setParent(this);
+    circleFriendsHeadView_->setDelegate(this);
+    QEBThemeColor::qeb_updateColorWithBlock<CircleFriendsHeadView>(
+        circleFriendsHeadView_, [](CircleFriendsHeadView* head) {
+            if (head->collectionView()) {
+                head->collectionView()->reloadData();
+            }
+        });
+
+    // 6. The state footers.
+    notInternetViewOne_ = makeStateView(kNoNetworkImage, kNoNetworkText, kReloadTitle,
+                                        &HomeTimelineViewController::reloadDataWhenNoData);
+    notInternetViewTwo_ = makeStateView(kNoNetworkImage, kNoNetworkText, kReloadTitle,
+                                        &HomeTimelineViewController::reloadDataWhenNoData);
+    notLoginViewOne_ = makeStateView(kEmptyImage, kNotLoginText, kLoginTitle,
+                                     &HomeTimelineViewController::onTapLoginBtn);
+    notLoginViewTwo_ = makeStateView(kEmptyImage, kNotLoginText, kLoginTitle,
+                                     &HomeTimelineViewController::onTapLoginBtn);
+    notDataViewOne_ = makeStateView(kEmptyImage, kNoDataText, kReloadTitle,
+                                    &HomeTimelineViewController::reloadDataWhenNoData);
+    notDataViewTwo_ = makeStateView(kEmptyImage, kNoDataText, kReloadTitle,
+                                    &HomeTimelineViewController::reloadDataWhenNoData);
+
+    // 7. The handlers; the container is the view.
+    setView(container);
+    configurePullToRefresh();
+
+    // 8. The full recommendations, the discover entries and the two loaders.
+    makeUsersVC();
+    loadFoundData();
+    if (!recommendUserDao_) {
+        recommendUserDao_ = std::make_unique<RecommendUsersDao>();
+        recommendUserDao_->setDelegate(this);
+    }
+    if (!squareDao_) {
+        squareDao_ = std::make_unique<TimeLineSquareDAO>();
+        squareDao_->setDelegate(this);
+    }
+}
+
+ResultSectionView*
+HomeTimelineViewController::makeStateView(const char* image, const char* text, const char* button,
+                                          void (HomeTimelineViewController::*action)()) {
+    auto* view = new ResultSectionView(
+        QRectF(QPointF(0, 0), layoutContainerView_->tableViewContainer()->bounds().size()));
+    view->setParent(this);
+    view->setImage(platform::Image::named(QString::fromLatin1(image)));
+    view->setLittleTitle(QString::fromUtf8(text));
+    view->setRedBtnTitle(QString::fromUtf8(button), this, action);
+    return view;
+}
+
+// ---- Appearance ----
+
+void HomeTimelineViewController::viewDidLoad() {
+    RightSlideViewController::viewDidLoad();
+    RXDBManager& db = RXDBManager::sharedInstance();
+    sinceGuid_ = db.timelineSinceGuid();
+    beforeGuid_ = db.timelineBeforeGuid();
+    recommendGuid_ = db.timelineRecommendGuid();
+    addObservers();
+}
+
+void HomeTimelineViewController::viewDidAppear(bool animated) {
+    RightSlideViewController::viewDidAppear(animated);
+    if (plainTimeline_ && layoutContainerView_) {
+        tapTimelineToolBarWithButtonIndex(currentPageIndex());
+    }
+}
+
+void HomeTimelineViewController::viewWillDisappear(bool animated) {
+    RightSlideViewController::viewWillDisappear(animated);
+    if (plainTimeline_) {
+        saveToCached();
+    }
+}
+
+void HomeTimelineViewController::addObservers() {
+    platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+    using Handler = void (HomeTimelineViewController::*)(const platform::Notification&);
+    const std::pair<QString, Handler> observed[] = {
+        {QString::fromLatin1(kDidDeleteSingleTweetNotification),
+         &HomeTimelineViewController::onDidDeleteSingleTweet},
+        {QString::fromLatin1(kDidFollowUserNotification),
+         &HomeTimelineViewController::onDidFollowUser},
+        {QString::fromLatin1(kDidUnfollowUserNotification),
+         &HomeTimelineViewController::onDidUnFollowUser},
+        {QString::fromLatin1(QVMsgListNeedRefershProfile),
+         &HomeTimelineViewController::onUpdateProfile},
+        {QString::fromLatin1(kWantToClearAllTweetsNotification),
+         &HomeTimelineViewController::onWantToClearAllTweets},
+        {QString::fromLatin1(QVMsgUserLoginSuccess),
+         &HomeTimelineViewController::onDidAccountChanged},
+        {QString::fromLatin1(RXHomeLineNeedRefreshNotification),
+         &HomeTimelineViewController::onRefresh},
+        {QString::fromLatin1(kRXTweetInfoNeedUpdateNotification),
+         &HomeTimelineViewController::onDidNeedUpdateSingleTweet},
+    };
+    for (const auto& [name, handler] : observed) {
+        center.addObserver(
+            name, nullptr,
+            [this, handler](const platform::Notification& notification) {
+                (this->*handler)(notification);
+            },
+            this);
+    }
+    center.addObserver(
+        QString::fromLatin1(platform::Application::kDidEnterBackgroundNotification), nullptr,
+        [this](const platform::Notification&) { saveToCached(); }, this);
+}
+
+void HomeTimelineViewController::removeAllObserver() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// ---- Page activation ----
+
+void HomeTimelineViewController::tapTimelineToolBarWithButtonIndex(int index) {
+    const bool loggedIn = UserPinProvider::loggedIn();
+    if (index == kSquarePage) {
+        if (loggedIn && allSquareTweets_.empty()) {
+            triggerRefresh(tableViewOne());
+        } else if (!loggedIn) {
+            tableViewOneReload();
+        }
+    } else if (index == kFriendsPage) {
+        if (!loggedIn) {
+            tableViewTwoReload();
+            return;
+        }
+        if (recommendUserDao_) {
+            recommendUserDao_->fetchData();
+        }
+        if (hasNew_ || allTweets_.empty()) {
+            triggerRefresh(tableViewTwo());
+            hasNew_ = false;
+        }
+    }
+}
+
+void HomeTimelineViewController::triggerRefresh(platform::TableView* table) {
+    if (auto* refresh = platform::PullToRefresh::of(table)) {
+        refresh->triggerRefresh();
+    }
+}
+
+void HomeTimelineViewController::stopAnimations(platform::TableView* table) {
+    stopPull(table);
+    stopInfinite(table);
+}
+
+// ---- Friends list ----
+
+void HomeTimelineViewController::configurePullToRefresh() {
+    if (platform::TableView* square = tableViewOne()) {
+        QPointer<HomeTimelineViewController> weak(this);
+        platform::PullToRefresh::addTo(square, [weak] {
+            if (weak) {
+                weak->requestSquare();
+            }
+        });
+        platform::InfiniteScroll::addTo(square, [weak] {
+            if (weak) {
+                weak->loadMoreSquare();
+            }
+        });
+    }
+    if (platform::TableView* friends = tableViewTwo()) {
+        QPointer<HomeTimelineViewController> weak(this);
+        platform::PullToRefresh::addTo(friends, [weak] {
+            if (weak) {
+                weak->refreshFriends();
+            }
+        });
+        platform::InfiniteScroll::addTo(friends, [weak] {
+            if (weak) {
+                weak->loadMoreFriends();
+            }
+        });
+    }
+}
+
+void HomeTimelineViewController::refreshFriends() {
+    platform::TableView* table = tableViewTwo();
+    if (!UserPinProvider::loggedIn()) {
+        stopAnimations(table);
+        tableViewTwoReload();
+        return;
+    }
+    table->setTableFooterView(nullptr);
+    table->reloadData();
+    AccountServices::shared().updateTimelineNotification();
+    updateNewest(sinceGuid_);
+    if (recommendUserDao_) {
+        recommendUserDao_->fetchData();
+    }
+}
+
+void HomeTimelineViewController::loadMoreFriends() {
+    platform::TableView* table = tableViewTwo();
+    if (!UserPinProvider::loggedIn()) {
+        stopAnimations(table);
+        tableViewTwoReload();
+        return;
+    }
+    table->setTableFooterView(nullptr);
+    table->reloadData();
+    if (!loadMoreURI_.isEmpty() && !allTweets_.empty() && !beforeGuid_.isEmpty()) {
+        loadMore(beforeGuid_);
+        return;
+    }
+    platform::DelayedCalls::cancel(this, kTimelineStopLoadMoreCall);
+    platform::DelayedCalls::perform(this, kTimelineStopLoadMoreCall, kStopLoadMoreDelayMs,
+                                    [this] { stopInfinite(tableViewTwo()); });
+}
+
+void HomeTimelineViewController::cancelCircleFriendsRequest() {
+    if (circleFriendsRequest_ && circleFriendsRequest_->isRunning()) {
+        circleFriendsRequest_->cancel();
+    }
+    circleFriendsRequest_.reset();
+}
+
+void HomeTimelineViewController::updateNewest(const QString& since) {
+    // 1. Nowhere to ask.
+    if (updateURI_.isEmpty()) {
+        stopPull(tableViewTwo());
+        return;
+    }
+    // 2. One friends request at a time: a running load-more (same path) keeps its place.
+    if (circleFriendsRequest_ && circleFriendsRequest_->resource() == updateURI_) {
+        return;
+    }
+    // 3. and 4.
+    cancelCircleFriendsRequest();
+    auto sent = RXRequest::initWithMethod(RXRequest::GET, updateURI_);
+    QVariantMap params{{QString::fromLatin1(kCountParam), QString::number(pageCount())}};
+    const QVariantMap extra = requestParams();
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        params.insert(it.key(), it.value());
+    }
+    if (!since.isNull() && !nextUpdateReplaceAll_) {
+        params.insert(QString::fromLatin1(kSinceGuidParam), since);
+    }
+    sent->setParameters(params);
+    QPointer<HomeTimelineViewController> weak(this);
+    // 5. Any failure is silent: the state footer says what is wrong.
+    sent->setFailBlock([weak](const QString&, qint64) {
+        if (!weak) {
+            return;
+        }
+        weak->circleFriendsRequest_.reset();
+        weak->stopAnimations(weak->tableViewTwo());
+        weak->tableViewTwoReload();
+    });
+    // 6.
+    sent->setCompletionBlock([weak](const QString& reply) {
+        if (!weak) {
+            return;
+        }
+        weak->circleFriendsRequest_.reset();
+        const platform::JsonResult<QVariantMap> parsed =
+            platform::Json::parseObject(reply.toUtf8());
+        if (!parsed.ok()) {
+            // Not JSON: the list and its cache stay as they were.
+            weak->stopAnimations(weak->tableViewTwo());
+            weak->tableViewTwoReload();
+            return;
+        }
+        const QVariantMap& json = parsed.value;
+        weak->objectForSinceGuid(json.value(QString::fromLatin1(kSinceGuidParam)).toString());
+        weak->objectForRecommendGuid(json.value(QString::fromLatin1(kRecommendGuidKey)).toString());
+        if (weak->allTweets_.empty()) {
+            weak->objectForBeforeGuid(json.value(QString::fromLatin1(kBeforeGuidParam)).toString());
+        }
+        weak->onDidUpdateNewest(json.value(weak->tweetsKey()).toList());
+    });
+    circleFriendsRequest_ = sent;
+    sent->start();
+}
+
+void HomeTimelineViewController::loadMore(const QString& before) {
+    // 1.
+    if (loadMoreURI_.isEmpty()) {
+        stopInfinite(tableViewTwo());
+        return;
+    }
+    // 2. A running refresh gives way.
+    cancelCircleFriendsRequest();
+    auto sent = RXRequest::initWithMethod(RXRequest::GET, updateURI_);
+    QVariantMap params{{QString::fromLatin1(kCountParam), QString::number(pageCount())},
+                       {QString::fromLatin1(kBeforeGuidParam), before}};
+    const QVariantMap extra = requestParams();
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        params.insert(it.key(), it.value());
+    }
+    sent->setParameters(params);
+    QPointer<HomeTimelineViewController> weak(this);
+    // 3. A 403 is silent.
+    sent->setFailBlock([weak](const QString& message, qint64 code) {
+        if (!weak) {
+            return;
+        }
+        if (code != kForbiddenCode) {
+            platform::ProgressHud::showErrorWithStatus(
+                QString::fromLatin1(kLoadMoreFailedFormat).arg(message));
+            platform::ProgressHud::dismissWithDelay(kHudSeconds);
+        }
+        weak->circleFriendsRequest_.reset();
+        weak->stopAnimations(weak->tableViewTwo());
+        weak->tableViewTwoReload();
+    });
+    // 4.
+    sent->setCompletionBlock([weak](const QString& reply) {
+        if (!weak) {
+            return;
+        }
+        const platform::JsonResult<QVariantMap> parsed =
+            platform::Json::parseObject(reply.toUtf8());
+        weak->circleFriendsRequest_.reset();
+        if (!parsed.ok()) {
+            weak->stopAnimations(weak->tableViewTwo());
+            return;
+        }
+        weak->objectForBeforeGuid(
+            parsed.value.value(QString::fromLatin1(kBeforeGuidParam)).toString());
+        weak->onDidLoadMore(parsed.value.value(weak->tweetsKey()).toList());
+    });
+    circleFriendsRequest_ = sent;
+    sent->start();
+}
+
+HomeTimelineViewController::Tweets
+HomeTimelineViewController::tweetsOf(const QVariantList& entities) {
+    Tweets tweets;
+    tweets.reserve(entities.size());
+    for (const QVariant& entry : entities) {
+        if (entry.metaType().id() != QMetaType::QVariantMap) {
+            continue;
+        }
+        if (auto tweet = RXTweetInfo::initWithDict(entry.toMap())) {
+            tweets.push_back(std::move(tweet));
+        }
+    }
+    return tweets;
+}
+
+void HomeTimelineViewController::onDidUpdateNewest(const QVariantList& entities) {
+    // 1.
+    Tweets fresh = tweetsOf(entities);
+    // 2. A full page, or a list to be replaced: the reply is the list.
+    if (int(fresh.size()) >= pageCount() || nextUpdateReplaceAll_) {
+        allTweets_ = std::move(fresh);
+    } else {
+        // 3. The old posts follow, each once: a post the reply brings again keeps the reply's
+        // version at the reply's place.
+        QSet<QString> guids;
+        for (const auto& tweet : fresh) {
+            guids.insert(tweet->guid());
+        }
+        for (auto& old : allTweets_) {
+            if (!guids.contains(old->guid())) {
+                fresh.push_back(std::move(old));
+            }
+        }
+        allTweets_ = std::move(fresh);
+    }
+    // 4.
+    stopAnimations(tableViewTwo());
+    tableViewTwoReload();
+    nextUpdateReplaceAll_ = false;
+}
+
+void HomeTimelineViewController::onDidLoadMore(const QVariantList& entities) {
+    Tweets more = tweetsOf(entities);
+    if (more.empty()) {
+        stopInfinite(tableViewTwo());
+        return;
+    }
+    for (auto& tweet : more) {
+        allTweets_.push_back(std::move(tweet));
+    }
+    stopAnimations(tableViewTwo());
+    tableViewTwoReload();
+}
+
+void HomeTimelineViewController::objectForSinceGuid(const QString& guid) {
+    if (!guid.isEmpty()) {
+        sinceGuid_ = guid;
+    }
+}
+
+void HomeTimelineViewController::objectForBeforeGuid(const QString& guid) {
+    if (!guid.isEmpty()) {
+        beforeGuid_ = guid;
+    }
+}
+
+void HomeTimelineViewController::objectForRecommendGuid(const QString& guid) {
+    if (!guid.isEmpty()) {
+        recommendGuid_ = guid;
+    }
+}
+
+void HomeTimelineViewController::saveToCached() {
+    if (!UserPinProvider::loggedIn()) {
+        return;
+    }
+    RXDBManager& db = RXDBManager::sharedInstance();
+    db.saveFriendTweetsToCached(allTweets_);
+    db.saveTimelineSinceGuid(sinceGuid_, beforeGuid_, recommendGuid_);
+}
+
+// ---- Table states ----
+
+void HomeTimelineViewController::tableViewTwoReload() {
+    platform::TableView* table = tableViewTwo();
+    if (!table) {
+        return;
+    }
+    if (timelineReachable()) {
+        tableViewTwoReloadHeadView();
+        if (allTweets_.empty()) {
+            table->setTableFooterView(UserPinProvider::loggedIn() ? notDataViewTwo_.data()
+                                                                  : notLoginViewTwo_.data());
+        } else {
+            table->setTableFooterView(nullptr);
+        }
+    } else if (allTweets_.empty()) {
+        table->setTableHeaderView(nullptr);
+        table->setTableFooterView(notInternetViewTwo_);
+    }
+    table->reloadData();
+}
+
+void HomeTimelineViewController::tableViewTwoReloadHeadView() {
+    platform::TableView* table = tableViewTwo();
+    CircleFriendsHeadView* head = circleFriendsHeadView_;
+    if (!table || !head) {
+        return;
+    }
+    if (!allTweets_.empty() && UserPinProvider::loggedIn()) {
+        head->setHidden(false);
+        head->setShowTopViewContainer(!head->userArray().empty());
+        table->setTableHeaderView(head);
+    } else {
+        head->setHidden(true);
+        head->setShowTopViewContainer(false);
+        QRectF collapsed = head->frame();
+        collapsed.setHeight(0);
+        head->setFrame(collapsed);
+        table->setTableHeaderView(nullptr);
+    }
+}
+
+// ---- Footer buttons ----
+
+void HomeTimelineViewController::reloadDataWhenNoData() {
+    const int page = currentPageIndex();
+    if (page == kSquarePage) {
+        triggerRefresh(tableViewOne());
+    } else if (page == kFriendsPage) {
+        triggerRefresh(tableViewTwo());
+    }
+}
+
+void HomeTimelineViewController::onTapLoginBtn() {
+    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(QVMsgUserNeedLogin));
+}
+
+// ---- List upkeep ----
+
+int HomeTimelineViewController::tweetIdxWithGuid(const QString& guid) const {
+    for (size_t i = 0; i < allTweets_.size(); ++i) {
+        if (allTweets_[i]->guid() == guid) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void HomeTimelineViewController::deleteTweetFromTableView(const QString& guid) {
+    const int index = tweetIdxWithGuid(guid);
+    if (index < 0) {
+        return;
+    }
+    allTweets_.erase(allTweets_.begin() + index);
+    if (platform::TableView* table = tableViewTwo()) {
+        table->deleteRows({platform::IndexPath(0, index)}, platform::TableView::RowAnimation::Fade);
+    }
+}
+
+void HomeTimelineViewController::changeTweetFromTableView(const QString&) {
+    const auto selected = selectedtTweet();
+    if (!selected) {
+        return;
+    }
+    for (size_t i = 0; i < allTweets_.size(); ++i) {
+        if (allTweets_[i] == selected) {
+            selected->setIsDeleted(true);
+            if (platform::TableView* table = tableViewTwo()) {
+                table->reloadRows({platform::IndexPath(0, int(i))},
+                                  platform::TableView::RowAnimation::Fade);
+            }
+            return;
+        }
+    }
+}
+
+void HomeTimelineViewController::deselect() {
+    platform::TableView* table = tableViewTwo();
+    if (!table) {
+        return;
+    }
+    const platform::IndexPath selected = table->indexPathForSelectedRow();
+    if (selected.isValid()) {
+        table->deselectRow(selected, true);
+    }
+}
+
+void HomeTimelineViewController::onDidDeleteSingleTweet(
+    const platform::Notification& notification) {
+    const QString guid =
+        notification.userInfo.value(QString::fromLatin1(kDidDeleteSingleTweetGuidKey)).toString();
+    if (marksDeletedTweet()) {
+        changeTweetFromTableView(guid);
+    } else {
+        deleteTweetFromTableView(guid);
+    }
+}
+
+void HomeTimelineViewController::onDidFollowUser(const platform::Notification&) {
+    nextUpdateReplaceAll_ = true;
+    triggerRefresh(tableViewTwo());
+}
+
+void HomeTimelineViewController::onDidUnFollowUser(const platform::Notification&) {
+    nextUpdateReplaceAll_ = true;
+    triggerRefresh(tableViewTwo());
+}
+
+void HomeTimelineViewController::onUpdateProfile(const platform::Notification&) {
+    const QString pin = UserPinProvider::current();
+    const std::shared_ptr<RXUser> profile = UserManager::sharedUserManager().rxUserInfo();
+    if (pin.isEmpty() || !profile) {
+        return;
+    }
+    std::vector<platform::IndexPath> rows;
+    for (size_t i = 0; i < allTweets_.size(); ++i) {
+        const auto& tweet = allTweets_[i];
+        if (tweet->user() && tweet->user()->userPin() == pin) {
+            tweet->setUser(std::make_shared<RXUser>(*profile));
+            rows.emplace_back(0, int(i));
+        }
+    }
+    if (!rows.empty() && tableViewTwo()) {
+        tableViewTwo()->reloadRows(rows, platform::TableView::RowAnimation::Fade);
+    }
+}
+
+void HomeTimelineViewController::onWantToClearAllTweets(const platform::Notification&) {
+    allTweets_.clear();
+    if (circleFriendsHeadView_) {
+        circleFriendsHeadView_->resetTimeLineRecommendUsers({});
+    }
+    sinceGuid_.clear();
+    beforeGuid_.clear();
+    tableViewTwoReload();
+}
+
+void HomeTimelineViewController::onRefresh(const platform::Notification&) {
+    hasNew_ = true;
+    viewDidAppear(true);
+}
+
+void HomeTimelineViewController::onDidNeedUpdateSingleTweet(
+    const platform::Notification& notification) {
+    const auto fresh =
+        notification.userInfo.value(QString::fromLatin1(kRXTweetInfoNeedUpdateTweetKey))
+            .value<std::shared_ptr<RXTweetInfo>>();
+    if (!fresh || fresh->guid().isEmpty()) {
+        return;
+    }
+    const auto copyInto = [&fresh](Tweets& list, platform::TableView* table) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto& listed = list[i];
+            if (!listed->isEqual(*fresh)) {
+                continue;
+            }
+            listed->setIsDeleted(fresh->isDeleted());
+            listed->setCommentDeleted(fresh->commentDeleted());
+            listed->setCommentsNum(fresh->commentsNum());
+            listed->setRecommendNum(fresh->recommendNum());
+            listed->setForwardNum(fresh->forwardNum());
+            listed->setIsRecommendedByMyself(fresh->isRecommendedByMyself());
+            if (table) {
+                table->beginUpdates();
+                table->reloadRows({platform::IndexPath(0, int(i))},
+                                  platform::TableView::RowAnimation::None);
+                table->endUpdates();
+            }
+            return;
+        }
+    };
+    copyInto(allSquareTweets_, tableViewOne());
+    copyInto(allTweets_, tableViewTwo());
+}
+
+bool HomeTimelineViewController::loginChangedAccount() {
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    const QString key = QString::fromLatin1(kLastLoginPinKey);
+    const QString last = defaults.stringForKey(key);
+    const QString pin = UserPinProvider::current();
+    defaults.setString(pin, key);
+    return last != pin;
+}
+
+void HomeTimelineViewController::onDidAccountChanged(const platform::Notification&) {
+    allTweets_.clear();
+    if (!plainTimeline_) {
+        if (isViewLoaded() && tableViewTwo()) {
+            tableViewTwo()->reloadData();
+            tableViewTwo()->setSeparatorStyle(platform::TableViewCell::SeparatorStyle::None);
+        }
+        return;
+    }
+    usersArray_.clear();
+    allSquareTweets_.clear();
+    if (circleFriendsHeadView_) {
+        circleFriendsHeadView_->resetTimeLineRecommendUsers({});
+    }
+    if (isViewLoaded() && tableViewOne() && tableViewTwo()) {
+        tableViewOneReload();
+        tableViewTwoReload();
+    }
+    RXRightSlide::hideSlideVCAnimated(*this, false, {});
+    sinceGuid_.clear();
+    beforeGuid_.clear();
+    // What the last account left behind (its drafts, mentions and cached posts) goes only when
+    // another account logs in: logging in again as the same user keeps the drafts it was told
+    // are saved.
+    if (loginChangedAccount()) {
+        RXDBManager& db = RXDBManager::sharedInstance();
+        db.clearAllFriendTweetsCashe();
+        db.clearTimelineGuid();
+        db.clearRecentMentions();
+        db.deleteAllTweetDrafts();
+    }
+    if (currentPageIndex() == kSquarePage) {
+        triggerRefresh(tableViewOne());
+    }
+}
+
+// ---- Rows ----
+
+int HomeTimelineViewController::numberOfRows(platform::TableView* tableView, int) {
+    if (tableView == tableViewOne()) {
+        return int(allSquareTweets_.size());
+    }
+    if (tableView == tableViewTwo()) {
+        return int(allTweets_.size());
+    }
+    if (tableView == tableViewThree()) {
+        return int(foundDataSource_.size());
+    }
+    return 0;
+}
+
+platform::TableViewCell*
+HomeTimelineViewController::cellForRow(platform::TableView* tableView,
+                                       const platform::IndexPath& indexPath) {
+    if (tableView == tableViewOne()) {
+        return squareCellForRow(tableView, indexPath);
+    }
+    if (tableView == tableViewThree()) {
+        return foundCellForRow(tableView, indexPath);
+    }
+    const auto& tweet = allTweets_.at(size_t(indexPath.row()));
+    HomeTimelineCell* cell = generateCellWith(tweet, tableView, 0);
+    cell->setDelegate(tweetCellActionDelegate_ ? tweetCellActionDelegate_ : this);
+    if (TweetButtomToolbar* toolbar = cell->bottomToolbar()) {
+        toolbar->setDelegate(this);
+        toolbar->setHidden(hidesCellToolbar());
+    }
+    cell->setSeparatorLineInset(QEBConstants::cellMargin());
+    cell->setSeparatorLineTailInset(QEBConstants::cellMargin());
+    cell->setTweet(tweet);
+    return cell;
+}
+
+std::optional<qreal>
+HomeTimelineViewController::heightForRow(platform::TableView* tableView,
+                                         const platform::IndexPath& indexPath) {
+    if (tableView == tableViewOne()) {
+        return squareHeightForRow(tableView, indexPath);
+    }
+    if (tableView == tableViewThree()) {
+        return kFoundRowHeight;
+    }
+    const double height =
+        generateCellHeightWith(allTweets_.at(size_t(indexPath.row())), tableView, 0);
+    if (hasCompactRows()) {
+        return height - QEBConstants::bottomToolbarHeightInTweet() +
+               2 * QEBConstants::cellInterval();
+    }
+    return height;
+}
+
+void HomeTimelineViewController::didSelectRow(platform::TableView* tableView,
+                                              const platform::IndexPath& indexPath) {
+    if (tableView == tableViewOne()) {
+        didSelectSquareRow(indexPath);
+        return;
+    }
+    if (tableView == tableViewThree()) {
+        openFoundEntry(foundDataSource_.at(size_t(indexPath.row())));
+        return;
+    }
+    const auto& tweet = allTweets_.at(size_t(indexPath.row()));
+    selectedtTweet_ = tweet;
+    openTweetDetail(tweet);
+}
+
+void HomeTimelineViewController::openTweetDetail(const std::shared_ptr<RXTweetInfo>& tweet) {
+    std::unique_ptr<platform::ViewController> detail =
+        tweet->guid().isEmpty() ? ScreenFactory::shared().makeDynamicDetailsVCWithTweetID(
+                                      tweet->commentOriginGuid(), false)
+                                : ScreenFactory::shared().makeDynamicDetailsVC(tweet, false);
+    if (detail) {
+        RXRightSlide::revealSlideVC(*this, detail.release());
+    }
+    platform::DelayedCalls::cancel(this, kTimelineDeselectCall);
+    platform::DelayedCalls::perform(this, kTimelineDeselectCall, kDeselectDelayMs,
+                                    [this] { deselect(); });
+}
+
+HomeTimelineCell*
+HomeTimelineViewController::visibleCellOf(platform::TableView* table,
+                                          const std::shared_ptr<RXTweetInfo>& tweet) {
+    if (!table) {
+        return nullptr;
+    }
+    for (platform::TableViewCell* visible : table->visibleCells()) {
+        auto* cell = dynamic_cast<HomeTimelineCell*>(visible);
+        if (cell && cell->tweet() == tweet) {
+            return cell;
+        }
+    }
+    return nullptr;
 }
