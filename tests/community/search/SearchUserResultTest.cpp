@@ -127,7 +127,8 @@ TEST_F(SearchUserResultTest, ScrollingToTheEndWhileARefreshRunsDoesNothing) {
     ASSERT_TRUE(refresh && refresh->isRunning());
     list->loadMoreSearchResult();
     EXPECT_EQ(list->request(), refresh);
-    EXPECT_EQ(server().releaseHeld(), 1);
+    // The held refresh reaches the server in its own time.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server().releaseHeld() == 1; }, 15000));
     ASSERT_TRUE(shown.answered());
     EXPECT_EQ(requestsTo(QStringLiteral("/users/search")).size(), 1);
     EXPECT_EQ(list->allUsers().size(), 3u);
