@@ -43,6 +43,8 @@ RightSlideTweetsVC::~RightSlideTweetsVC() = default;
 
 void RightSlideTweetsVC::viewDidLoad() {
     HomeTimelineViewController::viewDidLoad();
+    // The table starts under the navigation bar, not behind it.
+    setEdgesForExtendedLayout(EdgeBottom);
     const QRectF bounds = view()->bounds();
     auto* table = new platform::TableView(QRectF(0, 0, bounds.width(), bounds.height()),
                                           platform::TableView::Style::Plain);

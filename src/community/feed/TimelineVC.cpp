@@ -57,6 +57,8 @@ void TimelineVC::applyTabItem() {
 
 void TimelineVC::viewDidLoad() {
     TabViewController::viewDidLoad();
+    // The list's title bar lies under the navigation bar, not behind it.
+    setEdgesForExtendedLayout(EdgeBottom);
     setupTopBar();
     platform::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(QVMsgUserLoginSuccess), nullptr,
@@ -76,6 +78,8 @@ void TimelineVC::viewWillAppear(bool animated) {
         list->setTweetCellActionDelegate(this);
         const QRectF bounds = view()->bounds();
         list->view()->setFrame(QRectF(0, 0, bounds.width(), bounds.height()));
+        list->view()->setAutoresizingMask(platform::View::FlexibleWidth |
+                                          platform::View::FlexibleHeight);
         view()->addSubview(list->view());
         addChildViewController(list);
         list->didMoveToParentViewController(this);

@@ -105,6 +105,8 @@ SearchResultViewController::~SearchResultViewController() {
 
 void SearchResultViewController::viewDidLoad() {
     HomeTimelineViewController::viewDidLoad();
+    // The three tables start under the search bar, not behind it.
+    setEdgesForExtendedLayout(EdgeBottom);
     QRectF frame = view()->frame();
     frame.setWidth(searchOnPad() ? RXRightSlideChild::requireWidth(*this)
                                  : platform::DeviceProfile::current().applicationFrame().width());
