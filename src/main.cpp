@@ -28,6 +28,7 @@
 #include "platform/views/Screen.h"
 #include "platform/views/SingleInstance.h"
 #include "platform/views/View.h"
+#include "share/ZOZuruDelegate.h"
 #include "store/StoreScreenFactory.h"
 #include "subscription/SubscriptionShellManagers.h"
 
@@ -170,6 +171,8 @@ int main(int argc, char** argv) {
     // Read-aloud, the audio-track player, the points and the gift managers join the account's
     // managers.
     SubscriptionShellManagers::installIntoApp();
+    // The community counts and post reloads of the sharing hub join them.
+    ZOZuruDelegate::installIntoApp();
     // The store's screens join the account's in the app's screen factory.
     StoreScreenFactory::installIntoApp();
     Downloads::installIntoApp();

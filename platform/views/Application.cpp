@@ -281,6 +281,9 @@ void Application::terminate() {
     if (terminated_) {
         return;
     }
+    // A quit passes through the background once, so what the app saves on leaving the screen
+    // is saved on every quit too (a no-op when it is already there).
+    enterBackground();
     terminated_ = true;
     if (delegate_) {
         delegate_->applicationWillTerminate(*this);
@@ -309,10 +312,7 @@ void Application::followPlatformState() {
     connect(
         gui, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) { onPlatformStateChanged(static_cast<int>(state)); });
-    connect(gui, &QCoreApplication::aboutToQuit, this, [this] {
-        enterBackground();
-        terminate();
-    });
+    connect(gui, &QCoreApplication::aboutToQuit, this, [this] { terminate(); });
     // The desktop's state tells only focus apart on X11 and Wayland: a minimised window is
     // merely inactive there, so the window itself says when the app is in the background.
     followWindow(Screen::mainScreen().view());

@@ -163,6 +163,7 @@ public:
     void enterBackground();
     // From the background to active, as the app comes back on screen.
     void enterForeground();
+    // Passes through the background first (did-enter-background once), then will-terminate.
     void terminate();
     void receiveMemoryWarning();
     // From now on follows the desktop: focus and minimising drive the states, quitting

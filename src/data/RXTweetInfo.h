@@ -176,5 +176,5 @@ private:
     double rating_ = -1;
 };
 
-// Posts travel in notifications (the reloaded post of a list update).
+// Posts travel in notifications' user information (a reloaded post).
 Q_DECLARE_METATYPE(std::shared_ptr<RXTweetInfo>)

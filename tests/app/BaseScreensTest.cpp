@@ -205,7 +205,7 @@ protected:
         ShellManagers::install(account_);
         window_ = shelltest::showWindow(page_);
         button_ = DuoStateButton::buttonWithOffStateImageOnStateImage(QString(), QString());
-        tweet_ = RXTweetInfo::initWithGuid(QStringLiteral("post-9"));
+        tweet_ = RXTweetInfo::initWithGuid(QStringLiteral("tw01"));
         tweet_->setUser(RXUser::initWithUserID(99));
     }
     void TearDown() override { platform::ProgressHud::dismiss(); }
@@ -299,8 +299,8 @@ TEST_F(LikeServerTest, LikeAndUnlikeGoToTheServerAndTurnTheButton) {
     press();
     EXPECT_FALSE(tweet_->isRecommendedByMyself());
     EXPECT_FALSE(button_->isOnState());
-    EXPECT_EQ(likeCalls(), (QStringList{QStringLiteral("/recommends/like post-9"),
-                                        QStringLiteral("/recommends/unlike post-9")}));
+    EXPECT_EQ(likeCalls(), (QStringList{QStringLiteral("/recommends/like tw01"),
+                                        QStringLiteral("/recommends/unlike tw01")}));
     ASSERT_EQ(account_->reloaded.size(), 2u);
     EXPECT_EQ(account_->reloaded.front(), tweet_);
 }

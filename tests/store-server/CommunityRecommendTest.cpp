@@ -18,7 +18,8 @@ protected:
 TEST_F(CommunityRecommendTest, LikesCountOncePerUserAndUnlikeTakesThemBack) {
     const QByteArray alice = signIn(QStringLiteral("alice"));
     const QByteArray bob = signIn(QStringLiteral("bob"));
-    const QString guid = QStringLiteral("post-like-1");
+    // A seeded post nobody has liked.
+    const QString guid = QStringLiteral("tw01");
     struct Step {
         const char* path;
         const QByteArray* cookie;
@@ -55,6 +56,9 @@ TEST_F(CommunityRecommendTest, RefusesVisitorsAndBadGuids) {
          "3"},
         {"no guid", {{QStringLiteral("qv_user_name"), QStringLiteral("carol")}}, cookie, "1"},
         {"long guid", forUser(QStringLiteral("carol"), QString(65, QLatin1Char('g'))), cookie, "1"},
+        {"unknown guid", forUser(QStringLiteral("carol"), QStringLiteral("post-nowhere")), cookie,
+         "1"},
+        {"deleted post", forUser(QStringLiteral("carol"), QStringLiteral("tw28")), cookie, "1"},
     };
     for (const Case& c : cases) {
         for (const char* path : {"/recommends/like", "/recommends/unlike"}) {

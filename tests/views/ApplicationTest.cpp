@@ -203,11 +203,55 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringList{"willResignActive@active", "didEnterBackground@background",
                                   "willTerminate@background"},
                       Application::State::Background},
+        // A quit from the screen passes through the background once, so the saves made on
+        // entering the background also run on a quit.
+        LifeCycleCase{"terminateFromActivePassesThroughTheBackground",
+                      [] { EventInjector::terminate(); },
+                      QStringList{"willResignActive@active", "didEnterBackground@background",
+                                  "willTerminate@background"},
+                      Application::State::Background},
+        LifeCycleCase{"terminateWhileInactive",
+                      [] {
+                          EventInjector::resignActive();
+                          EventInjector::terminate();
+                      },
+                      QStringList{"willResignActive@active", "didEnterBackground@background",
+                                  "willTerminate@background"},
+                      Application::State::Background},
         LifeCycleCase{"memoryWarning", [] { EventInjector::memoryWarning(); },
                       QStringList{"memoryWarning@active"}, Application::State::Active}),
     [](const ::testing::TestParamInfo<LifeCycleCase>& info) {
         return std::string(info.param.name);
     });
+
+// Observers of the notifications see the same order as the delegate: the background once,
+// then the end, whether the quit comes from the screen or from the background.
+TEST(ApplicationTest, QuitPostsDidEnterBackgroundOnceThenWillTerminate) {
+    for (const bool fromBackground : {false, true}) {
+        SCOPED_TRACE(fromBackground ? "from the background" : "from the screen");
+        Application::install(std::make_unique<Application>());
+        EventInjector::launch();
+        if (fromBackground) {
+            EventInjector::enterBackground();
+        }
+        QStringList posted;
+        QObject owner;
+        for (const char* name : {Application::kDidEnterBackgroundNotification,
+                                 Application::kWillTerminateNotification}) {
+            platform::NotificationCenter::defaultCenter().addObserver(
+                QString::fromLatin1(name), nullptr,
+                [&posted](const platform::Notification& n) { posted << n.name; }, &owner);
+        }
+        EventInjector::terminate();
+        EventInjector::terminate();
+        const QStringList expected =
+            fromBackground
+                ? QStringList{QString::fromLatin1(Application::kWillTerminateNotification)}
+                : QStringList{QString::fromLatin1(Application::kDidEnterBackgroundNotification),
+                              QString::fromLatin1(Application::kWillTerminateNotification)};
+        EXPECT_EQ(posted, expected);
+    }
+}
 
 struct WindowPresenceCase {
     const char* name;

@@ -92,6 +92,8 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunityEntityApi(registry);
     registerCommunityEntitySeed(registry);
     registerCommunityPictures(registry);
+    registerCommunityEntityCommentsApi(registry);
+    registerCommunityNotificationsApi(registry);
     registerCommunitySearchApi(registry);
 }
 

@@ -132,6 +132,12 @@ void registerReadingExperienceApi(ApiRegistry& registry);
 void registerCommunityEntityApi(ApiRegistry& registry);
 void registerCommunityEntitySeed(ApiRegistry& registry);
 void registerCommunityPictures(ApiRegistry& registry);
+// Comments and forwards of the community's entries (after the entries).
+void registerCommunityEntityCommentsApi(ApiRegistry& registry);
+
+// The community's unread counts of the signed-in user (after the entries' route).
+void registerCommunityNotificationsApi(ApiRegistry& registry);
+
 // The search of community entries and one user's public entries (after the entries).
 void registerCommunitySearchApi(ApiRegistry& registry);
 

@@ -1,4 +1,5 @@
 #include "tools/store-server/CommunityEntities.h"
+#include "tools/store-server/NotesTable.h"
 
 #include "platform/core/Json.h"
 #include "tools/store-server/ApiRegistry.h"
@@ -217,6 +218,34 @@ std::optional<QVariantMap> CommunityEntities::object(const ApiRequest& request,
                                                      ServerContext& context,
                                                      const CommunityEntity& entity) {
     return communityentities::objectAtDepth(request, context, entity, false);
+}
+
+bool CommunityEntities::isSquareReview(Store& store, const QString& guid) {
+    static const QString prefix = QStringLiteral("review-");
+    if (!guid.startsWith(prefix)) {
+        return false;
+    }
+    bool number = false;
+    const qint64 id = guid.mid(prefix.size()).toLongLong(&number);
+    return number && store.integer(QStringLiteral("SELECT COUNT(*) FROM book_reviews WHERE id = ?"
+                                                  " AND ebook_id IS NOT NULL"),
+                                   {id}) > 0;
+}
+
+bool CommunityEntities::isLiveTarget(Store& store, const QString& guid) {
+    const std::optional<CommunityEntity> entity = byGuid(store, guid);
+    if (entity) {
+        return !entity->deleted;
+    }
+    // A public note is liked under its entity id ("note-<id>").
+    static const QString notePrefix = QStringLiteral("note-");
+    if (guid.startsWith(notePrefix)) {
+        bool number = false;
+        const qint64 id = guid.mid(notePrefix.size()).toLongLong(&number);
+        const std::optional<QVariantMap> note = number ? NotesTable::byId(store, id) : std::nullopt;
+        return note && note->value(QStringLiteral("deleted")).toLongLong() == 0;
+    }
+    return isSquareReview(store, guid);
 }
 
 } // namespace storeserver

@@ -54,6 +54,12 @@ public:
 
     // The stored entry, deleted ones too, or nothing.
     static std::optional<CommunityEntity> byGuid(Store& store, const QString& guid);
+    // The guid names something a user may like: an entry not deleted, a note not deleted
+    // ("note-<id>"), or a store book's review of the square ("review-<id>").
+    static bool isLiveTarget(Store& store, const QString& guid);
+    // The guid names a square review ("review-<id>" of a store book's review).
+    static bool isSquareReview(Store& store, const QString& guid);
+
     // The order an entry was stored in (newer entries higher); 0 for an unknown guid.
     static qint64 sequence(Store& store, const QString& guid);
 

@@ -1,9 +1,14 @@
 // Likes of community posts ("/recommends/like", "/recommends/unlike"): a signed-in user likes
-// or stops liking a post named by its guid. Each answers the post's like count afterwards.
+// or stops liking a post named by its guid (an entry or a square review). Each answers the
+// post's like count and the requester's like afterwards, which every later answer of the post
+// repeats ("recommends_count", "viewer_recommended"). A guid that names nothing, or a deleted
+// entry, is refused with code 1 and a message; liking twice or taking back a like never given
+// changes nothing.
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
+#include "tools/store-server/CommunityEntities.h"
 #include "tools/store-server/Store.h"
 
 namespace storeserver {
@@ -11,6 +16,8 @@ namespace storeserver {
 namespace {
 
 constexpr int kMaxGuidLength = 64;
+constexpr char kMissingCode[] = "1";
+constexpr char kMissingMessage[] = "该动态不存在或已被删除";
 
 const QString kCountSql = QStringLiteral("SELECT COUNT(*) FROM recommends WHERE entity_guid = ?");
 
@@ -21,7 +28,7 @@ struct LikeCall {
     std::optional<ApiReply> refusal;
 };
 
-LikeCall readCall(const ApiRequest& request) {
+LikeCall readCall(const ApiRequest& request, ServerContext& context) {
     LikeCall call;
     if (!request.user) {
         call.refusal = ApiReply::needLogin();
@@ -35,16 +42,25 @@ LikeCall readCall(const ApiRequest& request) {
     }
     call.userId = request.user->id;
     call.guid = *guid;
+    if (!CommunityEntities::isLiveTarget(context.store, call.guid)) {
+        call.refusal = ApiReply::failure(QString::fromLatin1(kMissingCode),
+                                         QString::fromUtf8(kMissingMessage));
+    }
     return call;
 }
 
-ApiReply answerCount(const QString& guid, ServerContext& context) {
+ApiReply answerCount(const LikeCall& call, ServerContext& context) {
+    Store& store = context.store;
     return ApiReply::ok(
-        {{QStringLiteral("recommend_num"), context.store.integer(kCountSql, {guid})}});
+        {{QStringLiteral("recommend_num"), store.integer(kCountSql, {call.guid})},
+         {QStringLiteral("viewer_recommended"),
+          store.integer(QStringLiteral("SELECT COUNT(*) FROM recommends WHERE user_id = ?"
+                                       " AND entity_guid = ?"),
+                        {call.userId, call.guid}) > 0}});
 }
 
 ApiReply like(const ApiRequest& request, ServerContext& context) {
-    const LikeCall call = readCall(request);
+    const LikeCall call = readCall(request, context);
     if (call.refusal) {
         return *call.refusal;
     }
@@ -53,11 +69,11 @@ ApiReply like(const ApiRequest& request, ServerContext& context) {
                            {call.userId, call.guid})) {
         return ApiReply::failure(QStringLiteral("-1"));
     }
-    return answerCount(call.guid, context);
+    return answerCount(call, context);
 }
 
 ApiReply unlike(const ApiRequest& request, ServerContext& context) {
-    const LikeCall call = readCall(request);
+    const LikeCall call = readCall(request, context);
     if (call.refusal) {
         return *call.refusal;
     }
@@ -66,7 +82,7 @@ ApiReply unlike(const ApiRequest& request, ServerContext& context) {
             {call.userId, call.guid})) {
         return ApiReply::failure(QStringLiteral("-1"));
     }
-    return answerCount(call.guid, context);
+    return answerCount(call, context);
 }
 
 } // namespace

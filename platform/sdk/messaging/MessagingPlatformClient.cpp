@@ -35,6 +35,14 @@ bool MessagingPlatformClient::sendAuthRequest(const AuthRequest& request) {
     return true;
 }
 
+bool MessagingPlatformClient::sendReq(const SendMessageRequest& request) {
+    if (!isRegistered() || !isAppInstalled()) {
+        return false;
+    }
+    sent_.push_back(request);
+    return true;
+}
+
 bool MessagingPlatformClient::handleOpenURL(const QUrl& url) {
     return handleOpenURL(url, nullptr);
 }
@@ -124,6 +132,7 @@ void MessagingPlatformClient::reset() {
     pending_.reset();
     handler_ = nullptr;
     mailbox_.clear();
+    sent_.clear();
 }
 
 } // namespace platform

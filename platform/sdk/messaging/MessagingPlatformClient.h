@@ -7,6 +7,7 @@
 // app also opens the app's URL with a request (a message sent from the platform to show) or a
 // response (to a message the app sent); tests leave one in the client's mailbox, as the
 // platform's app leaves it on the shared pasteboard, and open the address that collects it.
+// Messages the app sends (shares) reach a stand-in, which keeps them for the test to read.
 // Main thread only.
 
 #include <QtCore/QByteArray>
@@ -17,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace platform {
 
@@ -62,6 +64,24 @@ public:
     static constexpr int kErrCommon = -1;
     static constexpr int kErrSentFail = -3;
 
+    // Where a sent message goes: a chat with one friend, or the user's timeline (Moments).
+    static constexpr qint32 kSceneSession = 0;
+    static constexpr qint32 kSceneTimeline = 1;
+    // A message the app sends to the platform's app: plain text, or a media message with a
+    // title, a description, a thumbnail and one media object (a picture's data or a web page's
+    // address), for a scene.
+    struct SendMessageRequest {
+        bool bText = false;
+        QString text;
+        QString title;
+        QString description;
+        QByteArray thumbData;
+        QByteArray imageData;
+        QString webpageUrl;
+        qint32 scene = kSceneSession;
+        friend bool operator==(const SendMessageRequest&, const SendMessageRequest&) = default;
+    };
+
     // Receives the requests and responses that arrive through the app's URL.
     class Delegate {
     public:
@@ -91,6 +111,10 @@ public:
     // Receives every answer; one handler (the session manager); an empty one drops answers.
     void setAuthResponseHandler(AuthResponseHandler handler) { handler_ = std::move(handler); }
 
+    // Hands `request` to the platform's app; the result comes later as a response through the
+    // app's URL. Nothing goes out (false) without a registration or without the app.
+    bool sendReq(const SendMessageRequest& request);
+
     // The app's return from the platform's app: "<appId>://oauth?code=…&state=…". Answers
     // whether the address was the platform's; its answer then goes to the handler.
     bool handleOpenURL(const QUrl& url);
@@ -107,9 +131,11 @@ public:
     // opens to hand it over (through the application, as another app's link).
     QUrl injectRequest(const Request& request);
     QUrl injectResponse(const Response& response);
+    // The messages the stand-in received, oldest first.
+    const std::vector<SendMessageRequest>& sentRequests() const { return sent_; }
 
-    // Forgets the registration, the stand-in, the pending request, the mailbox and the handler
-    // (tests).
+    // Forgets the registration, the stand-in, the pending request, the mailbox, the messages
+    // sent and the handler (tests).
     void reset();
 
 private:
@@ -124,6 +150,7 @@ private:
     // What the platform's app left for the app, by the number its address names.
     std::map<int, std::variant<Request, Response>> mailbox_;
     int nextDelivery_ = 1;
+    std::vector<SendMessageRequest> sent_;
 };
 
 } // namespace platform

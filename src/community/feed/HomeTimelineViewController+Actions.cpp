@@ -8,6 +8,7 @@
 #include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
 #include "src/community/feed/HomeTimelineCell.h"
+#include "src/community/feed/TimelinePostSharer.h"
 #include "src/community/posts/PublishTweetContentCheckUtil.h"
 #include "src/data/RXCommentInfo.h"
 #include "src/data/RXDBManager.h"
@@ -76,9 +77,9 @@ void HomeTimelineViewController::tweetButtomToolbarClickForwardBtn(
 }
 
 void HomeTimelineViewController::tweetButtomToolbarClickShareBtn(
-    TweetButtomToolbarBtn*, const std::shared_ptr<RXTweetInfo>& tweet) {
+    TweetButtomToolbarBtn* sender, const std::shared_ptr<RXTweetInfo>& tweet) {
     tweet_ = tweet;
-    shareTweet(nullptr);
+    sharer()->tweetButtomToolbarClickShareBtn(sender, tweet);
 }
 
 void HomeTimelineViewController::likeTweet(const std::shared_ptr<RXTweetInfo>& tweet) {
@@ -248,6 +249,15 @@ void HomeTimelineViewController::saveCommentToDraft(const QVariantMap& fields,
 
 // ---- Sharing ----
 
-void HomeTimelineViewController::shareTweet(platform::View*) {
-    // Sharing arrives with the share panel; a post without guid has nothing to share.
+TimelinePostSharer* HomeTimelineViewController::sharer() {
+    if (!sharer_) {
+        sharer_ = new TimelinePostSharer(this);
+    }
+    return sharer_;
+}
+
+void HomeTimelineViewController::shareTweet(platform::View* sender) {
+    if (const auto shared = tweet()) {
+        sharer()->tweetButtomToolbarClickShareBtn(sender, shared);
+    }
 }

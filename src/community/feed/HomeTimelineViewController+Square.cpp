@@ -58,27 +58,17 @@ void postNeedLogin() {
 // ---- Square handlers ----
 
 void HomeTimelineViewController::requestSquare() {
-    platform::TableView* table = tableViewOne();
-    if (!UserPinProvider::loggedIn()) {
-        stopAnimations(table);
-        tableViewOneReload();
+    if (!beginTableHandler(tableViewOne(), &HomeTimelineViewController::tableViewOneReload)) {
         return;
     }
-    table->setTableFooterView(nullptr);
-    table->reloadData();
     squareDao_->reloadData();
     squareDao_->requestSquareDataWithSortType(sortType_);
 }
 
 void HomeTimelineViewController::loadMoreSquare() {
-    platform::TableView* table = tableViewOne();
-    if (!UserPinProvider::loggedIn()) {
-        stopAnimations(table);
-        tableViewOneReload();
+    if (!beginTableHandler(tableViewOne(), &HomeTimelineViewController::tableViewOneReload)) {
         return;
     }
-    table->setTableFooterView(nullptr);
-    table->reloadData();
     if (squareDao_->hasMore()) {
         squareDao_->setCurrentPage(squareDao_->currentPage() + 1);
         squareDao_->requestSquareDataWithSortType(sortType_);
@@ -124,23 +114,24 @@ void HomeTimelineViewController::tableViewOneReload() {
     if (!table) {
         return;
     }
+    stopAnimations(table);
+    // The rows first: a new header or footer lays the table out again, with the rows it knows.
+    table->reloadData();
     if (platform::Reachability::shared().isReachable()) {
         if (!UserPinProvider::loggedIn()) {
-            table->setTableHeaderView(nullptr);
-            table->setTableFooterView(notLoginViewOne_);
+            showTableHeader(table, nullptr);
+            showTableFooter(table, notLoginViewOne_);
         } else if (allSquareTweets_.empty()) {
-            table->setTableHeaderView(nullptr);
-            table->setTableFooterView(notDataViewOne_);
+            showTableHeader(table, nullptr);
+            showTableFooter(table, notDataViewOne_);
         } else {
-            table->setTableHeaderView(sortBtn_);
-            table->setTableFooterView(nullptr);
+            showTableHeader(table, sortBtn_);
+            showTableFooter(table, nullptr);
         }
     } else if (allSquareTweets_.empty()) {
-        table->setTableHeaderView(nullptr);
-        table->setTableFooterView(notInternetViewOne_);
+        showTableHeader(table, nullptr);
+        showTableFooter(table, notInternetViewOne_);
     }
-    stopAnimations(table);
-    table->reloadData();
 }
 
 // ---- Sort order ----
@@ -189,6 +180,9 @@ void HomeTimelineViewController::didSelectSquareRow(const platform::IndexPath& i
 
 void HomeTimelineViewController::loadFoundData() {
     foundDataSource_ = FoundModel::foundDataSource();
+    if (platform::TableView* table = tableViewThree()) {
+        table->reloadData();
+    }
 }
 
 platform::TableViewCell*

@@ -358,43 +358,45 @@ void HomeTimelineViewController::stopAnimations(platform::TableView* table) {
 // ---- Friends list ----
 
 void HomeTimelineViewController::configurePullToRefresh() {
-    if (platform::TableView* square = tableViewOne()) {
+    using Handler = void (HomeTimelineViewController::*)();
+    const auto install = [this](platform::TableView* table, Handler pull, Handler more) {
+        if (!table) {
+            return;
+        }
         QPointer<HomeTimelineViewController> weak(this);
-        platform::PullToRefresh::addTo(square, [weak] {
+        platform::PullToRefresh::addTo(table, [weak, pull] {
             if (weak) {
-                weak->requestSquare();
+                (weak.data()->*pull)();
             }
         });
-        platform::InfiniteScroll::addTo(square, [weak] {
+        platform::InfiniteScroll::addTo(table, [weak, more] {
             if (weak) {
-                weak->loadMoreSquare();
+                (weak.data()->*more)();
             }
         });
+    };
+    install(tableViewOne(), &HomeTimelineViewController::requestSquare,
+            &HomeTimelineViewController::loadMoreSquare);
+    install(tableViewTwo(), &HomeTimelineViewController::refreshFriends,
+            &HomeTimelineViewController::loadMoreFriends);
+}
+
+bool HomeTimelineViewController::beginTableHandler(platform::TableView* table,
+                                                   void (HomeTimelineViewController::*reload)()) {
+    if (!UserPinProvider::loggedIn()) {
+        stopAnimations(table);
+        (this->*reload)();
+        return false;
     }
-    if (platform::TableView* friends = tableViewTwo()) {
-        QPointer<HomeTimelineViewController> weak(this);
-        platform::PullToRefresh::addTo(friends, [weak] {
-            if (weak) {
-                weak->refreshFriends();
-            }
-        });
-        platform::InfiniteScroll::addTo(friends, [weak] {
-            if (weak) {
-                weak->loadMoreFriends();
-            }
-        });
-    }
+    table->reloadData();
+    showTableFooter(table, nullptr);
+    return true;
 }
 
 void HomeTimelineViewController::refreshFriends() {
-    platform::TableView* table = tableViewTwo();
-    if (!UserPinProvider::loggedIn()) {
-        stopAnimations(table);
-        tableViewTwoReload();
+    if (!beginTableHandler(tableViewTwo(), &HomeTimelineViewController::tableViewTwoReload)) {
         return;
     }
-    table->setTableFooterView(nullptr);
-    table->reloadData();
     AccountServices::shared().updateTimelineNotification();
     updateNewest(sinceGuid_);
     if (recommendUserDao_) {
@@ -403,14 +405,9 @@ void HomeTimelineViewController::refreshFriends() {
 }
 
 void HomeTimelineViewController::loadMoreFriends() {
-    platform::TableView* table = tableViewTwo();
-    if (!UserPinProvider::loggedIn()) {
-        stopAnimations(table);
-        tableViewTwoReload();
+    if (!beginTableHandler(tableViewTwo(), &HomeTimelineViewController::tableViewTwoReload)) {
         return;
     }
-    table->setTableFooterView(nullptr);
-    table->reloadData();
     if (!loadMoreURI_.isEmpty() && !allTweets_.empty() && !beforeGuid_.isEmpty()) {
         loadMore(beforeGuid_);
         return;
@@ -427,6 +424,17 @@ void HomeTimelineViewController::cancelCircleFriendsRequest() {
     circleFriendsRequest_.reset();
 }
 
+std::shared_ptr<RXRequest> HomeTimelineViewController::friendsRequest(QVariantMap params) const {
+    auto sent = RXRequest::initWithMethod(RXRequest::GET, updateURI_);
+    params.insert(QString::fromLatin1(kCountParam), QString::number(pageCount()));
+    const QVariantMap extra = requestParams();
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        params.insert(it.key(), it.value());
+    }
+    sent->setParameters(params);
+    return sent;
+}
+
 void HomeTimelineViewController::updateNewest(const QString& since) {
     // 1. Nowhere to ask.
     if (updateURI_.isEmpty()) {
@@ -439,16 +447,11 @@ void HomeTimelineViewController::updateNewest(const QString& since) {
     }
     // 3. and 4.
     cancelCircleFriendsRequest();
-    auto sent = RXRequest::initWithMethod(RXRequest::GET, updateURI_);
-    QVariantMap params{{QString::fromLatin1(kCountParam), QString::number(pageCount())}};
-    const QVariantMap extra = requestParams();
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
-        params.insert(it.key(), it.value());
-    }
+    QVariantMap params;
     if (!since.isNull() && !nextUpdateReplaceAll_) {
         params.insert(QString::fromLatin1(kSinceGuidParam), since);
     }
-    sent->setParameters(params);
+    auto sent = friendsRequest(params);
     QPointer<HomeTimelineViewController> weak(this);
     // 5. Any failure is silent: the state footer says what is wrong.
     sent->setFailBlock([weak](const QString&, qint64) {
@@ -493,14 +496,7 @@ void HomeTimelineViewController::loadMore(const QString& before) {
     }
     // 2. A running refresh gives way.
     cancelCircleFriendsRequest();
-    auto sent = RXRequest::initWithMethod(RXRequest::GET, updateURI_);
-    QVariantMap params{{QString::fromLatin1(kCountParam), QString::number(pageCount())},
-                       {QString::fromLatin1(kBeforeGuidParam), before}};
-    const QVariantMap extra = requestParams();
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
-        params.insert(it.key(), it.value());
-    }
-    sent->setParameters(params);
+    auto sent = friendsRequest({{QString::fromLatin1(kBeforeGuidParam), before}});
     QPointer<HomeTimelineViewController> weak(this);
     // 3. A 403 is silent.
     sent->setFailBlock([weak](const QString& message, qint64 code) {
@@ -624,19 +620,20 @@ void HomeTimelineViewController::tableViewTwoReload() {
     if (!table) {
         return;
     }
+    // The rows first: a new header or footer lays the table out again, with the rows it knows.
+    table->reloadData();
     if (timelineReachable()) {
         tableViewTwoReloadHeadView();
         if (allTweets_.empty()) {
-            table->setTableFooterView(UserPinProvider::loggedIn() ? notDataViewTwo_.data()
-                                                                  : notLoginViewTwo_.data());
+            showTableFooter(table, UserPinProvider::loggedIn() ? notDataViewTwo_.data()
+                                                               : notLoginViewTwo_.data());
         } else {
-            table->setTableFooterView(nullptr);
+            showTableFooter(table, nullptr);
         }
     } else if (allTweets_.empty()) {
-        table->setTableHeaderView(nullptr);
-        table->setTableFooterView(notInternetViewTwo_);
+        showTableHeader(table, nullptr);
+        showTableFooter(table, notInternetViewTwo_);
     }
-    table->reloadData();
 }
 
 void HomeTimelineViewController::tableViewTwoReloadHeadView() {
@@ -648,14 +645,34 @@ void HomeTimelineViewController::tableViewTwoReloadHeadView() {
     if (!allTweets_.empty() && UserPinProvider::loggedIn()) {
         head->setHidden(false);
         head->setShowTopViewContainer(!head->userArray().empty());
-        table->setTableHeaderView(head);
+        showTableHeader(table, head);
     } else {
         head->setHidden(true);
         head->setShowTopViewContainer(false);
         QRectF collapsed = head->frame();
         collapsed.setHeight(0);
         head->setFrame(collapsed);
-        table->setTableHeaderView(nullptr);
+        showTableHeader(table, nullptr);
+    }
+}
+
+void HomeTimelineViewController::showTableHeader(platform::TableView* table,
+                                                 platform::View* header) {
+    // Every change lays out every row again (each row's height is asked): only a new header,
+    // or one that changed its height, is set.
+    const qreal height = header ? header->frame().height() : 0;
+    auto& shown = tableHeaderHeights_[table];
+    if (table->tableHeaderView() == header && shown == height) {
+        return;
+    }
+    shown = height;
+    table->setTableHeaderView(header);
+}
+
+void HomeTimelineViewController::showTableFooter(platform::TableView* table,
+                                                 platform::View* footer) {
+    if (table->tableFooterView() != footer) {
+        table->setTableFooterView(footer);
     }
 }
 

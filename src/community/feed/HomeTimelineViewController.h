@@ -23,6 +23,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,7 @@ class RXTweetInfo;
 class RXUser;
 class RecommendUsersDao;
 class TimeLineSquareDAO;
+class TimelinePostSharer;
 
 namespace platform {
 class Image;
@@ -217,6 +219,8 @@ public:
     virtual void loadMore(const QString& before);
     // Merges a refresh's post dictionaries into allTweets.
     virtual void onDidUpdateNewest(const QVariantList& entities);
+    // The zero-result footer of the base stays reachable beside the merge.
+    using WithRXRequestViewController::onDidUpdateNewest;
     // Appends a load-more's post dictionaries.
     virtual void onDidLoadMore(const QVariantList& entities);
     // The reply key that holds the posts ("entities").
@@ -290,6 +294,8 @@ public:
     static void saveCommentToDraft(const QVariantMap& fields, const Users& atUsers);
     // Shares tweet() (null sender: from a toolbar).
     void shareTweet(platform::View* sender);
+    // The list's sharer (made on first use, a child of the list).
+    TimelinePostSharer* sharer();
     // The "at_user_ids" value for `content`: the ids of the users named in it, each once, in
     // order, joined by ","; empty when none qualifies.
     static QString atUserIdsFor(const QString& content, const Users& atUsers);
@@ -361,6 +367,12 @@ private:
     void addObservers();
     void loadFoundData();
     void openComposer(const std::shared_ptr<RXTweetInfo>& tweet, qint32 repostType);
+    // A logged-out handler stops the table's spinners and shows its state (false); else the
+    // footer goes and the table reloads before the request (true).
+    bool beginTableHandler(platform::TableView* table,
+                           void (HomeTimelineViewController::*reload)());
+    // The friends GET on updateURI with the page size, requestParams() and `params`.
+    std::shared_ptr<RXRequest> friendsRequest(QVariantMap params) const;
     void requestSquare();
     void loadMoreSquare();
     void refreshFriends();
@@ -368,6 +380,9 @@ private:
     void likeTweet(const std::shared_ptr<RXTweetInfo>& tweet);
     void followUser(platform::Button* button, const std::shared_ptr<RXUser>& user);
     void didFinishRecommendCheck();
+    // Set a table's header or footer only when it changes.
+    void showTableHeader(platform::TableView* table, platform::View* header);
+    static void showTableFooter(platform::TableView* table, platform::View* footer);
     // The account of this login differs from the last login's (the pin is kept in the user
     // defaults either way).
     static bool loginChangedAccount();
@@ -409,5 +424,8 @@ private:
     // The comment or forward being sent: it is not the screen's current request, which goes
     // when the screen disappears, since a send ends only with its answer.
     std::shared_ptr<RXRequest> commentRequest_;
+    QPointer<TimelinePostSharer> sharer_;
+    // The height of each table's header when it was set.
+    std::map<const platform::TableView*, qreal> tableHeaderHeights_;
     qint32 sortType_ = 0;
 };

@@ -28,6 +28,7 @@
 #include "src/notes/BookmarkManager.h"
 #include "src/notes/EbookNoteSyncManager.h"
 #include "src/reader-tools/WordDictionaryManager.h"
+#include "src/share/ZOZuruDelegate.h"
 #include "src/util/DeviceIdentifierHelper.h"
 #include "src/util/QEBConstants.h"
 #include "src/util/ZODOdevUtils.h"
@@ -70,6 +71,7 @@ const bool registered = testsupport::addProcessReset([] {
     DeviceIdentifierHelper::forgetCachedValue();
     platform::Keychain::resetShared();
     RemoteNotificationsManager::resetSharedInstance();
+    ZOZuruDelegate::sharedInstance().reset();
     ScreenFactory::install(nullptr);
     ShellManagers::install(nullptr);
     platform::AnalyticsClient::eventsAndPages().clearRecords();
