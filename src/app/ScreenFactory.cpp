@@ -10,6 +10,8 @@
 #include "src/commerce/cart/BookStoreCartVC.h"
 #include "src/commerce/gifts/LuckyDrawVC.h"
 #include "src/commerce/points/AcountScoreVC.h"
+#include "src/community/feed/RightSlideTweetsVC.h"
+#include "src/community/feed/TimelineVC.h"
 #include "src/community/people/UserProfileSlideVC.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
@@ -130,7 +132,7 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeBookShelfVC2() {
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeTimelineVC() {
-    return tabRoot("TimelineVC", MainTabBarVCForiPhone::CommunityTab);
+    return std::make_unique<TimelineVC>();
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeUserProfileViewController() {
@@ -186,10 +188,10 @@ ScreenFactory::makeDynamicDetailsVCWithNoteID(qint64 noteID) {
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeRightSlideTweetsVC(const QString& updateURI, const QString& loadMoreURI,
                                       const QString& title, const std::shared_ptr<RXUser>& owner) {
-    auto page = makeEmptyPage("RightSlideTweetsVC", title);
-    page->setProperty("updateURI", updateURI);
-    page->setProperty("loadMoreURI", loadMoreURI);
-    page->setProperty("ownerID", owner ? owner->userID() : 0);
+    auto page =
+        std::make_unique<RightSlideTweetsVC>(RightSlideTweetsVC::Tweets{}, updateURI, loadMoreURI);
+    page->setTitle(title);
+    page->setTweetOwner(owner);
     return page;
 }
 
@@ -505,4 +507,15 @@ ScreenFactory::makeReplyCommentVC(const std::shared_ptr<RXTweetInfo>&, const QSt
     page->setProperty("tweetGuid", guid);
     page->setProperty("repostType", repostType);
     return page;
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeTimelineMenuVC(std::function<void(const QString&)> selectionHandler) {
+    auto page = emptyScreen<EmptyPage>("TimelineMenuVC");
+    return page;
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeAddNewTweetVC(AddNewTweetDelegate* delegate) {
+    return makeEmptyPage("AddNewTweetVC", QString::fromUtf8(TimelineVC::kPostMenuTitle));
 }

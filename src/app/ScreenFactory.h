@@ -16,8 +16,10 @@
 #include <QtCore/QVariant>
 #include <QtCore/QtGlobal>
 
+#include <functional>
 #include <memory>
 
+class AddNewTweetDelegate;
 class BSBanner;
 class BSBooksInfo;
 class BookModel;
@@ -262,6 +264,18 @@ public:
     virtual std::unique_ptr<platform::ViewController>
     makeReplyCommentVC(const std::shared_ptr<RXTweetInfo>& tweet, const QString& guid,
                        qint32 repostType, ReplyCommentDelegate* delegate);
+
+    // The community tab's compose menu (TimelineMenuVC): its options "写书评" and "随便说说";
+    // `selectionHandler` hears the chosen option (an empty text: a tap beside them). The menu
+    // may say the height it needs in a popover in its property kPopoverHeightProperty. The
+    // default is the empty page of the place.
+    static constexpr const char* kPopoverHeightProperty = "popoverHeight";
+    virtual std::unique_ptr<platform::ViewController>
+    makeTimelineMenuVC(std::function<void(const QString&)> selectionHandler);
+    // The new-post composer (AddNewTweetVC); `delegate` (not owned) hears of a post. The
+    // default is the empty page titled "随便说说".
+    virtual std::unique_ptr<platform::ViewController>
+    makeAddNewTweetVC(AddNewTweetDelegate* delegate);
 
     // Gives a tab root (the tab of MainTabBarVCForiPhone::Tab) the item and title of the edition
     // and keeps them in step with edition switches.

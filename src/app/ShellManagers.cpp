@@ -3,6 +3,7 @@
 #include "src/app/QVNewsView.h"
 #include "src/app/RemoteNotificationsManager.h"
 #include "src/commerce/cart/CartNaviItem.h"
+#include "src/community/feed/TimelineVC.h"
 
 #include "src/controller/bookshelf/read/LocalUIImageView.h"
 
@@ -82,4 +83,10 @@ void ShellManagers::requestAddZestreadWithBookID(qint64, ZestreadAdded completio
             completion(false, QVariantMap(), nullptr);
         }
     });
+}
+
+void ShellManagers::scrollToTopAndUpdate(platform::ViewController* communityRoot) {
+    if (auto* timeline = qobject_cast<TimelineVC*>(communityRoot)) {
+        timeline->scrollToTopAndUpdate();
+    }
 }

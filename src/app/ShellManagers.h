@@ -111,8 +111,8 @@ public:
                                 const std::shared_ptr<BookModel>& book) {}
     // Selects a menu entry of the shelf ("已购": the bought books).
     virtual void onDidSelectMenu(platform::ViewController* shelfRoot, const QString& menu) {}
-    // Scrolls the timeline to the top and reloads it.
-    virtual void scrollToTopAndUpdate(platform::ViewController* communityRoot) {}
+    // Scrolls the timeline to the top and reloads it (the community tab's root does).
+    virtual void scrollToTopAndUpdate(platform::ViewController* communityRoot);
 
     // ---- Read-aloud and the audio-track player ----
     // A reading view is being read aloud.

@@ -348,17 +348,31 @@ QStringList& RXDBManager::keptKeywords(std::optional<QStringList>& kept, const Q
     return *kept;
 }
 
+void RXDBManager::followKeywordsOwner() {
+    // The kept lists are one user's: another user's come from their own files.
+    const QString owner = userCacheFilePath(QString::fromLatin1(archivedcache::kAllKeywordsFile));
+    if (owner != timelineKeywordsOwner_) {
+        timelineKeywordsOwner_ = owner;
+        timelineSearchUserKeywords_.reset();
+        timelineSearchTweetKeywords_.reset();
+        timelineAllSearchKeywords_.reset();
+    }
+}
+
 QStringList RXDBManager::cachedTimelineSearchUserKeywords() {
+    followKeywordsOwner();
     return keptKeywords(timelineSearchUserKeywords_,
                         QString::fromLatin1(archivedcache::kUserKeywordsFile));
 }
 
 QStringList RXDBManager::cachedTimelineSearchTweetKeywords() {
+    followKeywordsOwner();
     return keptKeywords(timelineSearchTweetKeywords_,
                         QString::fromLatin1(archivedcache::kTweetKeywordsFile));
 }
 
 QStringList RXDBManager::cachedAllTimelineSearchKeywords() {
+    followKeywordsOwner();
     const QString path = userCacheFilePath(QString::fromLatin1(archivedcache::kAllKeywordsFile));
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         if (!timelineAllSearchKeywords_) {
@@ -379,6 +393,7 @@ QStringList RXDBManager::cachedAllTimelineSearchKeywords() {
 }
 
 void RXDBManager::addTimelineSearchUserKeywords(const QString& keyword) {
+    followKeywordsOwner();
     const QString pattern = QString::fromLatin1(archivedcache::kUserKeywordsFile);
     QStringList& list = keptKeywords(timelineSearchUserKeywords_, pattern);
     if (addCapped(list, keyword, kKeywordLimit)) {
@@ -387,6 +402,7 @@ void RXDBManager::addTimelineSearchUserKeywords(const QString& keyword) {
 }
 
 void RXDBManager::addTimelineSearchTweetKeywords(const QString& keyword) {
+    followKeywordsOwner();
     const QString pattern = QString::fromLatin1(archivedcache::kTweetKeywordsFile);
     QStringList& list = keptKeywords(timelineSearchTweetKeywords_, pattern);
     if (addCapped(list, keyword, kKeywordLimit)) {
@@ -395,6 +411,7 @@ void RXDBManager::addTimelineSearchTweetKeywords(const QString& keyword) {
 }
 
 void RXDBManager::addAllTimelineSearchKeywords(const QString& keyword) {
+    followKeywordsOwner();
     if (!timelineAllSearchKeywords_) {
         cachedAllTimelineSearchKeywords();
     }
@@ -410,6 +427,7 @@ void RXDBManager::addAllTimelineSearchKeywords(const QString& keyword) {
 }
 
 void RXDBManager::addAllTimelineSearchKeywords() {
+    followKeywordsOwner();
     QStringList& merged =
         timelineAllSearchKeywords_.emplace(timelineAllSearchKeywords_.value_or(QStringList()));
     while (merged.size() > kAllKeywordLimit) {
@@ -426,6 +444,7 @@ void RXDBManager::addAllTimelineSearchKeywords() {
 }
 
 void RXDBManager::deleteTimelineSearchUserKeywords(const QString& keyword) {
+    followKeywordsOwner();
     const QString pattern = QString::fromLatin1(archivedcache::kUserKeywordsFile);
     if (keptKeywords(timelineSearchUserKeywords_, pattern).removeAll(keyword) > 0) {
         writeList(stringsAsList(*timelineSearchUserKeywords_), userCacheFilePath(pattern));
@@ -433,6 +452,7 @@ void RXDBManager::deleteTimelineSearchUserKeywords(const QString& keyword) {
 }
 
 void RXDBManager::deleteTimelineSearchTweetKeywords(const QString& keyword) {
+    followKeywordsOwner();
     const QString pattern = QString::fromLatin1(archivedcache::kTweetKeywordsFile);
     if (keptKeywords(timelineSearchTweetKeywords_, pattern).removeAll(keyword) > 0) {
         writeList(stringsAsList(*timelineSearchTweetKeywords_), userCacheFilePath(pattern));
@@ -440,6 +460,7 @@ void RXDBManager::deleteTimelineSearchTweetKeywords(const QString& keyword) {
 }
 
 void RXDBManager::deleteAllTimelineSearchKeywords(const QString& keyword) {
+    followKeywordsOwner();
     if (!timelineAllSearchKeywords_) {
         cachedAllTimelineSearchKeywords();
     }
@@ -450,6 +471,7 @@ void RXDBManager::deleteAllTimelineSearchKeywords(const QString& keyword) {
 }
 
 void RXDBManager::deleteAllTimelineSearchKeywords() {
+    followKeywordsOwner();
     timelineAllSearchKeywords_ = QStringList();
     timelineSearchTweetKeywords_ = QStringList();
     timelineSearchUserKeywords_ = QStringList();
@@ -457,6 +479,7 @@ void RXDBManager::deleteAllTimelineSearchKeywords() {
 }
 
 QStringList RXDBManager::clearTimelineSearchKeyWordCashe() {
+    followKeywordsOwner();
     QStringList remaining;
     for (const char* pattern : {archivedcache::kUserKeywordsFile, archivedcache::kTweetKeywordsFile,
                                 archivedcache::kAllKeywordsFile}) {

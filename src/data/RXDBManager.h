@@ -716,6 +716,8 @@ private:
     static QString userCacheFilePath(const QString& pattern);
     // The keyword list kept in `kept`, read from its file first when absent.
     static QStringList& keptKeywords(std::optional<QStringList>& kept, const QString& pattern);
+    // Forgets the kept keyword lists when the current user is not the one they were read for.
+    void followKeywordsOwner();
     RXUsers& keptRecentMentionUsers();
     BookModels& keptRecentMentionBooks();
 
@@ -726,6 +728,8 @@ private:
     std::optional<QStringList> timelineSearchUserKeywords_;
     std::optional<QStringList> timelineSearchTweetKeywords_;
     std::optional<QStringList> timelineAllSearchKeywords_;
+    // The file the kept keyword lists belong to (it names the user).
+    QString timelineKeywordsOwner_;
     std::optional<TweetDrafts> tweetDrafts_;
     std::optional<QVariantList> splashScreens_;
     std::shared_ptr<void> accountObserver_;

@@ -94,6 +94,7 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunityPictures(registry);
     registerCommunityEntityCommentsApi(registry);
     registerCommunityNotificationsApi(registry);
+    registerCommunitySearchApi(registry);
 }
 
 } // namespace storeserver

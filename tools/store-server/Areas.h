@@ -138,6 +138,9 @@ void registerCommunityEntityCommentsApi(ApiRegistry& registry);
 // The community's unread counts of the signed-in user (after the entries' route).
 void registerCommunityNotificationsApi(ApiRegistry& registry);
 
+// The search of community entries and one user's public entries (after the entries).
+void registerCommunitySearchApi(ApiRegistry& registry);
+
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
 

@@ -8,6 +8,7 @@
 #include "src/app/NKNavigationController.h"
 #include "src/app/RightSlideViewController.h"
 #include "src/app/ScreenFactory.h"
+#include "src/community/feed/RightSlideTweetsVC.h"
 #include "src/community/people/CircleFriendsHeadView.h"
 #include "src/community/people/DetailedUserHeadView.h"
 #include "src/community/people/UserButtonAttentionCell.h"
@@ -654,11 +655,6 @@ TEST(ScreenFactoryDefaults, LaterScreensAreGreyPagesKeepingWhatTheyWereGiven) {
         const char* key;
         QVariant value;
     } cases[] = {
-        {"RightSlideTweetsVC",
-         factory.makeRightSlideTweetsVC(QStringLiteral("/users/user_tweets"),
-                                        QStringLiteral("/users/user_tweets"), utf8("随便说说"),
-                                        owner),
-         "ownerID", kChenmo},
         {"MineFavVC",
          factory.makeMineFavVC(QStringLiteral("/favourites"), QStringLiteral("/favourites"),
                                utf8("我的收藏"), QStringLiteral("entities")),
@@ -677,6 +673,15 @@ TEST(ScreenFactoryDefaults, LaterScreensAreGreyPagesKeepingWhatTheyWereGiven) {
     }
     auto profile = factory.makeUserProfileSlideVC(owner);
     EXPECT_NE(dynamic_cast<UserProfileSlideVC*>(profile.get()), nullptr);
+    // One user's posts are a screen of their own now, for the owner and titled as asked.
+    auto posts = factory.makeRightSlideTweetsVC(QStringLiteral("/users/user_tweets"),
+                                                QStringLiteral("/users/user_tweets"),
+                                                utf8("随便说说"), owner);
+    auto* list = dynamic_cast<RightSlideTweetsVC*>(posts.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->tweetOwner(), owner);
+    EXPECT_EQ(list->title(), utf8("随便说说"));
+    EXPECT_EQ(list->updateURI(), QStringLiteral("/users/user_tweets"));
 }
 
 } // namespace userprofilepagetest
