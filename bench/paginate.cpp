@@ -2,8 +2,9 @@
 // chapter in the device's default reading style with the pagination operations on a queue as
 // wide as the reader's background queue, dropping finished chapters from memory as the reader
 // does. The last line is
-//   chapters=C pages=P chars=N ms=T rss_kb=R
-// with the wall time of the pagination alone and the peak memory of the process. The line
+//   chapters=C pages=P chars=N ms=T cpu_ms=U rss_kb=R
+// with the wall time of the pagination alone, the processor time all the process's threads
+// spent in it, and the peak memory of the process. The line
 // before it, ranges_checksum=H, hashes every chapter's page ranges, so that a change to the
 // engine can be checked to leave the pages as they were.
 //
@@ -40,7 +41,7 @@
 // 17) and countPages(), timed inside the script from before the opening to the count), and a
 // line per book gives
 //   compare book=B ours_ms=min/median mutool_ms=min/median ratio=R mutool_process_ms=min/median
-//           process_ratio=R
+//           process_ratio=R ours_cpu_ms=min/median cpu_ratio=R
 // with the ratios of the least times: to MuPDF's layout inside its script, and to the whole
 // mutool process (its start included, as ours is not).
 
@@ -68,6 +69,7 @@
 #include <QtWidgets/QApplication>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <optional>
@@ -77,6 +79,13 @@ namespace {
 
 double msSince(qint64 startedNanos) {
     return double(platform::Clock::current().monotonicNanos() - startedNanos) / 1e6;
+}
+
+// The processor time of every thread of the process so far, in milliseconds.
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Times the spine's first chapter of `book` up to its first page: its styled text, then the
@@ -295,6 +304,7 @@ int compareBooks(const QString& program, const std::vector<std::pair<QString, QS
     int status = 0;
     for (const auto& [path, label] : books) {
         std::vector<double> ours;
+        std::vector<double> oursCpu;
         std::vector<double> theirs;
         std::vector<double> theirProcesses;
         for (int round = 0; round < rounds; ++round) {
@@ -309,6 +319,9 @@ int compareBooks(const QString& program, const std::vector<std::pair<QString, QS
             }
             if (const auto ms = figure(output, QStringLiteral("ms"))) {
                 ours.push_back(*ms);
+            }
+            if (const auto ms = figure(output, QStringLiteral("cpu_ms"))) {
+                oursCpu.push_back(*ms);
             }
             if (!mutool.isEmpty()) {
                 if (const auto ms = mutoolMs(mutool, script, path)) {
@@ -330,6 +343,14 @@ int compareBooks(const QString& program, const std::vector<std::pair<QString, QS
             out << " mutool_ms=" << leastAndMedian(theirs) << " ratio=" << ratio(theirs)
                 << " mutool_process_ms=" << leastAndMedian(theirProcesses)
                 << " process_ratio=" << ratio(theirProcesses);
+            if (!oursCpu.empty()) {
+                // The processor time of all our threads against MuPDF's layout, which runs on
+                // one thread.
+                const double leastCpu = *std::min_element(oursCpu.begin(), oursCpu.end());
+                const double leastTheirs = *std::min_element(theirs.begin(), theirs.end());
+                out << " ours_cpu_ms=" << leastAndMedian(oursCpu) << " cpu_ratio="
+                    << QString::number(leastTheirs > 0 ? leastCpu / leastTheirs : 0, 'f', 2);
+            }
         }
         out << "\n";
         out.flush();
@@ -508,8 +529,10 @@ int main(int argc, char** argv) {
         EngineWarmUp::waitUntilDone();
     }
     const qint64 started = platform::Clock::current().monotonicNanos();
+    const double cpuStarted = processCpuMs();
     const bookpagination::Totals totals = bookpagination::paginate(chapters, true, jobs);
     const double ms = msSince(started);
+    const double cpuMs = processCpuMs() - cpuStarted;
 
     out << "book=" << label << " device=" << parser.value(deviceOption) << " jobs=" << jobs
         << " reading_style=" << ReaderManager::sharedManager().readStyle() << "\n";
@@ -530,7 +553,8 @@ int main(int argc, char** argv) {
             << " median=" << QString::number(times[times.size() / 2], 'f', 2) << "\n";
     }
     out << "chapters=" << totals.chapters << " pages=" << totals.pages << " chars=" << totals.chars
-        << " ms=" << QString::number(ms, 'f', 2) << " rss_kb=" << peakRssKb() << "\n";
+        << " ms=" << QString::number(ms, 'f', 2) << " cpu_ms=" << QString::number(cpuMs, 'f', 2)
+        << " rss_kb=" << peakRssKb() << "\n";
     // The figures count a refused chapter's error page: the run fails, saying which chapters.
     return bookpagination::exitCodeForRefused(chapters, out, err);
 }

@@ -21,10 +21,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -335,7 +337,18 @@ public:
     mutable std::unique_ptr<NominalGlyphMap> glyphMap;
     mutable std::atomic<const NominalGlyphMap*> publishedGlyphMap{nullptr};
 
+    mutable std::once_flag wordShapingOnce;
+    mutable std::atomic<qint64> unitsSet{0};
+    mutable WordShaping wordShaping = WordShaping::Whole;
+    // The glyphs that may be replaced by one that sets a space before them otherwise, found
+    // with the word shaping.
+    hb_set_t* spaceChangingGlyphs = hb_set_create();
+    // The glyphs that set a space before them, or may become one that does.
+    hb_set_t* spaceSettingGlyphs = hb_set_create();
+
     ~Data() {
+        hb_set_destroy(spaceChangingGlyphs);
+        hb_set_destroy(spaceSettingGlyphs);
         glyphMap.reset();
         hb_font_destroy(hbFont);
         hb_face_destroy(hbFace);
@@ -742,6 +755,324 @@ const QList<QByteArray>& FontFace::featureTags() const {
 
 bool FontFace::hasFeature(const QByteArray& tag) const {
     return d_->features.contains(tag);
+}
+
+namespace {
+
+// Faces with more lookups than this are not searched for the space glyph (large CJK faces,
+// whose search would cost more than their words would save): their text shapes in one piece.
+constexpr unsigned kMostLookupsSearched = 400;
+
+bool hasTable(hb_face_t* face, hb_tag_t tag) {
+    hb_blob_t* table = hb_face_reference_table(face, tag);
+    const bool present = hb_blob_get_length(table) > 0;
+    hb_blob_destroy(table);
+    return present;
+}
+
+// Big-endian fields of a font table, read within its bounds.
+class TableReader {
+public:
+    explicit TableReader(hb_blob_t* blob) {
+        unsigned length = 0;
+        const char* data = hb_blob_get_data(blob, &length);
+        bytes_ = reinterpret_cast<const unsigned char*>(data);
+        length_ = length;
+    }
+    std::optional<std::uint32_t> u16(size_t at) const {
+        if (!bytes_ || at + 2 > length_) {
+            return std::nullopt;
+        }
+        return std::uint32_t(bytes_[at]) << 8 | bytes_[at + 1];
+    }
+    std::optional<std::uint32_t> u32(size_t at) const {
+        const auto high = u16(at);
+        const auto low = u16(at + 2);
+        if (!high || !low) {
+            return std::nullopt;
+        }
+        return *high << 16 | *low;
+    }
+
+private:
+    const unsigned char* bytes_ = nullptr;
+    size_t length_ = 0;
+};
+
+// The features HarfBuzz applies to horizontal text of the scripts set word by word (see
+// WordShapes::scriptShapesWordsApart) when none is asked for: those of every script, of
+// horizontal text, of either direction and of fractions; the list ends with none.
+constexpr std::array<hb_tag_t, 21> kDefaultFeatures{
+    HB_TAG('r', 'v', 'r', 'n'), HB_TAG('a', 'b', 'v', 'm'), HB_TAG('b', 'l', 'w', 'm'),
+    HB_TAG('c', 'c', 'm', 'p'), HB_TAG('l', 'o', 'c', 'l'), HB_TAG('m', 'a', 'r', 'k'),
+    HB_TAG('m', 'k', 'm', 'k'), HB_TAG('r', 'l', 'i', 'g'), HB_TAG('c', 'a', 'l', 't'),
+    HB_TAG('c', 'l', 'i', 'g'), HB_TAG('c', 'u', 'r', 's'), HB_TAG('d', 'i', 's', 't'),
+    HB_TAG('k', 'e', 'r', 'n'), HB_TAG('l', 'i', 'g', 'a'), HB_TAG('r', 'c', 'l', 't'),
+    HB_TAG('l', 't', 'r', 'a'), HB_TAG('l', 't', 'r', 'm'), HB_TAG('f', 'r', 'a', 'c'),
+    HB_TAG('n', 'u', 'm', 'r'), HB_TAG('d', 'n', 'o', 'm'), HB_TAG_NONE};
+
+// The subtables of lookup `lookup` of a GSUB or GPOS table, extension subtables resolved, with
+// the lookup's type; nothing when the table cannot be read.
+struct LookupSubtables {
+    std::uint32_t type = 0;
+    std::vector<size_t> offsets;
+};
+
+std::optional<LookupSubtables> lookupSubtables(const TableReader& table, unsigned lookup,
+                                               std::uint32_t extensionType) {
+    const auto lookupList = table.u16(8);
+    if (!lookupList) {
+        return std::nullopt;
+    }
+    const auto lookupOffset = table.u16(*lookupList + 2 + 2 * size_t(lookup));
+    if (!lookupOffset) {
+        return std::nullopt;
+    }
+    const size_t start = size_t(*lookupList) + *lookupOffset;
+    const auto type = table.u16(start);
+    const auto count = table.u16(start + 4);
+    if (!type || !count) {
+        return std::nullopt;
+    }
+    LookupSubtables subtables;
+    subtables.type = *type;
+    for (std::uint32_t i = 0; i < *count; ++i) {
+        const auto offset = table.u16(start + 6 + 2 * size_t(i));
+        if (!offset) {
+            return std::nullopt;
+        }
+        size_t subtable = start + *offset;
+        if (*type == extensionType) {
+            const auto extended = table.u16(subtable + 2);
+            const auto extensionOffset = table.u32(subtable + 4);
+            if (!extended || !extensionOffset || (i > 0 && *extended != subtables.type)) {
+                return std::nullopt;
+            }
+            subtables.type = *extended;
+            subtable += *extensionOffset;
+        }
+        subtables.offsets.push_back(subtable);
+    }
+    return subtables;
+}
+
+// Whether chained substitution subtables (at `offsets`) all replace one glyph by the glyphs
+// just before and after it at most: format 3, one input glyph, at most one glyph looked at
+// either way.
+bool betweenNeighbours(const TableReader& table, const std::vector<size_t>& offsets) {
+    constexpr std::uint32_t kCoverageFormat = 3;
+    for (const size_t subtable : offsets) {
+        const auto format = table.u16(subtable);
+        const auto backtrack = table.u16(subtable + 2);
+        if (!format || !backtrack || *format != kCoverageFormat || *backtrack > 1) {
+            return false;
+        }
+        const size_t inputAt = subtable + 4 + 2 * size_t(*backtrack);
+        const auto input = table.u16(inputAt);
+        if (!input || *input != 1) {
+            return false;
+        }
+        const auto lookahead = table.u16(inputAt + 2 + 2 * size_t(*input));
+        if (!lookahead || *lookahead > 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// How the glyphs a space may become take part in the lookups of the default features, for any
+// script and language.
+enum class SpaceUse {
+    // In none, or in lookups that change a glyph on its own (single substitutions, single
+    // positionings).
+    Alone,
+    // Also as the first glyph of pair positionings that leave the second glyph where it is,
+    // so that a space's place depends on the glyph after it.
+    FirstOfPairs,
+    // Otherwise (also when a table has too many lookups to search or cannot be read).
+    Other,
+};
+
+// The lookups of the default features in the face's `table`.
+hb_set_t* defaultLookups(hb_face_t* face, hb_tag_t table) {
+    hb_set_t* lookups = hb_set_create();
+    hb_ot_layout_collect_lookups(face, table, nullptr, nullptr, kDefaultFeatures.data(), lookups);
+    return lookups;
+}
+
+bool intersects(const hb_set_t* a, const hb_set_t* b) {
+    for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(a, &glyph);) {
+        if (hb_set_has(b, glyph)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Also collects into `changing` the glyphs that the default substitutions may replace and that
+// may so become (or stay) a glyph a space before them is set by.
+// and into `feeding` the glyphs that may so become or are such a glyph.
+SpaceUse spaceUse(hb_face_t* face, hb_codepoint_t space, hb_set_t* changing, hb_set_t* feeding) {
+    constexpr std::uint32_t kSingleSubstitution = 1;
+    constexpr std::uint32_t kChainedSubstitution = 6;
+    constexpr std::uint32_t kSubstitutionExtension = 7;
+    constexpr std::uint32_t kSinglePositioning = 1;
+    constexpr std::uint32_t kPairPositioning = 2;
+    constexpr std::uint32_t kPositioningExtension = 9;
+    if (hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GSUB) > kMostLookupsSearched ||
+        hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GPOS) > kMostLookupsSearched) {
+        return SpaceUse::Other;
+    }
+    hb_set_t* forms = hb_set_create();
+    hb_set_add(forms, space);
+    hb_set_t* before = hb_set_create();
+    hb_set_t* input = hb_set_create();
+    hb_set_t* after = hb_set_create();
+    hb_set_t* output = hb_set_create();
+    // The glyphs after a space that kern it or choose its form, and each substitution's input
+    // and output glyphs.
+    hb_set_t* neighbours = hb_set_create();
+    std::vector<std::pair<hb_set_t*, hb_set_t*>> substitutions;
+    SpaceUse use = SpaceUse::Alone;
+    for (const hb_tag_t tag : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+        hb_set_t* lookups = defaultLookups(face, tag);
+        hb_blob_t* blob = hb_face_reference_table(face, tag);
+        const TableReader reader(blob);
+        const bool substituting = tag == HB_OT_TAG_GSUB;
+        for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID;
+             use != SpaceUse::Other && hb_set_next(lookups, &lookup);) {
+            hb_set_clear(before);
+            hb_set_clear(input);
+            hb_set_clear(after);
+            hb_set_clear(output);
+            hb_ot_layout_lookup_collect_glyphs(face, tag, lookup, before, input, after, output);
+            if (substituting) {
+                substitutions.emplace_back(hb_set_copy(input), hb_set_copy(output));
+            }
+            if (intersects(forms, before) || intersects(forms, after)) {
+                use = SpaceUse::Other;
+                continue;
+            }
+            if (!intersects(forms, input)) {
+                continue;
+            }
+            const auto subtables = lookupSubtables(
+                reader, lookup, substituting ? kSubstitutionExtension : kPositioningExtension);
+            if (!subtables) {
+                use = SpaceUse::Other;
+            } else if (substituting && subtables->type == kSingleSubstitution) {
+                // A space may become another glyph, whatever stands around it.
+                hb_ot_layout_lookup_substitute_closure(face, lookup, forms);
+            } else if (substituting && subtables->type == kChainedSubstitution &&
+                       betweenNeighbours(reader, subtables->offsets)) {
+                // A space may become another glyph by the glyphs just before and after it.
+                hb_ot_layout_lookup_substitute_closure(face, lookup, forms);
+                hb_set_union(neighbours, after);
+                use = SpaceUse::FirstOfPairs;
+            } else if (!substituting && subtables->type == kSinglePositioning) {
+                continue;
+            } else if (!substituting && subtables->type == kPairPositioning) {
+                for (const size_t subtable : subtables->offsets) {
+                    const auto secondValueFormat = reader.u16(subtable + 6);
+                    if (!secondValueFormat || *secondValueFormat != 0) {
+                        use = SpaceUse::Other;
+                    }
+                }
+                if (use != SpaceUse::Other) {
+                    // The lookup's first and second glyphs together.
+                    hb_set_union(neighbours, input);
+                    use = SpaceUse::FirstOfPairs;
+                }
+            } else {
+                use = SpaceUse::Other;
+            }
+        }
+        hb_blob_destroy(blob);
+        hb_set_destroy(lookups);
+    }
+    // The glyphs that may become one of the neighbours: the inputs of substitutions whose
+    // outputs are, and so on back (a few rounds; what is left after them counts too).
+    constexpr int kRounds = 8;
+    hb_set_union(feeding, neighbours);
+    bool grew = true;
+    for (int round = 0; round < kRounds && grew; ++round) {
+        grew = false;
+        for (const auto& [from, to] : substitutions) {
+            if (intersects(to, feeding) && !hb_set_is_subset(from, feeding)) {
+                hb_set_union(feeding, from);
+                grew = true;
+            }
+        }
+    }
+    // Of the glyphs substitutions replace, those feeding the neighbours (all of them when the
+    // rounds did not settle it).
+    for (const auto& [from, to] : substitutions) {
+        hb_set_union(changing, from);
+        hb_set_destroy(from);
+        hb_set_destroy(to);
+    }
+    if (grew) {
+        // Unsettled: every glyph counts.
+        hb_set_invert(feeding);
+    } else {
+        hb_set_intersect(changing, feeding);
+    }
+    hb_set_destroy(neighbours);
+    hb_set_destroy(before);
+    hb_set_destroy(input);
+    hb_set_destroy(after);
+    hb_set_destroy(output);
+    hb_set_destroy(forms);
+    return use;
+}
+
+} // namespace
+
+FontFace::WordShaping FontFace::wordShaping() const {
+    std::call_once(d_->wordShapingOnce, [this] {
+        hb_codepoint_t space = 0;
+        if (!hb_font_get_nominal_glyph(d_->hbFont, U' ', &space) || space == 0) {
+            return;
+        }
+        hb_face_t* face = d_->hbFace;
+        for (const hb_tag_t legacy : {HB_TAG('k', 'e', 'r', 'n'), HB_TAG('k', 'e', 'r', 'x'),
+                                      HB_TAG('m', 'o', 'r', 'x'), HB_TAG('m', 'o', 'r', 't')}) {
+            if (hasTable(face, legacy)) {
+                return;
+            }
+        }
+        if (hb_ot_layout_get_glyph_class(face, space) == HB_OT_LAYOUT_GLYPH_CLASS_MARK) {
+            return;
+        }
+        switch (spaceUse(face, space, d_->spaceChangingGlyphs, d_->spaceSettingGlyphs)) {
+        case SpaceUse::Alone:
+            d_->wordShaping = WordShaping::Apart;
+            break;
+        case SpaceUse::FirstOfPairs:
+            d_->wordShaping = WordShaping::WithNextCharacter;
+            break;
+        case SpaceUse::Other:
+            break;
+        }
+    });
+    return d_->wordShaping;
+}
+
+FontFace::WordShaping FontFace::wordShapingAfterSetting(qint64 units) const {
+    if (d_->unitsSet.load(std::memory_order_relaxed) < kUnitsBeforeWords &&
+        d_->unitsSet.fetch_add(units, std::memory_order_relaxed) + units < kUnitsBeforeWords) {
+        return WordShaping::Whole;
+    }
+    return wordShaping();
+}
+
+FontFace::SpaceBefore FontFace::spaceBefore(std::uint32_t glyph) const {
+    wordShaping();
+    if (!hb_set_has(d_->spaceSettingGlyphs, glyph)) {
+        return SpaceBefore::Untouched;
+    }
+    return hb_set_has(d_->spaceChangingGlyphs, glyph) ? SpaceBefore::Unknown
+                                                      : SpaceBefore::SetByGlyph;
 }
 
 const NominalGlyphMap& FontFace::glyphMap() const {

@@ -69,6 +69,33 @@ public:
     int underlinePosition() const; // post table, negative below the baseline
     int underlineThickness() const;
 
+    // How text in this face may be shaped word by word, cut after spaces, with the same
+    // glyphs and positions as in one piece. Found on first use and kept.
+    enum class WordShaping {
+        // Only in one piece: the space glyph takes part in substitutions or in positionings
+        // that look further than the next glyph, is a mark, or the face has older kerning or
+        // morphing tables HarfBuzz would apply instead.
+        Whole,
+        // Each word on its own: the space glyph takes part in no lookup.
+        Apart,
+        // Each word with the character after it: the space glyph is only kerned against the
+        // glyph after it (pair positionings that move the first glyph of a pair alone) or
+        // replaced by the glyphs just before and after it, so a word's trailing space depends
+        // on the next word's first character (spaceBefore).
+        WithNextCharacter,
+    };
+    WordShaping wordShaping() const;
+    // wordShaping() once the face has set kUnitsBeforeWords code units of text, counting
+    // `units` more now; Whole before: a word shaped on its own costs more than in its paragraph
+    // until words come again, and finding how the face shapes them costs too.
+    static constexpr qint64 kUnitsBeforeWords = 65536;
+    WordShaping wordShapingAfterSetting(qint64 units) const;
+    // What a character's nominal glyph does to a space before it, in a face whose words shape
+    // with the next character: nothing, whatever the glyph becomes; the glyph sets it and stays
+    // itself; or it may become a glyph that sets it otherwise.
+    enum class SpaceBefore { Untouched, SetByGlyph, Unknown };
+    SpaceBefore spaceBefore(std::uint32_t glyph) const;
+
     // OpenType feature tags the face offers in GSUB or GPOS.
     const QList<QByteArray>& featureTags() const;
     bool hasFeature(const QByteArray& tag) const;

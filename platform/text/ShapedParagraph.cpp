@@ -1,6 +1,7 @@
 #include "platform/text/ShapedParagraph.h"
 
 #include "platform/text/CharacterProperties.h"
+#include "platform/text/WordShapes.h"
 
 #include <QtCore/QHashFunctions>
 
@@ -548,6 +549,43 @@ void ShapedParagraph::shapeRange(const Item& item, qint32 start, qint32 end,
     }
     if (item.isRightToLeft()) {
         appendShaped(item, start, end, glyphs);
+    } else if (const FontFace::WordShaping words =
+                   item.font.face()->wordShapingAfterSetting(end - start);
+               words != FontFace::WordShaping::Whole && item.font.features().empty() &&
+               WordShapes::scriptShapesWordsApart(hb_script_t(item.script))) {
+        // Word by word within the pieces the whole stretch would be shaped in.
+        const bool withNext = words == FontFace::WordShaping::WithNextCharacter;
+        const QString& text = input_.text;
+        qint32 units = 0;
+        for (qint32 piece = start; piece < end;) {
+            const qint32 pieceTo = pieceEnd(piece, end);
+            for (qint32 from = piece; from < pieceTo;) {
+                qint32 to = wordEnd(from, pieceTo);
+                FontFace::SpaceBefore next = FontFace::SpaceBefore::Untouched;
+                if (withNext && to < pieceTo) {
+                    next = text.at(from) == u' '
+                               ? FontFace::SpaceBefore::Unknown
+                               : item.font.face()->spaceBefore(
+                                     item.font.glyphForCodePoint(codePointAt(text, to, &units)));
+                }
+                if (next == FontFace::SpaceBefore::Unknown &&
+                    to - from <= WordShapes::kLongestWord) {
+                    // The glyph after the word's spaces may not be the next character's own,
+                    // or what stands before them is not in the word: the word is shaped with
+                    // the next word and its own glyphs kept.
+                    appendShaped(item, from, wordEnd(to, pieceTo), glyphs, to);
+                } else if (to - from <= WordShapes::kLongestWord) {
+                    appendWord(item, from, to, next == FontFace::SpaceBefore::SetByGlyph, glyphs);
+                } else {
+                    // A long word is shaped on its own, with the rest of the piece when its
+                    // trailing space is kerned against what follows.
+                    to = withNext ? pieceTo : to;
+                    appendShaped(item, from, to, glyphs);
+                }
+                from = to;
+            }
+            piece = pieceTo;
+        }
     } else {
         for (qint32 from = start; from < end;) {
             const qint32 to = pieceEnd(from, end);
@@ -588,8 +626,46 @@ qint32 ShapedParagraph::pieceEnd(qint32 from, qint32 end) const {
     return end;
 }
 
+qint32 ShapedParagraph::wordEnd(qint32 from, qint32 end) const {
+    // After the spaces that end a word, where a cluster of its own starts: the face sets no
+    // space in any substitution or positioning, so the words on either side shape as in one
+    // piece.
+    const QString& text = input_.text;
+    for (qint32 at = from + 1; at < end; ++at) {
+        if (text.at(at - 1) == u' ' && text.at(at) != u' ' && has(at, ClusterStart)) {
+            return at;
+        }
+    }
+    return end;
+}
+
+void ShapedParagraph::appendWord(const Item& item, qint32 start, qint32 end, bool withNext,
+                                 std::vector<Glyph>& glyphs) const {
+    const std::span<const WordShapes::Glyph> word =
+        WordShapes::shaped(item.font, hb_script_t(item.script), input_.text, start, end, withNext);
+    const double scale = item.font.scale();
+    if (const size_t needed = glyphs.size() + word.size(); needed > glyphs.capacity()) {
+        glyphs.reserve(std::max(needed, glyphs.capacity() * 2));
+    }
+    for (const WordShapes::Glyph& shaped : word) {
+        appendGlyph(item,
+                    Glyph{shaped.id, shaped.cluster + start, shaped.advance * scale,
+                          float(shaped.dx * scale), float(-shaped.dy * scale)},
+                    glyphs);
+    }
+}
+
+void ShapedParagraph::appendGlyph(const Item& item, const Glyph& glyph,
+                                  std::vector<Glyph>& glyphs) const {
+    if (has(glyph.cluster, Control)) {
+        glyphs.push_back(Glyph{item.font.glyphForCodePoint(U' '), glyph.cluster, 0, 0, 0});
+    } else {
+        glyphs.push_back(glyph);
+    }
+}
+
 void ShapedParagraph::appendShaped(const Item& item, qint32 start, qint32 end,
-                                   std::vector<Glyph>& glyphs) const {
+                                   std::vector<Glyph>& glyphs, qint32 keptEnd) const {
     hb_buffer_t* buffer = threadBuffer();
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(input_.text.utf16()),
                         int(input_.text.size()), unsigned(start), int(end - start));
@@ -602,18 +678,19 @@ void ShapedParagraph::appendShaped(const Item& item, qint32 start, qint32 end,
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
     const double scale = item.font.scale();
-    const std::uint32_t spaceGlyph = item.font.glyphForCodePoint(U' ');
     // Room grows by doubling, also when a stretch comes in many pieces.
     if (const size_t needed = glyphs.size() + count; needed > glyphs.capacity()) {
         glyphs.reserve(std::max(needed, glyphs.capacity() * 2));
     }
     for (unsigned i = 0; i < count; ++i) {
-        Glyph glyph{infos[i].codepoint, qint32(infos[i].cluster), positions[i].x_advance * scale,
-                    float(positions[i].x_offset * scale), float(-positions[i].y_offset * scale)};
-        if (has(glyph.cluster, Control)) {
-            glyph = Glyph{spaceGlyph, glyph.cluster, 0, 0, 0};
+        if (qint32(infos[i].cluster) >= keptEnd) {
+            continue;
         }
-        glyphs.push_back(glyph);
+        appendGlyph(item,
+                    Glyph{infos[i].codepoint, qint32(infos[i].cluster),
+                          positions[i].x_advance * scale, float(positions[i].x_offset * scale),
+                          float(-positions[i].y_offset * scale)},
+                    glyphs);
     }
     releaseLongThreadBuffer(count);
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -151,7 +152,18 @@ private:
     // Appends the glyphs of [start, end) of an item.
     void shapeRange(const Item& item, qint32 start, qint32 end, std::vector<Glyph>& glyphs) const;
     // Appends the glyphs of [start, end) of an item shaped in one piece.
-    void appendShaped(const Item& item, qint32 start, qint32 end, std::vector<Glyph>& glyphs) const;
+    // Shapes [start, end) with HarfBuzz and appends the glyphs of the characters before
+    // `keptEnd`.
+    void appendShaped(const Item& item, qint32 start, qint32 end, std::vector<Glyph>& glyphs,
+                      qint32 keptEnd = std::numeric_limits<qint32>::max()) const;
+    // Where the word that starts at `from` ends (its trailing spaces included), at most `end`.
+    qint32 wordEnd(qint32 from, qint32 end) const;
+    // Appends the glyphs of one word from the thread's memo of words (WordShapes), shaped with
+    // the character after it when `withNext` is set.
+    void appendWord(const Item& item, qint32 start, qint32 end, bool withNext,
+                    std::vector<Glyph>& glyphs) const;
+    // Appends a shaped glyph; a control character's draws nothing and takes no room.
+    void appendGlyph(const Item& item, const Glyph& glyph, std::vector<Glyph>& glyphs) const;
     // Where the piece of a left-to-right stretch starting at `from` ends (at most `end`).
     qint32 pieceEnd(qint32 from, qint32 end) const;
     void sumAdvances();

@@ -1,4 +1,5 @@
 #include "platform/text/ShapedParagraph.h"
+#include "platform/text/FontFace.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,9 @@
 #include <unicode/brkiter.h>
 
 #include <memory>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace shapedparagraphtest {
@@ -152,6 +155,88 @@ TEST(ShapedParagraph, LongStretchesShapeAsTheirWordsDo) {
     ASSERT_EQ(glyphs.size(), shortOne->glyphs().size() * 1000);
     for (size_t i = 1; i < glyphs.size(); ++i) {
         ASSERT_LT(glyphs[i - 1].cluster, glyphs[i].cluster) << i;
+    }
+}
+
+// Faces whose space glyph no lookup touches, or only as the first glyph of kerning pairs, are
+// shaped word by word from the thread's memo of words: every glyph, cluster, advance and
+// offset is the one HarfBuzz gives the whole paragraph, for words met before in other company
+// (before other letters, punctuation, the paragraph's end) too.
+TEST(ShapedParagraph, WordByWordShapesAsTheWholeParagraph) {
+    const std::vector<QString> texts{
+        QStringLiteral("To Ta Te AV Wa Yo. To To AVAT AVAT, office ffi To"),
+        QStringLiteral("AV To AV. T A Y ( Y) \"A\" 'T' Wave, Wave; Ya To\n"),
+        QString::fromUtf8("Ta \u00e9t\u00e9 To 12 1/2 To\u00a0T  T   A e\u0301 A To"),
+        QStringLiteral("To"),
+        QStringLiteral("A To T Ta Ta Ta To To V A "),
+    };
+    int checkedFaces = 0;
+    for (const QString& name :
+         {QStringLiteral("Tinos"), QStringLiteral("NotoSerif-Regular"), QStringLiteral("Arimo"),
+          QStringLiteral("DejaVuSans"), QStringLiteral("NotoSansCJKsc-Regular")}) {
+        const std::optional<Font> font = Font::withName(name, 17);
+        if (!font) {
+            continue;
+        }
+        ++checkedFaces;
+        // Past the text a face sets whole before its words are shaped apart.
+        font->face()->wordShapingAfterSetting(FontFace::kUnitsBeforeWords);
+        for (const QString& text : texts) {
+            hb_buffer_t* buffer = hb_buffer_create();
+            hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.utf16()),
+                                int(text.size()), 0, -1);
+            hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+            hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
+            hb_buffer_set_language(buffer, hb_language_get_default());
+            hb_shape(font->shapingFont(), buffer, nullptr, 0);
+            unsigned count = 0;
+            const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+            const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+            ShapingInput input;
+            input.text = text;
+            input.runs.push_back(StyleRun{0, qint32(text.size()), *font});
+            // Twice: the second time every word comes from the memo.
+            for (int round = 0; round < 2; ++round) {
+                const auto paragraph = ShapedParagraph::shape(input);
+                const auto glyphs = paragraph->glyphs();
+                ASSERT_EQ(glyphs.size(), count) << name.toStdString() << ": " << text.toStdString();
+                for (unsigned i = 0; i < count; ++i) {
+                    const auto& glyph = glyphs[i];
+                    const bool control = paragraph->has(glyph.cluster, ShapedParagraph::Control);
+                    SCOPED_TRACE(name.toStdString() + ": " + text.toStdString() + " glyph " +
+                                 std::to_string(i));
+                    EXPECT_EQ(glyph.cluster, qint32(infos[i].cluster));
+                    if (!control) {
+                        EXPECT_EQ(glyph.id, infos[i].codepoint);
+                        EXPECT_EQ(glyph.advance, positions[i].x_advance * font->scale());
+                        EXPECT_EQ(glyph.dx, float(positions[i].x_offset * font->scale()));
+                        EXPECT_EQ(glyph.dy, float(-positions[i].y_offset * font->scale()));
+                    }
+                }
+            }
+            hb_buffer_destroy(buffer);
+        }
+    }
+    if (checkedFaces == 0) {
+        GTEST_SKIP() << "none of the faces is installed";
+    }
+}
+
+// A face's way of shaping words: apart when no lookup touches its space, with the next
+// character when the space is only kerned against what follows it or replaced by its two
+// neighbours (a CJK face's narrower space between ideographs), whole otherwise (older kerning
+// tables).
+TEST(ShapedParagraph, FacesTellHowTheirWordsShape) {
+    const std::vector<std::pair<QString, FontFace::WordShaping>> faces{
+        {QStringLiteral("NotoSerif-Regular"), FontFace::WordShaping::Apart},
+        {QStringLiteral("Tinos"), FontFace::WordShaping::WithNextCharacter},
+        {QStringLiteral("DejaVuSans"), FontFace::WordShaping::Whole},
+        {QStringLiteral("NotoSansCJKsc-Regular"), FontFace::WordShaping::WithNextCharacter},
+    };
+    for (const auto& [name, expected] : faces) {
+        if (const std::optional<Font> font = Font::withName(name, 17)) {
+            EXPECT_EQ(font->face()->wordShaping(), expected) << name.toStdString();
+        }
     }
 }
 
