@@ -19,22 +19,19 @@
 #include "community/feed/HomeTimelineViewController.h"
 #include "data/RXTweetInfo.h"
 #include "util/QEBConstants.h"
-#include "util/ZODOdevUtils.h"
 
+#include "bench/community_bench.h"
 #include "bench/event_loop.h"
 #include "bench/server_bench.h"
 
 #include "platform/components/ImageLoader.h"
 #include "platform/core/DeviceProfile.h"
-#include "platform/core/Json.h"
 #include "platform/net/HttpClient.h"
-#include "platform/net/HttpRequest.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Window.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QUrlQuery>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -63,46 +60,13 @@ bool runUntil(Done done) {
     return benchsupport::runUntil(done, kTimeoutMs);
 }
 
-// One page of the reader's timeline, older than `before` when given; the server's "entities".
-QVariantList timelinePage(const testsupport::StoreServer& server, const QString& before) {
-    QUrl url = server.httpsUrl();
-    url.setPath(QStringLiteral("/community/entities"));
-    QUrlQuery query;
-    // The device fields every community request carries.
-    const QVariantMap device = ZODOdevUtils::specialParams();
-    for (auto it = device.begin(); it != device.end(); ++it) {
-        query.addQueryItem(it.key(), it.value().toString());
-    }
-    query.addQueryItem(QStringLiteral("count"), QString::number(kPageSize));
-    query.addQueryItem(QStringLiteral("qv_user_name"), kReader);
-    if (!before.isEmpty()) {
-        query.addQueryItem(QStringLiteral("before_guid"), before);
-    }
-    url.setQuery(query);
-    const platform::HttpResponse reply = platform::HttpClient::shared().sendAndWait(
-        platform::HttpRequest(url, platform::HttpMethod::Get));
-    if (reply.statusCode != 200) {
-        std::fprintf(stderr, "timeline: status %d %s\n", reply.statusCode, reply.body.constData());
-        return {};
-    }
-    return platform::Json::parseObject(reply.body).value.value(QStringLiteral("entities")).toList();
-}
-
 // The whole timeline, newest first, as the app's models.
 Entries timeline(const testsupport::StoreServer& server) {
     Entries entries;
-    QString before;
-    while (true) {
-        const QVariantList page = timelinePage(server, before);
-        if (page.isEmpty()) {
-            break;
+    for (const QVariant& dict : benchsupport::timelineDicts(server, kReader, kPageSize)) {
+        if (auto tweet = RXTweetInfo::initWithDict(dict.toMap())) {
+            entries.push_back(std::move(tweet));
         }
-        for (const QVariant& dict : page) {
-            if (auto tweet = RXTweetInfo::initWithDict(dict.toMap())) {
-                entries.push_back(std::move(tweet));
-            }
-        }
-        before = page.last().toMap().value(QStringLiteral("guid")).toString();
     }
     return entries;
 }
@@ -255,14 +219,8 @@ int main(int argc, char** argv) {
     if (!benchsupport::serverStarted(server)) {
         return 1;
     }
-    const auto made = server.hook("POST", QStringLiteral("/community/entities"),
-                                  {{QStringLiteral("count"), QString::number(kPosts)},
-                                   {QStringLiteral("user_name"), kReader}});
-    if (!made.ok()) {
-        std::fprintf(stderr, "the posts were not made: %s\n", made.body.constData());
-        return 1;
-    }
-    if (!benchsupport::signedIn(server, kReader)) {
+    if (!benchsupport::madeCommunityPosts(server, kPosts, kReader) ||
+        !benchsupport::signedIn(server, kReader)) {
         return 1;
     }
     const Entries entries = timeline(server);

@@ -23,8 +23,8 @@
 #include "data/RXTweetInfo.h"
 #include "data/UserPinProvider.h"
 #include "util/QEBConstants.h"
-#include "util/ZODOdevUtils.h"
 
+#include "bench/community_bench.h"
 #include "bench/event_loop.h"
 #include "bench/process_memory.h"
 #include "bench/server_bench.h"
@@ -32,16 +32,13 @@
 #include "platform/components/ImageLoader.h"
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DeviceProfile.h"
-#include "platform/core/Json.h"
 #include "platform/net/HttpClient.h"
-#include "platform/net/HttpRequest.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Window.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QUrlQuery>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -70,38 +67,6 @@ bool runUntil(Done done) {
 
 double msSince(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// The reader's whole timeline as the server answers it, newest first: the post dictionaries.
-QVariantList timelineDicts(const testsupport::StoreServer& server) {
-    QVariantList all;
-    QString before;
-    while (true) {
-        QUrl url = server.httpsUrl();
-        url.setPath(QStringLiteral("/community/entities"));
-        QUrlQuery query;
-        const QVariantMap device = ZODOdevUtils::specialParams();
-        for (auto it = device.begin(); it != device.end(); ++it) {
-            query.addQueryItem(it.key(), it.value().toString());
-        }
-        query.addQueryItem(QStringLiteral("count"), QString::number(kPageSize));
-        query.addQueryItem(QStringLiteral("qv_user_name"), kReader);
-        if (!before.isEmpty()) {
-            query.addQueryItem(QStringLiteral("before_guid"), before);
-        }
-        url.setQuery(query);
-        const platform::HttpResponse reply = platform::HttpClient::shared().sendAndWait(
-            platform::HttpRequest(url, platform::HttpMethod::Get));
-        const QVariantList page = platform::Json::parseObject(reply.body)
-                                      .value.value(QStringLiteral("entities"))
-                                      .toList();
-        if (reply.statusCode != 200 || page.isEmpty()) {
-            break;
-        }
-        all += page;
-        before = page.last().toMap().value(QStringLiteral("guid")).toString();
-    }
-    return all;
 }
 
 HomeTimelineViewController::Tweets tweetsOf(const QVariantList& dicts) {
@@ -253,18 +218,12 @@ int main(int argc, char** argv) {
     if (!benchsupport::serverStarted(server)) {
         return 1;
     }
-    const auto made = server.hook("POST", QStringLiteral("/community/entities"),
-                                  {{QStringLiteral("count"), QString::number(kPosts)},
-                                   {QStringLiteral("user_name"), kReader}});
-    if (!made.ok()) {
-        std::fprintf(stderr, "the posts were not made: %s\n", made.body.constData());
-        return 1;
-    }
-    if (!benchsupport::signedIn(server, kReader)) {
+    if (!benchsupport::madeCommunityPosts(server, kPosts, kReader) ||
+        !benchsupport::signedIn(server, kReader)) {
         return 1;
     }
     UserPinProvider::install(std::make_shared<Reader>());
-    const QVariantList dicts = timelineDicts(server);
+    const QVariantList dicts = benchsupport::timelineDicts(server, kReader, kPageSize);
     const auto entries = tweetsOf(dicts);
     qsizetype withPhotos = 0;
     for (const auto& tweet : entries) {
