@@ -25,15 +25,6 @@ void showUserListError(const QString& text) {
     platform::ProgressHud::dismissWithDelay(RXUsersListVC::kErrorHudSeconds);
 }
 
-RXUsersListVC::Users usersOfReply(const QVariantList& raw) {
-    RXUsersListVC::Users users;
-    users.reserve(raw.size());
-    for (const QVariant& entry : raw) {
-        users.push_back(RXUser::initWithUserInfoDict(entry.toMap()));
-    }
-    return users;
-}
-
 } // namespace
 
 RXUsersListVC::RXUsersListVC(Users users, const QString& updateURI, const QString& loadMoreURI,
@@ -132,6 +123,15 @@ void RXUsersListVC::resetUsers(Users users) {
     if (isViewLoaded()) {
         tableView()->reloadData();
     }
+}
+
+RXUsersListVC::Users RXUsersListVC::usersOfReply(const QVariantList& raw) {
+    Users users;
+    users.reserve(raw.size());
+    for (const QVariant& entry : raw) {
+        users.push_back(RXUser::initWithUserInfoDict(entry.toMap()));
+    }
+    return users;
 }
 
 void RXUsersListVC::updateUserList(qint64) {

@@ -107,6 +107,8 @@ protected:
     void viewDidAppear(bool animated) override;
     // The empty view under an empty list; a blank one here, subclasses word their own.
     virtual ResultSectionView* emptyView();
+    // The users of a reply's raw entries, in order.
+    static Users usersOfReply(const QVariantList& raw);
     // Posts the follow notification for `userID` (0: no userInfo).
     static void postFollowChanged(bool followed, qint64 userID);
     // Starts the pull-to-refresh control (and so a first-page load).

@@ -1,6 +1,5 @@
 #include "community/search/SearchUserResultVC.h"
 
-#include "data/RXUser.h"
 #include "net/RXRequest.h"
 
 #include "platform/components/InfiniteScroll.h"
@@ -83,13 +82,8 @@ void SearchUserResultVC::loadMoreSearchResult() {
         const QVariantList raw = weak->getRawReaults(reply);
         weak->stopLoadMore();
         if (!raw.isEmpty()) {
-            Users users;
-            users.reserve(raw.size());
-            for (const QVariant& entry : raw) {
-                users.push_back(RXUser::initWithUserInfoDict(entry.toMap()));
-            }
             ++weak->curPage_;
-            weak->onDidLoadMoreUsers(std::move(users));
+            weak->onDidLoadMoreUsers(usersOfReply(raw));
         }
         forget();
     });
