@@ -6,7 +6,6 @@
 #include "src/app/ShellManagers.h"
 #include "src/enterprise/ToBWelcomeScreenView.h"
 #include "src/net/ServerAddresses.h"
-#include "src/share/QEBSocialShareUI.h"
 #include "src/ui/ModalPopup.h"
 #include "src/ui/NaviBarItem.h"
 #include "src/ui/RXExtention.h"

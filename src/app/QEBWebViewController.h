@@ -10,6 +10,7 @@
 
 #include "src/app/NKNavigationController.h"
 #include "src/app/RightSlideViewController.h"
+#include "src/share/QEBSocialShareUI.h"
 
 #include "platform/components/WebView.h"
 
@@ -17,7 +18,6 @@
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
-class QEBSocialShareUI;
 class RXWebView;
 
 namespace platform {

@@ -12,7 +12,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewController.h"
 
-namespace {
+namespace qebsocialshareui {
 
 const QColor kMenuBarBackground(242, 242, 242);
 
@@ -24,7 +24,7 @@ bool messagingInstalled() {
     return platform::MessagingPlatformClient::shared().isAppInstalled();
 }
 
-} // namespace
+} // namespace qebsocialshareui
 
 QEBSocialShareUI::QEBSocialShareUI(const QList<int>& dests, platform::ViewController* sourceVC,
                                    QObject* parent)
@@ -43,22 +43,22 @@ QEBSocialShareUI::~QEBSocialShareUI() {
 std::optional<QEBSocialShareUI::Item> QEBSocialShareUI::itemFor(int destination) {
     switch (destination) {
     case kDestinationWXChat:
-        if (messagingInstalled()) {
-            return Item{utf8(kWXChatTitle), QString::fromLatin1(kWXChatImage),
+        if (qebsocialshareui::messagingInstalled()) {
+            return Item{qebsocialshareui::utf8(kWXChatTitle), QString::fromLatin1(kWXChatImage),
                         &QEBSocialShareUI::shareToWXChat};
         }
         return std::nullopt;
     case kDestinationWXCircle:
-        if (messagingInstalled()) {
-            return Item{utf8(kWXCircleTitle), QString::fromLatin1(kWXCircleImage),
+        if (qebsocialshareui::messagingInstalled()) {
+            return Item{qebsocialshareui::utf8(kWXCircleTitle), QString::fromLatin1(kWXCircleImage),
                         &QEBSocialShareUI::shareToWXCircle};
         }
         return std::nullopt;
     case kDestinationSina:
-        return Item{utf8(kSinaTitle), QString::fromLatin1(kSinaImage),
+        return Item{qebsocialshareui::utf8(kSinaTitle), QString::fromLatin1(kSinaImage),
                     &QEBSocialShareUI::shareToSina};
     case kDestinationCommunity:
-        return Item{utf8(kCommunityTitle), QString::fromLatin1(kCommunityImage),
+        return Item{qebsocialshareui::utf8(kCommunityTitle), QString::fromLatin1(kCommunityImage),
                     &QEBSocialShareUI::shareToCommunity};
     default:
         return std::nullopt;
@@ -106,7 +106,8 @@ void QEBSocialShareUI::showPadSheet(const std::vector<Item>& items) {
                               }});
     }
     // The sheet goes with its dismissal; the panel does not keep it.
-    auto* sheet = new platform::ShareSheet(std::move(sheetItems), utf8(kShareToTitle));
+    auto* sheet =
+        new platform::ShareSheet(std::move(sheetItems), qebsocialshareui::utf8(kShareToTitle));
     shareSheet_ = sheet;
     platform::NavigationController* navigation = sourceVC_->navigationController();
     sheet->showInView(navigation ? navigation->view() : sourceVC_->view());
@@ -127,10 +128,10 @@ void QEBSocialShareUI::showPhoneMenuBar(const std::vector<Item>& items) {
                 return panel != nullptr;
             }));
     }
-    auto* bar = new UIMenuBar(
-        QRectF(0, 0, sourceVC_->view()->bounds().width(), kMenuBarHeight), barItems);
-    bar->setTitle(utf8(kShareToTitle));
-    bar->setBackgroundColor(kMenuBarBackground);
+    auto* bar =
+        new UIMenuBar(QRectF(0, 0, sourceVC_->view()->bounds().width(), kMenuBarHeight), barItems);
+    bar->setTitle(qebsocialshareui::utf8(kShareToTitle));
+    bar->setBackgroundColor(qebsocialshareui::kMenuBarBackground);
     bar->setDelegate(this);
     shareMenuBar_ = bar;
     bar->show();

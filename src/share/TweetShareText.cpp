@@ -10,7 +10,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
 
-namespace {
+namespace tweetsharetext {
 
 constexpr char kRatingKey[] = "rating";
 constexpr char kContentKey[] = "content";
@@ -61,36 +61,40 @@ QString noteBody(const RXTweetInfo& tweet) {
     const QString noteContent = note ? note->noteContent() : QString();
     const QString digest = note ? note->digest() : QString();
     return utf8(TweetShareText::kNoteContentFormat).arg(bookTitle(tweet)) +
-           (noteContent.isEmpty() ? utf8(TweetShareText::kPassageFormat).arg(digest)
-                                  : utf8(TweetShareText::kNoteWithTextFormat).arg(noteContent, digest));
+           (noteContent.isEmpty()
+                ? utf8(TweetShareText::kPassageFormat).arg(digest)
+                : utf8(TweetShareText::kNoteWithTextFormat).arg(noteContent, digest));
 }
 
-} // namespace
+} // namespace tweetsharetext
 
 QString TweetShareText::title(const RXTweetInfo& tweet) {
     if (tweet.isCommentTweet()) {
-        return utf8(kCommentTitleFormat).arg(nickName(tweet));
+        return tweetsharetext::utf8(kCommentTitleFormat).arg(tweetsharetext::nickName(tweet));
     }
     if (tweet.type() == RXTweetInfo::TypeUserTweet) {
-        return utf8(kSayTitleFormat).arg(nickName(tweet));
+        return tweetsharetext::utf8(kSayTitleFormat).arg(tweetsharetext::nickName(tweet));
     }
-    if (isNote(tweet)) {
-        return utf8(kNoteTitleFormat).arg(bookTitle(tweet));
+    if (tweetsharetext::isNote(tweet)) {
+        return tweetsharetext::utf8(kNoteTitleFormat).arg(tweetsharetext::bookTitle(tweet));
     }
-    if (isReview(tweet)) {
-        return utf8(kReviewTitleFormat).arg(bookTitle(tweet), stars(rating(tweet)));
+    if (tweetsharetext::isReview(tweet)) {
+        return tweetsharetext::utf8(kReviewTitleFormat)
+            .arg(tweetsharetext::bookTitle(tweet), stars(rating(tweet)));
     }
-    return utf8(kDefaultTitle);
+    return tweetsharetext::utf8(kDefaultTitle);
 }
 
 QString TweetShareText::content(const RXTweetInfo& tweet, Rules rules) {
-    const QString prefix = utf8(kContentPrefixFormat).arg(nickName(tweet));
+    const QString prefix =
+        tweetsharetext::utf8(kContentPrefixFormat).arg(tweetsharetext::nickName(tweet));
     const bool timeline = rules == Rules::Timeline;
     if (tweet.isCommentTweet()) {
         if (timeline) {
-            return removeHTML(prefix + utf8(kCommentContentFormat).arg(tweet.commentContent()));
+            return removeHTML(
+                prefix + tweetsharetext::utf8(kCommentContentFormat).arg(tweet.commentContent()));
         }
-        return prefix + utf8(kCommentContentFormat)
+        return prefix + tweetsharetext::utf8(kCommentContentFormat)
                             .arg(HTMLPlainText::plainTextFromHTML(tweet.commentContent()));
     }
     QString body;
@@ -99,11 +103,11 @@ QString TweetShareText::content(const RXTweetInfo& tweet, Rules rules) {
         if (timeline) {
             text = HTMLPlainText::plainTextFromHTML(text);
         }
-        body = utf8(kSayContentFormat).arg(text);
-    } else if (isReview(tweet)) {
-        body = reviewBody(tweet);
-    } else if (isNote(tweet) || timeline) {
-        body = noteBody(tweet);
+        body = tweetsharetext::utf8(kSayContentFormat).arg(text);
+    } else if (tweetsharetext::isReview(tweet)) {
+        body = tweetsharetext::reviewBody(tweet);
+    } else if (tweetsharetext::isNote(tweet) || timeline) {
+        body = tweetsharetext::noteBody(tweet);
     }
     static const QRegularExpression kWhiteSpaceRun(QStringLiteral("[\\s]+"));
     body.replace(kWhiteSpaceRun, QStringLiteral(" "));
@@ -114,15 +118,17 @@ QString TweetShareText::stars(qint64 rating) {
     if (rating <= 0) {
         return {};
     }
-    QString text = utf8(kFullStar).repeated(qMin(rating, kMaxStars));
+    QString text = tweetsharetext::utf8(kFullStar).repeated(qMin(rating, kMaxStars));
     if (rating < kFullStars) {
-        text += utf8(kEmptyStar).repeated(kFullStars - rating);
+        text += tweetsharetext::utf8(kEmptyStar).repeated(kFullStars - rating);
     }
     return text;
 }
 
 qint64 TweetShareText::rating(const RXTweetInfo& tweet) {
-    return contentJSON(tweet).value(QLatin1String(kRatingKey)).toLongLong();
+    return tweetsharetext::contentJSON(tweet)
+        .value(QLatin1String(tweetsharetext::kRatingKey))
+        .toLongLong();
 }
 
 QString TweetShareText::removeHTML(const QString& text) {
