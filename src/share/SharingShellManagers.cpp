@@ -1,5 +1,6 @@
 #include "src/share/SharingShellManagers.h"
 
+#include "src/share/BookReviewShareManager.h"
 #include "src/share/ZOZuruDelegate.h"
 
 void SharingShellManagers::updateSingleTweetInfo(const std::shared_ptr<RXTweetInfo>& tweet) {
@@ -28,4 +29,9 @@ int SharingShellManagers::msgNotifCount() const {
 
 int SharingShellManagers::followerNotifCount() const {
     return ZOZuruDelegate::sharedInstance().followerNotifCount();
+}
+
+void SharingShellManagers::alertShareWithTweet(const std::shared_ptr<RXTweetInfo>& tweet,
+                                               QObject* delegate) {
+    BookReviewShareManager::sharedInstance().alertShareWithTweet(tweet, delegate);
 }

@@ -15,4 +15,7 @@ public:
     int generalNotifCount() const override;
     int msgNotifCount() const override;
     int followerNotifCount() const override;
+
+    // The prompt after a publish (BookReviewShareManager).
+    void alertShareWithTweet(const std::shared_ptr<RXTweetInfo>& tweet, QObject* delegate) override;
 };
