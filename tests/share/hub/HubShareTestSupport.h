@@ -5,15 +5,12 @@
 
 #include "tests/community/hub/HubTestSupport.h"
 
-#include "platform/core/Json.h"
+#include "tests/support/MicroblogReader.h"
+
 #include "platform/net/HttpClient.h"
-#include "platform/net/HttpRequest.h"
-#include "platform/net/HttpResponse.h"
 #include "platform/sdk/microblog/MicroblogClient.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
-
-#include <QtCore/QUrlQuery>
 
 namespace hubsharetest {
 
@@ -21,9 +18,9 @@ using hubtest::hudText;
 using hubtest::settle;
 using hubtest::utf8;
 
-inline constexpr char kReader[] = "weibo_reader";
-inline constexpr char kReaderPassword[] = "weibo123";
-inline constexpr char kReaderUid[] = "5830271146";
+inline constexpr const char* kReader = testsupport::MicroblogReader::kName;
+inline constexpr const char* kReaderPassword = testsupport::MicroblogReader::kPassword;
+inline constexpr const char* kReaderUid = testsupport::MicroblogReader::kUid;
 
 // A key window with a plain screen at its root, for pages to go over.
 struct Stage {
@@ -58,39 +55,9 @@ protected:
         return text;
     }
 
-    static platform::HttpResponse post(const QString& path,
-                                       const QList<QPair<QString, QString>>& fields) {
-        platform::HttpRequest request(QUrl(root() + path), platform::HttpMethod::Post);
-        request.redirectRule = platform::RedirectRule::Deliver;
-        for (const auto& [name, value] : fields) {
-            request.addFormField(name, value);
-        }
-        return platform::HttpClient::shared().sendAndWait(request);
-    }
-
     // A token of the reader from the microblog, as a finished login leaves it.
     static QString readerToken() {
-        const platform::MicroblogSettings& settings = hub().sina().settings();
-        const platform::HttpResponse allowed =
-            post(QStringLiteral("/oauth2/authorize"),
-                 {{QStringLiteral("client_id"), settings.appKey},
-                  {QStringLiteral("redirect_uri"), settings.redirectURI.toString()},
-                  {QStringLiteral("state"), QStringLiteral("s")},
-                  {QStringLiteral("userId"), utf8(kReader)},
-                  {QStringLiteral("passwd"), utf8(kReaderPassword)},
-                  {QStringLiteral("action"), QStringLiteral("allow")}});
-        const QUrl location(
-            QString::fromUtf8(allowed.headers.value("Location").value_or(QByteArray())));
-        const platform::HttpResponse exchanged = post(
-            QStringLiteral("/oauth2/access_token"),
-            {{QStringLiteral("client_id"), settings.appKey},
-             {QStringLiteral("client_secret"), settings.appSecret},
-             {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
-             {QStringLiteral("code"), QUrlQuery(location).queryItemValue(QStringLiteral("code"))},
-             {QStringLiteral("redirect_uri"), settings.redirectURI.toString()}});
-        return platform::Json::parseObject(exchanged.body)
-            .value.value(QStringLiteral("access_token"))
-            .toString();
+        return testsupport::MicroblogReader(root(), hub().sina().settings()).token();
     }
 
     // The hub's client authorised as the reader.
