@@ -9,6 +9,7 @@
 #include "src/commerce/points/AcountScoreManager.h"
 #include "src/commerce/points/PersonScoreDAO.h"
 #include "src/data/MicroblogLogOutProvider.h"
+#include "src/data/RXTweetInfo.h"
 #include "src/util/PrintfFormat.h"
 
 #include "platform/components/ProgressHud.h"
@@ -17,6 +18,8 @@
 #include "platform/sdk/microblog/MicroblogAuthorizeController.h"
 #include "platform/sdk/microblog/MicroblogRequest.h"
 #include "platform/views/Image.h"
+
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <QtGui/QImage>
 
@@ -362,6 +365,32 @@ TEST_F(MicroblogShares, ALinksMicroblogShareWithoutAuthorisationStartsTheLogin) 
         QUrl(QStringLiteral("sinaweibosso.1://response?code=x&state=wrong"))));
     EXPECT_FALSE(ShellManagers::shared().sinaHandleOpenURL(
         QUrl(QStringLiteral("zurozad.oruzoza://response?code=x"))));
+}
+
+TEST_F(MicroblogShares, APostsGuidIsOnePathSegmentOfItsReload) {
+    // A community server that records what it is asked.
+    testsupport::LoopbackHttpServer community;
+    platform::UserDefaults::standard().setString(community.url(QStringLiteral("/c")).toString(),
+                                                 QStringLiteral("ServerCommunity"));
+    signIn(name(QStringLiteral("r")));
+    const struct {
+        const char* name;
+        QString guid;
+        QByteArray path; // as sent
+    } cases[] = {
+        {"a query in the guid", QStringLiteral("tw01?x=1"), "/c/entities/tw01%3Fx%3D1"},
+        {"a slash in the guid", QStringLiteral("a/../b"), "/c/entities/a%2F..%2Fb"},
+        {"a blank and a hash", QStringLiteral("c d#e"), "/c/entities/c%20d%23e"},
+    };
+    int asked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub().updateSingleTweetInfo(RXTweetInfo::initWithGuid(c.guid));
+        ASSERT_TRUE(hubAnswered());
+        const QList<testsupport::LoopbackHttpServer::Request> requests = community.requests();
+        ASSERT_EQ(requests.size(), ++asked);
+        EXPECT_EQ(requests.last().path(), c.path);
+    }
 }
 
 } // namespace microblogsharestest
