@@ -6,10 +6,12 @@
 
 #include "tests/share/hub/HubShareTestSupport.h"
 
+#include "src/app/AppDelegateRoots.h"
 #include "src/commerce/points/AcountScoreManager.h"
 #include "src/commerce/points/PersonScoreDAO.h"
 #include "src/data/MicroblogLogOutProvider.h"
 #include "src/data/RXTweetInfo.h"
+#include "src/share/ShareWithImgVC.h"
 #include "src/util/PrintfFormat.h"
 
 #include "platform/components/ProgressHud.h"
@@ -17,7 +19,9 @@
 #include "platform/crypto/Keychain.h"
 #include "platform/sdk/microblog/MicroblogAuthorizeController.h"
 #include "platform/sdk/microblog/MicroblogRequest.h"
+#include "platform/views/Application.h"
 #include "platform/views/Image.h"
+#include "platform/views/NavigationController.h"
 
 #include "tests/support/LoopbackHttpServer.h"
 
@@ -41,6 +45,20 @@ QString repeated(char c, int count) {
 platform::Image picture(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::blue);
+    return platform::Image(image);
+}
+
+// A picture whose PNG does not shrink: about 4 bytes a pixel.
+platform::Image noise(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = state;
+        }
+    }
     return platform::Image(image);
 }
 
@@ -156,23 +174,26 @@ TEST_F(MicroblogShares, ASuccessfulPostEarnsThePointsOfItsKindAndTheKindGoesBack
         bool loggedIn;
         quint64 kind;
         bool refusedToken;
+        bool hugePicture;  // a picture over the microblog's 5 MB
         const char* claim; // the gateway function claimed, or none
         qint64 bookId;     // the claim's "ebookId"
         bool orderMarked;  // "isSendOrder_id_77" set
         const char* hud;
     } cases[] = {
-        {"ordinary", true, AcountScoreManager::kOrdinaryShare, false,
+        {"ordinary", true, AcountScoreManager::kOrdinaryShare, false, false,
          PersonScoreDAO::kShareGetScoreFunction, 0, false, ZOZuruDelegate::kShareSucceeded},
-        {"a borrowed book", true, AcountScoreManager::kBorrowShare, false,
+        {"a borrowed book", true, AcountScoreManager::kBorrowShare, false, false,
          PersonScoreDAO::kBuyBorrowShareGetScoreFunction, 4321, false,
          ZOZuruDelegate::kShareSucceeded},
-        {"a sent book", true, AcountScoreManager::kSendBookShare, false, nullptr, 0, true,
+        {"a sent book", true, AcountScoreManager::kSendBookShare, false, false, nullptr, 0, true,
          ZOZuruDelegate::kShareSucceeded},
-        {"a picture share", true, AcountScoreManager::kNoScoreShare, false, nullptr, 0, false,
-         ZOZuruDelegate::kShareSucceeded},
-        {"nobody logged in", false, AcountScoreManager::kOrdinaryShare, false, nullptr, 0, false,
-         ZOZuruDelegate::kShareSucceeded},
-        {"a refused post", true, AcountScoreManager::kBorrowShare, true, nullptr, 0, false,
+        {"a picture share", true, AcountScoreManager::kNoScoreShare, false, false, nullptr, 0,
+         false, ZOZuruDelegate::kShareSucceeded},
+        {"nobody logged in", false, AcountScoreManager::kOrdinaryShare, false, false, nullptr, 0,
+         false, ZOZuruDelegate::kShareSucceeded},
+        {"an oversized picture", true, AcountScoreManager::kOrdinaryShare, false, true, nullptr, 0,
+         false, ZOZuruDelegate::kShareFailed},
+        {"an expired token", true, AcountScoreManager::kBorrowShare, true, false, nullptr, 0, false,
          ZOZuruDelegate::kShareFailed},
     };
     for (const auto& c : cases) {
@@ -188,7 +209,9 @@ TEST_F(MicroblogShares, ASuccessfulPostEarnsThePointsOfItsKindAndTheKindGoesBack
         points.setShareBookId(4321);
         points.setSentOrderId(77);
         platform::ProgressHud::dismiss();
-        hub().shareContentToSinaWeibo(QStringLiteral("分享"), platform::Image(), QString());
+        hub().shareContentToSinaWeibo(QStringLiteral("分享"),
+                                      c.hugePicture ? noise(1400, 1400) : platform::Image(),
+                                      QString());
         EXPECT_EQ(shareAnswer(), utf8(c.hud));
         ASSERT_TRUE(httpIdle());
         EXPECT_EQ(points.shareTpye(), quint64(AcountScoreManager::kOrdinaryShare));
@@ -391,6 +414,59 @@ TEST_F(MicroblogShares, APostsGuidIsOnePathSegmentOfItsReload) {
         ASSERT_EQ(requests.size(), ++asked);
         EXPECT_EQ(requests.last().path(), c.path);
     }
+}
+
+TEST_F(MicroblogShares, ALinksMicroblogShareOpensTheComposerPrefilledAndNotEditable) {
+    // The tablet root the app's screens present from.
+    struct Roots : platform::ApplicationDelegate, AppDelegateRoots {
+        platform::Window* shown = nullptr;
+        platform::ViewController* root = nullptr;
+        platform::Window* window() const override { return shown; }
+        MainTabBarVCForiPhone* tabBarVC() const override { return nullptr; }
+        platform::ViewController* leftSideTabBarVC() const override { return root; }
+        platform::ViewController* rootTabBarController() override { return root; }
+    };
+    const hubtest::Device tablet("tablet");
+    auto roots = std::make_shared<Roots>();
+    roots->shown = stage_->window.get();
+    roots->root = stage_->window->rootViewController();
+    platform::Application::shared().setDelegate(roots);
+    testsupport::LoopbackHttpServer pictures;
+    QImage wide(400, 100, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    pictures.setReply(
+        QStringLiteral("/wide.png"),
+        testsupport::LoopbackHttpServer::Reply::ok(platform::Image(wide).pngData(), "image/png"));
+    authorise();
+    const QString address = pictures.url(QStringLiteral("/wide.png")).toString();
+    ShellManagers::shared().shareToSinaWithParam(
+        {{utf8(ZOZuruDelegate::kTitleParam), QStringLiteral("A")},
+         {utf8(ZOZuruDelegate::kContentParam), QStringLiteral("B")},
+         {utf8(ZOZuruDelegate::kUrlParam), utf8(kLink)},
+         {utf8(ZOZuruDelegate::kImgURLParam), address},
+         {utf8(ZOZuruDelegate::kShareTypeParam), utf8(ZOZuruDelegate::kShareTypeSina)}});
+    ShareWithImgVC* composer = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            auto* navigation = qobject_cast<platform::NavigationController*>(
+                roots->root->presentedViewController());
+            composer = navigation ? qobject_cast<ShareWithImgVC*>(navigation->topViewController())
+                                  : nullptr;
+            return composer != nullptr;
+        },
+        15000));
+    EXPECT_EQ(composer->saying(), QStringLiteral("A:B"));
+    EXPECT_TRUE(composer->isCanNotEditor());
+    EXPECT_EQ(composer->shareChannel(), ShareWithImgVC::kSinaChannel);
+    EXPECT_EQ(composer->linkURL(), QUrl(utf8(kLink)));
+    EXPECT_EQ(composer->appendImgURL(), QUrl(address));
+    EXPECT_EQ(composer->toShareImg().qimage().size(), QSize(400, 100));
+    EXPECT_EQ(roots->root->presentedViewController()->modalPresentationStyle(),
+              platform::ViewController::ModalPresentationStyle::FormSheet);
+    EXPECT_EQ(hub().sina().authorizeController(), nullptr);
+    roots->root->dismissViewControllerAnimated(false);
+    settle(1000);
+    platform::Application::shared().setDelegate(nullptr);
 }
 
 } // namespace microblogsharestest
