@@ -10,6 +10,7 @@
 #include "app/QEBRootVC.h"
 #include "app/ReceivedDocument.h"
 #include "app/RemoteNotificationsManager.h"
+#include "app/ShareReward.h"
 #include "app/ShellManagers.h"
 #include "app/SplashScreenVC.h"
 #include "controller/bookshelf/LocalBooksVC.h"
@@ -18,7 +19,6 @@
 #include "ui/QVOptionalToastView.h"
 #include "util/BundleInfo.h"
 #include "util/ObjectForKeyReturnNil.h"
-#include "util/PrintfFormat.h"
 #include "util/QEBConstants.h"
 #include "util/ZOZuruScheme.h"
 
@@ -29,7 +29,6 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
-#include "platform/core/UserDefaults.h"
 
 #include <QtCore/QFileInfo>
 
@@ -70,10 +69,6 @@ constexpr char kShareDoneTitle[] = "分享";
 // The messaging platform's share answers.
 constexpr char kSharedToMessaging[] = "已分享至微信";
 constexpr char kShareToMessagingFailed[] = "分享至微信失败";
-constexpr char kSendOrderKeyFormat[] = "isSendOrder_id_%lld";
-constexpr int kOrdinaryShare = 0;
-constexpr int kBorrowedBookShare = 1;
-constexpr int kSendBookOrderShare = 2;
 
 QString text(const char* latin1) {
     return QString::fromLatin1(latin1);
@@ -278,27 +273,11 @@ void AppDelegate::onResp(const MessagingClient::Response& response) {
     if (response.errCode == MessagingClient::kErrOk) {
         platform::ProgressHud::showSuccessWithStatus(QString::fromUtf8(kSharedToMessaging));
         if (UserPinProvider::loggedIn() && !wxShareNotSentScore_) {
-            switch (managers.shareTpye()) {
-            case kBorrowedBookShare:
-                managers.shareBorrowGetScoreWithEbookId(managers.shareBookId());
-                break;
-            case kSendBookOrderShare: {
-                auto& defaults = platform::UserDefaults::standard();
-                defaults.setBool(
-                    true, PrintfFormat::format(kSendOrderKeyFormat, {managers.sentOrderId()}));
-                defaults.synchronize();
-                break;
-            }
-            case kOrdinaryShare:
-                managers.shareGetScore();
-                break;
-            default:
-                break;
-            }
+            ShareReward::settle(managers);
         }
     } else if (response.errCode == MessagingClient::kErrSentFail) {
         platform::ProgressHud::showErrorWithStatus(QString::fromUtf8(kShareToMessagingFailed));
     }
-    managers.setShareTpye(kOrdinaryShare);
+    managers.setShareTpye(ShareReward::kOrdinaryShare);
     wxShareNotSentScore_ = false;
 }

@@ -4,7 +4,8 @@
 #include "src/app/MainTab.h"
 #include "src/app/PortraitNavigationController.h"
 #include "src/app/RemoteNotificationsManager.h"
-#include "src/commerce/points/AcountScoreManager.h"
+#include "src/app/ShareReward.h"
+#include "src/app/ShellManagers.h"
 #include "src/community/feed/TimelineNotifications.h"
 #include "src/data/RXTweetInfo.h"
 #include "src/data/ServerValue.h"
@@ -21,7 +22,6 @@
 #include "src/share/SharingShellManagers.h"
 
 #include "src/ui/Resizable.h"
-#include "src/util/PrintfFormat.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/Clock.h"
@@ -346,30 +346,13 @@ void ZOZuruDelegate::requestDidFailWithError(platform::MicroblogRequest& request
         return;
     }
     platform::ProgressHud::showErrorWithStatus(zozurudelegate::text(kShareFailed));
-    AcountScoreManager::sharedInstance().setShareTpye(AcountScoreManager::kOrdinaryShare);
+    ShellManagers::shared().setShareTpye(ShareReward::kOrdinaryShare);
 }
 
 void ZOZuruDelegate::settleReward() {
-    AcountScoreManager& points = AcountScoreManager::sharedInstance();
+    ShellManagers& managers = ShellManagers::shared();
     if (UserPinProvider::loggedIn()) {
-        switch (points.shareTpye()) {
-        case AcountScoreManager::kOrdinaryShare:
-            points.shareGetScore();
-            break;
-        case AcountScoreManager::kBorrowShare:
-            points.shareBorrowGetScoreWithEbookId(points.shareBookId());
-            break;
-        case AcountScoreManager::kSendBookShare: {
-            platform::UserDefaults& defaults = platform::UserDefaults::standard();
-            defaults.setBool(true, PrintfFormat::format(AcountScoreManager::kSendOrderKeyFormat,
-                                                        {points.sentOrderId()}));
-            defaults.synchronize();
-            break;
-        }
-        default:
-            // Picture and web-page shares earn nothing.
-            break;
-        }
+        ShareReward::settle(managers);
     }
-    points.setShareTpye(AcountScoreManager::kOrdinaryShare);
+    managers.setShareTpye(ShareReward::kOrdinaryShare);
 }
