@@ -54,8 +54,10 @@ void SharePictureFetcher::start(const QUrl& url) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
+    // An outside picture is neither taken from the app's cache nor kept in it.
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("User-Agent", platform::HttpClient::shared().userAgent().toUtf8());
 #if QT_CONFIG(ssl)
     QSslConfiguration tls = request.sslConfiguration();

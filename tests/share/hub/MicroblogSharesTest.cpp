@@ -356,7 +356,9 @@ TEST_F(MicroblogShares, LoginAndLogoutThroughTheMicroblogsPage) {
     EXPECT_FALSE(platform::UserDefaults::standard().dictionaryRepresentation().values().contains(
         QVariant(client.accessToken())));
 
-    // The next run restores it, and the share goes through with it.
+    // The next run restores it from the files, and the share goes through with it.
+    platform::UserDefaults::standard().reload();
+    platform::Keychain::resetShared();
     hub().reset();
     EXPECT_TRUE(hub().sina().isAuthValid());
     platform::ProgressHud::dismiss();
