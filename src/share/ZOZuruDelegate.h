@@ -30,11 +30,11 @@ public:
     // ---- Saved authorisation ----
     static constexpr char kSinaUserInfoKey[] = "Sina weibo userinfo";
     static constexpr char kUidKey[] = "uid";
-    static constexpr char kAccessTokenKey[] = "access_token";
     static constexpr char kExpiresInKey[] = "expires_in";
-    // Where the access token is kept in the keychain (service, account).
+    // Where the access token is kept in the keychain (service, account): never in the user
+    // defaults.
     static constexpr char kTokenKeychainService[] = "zozuru.microblog";
-    static constexpr char kTokenKeychainAccount[] = "access_token";
+    static constexpr char kTokenKeychainAccount[] = "token";
 
     // ---- Share parameters (from a share-back link) ----
     static constexpr char kTitleParam[] = "title";
@@ -78,7 +78,8 @@ public:
 
     static ZOZuruDelegate& sharedInstance();
     // Puts the hub behind the shell's managers and the account services (their counts,
-    // updateTimelineNotification and updateSingleTweetInfo).
+    // updateTimelineNotification, updateSingleTweetInfo, the microblog and the shares links ask
+    // for) and installs the microblog's log-out.
     static void installIntoApp();
 
     ZOZuruDelegate(const ZOZuruDelegate&) = delete;
