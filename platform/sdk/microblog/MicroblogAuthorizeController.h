@@ -36,6 +36,9 @@ public:
     WebView* webView() const { return webView_; }
     Button* closeButton() const { return closeButton_; }
 
+    // Drops both handlers: the page answers nobody any more (its client has let it go).
+    void forgetHandlers();
+
     // Whether `url` is the redirect address (same scheme, host, port and path).
     static bool isRedirect(const QUrl& url, const QUrl& redirectURI);
 

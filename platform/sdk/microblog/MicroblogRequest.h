@@ -17,12 +17,12 @@
 #include <QtCore/QVariantMap>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace platform {
 
 struct HttpRequest;
+struct HttpResponse;
 class MicroblogRequest;
 
 class MicroblogRequestDelegate {
@@ -38,9 +38,6 @@ public:
     static constexpr char kAccessTokenParameter[] = "access_token";
     // The time-out of one call, in seconds.
     static constexpr double kTimeoutSeconds = 60;
-
-    // Told of every token error of any request (the client, which tells its delegate).
-    using TokenErrorObserver = std::function<void(const MicroblogError&)>;
 
     static std::shared_ptr<MicroblogRequest>
     requestWithAccessToken(const QString& accessToken, const QUrl& url, const QString& httpMethod,
@@ -67,11 +64,9 @@ public:
     void cancel();
     bool isRunning() const { return callId_ != 0; }
 
-    static void setTokenErrorObserver(TokenErrorObserver observer);
-
-    // Reads an answer: the JSON value, or the error it carries. Used for the token exchange too.
-    static bool readAnswer(int statusCode, const QByteArray& body, bool transportFailed,
-                           const QString& transportError, QVariant* result, MicroblogError* error);
+    // Reads an answer of the microblog: its JSON value, or the error it carries (an
+    // "error_code", an HTTP failure, no answer, no JSON). Used for the token exchange too.
+    static bool readAnswer(const HttpResponse& response, QVariant* result, MicroblogError* error);
 
 private:
     MicroblogRequest() = default;

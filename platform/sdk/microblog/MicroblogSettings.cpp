@@ -4,7 +4,7 @@
 
 namespace platform {
 
-namespace {
+namespace microblogsettings {
 
 QString setting(const char* key, const QString& fallback) {
     const QString value = UserDefaults::standard().stringForKey(QString::fromUtf8(key));
@@ -19,17 +19,19 @@ QUrl host(const char* key, const QString& root) {
     return QUrl(value);
 }
 
-} // namespace
+} // namespace microblogsettings
 
 MicroblogSettings MicroblogSettings::fromDefaults(const QString& root) {
     MicroblogSettings settings;
-    settings.appKey = setting(kAppKeyDefaultsKey, QString::fromUtf8(kDefaultAppKey));
-    settings.appSecret = setting(kAppSecretDefaultsKey, QString::fromUtf8(kDefaultAppSecret));
-    settings.redirectURI =
-        QUrl(setting(kRedirectDefaultsKey, root + QString::fromUtf8(kDefaultRedirectPath)));
-    settings.authorizeHost = host(kAuthorizeHostDefaultsKey, root);
-    settings.apiHost = host(kApiHostDefaultsKey, root);
-    settings.uploadHost = host(kUploadHostDefaultsKey, root);
+    settings.appKey =
+        microblogsettings::setting(kAppKeyDefaultsKey, QString::fromUtf8(kDefaultAppKey));
+    settings.appSecret =
+        microblogsettings::setting(kAppSecretDefaultsKey, QString::fromUtf8(kDefaultAppSecret));
+    settings.redirectURI = QUrl(microblogsettings::setting(
+        kRedirectDefaultsKey, root + QString::fromUtf8(kDefaultRedirectPath)));
+    settings.authorizeHost = microblogsettings::host(kAuthorizeHostDefaultsKey, root);
+    settings.apiHost = microblogsettings::host(kApiHostDefaultsKey, root);
+    settings.uploadHost = microblogsettings::host(kUploadHostDefaultsKey, root);
     return settings;
 }
 
