@@ -227,6 +227,7 @@ TEST(ShareWithImgVC, SendWithoutAuthorisationStartsTheLoginAndStaysOpen) {
     ShareWithImgVC* composer = shown.composer;
     ASSERT_NE(composer, nullptr);
     platform::MicroblogClient& client = ZOZuruDelegate::sharedInstance().sina();
+    client.setAccessToken(QString());
     ASSERT_FALSE(client.isAuthValid());
     composer->send();
     settle(1000);
