@@ -209,6 +209,27 @@ TEST(ShareWithImgVC, AnEditableComposerOpensTheKeyboardAndMakesRoomForIt) {
     EXPECT_FALSE(composer && composer->textView()->isFirstResponder());
 }
 
+TEST(ShareWithImgVC, OnATabletTheTextEndsAboveTheKeyboardInTheFormSheet) {
+    screenstest::Device device("tablet");
+    Presented shown(platform::Image(), QStringLiteral("text"));
+    ShareWithImgVC* composer = shown.composer;
+    ASSERT_NE(composer, nullptr);
+    settle(1000);
+    ASSERT_TRUE(platform::KeyboardEvents::shared().isVisible());
+    // The room is the keyboard's top less the sheet's top on the screen and the view's in the
+    // sheet; the count ends right there, a margin above the keyboard.
+    const platform::View* sheet = composer->navigationController()->view();
+    const qreal sheetTop = sheet->convertPointToView(QPointF(), nullptr).y();
+    const qreal room =
+        platform::KeyboardEvents::shownFrame().top() - sheetTop - composer->view()->frame().y();
+    ASSERT_LT(room, composer->view()->frame().height());
+    const qreal margin = 20;
+    const QRectF count = composer->wordCountLbl()->frame();
+    EXPECT_EQ(composer->textView()->frame().height(), room - count.height() - margin);
+    EXPECT_EQ(count.bottom(), room);
+    EXPECT_LE(count.bottom(), composer->view()->bounds().height());
+}
+
 TEST(ShareWithImgVC, SendRefusesATextOverTheLimitAndStaysOpen) {
     screenstest::Device device("phone");
     authorise();
