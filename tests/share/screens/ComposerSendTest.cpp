@@ -33,19 +33,10 @@ constexpr char kUid[] = "5830271146";
 constexpr char kUserName[] = "weibo_reader";
 constexpr char kPassword[] = "weibo123";
 
-class ComposerSendTest : public ::testing::Test {
-public:
-    static void SetUpTestSuite() { server_ = new testsupport::StoreServer(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
+class ComposerSendTest : public liststest::ListsTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server_->isRunning()) << server_->startError().toStdString();
-        qputenv("ZOZURU_SERVER", server_->httpsUrl().toString().toUtf8());
-        qputenv("ZOZURU_CA_CERT", server_->caCertificatePath().toUtf8());
+        ListsTest::SetUp();
         ZOZuruDelegate::installIntoApp();
         SharingScreenFactory::installIntoApp();
     }
@@ -58,7 +49,7 @@ protected:
     };
     static Answer post(const QString& path, const QUrlQuery& form) {
         QNetworkAccessManager manager;
-        QUrl url = server_->httpUrl();
+        QUrl url = server().httpUrl();
         url.setPath(path);
         QNetworkRequest request(url);
         request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -109,14 +100,12 @@ protected:
 
     // The statuses the server keeps for the seeded user, oldest first.
     static QVariantList statuses() {
-        return server_
-            ->hook("GET", QStringLiteral("/microblog/statuses"),
-                   {{QStringLiteral("uid"), QString::fromLatin1(kUid)}})
+        return server()
+            .hook("GET", QStringLiteral("/microblog/statuses"),
+                  {{QStringLiteral("uid"), QString::fromLatin1(kUid)}})
             .json.value(QStringLiteral("statuses"))
             .toList();
     }
-
-    static inline testsupport::StoreServer* server_ = nullptr;
 };
 
 TEST_F(ComposerSendTest, BothPathsPostTheTextWithTheLinkAndThePicture) {

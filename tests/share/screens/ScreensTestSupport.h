@@ -1,8 +1,10 @@
 #pragma once
-// What the tests of the sharing screens share: the device of a case, the test clock turned by
-// hand, the HUD's text, the messaging platform's stand-in, posts made by hand, and a screen at
-// the root of a navigation controller in a window that is also the app's phone or tablet root,
-// so that screens presented over the top of the app land on it.
+// What the tests of the sharing screens share: the user-list tests' device of a case, clock
+// turning and HUD text, the messaging platform's stand-in, posts made by hand, and a screen at
+// the root of a navigation controller in a window, which on a tablet is also the app's root, so
+// that screens presented over the top of the app land on it.
+
+#include "tests/community/lists/ListsTestSupport.h"
 
 #include "src/app/AppDelegateRoots.h"
 #include "src/app/NKNavigationController.h"
@@ -32,36 +34,10 @@
 
 namespace screenstest {
 
-inline QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-// Runs the events waiting, then moves the test clock on by `ms` in steps.
-inline void settle(qint64 ms = 0) {
-    testsupport::processEvents();
-    for (qint64 step = 0; step < ms; step += 50) {
-        testsupport::testClock().advance(50);
-        testsupport::processEvents();
-    }
-}
-
-inline QString hudText() {
-    return platform::ProgressHud::isVisible() ? platform::ProgressHud::sharedView()->status()
-                                              : QString();
-}
-
-// The device for one case, with the app's cached device type forgotten around it.
-class Device {
-public:
-    explicit Device(const char* name)
-        : override_(QString::fromLatin1(name)) {
-        QEBConstants::forgetDeviceType();
-    }
-    ~Device() { QEBConstants::forgetDeviceType(); }
-
-private:
-    platform::DeviceProfile::Override override_;
-};
+using liststest::Device;
+using liststest::hudText;
+using liststest::settle;
+using liststest::utf8;
 
 // The messaging platform's app stood in for (or not).
 inline void setMessagingInstalled(bool installed) {
