@@ -35,3 +35,29 @@ void SharingShellManagers::alertShareWithTweet(const std::shared_ptr<RXTweetInfo
                                                QObject* delegate) {
     BookReviewShareManager::sharedInstance().alertShareWithTweet(tweet, delegate);
 }
+
+bool SharingShellManagers::isSinaAuthValid() const {
+    return ZOZuruDelegate::sharedInstance().sina().isAuthValid();
+}
+
+void SharingShellManagers::sinaLogIn() {
+    ZOZuruDelegate::sharedInstance().sina().logIn();
+}
+
+void SharingShellManagers::shareContentToSinaWeibo(const QString& text,
+                                                   const platform::Image& image, const QUrl& url) {
+    ZOZuruDelegate::sharedInstance().shareContentToSinaWeibo(
+        text, image, url.isValid() ? url.toString(QUrl::FullyEncoded) : QString());
+}
+
+bool SharingShellManagers::sinaHandleOpenURL(const QUrl& url) {
+    return ZOZuruDelegate::sharedInstance().sina().handleOpenURL(url);
+}
+
+void SharingShellManagers::shareToSinaWithParam(const QVariantMap& param) {
+    ZOZuruDelegate::sharedInstance().shareToSinaWithParam(param);
+}
+
+void SharingShellManagers::shareToWechatWithParam(const QVariantMap& param) {
+    ZOZuruDelegate::sharedInstance().shareToWechatWithParam(param);
+}
