@@ -5,7 +5,9 @@
 #include "tests/share/screens/ScreensTestSupport.h"
 
 #include "src/app/PortraitNavigationController.h"
+#include "src/app/QEBWebViewController.h"
 #include "src/app/ScreenFactory.h"
+#include "src/share/QEBSocialShareUI.h"
 #include "src/share/ShareWithImgVC.h"
 #include "src/share/SharingScreenFactory.h"
 #include "src/share/ZOZuruDelegate.h"
@@ -159,6 +161,43 @@ TEST_F(ComposerSendTest, BothPathsPostTheTextWithTheLinkAndThePicture) {
             [] { return screenstest::hudText() == utf8("已分享至新浪微博"); }, 15000));
         platform::ProgressHud::dismiss();
     }
+}
+
+// A store web page shared from the in-app page's panel reaches the microblog's status list.
+TEST_F(ComposerSendTest, AStoreWebPageIsSharedFromThePanelToTheMicroblog) {
+    screenstest::Device device("phone");
+    authorise();
+    const qsizetype before = statuses().size();
+    screenstest::Stage stage;
+    QString root = server().httpsUrl().toString();
+    while (root.endsWith(u'/')) {
+        root.chop(1);
+    }
+    auto* page = new QEBWebViewController(root + QStringLiteral("/m/edm.html"), QString());
+    stage.navigation->pushViewController(page, false);
+    ASSERT_TRUE(testsupport::waitUntil([page] { return page->title() == utf8("书城"); }, 30000));
+    page->showSharePanel();
+    settle();
+    ASSERT_NE(page->shareUI(), nullptr);
+    page->shareUI()->shareToSina();
+    settle(1000);
+    auto* navigation =
+        qobject_cast<platform::NavigationController*>(page->presentedViewController());
+    ASSERT_NE(navigation, nullptr);
+    auto* composer = qobject_cast<ShareWithImgVC*>(navigation->viewControllers().front());
+    ASSERT_NE(composer, nullptr);
+    // The text view holds the text as plain text, trimmed; the hub adds a blank and the link.
+    EXPECT_EQ(composer->textView()->text(), utf8("分享网页:书城"));
+    composer->send();
+    settle(1000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return statuses().size() == before + 1; }, 15000));
+    const QVariantMap status = statuses().last().toMap();
+    EXPECT_EQ(status.value(QStringLiteral("source_path")).toString(),
+              QStringLiteral("/2/statuses/update.json"));
+    EXPECT_EQ(status.value(QStringLiteral("text")).toString(),
+              utf8("分享网页:书城 ") + page->currentURL().toString(QUrl::FullyEncoded));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return screenstest::hudText() == utf8("已分享至新浪微博"); }, 15000));
 }
 
 } // namespace
