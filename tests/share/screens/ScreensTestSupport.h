@@ -12,7 +12,6 @@
 #include "src/data/BookNoteItem.h"
 #include "src/data/RXTweetInfo.h"
 #include "src/data/RXUser.h"
-#include "src/util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/Codable.h"
