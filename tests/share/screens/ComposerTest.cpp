@@ -230,6 +230,22 @@ TEST(ShareWithImgVC, OnATabletTheTextEndsAboveTheKeyboardInTheFormSheet) {
     EXPECT_LE(count.bottom(), composer->view()->bounds().height());
 }
 
+TEST(ShareWithImgVC, PushedRatherThanPresentedTheRoomIsTheKeyboardsTop) {
+    screenstest::Device device("phone");
+    screenstest::Stage stage;
+    auto* composer =
+        new ShareWithImgVC(platform::Image(), QStringLiteral("text"), ShareWithImgVC::kSinaChannel);
+    stage.navigation->pushViewController(composer, false);
+    settle(1000);
+    ASSERT_TRUE(platform::KeyboardEvents::shared().isVisible());
+    const qreal margin = 10;
+    const qreal room = platform::KeyboardEvents::shownFrame().top();
+    const qreal countHeight = composer->wordCountLbl()->frame().height();
+    EXPECT_EQ(composer->textView()->frame().height(), room - countHeight - margin);
+    platform::KeyboardEvents::shared().hide();
+    settle(500);
+}
+
 TEST(ShareWithImgVC, SendRefusesATextOverTheLimitAndStaysOpen) {
     screenstest::Device device("phone");
     authorise();
