@@ -1,20 +1,16 @@
 #pragma once
 // What the tests of the sharing screens share: the user-list tests' device of a case, clock
-// turning and HUD text, the messaging platform's stand-in, posts made by hand, and a screen at
-// the root of a navigation controller in a window, which on a tablet is also the app's root, so
-// that screens presented over the top of the app land on it.
+// turning and HUD text, the messaging platform's stand-in, the share tests' posts made by hand, and
+// a screen at the root of a navigation controller in a window, which on a tablet is also the app's
+// root, so that screens presented over the top of the app land on it.
 
+#include "tests/community/hub/HandMadePosts.h"
 #include "tests/community/lists/ListsTestSupport.h"
 
 #include "src/app/AppDelegateRoots.h"
 #include "src/app/NKNavigationController.h"
-#include "src/data/BookModel.h"
-#include "src/data/BookNoteItem.h"
-#include "src/data/RXTweetInfo.h"
-#include "src/data/RXUser.h"
 
 #include "platform/components/ProgressHud.h"
-#include "platform/core/Codable.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
 #include "platform/views/Application.h"
@@ -23,8 +19,6 @@
 
 #include "tests/support/TestEnvironment.h"
 
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 
 #include <gtest/gtest.h>
@@ -51,50 +45,11 @@ inline const std::vector<platform::MessagingPlatformClient::SendMessageRequest>&
 
 // ---- Posts made by hand ----
 
-inline std::shared_ptr<RXTweetInfo> post(qint32 type,
-                                         const QString& author = QStringLiteral("Ann")) {
-    auto tweet = std::make_shared<RXTweetInfo>();
-    tweet->setGuid(QStringLiteral("g1"));
-    tweet->setType(type);
-    auto user = std::make_shared<RXUser>();
-    user->setNickName(author);
-    tweet->setUser(user);
-    auto book = std::make_shared<BookModel>();
-    book->setTitle(QStringLiteral("Book"));
-    tweet->setBook(book);
-    return tweet;
-}
-
-inline std::shared_ptr<RXTweetInfo> review(qint64 rating, const QString& text = {},
-                                           qint32 type = RXTweetInfo::TypeBookReview) {
-    auto tweet = post(type);
-    const QJsonObject object{{QStringLiteral("rating"), rating}, {QStringLiteral("content"), text}};
-    tweet->setContent(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
-    return tweet;
-}
-
-inline std::shared_ptr<RXTweetInfo> note(const QString& noteText, const QString& passage,
-                                         qint32 type = RXTweetInfo::TypeNote) {
-    auto tweet = post(type);
-    auto item = std::make_shared<BookNoteItem>();
-    item->setNoteContent(noteText);
-    item->setDigest(passage);
-    tweet->setContent(platform::Codable::wrap(item));
-    return tweet;
-}
-
-inline std::shared_ptr<RXTweetInfo> say(const QString& html) {
-    auto tweet = post(RXTweetInfo::TypeUserTweet);
-    tweet->setContent(html);
-    return tweet;
-}
-
-inline std::shared_ptr<RXTweetInfo> comment(const QString& text) {
-    auto tweet = say(QStringLiteral("the post commented on"));
-    tweet->setIsCommentTweet(true);
-    tweet->setCommentContent(text);
-    return tweet;
-}
+using handmadeposts::comment;
+using handmadeposts::note;
+using handmadeposts::post;
+using handmadeposts::review;
+using handmadeposts::say;
 
 // ---- A screen in the app's window ----
 

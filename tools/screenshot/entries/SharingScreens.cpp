@@ -7,9 +7,7 @@
 
 #include "src/app/NKNavigationController.h"
 #include "src/app/PortraitNavigationController.h"
-#include "src/data/BookModel.h"
 #include "src/data/RXTweetInfo.h"
-#include "src/data/RXUser.h"
 #include "src/share/BookReviewShareManager.h"
 #include "src/share/QEBSocialShareUI.h"
 #include "src/share/ShareWithImgVC.h"
@@ -122,15 +120,9 @@ QString longText() {
 
 QImage publishPrompt() {
     Stage stage("写书评");
+    // The prompt shows no part of the post; a published review stands for it.
     auto tweet = std::make_shared<RXTweetInfo>();
     tweet->setType(RXTweetInfo::TypeBookReview);
-    tweet->setContent(QStringLiteral(R"({"rating":4,"content":"文字干净，读来不累。"})"));
-    auto user = std::make_shared<RXUser>();
-    user->setNickName(QStringLiteral("林间读者"));
-    tweet->setUser(user);
-    auto book = std::make_shared<BookModel>();
-    book->setTitle(QStringLiteral("浮生六记"));
-    tweet->setBook(book);
     BookReviewShareManager::sharedInstance().alertShareWithTweet(tweet, stage.page);
     QCoreApplication::processEvents();
     const QImage image = stage.snapshot();
