@@ -5,6 +5,8 @@
 
 #include "tests/share/screens/ScreensTestSupport.h"
 
+#include "src/app/MainTabBarVCForiPhone.h"
+#include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
 #include "src/share/BookReviewShareManager.h"
 #include "src/share/ShareWithImgVC.h"
@@ -105,6 +107,49 @@ TEST_F(ReviewPromptTest, TheMicroblogGetsTheShareTextThroughTheComposer) {
     EXPECT_EQ(composer->linkURL(), QUrl(StoreMobileSite::home() + QStringLiteral("/edm.html")));
     EXPECT_FALSE(composer->isCanNotEditor());
     expectForgotten();
+}
+
+// The application's delegate with the phone's tab root in its window.
+class PhoneRoots : public platform::ApplicationDelegate, public AppDelegateRoots {
+public:
+    std::unique_ptr<platform::Window> ownedWindow = std::make_unique<platform::Window>();
+    QPointer<MainTabBarVCForiPhone> root;
+
+    platform::Window* window() const override { return ownedWindow.get(); }
+    MainTabBarVCForiPhone* tabBarVC() const override { return root; }
+    platform::ViewController* leftSideTabBarVC() const override { return nullptr; }
+    platform::ViewController* rootTabBarController() override { return root; }
+};
+
+TEST_F(ReviewPromptTest, OnAPhoneTheComposerComesOverTheTabRoot) {
+    screenstest::Device device("phone");
+    platform::Screen::mainScreen().show();
+    auto roots = std::make_shared<PhoneRoots>();
+    // The tabs' own pages are the shell's empty ones; the composer is the sharing factory's.
+    ScreenFactory::install(nullptr);
+    roots->root = new MainTabBarVCForiPhone(roots->ownedWindow.get());
+    SharingScreenFactory::installIntoApp();
+    roots->ownedWindow->setRootViewController(roots->root);
+    roots->ownedWindow->makeKeyAndVisible();
+    platform::Application::shared().setDelegate(roots);
+    settle();
+    platform::ViewController* screen = roots->root->selectedViewController();
+    platform::BlockAlertView* alert = prompt(screenstest::review(2, QStringLiteral("ok")), screen);
+    ASSERT_NE(alert, nullptr);
+    answer(alert, "新浪微博");
+    auto* navigation =
+        qobject_cast<platform::NavigationController*>(roots->root->presentedViewController());
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_EQ(navigation->modalPresentationStyle(),
+              platform::ViewController::ModalPresentationStyle::Custom);
+    auto* composer = qobject_cast<ShareWithImgVC*>(navigation->viewControllers().front());
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->saying(), utf8("Ann在@Quiva阅读 评论《Book》★★☆☆☆ ok"));
+    navigation->dismissViewControllerAnimated(false);
+    settle(1000);
+    platform::Application::shared().setDelegate(nullptr);
+    roots->ownedWindow.reset();
+    testsupport::processEvents();
 }
 
 TEST_F(ReviewPromptTest, WithoutThePublishingScreenNoComposerOpens) {
