@@ -238,9 +238,8 @@ QString QEBWebViewController::pageTitle() const {
 }
 
 void QEBWebViewController::showSharePanel() {
-    if (shareUI_) {
-        shareUI_->deleteLater();
-    }
+    // A new panel for each share: the last one is done with.
+    delete shareUI_.data();
     auto* panel = new QEBSocialShareUI({QEBSocialShareUI::kDestinationSina,
                                         QEBSocialShareUI::kDestinationWXChat,
                                         QEBSocialShareUI::kDestinationWXCircle},

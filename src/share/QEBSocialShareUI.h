@@ -48,7 +48,6 @@ public:
     static constexpr char kPressedSuffix[] = "_Press";
     static constexpr char kShareToTitle[] = "分享到";
     static constexpr qreal kMenuBarHeight = 200;
-    static constexpr qreal kPadIconSize = 76;
     static constexpr double kWXThumbQuality = 0.8;
     // A message description longer than this is cut to it and "…".
     static constexpr qsizetype kWXMessageLimit = 200;

@@ -195,11 +195,11 @@ void ShareWithImgVC::keyboardWillChangeFrame(const platform::Notification& notif
     qreal room = keyboard.top();
     if (presentingViewController()) {
         if (sharewithimgvc::isPad()) {
-            // The form sheet's own top, and the view's in it, come off the keyboard's top.
+            // The form sheet's top on the screen, and the view's in the sheet, come off the
+            // keyboard's top.
             platform::NavigationController* navigation = navigationController();
-            const platform::View* sheet =
-                navigation && navigation->view() ? navigation->view()->superview() : nullptr;
-            const qreal sheetTop = sheet ? sheet->convertPointToView(QPointF(), nullptr).y() : 0;
+            const qreal sheetTop =
+                navigation ? navigation->view()->convertPointToView(QPointF(), nullptr).y() : 0;
             room = std::min(viewHeight, keyboard.top() - sheetTop - view()->frame().y());
         } else {
             room = viewHeight - keyboard.height();

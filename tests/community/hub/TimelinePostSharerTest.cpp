@@ -2,6 +2,7 @@
 // and without WeChat on a phone and a tablet, the picture message WeChat gets and the
 // microblog composer.
 
+#include "tests/community/hub/HandMadePosts.h"
 #include "tests/community/hub/HubTestSupport.h"
 
 #include "src/app/NKNavigationController.h"
@@ -32,55 +33,11 @@ using hubtest::settle;
 using hubtest::utf8;
 using Messaging = platform::MessagingPlatformClient;
 
-// ---- Posts made by hand ----
-
-std::shared_ptr<RXTweetInfo> post(qint32 type, const QString& author = QStringLiteral("Ann")) {
-    auto tweet = std::make_shared<RXTweetInfo>();
-    tweet->setGuid(QStringLiteral("g1"));
-    tweet->setType(type);
-    auto user = std::make_shared<RXUser>();
-    user->setNickName(author);
-    tweet->setUser(user);
-    auto book = std::make_shared<BookModel>();
-    book->setTitle(QStringLiteral("Book"));
-    tweet->setBook(book);
-    return tweet;
-}
-
-QString reviewContent(int rating, const QString& text) {
-    QJsonObject object{{QStringLiteral("rating"), rating}, {QStringLiteral("content"), text}};
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-std::shared_ptr<RXTweetInfo> review(int rating, const QString& text = {},
-                                    qint32 type = RXTweetInfo::TypeBookReview) {
-    auto tweet = post(type);
-    tweet->setContent(reviewContent(rating, text));
-    return tweet;
-}
-
-std::shared_ptr<RXTweetInfo> note(const QString& noteText, const QString& passage,
-                                  qint32 type = RXTweetInfo::TypeNote) {
-    auto tweet = post(type);
-    auto item = std::make_shared<BookNoteItem>();
-    item->setNoteContent(noteText);
-    item->setDigest(passage);
-    tweet->setContent(platform::Codable::wrap(item));
-    return tweet;
-}
-
-std::shared_ptr<RXTweetInfo> say(const QString& html) {
-    auto tweet = post(RXTweetInfo::TypeUserTweet);
-    tweet->setContent(html);
-    return tweet;
-}
-
-std::shared_ptr<RXTweetInfo> comment(const QString& text) {
-    auto tweet = say(QStringLiteral("the post commented on"));
-    tweet->setIsCommentTweet(true);
-    tweet->setCommentContent(text);
-    return tweet;
-}
+using handmadeposts::comment;
+using handmadeposts::note;
+using handmadeposts::post;
+using handmadeposts::review;
+using handmadeposts::say;
 
 TEST(TimelinePostSharer, TitlesFollowTheKindOfPost) {
     const struct {
