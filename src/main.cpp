@@ -28,6 +28,7 @@
 #include "platform/views/Screen.h"
 #include "platform/views/SingleInstance.h"
 #include "platform/views/View.h"
+#include "share/ShareNoteKitJob.h"
 #include "share/ZOZuruDelegate.h"
 #include "store/StoreScreenFactory.h"
 #include "subscription/SubscriptionShellManagers.h"
@@ -173,6 +174,8 @@ int main(int argc, char** argv) {
     SubscriptionShellManagers::installIntoApp();
     // The community counts and post reloads of the sharing hub join them.
     ZOZuruDelegate::installIntoApp();
+    // The reading screen's note shares are drawn and sent by the note-sharing job.
+    ShareNoteKitJob::install();
     // The store's screens join the account's in the app's screen factory.
     StoreScreenFactory::installIntoApp();
     Downloads::installIntoApp();
