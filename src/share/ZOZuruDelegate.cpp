@@ -6,6 +6,7 @@
 #include "src/data/ServerValue.h"
 #include "src/data/UserPinProvider.h"
 #include "src/net/RXRequest.h"
+#include "src/net/ServerAddresses.h"
 #include "src/net/ZODOdevCommunityClient.h"
 #include "src/share/SharingAccountServices.h"
 #include "src/share/SharingShellManagers.h"
@@ -131,3 +132,45 @@ void ZOZuruDelegate::reset() {
     ++generation_;
     callsInFlight_ = 0;
 }
+
+platform::MicroblogClient& ZOZuruDelegate::sina() {
+    if (!sinaWeibo_) {
+        sinaWeibo_ = std::make_unique<platform::MicroblogClient>(
+            platform::MicroblogSettings::fromDefaults(ServerAddresses::root()), this);
+    }
+    return *sinaWeibo_;
+}
+
+void ZOZuruDelegate::shareToWechatWithParam(const QVariantMap&) {}
+
+void ZOZuruDelegate::shareToSinaWithParam(const QVariantMap&) {}
+
+void ZOZuruDelegate::shareContentToSinaWeibo(const QString&, const platform::Image&,
+                                             const QString&) {}
+
+void ZOZuruDelegate::shareContentToSinaWeibo(const QString&, const QString&, const QString&) {}
+
+QString ZOZuruDelegate::statusText(const QString& text, const QString&) {
+    return text;
+}
+
+void ZOZuruDelegate::microblogDidLogIn(platform::MicroblogClient&) {}
+
+void ZOZuruDelegate::microblogDidLogOut(platform::MicroblogClient&) {}
+
+void ZOZuruDelegate::microblogLogInDidFailWithError(platform::MicroblogClient&,
+                                                    const platform::MicroblogError&) {}
+
+void ZOZuruDelegate::requestDidFinishLoadingWithResult(platform::MicroblogRequest&,
+                                                       const QVariant&) {}
+
+void ZOZuruDelegate::requestDidFailWithError(platform::MicroblogRequest&,
+                                             const platform::MicroblogError&) {}
+
+bool ZOZuruDelegate::isStatusRequest(const platform::MicroblogRequest&) {
+    return false;
+}
+
+void ZOZuruDelegate::postStatus(const QUrl&, const QVariantMap&) {}
+
+void ZOZuruDelegate::settleReward() {}

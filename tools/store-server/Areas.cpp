@@ -95,6 +95,7 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunityEntityCommentsApi(registry);
     registerCommunityNotificationsApi(registry);
     registerCommunitySearchApi(registry);
+    registerMicroblogApi(registry);
 }
 
 } // namespace storeserver

@@ -141,6 +141,10 @@ void registerCommunityNotificationsApi(ApiRegistry& registry);
 // The search of community entries and one user's public entries (after the entries).
 void registerCommunitySearchApi(ApiRegistry& registry);
 
+// The microblog the app shares to: its authorisation page, token exchange and status calls,
+// and the store site's pages that shares link to.
+void registerMicroblogApi(ApiRegistry& registry);
+
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
 
