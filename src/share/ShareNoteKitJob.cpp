@@ -277,8 +277,8 @@ QString ShareNoteKitJob::wxDescription(const BookNoteItem& note) {
 void ShareNoteKitJob::shareToSina(const platform::Image& img) {
     const QString title = ebook_ ? ebook_->title() : QString();
     // No link: nothing is appended to the status.
-    (void)title;
-    (void)img; // HUBPENDING
+    ZOZuruDelegate::sharedInstance().shareContentToSinaWeibo(sinaStatus(*note_, title), img,
+                                                             QString());
 }
 
 void ShareNoteKitJob::shareToWx(const platform::Image& img) {

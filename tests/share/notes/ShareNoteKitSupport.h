@@ -15,12 +15,16 @@
 #include "src/notes/EbookNoteSyncManager.h"
 #include "src/share/ShareNoteKitDelegate.h"
 #include "src/share/ShareNoteKitJob.h"
+#include "src/share/ZOZuruDelegate.h"
 
 #include "platform/components/ImageCache.h"
+#include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
+#include "platform/sdk/microblog/MicroblogClient.h"
+#include "platform/sdk/microblog/MicroblogSettings.h"
 #include "platform/views/Image.h"
 #include "platform/views/Window.h"
 
@@ -28,6 +32,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <QtCore/QUrlQuery>
 
 namespace sharenotekitsupport {
 
@@ -145,6 +151,62 @@ protected:
                                             "WHERE id=?"),
                              {serverID, noteID});
         });
+    }
+
+    // Authorises the hub's microblog client as the seeded microblog user "weibo_reader" would
+    // through the authorisation page: the page's answer, then the code exchanged for a token.
+    // Answers the user's uid, or "" when the microblog refused.
+    static QString authoriseMicroblog() {
+        platform::MicroblogClient& client = ZOZuruDelegate::sharedInstance().sina();
+        const platform::MicroblogSettings& settings = client.settings();
+        platform::HttpRequest page(
+            platform::MicroblogSettings::join(settings.authorizeHost,
+                                              QString::fromLatin1(settings.kAuthorizePath)),
+            platform::HttpMethod::Post);
+        page.redirectRule = platform::RedirectRule::Deliver;
+        for (const auto& [name, value] :
+             {std::pair{"client_id", settings.appKey},
+              std::pair{"redirect_uri", settings.redirectURI.toString()},
+              std::pair{"state", QStringLiteral("notes")},
+              std::pair{"action", QStringLiteral("allow")},
+              std::pair{"userId", QStringLiteral("weibo_reader")},
+              std::pair{"passwd", QStringLiteral("weibo123")}}) {
+            page.addFormField(QString::fromLatin1(name), value);
+        }
+        const platform::HttpResponse answer =
+            platform::HttpClient::shared().sendAndWait(std::move(page));
+        const QUrl back(QString::fromUtf8(answer.headers.valueOr("Location")));
+        const QString code = QUrlQuery(back).queryItemValue(QStringLiteral("code"));
+        platform::HttpRequest exchange(
+            platform::MicroblogSettings::join(settings.authorizeHost,
+                                              QString::fromLatin1(settings.kAccessTokenPath)),
+            platform::HttpMethod::Post);
+        for (const auto& [name, value] :
+             {std::pair{"client_id", settings.appKey},
+              std::pair{"client_secret", settings.appSecret},
+              std::pair{"grant_type", QStringLiteral("authorization_code")},
+              std::pair{"code", code},
+              std::pair{"redirect_uri", settings.redirectURI.toString()}}) {
+            exchange.addFormField(QString::fromLatin1(name), value);
+        }
+        const QVariantMap token =
+            platform::Json::parseObject(
+                platform::HttpClient::shared().sendAndWait(std::move(exchange)).body)
+                .value;
+        const QString uid = token.value(QStringLiteral("uid")).toString();
+        client.setAccessToken(token.value(QStringLiteral("access_token")).toString());
+        client.setExpirationDate(testsupport::testClock().now().addSecs(
+            token.value(QStringLiteral("expires_in")).toLongLong()));
+        client.setUserID(uid);
+        return uid;
+    }
+
+    // The statuses the microblog keeps for a user, oldest first.
+    QVariantList microblogStatuses(const QString& uid) const {
+        return server
+            .hook("GET", QStringLiteral("/microblog/statuses"), {{QStringLiteral("uid"), uid}})
+            .json.value(QStringLiteral("statuses"))
+            .toList();
     }
 
     // The note sync's notification for a book entity id and an author.

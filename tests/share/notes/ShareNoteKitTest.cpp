@@ -11,11 +11,14 @@
 #include "src/notes/EbookNoteSyncManager.h"
 #include "src/share/ShareNotePicture.h"
 #include "src/share/StoreMobileSite.h"
+#include "src/share/ZOZuruDelegate.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/messaging/MessagingPlatformClient.h"
+#include "platform/sdk/microblog/MicroblogClient.h"
+#include "platform/views/ViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +306,45 @@ TEST_F(ShareNoteKitTest, AJobDroppedWhileWaitingHearsNothingMore) {
     testsupport::processEvents();
     EXPECT_EQ(screen.shared, 0);
     EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(ShareNoteKitTest, AMicroblogShareUploadsThePictureWithTheStatus) {
+    const QString uid = authoriseMicroblog();
+    ASSERT_FALSE(uid.isEmpty());
+    const auto book = storeBook(QSizeF(120, 160));
+    const auto note = savedNote(QString(131, QChar(0x5b57)), utf8("山的那边"), -1);
+    NoteScreen screen;
+    const auto kit = makeKit(note, book, ShareNoteKit::kChannelSinaWeibo, screen);
+    kit->share();
+    // The microblog needs no server id: the status goes out at once.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen.shared == 1; }, 10000));
+    EXPECT_FALSE(kit->waitServerID());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !microblogStatuses(uid).isEmpty(); }, 10000));
+    const QVariantList statuses = microblogStatuses(uid);
+    ASSERT_EQ(statuses.size(), 1);
+    const QVariantMap status = statuses.front().toMap();
+    EXPECT_EQ(status.value(QStringLiteral("text")).toString(),
+              QString(100, QChar(0x5b57)) + utf8("…@Quiva阅读 《边城》"));
+    EXPECT_EQ(status.value(QStringLiteral("source_path")).toString(),
+              QStringLiteral("/2/statuses/upload.json"));
+    EXPECT_EQ(status.value(QStringLiteral("pic_width")).toInt(),
+              int(ShareNotePicture::kWidth * ShareNotePicture::kScale));
+    EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(ShareNoteKitTest, AMicroblogShareWithoutAuthorisationStartsTheLoginAndSendsNothing) {
+    // The login page is presented over the window's screen.
+    window.setRootViewController(new platform::ViewController(&window));
+    platform::MicroblogClient& client = ZOZuruDelegate::sharedInstance().sina();
+    client.setAccessToken(QString());
+    const auto note = savedNote(utf8("心得"), utf8("山的那边"), 12);
+    NoteScreen screen;
+    const auto kit = makeKit(note, storeBook(QSizeF()), ShareNoteKit::kChannelSinaWeibo, screen);
+    kit->share();
+    EXPECT_NE(client.authorizeController(), nullptr);
+    EXPECT_EQ(screen.digestAsked, 0);
+    testsupport::processEvents();
+    EXPECT_EQ(screen.shared, 0);
 }
 
 } // namespace sharenotekittest
