@@ -188,7 +188,7 @@ void ShareNoteKitJob::continueWithCover(const platform::Image& cover) {
     finish();
 }
 
-void ShareNoteKitJob::makePictures() {
+platform::Image ShareNoteKitJob::makePictures() {
     std::optional<platform::AttributedString> passage;
     if (ShareNoteKitDelegate* client = delegate()) {
         passage = client->digestAttriStr(note_);
@@ -209,6 +209,7 @@ void ShareNoteKitJob::makePictures() {
     digestImg_ = generateDigestImg();
     digestView_.reset();
     finalImg_ = generateFinaNotelImg();
+    return finalImg_;
 }
 
 platform::Image ShareNoteKitJob::generateDigestImg() {

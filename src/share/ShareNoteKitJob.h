@@ -78,6 +78,7 @@ public:
     void setEbook(std::shared_ptr<BookModel> ebook) { ebook_ = std::move(ebook); }
     bool waitServerID() const { return waitServerID_; }
     const platform::Image& coverImg() const { return coverImg_; }
+    void setCoverImg(const platform::Image& cover) { coverImg_ = cover; }
     const platform::Image& digestImg() const { return digestImg_; }
     // The passage view; only while the pictures are made.
     KXAttributedTextContentView* digestView() const { return digestView_.get(); }
@@ -87,6 +88,9 @@ public:
     bool checkThirdPartyValid();
     // Looks the cover up, makes the pictures and sends, or waits for the server id.
     void startToShareContent();
+    // Draws the passage (asked of the delegate) and the final picture with the cover found;
+    // answers the final picture.
+    platform::Image makePictures();
     // The passage drawn by the passage view.
     platform::Image generateDigestImg();
     // What the final picture shows: the passage picture, the own text, the book and its cover.
@@ -122,7 +126,6 @@ private:
     QString coverKey() const;
     // Makes the pictures once the cover lookup has answered, then sends or waits.
     void continueWithCover(const platform::Image& cover);
-    void makePictures();
     void startWaiting();
     void stopWaiting();
     // The sync's notification is about this note's book.
