@@ -29,6 +29,7 @@
 #include "platform/views/SingleInstance.h"
 #include "platform/views/View.h"
 #include "share/ShareNoteKitJob.h"
+#include "share/SharingScreenFactory.h"
 #include "share/ZOZuruDelegate.h"
 #include "store/StoreScreenFactory.h"
 #include "subscription/SubscriptionShellManagers.h"
@@ -178,6 +179,8 @@ int main(int argc, char** argv) {
     ShareNoteKitJob::install();
     // The store's screens join the account's in the app's screen factory.
     StoreScreenFactory::installIntoApp();
+    // The sharing screens (the microblog composer) join the store's.
+    SharingScreenFactory::installIntoApp();
     Downloads::installIntoApp();
     // The store-purchase list's "找回已购" restores through the in-app purchase manager.
     IAPManager::installIntoApp();

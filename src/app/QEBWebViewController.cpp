@@ -2,9 +2,7 @@
 
 #include "src/account/QVEMLoginManager.h"
 #include "src/app/AppManager.h"
-#include "src/app/PortraitNavigationController.h"
 #include "src/app/RXRightSlideChild.h"
-#include "src/app/ScreenFactory.h"
 #include "src/app/ShellManagers.h"
 #include "src/enterprise/ToBWelcomeScreenView.h"
 #include "src/net/ServerAddresses.h"
@@ -15,11 +13,8 @@
 #include "src/util/PrintfFormat.h"
 
 #include "platform/components/BlockActionSheet.h"
-#include "platform/components/ShareSheet.h"
 #include "platform/sdk/analytics/AnalyticsClient.h"
-#include "platform/sdk/messaging/MessagingPlatformClient.h"
 #include "platform/views/Application.h"
-#include "platform/views/Image.h"
 
 #include <QtCore/QUrlQuery>
 
@@ -243,41 +238,22 @@ QString QEBWebViewController::pageTitle() const {
 }
 
 void QEBWebViewController::showSharePanel() {
-    const QPointer<QEBWebViewController> self(this);
-    const auto chosen = [self](void (QEBWebViewController::*share)()) {
-        return [self, share] {
-            if (!self) {
-                return;
-            }
-            ShellManagers::shared().setShareTpye(kNoPointsShareType);
-            (self.data()->*share)();
-        };
-    };
-    std::vector<platform::ShareSheet::Item> items{
-        {platform::Image::named(QStringLiteral("Share_Sina")), text(kSinaTitle),
-         chosen(&QEBWebViewController::shareToSina)},
-        {platform::Image::named(QStringLiteral("Share_WeChat")), text(kWXSessionTitle),
-         chosen(&QEBWebViewController::shareToMessaging)},
-        {platform::Image::named(QStringLiteral("Share_FriendsCircle")), text(kWXTimelineTitle),
-         chosen(&QEBWebViewController::shareToMessaging)}};
-    auto* sheet = new platform::ShareSheet(std::move(items), text(kShareToTitle));
-    shareUI_ = sheet;
-    sheet->showInView(view());
-}
-
-void QEBWebViewController::shareToSina() {
-    const QString content = PrintfFormat::format(kSinaTextFormat, {pageTitle()});
-    std::unique_ptr<platform::ViewController> composer = ScreenFactory::shared().makeShareWithImgVC(
-        platform::Image(), content, kSinaChannel, QUrl(), currentURL());
-    auto* navigation = new PortraitNavigationController(composer.release(), this);
-    navigation->setModalPresentationStyle(
-        platform::ViewController::ModalPresentationStyle::FormSheet);
-    presentViewController(navigation, true);
-}
-
-void QEBWebViewController::shareToMessaging() {
-    // The messaging platform's app shares in its own screens; it cannot be installed here.
-    if (!platform::MessagingPlatformClient::shared().isAppInstalled()) {
-        RXExtention::showErrorWithStatusDuration(text(kWXNotInstalledText), kHudSeconds);
+    if (shareUI_) {
+        shareUI_->deleteLater();
     }
+    auto* panel = new QEBSocialShareUI({QEBSocialShareUI::kDestinationSina,
+                                        QEBSocialShareUI::kDestinationWXChat,
+                                        QEBSocialShareUI::kDestinationWXCircle},
+                                       this, this);
+    shareUI_ = panel;
+    panel->setLinkToShare(currentURL().toString(QUrl::FullyEncoded));
+    panel->setMessageTitle(pageTitle());
+    const QPointer<QEBWebViewController> self(this);
+    panel->setWeiboContent([self] {
+        return PrintfFormat::format(kSinaTextFormat, {self ? self->pageTitle() : QString()});
+    });
+    // A web page's share claims no points, whichever destination.
+    panel->setDidChooseShareDestinationBlock(
+        [](int) { ShellManagers::shared().setShareTpye(kNoPointsShareType); });
+    panel->show();
 }

@@ -10,6 +10,7 @@
 
 #include "src/app/NKNavigationController.h"
 #include "src/app/RightSlideViewController.h"
+#include "src/share/QEBSocialShareUI.h"
 
 #include "platform/components/WebView.h"
 
@@ -44,14 +45,9 @@ public:
     static constexpr char kShareTitle[] = "分享";
     static constexpr char kOpenInBrowserTitle[] = "用 Safari 打开";
     static constexpr char kCancelTitle[] = "取消";
-    // The share panel: the microblog, a chat and the moments of the messaging platform.
-    static constexpr char kSinaTitle[] = "新浪微博";
-    static constexpr char kWXSessionTitle[] = "微信好友";
-    static constexpr char kWXTimelineTitle[] = "微信朋友圈";
-    static constexpr char kShareToTitle[] = "分享到";
+    // The share panel offers the microblog, a chat and the moments of the messaging platform;
+    // the microblog text names the page.
     static constexpr char kSinaTextFormat[] = "分享网页:%@ ";
-    static constexpr char kWXNotInstalledText[] = "设备未安装微信";
-    static constexpr int kSinaChannel = 1;
     // A web page's share claims no points.
     static constexpr int kNoPointsShareType = 3;
     static constexpr char kPageViewFormat[] = "%@_iOS";
@@ -79,8 +75,8 @@ public:
     RXWebView* webView() const;
     QUrl urlToLoad() const { return urlToLoad_; }
     void setUrlToLoad(const QUrl& url) { urlToLoad_ = url; }
-    // The share panel while it is up.
-    platform::View* shareUI() const { return shareUI_; }
+    // The share panel of the last "分享"; the page keeps it.
+    QEBSocialShareUI* shareUI() const { return shareUI_; }
     // The web view's current address when it has one, else urlToLoad.
     QUrl currentURL() const;
 
@@ -110,8 +106,6 @@ protected:
     void viewDidDisappear(bool animated) override;
 
 private:
-    void shareToSina();
-    void shareToMessaging();
     QString pageTitle() const;
 
     bool isQVURL_ = false;
@@ -120,5 +114,5 @@ private:
     QString vcTitle_;
     QPointer<RXWebView> webView_;
     QUrl urlToLoad_;
-    QPointer<platform::View> shareUI_;
+    QPointer<QEBSocialShareUI> shareUI_;
 };

@@ -1,6 +1,10 @@
 #include "src/share/ZOZuruDelegate.h"
 
+#include "src/app/AppDelegate.h"
+#include "src/app/MainTab.h"
+#include "src/app/PortraitNavigationController.h"
 #include "src/app/RemoteNotificationsManager.h"
+#include "src/commerce/points/AcountScoreManager.h"
 #include "src/community/feed/TimelineNotifications.h"
 #include "src/data/RXTweetInfo.h"
 #include "src/data/ServerValue.h"
@@ -8,11 +12,24 @@
 #include "src/net/RXRequest.h"
 #include "src/net/ServerAddresses.h"
 #include "src/net/ZODOdevCommunityClient.h"
+#include "src/share/BookReviewShareManager.h"
+#include "src/share/SharePictureFetcher.h"
+#include "src/share/ShareTextCut.h"
+#include "src/share/ShareWithImgVC.h"
 #include "src/share/SharingAccountServices.h"
+#include "src/share/SharingMicroblogLogOut.h"
 #include "src/share/SharingShellManagers.h"
 
+#include "src/ui/Resizable.h"
+#include "src/util/PrintfFormat.h"
+
+#include "platform/components/ProgressHud.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/crypto/Keychain.h"
+#include "platform/sdk/messaging/MessagingPlatformClient.h"
 
 namespace zozurudelegate {
 
@@ -30,6 +47,7 @@ ZOZuruDelegate& ZOZuruDelegate::sharedInstance() {
 void ZOZuruDelegate::installIntoApp() {
     ShellManagers::install(std::make_shared<SharingShellManagers>());
     AccountServices::install(std::make_shared<SharingAccountServices>());
+    MicroblogLogOutProvider::install(std::make_shared<SharingMicroblogLogOut>());
 }
 
 void ZOZuruDelegate::updateTimelineNotification() {
@@ -129,48 +147,227 @@ void ZOZuruDelegate::updateSingleTweetInfo(const std::shared_ptr<RXTweetInfo>& t
 
 void ZOZuruDelegate::reset() {
     notifCountDict_.reset();
+    sinaWeibo_.reset();
     ++generation_;
     callsInFlight_ = 0;
 }
 
 platform::MicroblogClient& ZOZuruDelegate::sina() {
-    if (!sinaWeibo_) {
-        sinaWeibo_ = std::make_unique<platform::MicroblogClient>(
-            platform::MicroblogSettings::fromDefaults(ServerAddresses::root()), this);
+    if (sinaWeibo_) {
+        return *sinaWeibo_;
+    }
+    sinaWeibo_ = std::make_unique<platform::MicroblogClient>(
+        platform::MicroblogSettings::fromDefaults(ServerAddresses::root()), this);
+    // The saved authorisation, when it has not expired: its uid and expiry in the user
+    // defaults, its token in the keychain.
+    const QVariantMap saved =
+        platform::UserDefaults::standard().dictionaryForKey(zozurudelegate::text(kSinaUserInfoKey));
+    const QDateTime expires = saved.value(zozurudelegate::text(kExpiresInKey)).toDateTime();
+    const QString uid = saved.value(zozurudelegate::text(kUidKey)).toString();
+    if (expires.isValid() && expires > platform::Clock::current().now() && !uid.isEmpty()) {
+        const platform::KeychainResult token =
+            platform::Keychain::shared().read(zozurudelegate::text(kTokenKeychainService),
+                                              zozurudelegate::text(kTokenKeychainAccount));
+        if (token.isOk() && !token.data().isEmpty()) {
+            sinaWeibo_->setAccessToken(QString::fromUtf8(token.data()));
+            sinaWeibo_->setExpirationDate(expires);
+            sinaWeibo_->setUserID(uid);
+        }
     }
     return *sinaWeibo_;
 }
 
-void ZOZuruDelegate::shareToWechatWithParam(const QVariantMap&) {}
-
-void ZOZuruDelegate::shareToSinaWithParam(const QVariantMap&) {}
-
-void ZOZuruDelegate::shareContentToSinaWeibo(const QString&, const platform::Image&,
-                                             const QString&) {}
-
-void ZOZuruDelegate::shareContentToSinaWeibo(const QString&, const QString&, const QString&) {}
-
-QString ZOZuruDelegate::statusText(const QString& text, const QString&) {
-    return text;
+void ZOZuruDelegate::shareToWechatWithParam(const QVariantMap& param) {
+    platform::MessagingPlatformClient& messaging = platform::MessagingPlatformClient::shared();
+    if (!messaging.isAppInstalled()) {
+        platform::ProgressHud::showErrorWithStatus(
+            zozurudelegate::text(BookReviewShareManager::kWXNotInstalledText));
+        return;
+    }
+    SharePictureFetcher::fetch(
+        param.value(zozurudelegate::text(kImgURLParam)).toString(), nullptr,
+        [param](const platform::Image& picture) {
+            const QString title = param.value(zozurudelegate::text(kTitleParam)).toString();
+            const QString content = param.value(zozurudelegate::text(kContentParam)).toString();
+            const QString type = param.value(zozurudelegate::text(kShareTypeParam)).toString();
+            platform::MessagingPlatformClient::SendMessageRequest request;
+            request.bText = false;
+            request.thumbData =
+                Resizable::wxThumbDataWithCompressionQuality(picture, kThumbQuality);
+            request.webpageUrl = param.value(zozurudelegate::text(kUrlParam)).toString();
+            if (type == zozurudelegate::text(kShareTypeWechatTimeline)) {
+                // Moments show the title only: the content joins it.
+                request.title = zozurudelegate::text(kTitleContentFormat).arg(title, content);
+                request.scene = platform::MessagingPlatformClient::kSceneTimeline;
+            } else {
+                request.title = title;
+                request.description = content;
+                request.scene = platform::MessagingPlatformClient::kSceneSession;
+            }
+            // The platform's answer to this share claims no points.
+            if (AppDelegate* app = AppDelegate::current()) {
+                app->setWxShareNotSentScore(true);
+            }
+            platform::MessagingPlatformClient::shared().sendReq(request);
+        });
 }
 
-void ZOZuruDelegate::microblogDidLogIn(platform::MicroblogClient&) {}
+void ZOZuruDelegate::shareToSinaWithParam(const QVariantMap& param) {
+    platform::MicroblogClient& client = sina();
+    if (!client.isAuthValid()) {
+        client.logIn();
+        return;
+    }
+    const QString imgURL = param.value(zozurudelegate::text(kImgURLParam)).toString();
+    SharePictureFetcher::fetch(imgURL, nullptr, [param, imgURL](const platform::Image& picture) {
+        const QString text = zozurudelegate::text(kTitleContentFormat)
+                                 .arg(param.value(zozurudelegate::text(kTitleParam)).toString(),
+                                      param.value(zozurudelegate::text(kContentParam)).toString());
+        auto* composer = new ShareWithImgVC(picture, text, ShareWithImgVC::kSinaChannel);
+        composer->setIsCanNotEditor(true);
+        if (param.contains(zozurudelegate::text(kUrlParam))) {
+            composer->setLinkURL(QUrl(param.value(zozurudelegate::text(kUrlParam)).toString()));
+        }
+        composer->setAppendImgURL(QUrl(imgURL));
+        auto* navigation = new PortraitNavigationController(composer);
+        navigation->setModalPresentationStyle(
+            platform::ViewController::ModalPresentationStyle::FormSheet);
+        MainTab::presentViewController(navigation, false);
+        // Nobody took it (no window, or something presented already): it goes.
+        if (!navigation->presentingViewController()) {
+            navigation->deleteLater();
+        }
+    });
+}
 
-void ZOZuruDelegate::microblogDidLogOut(platform::MicroblogClient&) {}
+void ZOZuruDelegate::shareContentToSinaWeibo(const QString& text, const platform::Image& img,
+                                             const QString& url) {
+    QVariantMap params{{zozurudelegate::text(kStatusParam), statusText(text, url)}};
+    const platform::MicroblogSettings& settings = sina().settings();
+    if (img.isNull()) {
+        postStatus(
+            platform::MicroblogSettings::join(settings.apiHost, zozurudelegate::text(kUpdatePath)),
+            params);
+        return;
+    }
+    params.insert(zozurudelegate::text(kPicParam), img.pngData());
+    postStatus(
+        platform::MicroblogSettings::join(settings.uploadHost, zozurudelegate::text(kUploadPath)),
+        params);
+}
+
+void ZOZuruDelegate::shareContentToSinaWeibo(const QString& text, const QString& imgURL,
+                                             const QString& url) {
+    QVariantMap params{{zozurudelegate::text(kStatusParam), statusText(text, url)}};
+    const platform::MicroblogSettings& settings = sina().settings();
+    if (imgURL.isEmpty()) {
+        postStatus(
+            platform::MicroblogSettings::join(settings.apiHost, zozurudelegate::text(kUpdatePath)),
+            params);
+        return;
+    }
+    params.insert(zozurudelegate::text(kPicUrlParam), imgURL);
+    postStatus(platform::MicroblogSettings::join(settings.apiHost,
+                                                 zozurudelegate::text(kUploadUrlTextPath)),
+               params);
+}
+
+QString ZOZuruDelegate::statusText(const QString& text, const QString& url) {
+    QString status = ShareTextCut::cut(text, kStatusLimit);
+    if (!url.isEmpty()) {
+        status += u' ' + url;
+    }
+    return status;
+}
+
+void ZOZuruDelegate::postStatus(const QUrl& url, const QVariantMap& params) {
+    const std::shared_ptr<platform::MicroblogRequest> request =
+        platform::MicroblogRequest::requestWithAccessToken(sina().accessToken(), url,
+                                                           QStringLiteral("POST"), params, this);
+    request->start();
+}
+
+// ---- The microblog client's events ----
+
+void ZOZuruDelegate::microblogDidLogIn(platform::MicroblogClient& client) {
+    platform::ProgressHud::showSuccessWithStatus(zozurudelegate::text(kLoginSucceeded));
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    // The token goes to the keychain, never to the user defaults.
+    platform::Keychain& keychain = platform::Keychain::shared();
+    const QString service = zozurudelegate::text(kTokenKeychainService);
+    const QString account = zozurudelegate::text(kTokenKeychainAccount);
+    const QByteArray token = client.accessToken().toUtf8();
+    if (keychain.update(service, account, token).isNotFound()) {
+        keychain.add(service, account, token);
+    }
+    defaults.setDictionary({{zozurudelegate::text(kUidKey), client.userID()},
+                            {zozurudelegate::text(kExpiresInKey), client.expirationDate()}},
+                           zozurudelegate::text(kSinaUserInfoKey));
+    defaults.synchronize();
+}
+
+void ZOZuruDelegate::microblogDidLogOut(platform::MicroblogClient&) {
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    defaults.removeObjectForKey(zozurudelegate::text(kSinaUserInfoKey));
+    defaults.synchronize();
+    platform::Keychain::shared().remove(zozurudelegate::text(kTokenKeychainService),
+                                        zozurudelegate::text(kTokenKeychainAccount));
+}
 
 void ZOZuruDelegate::microblogLogInDidFailWithError(platform::MicroblogClient&,
-                                                    const platform::MicroblogError&) {}
-
-void ZOZuruDelegate::requestDidFinishLoadingWithResult(platform::MicroblogRequest&,
-                                                       const QVariant&) {}
-
-void ZOZuruDelegate::requestDidFailWithError(platform::MicroblogRequest&,
-                                             const platform::MicroblogError&) {}
-
-bool ZOZuruDelegate::isStatusRequest(const platform::MicroblogRequest&) {
-    return false;
+                                                    const platform::MicroblogError& error) {
+    platform::ProgressHud::showErrorWithStatus(
+        zozurudelegate::text(kLoginFailedFormat).arg(error.localizedDescription()));
 }
 
-void ZOZuruDelegate::postStatus(const QUrl&, const QVariantMap&) {}
+// ---- Results of the status requests ----
 
-void ZOZuruDelegate::settleReward() {}
+bool ZOZuruDelegate::isStatusRequest(const platform::MicroblogRequest& request) {
+    const QString last = request.url().path().section(u'/', -1);
+    return last == zozurudelegate::text(kUpdatePath).section(u'/', -1) ||
+           last == zozurudelegate::text(kUploadPath).section(u'/', -1) ||
+           last == zozurudelegate::text(kUploadUrlTextPath).section(u'/', -1);
+}
+
+void ZOZuruDelegate::requestDidFinishLoadingWithResult(platform::MicroblogRequest& request,
+                                                       const QVariant&) {
+    if (!isStatusRequest(request)) {
+        return;
+    }
+    platform::ProgressHud::showSuccessWithStatus(zozurudelegate::text(kShareSucceeded));
+    settleReward();
+}
+
+void ZOZuruDelegate::requestDidFailWithError(platform::MicroblogRequest& request,
+                                             const platform::MicroblogError&) {
+    if (!isStatusRequest(request)) {
+        return;
+    }
+    platform::ProgressHud::showErrorWithStatus(zozurudelegate::text(kShareFailed));
+    AcountScoreManager::sharedInstance().setShareTpye(AcountScoreManager::kOrdinaryShare);
+}
+
+void ZOZuruDelegate::settleReward() {
+    AcountScoreManager& points = AcountScoreManager::sharedInstance();
+    if (UserPinProvider::loggedIn()) {
+        switch (points.shareTpye()) {
+        case AcountScoreManager::kOrdinaryShare:
+            points.shareGetScore();
+            break;
+        case AcountScoreManager::kBorrowShare:
+            points.shareBorrowGetScoreWithEbookId(points.shareBookId());
+            break;
+        case AcountScoreManager::kSendBookShare: {
+            platform::UserDefaults& defaults = platform::UserDefaults::standard();
+            defaults.setBool(true, PrintfFormat::format(AcountScoreManager::kSendOrderKeyFormat,
+                                                        {points.sentOrderId()}));
+            defaults.synchronize();
+            break;
+        }
+        default:
+            // Picture and web-page shares earn nothing.
+            break;
+        }
+    }
+    points.setShareTpye(AcountScoreManager::kOrdinaryShare);
+}

@@ -53,9 +53,8 @@ public:
     static constexpr char kStatusParam[] = "status";
     static constexpr char kPicParam[] = "pic";
     static constexpr char kPicUrlParam[] = "url";
-    // A status longer than this (UTF-16 units) is cut and ends in kEllipsis.
+    // A status longer than this (UTF-16 units) is cut and ends in "…".
     static constexpr int kStatusLimit = 140;
-    static constexpr char kEllipsis[] = "…";
     static constexpr char kTitleContentFormat[] = "%1:%2";
 
     // ---- Messages ----
@@ -63,8 +62,6 @@ public:
     static constexpr char kLoginFailedFormat[] = "连接至新浪微博失败：%1";
     static constexpr char kShareSucceeded[] = "已分享至新浪微博";
     static constexpr char kShareFailed[] = "分享至新浪微博失败";
-    // The picture of a share whose own picture is missing or cannot be loaded.
-    static constexpr char kAppIconName[] = "Icon-114.png";
     // The messaging platform's thumbnail quality.
     static constexpr double kThumbQuality = 0.8;
 
@@ -108,7 +105,7 @@ public:
     void shareContentToSinaWeibo(const QString& text, const QString& imgURL, const QString& url);
 
     // The status text sent: cut to kStatusLimit UTF-16 units (never inside a surrogate pair)
-    // plus kEllipsis, then " <url>" when `url` is not empty.
+    // plus "…", then " <url>" when `url` is not empty.
     static QString statusText(const QString& text, const QString& url);
 
     // Asks for the counts; a reply replaces them (one that is no dictionary clears them), then

@@ -2,15 +2,12 @@
 
 #include "src/app/PortraitNavigationController.h"
 #include "src/app/ScreenFactory.h"
-#include "src/data/BookModel.h"
-#include "src/data/BookNoteItem.h"
 #include "src/data/RXTweetInfo.h"
-#include "src/data/RXUser.h"
 #include "src/share/StoreMobileSite.h"
+#include "src/share/TweetShareText.h"
 #include "src/share/TweetShareView.h"
 #include "src/ui/Resizable.h"
 #include "src/ui/UIMenuBarItem.h"
-#include "src/util/HTMLPlainText.h"
 
 #include "platform/components/ShareSheet.h"
 #include "platform/core/DeviceProfile.h"
@@ -20,58 +17,12 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewController.h"
 
-#include <QtCore/QBuffer>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
-#include <QtCore/QRegularExpression>
-
 namespace timelinepostsharer {
 
 const QColor kMenuBarBackground(242, 242, 242);
-constexpr char kRatingKey[] = "rating";
-constexpr char kContentKey[] = "content";
-constexpr int kFullStars = 5;
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text);
-}
-
-QByteArray pngData(const platform::Image& image) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.qimage().save(&buffer, "PNG");
-    return data;
-}
-
-// The post's `content` read as a JSON object (a review's rating and text); empty otherwise.
-QVariantMap contentJSON(const RXTweetInfo& tweet) {
-    if (tweet.content().typeId() != QMetaType::QString) {
-        return {};
-    }
-    const QJsonDocument json = QJsonDocument::fromJson(tweet.content().toString().toUtf8());
-    return json.isObject() ? json.object().toVariantMap() : QVariantMap();
-}
-
-// r full stars, then empty ones up to five when r is at most 4; nothing for r <= 0.
-QString stars(const RXTweetInfo& tweet) {
-    const int rating = contentJSON(tweet).value(QLatin1String(kRatingKey)).toInt();
-    if (rating <= 0) {
-        return {};
-    }
-    QString text = utf8(TimelinePostSharer::kFullStar).repeated(rating);
-    if (rating < kFullStars) {
-        text += utf8(TimelinePostSharer::kEmptyStar).repeated(kFullStars - rating);
-    }
-    return text;
-}
-
-QString nickName(const RXTweetInfo& tweet) {
-    return tweet.user() ? tweet.user()->nickName() : QString();
-}
-
-QString bookTitle(const RXTweetInfo& tweet) {
-    return tweet.book() ? tweet.book()->title() : QString();
 }
 
 QString imageName(const QString& title) {
@@ -227,7 +178,7 @@ void TimelinePostSharer::shareBookToWx(qint32 scene) {
     platform::MessagingPlatformClient::SendMessageRequest request;
     request.bText = false;
     request.title = shareTitle(*tweet);
-    request.imageData = timelinepostsharer::pngData(shareImg_);
+    request.imageData = shareImg_.pngData();
     request.thumbData = Resizable::wxThumbDataWithCompressionQuality(shareImg_, kWXThumbQuality);
     request.scene = scene;
     // The result is not awaited: the platform's answer comes back through the app's URL.
@@ -255,69 +206,13 @@ QString TimelinePostSharer::getShareContent() const {
 }
 
 QString TimelinePostSharer::shareTitle(const RXTweetInfo& tweet) {
-    using namespace timelinepostsharer;
-    if (tweet.isCommentTweet()) {
-        return utf8(kCommentTitleFormat).arg(nickName(tweet));
-    }
-    switch (tweet.type()) {
-    case RXTweetInfo::TypeUserTweet:
-        return utf8(kSayTitleFormat).arg(nickName(tweet));
-    case RXTweetInfo::TypeNote:
-    case RXTweetInfo::TypeUnderline:
-        return utf8(kNoteTitleFormat).arg(bookTitle(tweet));
-    case RXTweetInfo::TypeBookShare:
-    case RXTweetInfo::TypeBookReview:
-        return utf8(kReviewTitleFormat).arg(bookTitle(tweet), stars(tweet));
-    default:
-        return utf8(kDefaultTitle);
-    }
+    return TweetShareText::title(tweet);
 }
 
 QString TimelinePostSharer::shareContent(const RXTweetInfo& tweet) {
-    using namespace timelinepostsharer;
-    QString prefix = utf8(kContentPrefixFormat).arg(nickName(tweet));
-    if (tweet.isCommentTweet()) {
-        return removeHTML(prefix + utf8(kCommentContentFormat).arg(tweet.commentContent()));
-    }
-    QString body;
-    switch (tweet.type()) {
-    case RXTweetInfo::TypeUserTweet:
-        // Twice: a post may carry its markup escaped once more.
-        body = utf8(kSayContentFormat)
-                   .arg(HTMLPlainText::plainTextFromHTML(
-                       HTMLPlainText::plainTextFromHTML(tweet.content().toString())));
-        break;
-    case RXTweetInfo::TypeBookShare:
-    case RXTweetInfo::TypeBookReview: {
-        body = utf8(kReviewContentFormat).arg(bookTitle(tweet)) + stars(tweet);
-        const QString text = HTMLPlainText::plainTextFromHTML(
-            contentJSON(tweet).value(QLatin1String(kContentKey)).toString());
-        if (!text.isEmpty()) {
-            body += QLatin1Char(' ') + text;
-        }
-        break;
-    }
-    default: {
-        body = utf8(kNoteContentFormat).arg(bookTitle(tweet));
-        const std::shared_ptr<BookNoteItem> note = tweet.noteItem();
-        const QString noteContent = note ? note->noteContent() : QString();
-        const QString digest = note ? note->digest() : QString();
-        body += noteContent.isEmpty() ? utf8(kPassageFormat).arg(digest)
-                                      : utf8(kNoteWithTextFormat).arg(noteContent, digest);
-        break;
-    }
-    }
-    static const QRegularExpression kWhiteSpaceRun(QStringLiteral("[\\s]+"));
-    body.replace(kWhiteSpaceRun, QStringLiteral(" "));
-    return prefix + body;
+    return TweetShareText::content(tweet, TweetShareText::Rules::Timeline);
 }
 
 QString TimelinePostSharer::removeHTML(const QString& text) {
-    static const QRegularExpression kAngle(QStringLiteral("[<>]"));
-    const QStringList pieces = text.split(kAngle);
-    QString kept;
-    for (qsizetype i = 0; i < pieces.size(); i += 2) {
-        kept += pieces.at(i);
-    }
-    return kept;
+    return TweetShareText::removeHTML(text);
 }

@@ -46,22 +46,6 @@ public:
     static constexpr double kWXThumbQuality = 0.8;
     static constexpr char kAnalyticsEvent[] = "社区_分享";
 
-    // ---- Titles and texts ----
-    static constexpr char kCommentTitleFormat[] = "%1在Quiva阅读发表评论";
-    static constexpr char kSayTitleFormat[] = "%1在Quiva阅读说";
-    static constexpr char kNoteTitleFormat[] = "《%1》的读书笔记";
-    static constexpr char kReviewTitleFormat[] = "《%1》%2";
-    static constexpr char kDefaultTitle[] = "Quiva阅读";
-    static constexpr char kContentPrefixFormat[] = "%1在@Quiva阅读 ";
-    static constexpr char kCommentContentFormat[] = "发表评论：%1";
-    static constexpr char kSayContentFormat[] = "说:%1";
-    static constexpr char kReviewContentFormat[] = "评论《%1》";
-    static constexpr char kNoteContentFormat[] = "分享笔记《%1》";
-    static constexpr char kNoteWithTextFormat[] = "%1「%2」";
-    static constexpr char kPassageFormat[] = "「%1」";
-    static constexpr char kFullStar[] = "★";
-    static constexpr char kEmptyStar[] = "☆";
-
     // `list`: the timeline list that shows the posts; the sharer is its child.
     explicit TimelinePostSharer(platform::ViewController* list);
     ~TimelinePostSharer() override;
@@ -82,7 +66,8 @@ public:
 
     QString getShareTitle() const;
     QString getShareContent() const;
-    // The title and the text that share `tweet` (also the post detail's).
+    // The title and the text that share `tweet` (also the post detail's), by the timeline's
+    // rules of TweetShareText.
     static QString shareTitle(const RXTweetInfo& tweet);
     static QString shareContent(const RXTweetInfo& tweet);
     // `text` split at every "<" and every ">", the first, third, ... pieces joined.

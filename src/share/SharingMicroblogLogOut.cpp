@@ -1,0 +1,7 @@
+#include "src/share/SharingMicroblogLogOut.h"
+
+#include "src/share/ZOZuruDelegate.h"
+
+void SharingMicroblogLogOut::logOutMicroblog() {
+    ZOZuruDelegate::sharedInstance().sina().logOut();
+}
