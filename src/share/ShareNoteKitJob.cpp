@@ -11,12 +11,12 @@
 #include "src/epub/layout/NSAttributedStringHTML.h"
 #include "src/net/ServerReply.h"
 #include "src/notes/EbookNoteSyncManager.h"
+#include "src/share/ShareTextCut.h"
 #include "src/share/StoreMobileSite.h"
 #include "src/share/ZOZuruDelegate.h"
 #include "src/ui/ImageCanvas.h"
 #include "src/ui/RXExtention.h"
 #include "src/ui/Resizable.h"
-#include "src/util/TextCut.h"
 
 #include "platform/components/ImageCache.h"
 #include "platform/components/ProgressHud.h"
@@ -262,8 +262,7 @@ QString ShareNoteKitJob::sinaStatus(const BookNoteItem& note, const QString& tit
     if (note.noteContent().isEmpty()) {
         return signature;
     }
-    return TextCut::shortened(note.noteContent(), kSinaTextLimit, kSinaTextKept, utf8(kEllipsis)) +
-           signature;
+    return ShareTextCut::cut(note.noteContent(), kSinaTextLimit, kSinaTextKept) + signature;
 }
 
 QString ShareNoteKitJob::wxDescription(const BookNoteItem& note) {
@@ -271,8 +270,7 @@ QString ShareNoteKitJob::wxDescription(const BookNoteItem& note) {
         note.noteContent().isEmpty()
             ? note.digest()
             : utf8(kWxDescriptionFormat).arg(note.noteContent(), note.digest());
-    return TextCut::shortened(description, kWxDescriptionLimit, kWxDescriptionKept,
-                              utf8(kEllipsis));
+    return ShareTextCut::cut(description, kWxDescriptionLimit, kWxDescriptionKept);
 }
 
 void ShareNoteKitJob::shareToSina(const platform::Image& img) {

@@ -38,11 +38,10 @@ public:
     static constexpr char kPdfBookLabelFormat[] = "《%1》第%2页";
     static constexpr char kSinaSignatureFormat[] = "@Quiva阅读 %1";
     static constexpr char kWxDescriptionFormat[] = "【笔记】%1\n【原文】%2";
-    static constexpr char kEllipsis[] = "…";
-    // The own text of a status: longer than 130 units, its first 100 and the ellipsis.
+    // The own text of a status: longer than 130 units, its first 100 and "…".
     static constexpr qsizetype kSinaTextLimit = 130;
     static constexpr qsizetype kSinaTextKept = 100;
-    // A message description: longer than 400 units, its first 320 and the ellipsis.
+    // A message description: longer than 400 units, its first 320 and "…".
     static constexpr qsizetype kWxDescriptionLimit = 400;
     static constexpr qsizetype kWxDescriptionKept = 320;
     static constexpr double kThumbQuality = 0.8;

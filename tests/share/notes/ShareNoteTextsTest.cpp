@@ -5,8 +5,8 @@
 #include "src/share/ShareNoteKitJob.h"
 
 #include "src/data/BookNoteItem.h"
+#include "src/share/ShareTextCut.h"
 #include "src/share/StoreMobileSite.h"
-#include "src/util/TextCut.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -109,7 +109,7 @@ TEST(ShareNoteTexts, CutsCountCodeUnitsButKeepPairsWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TextCut::leadingUnits(c.text, c.units), c.kept);
+        EXPECT_EQ(ShareTextCut::prefix(c.text, c.units), c.kept);
     }
 }
 
