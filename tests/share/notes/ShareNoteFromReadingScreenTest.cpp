@@ -71,4 +71,29 @@ TEST_F(ShareNoteKitTest, ANoteSharedFromTheReadingScreenIsDrawnFromItsChapterAnd
     EXPECT_EQ(share.value(QStringLiteral("source_id")).toString(), QStringLiteral("77"));
 }
 
+TEST_F(ShareNoteKitTest, ANoteSharedFromTheReadingScreenToTheMicroblogIsAStatusWithItsPicture) {
+    const InstalledJob installed;
+    const QString uid = authoriseMicroblog();
+    ASSERT_FALSE(uid.isEmpty());
+    const auto book = paginationtest::makeBook(
+        kReadBookID, {readernotes::chapterBody(0), readernotes::chapterBody(1)});
+    readernotes::NoteScreen screen(book);
+    const auto note = readernotes::noteAt(kReadBookID, 0, 1, 0, 8);
+    note->setNoteContent(QString::fromUtf8("想法"));
+    readernotes::stored(note);
+
+    screen.shareNoteToThirdParty(ShareNoteKit::kChannelSinaWeibo, note);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !microblogStatuses(uid).isEmpty(); }, 10000));
+    const QVariantMap status = microblogStatuses(uid).front().toMap();
+    EXPECT_EQ(status.value(QStringLiteral("text")).toString(),
+              ShareNoteKitJob::sinaStatus(*note, book->bookModel()->title()));
+    EXPECT_TRUE(status.value(QStringLiteral("text"))
+                    .toString()
+                    .startsWith(QString::fromUtf8("想法@Quiva阅读 《")));
+    EXPECT_EQ(status.value(QStringLiteral("source_path")).toString(),
+              QStringLiteral("/2/statuses/upload.json"));
+    EXPECT_GT(status.value(QStringLiteral("pic_height")).toInt(), 0);
+    EXPECT_FALSE(screen.shareNoteKit());
+}
+
 } // namespace sharenotefromreadingscreentest
