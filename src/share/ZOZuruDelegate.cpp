@@ -118,8 +118,10 @@ void ZOZuruDelegate::updateSingleTweetInfo(const std::shared_ptr<RXTweetInfo>& t
     if (!tweet || tweet->guid().isEmpty()) {
         return;
     }
+    // The guid is one path segment: a "/", "?" or "#" in it stays part of it.
     const std::shared_ptr<RXRequest> request = RXRequest::initWithMethod(
-        RXRequest::GET, zozurudelegate::text(kEntityResourceFormat).arg(tweet->guid()));
+        RXRequest::GET, zozurudelegate::text(kEntityResourceFormat)
+                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(tweet->guid()))));
     // A failure is silent: the list keeps the post it shows.
     request->setShowErrHUD(false);
     const quint64 generation = generation_;

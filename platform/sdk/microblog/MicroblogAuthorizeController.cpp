@@ -62,10 +62,12 @@ void MicroblogAuthorizeController::viewDidLoad() {
 void MicroblogAuthorizeController::viewDidLayoutSubviews() {
     ViewController::viewDidLayoutSubviews();
     const QRectF bounds = view()->bounds();
+    // The bar starts below the status bar, which the page covers.
+    const qreal top = bounds.top() + Application::shared().statusBarFrame().height();
     closeButton_->setFrame(
-        QRectF(bounds.left(), bounds.top(), microblogauthorizecontroller::kCloseWidth, kBarHeight));
-    webView_->setFrame(QRectF(bounds.left(), bounds.top() + kBarHeight, bounds.width(),
-                              qMax<qreal>(0, bounds.height() - kBarHeight)));
+        QRectF(bounds.left(), top, microblogauthorizecontroller::kCloseWidth, kBarHeight));
+    webView_->setFrame(QRectF(bounds.left(), top + kBarHeight, bounds.width(),
+                              qMax<qreal>(0, bounds.bottom() - top - kBarHeight)));
 }
 
 bool MicroblogAuthorizeController::webViewShouldStartLoadWithRequest(WebView*,

@@ -5,7 +5,6 @@
 // hand-over, a refusal, a foreign state, a closed page) with the code exchanged for the token.
 
 #include "platform/sdk/microblog/MicroblogClient.h"
-#include "platform/core/Json.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
@@ -16,6 +15,7 @@
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 
+#include "tests/support/MicroblogReader.h"
 #include "tests/support/StoreServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -36,9 +36,7 @@ using platform::MicroblogClient;
 using platform::MicroblogError;
 using platform::MicroblogRequest;
 
-constexpr char kReader[] = "weibo_reader";
-constexpr char kReaderPassword[] = "weibo123";
-constexpr char kReaderUid[] = "5830271146";
+constexpr const char* kReaderUid = testsupport::MicroblogReader::kUid;
 constexpr qint64 kTokenSeconds = 157679999;
 
 // What a delegate of the client heard.
@@ -108,45 +106,9 @@ protected:
         return platform::MicroblogSettings::fromDefaults(root());
     }
 
-    static platform::HttpResponse post(const QString& path,
-                                       const QList<QPair<QString, QString>>& fields) {
-        platform::HttpRequest request(QUrl(root() + path), platform::HttpMethod::Post);
-        request.redirectRule = platform::RedirectRule::Deliver;
-        for (const auto& [name, value] : fields) {
-            request.addFormField(name, value);
-        }
-        return platform::HttpClient::shared().sendAndWait(request);
-    }
-
-    // The reader's allow on the authorisation page: the address it sends the browser to.
-    static QUrl allow(const QString& state,
-                      const QString& redirect = settings().redirectURI.toString()) {
-        const platform::HttpResponse answer =
-            post(QStringLiteral("/oauth2/authorize"),
-                 {{QStringLiteral("client_id"), settings().appKey},
-                  {QStringLiteral("redirect_uri"), redirect},
-                  {QStringLiteral("state"), state},
-                  {QStringLiteral("userId"), QString::fromUtf8(kReader)},
-                  {QStringLiteral("passwd"), QString::fromUtf8(kReaderPassword)},
-                  {QStringLiteral("action"), QStringLiteral("allow")}});
-        return QUrl(QString::fromUtf8(answer.headers.value("Location").value_or(QByteArray())));
-    }
-
-    // A token of the reader, as a finished login leaves it.
-    static QString readerToken() {
-        const QUrl answer = allow(QStringLiteral("s"));
-        const QString code = QUrlQuery(answer).queryItemValue(QStringLiteral("code"));
-        const platform::HttpResponse exchanged =
-            post(QStringLiteral("/oauth2/access_token"),
-                 {{QStringLiteral("client_id"), settings().appKey},
-                  {QStringLiteral("client_secret"), settings().appSecret},
-                  {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
-                  {QStringLiteral("code"), code},
-                  {QStringLiteral("redirect_uri"), settings().redirectURI.toString()}});
-        return platform::Json::parseObject(exchanged.body)
-            .value.value(QStringLiteral("access_token"))
-            .toString();
-    }
+    static testsupport::MicroblogReader reader() { return {root(), settings()}; }
+    static QUrl allow(const QString& state) { return reader().allow(state); }
+    static QString readerToken() { return reader().token(); }
 
     static QVariantList statuses() {
         return server_->hook("GET", QStringLiteral("/microblog/statuses"))
