@@ -64,6 +64,10 @@ ShareNoteKitJob::ShareNoteKitJob(std::shared_ptr<BookNoteItem> note,
 
 ShareNoteKitJob::~ShareNoteKitJob() {
     removeObservser();
+    // A job dropped while it waits (the reader left the book) takes its progress HUD along.
+    if (showsProgress_) {
+        platform::ProgressHud::dismiss();
+    }
 }
 
 void ShareNoteKitJob::observeNoteSync() {
@@ -150,6 +154,7 @@ QString ShareNoteKitJob::coverKey() const {
 
 void ShareNoteKitJob::startToShareContent() {
     platform::ProgressHud::show(platform::ProgressHud::MaskType::None);
+    showsProgress_ = true;
     const std::weak_ptr<ShareNoteKitJob> weak = weak_from_this();
     const QString key = coverKey();
     if (key.isEmpty()) {
@@ -281,7 +286,7 @@ void ShareNoteKitJob::shareToSina(const platform::Image& img) {
 }
 
 void ShareNoteKitJob::shareToWx(const platform::Image& img) {
-    platform::ProgressHud::dismiss();
+    dismissProgress();
     platform::MessagingPlatformClient::SendMessageRequest request;
     request.title = ebook_ ? ebook_->title() : QString();
     if (note_->ebookID() < 1) {
@@ -311,7 +316,7 @@ void ShareNoteKitJob::shareToWx(const platform::Image& img) {
 void ShareNoteKitJob::finish() {
     const std::shared_ptr<ShareNoteKitJob> keep = shared_from_this();
     stopWaiting();
-    platform::ProgressHud::dismiss();
+    dismissProgress();
     removeObservser();
     if (ShareNoteKitDelegate* client = delegate()) {
         client->didShareNote(this);
@@ -334,14 +339,27 @@ void ShareNoteKitJob::startWaiting() {
             if (!self || !self->waitServerID_ || self->waitGeneration_ != generation) {
                 return;
             }
-            self->stopWaiting();
-            RXExtention::showErrorWithStatusDuration(utf8(kShareFailedText), 0);
+            self->failWaiting();
         });
 }
 
 void ShareNoteKitJob::stopWaiting() {
     waitServerID_ = false;
     ++waitGeneration_;
+}
+
+void ShareNoteKitJob::failWaiting() {
+    stopWaiting();
+    // The error takes the progress HUD's place.
+    showsProgress_ = false;
+    RXExtention::showErrorWithStatusDuration(utf8(kShareFailedText), 0);
+}
+
+void ShareNoteKitJob::dismissProgress() {
+    if (showsProgress_) {
+        showsProgress_ = false;
+        platform::ProgressHud::dismiss();
+    }
 }
 
 bool ShareNoteKitJob::isAboutOwnBook(const platform::Notification& notification) const {
@@ -375,8 +393,7 @@ void ShareNoteKitJob::failedToSyncNotes(const platform::Notification& notificati
         stopWaiting();
         startToShareContent();
     } else if (waitServerID_) {
-        stopWaiting();
-        RXExtention::showErrorWithStatusDuration(utf8(kShareFailedText), 0);
+        failWaiting();
     }
 }
 

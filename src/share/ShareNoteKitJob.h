@@ -127,6 +127,10 @@ private:
     void continueWithCover(const platform::Image& cover);
     void startWaiting();
     void stopWaiting();
+    // Stops waiting and shows "分享失败".
+    void failWaiting();
+    // Takes the progress HUD of the share away, when it shows.
+    void dismissProgress();
     // The sync's notification is about this note's book.
     bool isAboutOwnBook(const platform::Notification& notification) const;
     void finish();
@@ -137,6 +141,8 @@ private:
     std::shared_ptr<BookModel> ebook_;
     qint64 channel_ = 0;
     bool waitServerID_ = false;
+    // The progress HUD of this share shows.
+    bool showsProgress_ = false;
     // Bumped at each wait and at its end: a deadline of an earlier wait does nothing.
     quint64 waitGeneration_ = 0;
     platform::Image coverImg_;

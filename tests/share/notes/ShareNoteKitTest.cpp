@@ -299,7 +299,11 @@ TEST_F(ShareNoteKitTest, AJobDroppedWhileWaitingHearsNothingMore) {
         makeKit(note, book, ShareNoteKit::kChannelWeChatChat, screen);
     kit->share();
     ASSERT_TRUE(testsupport::waitUntil([&] { return kit->waitServerID(); }, 10000));
+    ASSERT_TRUE(platform::ProgressHud::isVisible());
     kit.reset();
+    // Its progress HUD went with it.
+    testsupport::testClock().advance(1000);
+    EXPECT_FALSE(platform::ProgressHud::isVisible());
     setNoteServerID(note->noteID(), 810);
     postNoteSync(QStringLiteral("-35"), kPin);
     testsupport::testClock().advance(ShareNoteKitJob::kServerIDWaitMs);
