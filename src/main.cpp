@@ -28,6 +28,7 @@
 #include "platform/views/Screen.h"
 #include "platform/views/SingleInstance.h"
 #include "platform/views/View.h"
+#include "share/ShareNoteKitJob.h"
 #include "share/SharingScreenFactory.h"
 #include "share/ZOZuruDelegate.h"
 #include "store/StoreScreenFactory.h"
@@ -174,6 +175,8 @@ int main(int argc, char** argv) {
     SubscriptionShellManagers::installIntoApp();
     // The community counts and post reloads of the sharing hub join them.
     ZOZuruDelegate::installIntoApp();
+    // The reading screen's note shares are drawn and sent by the note-sharing job.
+    ShareNoteKitJob::install();
     // The store's screens join the account's in the app's screen factory.
     StoreScreenFactory::installIntoApp();
     // The sharing screens (the microblog composer) join the store's.

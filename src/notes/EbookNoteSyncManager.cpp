@@ -263,6 +263,23 @@ void EbookNoteSyncManager::syncNoteShareState(qint64 noteID) {
         });
 }
 
+bool EbookNoteSyncManager::syncOwnNotesUnlessSyncing(const BookModel& book) {
+    if (!canSyncNotes(book)) {
+        return false;
+    }
+    const qint64 ebookID = book.ebookIDForDB();
+    setupNetworkQueueWithBook(book);
+    const QString pin = UserPinProvider::current();
+    for (const Request& request : queuedRequests(ebookID)) {
+        if (syncStepWithRequest(*request) == kPushStep ||
+            request->userInfo.value(key(kUserIDInfo)).toString() == pin) {
+            return true;
+        }
+    }
+    fetchRemoteNotes(ebookID, pin);
+    return true;
+}
+
 void EbookNoteSyncManager::cancelSyncEbookNotes(qint64 ebookID) {
     if (movedToMainThread([ebookID] { sharedInstance().cancelSyncEbookNotes(ebookID); })) {
         return;

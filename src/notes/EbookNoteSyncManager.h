@@ -103,6 +103,11 @@ public:
     bool syncLocalNotes(qint64 ebookID);
     // Queues one fetch for each imported author of the book, in the database's order.
     void syncImportNotes(const BookModel& book);
+    // Makes sure a sync of the current user's notes of the book runs: unless its queue already
+    // holds a push or a fetch of them, queues the fetch of the own notes (their push follows)
+    // without cancelling anything, so that nothing already sent is sent twice. Nothing when
+    // canSyncNotes says no; answers whether such a sync runs now. Main thread only.
+    bool syncOwnNotesUnlessSyncing(const BookModel& book);
 
     // Notes fetched in full pages since the last report, per book entity and author.
     qint64 fectedNotesCount(qint64 ebookID, const QString& authorUID) const;

@@ -2,8 +2,6 @@
 
 #include "src/net/RXRequest.h"
 
-#include "platform/core/Json.h"
-
 ShareSynDao::ShareSynDao() = default;
 
 ShareSynDao::~ShareSynDao() {
@@ -14,17 +12,17 @@ ShareSynDao::~ShareSynDao() {
 
 void ShareSynDao::requestShareSynWithNoteID(const QString& noteID) {
     if (!noteID.isEmpty()) {
-        report(noteID, kNoteType);
+        requestShareSyn(noteID, QString::fromLatin1(kNoteType));
     }
 }
 
 void ShareSynDao::requestShareSynWithBookID(qint64 bookID) {
     if (bookID > 0) {
-        report(QString::number(bookID), kBookType);
+        requestShareSyn(QString::number(bookID), QString::fromLatin1(kBookType));
     }
 }
 
-void ShareSynDao::report(const QString& sourceId, const char* sourceType) {
+void ShareSynDao::requestShareSyn(const QString& sourceId, const QString& sourceType) {
     // One report at a time is followed; an earlier one still goes out but is no longer heard.
     if (request_) {
         request_->setCompletionBlock({});
@@ -32,14 +30,15 @@ void ShareSynDao::report(const QString& sourceId, const char* sourceType) {
     }
     request_ = RXRequest::initWithMethod(RXRequest::POST, QString::fromLatin1(kResource));
     request_->setShowErrHUD(false);
-    request_->setParameters(
-        {{QString::fromLatin1(kSourceIdKey), sourceId},
-         {QString::fromLatin1(kSourceTypeKey), QString::fromLatin1(sourceType)}});
+    // A share counts for the signed-in user.
+    request_->setIsNeedLogin(true);
+    request_->setParameters({{QString::fromLatin1(kSourceIdKey), sourceId},
+                             {QString::fromLatin1(kSourceTypeKey), sourceType}});
     setLoadingData(true);
-    request_->setCompletionBlock([this](const QString& reply) {
+    request_->setCompletionBlock([this](const QString&) {
         setLoadingData(false);
         if (delegate()) {
-            delegate()->didFinishDAO(*this, platform::Json::parseObject(reply.toUtf8()).value);
+            delegate()->didFinishDAO(*this, std::nullopt);
         }
     });
     request_->setFailBlock([this](const QString& message, qint64 code) {

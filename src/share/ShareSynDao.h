@@ -27,11 +27,13 @@ public:
     void requestShareSynWithNoteID(const QString& noteID);
     // Reports a shared store book; nothing for an id of 0 or less.
     void requestShareSynWithBookID(qint64 bookID);
+    // `requestShareSyn:sourceType:`: reports the thing of that id and type ("Book", "Note") as
+    // shared, for the signed-in user; the delegate hears the answer: didFinishDAO with no user
+    // information, or didFailDAO with {"code": the code, "messgae": the message}.
+    void requestShareSyn(const QString& sourceId, const QString& sourceType);
 
     const std::shared_ptr<RXRequest>& request() const { return request_; }
 
 private:
-    void report(const QString& sourceId, const char* sourceType);
-
     std::shared_ptr<RXRequest> request_;
 };

@@ -45,3 +45,7 @@ QString StoreMobileSite::handOffPage(qint64 bookID, bool isEBook) {
         isEBook ? webHost(kWebEbookHostKey, "/ebook") : webHost(kWebProductHostKey, "/product");
     return site + QString::fromLatin1(kWebPathFormat).arg(bookID);
 }
+
+QString StoreMobileSite::notePage(qint64 noteServerID) {
+    return host(kHomeKey) + QString::fromLatin1(kNotePathFormat).arg(noteServerID);
+}

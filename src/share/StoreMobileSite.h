@@ -24,4 +24,8 @@ public:
     // The web store's page of an e-book, else the mall's product page: "/<id>.html" on the
     // configured host, by default the server root's "/ebook" or "/product".
     static QString handOffPage(qint64 bookID, bool isEBook);
+
+    // The page of a shared reading note on the mobile site's home host, by its server id.
+    static constexpr char kNotePathFormat[] = "/ebook_ebookNoteDetail.action?noteId=%1";
+    static QString notePage(qint64 noteServerID);
 };
