@@ -11,6 +11,7 @@
 #include "src/controller/bookshelf/BookShelfEmptyStateSectionView.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/controller/bookshelf/LocalShelfSearchVC.h"
+#include "src/controller/bookshelf/RecentReadingBookCover.h"
 #include "src/controller/bookshelf/RecentReadingSectionView.h"
 #include "src/controller/bookshelf/ShelfDirectoryVC.h"
 #include "src/controller/bookshelf/UserAreReadingVC.h"
@@ -1023,6 +1024,15 @@ void LocalBooksVC::viewDidAppear(bool animated) {
             GeneratedCoversAhead::prepare(BookAtShelfGridCell::coverSize());
             guessFirstScreenCoversAhead();
         }
+        // The fonts of the cells and of the strip are loaded meanwhile too, once the screen
+        // is up: the first frame of the loaded shelf would load them otherwise.
+        std::vector<QFont> fonts =
+            usingGridStyle() ? BookAtShelfGridCell::textFonts() : BookAtShelfListCell::textFonts();
+        for (const QFont& font : RecentReadingBookCover::textFonts()) {
+            fonts.push_back(font);
+        }
+        platform::DispatchQueue::main()->async(
+            [fonts = std::move(fonts)] { BookShelfCellLook::loadFonts(fonts); });
         const QString key = QString::fromLatin1(kSetupBooksDataCall);
         platform::DelayedCalls::cancel(this, key);
         platform::DelayedCalls::perform(this, key, kLoadDelayMs, [this] { setupBooksData(); });
