@@ -39,6 +39,13 @@ QString BookshelfItem::displayName() {
     return displayName_;
 }
 
+QString BookshelfItem::displayNameUnstored() const {
+    if (itemType_ == TypeDocument && book_ && book_->doc()) {
+        return derivedDisplayName();
+    }
+    return displayName_.isNull() ? derivedDisplayName() : displayName_;
+}
+
 QString BookshelfItem::derivedDisplayName() const {
     switch (itemType_) {
     case TypeBook:

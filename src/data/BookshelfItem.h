@@ -29,6 +29,9 @@ public:
     QString displayName();
     // The name as it stands, without deriving one.
     const QString& storedDisplayName() const { return displayName_; }
+    // The name displayName() answers, neither kept nor written (any thread, on the item's own
+    // copy).
+    QString displayNameUnstored() const;
     void setDisplayName(const QString& name) { displayName_ = name; }
 
     // Entries are the same when item type and item id are.

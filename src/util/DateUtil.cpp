@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -46,9 +48,14 @@ constexpr int kZoneColonIndex = 22;
 constexpr int kDateTimeSeparatorIndex = 10;
 
 QString formatted(const char* pattern, const QDateTime& date) {
-    return platform::DateFormatter(QString::fromUtf8(pattern),
-                                   QString::fromLatin1(platform::DateFormatter::kPosixLocale))
-        .format(date);
+    // Making a formatter costs many times what formatting with it does (a shelf screen formats
+    // a date on every recently-read book), so each thread keeps one per pattern; each use still
+    // takes the default time zone as it stands.
+    thread_local std::map<std::string, platform::DateFormatter> formatters;
+    return formatters
+        .try_emplace(pattern, QString::fromUtf8(pattern),
+                     QString::fromLatin1(platform::DateFormatter::kPosixLocale))
+        .first->second.format(date);
 }
 
 // Seconds from `from` to `to`, with the milliseconds as a fraction.

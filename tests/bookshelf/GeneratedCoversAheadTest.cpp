@@ -1,6 +1,7 @@
 // Placeholder covers drawn ahead: each title gets its own cover, the same pixels the cell would
-// draw itself; titles or sizes never queued, and forgotten batches, give none; and a freshly
-// loaded grid shows on every cell the cover of that cell's own title.
+// draw itself; titles or sizes never queued, and forgotten batches, give none; a wanted list
+// keeps only its own; and a freshly loaded grid shows on every cell the cover of that cell's own
+// title, also when the shelf changed after the covers were guessed.
 
 #include "src/controller/bookshelf/GeneratedCoversAhead.h"
 
@@ -63,37 +64,87 @@ TEST(GeneratedCoversAheadTest, AForgottenBatchLeavesTheNextOneItsCovers) {
               drawnHere(QStringLiteral("kept"), size));
 }
 
-TEST(GeneratedCoversAheadTest, TheLoadedGridShowsEachCellTheCoverOfItsOwnTitle) {
-    logIn();
-    BookShelfDisplayMode::qv_shelf_setSelectedMenu(text(BookShelfDisplayMode::kCoverMode));
-    const platform::DeviceProfile::Override device(QStringLiteral("tablet"));
-    {
-        ShownShelf first;
-        first.load();
-        for (qint64 id = 1; id <= 30; ++id) {
-            testsupport::testClock().advance(1000);
-            // Titles that end alike get one colour; these spread over all of them.
-            first.shelf->addBooksToShelf({storeBook(id, QStringLiteral("Shelf book %1").arg(id))});
-        }
+TEST(GeneratedCoversAheadTest, AWantedListKeepsTheCoversItNamesAndForgetsTheRest) {
+    const QSizeF size = BookAtShelfGridCell::coverSize();
+    GeneratedCoversAhead ahead;
+    // A guess, then the titles as they turned out.
+    ahead.add(QStringLiteral("guessed wrong"), size);
+    ahead.add(QStringLiteral("guessed right"), size);
+    ahead.add(QStringLiteral("guessed right"), size / 2);
+    ahead.want({QStringLiteral("guessed right"), QStringLiteral("not guessed")}, size);
+    EXPECT_TRUE(ahead.take(QStringLiteral("guessed wrong"), size).isNull());
+    EXPECT_TRUE(ahead.take(QStringLiteral("guessed right"), size / 2).isNull()) << "another size";
+    for (const QString& title : {QStringLiteral("guessed right"), QStringLiteral("not guessed")}) {
+        EXPECT_EQ(ahead.take(title, size).qimage(), drawnHere(title, size)) << title.toStdString();
     }
-    ShownShelf shown;
-    ASSERT_TRUE(shown.shelf->gridModeSelected());
-    shown.load();
-    platform::CollectionView* grid = shown.shelf->collectionView();
+    ahead.want({}, size);
+    EXPECT_TRUE(ahead.isEmpty());
+}
+
+// `count` store books titled "<prefix> 1" and up, put on the shelf a second apart by a screen
+// of their own. Titles that end alike get one colour; these spread over all of them.
+void addBooks(qint64 firstID, qint64 count, const QString& prefix) {
+    ShownShelf adding;
+    adding.load();
+    for (qint64 n = 1; n <= count; ++n) {
+        testsupport::testClock().advance(1000);
+        adding.shelf->addBooksToShelf(
+            {storeBook(firstID + n, prefix + QStringLiteral(" %1").arg(n))});
+    }
+}
+
+// Every visible grid cell shows the placeholder cover of its own item's title.
+int expectOwnCovers(LocalBooksVC& shelf) {
+    platform::CollectionView* grid = shelf.collectionView();
     int checked = 0;
     for (platform::CollectionViewCell* cell : grid->visibleCells()) {
         auto* gridCell = qobject_cast<BookAtShelfGridCell*>(cell);
         const platform::IndexPath path = grid->indexPathForCell(cell);
-        if (!gridCell || path.row() >= int(shown.shelf->shelfItems().size())) {
+        if (!gridCell || path.row() >= int(shelf.shelfItems().size())) {
             continue;
         }
-        const auto& item = shown.shelf->shelfItems()[std::size_t(path.row())];
+        const auto& item = shelf.shelfItems()[std::size_t(path.row())];
         EXPECT_EQ(gridCell->coverView()->image().qimage(),
                   drawnHere(item->displayName(), BookAtShelfGridCell::coverSize()))
             << item->displayName().toStdString();
         ++checked;
     }
-    EXPECT_GE(checked, 12) << "a tablet's first screen shows some rows of books";
+    return checked;
+}
+
+TEST(GeneratedCoversAheadTest, CoversGuessedWhileTheLoadWaitsGiveWayToTheShelfItLoads) {
+    logIn();
+    BookShelfDisplayMode::qv_shelf_setSelectedMenu(text(BookShelfDisplayMode::kCoverMode));
+    const platform::DeviceProfile::Override device(QStringLiteral("tablet"));
+    addBooks(100, 10, QStringLiteral("Guessed book"));
+    ShownShelf shown;
+    // Appearing, the screen guesses its first screen from the database while its load waits.
+    shown.shelf->beginAppearanceTransition(true, false);
+    shown.shelf->endAppearanceTransition();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        testsupport::processEvents();
+        return shown.shelf->hasCoversAhead();
+    }));
+    // Its load runs once the shelf has changed, not on its own delay.
+    shown.shelf->cancelCurrentRequest();
+    // Meanwhile newer books come to the top of the shelf.
+    addBooks(200, 10, QStringLiteral("Newer book"));
+    shown.load();
+    EXPECT_FALSE(shown.shelf->hasCoversAhead()) << "the load's cells took what they needed";
+    ASSERT_EQ(shown.shelf->shelfItems().front()->displayName(), QStringLiteral("Newer book 10"));
+    EXPECT_GE(expectOwnCovers(*shown.shelf), 12) << "a tablet's first screen shows rows of books";
+}
+
+TEST(GeneratedCoversAheadTest, TheLoadedGridShowsEachCellTheCoverOfItsOwnTitle) {
+    logIn();
+    BookShelfDisplayMode::qv_shelf_setSelectedMenu(text(BookShelfDisplayMode::kCoverMode));
+    const platform::DeviceProfile::Override device(QStringLiteral("tablet"));
+    addBooks(0, 30, QStringLiteral("Shelf book"));
+    ShownShelf shown;
+    ASSERT_TRUE(shown.shelf->gridModeSelected());
+    shown.load();
+    EXPECT_GE(expectOwnCovers(*shown.shelf), 12)
+        << "a tablet's first screen shows some rows of books";
 }
 
 } // namespace

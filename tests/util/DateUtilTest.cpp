@@ -75,6 +75,20 @@ TEST(DateUtil, RelativeTextWestOfGreenwich) {
     expectRelativeTexts(std::begin(cases), std::end(cases));
 }
 
+TEST(DateUtil, EachTextFollowsTheZoneAsItStandsThen) {
+    // The same pattern, formatted again after the zone changed, takes the new zone.
+    const QDateTime date = utc(2015, 3, 4, 2, 20, 30);
+    testsupport::testClock().setWallTime(date.addDays(10));
+    for (int round = 0; round < 2; ++round) {
+        useZone("Asia/Shanghai");
+        EXPECT_EQ(DateUtil::getFommatedDateString(date), QStringLiteral("2015-03-04"));
+        EXPECT_EQ(DateUtil::getStringPresetation(date, true), QStringLiteral("10:20:30"));
+        useZone("America/New_York");
+        EXPECT_EQ(DateUtil::getFommatedDateString(date), QStringLiteral("2015-03-03"));
+        EXPECT_EQ(DateUtil::getStringPresetation(date, true), QStringLiteral("21:20:30"));
+    }
+}
+
 TEST(DateUtil, StringPresentation) {
     useZone("Asia/Shanghai");
     const QDateTime date = utc(2015, 3, 4, 2, 20, 30);

@@ -158,6 +158,10 @@ QSizeF BookAtShelfGridCell::itemSize() {
             QEBConstants::bookHeightInShelf() + 5 + 3 * QEBConstants::labelFontLineHeight() + 15};
 }
 
+std::vector<QFont> BookAtShelfGridCell::textFonts() {
+    return {labelFont(QEBConstants::labelFontSize())};
+}
+
 QSizeF BookAtShelfGridCell::coverSize() {
     return {QEBConstants::bookWidthInShelf(), QEBConstants::bookHeightInShelf()};
 }

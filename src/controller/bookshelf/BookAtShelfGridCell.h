@@ -19,8 +19,10 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
+#include <QtGui/QFont>
 
 #include <memory>
+#include <vector>
 
 class ShelfBookStateCoverView;
 
@@ -45,6 +47,8 @@ public:
     static QSizeF itemSize();
     static QString cellIndentifier() { return QString::fromLatin1(kCellIndentifier); }
     static QSizeF coverSize();
+    // The fonts the cell's texts are drawn in.
+    static std::vector<QFont> textFonts();
     // coverSize in pixels of the main screen: local cover files are shrunk to it.
     static QSizeF suggestedImageSize();
 

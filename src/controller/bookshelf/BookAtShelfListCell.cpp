@@ -156,6 +156,10 @@ BookAtShelfListCell::~BookAtShelfListCell() {
     }
 }
 
+std::vector<QFont> BookAtShelfListCell::textFonts() {
+    return {platform::boldSystemFont(labelHeight()), platform::boldSystemFont(kDetailFontSize)};
+}
+
 QSizeF BookAtShelfListCell::itemSize() {
     return {0, rowHeight()};
 }

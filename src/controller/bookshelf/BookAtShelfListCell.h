@@ -16,8 +16,10 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
+#include <QtGui/QFont>
 
 #include <memory>
+#include <vector>
 
 class ShelfBookStateCoverView;
 
@@ -38,6 +40,8 @@ public:
 
     // Width 0 (the screen sets it) and the row height.
     static QSizeF itemSize();
+    // The fonts the cell's texts are drawn in.
+    static std::vector<QFont> textFonts();
     static QString cellIndentifier() { return QString::fromLatin1(kCellIndentifier); }
 
     // ---- BookShelfCell ----

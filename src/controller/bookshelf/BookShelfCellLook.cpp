@@ -17,8 +17,11 @@
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 
+#include <QtGui/QTextLayout>
+
 namespace {
 
+constexpr char kFontSample[] = "书架上的第本文件夹作者全新已读到 Aa 0123456789.%";
 constexpr char kTrialRibbonName[] = "Badge_CoverLabel_Trial";
 constexpr char kVipRibbonName[] = "Badge_CoverLabel_VIP";
 constexpr char kBorrowRibbonName[] = "Badge_CoverLabel_Borrow";
@@ -72,6 +75,17 @@ platform::Image BookShelfCellLook::generatedCover(BookShelfCellDelegate* delegat
         }
     }
     return generatedCover(title, size);
+}
+
+void BookShelfCellLook::loadFonts(const std::vector<QFont>& fonts) {
+    // Chinese and Latin letters, digits and signs, as titles, authors and progress show them.
+    const QString sample = QString::fromUtf8(kFontSample);
+    for (const QFont& font : fonts) {
+        QTextLayout layout(sample, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+    }
 }
 
 QString BookShelfCellLook::coverText(const BookshelfItem& item) {

@@ -7,8 +7,10 @@
 
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
+#include <QtGui/QFont>
 
 #include <memory>
+#include <vector>
 
 class BookModel;
 class BookShelfCellDelegate;
@@ -53,6 +55,9 @@ public:
     // The same, taken from the cell's delegate when it has drawn it ahead.
     static platform::Image generatedCover(BookShelfCellDelegate* delegate, const QString& title,
                                           const QSizeF& size);
+    // Loads, on the calling thread, what shaping shelf texts in `fonts` takes (each font with
+    // its fallbacks for Chinese), so that the first frame drawing them does not.
+    static void loadFonts(const std::vector<QFont>& fonts);
     // The cover address of a book or document item; empty for the add-book tile, folders and
     // items without a book.
     static QString coverText(const BookshelfItem& item);

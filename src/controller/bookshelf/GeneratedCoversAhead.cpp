@@ -4,6 +4,7 @@
 
 #include "platform/core/DispatchQueue.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <utility>
@@ -74,6 +75,25 @@ void GeneratedCoversAhead::add(const QString& title, const QSizeF& size) {
     auto cover = std::make_shared<Cover>(title, size);
     covers_.push_back(cover);
     generatedCoverQueue()->async([cover] { cover->draw(); });
+}
+
+void GeneratedCoversAhead::want(const QStringList& titles, const QSizeF& size) {
+    std::vector<std::shared_ptr<Cover>> kept;
+    for (const std::shared_ptr<Cover>& cover : covers_) {
+        if (cover->size == size && titles.contains(cover->title)) {
+            kept.push_back(cover);
+        } else {
+            cover->forget();
+        }
+    }
+    covers_ = std::move(kept);
+    for (const QString& title : titles) {
+        const bool queued = std::any_of(covers_.begin(), covers_.end(),
+                                        [&](const auto& cover) { return cover->title == title; });
+        if (!queued) {
+            add(title, size);
+        }
+    }
 }
 
 platform::Image GeneratedCoversAhead::take(const QString& title, const QSizeF& size) {

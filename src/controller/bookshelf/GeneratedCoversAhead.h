@@ -9,6 +9,7 @@
 
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 #include <vector>
@@ -25,6 +26,11 @@ public:
     static void prepare(const QSizeF& size);
     // Queues the cover of `title` at `size` (main thread).
     void add(const QString& title, const QSizeF& size);
+    // Makes the queue the covers of `titles` at `size`: forgets the queued covers of other
+    // titles or sizes (those not begun are never drawn), keeps the rest and queues the missing
+    // ones in order (main thread). A guess queued early is then corrected once the titles are
+    // known, keeping what it drew right.
+    void want(const QStringList& titles, const QSizeF& size);
     // The cover of `title` at `size` once drawn, when one was queued; null otherwise.
     platform::Image take(const QString& title, const QSizeF& size);
     // Forgets the queued covers; those not begun yet are never drawn.

@@ -11,6 +11,7 @@
 #include "src/controller/bookshelf/BookShelfEmptyStateSectionView.h"
 #include "src/controller/bookshelf/BookshelfSyncManager.h"
 #include "src/controller/bookshelf/LocalShelfSearchVC.h"
+#include "src/controller/bookshelf/RecentReadingBookCover.h"
 #include "src/controller/bookshelf/RecentReadingSectionView.h"
 #include "src/controller/bookshelf/ShelfDirectoryVC.h"
 #include "src/controller/bookshelf/UserAreReadingVC.h"
@@ -301,9 +302,9 @@ void LocalBooksVC::fetchDetailsInBackground() {
         });
 }
 
-void LocalBooksVC::drawFirstScreenCoversAhead() {
+std::size_t LocalBooksVC::firstScreenGridCount() const {
     if (!collectionView_ || !usingGridStyle()) {
-        return;
+        return 0;
     }
     // The grid's first screen: whole columns across, rows down to the bottom below the strip.
     const QSizeF cell = BookAtShelfGridCell::itemSize();
@@ -315,20 +316,79 @@ void LocalBooksVC::drawFirstScreenCoversAhead() {
     const auto columns = std::max<qint64>(1, qint64((width + spacing) / (cell.width() + spacing)));
     const auto rows =
         std::max<qint64>(0, qint64(std::ceil(height / (cell.height() + kGridLineSpacing))));
-    const std::size_t shown = std::min(shelfItems_.size(), std::size_t(columns * rows));
-    const QSizeF coverSize = BookAtShelfGridCell::coverSize();
-    for (std::size_t i = 0; i < shown; ++i) {
-        const Item& item = shelfItems_[i];
+    return std::size_t(columns * rows);
+}
+
+QStringList LocalBooksVC::generatedCoverTitles(const Items& items, std::size_t count,
+                                               const std::function<void(const Item&)>& load,
+                                               const std::function<QString(const Item&)>& name) {
+    QStringList titles;
+    for (std::size_t i = 0; i < items.size() && i < count; ++i) {
+        const Item& item = items[i];
         if (item->itemType() != BookshelfItem::TypeBook &&
             item->itemType() != BookshelfItem::TypeDocument) {
             continue;
         }
-        // Its cell loads it all the same.
-        loadItemObj(item);
+        load(item);
         if (BookShelfCellLook::coverText(*item).isEmpty()) {
-            coversAhead_.add(item->displayName(), coverSize);
+            titles.push_back(name(item));
         }
     }
+    return titles;
+}
+
+void LocalBooksVC::drawFirstScreenCoversAhead() {
+    const std::size_t shown = firstScreenGridCount();
+    if (shown == 0) {
+        return;
+    }
+    // Its cell loads each item all the same.
+    const QStringList titles = generatedCoverTitles(
+        shelfItems_, shown, [this](const Item& item) { loadItemObj(item); },
+        [](const Item& item) { return item->displayName(); });
+    coversAhead_.want(titles, BookAtShelfGridCell::coverSize());
+}
+
+void LocalBooksVC::guessFirstScreenCoversAhead() {
+    const std::size_t shown = firstScreenGridCount();
+    if (shown == 0) {
+        return;
+    }
+    // While the load waits, the grid's first items as the database holds them now are read on
+    // a copy of their own and their covers queued; the load keeps the covers it shows too.
+    QPointer<LocalBooksVC> self(this);
+    platform::DispatchQueue::global(platform::DispatchQueue::Priority::Background)
+        ->async([self, shown, pin = userPin_] {
+            Items top;
+            for (Item& item : database().bookshelfItemsWithUserPin(pin)) {
+                if (item->dirID() == 0) {
+                    top.push_back(std::move(item));
+                }
+            }
+            QStringList titles = generatedCoverTitles(
+                top, shown,
+                [&](const Item& item) {
+                    if (item->itemType() == BookshelfItem::TypeBook) {
+                        item->setBook(database().bookModelAtShelfWithBookID(item->itemID(), pin));
+                        return;
+                    }
+                    Book book = database().docEbookAtShelfWithDocID(item->itemID(), pin);
+                    // A PDF's cover may have to be drawn from its file to be known: it is left
+                    // unloaded, and an item without its book gets no guess.
+                    if (book && book->doc() && book->doc()->fileExt() != 1) {
+                        item->setBook(std::move(book));
+                    }
+                },
+                [](const Item& item) {
+                    return item->book() ? item->displayNameUnstored() : QString();
+                });
+            titles.removeAll(QString());
+            platform::DispatchQueue::main()->async([self, titles] {
+                if (self && !self->hasSetupBooksData_ && !self->isSettingUpBooksData_) {
+                    self->coversAhead_.want(titles, BookAtShelfGridCell::coverSize());
+                }
+            });
+        });
 }
 
 platform::Image LocalBooksVC::generatedCoverAhead(const QString& title, const QSizeF& size) {
@@ -960,9 +1020,19 @@ void LocalBooksVC::viewDidAppear(bool animated) {
     if (!hasSetupBooksData_) {
         if (usingGridStyle()) {
             // The grid's placeholder covers are drawn on the cover thread; it gets ready for
-            // them while the load waits.
+            // them while the load waits and begins on the covers the load will likely ask for.
             GeneratedCoversAhead::prepare(BookAtShelfGridCell::coverSize());
+            guessFirstScreenCoversAhead();
         }
+        // The fonts of the cells and of the strip are loaded meanwhile too, once the screen
+        // is up: the first frame of the loaded shelf would load them otherwise.
+        std::vector<QFont> fonts =
+            usingGridStyle() ? BookAtShelfGridCell::textFonts() : BookAtShelfListCell::textFonts();
+        for (const QFont& font : RecentReadingBookCover::textFonts()) {
+            fonts.push_back(font);
+        }
+        platform::DispatchQueue::main()->async(
+            [fonts = std::move(fonts)] { BookShelfCellLook::loadFonts(fonts); });
         const QString key = QString::fromLatin1(kSetupBooksDataCall);
         platform::DelayedCalls::cancel(this, key);
         platform::DelayedCalls::perform(this, key, kLoadDelayMs, [this] { setupBooksData(); });

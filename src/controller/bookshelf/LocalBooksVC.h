@@ -137,6 +137,9 @@ public:
     // ---- State ----
     const QString& userPin() const { return userPin_; }
     bool gridModeSelected() const { return gridModeSelected_; }
+    // Placeholder covers are queued for the first screen of a load (while the load waits and
+    // until its cells are made).
+    bool hasCoversAhead() const { return !coversAhead_.isEmpty(); }
     bool usingGridStyle() const { return isEditing_ || gridModeSelected_; }
     bool isEditing() const { return isEditing_; }
     bool isAllSelected() const { return isAllSelected_; }
@@ -454,6 +457,16 @@ private:
     GeneratedCoversAhead coversAhead_;
     // Starts drawing the placeholder covers of the grid items the first screen shows.
     void drawFirstScreenCoversAhead();
+    // Starts drawing, while the load waits, the placeholder covers of the first screen as the
+    // database holds it before the load.
+    void guessFirstScreenCoversAhead();
+    // How many grid items the first screen shows; 0 outside the grid or without a view.
+    std::size_t firstScreenGridCount() const;
+    // The titles (as `name` gives them) of the placeholder covers the first `count` of `items`
+    // show, each book or document loaded by `load` first.
+    static QStringList generatedCoverTitles(const Items& items, std::size_t count,
+                                            const std::function<void(const Item&)>& load,
+                                            const std::function<QString(const Item&)>& name);
     // Registers the documents directory's new files of `userPin` (any thread) and hands them
     // to the screen's addBooksToShelf on the main queue while the screen lives.
     static void findLocalDocumentsOfUser(QPointer<LocalBooksVC> screen, const QString& userPin);

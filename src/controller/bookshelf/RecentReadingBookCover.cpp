@@ -89,6 +89,11 @@ QString detailB(const BookModel& book) {
 
 } // namespace
 
+std::vector<QFont> RecentReadingBookCover::textFonts() {
+    const Metrics m = metrics();
+    return {platform::boldSystemFont(m.lineHeight), platform::boldSystemFont(m.smallFont)};
+}
+
 RecentReadingBookCover::RecentReadingBookCover(const QRectF& frame)
     : platform::View(frame) {
     coverView_ = new BookShelfCoverImgView();

@@ -14,8 +14,10 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
+#include <QtGui/QFont>
 
 #include <memory>
+#include <vector>
 
 class BookModel;
 
@@ -29,6 +31,8 @@ public:
     // Where a page `height` high puts its cover; the strip's section answers the same rectangle
     // to the shelf's open and close animations.
     static QRectF coverFrameInHeight(qreal height);
+    // The fonts the page's texts are drawn in.
+    static std::vector<QFont> textFonts();
 
     // Fills the page from `book`, which it keeps weakly.
     void updateViewWithBookModel(const std::shared_ptr<BookModel>& book);
