@@ -10,6 +10,7 @@
 //
 //   bench_paginate [BOOK.epub ...] [--device phone|tablet] [--generated KIND] [--kinds K,K]
 //                  [--jobs N] [--rounds N] [--stages] [--first-pages] [--repeat N]
+//                  [--perf-control FIFO]
 //
 // With --first-pages the first page of every chapter is then timed on its own, warm, one chapter
 // at a time (the wait of a reader opening a chapter): until the page laid out from the first
@@ -23,8 +24,11 @@
 // warm-up takes. The app's style sheet is read in the pagination, as in the app.
 //
 // With --repeat N the pagination runs N times more after the first, with the shaping cache
-// emptied before each, and a line repeat_ms= gives the least and the median of those runs (the
-// book's warm cost, for profiling).
+// emptied before each, and a line repeat_ms= gives the least and the median of those runs, wall
+// and processor time (the book's warm cost, for profiling).
+//
+// With --perf-control FIFO it writes "enable" and "disable" to FIFO around the first pagination,
+// so that `perf record --control fifo:FIFO -D -1` samples the pagination alone.
 //
 // With --stages the fixed cost of opening the book is taken apart before the pagination, each
 // stage timed on its own in the order the first chapter meets them (the app's and the book's
@@ -56,6 +60,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/net/TrustedCertificates.h"
 #include "platform/text/FontMatcher.h"
 #include "platform/text/Hyphenator.h"
 #include "platform/text/ShapingCache.h"
@@ -423,13 +428,18 @@ int main(int argc, char** argv) {
         QStringLiteral("repeat"),
         QStringLiteral("Paginate N times more, warm, with the shaping cache emptied each time."),
         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption controlOption(
+        QStringLiteral("perf-control"),
+        QStringLiteral("Write enable and disable to this FIFO around the first pagination (for "
+                       "perf record --control fifo:FIFO -D -1)."),
+        QStringLiteral("fifo"));
     const QCommandLineOption ceilingOption(
         QStringLiteral("ceiling"),
         QStringLiteral("Conversion ceiling in bytes (the largest chapter file shown)."),
         QStringLiteral("bytes"));
     parser.addOptions({deviceOption, generatedOption, kindsOption, roundsOption, labelOption,
                        jobsOption, writeOption, stagesOption, firstPagesOption, repeatOption,
-                       ceilingOption});
+                       controlOption, ceilingOption});
     parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB files."));
     parser.process(app);
 
@@ -528,11 +538,27 @@ int main(int argc, char** argv) {
     if (!parser.isSet(stagesOption)) {
         EngineWarmUp::waitUntilDone();
     }
+    // So are the system's certificate authorities, which the app reads on a thread of its own
+    // from its start: their reading is no part of the pagination's processor time.
+    platform::TrustedCertificates::caCertificates();
+    QFile control(parser.value(controlOption));
+    const auto tellProfiler = [&control](const char* command) {
+        if (control.isOpen()) {
+            control.write(command);
+            control.flush();
+        }
+    };
+    if (parser.isSet(controlOption) && !control.open(QIODevice::WriteOnly)) {
+        err << "cannot open " << control.fileName() << "\n";
+        return 2;
+    }
+    tellProfiler("enable\n");
     const qint64 started = platform::Clock::current().monotonicNanos();
     const double cpuStarted = processCpuMs();
     const bookpagination::Totals totals = bookpagination::paginate(chapters, true, jobs);
     const double ms = msSince(started);
     const double cpuMs = processCpuMs() - cpuStarted;
+    tellProfiler("disable\n");
 
     out << "book=" << label << " device=" << parser.value(deviceOption) << " jobs=" << jobs
         << " reading_style=" << ReaderManager::sharedManager().readStyle() << "\n";
@@ -542,15 +568,21 @@ int main(int argc, char** argv) {
     }
     if (const int repeats = parser.value(repeatOption).toInt(); repeats > 0) {
         std::vector<double> times;
+        std::vector<double> cpuTimes;
         for (int i = 0; i < repeats; ++i) {
             platform::ShapingCache::shared().clear();
             const qint64 again = platform::Clock::current().monotonicNanos();
+            const double cpuAgain = processCpuMs();
             bookpagination::paginate(chapters, true, jobs);
             times.push_back(msSince(again));
+            cpuTimes.push_back(processCpuMs() - cpuAgain);
         }
         std::sort(times.begin(), times.end());
+        std::sort(cpuTimes.begin(), cpuTimes.end());
         out << "repeat_ms min=" << QString::number(times.front(), 'f', 2)
-            << " median=" << QString::number(times[times.size() / 2], 'f', 2) << "\n";
+            << " median=" << QString::number(times[times.size() / 2], 'f', 2)
+            << " cpu_min=" << QString::number(cpuTimes.front(), 'f', 2)
+            << " cpu_median=" << QString::number(cpuTimes[cpuTimes.size() / 2], 'f', 2) << "\n";
     }
     out << "chapters=" << totals.chapters << " pages=" << totals.pages << " chars=" << totals.chars
         << " ms=" << QString::number(ms, 'f', 2) << " cpu_ms=" << QString::number(cpuMs, 'f', 2)

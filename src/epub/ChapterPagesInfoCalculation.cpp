@@ -33,51 +33,6 @@ const QString ChapterPagesInfoCalculation::kPagesInfoReadTypeKey =
 
 namespace {
 
-// Chapters' texts let go on a background thread. They hold shaping and fonts whose tables go
-// at exit, so the application's teardown waits for the ones under way.
-struct Releases {
-    std::mutex mutex;
-    std::condition_variable done;
-    int pending = 0;
-};
-
-Releases& releases() {
-    static Releases shared;
-    return shared;
-}
-
-void waitForReleasesAtTeardown() {
-    Releases& shared = releases();
-    std::unique_lock lock(shared.mutex);
-    shared.done.wait(lock, [&shared] { return shared.pending == 0; });
-}
-
-// Lets go of `text` and `typesetter` on a background thread: freeing a chapter's runs and
-// lines is a good part of a short chapter's run, and nothing waits for it. What another owner
-// still holds stays with it.
-void releaseInBackground(ChapterPagesInfo::TextRef text,
-                         std::shared_ptr<const platform::Typesetter> typesetter = nullptr) {
-    if (!text && !typesetter) {
-        return;
-    }
-    static std::once_flag registered;
-    std::call_once(registered, [] { qAddPostRoutine(waitForReleasesAtTeardown); });
-    Releases& shared = releases();
-    {
-        const std::lock_guard lock(shared.mutex);
-        ++shared.pending;
-    }
-    platform::DispatchQueue::global(platform::DispatchQueue::Priority::Background)
-        ->async([&shared, text = std::move(text), typesetter = std::move(typesetter)]() mutable {
-            text.reset();
-            typesetter.reset();
-            const std::lock_guard lock(shared.mutex);
-            if (--shared.pending == 0) {
-                shared.done.notify_all();
-            }
-        });
-}
-
 // Where a page that showed nothing ends: after the first line the page would hold at any
 // height (a line taller than the page), or, when not even that can be placed, at the end of
 // the text, so that a run always moves on.
@@ -316,8 +271,8 @@ public:
         // for.
         state_->idle.wait(lock, [this] { return !state_->running; });
         // The copies of the text it laid out from go with the chapter's own text.
-        releaseInBackground(std::move(state_->latest));
-        releaseInBackground(std::move(state_->done));
+        state_->latest.reset();
+        state_->done.reset();
         return std::move(state_->ranges);
     }
 
@@ -630,11 +585,9 @@ void ChapterPagesInfoCalculation::main() {
     platform::NotificationCenter::defaultCenter().postOnMainQueue(
         kDidFinishCalculationOperationNotification, {},
         QVariantMap{{kPagesInfoReadTypeKey, pages->type()}});
-    // With a core free beside the chapters converting now, the text goes on it; else freeing
-    // it here costs less than handing it on.
-    if (const int others = budget ? budget->chaptersInFlight() - 1 : 0;
-        others + 1 < QThread::idealThreadCount()) {
-        ahead.reset();
-        releaseInBackground(std::move(text), std::move(typesetter));
-    }
+    // The text, its runs, lines and shaping are let go here, on the thread that made them:
+    // freed on another thread, their memory goes back to the heap through that thread's
+    // caches and under the locks this thread allocates under, so that every chapter after
+    // takes fresh memory, and the freeing costs more processor time than it saves this
+    // thread.
 }

@@ -117,6 +117,41 @@ TEST(ChapterPagesInfoCalculation, WholeChapterRunPaginatesSavesAndReports) {
     EXPECT_EQ(finished.type, currentStyle());
 }
 
+// The reader's background pagination drops a finished chapter from memory: its text, runs and
+// shaping are gone by the time the run has ended, not left to another thread to let go later.
+TEST(ChapterPagesInfoCalculation, DroppedChapterTextIsGoneWhenTheRunEnds) {
+    class DroppingDelegate : public RecordingDelegate {
+    public:
+        void onSerialCalculationFinished(
+            const std::shared_ptr<ChapterPagesInfoCalculation>& operation) override {
+            RecordingDelegate::onSerialCalculationFinished(operation);
+            const auto& pages = operation->pagesInfo();
+            if (const auto chapter = pages->belongedChapter()) {
+                chapter->unloadAllPagesInfo();
+                chapter->unloadHtml();
+            }
+            pages->setAttriStr(nullptr);
+        }
+    };
+    const std::vector<int> lineCounts{3, 200, 2000};
+    FinishCounter finished;
+    for (const int lines : lineCounts) {
+        auto chapter = chapterWithText(plainLines(lines), 502);
+        const std::weak_ptr<const platform::AttributedString> text =
+            chapter->pagesInfo()->heldAttriStr();
+        auto delegate = std::make_shared<DroppingDelegate>();
+        auto operation =
+            ChapterPagesInfoCalculation::initWithDelegate(delegate, chapter->pagesInfo());
+        chapter->pagesInfo()->setAttriStr(nullptr);
+        run(operation);
+        EXPECT_EQ(delegate->serialFinished, 1) << lines;
+        EXPECT_GT(operation->pagesInfo()->pageCount(), 0) << lines;
+        EXPECT_TRUE(text.expired()) << lines << " lines";
+    }
+    // The runs' notices reach the main thread before the next test listens.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return finished.count == int(lineCounts.size()); }));
+}
+
 TEST(ChapterPagesInfoCalculation, CompleteChapterIsOnlySavedAndReported) {
     const QString text = plainLines(3);
     auto chapter = chapterWithText(text);
