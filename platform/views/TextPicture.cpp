@@ -1,5 +1,7 @@
 #include "platform/views/TextPicture.h"
 
+#include "platform/views/RasterBands.h"
+
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
@@ -72,7 +74,7 @@ bool TextPicture::draw(QPainter& painter, const QRectF& area, const QByteArray& 
     }
     painter.save();
     painter.resetTransform();
-    painter.drawImage(whole + offset_, image_);
+    RasterBands::drawImage(painter, whole + offset_, image_);
     painter.restore();
     return true;
 }
