@@ -51,6 +51,7 @@ public:
     QStringList log;
     int created = 0;
     bool withHeaders = false;
+    bool logDisplays = false;
     std::set<IndexPath> unselectable;
 
     static Items numbered(int count) {
@@ -83,6 +84,11 @@ public:
     }
     void didDeselectItem(CollectionView*, const IndexPath& path) override {
         log << QStringLiteral("deselect %1").arg(path.item());
+    }
+    void willDisplayCell(CollectionView*, CollectionViewCell* cell, const IndexPath&) override {
+        if (logDisplays) {
+            log << QStringLiteral("display %1").arg(static_cast<ItemCell*>(cell)->item);
+        }
     }
 };
 
@@ -501,6 +507,87 @@ TEST(CollectionView, MissingCellsBecomeEmptyCells) {
     EXPECT_EQ(view->visibleCells().size(), 2u);
     EXPECT_EQ(view->dequeueReusableCell(QStringLiteral("nothing"), IndexPath(0, 0)), nullptr);
     view->setDataSource(nullptr);
+}
+
+namespace {
+
+// Turns of the event loop until the collection holds `count` cells made ahead (or 50 turns).
+int prepareUntil(const CollectionView& view, int count) {
+    for (int turn = 0; turn < 50 && view.preparedCellCount() < count; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    return view.preparedCellCount();
+}
+
+} // namespace
+
+// With prefetching, once the content moved, the four rows of the screen below are made between
+// frames, hidden, and shown by the scroll that reaches them without a cell being made then; the
+// delegate hears of each cell's display only when it shows.
+TEST(CollectionView, PrefetchingMakesTheNextScreensCellsAheadOfTheScroll) {
+    Items items = Items::numbered(300);
+    items.logDisplays = true;
+    Fixture f(std::move(items));
+    f.view->setContentOffset(QPointF(0, 10));
+    EXPECT_EQ(prepareUntil(*f.view, 1), 0) << "off by default";
+    f.view->setPrefetchingEnabled(true);
+    f.items.log.clear();
+    EXPECT_EQ(prepareUntil(*f.view, 12), 12);
+    EXPECT_EQ(f.view->visibleCells().size(), 15u);
+    EXPECT_EQ(f.view->cellForItem(IndexPath(0, 20)), nullptr);
+    EXPECT_TRUE(f.items.log.isEmpty()) << f.items.log.join(QLatin1Char(',')).toStdString();
+    const int made = f.items.created;
+
+    f.view->setContentOffset(QPointF(0, 500));
+    EXPECT_EQ(f.items.created, made) << "the shown cells were made ahead";
+    EXPECT_EQ(f.shownItems().first(), QStringLiteral("12"));
+    EXPECT_TRUE(f.items.log.contains(QStringLiteral("display 15")));
+    EXPECT_TRUE(f.items.log.contains(QStringLiteral("display 26")));
+    for (CollectionViewCell* cell : f.view->visibleCells()) {
+        EXPECT_FALSE(cell->isHidden());
+    }
+
+    // Scrolling back up, the rows above are made ahead instead.
+    f.view->setContentOffset(QPointF(0, 5500));
+    f.view->setContentOffset(QPointF(0, 5490));
+    EXPECT_EQ(prepareUntil(*f.view, 15), 15) << "the five rows above";
+    const IndexPath firstShown = f.view->indexPathsForVisibleItems().front();
+    const int above = f.items.created;
+    f.view->setContentOffset(QPointF(0, 5050));
+    EXPECT_EQ(f.items.created, above);
+    EXPECT_LT(f.view->indexPathsForVisibleItems().front().item(), firstShown.item());
+}
+
+// Cells made ahead show the data as it is when they show: a reload or a batch lets them go.
+TEST(CollectionView, PrefetchedCellsGoWithAReloadOrABatch) {
+    Fixture f(Items::numbered(300));
+    f.view->setPrefetchingEnabled(true);
+    EXPECT_EQ(prepareUntil(*f.view, 1), 0) << "not before the content moves";
+    f.view->setContentOffset(QPointF(0, 10));
+    ASSERT_EQ(prepareUntil(*f.view, 12), 12);
+    f.items.sections[0][20] = QStringLiteral("changed");
+    f.view->reloadData();
+    EXPECT_EQ(f.view->preparedCellCount(), 0);
+    f.view->setContentOffset(QPointF(0, 550));
+    EXPECT_EQ(f.cell(20)->item, QStringLiteral("changed"));
+
+    f.view->setContentOffset(QPointF(0, 0));
+    f.view->setContentOffset(QPointF(0, 10));
+    ASSERT_EQ(prepareUntil(*f.view, 12), 12);
+    f.items.sections[0].insert(f.items.sections[0].begin(), QStringLiteral("new"));
+    platform::View::setAnimationsEnabled(false);
+    EXPECT_FALSE(f.view->insertItems({IndexPath(0, 0)}).has_value());
+    platform::View::setAnimationsEnabled(true);
+    EXPECT_EQ(f.view->preparedCellCount(), 0);
+    f.view->setContentOffset(QPointF(0, 560));
+    EXPECT_EQ(f.cell(20)->item, QStringLiteral("19"));
+
+    f.view->setPrefetchingEnabled(false);
+    f.view->setContentOffset(QPointF(0, 0));
+    for (int turn = 0; turn < 10; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(f.view->preparedCellCount(), 0);
 }
 
 } // namespace collectionviewtest
