@@ -55,6 +55,14 @@ void drawAhead(View& view) {
     view.render(painter);
 }
 
+// The kind a view of the element is kept under for reuse: none for cells.
+template <class Key>
+QString reuseKind(const Key& key) {
+    return LayoutAttributes::Category(std::get<0>(key)) == LayoutAttributes::Category::Cell
+               ? QString()
+               : std::get<1>(key);
+}
+
 bool containsPath(const std::vector<IndexPath>& paths, const IndexPath& path) {
     return std::find(paths.begin(), paths.end(), path) != paths.end();
 }
@@ -236,7 +244,7 @@ void CollectionView::enqueue(const Key& key, CollectionReusableView* view) {
     } else if (category == LayoutAttributes::Category::SupplementaryView) {
         del().didEndDisplayingSupplementaryView(this, view, std::get<1>(key), path);
     }
-    keepForReuse(category == LayoutAttributes::Category::Cell ? QString() : std::get<1>(key), view);
+    keepForReuse(reuseKind(key), view);
 }
 
 void CollectionView::keepForReuse(const QString& kind, CollectionReusableView* view) {
@@ -393,8 +401,10 @@ void CollectionView::setPrefetchingEnabled(bool enabled) {
 }
 
 int CollectionView::preparedCellCount() const {
-    return int(std::count_if(prepared_.begin(), prepared_.end(),
-                             [](const auto& entry) { return !entry.second.isNull(); }));
+    return int(std::count_if(prepared_.begin(), prepared_.end(), [](const auto& entry) {
+        return !entry.second.isNull() && LayoutAttributes::Category(std::get<0>(entry.first)) ==
+                                             LayoutAttributes::Category::Cell;
+    }));
 }
 
 void CollectionView::schedulePreparation() {
@@ -428,13 +438,13 @@ void CollectionView::prepareCellsAhead() {
             continue;
         }
         if (it->second) {
-            keepForReuse(QString(), it->second);
+            keepForReuse(reuseKind(it->first), it->second);
         }
         it = prepared_.erase(it);
     }
     int made = 0;
     for (const auto& attributes : layout_->layoutAttributesForElementsInRect(ahead)) {
-        if (attributes.category() != LayoutAttributes::Category::Cell ||
+        if (attributes.category() == LayoutAttributes::Category::DecorationView ||
             attributes.frame().intersects(shown)) {
             continue;
         }
@@ -462,14 +472,14 @@ void CollectionView::prepareCellsAhead() {
 void CollectionView::dropPreparedCells() {
     for (auto& [key, view] : prepared_) {
         if (view) {
-            keepForReuse(QString(), view);
+            keepForReuse(reuseKind(key), view);
         }
     }
     prepared_.clear();
 }
 
 CollectionReusableView* CollectionView::makeView(const LayoutAttributes& attributes) {
-    if (attributes.category() == LayoutAttributes::Category::Cell) {
+    if (attributes.category() != LayoutAttributes::Category::DecorationView) {
         const auto found = prepared_.find(keyOf(attributes));
         if (found != prepared_.end()) {
             const QPointer<CollectionReusableView> view = found->second;

@@ -140,10 +140,11 @@ public:
     void layoutElements();
 
     // ---- Prefetching ----
-    // When enabled, once the content has moved, the cells of the items up to a screen ahead in
-    // the way it last moved are made in idle turns of the event loop, a few a turn: asked of the
-    // data source and laid out at their size, hidden until the scroll brings them into view, when
-    // they show as if made then (the delegate hears of their display only then). A reload, a batch
+    // When enabled, once the content has moved, the cells and supplementary views up to a
+    // screen ahead in the way it last moved are made in idle turns of the event loop, a few a
+    // turn: asked of the data source and laid out at their size, hidden until the scroll brings
+    // them into view, when they show as if made then (the delegate hears of their display only
+    // then). A reload, a batch
     // of updates or a new layout lets them go. Off by default.
     bool isPrefetchingEnabled() const { return prefetching_; }
     void setPrefetchingEnabled(bool enabled);

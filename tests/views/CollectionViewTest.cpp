@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace collectionviewtest {
 
@@ -421,13 +422,18 @@ TEST(CollectionView, LayoutsChooseWhereItemsAppearFromAndLeaveTo) {
     EXPECT_TRUE(leaving->isHidden()) << "kept for reuse once gone";
 }
 
-TEST(CollectionView, HeadersComeFromTheDataSource) {
-    Items items = Items::numbered(4);
-    items.withHeaders = true;
+// A flow of 100 x 100 items under section headers 40 high.
+FlowLayout* headedFlow() {
     auto* flow = new FlowLayout();
     flow->setItemSize(QSizeF(100, 100));
     flow->setHeaderReferenceSize(QSizeF(0, 40));
-    Fixture f(std::move(items), flow);
+    return flow;
+}
+
+TEST(CollectionView, HeadersComeFromTheDataSource) {
+    Items items = Items::numbered(4);
+    items.withHeaders = true;
+    Fixture f(std::move(items), headedFlow());
     const QString kind = QString::fromLatin1(FlowLayout::kElementKindSectionHeader);
     CollectionReusableView* header = f.view->supplementaryView(kind, IndexPath(0, 0));
     ASSERT_NE(header, nullptr);
@@ -556,6 +562,37 @@ TEST(CollectionView, PrefetchingMakesTheNextScreensCellsAheadOfTheScroll) {
     f.view->setContentOffset(QPointF(0, 5050));
     EXPECT_EQ(f.items.created, above);
     EXPECT_LT(f.view->indexPathsForVisibleItems().front().item(), firstShown.item());
+}
+
+// Section headers ahead are made ahead too, and shown by the scroll that reaches them.
+TEST(CollectionView, PrefetchingMakesTheHeadersAheadToo) {
+    Items items;
+    for (int section = 0; section < 20; ++section) {
+        items.sections.push_back({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    }
+    items.withHeaders = true;
+    Fixture f(std::move(items), headedFlow());
+    const QString kind = QString::fromLatin1(FlowLayout::kElementKindSectionHeader);
+    f.view->setPrefetchingEnabled(true);
+    f.view->setContentOffset(QPointF(0, 10));
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    std::set<const View*> madeAhead;
+    for (View* sub : f.view->subviews()) {
+        if (sub->isHidden() && qobject_cast<CollectionReusableView*>(sub) &&
+            !qobject_cast<CollectionViewCell*>(sub)) {
+            madeAhead.insert(sub);
+        }
+    }
+    EXPECT_EQ(madeAhead.size(), 3u) << "the headers of sections 4 to 6";
+    const QRectF fourth =
+        f.view->layoutAttributesForSupplementaryElement(kind, IndexPath(4, 0))->frame();
+    f.view->setContentOffset(QPointF(0, fourth.top() - 70));
+    CollectionReusableView* header = f.view->supplementaryView(kind, IndexPath(4, 0));
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(madeAhead.count(header) > 0);
+    EXPECT_FALSE(header->isHidden());
 }
 
 // Cells made ahead show the data as it is when they show: a reload or a batch lets them go.
