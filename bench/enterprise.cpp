@@ -182,6 +182,7 @@ void runProfile(const char* profile) {
                 room.window->layoutIfNeeded();
                 room.paint();
                 frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+                benchsupport::logFrame(profile, y, frames.back());
                 runEvents();
             }
         }

@@ -6,6 +6,8 @@
 #include <QtCore/QElapsedTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace benchsupport {
@@ -28,6 +30,15 @@ bool runUntil(Done done, int timeoutMs) {
         runEvents();
     }
     return true;
+}
+
+// With ZOZURU_BENCH_FRAMES set, each timed frame is written to the standard error as
+// "frame <label> <offset> <ms>", for finding which frames are slow.
+inline void logFrame(const char* label, double offset, double ms) {
+    static const bool wanted = std::getenv("ZOZURU_BENCH_FRAMES") != nullptr;
+    if (wanted) {
+        std::fprintf(stderr, "frame %s %.0f %.3f\n", label, offset, ms);
+    }
 }
 
 // The value at share `p` (0–1) of the sorted values, by nearest rank; 0 without values.

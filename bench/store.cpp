@@ -183,6 +183,8 @@ std::vector<double> flingFrames() {
         tab.window->layoutIfNeeded();
         tab.paint();
         frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+        benchsupport::logFrame(platform::DeviceProfile::current().name().toLatin1().constData(), y,
+                               frames.back());
         runEvents();
     }
     return frames;

@@ -1,12 +1,17 @@
 #include "platform/views/CollectionView.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/views/ReusableViews.h"
+#include "platform/views/ScratchImage.h"
+#include "platform/views/Screen.h"
 #include "platform/views/UpdateCompletions.h"
 
 #include <QtCore/QDebug>
+#include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace platform {
@@ -22,6 +27,41 @@ CollectionViewDelegate& defaultDelegate() {
 constexpr qreal kDisappearingZ = -1;
 // Cells kept per identifier beyond which extra ones are let go.
 constexpr std::size_t kMaximumKeptPerIdentifier = 64;
+// Cells made ahead in one idle turn: each takes a millisecond or more, and a turn of the event
+// loop between frames has only a few.
+constexpr int kPreparedPerTurn = 2;
+
+// Cells larger than this on the device are not drawn ahead.
+constexpr qreal kMostPixelsDrawnAhead = 1024 * 1024;
+
+// Draws `view` once off screen as the screen would, on the device pixels it stands on as the
+// content lies now: its labels lay out their text and keep its picture, its pictures are cut to
+// the device, fonts it needs are loaded, all before the frame that shows it.
+void drawAhead(View& view) {
+    const qreal scale = Screen::mainScreen().scale();
+    const QSizeF pixels = view.bounds().size() * scale;
+    if (pixels.isEmpty() || pixels.width() * pixels.height() > kMostPixelsDrawnAhead) {
+        return;
+    }
+    const QPointF at = view.convertPointToView(view.bounds().topLeft(), nullptr) * scale;
+    const QPointF phase(at.x() - std::floor(at.x()), at.y() - std::floor(at.y()));
+    ScratchImage scratch(
+        QSize(int(std::ceil(pixels.width())) + 1, int(std::ceil(pixels.height())) + 1));
+    QPainter painter(&scratch.image());
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                           QPainter::TextAntialiasing);
+    painter.translate(phase);
+    painter.scale(scale, scale);
+    view.render(painter);
+}
+
+// The kind a view of the element is kept under for reuse: none for cells.
+template <class Key>
+QString reuseKind(const Key& key) {
+    return LayoutAttributes::Category(std::get<0>(key)) == LayoutAttributes::Category::Cell
+               ? QString()
+               : std::get<1>(key);
+}
 
 bool containsPath(const std::vector<IndexPath>& paths, const IndexPath& path) {
     return std::find(paths.begin(), paths.end(), path) != paths.end();
@@ -47,6 +87,7 @@ void CollectionView::setCollectionViewLayout(CollectionViewLayout* layout, bool 
     if (layout == layout_) {
         return;
     }
+    dropPreparedCells();
     CollectionViewLayout* old = layout_;
     layout_ = layout;
     if (layout) {
@@ -203,9 +244,11 @@ void CollectionView::enqueue(const Key& key, CollectionReusableView* view) {
     } else if (category == LayoutAttributes::Category::SupplementaryView) {
         del().didEndDisplayingSupplementaryView(this, view, std::get<1>(key), path);
     }
+    keepForReuse(reuseKind(key), view);
+}
+
+void CollectionView::keepForReuse(const QString& kind, CollectionReusableView* view) {
     view->setHidden(true);
-    const QString kind =
-        category == LayoutAttributes::Category::Cell ? QString() : std::get<1>(key);
     auto& pool = reusable_[{kind, view->reuseIdentifier()}];
     if (std::find(pool.begin(), pool.end(), view) == pool.end()) {
         pool.push_back(view);
@@ -260,6 +303,13 @@ void CollectionView::layoutSubviews() {
 }
 
 void CollectionView::contentOffsetDidChange() {
+    const QPointF moved = contentOffset() - lastOffset_;
+    lastOffset_ = contentOffset();
+    if (moved.y() != 0 && std::abs(moved.y()) >= std::abs(moved.x())) {
+        scrollDirection_ = QPointF(0, moved.y() > 0 ? 1 : -1);
+    } else if (moved.x() != 0) {
+        scrollDirection_ = QPointF(moved.x() > 0 ? 1 : -1, 0);
+    }
     if (layout_ && layout_->shouldInvalidateLayoutForBoundsChange(bounds())) {
         layout_->invalidateLayout();
     }
@@ -289,6 +339,7 @@ void CollectionView::layoutElements() {
     laying_ = true;
     if (needsReload_) {
         needsReload_ = false;
+        dropPreparedCells();
         for (auto& [key, view] : visible_) {
             enqueue(key, view);
         }
@@ -335,9 +386,114 @@ void CollectionView::layoutElements() {
         }
     }
     laying_ = false;
+    schedulePreparation();
+}
+
+// ---- Prefetching ----
+
+void CollectionView::setPrefetchingEnabled(bool enabled) {
+    prefetching_ = enabled;
+    if (enabled) {
+        schedulePreparation();
+    } else {
+        dropPreparedCells();
+    }
+}
+
+int CollectionView::preparedCellCount() const {
+    return int(std::count_if(prepared_.begin(), prepared_.end(), [](const auto& entry) {
+        return !entry.second.isNull() && LayoutAttributes::Category(std::get<0>(entry.first)) ==
+                                             LayoutAttributes::Category::Cell;
+    }));
+}
+
+void CollectionView::schedulePreparation() {
+    if (!prefetching_ || preparationScheduled_) {
+        return;
+    }
+    preparationScheduled_ = true;
+    const QPointer<CollectionView> self(this);
+    DispatchQueue::main()->async([self] {
+        if (self) {
+            self->prepareCellsAhead();
+        }
+    });
+}
+
+void CollectionView::prepareCellsAhead() {
+    preparationScheduled_ = false;
+    if (!prefetching_ || scrollDirection_.isNull() || !layout_ || laying_ || needsReload_ ||
+        batchDepth_ > 0 || !source()) {
+        return;
+    }
+    prepareLayoutIfNeeded();
+    const QRectF shown = bounds();
+    const QRectF ahead = shown.translated(scrollDirection_.x() * shown.width(),
+                                          scrollDirection_.y() * shown.height());
+    // Cells the scroll has turned away from go back to the pool, never having shown.
+    for (auto it = prepared_.begin(); it != prepared_.end();) {
+        const auto attributes = it->second ? attributesFor(it->first) : std::nullopt;
+        if (attributes && attributes->frame().intersects(ahead | shown)) {
+            ++it;
+            continue;
+        }
+        if (it->second) {
+            keepForReuse(reuseKind(it->first), it->second);
+        }
+        it = prepared_.erase(it);
+    }
+    int made = 0;
+    for (const auto& attributes : layout_->layoutAttributesForElementsInRect(ahead)) {
+        if (attributes.category() == LayoutAttributes::Category::DecorationView ||
+            attributes.frame().intersects(shown)) {
+            continue;
+        }
+        const Key key = keyOf(attributes);
+        if (visible_.count(key) > 0 || prepared_.count(key) > 0) {
+            continue;
+        }
+        if (made == kPreparedPerTurn) {
+            schedulePreparation();
+            return;
+        }
+        CollectionReusableView* view = obtainView(attributes);
+        if (!view) {
+            continue;
+        }
+        applyAttributes(view, attributes);
+        view->setHidden(true);
+        view->layoutIfNeeded();
+        drawAhead(*view);
+        prepared_[key] = view;
+        ++made;
+    }
+}
+
+void CollectionView::dropPreparedCells() {
+    for (auto& [key, view] : prepared_) {
+        if (view) {
+            keepForReuse(reuseKind(key), view);
+        }
+    }
+    prepared_.clear();
 }
 
 CollectionReusableView* CollectionView::makeView(const LayoutAttributes& attributes) {
+    if (attributes.category() != LayoutAttributes::Category::DecorationView) {
+        const auto found = prepared_.find(keyOf(attributes));
+        if (found != prepared_.end()) {
+            const QPointer<CollectionReusableView> view = found->second;
+            prepared_.erase(found);
+            if (view && view->superview() == this) {
+                return showView(view, attributes);
+            }
+        }
+    }
+    CollectionReusableView* view = obtainView(attributes);
+    return view ? showView(view, attributes) : nullptr;
+}
+
+CollectionReusableView* CollectionView::obtainView(const LayoutAttributes& attributes) {
     auto* ds = source();
     const IndexPath& path = attributes.indexPath();
     CollectionReusableView* view = nullptr;
@@ -376,12 +532,24 @@ CollectionReusableView* CollectionView::makeView(const LayoutAttributes& attribu
             break;
         }
     }
+    for (auto it = prepared_.begin(); it != prepared_.end(); ++it) {
+        if (it->second == view) {
+            prepared_.erase(it);
+            break;
+        }
+    }
     for (auto& [poolKey, pool] : reusable_) {
         pool.erase(std::remove(pool.begin(), pool.end(), view), pool.end());
     }
     if (view->superview() != this) {
         addSubview(view);
     }
+    return view;
+}
+
+CollectionReusableView* CollectionView::showView(CollectionReusableView* view,
+                                                 const LayoutAttributes& attributes) {
+    const IndexPath& path = attributes.indexPath();
     view->setHidden(false);
     applyAttributes(view, attributes);
     if (auto* cell = qobject_cast<CollectionViewCell*>(view)) {
@@ -530,6 +698,7 @@ CollectionView::applyUpdate(const CollectionUpdate& update,
         return std::nullopt;
     }
     layoutElements(); // the collection shows the data before the batch
+    dropPreparedCells();
 
     std::vector<int> after;
     if (auto* ds = source()) {

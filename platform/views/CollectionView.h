@@ -139,6 +139,18 @@ public:
     // Lays out the elements in view now (the collection does it before answering lookups).
     void layoutElements();
 
+    // ---- Prefetching ----
+    // When enabled, once the content has moved, the cells and supplementary views up to a
+    // screen ahead in the way it last moved are made in idle turns of the event loop, a few a
+    // turn: asked of the data source and laid out at their size, hidden until the scroll brings
+    // them into view, when they show as if made then (the delegate hears of their display only
+    // then). A reload, a batch
+    // of updates or a new layout lets them go. Off by default.
+    bool isPrefetchingEnabled() const { return prefetching_; }
+    void setPrefetchingEnabled(bool enabled);
+    // Cells made ahead and not yet shown (for tests and benchmarks).
+    int preparedCellCount() const;
+
     void touchesBegan(const TouchSet& touches, Event* event) override;
     void touchesMoved(const TouchSet& touches, Event* event) override;
     void touchesEnded(const TouchSet& touches, Event* event) override;
@@ -161,6 +173,15 @@ private:
     void reloadCounts();
     void prepareLayoutIfNeeded();
     CollectionReusableView* makeView(const LayoutAttributes& attributes);
+    // The element's view from the data source (or the decoration pool), a subview of the
+    // collection, not yet shown.
+    CollectionReusableView* obtainView(const LayoutAttributes& attributes);
+    CollectionReusableView* showView(CollectionReusableView* view,
+                                     const LayoutAttributes& attributes);
+    void keepForReuse(const QString& kind, CollectionReusableView* view);
+    void schedulePreparation();
+    void prepareCellsAhead();
+    void dropPreparedCells();
     void applyAttributes(CollectionReusableView* view, const LayoutAttributes& attributes);
     void enqueue(const Key& key, CollectionReusableView* view);
     std::optional<Error> record(const std::function<void(CollectionUpdate&)>& change);
@@ -184,6 +205,13 @@ private:
     bool laying_ = false;
     std::vector<int> counts_;
     std::map<Key, QPointer<CollectionReusableView>> visible_;
+    // Cells made ahead of the scroll, hidden.
+    std::map<Key, QPointer<CollectionReusableView>> prepared_;
+    bool prefetching_ = false;
+    bool preparationScheduled_ = false;
+    QPointF lastOffset_;
+    // The way the content last moved: one of the four unit steps, or none before it moved.
+    QPointF scrollDirection_;
     int runningAnimations_ = 0;
 
     int batchDepth_ = 0;

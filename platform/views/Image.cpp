@@ -2,6 +2,7 @@
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Paths.h"
+#include "platform/views/RasterBands.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -292,8 +293,16 @@ void Image::draw(QPainter& painter, const QRectF& rect, qreal alpha, const QColo
                            std::abs(placed.height() - pixels.height()) < 0.01 &&
                            std::abs(placed.left() - std::round(placed.left())) < 0.01 &&
                            std::abs(placed.top() - std::round(placed.top())) < 0.01;
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
-        painter.drawImage(rect, pixels, QRectF(pixels.rect()));
+        if (exact && device.m11() > 0 && device.m22() > 0 && device == painter.worldTransform()) {
+            painter.resetTransform();
+            RasterBands::drawImage(painter,
+                                   QPoint(static_cast<int>(std::lround(placed.left())),
+                                          static_cast<int>(std::lround(placed.top()))),
+                                   pixels);
+        } else {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
+            painter.drawImage(rect, pixels, QRectF(pixels.rect()));
+        }
         painter.restore();
         return;
     }

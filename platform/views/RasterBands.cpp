@@ -3,6 +3,7 @@
 #include "platform/views/Geometry.h"
 
 #include <QtGui/QColor>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
 
@@ -43,6 +44,32 @@ void RasterBands::fill(QPainter& painter, const QRectF& area, const QColor& colo
         return;
     }
     draw(painter, area, kRows, [&] { painter.fillRect(area, colour); });
+}
+
+void RasterBands::drawImage(QPainter& painter, const QPoint& at, const QImage& image) {
+    if (image.isNull()) {
+        return;
+    }
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (image.height() <= kImageRows) {
+        painter.drawImage(at, image);
+    } else {
+        // Only the rows that can show: bands wholly outside the clip are left out.
+        QRect rows(at, image.size());
+        if (painter.hasClipping()) {
+            rows &= painter.clipBoundingRect().toAlignedRect();
+        }
+        if (const QPaintDevice* device = painter.device()) {
+            rows &= QRect(0, 0, device->width(), device->height());
+        }
+        for (int top = rows.top(); top <= rows.bottom(); top += kImageRows) {
+            const int height = std::min(kImageRows, rows.bottom() + 1 - top);
+            painter.drawImage(QPoint(at.x(), top), image,
+                              QRect(0, top - at.y(), image.width(), height));
+        }
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 } // namespace platform

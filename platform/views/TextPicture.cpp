@@ -1,5 +1,7 @@
 #include "platform/views/TextPicture.h"
 
+#include "platform/views/RasterBands.h"
+
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
@@ -36,9 +38,10 @@ bool TextPicture::draw(QPainter& painter, const QRectF& area, const QByteArray& 
     const QPointF at(device.dx(), device.dy());
     const QPoint whole(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
     const QPointF phase = at - QPointF(whole);
-    const bool same =
-        !image_.isNull() && scale_ == scale && std::abs(phase_.x() - phase.x()) < kPhaseTolerance &&
-        std::abs(phase_.y() - phase.y()) < kPhaseTolerance && area_ == area && ink_ == ink;
+    const bool same = !image_.isNull() && scale_ == scale &&
+                      std::abs(phase_.x() - phase.x()) < kPhaseTolerance &&
+                      std::abs(phase_.y() - phase.y()) < kPhaseTolerance && area_ == area &&
+                      ink_ == ink && hints_ == painter.renderHints();
     if (!same) {
         const QRectF pixels(phase + area.topLeft() * scale, area.size() * scale);
         const QPoint offset(static_cast<int>(std::floor(pixels.left())),
@@ -69,10 +72,11 @@ bool TextPicture::draw(QPainter& painter, const QRectF& area, const QByteArray& 
         offset_ = offset;
         area_ = area;
         ink_ = ink;
+        hints_ = painter.renderHints();
     }
     painter.save();
     painter.resetTransform();
-    painter.drawImage(whole + offset_, image_);
+    RasterBands::drawImage(painter, whole + offset_, image_);
     painter.restore();
     return true;
 }

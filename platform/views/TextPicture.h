@@ -10,19 +10,18 @@
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 #include <functional>
-
-class QPainter;
 
 namespace platform {
 
 class TextPicture {
 public:
     // Lays the picture of `paint`'s drawing on `painter`, made anew when `ink` (what decides the
-    // pixels besides the text itself: colours, offsets) or `area` (where the drawing is, in the
-    // painter's coordinates) changed; false, drawing nothing, where the painter does not allow a
-    // picture: the caller then draws directly.
+    // pixels besides the text itself: colours, offsets), `area` (where the drawing is, in the
+    // painter's coordinates) or the painter's render hints changed; false, drawing nothing, where
+    // the painter does not allow a picture: the caller then draws directly.
     bool draw(QPainter& painter, const QRectF& area, const QByteArray& ink,
               const std::function<void(QPainter&)>& paint);
     // Forgets the picture: the next draw makes it again.
@@ -35,6 +34,7 @@ private:
     QPoint offset_; // of the picture from the device pixel holding the origin
     QRectF area_;
     QByteArray ink_;
+    QPainter::RenderHints hints_;
 };
 
 } // namespace platform

@@ -265,6 +265,17 @@ QRect wholePixels(const QRectF& rect) {
                  QPoint(int(std::lround(rect.right())) - 1, int(std::lround(rect.bottom())) - 1));
 }
 
+// The device pixels wholly inside `rect`; empty when none.
+QRect innerPixels(const QRectF& rect) {
+    constexpr qreal kSlack = 1e-3;
+    const int left = int(std::ceil(rect.left() - kSlack));
+    const int top = int(std::ceil(rect.top() - kSlack));
+    const int right = int(std::floor(rect.right() + kSlack));
+    const int bottom = int(std::floor(rect.bottom() + kSlack));
+    return right > left && bottom > top ? QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))
+                                        : QRect();
+}
+
 } // namespace
 
 // The border is drawn above the subviews, so it is a child item stacked over them.
@@ -1346,7 +1357,8 @@ void View::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWid
     };
     // Subviews that fill their whole frame opaquely hide this view's background beneath them:
     // full-screen views stacked on one another would otherwise each fill the screen. Decided
-    // on whole device pixels only, where leaving the hidden part unfilled changes no pixel.
+    // on whole device pixels only (this view's fill on them, and of a cover the pixels wholly
+    // inside it), where leaving the hidden part unfilled changes no pixel.
     const auto fillUncovered = [this, &opaqueCover, &isPlainContainer](
                                    QPainter& painter, const QRectF& area, const QColor& colour) {
         const QTransform device = painter.deviceTransform();
@@ -1372,9 +1384,12 @@ void View::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWid
                     }
                     const QRectF mapped = device.mapRect(toThis.mapRect(sub->d_->drawnBounds));
                     if (const QRectF cover = opaqueCover(*sub); !cover.isEmpty()) {
-                        const QRectF covered = device.mapRect(toThis.mapRect(cover)) & limit;
-                        if (!covered.isEmpty() && onWholePixels(covered)) {
-                            uncovered -= wholePixels(covered);
+                        // The pixels wholly inside an opaque fill take its colour whatever lies
+                        // beneath; those on its soft or rounded edges mix with it.
+                        const QRect covered =
+                            innerPixels(device.mapRect(toThis.mapRect(cover)) & limit);
+                        if (!covered.isEmpty()) {
+                            uncovered -= covered;
                         }
                         continue;
                     }

@@ -1,6 +1,7 @@
 #include "platform/views/ViewEffect.h"
 
 #include "platform/views/Geometry.h"
+#include "platform/views/RasterBands.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewRenderer.h"
 
@@ -242,7 +243,7 @@ void ViewEffect::composite(View& view, QImage layer, const QPointF& offset, cons
                     outlineCoverage(
                         world.map(view.roundedBoundsPath()).translated(-offset.x(), -offset.y()),
                         layer.size()));
-        painter.drawImage(offset, layer);
+        RasterBands::drawImage(painter, offset.toPoint(), layer);
         return;
     }
     const QTransform toLayer = world * QTransform::fromTranslate(-offset.x(), -offset.y());
@@ -301,7 +302,11 @@ void ViewEffect::composite(View& view, QImage layer, const QPointF& offset, cons
         painter.drawImage(offset + shift - QPointF(pad, pad), shadow);
         painter.restore();
     }
-    painter.drawImage(offset, layer);
+    if (QPointF(offset.toPoint()) == offset) {
+        RasterBands::drawImage(painter, offset.toPoint(), layer);
+    } else {
+        painter.drawImage(offset, layer);
+    }
 }
 
 } // namespace platform

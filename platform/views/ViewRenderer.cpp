@@ -49,6 +49,16 @@ bool isOutside(QGraphicsItem* item, const QPainter& painter, const QRectF& visib
     return !world.mapRect(item->boundingRect()).intersects(visible);
 }
 
+// Whether a view that the painter's clip path could round is drawn through a layer instead: a
+// small one, whose layer is cheap to fill and cover, while the clip path costs every frame a
+// pass over its outline, and its drawing (a picture, say) then goes through the engine's worker
+// threads, as each row of a rounded clip is a run of its own.
+bool drawsBetterInLayer(const View& view, const QPainter& painter) {
+    constexpr qreal kMostLayerPixels = 256 * 256;
+    const QRectF device = painter.worldTransform().mapRect(view.boundingRect());
+    return device.width() * device.height() <= kMostLayerPixels;
+}
+
 void paintItemAndChildren(QGraphicsItem* item, QPainter& painter, QRectF visible) {
     QStyleOptionGraphicsItem option;
     option.exposedRect = item->boundingRect();
@@ -87,7 +97,8 @@ void renderWithin(QGraphicsItem* item, QPainter& painter, bool asRoot, const QRe
     }
     View* const view = View::fromItem(item);
     const bool effect = view && ViewEffect::isNeeded(*view);
-    if (effect && ViewEffect::clipPathSuffices(*view, painter)) {
+    if (effect && ViewEffect::clipPathSuffices(*view, painter) &&
+        !drawsBetterInLayer(*view, painter)) {
         // A rounded clip the painter's soft clip path gives as the layer would, without one.
         painter.setClipPath(view->roundedBoundsPath(), Qt::IntersectClip);
         paintItemAndChildren(item, painter, visible);

@@ -68,6 +68,8 @@ void BookStoreBaseVC::viewDidLoad() {
     collection->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     collection->setBackgroundColor(kModulePageBackground);
     collection->setAlwaysBounceVertical(true);
+    // The next screen's cells are made between frames, so a fling finds them ready.
+    collection->setPrefetchingEnabled(true);
     platform::EdgeInsets inset = collection->contentInset();
     inset.bottom = bottomContentInset();
     collection->setContentInset(inset);

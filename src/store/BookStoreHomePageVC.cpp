@@ -23,6 +23,8 @@
 #include "platform/views/CollectionView.h"
 #include "platform/views/Screen.h"
 
+#include <vector>
+
 namespace {
 
 QString homeText(const char* utf8) {
@@ -195,9 +197,25 @@ void BookStoreHomePageVC::didFinishDAO(QVBaseDAO& dao, const std::optional<QVari
         }
     });
     stopAnimations();
-    if (platform::CollectionView* collection = collectionView()) {
-        collection->reloadSections({recommendationsSection()});
+    platform::CollectionView* collection = collectionView();
+    if (!collection) {
+        return;
     }
+    const int section = recommendationsSection();
+    const int shown = collection->numberOfItems(section);
+    const int books = int(guessYouLikeDAO_->dataArr().size());
+    if (shown > 0 && books > shown) {
+        // A further page adds its books after those shown: the rows in view keep their cells
+        // rather than being made again and faded over.
+        std::vector<platform::IndexPath> added;
+        for (int item = shown; item < books; ++item) {
+            added.push_back(platform::IndexPath::forItem(item, section));
+        }
+        // A batch that does not add up reloads the whole collection by itself.
+        collection->insertItems(added);
+        return;
+    }
+    collection->reloadSections({section});
 }
 
 void BookStoreHomePageVC::didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo) {

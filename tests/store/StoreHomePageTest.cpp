@@ -15,8 +15,11 @@
 
 #include "platform/components/InfiniteScroll.h"
 #include "platform/views/Button.h"
+#include "platform/views/CollectionView.h"
 #include "platform/views/Label.h"
 #include "platform/views/Screen.h"
+
+#include <map>
 
 namespace homepagetest {
 
@@ -96,6 +99,37 @@ TEST_F(HomePageTest, RecommendationsWaitForTheModulesThenComePageByPage) {
     EXPECT_EQ(askedPages(), (QList<qint64>{1, 2}));
     settle();
     EXPECT_EQ(shown.items(shown.page->recommendationsSection()), 36);
+}
+
+// A further page of recommendations comes after the books shown: the rows in view keep the
+// cells they have, and the section holds both pages.
+TEST_F(HomePageTest, AFurtherPageKeepsTheCellsInView) {
+    HomePage shown(partHome());
+    ASSERT_TRUE(shown.waitLoaded());
+    settle(500);
+    scrollToBottom(shown);
+    ASSERT_TRUE(waitFor([&] { return shown.page->guessYouLikeDAO()->dataArr().size() == 18; }));
+    settle();
+    platform::CollectionView* collection = shown.collection();
+    collection->layoutElements();
+    collection->setContentOffset(
+        QPointF(0, collection->contentSize().height() - collection->bounds().height()));
+    const int section = shown.page->recommendationsSection();
+    std::map<platform::IndexPath, platform::CollectionViewCell*> before;
+    for (const platform::IndexPath& path : collection->indexPathsForVisibleItems()) {
+        if (path.section() == section) {
+            before[path] = collection->cellForItem(path);
+        }
+    }
+    ASSERT_FALSE(before.empty());
+
+    shown.page->loadMoreRecommendations();
+    ASSERT_TRUE(waitFor([&] { return shown.page->guessYouLikeDAO()->dataArr().size() == 36; }));
+    settle();
+    EXPECT_EQ(shown.items(section), 36);
+    for (const auto& [path, cell] : before) {
+        EXPECT_EQ(collection->cellForItem(path), cell) << path.item();
+    }
 }
 
 TEST_F(HomePageTest, PageSizesFollowTheScreen) {

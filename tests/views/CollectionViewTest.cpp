@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace collectionviewtest {
 
@@ -51,6 +52,7 @@ public:
     QStringList log;
     int created = 0;
     bool withHeaders = false;
+    bool logDisplays = false;
     std::set<IndexPath> unselectable;
 
     static Items numbered(int count) {
@@ -83,6 +85,11 @@ public:
     }
     void didDeselectItem(CollectionView*, const IndexPath& path) override {
         log << QStringLiteral("deselect %1").arg(path.item());
+    }
+    void willDisplayCell(CollectionView*, CollectionViewCell* cell, const IndexPath&) override {
+        if (logDisplays) {
+            log << QStringLiteral("display %1").arg(static_cast<ItemCell*>(cell)->item);
+        }
     }
 };
 
@@ -415,13 +422,18 @@ TEST(CollectionView, LayoutsChooseWhereItemsAppearFromAndLeaveTo) {
     EXPECT_TRUE(leaving->isHidden()) << "kept for reuse once gone";
 }
 
-TEST(CollectionView, HeadersComeFromTheDataSource) {
-    Items items = Items::numbered(4);
-    items.withHeaders = true;
+// A flow of 100 x 100 items under section headers 40 high.
+FlowLayout* headedFlow() {
     auto* flow = new FlowLayout();
     flow->setItemSize(QSizeF(100, 100));
     flow->setHeaderReferenceSize(QSizeF(0, 40));
-    Fixture f(std::move(items), flow);
+    return flow;
+}
+
+TEST(CollectionView, HeadersComeFromTheDataSource) {
+    Items items = Items::numbered(4);
+    items.withHeaders = true;
+    Fixture f(std::move(items), headedFlow());
     const QString kind = QString::fromLatin1(FlowLayout::kElementKindSectionHeader);
     CollectionReusableView* header = f.view->supplementaryView(kind, IndexPath(0, 0));
     ASSERT_NE(header, nullptr);
@@ -501,6 +513,118 @@ TEST(CollectionView, MissingCellsBecomeEmptyCells) {
     EXPECT_EQ(view->visibleCells().size(), 2u);
     EXPECT_EQ(view->dequeueReusableCell(QStringLiteral("nothing"), IndexPath(0, 0)), nullptr);
     view->setDataSource(nullptr);
+}
+
+namespace {
+
+// Turns of the event loop until the collection holds `count` cells made ahead (or 50 turns).
+int prepareUntil(const CollectionView& view, int count) {
+    for (int turn = 0; turn < 50 && view.preparedCellCount() < count; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    return view.preparedCellCount();
+}
+
+} // namespace
+
+// With prefetching, once the content moved, the four rows of the screen below are made between
+// frames, hidden, and shown by the scroll that reaches them without a cell being made then; the
+// delegate hears of each cell's display only when it shows.
+TEST(CollectionView, PrefetchingMakesTheNextScreensCellsAheadOfTheScroll) {
+    Items items = Items::numbered(300);
+    items.logDisplays = true;
+    Fixture f(std::move(items));
+    f.view->setContentOffset(QPointF(0, 10));
+    EXPECT_EQ(prepareUntil(*f.view, 1), 0) << "off by default";
+    f.view->setPrefetchingEnabled(true);
+    f.items.log.clear();
+    EXPECT_EQ(prepareUntil(*f.view, 12), 12);
+    EXPECT_EQ(f.view->visibleCells().size(), 15u);
+    EXPECT_EQ(f.view->cellForItem(IndexPath(0, 20)), nullptr);
+    EXPECT_TRUE(f.items.log.isEmpty()) << f.items.log.join(QLatin1Char(',')).toStdString();
+    const int made = f.items.created;
+
+    f.view->setContentOffset(QPointF(0, 500));
+    EXPECT_EQ(f.items.created, made) << "the shown cells were made ahead";
+    EXPECT_EQ(f.shownItems().first(), QStringLiteral("12"));
+    EXPECT_TRUE(f.items.log.contains(QStringLiteral("display 15")));
+    EXPECT_TRUE(f.items.log.contains(QStringLiteral("display 26")));
+    for (CollectionViewCell* cell : f.view->visibleCells()) {
+        EXPECT_FALSE(cell->isHidden());
+    }
+
+    // Scrolling back up, the rows above are made ahead instead.
+    f.view->setContentOffset(QPointF(0, 5500));
+    f.view->setContentOffset(QPointF(0, 5490));
+    EXPECT_EQ(prepareUntil(*f.view, 15), 15) << "the five rows above";
+    const IndexPath firstShown = f.view->indexPathsForVisibleItems().front();
+    const int above = f.items.created;
+    f.view->setContentOffset(QPointF(0, 5050));
+    EXPECT_EQ(f.items.created, above);
+    EXPECT_LT(f.view->indexPathsForVisibleItems().front().item(), firstShown.item());
+}
+
+// Section headers ahead are made ahead too, and shown by the scroll that reaches them.
+TEST(CollectionView, PrefetchingMakesTheHeadersAheadToo) {
+    Items items;
+    for (int section = 0; section < 20; ++section) {
+        items.sections.push_back({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    }
+    items.withHeaders = true;
+    Fixture f(std::move(items), headedFlow());
+    const QString kind = QString::fromLatin1(FlowLayout::kElementKindSectionHeader);
+    f.view->setPrefetchingEnabled(true);
+    f.view->setContentOffset(QPointF(0, 10));
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    std::set<const View*> madeAhead;
+    for (View* sub : f.view->subviews()) {
+        if (sub->isHidden() && qobject_cast<CollectionReusableView*>(sub) &&
+            !qobject_cast<CollectionViewCell*>(sub)) {
+            madeAhead.insert(sub);
+        }
+    }
+    EXPECT_EQ(madeAhead.size(), 3u) << "the headers of sections 4 to 6";
+    const QRectF fourth =
+        f.view->layoutAttributesForSupplementaryElement(kind, IndexPath(4, 0))->frame();
+    f.view->setContentOffset(QPointF(0, fourth.top() - 70));
+    CollectionReusableView* header = f.view->supplementaryView(kind, IndexPath(4, 0));
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(madeAhead.count(header) > 0);
+    EXPECT_FALSE(header->isHidden());
+}
+
+// Cells made ahead show the data as it is when they show: a reload or a batch lets them go.
+TEST(CollectionView, PrefetchedCellsGoWithAReloadOrABatch) {
+    Fixture f(Items::numbered(300));
+    f.view->setPrefetchingEnabled(true);
+    EXPECT_EQ(prepareUntil(*f.view, 1), 0) << "not before the content moves";
+    f.view->setContentOffset(QPointF(0, 10));
+    ASSERT_EQ(prepareUntil(*f.view, 12), 12);
+    f.items.sections[0][20] = QStringLiteral("changed");
+    f.view->reloadData();
+    EXPECT_EQ(f.view->preparedCellCount(), 0);
+    f.view->setContentOffset(QPointF(0, 550));
+    EXPECT_EQ(f.cell(20)->item, QStringLiteral("changed"));
+
+    f.view->setContentOffset(QPointF(0, 0));
+    f.view->setContentOffset(QPointF(0, 10));
+    ASSERT_EQ(prepareUntil(*f.view, 12), 12);
+    f.items.sections[0].insert(f.items.sections[0].begin(), QStringLiteral("new"));
+    platform::View::setAnimationsEnabled(false);
+    EXPECT_FALSE(f.view->insertItems({IndexPath(0, 0)}).has_value());
+    platform::View::setAnimationsEnabled(true);
+    EXPECT_EQ(f.view->preparedCellCount(), 0);
+    f.view->setContentOffset(QPointF(0, 560));
+    EXPECT_EQ(f.cell(20)->item, QStringLiteral("19"));
+
+    f.view->setPrefetchingEnabled(false);
+    f.view->setContentOffset(QPointF(0, 0));
+    for (int turn = 0; turn < 10; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(f.view->preparedCellCount(), 0);
 }
 
 } // namespace collectionviewtest

@@ -2,9 +2,11 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace rasterbandstest {
@@ -85,6 +87,73 @@ INSTANTIATE_TEST_SUITE_P(Fills, RasterBandsFill,
                                                       1, QRectF(5, 5, 50, 140)},
                                            BandedFill{"on half pixels", QColor(255, 0, 0, 200), 0.7,
                                                       QRectF(5.25, 5.25, 50.5, 139.5)}));
+
+// A picture laid on in bands gives the pixels of one drawing of it, on pixel for pixel, in
+// every case of clip, opacity and place; and leaves the painter's smoothing as it was.
+struct BandedPicture {
+    const char* name;
+    QSize size;
+    QPoint at;
+    qreal opacity;
+    bool translucent;
+    // Clips the painter (device coordinates), or nothing.
+    std::function<void(QPainter&)> clip;
+};
+
+class RasterBandsPicture : public ::testing::TestWithParam<BandedPicture> {};
+
+// Rows and columns of colours, half see-through when asked: a band drawn from the wrong rows
+// shows.
+QImage stripedPicture(const QSize& size, bool translucent) {
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QColor colour((y * 7) % 256, (x * 5) % 256, (x + y) % 256,
+                                translucent ? 140 : 255);
+            picture.setPixelColor(x, y, colour);
+        }
+    }
+    return picture;
+}
+
+TEST_P(RasterBandsPicture, GivesThePixelsOfOneDrawing) {
+    const BandedPicture& c = GetParam();
+    const QImage picture = stripedPicture(c.size, c.translucent);
+    const auto paint = [&](bool banded) {
+        QImage canvas(160, 400, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(QColor(10, 200, 30));
+        QPainter painter(&canvas);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.setOpacity(c.opacity);
+        if (c.clip) {
+            c.clip(painter);
+        }
+        if (banded) {
+            RasterBands::drawImage(painter, c.at, picture);
+            EXPECT_TRUE(painter.testRenderHint(QPainter::SmoothPixmapTransform));
+        } else {
+            painter.drawImage(c.at, picture);
+        }
+        return canvas;
+    };
+    EXPECT_EQ(paint(true), paint(false)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, RasterBandsPicture,
+    ::testing::Values(
+        BandedPicture{"short", QSize(100, 40), QPoint(10, 20), 1, false, {}},
+        BandedPicture{"tall", QSize(100, 300), QPoint(10, 20), 1, false, {}},
+        BandedPicture{"translucent and faded", QSize(100, 300), QPoint(10, 20), 0.6, true, {}},
+        BandedPicture{"above and below the device", QSize(90, 500), QPoint(30, -50), 1, true, {}},
+        BandedPicture{"a clip rectangle within", QSize(100, 300), QPoint(10, 20), 1, true,
+                      [](QPainter& painter) { painter.setClipRect(QRect(20, 95, 60, 130)); }},
+        BandedPicture{"a rounded clip", QSize(100, 300), QPoint(10, 20), 0.8, true,
+                      [](QPainter& painter) {
+                          QPainterPath round;
+                          round.addRoundedRect(QRectF(10.5, 20, 100, 300), 24, 24);
+                          painter.setClipPath(round);
+                      }}));
 
 } // namespace
 

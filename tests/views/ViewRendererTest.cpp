@@ -205,6 +205,17 @@ const CoveredBackground kCoveredBackgrounds[] = {
     {"a child on half a pixel",
      [](View& parent) { addFilledView(parent, QRectF(0, 10.5, 100, 89.5), Qt::blue); },
      QPoint(50, 10), [](QPainter& p) { p.fillRect(QRectF(0, 10.5, 100, 89.5), Qt::blue); }},
+    // A child off whole pixels hides the pixels wholly inside it; its soft edges still show
+    // the parent beneath.
+    {"the soft edge of a child a quarter pixel in on every side",
+     [](View& parent) { addFilledView(parent, QRectF(10.25, 10.25, 79.5, 79.5), Qt::blue); },
+     QPoint(10, 10), [](QPainter& p) { p.fillRect(QRectF(10.25, 10.25, 79.5, 79.5), Qt::blue); }},
+    {"the far soft edge of a child a quarter pixel in on every side",
+     [](View& parent) { addFilledView(parent, QRectF(10.25, 10.25, 79.5, 79.5), Qt::blue); },
+     QPoint(89, 89), [](QPainter& p) { p.fillRect(QRectF(10.25, 10.25, 79.5, 79.5), Qt::blue); }},
+    {"inside a child a quarter pixel in on every side",
+     [](View& parent) { addFilledView(parent, QRectF(10.25, 10.25, 79.5, 79.5), Qt::blue); },
+     QPoint(11, 11), [](QPainter& p) { p.fillRect(QRectF(10.25, 10.25, 79.5, 79.5), Qt::blue); }},
     {"a child turned by a transform",
      [](View& parent) {
          View* turned = addFilledView(parent, QRectF(0, 0, 100, 100), Qt::blue);

@@ -790,16 +790,16 @@ QImage twoColourPicture(int side) {
     return picture;
 }
 
-// A white root holding a picture clipped round, on whole device pixels at 1x, 2x and 3x, which
-// draws nothing else; `layered` adds an
-// empty subview, which takes the disc through an offscreen layer.
-std::unique_ptr<TestWindow> discTree(bool layered) {
-    auto root = std::make_unique<TestWindow>(QRectF(0, 0, 60, 60));
+// A white root holding a picture clipped round, `side` points wide, on whole device pixels at
+// 1x, 2x and 3x, which draws nothing else; `layered` adds an empty subview, which takes the
+// disc through an offscreen layer.
+std::unique_ptr<TestWindow> discTree(bool layered, qreal side = 45) {
+    auto root = std::make_unique<TestWindow>(QRectF(0, 0, side + 15, side + 15));
     root->setBackgroundColor(Qt::white);
-    auto* disc = new platform::ImageView(QRectF(5, 7, 45, 45));
+    auto* disc = new platform::ImageView(QRectF(5, 7, side, side));
     disc->setImage(platform::Image(twoColourPicture(64), 2));
     disc->setClipsToBounds(true);
-    disc->setCornerRadius(22.5);
+    disc->setCornerRadius(side / 2);
     root->addSubview(disc);
     if (layered) {
         disc->addSubview(new View(QRectF(10, 10, 5, 5)));
@@ -851,21 +851,27 @@ int softPixels(const QImage& image) {
 } // namespace
 
 // A rounded view that draws only its own picture is clipped by the painter's soft clip path
-// rather than through a layer; the picture must be the layer's, snapshot and scene alike.
+// rather than through a layer where it is large (the 100-point disc at 3x; smaller ones go
+// through a layer, which is cheaper for them); the picture must be the layer's, snapshot and
+// scene alike.
 TEST(View, ARoundedViewDrawingOnlyItselfClipsAsItsLayerWould) {
-    for (const qreal scale : {1.0, 2.0, 3.0}) {
-        SCOPED_TRACE(scale);
-        const auto direct = discTree(false);
-        const auto layered = discTree(true);
-        const QImage directImage = renderToImage(*direct, scale);
-        EXPECT_LE(largestChannelDifference(directImage, renderToImage(*layered, scale)), 2);
-        EXPECT_LE(largestChannelDifference(sceneImage(*direct, scale), sceneImage(*layered, scale)),
-                  2);
-        // Cut round, with a soft edge, and whole inside.
-        EXPECT_EQ(directImage.pixelColor(QPointF(7, 9).toPoint() * scale), QColor(Qt::white));
-        EXPECT_EQ(directImage.pixelColor((QPointF(27.75, 20) * scale).toPoint()),
-                  QColor(30, 120, 200));
-        EXPECT_GT(softPixels(directImage), 20 * scale);
+    for (const qreal side : {45.0, 100.0}) {
+        for (const qreal scale : {1.0, 2.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << side << " points at " << scale);
+            const auto direct = discTree(false, side);
+            const auto layered = discTree(true, side);
+            const QImage directImage = renderToImage(*direct, scale);
+            EXPECT_LE(largestChannelDifference(directImage, renderToImage(*layered, scale)), 2);
+            EXPECT_LE(
+                largestChannelDifference(sceneImage(*direct, scale), sceneImage(*layered, scale)),
+                2);
+            // Cut round, with a soft edge, and whole inside.
+            EXPECT_EQ(directImage.pixelColor(QPointF(7, 9).toPoint() * scale), QColor(Qt::white));
+            EXPECT_EQ(
+                directImage.pixelColor((QPointF(5 + side / 2, 7 + side / 4) * scale).toPoint()),
+                QColor(30, 120, 200));
+            EXPECT_GT(softPixels(directImage), 20 * scale);
+        }
     }
     // A painter that does not antialias would clip hard: the layer keeps the edge soft.
     const auto direct = discTree(false);
