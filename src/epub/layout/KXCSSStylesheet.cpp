@@ -226,7 +226,18 @@ std::shared_ptr<KXCSSStylesheet> KXCSSStylesheet::copy() const {
     return sheet;
 }
 
+std::shared_ptr<const KXCSSStylesheet> KXCSSStylesheet::withDefaults() const {
+    const std::lock_guard lock(withDefaultsMutex_);
+    if (!withDefaults_) {
+        auto merged = defaultStyleSheet().copy();
+        merged->mergeStylesheet(*this);
+        withDefaults_ = std::move(merged);
+    }
+    return withDefaults_;
+}
+
 void KXCSSStylesheet::parseStyleBlock(const QString& css) {
+    withDefaults_.reset();
     const QString text = NSStringCSS::stringByTrimmingAnnotation(css);
     if (text.isEmpty()) {
         return;
@@ -287,6 +298,7 @@ void KXCSSStylesheet::parseStyleBlock(const QString& css) {
 }
 
 void KXCSSStylesheet::addStyleRule(const QString& declarations, const QString& selectorText) {
+    withDefaults_.reset();
     QVariantMap normal;
     QVariantMap important;
     readDeclarations(declarations, normal, important);
@@ -494,6 +506,7 @@ void KXCSSStylesheet::uncompressShorthands(QVariantMap& declarations) {
 }
 
 void KXCSSStylesheet::mergeStylesheet(const KXCSSStylesheet& other) {
+    withDefaults_.reset();
     // A selector both sheets style keeps the receiver's properties that the other sheet does
     // not set: a book's "p { text-indent: 0 }" must not take the built-in display and margins
     // of paragraphs away.

@@ -17,6 +17,7 @@
 #include <QtCore/QVariantMap>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class KXCSSStylesheet {
@@ -35,6 +36,11 @@ public:
     // An independent sheet with the same rules (declaration dictionaries are shared, never
     // changed in place); the @font-face blocks are not copied.
     std::shared_ptr<KXCSSStylesheet> copy() const;
+    // The built-in rules with this sheet's merged in (as a copy() of defaultStyleSheet() with
+    // mergeStylesheet(*this) gives), made once and kept until this sheet changes: every chapter
+    // of a book starts from a copy() of it, where merging a book's rules anew took as long as
+    // parsing them.
+    std::shared_ptr<const KXCSSStylesheet> withDefaults() const;
 
     // Adds the rules of `css` (comments removed). Later rules for a plain selector merge
     // property by property, condition rules too.
@@ -137,4 +143,6 @@ private:
     int nextOrder_ = 0;
     quint8 level_ = kSheetLevel;
     std::optional<QVariantList> localFontInfos_;
+    mutable std::mutex withDefaultsMutex_;
+    mutable std::shared_ptr<const KXCSSStylesheet> withDefaults_;
 };

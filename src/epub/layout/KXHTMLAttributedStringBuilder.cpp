@@ -622,10 +622,11 @@ void KXHTMLAttributedStringBuilder::setUpConversion() {
     textScale_ = scale == 0 ? 1.0 : double(scale);
     baseURL_ = options_.value(KXTextAttachment::kBaseURLDocumentOption).toUrl();
 
-    globalStyleSheet_ = KXCSSStylesheet::defaultStyleSheet().copy();
     if (const auto sheet =
             options_.value(kDefaultStyleSheetOption).value<std::shared_ptr<KXCSSStylesheet>>()) {
-        globalStyleSheet_->mergeStylesheet(*sheet);
+        globalStyleSheet_ = sheet->withDefaults()->copy();
+    } else {
+        globalStyleSheet_ = KXCSSStylesheet::defaultStyleSheet().copy();
     }
 
     output_ = platform::AttributedString();

@@ -430,6 +430,38 @@ TEST(KXCSSStylesheet, MergingAddsTheOtherSheetsPropertiesOverTheSameSelector) {
               QVariant());
 }
 
+TEST(KXCSSStylesheet, WithDefaultsIsTheMergeOntoTheBuiltInRulesUntilTheSheetChanges) {
+    KXCSSStylesheet book(QStringLiteral("p { text-indent: 0 } .note p { color: red }"));
+    const auto first = book.withDefaults();
+    EXPECT_EQ(book.withDefaults(), first);
+    auto merged = KXCSSStylesheet::defaultStyleSheet().copy();
+    merged->mergeStylesheet(book);
+    EXPECT_EQ(first->styles(), merged->styles());
+    EXPECT_EQ(first->conditionStyles(), merged->conditionStyles());
+    TestElement note(QStringLiteral("div"), {{QStringLiteral("class"), QStringLiteral("note")}});
+    TestElement p(QStringLiteral("p"), {}, &note);
+    const QVariantMap declarations = first->mergedStyleDictionaryForElement(p);
+    EXPECT_EQ(declarations, merged->mergedStyleDictionaryForElement(p));
+    EXPECT_EQ(declarations.value(QStringLiteral("color")), QStringLiteral("red"));
+    EXPECT_EQ(declarations.value(QStringLiteral("display")), QStringLiteral("block"));
+
+    // A chapter's copy takes rules of its own without changing the kept merge.
+    first->copy()->parseStyleBlock(QStringLiteral("q { x: y }"));
+    EXPECT_FALSE(book.withDefaults()->styles().contains(QStringLiteral("q")));
+
+    // Each kind of change to the sheet makes the merge again.
+    book.parseStyleBlock(QStringLiteral("p { color: blue }"));
+    const auto parsed = book.withDefaults();
+    EXPECT_EQ(parsed->styles()[QStringLiteral("p")].value(QStringLiteral("color")),
+              QStringLiteral("blue"));
+    book.addStyleRule(QStringLiteral("x: y"), QStringLiteral("r"));
+    const auto added = book.withDefaults();
+    EXPECT_TRUE(added->styles().contains(QStringLiteral("r")));
+    EXPECT_FALSE(parsed->styles().contains(QStringLiteral("r")));
+    book.mergeStylesheet(KXCSSStylesheet(QStringLiteral("s { x: y }")));
+    EXPECT_TRUE(book.withDefaults()->styles().contains(QStringLiteral("s")));
+}
+
 TEST(KXCSSStylesheet, CopiesAreIndependent) {
     KXCSSStylesheet source(QStringLiteral("p { color: red }"));
     auto copy = source.copy();
