@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -269,11 +270,18 @@ bool isSerifKind(const FontFace& face) {
     return false;
 }
 
-// The fallback order of one base face, the faces of its entries loaded so far and the answers
-// found so far.
-struct FallbackChain {
+// fontconfig's fallback order for one pattern (family, kind, weight, slant) and the faces of
+// its entries loaded so far. Every base face of that pattern shares it: each face a book embeds
+// is a base of its own, and sorting the installed faces for each took a millisecond or more.
+struct FallbackOrder {
     FcFontSet* sorted = nullptr;
     std::unordered_map<int, QList<std::shared_ptr<const FontFace>>> facesAt;
+};
+
+// The fallback order of one base face and the answers found so far (the base face itself is
+// never its own fallback, so answers are the base's own).
+struct FallbackChain {
+    FallbackOrder* order = nullptr;
     std::unordered_map<char32_t, std::shared_ptr<const FontFace>> answers;
 };
 
@@ -311,18 +319,23 @@ public:
         return config_;
     }
 
+    // Under the lock.
     FallbackChain& chainFor(const FontFace& base) {
         FallbackChain& chain = chains_[base.id()];
-        if (!chain.sorted) {
-            chain.sorted = sortedFor(base);
+        if (!chain.order) {
+            chain.order = &orderFor(base);
         }
         return chain;
     }
 
+    // preferredFace's answers by family, language, weight and slant, under the lock: the
+    // configuration is loaded once and never changes, so neither do they.
+    std::unordered_map<std::string, std::shared_ptr<const FontFace>> preferred;
+
     ~MatcherState() {
-        for (auto& [id, chain] : chains_) {
-            if (chain.sorted) {
-                FcFontSetDestroy(chain.sorted);
+        for (auto& [key, order] : orders_) {
+            if (order.sorted) {
+                FcFontSetDestroy(order.sorted);
             }
         }
         installed_.clear();
@@ -389,24 +402,36 @@ private:
         });
     }
 
-    FcFontSet* sortedFor(const FontFace& base) {
+    // The fallback order of the pattern `base` sorts by, sorted when first asked for.
+    FallbackOrder& orderFor(const FontFace& base) {
+        const QByteArray family = base.familyName().toUtf8();
+        const bool serif = isSerifKind(base);
+        const bool italic = (base.symbolicTraits() & FontTrait::Italic) != 0;
+        // Every part of the pattern is in the key; the family last, as it may hold anything.
+        const std::string key = std::to_string(base.weight()) + (serif ? 's' : 'n') +
+                                (italic ? 'i' : 'r') + family.toStdString();
+        FallbackOrder& order = orders_[key];
+        if (!order.sorted) {
+            order.sorted = sortedFor(family, serif, base.weight(), italic);
+        }
+        return order;
+    }
+
+    FcFontSet* sortedFor(const QByteArray& family, bool serif, int weight, bool italic) {
         FcConfig* fc = config();
         if (!fc) {
             return nullptr;
         }
         FcPattern* pattern = FcPatternCreate();
-        const QByteArray family = base.familyName().toUtf8();
         FcPatternAddString(pattern, FC_FAMILY,
                            reinterpret_cast<const FcChar8*>(family.constData()));
         // The kind goes before the generic family fontconfig would add for an unknown one
         // (sans-serif), so the fallbacks of a serif face are serif faces first.
-        if (isSerifKind(base)) {
+        if (serif) {
             FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kGenericSerif));
         }
-        FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(base.weight()));
-        FcPatternAddInteger(pattern, FC_SLANT,
-                            (base.symbolicTraits() & FontTrait::Italic) ? FC_SLANT_ITALIC
-                                                                        : FC_SLANT_ROMAN);
+        FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(weight));
+        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(kFallbackLanguage));
         FcConfigSubstitute(fc, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
@@ -421,6 +446,8 @@ private:
     FcConfig* config_ = nullptr;
     Records installed_;
     std::unordered_map<std::uint64_t, FallbackChain> chains_;
+    // Node-based: the chains point at their orders.
+    std::unordered_map<std::string, FallbackOrder> orders_;
 };
 
 bool sameText(const QString& a, const QString& b) {
@@ -595,6 +622,16 @@ std::shared_ptr<const FontFace> preferredFace(const char* family, const char* la
     if (!fc) {
         return nullptr;
     }
+    // Each book asks for the families its style sheets name, and every book for the generic
+    // ones: sorting the installed faces for each took a millisecond or more.
+    const std::string key =
+        std::string(bold ? "b" : "r") + (italic ? 'i' : 'n') + language + '\n' + family;
+    {
+        std::lock_guard lock(state.mutex);
+        if (const auto known = state.preferred.find(key); known != state.preferred.end()) {
+            return known->second;
+        }
+    }
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
@@ -620,7 +657,8 @@ std::shared_ptr<const FontFace> preferredFace(const char* family, const char* la
     if (sorted) {
         FcFontSetDestroy(sorted);
     }
-    return face;
+    std::lock_guard lock(state.mutex);
+    return state.preferred.emplace(key, std::move(face)).first->second;
 }
 
 std::shared_ptr<const FontFace> genericSansFace(const char* language = kFallbackLanguage,
@@ -853,26 +891,27 @@ std::shared_ptr<const FontFace> sharedFallbackFace(const std::shared_ptr<const F
     if (auto found = chain.answers.find(codePoint); found != chain.answers.end()) {
         return found->second;
     }
+    FallbackOrder& order = *chain.order;
     const auto usable = [&](const std::shared_ptr<const FontFace>& face) {
         return face && face != base && face->covers(codePoint);
     };
     // The first face of the fallback order that covers it, whatever was asked before: the
     // answer is the same in every chapter and every order the chapters are laid out in.
     std::shared_ptr<const FontFace> answer;
-    for (int i = 0; !answer && chain.sorted && i < chain.sorted->nfont; ++i) {
+    for (int i = 0; !answer && order.sorted && i < order.sorted->nfont; ++i) {
         FcCharSet* charset = nullptr;
-        if (FcPatternGetCharSet(chain.sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch ||
+        if (FcPatternGetCharSet(order.sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch ||
             !FcCharSetHasChar(charset, FcChar32(codePoint))) {
             continue;
         }
-        auto loaded = chain.facesAt.find(i);
-        if (loaded == chain.facesAt.end()) {
+        auto loaded = order.facesAt.find(i);
+        if (loaded == order.facesAt.end()) {
             QList<std::shared_ptr<const FontFace>> faces;
-            FcFontSet single{1, 1, &chain.sorted->fonts[i]};
+            FcFontSet single{1, 1, &order.sorted->fonts[i]};
             for (const auto& [path, index] : MatcherState::filesOf(&single)) {
                 faces.append(FontFace::fromFile(path, index));
             }
-            loaded = chain.facesAt.emplace(i, std::move(faces)).first;
+            loaded = order.facesAt.emplace(i, std::move(faces)).first;
         }
         for (const auto& face : loaded->second) {
             if (usable(face)) {

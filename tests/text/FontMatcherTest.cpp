@@ -185,6 +185,8 @@ TEST(FontMatcher, HanFallbackFollowsTheSerifOrSansKindOfTheFace) {
         {"Zozuru Fixture Sans", 0, "Noto Sans CJK"},
         {"Zozuru Plain", 0, "Noto Sans CJK"},
         {"Zozuru Serif Sans", 8, "Noto Sans CJK"}, // the class wins over the name
+        // The same family of the other kind sorts its fallbacks apart from the one before.
+        {"Zozuru Serif Sans", 1, "Noto Serif CJK"},
         {"Zozuru Gothic Serif", 0, "Noto Sans CJK"},
     };
     for (const Case& c : cases) {
@@ -345,6 +347,16 @@ TEST(FontMatcher, SubstitutesFacesOfTheSameKindForMissingFamilies) {
         // Latin text never lands on the system's CJK face.
         EXPECT_FALSE(substitute.contains(QStringLiteral("CJK"))) << substitute.toStdString();
     }
+    // The answers are kept by weight and slant too: a bold or italic face asked for after the
+    // regular one is bold or italic.
+    const auto regular = FontMatcher::substituteFace(QStringLiteral("serif"));
+    const auto bold = FontMatcher::substituteFace(QStringLiteral("serif"), true);
+    const auto italic = FontMatcher::substituteFace(QStringLiteral("serif"), false, true);
+    ASSERT_TRUE(regular && bold && italic);
+    EXPECT_EQ(FontMatcher::substituteFace(QStringLiteral("serif")), regular);
+    EXPECT_FALSE(regular->symbolicTraits() & FontTrait::Bold);
+    EXPECT_TRUE(bold->symbolicTraits() & FontTrait::Bold);
+    EXPECT_TRUE(italic->symbolicTraits() & FontTrait::Italic);
     const auto mono = FontMatcher::substituteFace(QStringLiteral("monospace"));
     ASSERT_TRUE(mono);
     EXPECT_TRUE(mono->symbolicTraits() & FontTrait::Monospace);
