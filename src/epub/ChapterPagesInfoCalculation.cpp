@@ -91,7 +91,9 @@ std::optional<qint64> pageEndAt(const platform::AttributedString& text,
 constexpr qint64 kFirstPagePartFrames = 2;
 
 // Chapters of at least this many characters have their paragraphs shaped ahead when cores are
-// free; from the larger length always, on one thread at least.
+// free; from the larger length always, on one thread at least, where there is a second core. On
+// one core a thread shaping ahead only takes turns with the layout, and its paragraphs cost
+// more there (its own heap, the hand-over): a long chapter took a quarter longer.
 constexpr qint64 kShapeAheadMinLength = 12000;
 constexpr qint64 kShapeAheadAlwaysLength = 40000;
 // Where the shaping ahead starts and stops, in characters past the start of the page being
@@ -134,7 +136,8 @@ int shapingThreadsFor(qint64 length, int otherChapters) {
         return 0;
     }
     const int free = QThread::idealThreadCount() - 1 - std::max(otherChapters, 0);
-    return std::clamp(free, length >= kShapeAheadAlwaysLength ? 1 : 0, kShapeAheadThreads);
+    const bool always = length >= kShapeAheadAlwaysLength && QThread::idealThreadCount() > 1;
+    return std::clamp(free, always ? 1 : 0, kShapeAheadThreads);
 }
 
 // Shapes a long chapter's paragraphs on the shared pool's threads a little ahead of the page
