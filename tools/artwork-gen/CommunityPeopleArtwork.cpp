@@ -1,7 +1,7 @@
 // Pictures of the community's people screens: the follow buttons of user rows, of the
 // recommended-users strip and of the profile header, the VIP and role badges on avatars, the
 // gender marks, the like button, the reader mark of book rows, the strip's "all users" face and
-// the empty-list illustrations of user, favourite and note lists.
+// the empty-list illustrations of user, favourite, note and post lists.
 
 #include "tools/artwork-gen/ArtworkRegistry.h"
 #include "tools/artwork-gen/BookmarkShape.h"
@@ -382,6 +382,35 @@ void drawEmptyNote(QPainter& p, const QSizeF& s) {
     p.restore();
 }
 
+// A sheet of writing with a speech bubble over its corner: no posts of that kind yet.
+void drawEmptyEssay(QPainter& p, const QSizeF& s) {
+    const qreal cx = s.width() / 2;
+    const QRectF sheet(cx - 40, 14, 64, 98);
+    p.setPen(roundPen(kEmptyInk, 1.5));
+    p.setBrush(kEmptyFill);
+    p.drawRoundedRect(sheet, 4, 4);
+    p.setPen(roundPen(kEmptyInk, 1.5));
+    for (int i = 0; i < 5; ++i) {
+        const qreal y = sheet.top() + 20 + i * 14;
+        p.drawLine(QPointF(sheet.left() + 10, y), QPointF(sheet.right() - (i == 4 ? 28 : 10), y));
+    }
+    // The bubble, its tail pointing down at the sheet.
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(cx + 6, 52, 44, 32), 8, 8);
+    QPainterPath tail;
+    tail.moveTo(cx + 14, 82);
+    tail.lineTo(cx + 10, 94);
+    tail.lineTo(cx + 24, 82);
+    tail.closeSubpath();
+    p.setBrush(Qt::white);
+    p.drawPath(bubble.united(tail));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kEmptyInk);
+    for (const qreal x : {cx + 18, cx + 28, cx + 38}) {
+        p.drawEllipse(QPointF(x, 68), 2.5, 2.5);
+    }
+}
+
 using artwork::Registrar;
 
 const Registrar followLarge(QStringLiteral("Add_Focus_Large"), {70, 28}, drawFollowLarge);
@@ -413,5 +442,6 @@ const Registrar moreUsers(QStringLiteral("Recommend_MoreBtn"), {60, 60}, drawMor
 const Registrar emptyUsers(QStringLiteral("Icon_Users"), {248, 128}, drawEmptyUsers);
 const Registrar emptyCollection(QStringLiteral("Icon_Collection"), {248, 128}, drawEmptyCollection);
 const Registrar emptyNote(QStringLiteral("Icon_Emptynote"), {248, 128}, drawEmptyNote);
+const Registrar emptyEssay(QStringLiteral("Icon_Essay"), {248, 128}, drawEmptyEssay);
 
 } // namespace
