@@ -105,10 +105,10 @@ void centreLonePicturePage(platform::AttributedString& text, QSizeF content) {
 
 // The chapter's styled text, or the error text when there is nothing to show; nothing when the
 // part callback stopped the conversion.
-std::optional<platform::AttributedString>
-convertChapter(const std::shared_ptr<Chapter>& chapter, const ChapterPagesInfo::PartCallback& part,
-               qint64 partLength, const ChapterPagesInfo::SettledCallback& settled,
-               qint64 partRepeatLength) {
+std::optional<platform::AttributedString> convertChapter(const std::shared_ptr<Chapter>& chapter,
+                                                         const ChapterPagesInfo::PartCallback& part,
+                                                         qint64 partLength,
+                                                         qint64 partRepeatLength) {
     if (!chapter) {
         return ChapterPagesInfo::attriStrForErr();
     }
@@ -131,11 +131,6 @@ convertChapter(const std::shared_ptr<Chapter>& chapter, const ChapterPagesInfo::
                            })));
         options.insert(KXHTMLAttributedStringBuilder::kPartLengthOption, partLength);
         options.insert(KXHTMLAttributedStringBuilder::kPartRepeatLengthOption, partRepeatLength);
-    }
-    if (settled) {
-        options.insert(
-            KXHTMLAttributedStringBuilder::kSettledTextCallbackOption,
-            QVariant::fromValue(KXHTMLAttributedStringBuilder::SettledTextCallback(settled)));
     }
     std::optional<platform::AttributedString> text =
         NSAttributedStringHTML::initWithHTMLData(markup, options);
@@ -223,21 +218,19 @@ void ChapterPagesInfo::generate_anchorPositionsDict() {
 }
 
 ChapterPagesInfo::TextRef ChapterPagesInfo::attriStr() {
-    return attriStr(nullptr, 0, nullptr, 0);
+    return attriStr(nullptr, 0, 0);
 }
 
 ChapterPagesInfo::TextRef ChapterPagesInfo::attriStr(const PartCallback& part, qint64 partLength,
-                                                     const SettledCallback& settled,
                                                      qint64 partRepeatLength) {
     if (TextRef held = heldAttriStr()) {
         return held;
     }
-    return buildAttriStr(part, partLength, settled, partRepeatLength);
+    return buildAttriStr(part, partLength, partRepeatLength);
 }
 
 ChapterPagesInfo::TextRef ChapterPagesInfo::buildAttriStr(const PartCallback& part,
                                                           qint64 partLength,
-                                                          const SettledCallback& settled,
                                                           qint64 partRepeatLength) {
     generatingStrings_.store(true);
     TextRef text;
@@ -246,8 +239,8 @@ ChapterPagesInfo::TextRef ChapterPagesInfo::buildAttriStr(const PartCallback& pa
         // A caller that waited while another thread built the text takes that text.
         text = heldAttriStr();
         if (!text) {
-            if (auto converted = convertChapter(belongedChapter(), part, partLength, settled,
-                                                partRepeatLength)) {
+            if (auto converted =
+                    convertChapter(belongedChapter(), part, partLength, partRepeatLength)) {
                 text = std::make_shared<const platform::AttributedString>(std::move(*converted));
                 const std::lock_guard lock(fieldsMutex_);
                 attriStr_ = text;

@@ -24,9 +24,6 @@ public:
     using TextRef = std::shared_ptr<const platform::AttributedString>;
     // Receives the first part of the styled text while the rest converts; false stops it.
     using PartCallback = std::function<bool(const platform::AttributedString&)>;
-    // Receives stretches of whole paragraphs of the styled text as they settle while the rest
-    // converts (see KXHTMLAttributedStringBuilder::SettledTextCallback); false asks for no more.
-    using SettledCallback = std::function<bool(platform::AttributedString)>;
 
     // Not found, as the chapter's index queries answer it.
     static constexpr qint64 kNotFound = platform::TextRange::kNotFound;
@@ -66,11 +63,9 @@ public:
     // The same, and when the text is built now, `part` is called once with its first part of at
     // least `partLength` characters that the rest does not change (not at all when the chapter
     // is shorter or has no such place). Null when `part` stopped the building; nothing is held
-    // then. `settled`, when set and the text is built now, gets its paragraphs as they settle.
-    // With `partRepeatLength` positive, `part` is called again each time the text has grown by
-    // that many more characters (or a quarter more, when that is more).
-    TextRef attriStr(const PartCallback& part, qint64 partLength,
-                     const SettledCallback& settled = nullptr, qint64 partRepeatLength = 0);
+    // then. With `partRepeatLength` positive, `part` is called again each time the text has grown
+    // by that many more characters (or a quarter more, when that is more).
+    TextRef attriStr(const PartCallback& part, qint64 partLength, qint64 partRepeatLength = 0);
     // The text held now, without building one; null when none was built or handed over.
     TextRef heldAttriStr() const;
     void setAttriStr(TextRef text);
@@ -89,8 +84,7 @@ public:
     qint64 uncalculatedOffset();
 
 private:
-    TextRef buildAttriStr(const PartCallback& part, qint64 partLength,
-                          const SettledCallback& settled, qint64 partRepeatLength);
+    TextRef buildAttriStr(const PartCallback& part, qint64 partLength, qint64 partRepeatLength);
 
     const qint64 type_;
     std::atomic<bool> generatingStrings_{false};

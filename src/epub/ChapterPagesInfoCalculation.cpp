@@ -9,7 +9,6 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/text/ShapingCache.h"
-#include "platform/text/ShapingPrefetch.h"
 #include "platform/text/TextAttributeNames.h"
 #include "platform/text/Typesetter.h"
 
@@ -110,23 +109,24 @@ constexpr qint64 kShapeAheadLength = 40000;
 // several times its line breaking, so the layout keeps that many busy.
 constexpr int kShapeAheadThreads = 6;
 
-// Chapters of this much markup or more, up to the larger size, have their paragraphs shaped
-// while they convert when cores are free, on up to this many threads and up to this many
-// characters. A longer chapter's layout takes longer than its conversion and has its paragraphs
-// shaped ahead of it; threads shaping beside its conversion would only slow that down.
-constexpr qint64 kPrefetchMinSourceSize = 8 * 1024;
-constexpr qint64 kPrefetchMaxSourceSize = 192 * 1024;
-constexpr qint64 kPrefetchMaxLength = 200000;
-constexpr int kPrefetchThreads = 3;
+// Chapters of this much markup or more, up to the larger size, have their pages laid out from
+// the converted parts on a thread of its own, one part for every kPagingAheadPartLength more
+// characters (or a quarter more), when at least kPagingAheadFreeCores cores are free beside the
+// chapters converting now. Its paragraphs are not shaped beside the conversion: a thread doing
+// that saved little wall time and cost a book a sixth more processor time, each paragraph's
+// shaping costing more there (the thread's own heap, the hand-over).
+constexpr qint64 kPagingAheadMinSourceSize = 8 * 1024;
+constexpr qint64 kPagingAheadMaxSourceSize = 192 * 1024;
+constexpr qint64 kPagingAheadPartLength = 4096;
+constexpr int kPagingAheadFreeCores = 2;
 
-// How many threads shape a chapter's paragraphs while it converts beside `otherChapters`
-// others: the cores the others leave, up to three.
-int prefetchThreadsFor(qint64 sourceSize, int otherChapters) {
-    if (sourceSize < kPrefetchMinSourceSize || sourceSize > kPrefetchMaxSourceSize) {
-        return 0;
+// Whether a chapter of `sourceSize` bytes of markup converting beside `otherChapters` others
+// has its pages laid out from its parts as it converts.
+bool pagesAheadOfConversion(qint64 sourceSize, int otherChapters) {
+    if (sourceSize < kPagingAheadMinSourceSize || sourceSize > kPagingAheadMaxSourceSize) {
+        return false;
     }
-    const int free = QThread::idealThreadCount() - 1 - std::max(otherChapters, 0);
-    return std::clamp(free, 0, kPrefetchThreads);
+    return QThread::idealThreadCount() - 1 - std::max(otherChapters, 0) >= kPagingAheadFreeCores;
 }
 
 // How many threads shape ahead of a chapter of `length` characters laid out beside
@@ -223,12 +223,6 @@ private:
 
     std::shared_ptr<State> state_;
 };
-
-// Chapters of a size that has their paragraphs shaped while they convert also have their pages
-// laid out from the converted parts on a thread of its own, one part for every this many more
-// characters (or a quarter more), when cores are free beside the chapters converting now.
-constexpr qint64 kPagingAheadPartLength = 4096;
-constexpr int kPagingAheadFreeCores = 2;
 
 // Lays out the pages of a chapter from the parts of its text converted so far while the rest
 // converts. Nothing converted after a part changes it, so a page whose frame ends before the
@@ -447,29 +441,6 @@ void ChapterPagesInfoCalculation::main() {
             return !cancelled();
         };
     }
-    // Declared before the text, so that the shaping threads end before it goes.
-    std::optional<platform::ShapingPrefetch> prefetch;
-    ChapterPagesInfo::SettledCallback settled;
-    if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
-        chapter && fittingPageCount() == 0 && !pages->heldAttriStr() &&
-        prefetchThreadsFor(chapter->sourceSize(), 0) > 0) {
-        settled = [&prefetch, budget,
-                   size = chapter->sourceSize()](platform::AttributedString part) {
-            if (!prefetch) {
-                // Decided with the first stretch, when the chapters starting beside this one
-                // hold their room: their conversions have the cores first.
-                const int others = budget ? budget->chaptersInFlight() - 1 : 0;
-                const int threads = prefetchThreadsFor(size, others);
-                if (threads == 0) {
-                    return false;
-                }
-                prefetch.emplace(threads, kPrefetchMaxLength,
-                                 &KXCoreTextLayoutFrame::prepareHyphenation);
-            }
-            prefetch->add(std::move(part));
-            return true;
-        };
-    }
     // Declared before the text, so that its thread ends before the text goes.
     std::optional<PagingAhead> paging;
     ChapterPagesInfo::PartCallback parts = firstPageEarly;
@@ -478,8 +449,8 @@ void ChapterPagesInfoCalculation::main() {
     if (const std::shared_ptr<Chapter> chapter = pages->belongedChapter();
         chapter && !firstPageEarly && m == 0 && ranges.empty() && fittingPageCount() == 0 &&
         !pages->heldAttriStr() &&
-        prefetchThreadsFor(chapter->sourceSize(), budget ? budget->chaptersInFlight() - 1 : 0) >=
-            kPagingAheadFreeCores) {
+        pagesAheadOfConversion(chapter->sourceSize(),
+                               budget ? budget->chaptersInFlight() - 1 : 0)) {
         paging.emplace(maxLength, content, scale, maxPieceLength);
         parts = [&paging](const platform::AttributedString& part) {
             paging->offer(part);
@@ -488,11 +459,7 @@ void ChapterPagesInfoCalculation::main() {
         partLength = kPagingAheadPartLength;
         partRepeatLength = kPagingAheadPartLength;
     }
-    ChapterPagesInfo::TextRef text = pages->attriStr(parts, partLength, settled, partRepeatLength);
-    if (prefetch) {
-        // The text is whole: the threads shape what is queued and end.
-        prefetch->close();
-    }
+    ChapterPagesInfo::TextRef text = pages->attriStr(parts, partLength, partRepeatLength);
     if (!text) {
         return;
     }

@@ -109,10 +109,9 @@ bool isAsciiAlphanumeric(QChar c) {
     return isAsciiLetter(c) || (u >= u'0' && u <= u'9');
 }
 
-// The hyphenation points of words, for every thread: the threads that shape a chapter's
-// paragraphs ahead of its layout find them for the layout's thread. In shards, each with its
-// own lock, so that those threads and the layout seldom wait for one another; a shard that
-// fills up starts again.
+// The hyphenation points of words, for every thread that lays out chapters. In shards, each
+// with its own lock, so that those threads seldom wait for one another; a shard that fills up
+// starts again.
 class SharedHyphenationPoints {
 public:
     static SharedHyphenationPoints& shared() {
@@ -389,34 +388,6 @@ qsizetype KXCoreTextLayoutFrame::hyphenatedCutInWord(const QString& text, qsizet
     const qint64 letters = checkHyphnation(text.mid(wordStart, wordEnd - wordStart),
                                            text.mid(wordStart, cut - wordStart));
     return letters >= 1 ? (wordStart - lineStart) + letters + 1 : 0;
-}
-
-void KXCoreTextLayoutFrame::prepareHyphenation(const platform::AttributedString& string,
-                                               platform::TextRange paragraph) {
-    const auto* value =
-        string.attribute(platform::TextAttributeName::paragraphStyle, paragraph.location);
-    const auto style = value != nullptr ? value->paragraphStyle() : nullptr;
-    if (!style || style->alignment != ParagraphAlignment::Justified) {
-        return;
-    }
-    // The words a line end may ask about: runs of ASCII letters long enough to have a point.
-    constexpr qsizetype kShortestHyphenated = 5;
-    const QString& text = string.string();
-    const qsizetype end = std::min(paragraph.end(), text.size());
-    for (qsizetype i = paragraph.location; i < end;) {
-        if (!isAsciiLetter(text.at(i))) {
-            ++i;
-            continue;
-        }
-        qsizetype wordEnd = i;
-        while (wordEnd < end && isAsciiLetter(text.at(wordEnd))) {
-            ++wordEnd;
-        }
-        if (wordEnd - i >= kShortestHyphenated) {
-            SharedHyphenationPoints::shared().pointsOf(text.mid(i, wordEnd - i));
-        }
-        i = wordEnd;
-    }
 }
 
 KXCoreTextLayoutFrame::TextBlockRef

@@ -158,11 +158,6 @@ public:
     // ends by `end` at the latest.
     static qsizetype hyphenatedCutInWord(const QString& text, qsizetype lineStart, qsizetype length,
                                          qsizetype end);
-    // Finds the hyphenation points of the words of a justified paragraph (a range of `string`
-    // from a paragraph start) that checkHyphnation may ask about, for every thread: another
-    // thread can do it ahead of the layout.
-    static void prepareHyphenation(const platform::AttributedString& string,
-                                   platform::TextRange paragraph);
 
     // Drawing (keeping mode).
     void drawInContext(QPainter* context, bool drawImages);
