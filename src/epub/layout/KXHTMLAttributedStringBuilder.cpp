@@ -60,8 +60,6 @@ const QString KXHTMLAttributedStringBuilder::kPartCallbackOption = QStringLitera
 const QString KXHTMLAttributedStringBuilder::kPartLengthOption = QStringLiteral("KXPartLength");
 const QString KXHTMLAttributedStringBuilder::kPartRepeatLengthOption =
     QStringLiteral("KXPartRepeatLength");
-const QString KXHTMLAttributedStringBuilder::kSettledTextCallbackOption =
-    QStringLiteral("KXSettledTextCallback");
 const QString KXHTMLAttributedStringBuilder::kConvertInPiecesOption =
     QStringLiteral("KXConvertInPieces");
 const QString KXHTMLAttributedStringBuilder::kWillFlushBlockCallBackOption =
@@ -242,8 +240,6 @@ bool quoteTakesProportionalForm(const QString& text, qsizetype index) {
 // non-CJK) letters; quotes next to Chinese or Japanese text keep their full width. The
 // feature goes over the whole stretch of non-CJK text around the quote (it leaves Latin
 // letters as they are), so a line of English stays one shaping run.
-// The least text handed to the settled text callback at once while the conversion goes on.
-constexpr qsizetype kSettledTextStretch = 2048;
 
 // Whether a quote in `font` could take the font's proportional form: the face has it and the
 // font does not use it yet.
@@ -357,18 +353,13 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
                 : KXHTMLChapterSplit::find(input_, pieces,
                                            inPieces.isValid() ? kLeastPieceSize : kMinPieceSize);
         if (split) {
-            qsizetype settled = 0;
-            const bool ok = convertInPieces(*split, settled);
-            if (ok) {
-                offerSettledText(true);
+            if (convertInPieces(*split)) {
                 if (!output_->isEmpty() && !anchorOffsets_.isEmpty()) {
                     output_->addAttribute(kAnchorOffsetKey, anchorOffsets_, {0, 1});
                 }
                 return output_;
             }
             setUpConversion();
-            // The first piece handed its text to the settled text callback as the whole does.
-            settledLength_ = settled;
         }
     }
 
@@ -393,7 +384,6 @@ KXHTMLAttributedStringBuilder::generatedAttributedString() {
         if (pieceRole_ != PieceRole::Whole) {
             return output_;
         }
-        offerSettledText(true);
     }
     if (!output_->isEmpty() && !anchorOffsets_.isEmpty()) {
         output_->addAttribute(kAnchorOffsetKey, anchorOffsets_, {0, 1});
@@ -405,21 +395,10 @@ QSet<QString> KXHTMLAttributedStringBuilder::siblingRuleTags(const KXCSSStyleshe
     return sheet.siblingSubjectTags();
 }
 
-bool KXHTMLAttributedStringBuilder::convertInPieces(const KXHTMLChapterSplit& split,
-                                                    qsizetype& settled) {
+bool KXHTMLAttributedStringBuilder::convertInPieces(const KXHTMLChapterSplit& split) {
     // The first piece's text is the start of the whole: it goes to the part callback as it
-    // converts, as the whole's would. Every piece hands its settled paragraphs on as it
-    // converts, one piece at a time; what is left of each goes on once they are joined.
-    const auto relayLock = std::make_shared<std::mutex>();
-    SettledTextCallback relay;
-    if (settledCallback_) {
-        relay = [relayLock, callback = settledCallback_](platform::AttributedString text) {
-            const std::lock_guard lock(*relayLock);
-            return callback(std::move(text));
-        };
-    }
-    QVariantMap firstOptions = options_;
-    firstOptions.insert(kSettledTextCallbackOption, QVariant::fromValue(relay));
+    // converts, as the whole's would.
+    const QVariantMap& firstOptions = options_;
     QVariantMap options = firstOptions;
     options.remove(kPartCallbackOption);
     const qsizetype count = split.cuts.size() + 1;
@@ -471,13 +450,11 @@ bool KXHTMLAttributedStringBuilder::convertInPieces(const KXHTMLChapterSplit& sp
         shared->finished.wait(lock, [&shared] { return shared->running == 0; });
     }
 
-    settled = pieces.front()->settledLength_;
     if (pieces.front()->stoppedAfterPart_ && pieces.front()->output_) {
         // The part callback wanted no more.
         output_ = std::move(pieces.front()->output_);
         anchorOffsets_ = std::move(pieces.front()->anchorOffsets_);
         stoppedAfterPart_ = true;
-        settledLength_ = settled;
         return true;
     }
     platform::AttributedString joined = std::move(*pieces.front()->output_);
@@ -489,8 +466,6 @@ bool KXHTMLAttributedStringBuilder::convertInPieces(const KXHTMLChapterSplit& sp
         total += pieces[i]->output_ ? pieces[i]->output_->length() : 0;
     }
     joined.reserve(total);
-    // The stretches of the joined text not yet handed on.
-    QList<platform::TextRange> unsettled{{settled, joined.length() - settled}};
     QVariantMap anchors = std::move(pieces.front()->anchorOffsets_);
     const platform::AttributeMap marker{{kPieceStartKey, true}};
     for (qsizetype i = 1; i < count; ++i) {
@@ -546,8 +521,6 @@ bool KXHTMLAttributedStringBuilder::convertInPieces(const KXHTMLChapterSplit& sp
         text.deleteCharacters({0, from});
         joined.append(text);
         piece.output_.reset();
-        const qsizetype settledFrom = shift + std::max<qsizetype>(piece.settledLength_, 1);
-        unsettled.append({settledFrom, joined.length() - settledFrom});
     }
     if (!pieces.back()->pieceStart_.seen || pieces.back()->pieceEnd_.seen) {
         return false;
@@ -555,12 +528,6 @@ bool KXHTMLAttributedStringBuilder::convertInPieces(const KXHTMLChapterSplit& sp
     output_ = std::move(joined);
     anchorOffsets_ = std::move(anchors);
     parseSucceeded_ = pieces.back()->parseSucceeded_;
-    for (const platform::TextRange& range : std::as_const(unsettled)) {
-        if (settledCallback_ && range.length > 0 && !settledCallback_(output_->substring(range))) {
-            settledCallback_ = nullptr;
-        }
-    }
-    settledLength_ = output_->length();
     return true;
 }
 
@@ -596,8 +563,6 @@ void KXHTMLAttributedStringBuilder::beginPiece(bool newlineWritten) {
     needsListItemStart_ = false;
     pendingAnchorNames_.clear();
     anchorOffsets_.clear();
-    // The newline standing for the text before is no paragraph of the piece's own.
-    settledLength_ = output_->length();
     // The containers open at the cut have had a block child before it.
     pieceAncestors_.clear();
     for (std::shared_ptr<KXHTMLElement> element = currentElement_; element && element->parent();
@@ -690,8 +655,6 @@ void KXHTMLAttributedStringBuilder::setUpConversion() {
     partCallback_ = options_.value(kPartCallbackOption).value<PartCallback>();
     partLength_ = options_.value(kPartLengthOption).toLongLong();
     partRepeatLength_ = options_.value(kPartRepeatLengthOption).toLongLong();
-    settledCallback_ = options_.value(kSettledTextCallbackOption).value<SettledTextCallback>();
-    settledLength_ = 0;
     stoppedAfterPart_ = false;
     boxSizes_ = std::make_unique<KXHTMLAttributedStringBuilderBoxSizes>(options_);
 
@@ -746,9 +709,6 @@ void KXHTMLAttributedStringBuilder::parserDidEndElement(KXHTMLParser& parser,
         return;
     }
     endElement(elementName);
-    if (settledCallback_) {
-        offerSettledText(false);
-    }
     // At the body's end the whole is as good as done.
     if (partCallback_ && elementName != kBodyElement && elementName != kHtmlElement) {
         offerConvertedPart(parser);
@@ -780,35 +740,6 @@ void KXHTMLAttributedStringBuilder::offerConvertedPart(KXHTMLParser& parser) {
         // Each part copies the text so far: the steps grow with it, so the copies of a long
         // chapter add up to a few times its length.
         partLength_ = output_->length() + std::max(partRepeatLength_, output_->length() / 4);
-    }
-}
-
-void KXHTMLAttributedStringBuilder::offerSettledText(bool atEnd) {
-    if (!settledCallback_ || !output_) {
-        return;
-    }
-    qsizetype end = output_->length();
-    if (!atEnd) {
-        if (end - settledLength_ < kSettledTextStretch) {
-            return;
-        }
-        // Up to the last paragraph whose newline is written: the next one may still grow.
-        end = output_->string().lastIndexOf(QLatin1Char('\n')) + 1;
-        if (end - settledLength_ < kSettledTextStretch) {
-            return;
-        }
-    }
-    if (end <= settledLength_) {
-        return;
-    }
-    platform::AttributedString settled = output_->substring({settledLength_, end - settledLength_});
-    if (!atEnd) {
-        // What the end of the conversion does to the whole; it keeps within a paragraph.
-        useProportionalQuotesInLatinText(settled);
-    }
-    settledLength_ = end;
-    if (!settledCallback_(std::move(settled))) {
-        settledCallback_ = nullptr;
     }
 }
 

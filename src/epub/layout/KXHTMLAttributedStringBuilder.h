@@ -45,15 +45,6 @@ public:
     // under kPartLengthOption and ends at the end of a block outside any table and any page
     // break range, so that nothing after it changes it. Answering false stops the conversion.
     using PartCallback = std::function<bool(const platform::AttributedString&)>;
-    // Called as the conversion goes with each stretch of whole paragraphs written so far (at
-    // least a few hundred characters, in order) with what the end of the conversion does to
-    // them, so that they can be shaped while the rest converts. The stretches end to end are the
-    // finished text's characters; what later elements add to them (a table's cell measures, a
-    // page break, a collapsed margin) leaves their shaping as it is but for rare cases, which
-    // are shaped again. Answering false asks for no more stretches. A chapter converting in
-    // pieces hands on each piece's stretches as it goes (one call at a time, not in order) and
-    // the rest once the pieces are joined.
-    using SettledTextCallback = std::function<bool(platform::AttributedString)>;
 
     // Conversion option keys. Values: an IANA name (QString); a number; a
     // std::shared_ptr<KXCSSStylesheet>; a QString; a QColor or colour text (two keys); a bool;
@@ -82,8 +73,7 @@ public:
     // With a positive number of characters, the part callback is called again each time the
     // text has grown by that many more since the last part, or by a quarter of the text so far
     // when that is more (each part the whole text so far).
-    static const QString kPartRepeatLengthOption;    // qint64, characters
-    static const QString kSettledTextCallbackOption; // SettledTextCallback
+    static const QString kPartRepeatLengthOption; // qint64, characters
     // Whether a chapter converts in pieces side by side where its markup allows (the text is
     // the same either way): true whatever its length, false never; without the option, a
     // chapter of 128 KB of markup or more.
@@ -185,8 +175,7 @@ private:
     // joined into the chapter's own text.
     // The tags sibling rules of `sheet` name (empty for any tag).
     static QSet<QString> siblingRuleTags(const KXCSSStylesheet& sheet);
-    // `settled` is the length of the text the first piece handed to the settled text callback.
-    bool convertInPieces(const KXHTMLChapterSplit& split, qsizetype& settled);
+    bool convertInPieces(const KXHTMLChapterSplit& split);
 
     // Steps of the conversion, in order.
     void setUpConversion();
@@ -198,9 +187,6 @@ private:
     void closeOpenElements();
     // Hands the text so far to the part callback once it is long enough and final.
     void offerConvertedPart(KXHTMLParser& parser);
-    // Hands the paragraphs settled since the last call to the settled text callback: every one
-    // at the conversion's end, else those before the last newline once enough have gathered.
-    void offerSettledText(bool atEnd);
 
     void registerStartHandlers();
     void registerEndHandlers();
@@ -260,9 +246,6 @@ private:
     PartCallback partCallback_;
     qint64 partLength_ = 0;
     qint64 partRepeatLength_ = 0;
-    SettledTextCallback settledCallback_;
-    // The length of the text handed to the settled text callback so far.
-    qsizetype settledLength_ = 0;
     bool stoppedAfterPart_ = false;
 
     // Output and assembly state.

@@ -10,7 +10,6 @@
 #include "epub/layout/NSAttributedStringHTML.h"
 #include "platform/core/Paths.h"
 #include "platform/text/TextAttributeNames.h"
-#include "platform/text/Typesetter.h"
 
 #include <gtest/gtest.h>
 
@@ -680,72 +679,6 @@ TEST(KXHTMLAttributedStringBuilder, QuotesAfterAFaceWithoutProportionalFormsStil
         EXPECT_EQ(font->face()->hasFeature(QByteArrayLiteral("pwid")), c.offered);
         EXPECT_EQ(font->featureTags().contains(QByteArrayLiteral("pwid")), c.proportional);
     }
-}
-
-TEST(KXHTMLAttributedStringBuilder, SettledStretchesAreTheFinishedTextsParagraphs) {
-    // Long enough for several stretches, with what goes back over converted text: curly
-    // quotes, a table, a list, preformatted text, a page break and a right-to-left block.
-    QString body;
-    for (int i = 0; i < 60; ++i) {
-        body += QStringLiteral("<p>Paragraph %1 says “quoted words” and it’s <em>long</em> "
-                               "enough to fill a few lines of a page, with more words.</p>")
-                    .arg(i);
-        if (i % 6 == 2) {
-            body += QStringLiteral("<table><tr><td>cell one</td><td>cell “two”</td></tr>"
-                                   "<tr><td colspan='2'>a wide cell</td></tr></table>"
-                                   "<ul><li>first item</li><li>second item</li></ul>");
-        }
-        if (i % 6 == 4) {
-            body += QStringLiteral("<pre>pre\n  formatted</pre>"
-                                   "<div style='page-break-before: always'><p>after a break</p>"
-                                   "</div><p dir='rtl'>שלום עולם</p>");
-        }
-    }
-    const QByteArray html =
-        (QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>")).toUtf8();
-    std::vector<platform::AttributedString> stretches;
-    QVariantMap options;
-    options.insert(Builder::kSettledTextCallbackOption,
-                   QVariant::fromValue(
-                       Builder::SettledTextCallback([&stretches](platform::AttributedString text) {
-                           stretches.push_back(std::move(text));
-                           return true;
-                       })));
-    const auto whole = convert(html, options);
-    EXPECT_EQ(whole.string(), convert(html).string());
-    ASSERT_GT(stretches.size(), 2u);
-    // End to end, the stretches are the text; each ends a paragraph, and each paragraph shapes
-    // as it does in the finished text.
-    QString joined;
-    for (const auto& stretch : stretches) {
-        ASSERT_FALSE(stretch.isEmpty());
-        joined += stretch.string();
-        if (&stretch != &stretches.back()) {
-            EXPECT_EQ(stretch.string().back(), QLatin1Char('\n'));
-        }
-        const QString& text = stretch.string();
-        const qsizetype offset = joined.size() - text.size();
-        for (qsizetype start = 0; start < text.size();) {
-            const qsizetype end = platform::Typesetter::paragraphEndIn(text, start);
-            SCOPED_TRACE(text.mid(start, end - start).toStdString());
-            EXPECT_EQ(
-                platform::Typesetter::paragraphShapingInput(stretch, {start, end - start}),
-                platform::Typesetter::paragraphShapingInput(whole, {offset + start, end - start}));
-            start = end;
-        }
-    }
-    EXPECT_EQ(joined, whole.string());
-
-    // A callback that wants no more after the first stretch gets no more.
-    int calls = 0;
-    options.insert(
-        Builder::kSettledTextCallbackOption,
-        QVariant::fromValue(Builder::SettledTextCallback([&calls](platform::AttributedString) {
-            ++calls;
-            return false;
-        })));
-    EXPECT_EQ(convert(html, options).string(), whole.string());
-    EXPECT_EQ(calls, 1);
 }
 
 TEST(KXHTMLAttributedStringBuilder, RepeatedPartsAreGrowingBeginningsOfTheText) {

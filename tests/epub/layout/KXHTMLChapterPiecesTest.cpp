@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <mutex>
 
 namespace kxhtmlchapterpiecestest {
 
@@ -34,27 +33,11 @@ QByteArray repeated(const QByteArray& block, int count) {
     return out;
 }
 
-struct Converted {
-    platform::AttributedString text;
-    qsizetype settledLength = 0;
-};
-
-Converted convert(const QByteArray& html, bool inPieces) {
-    Converted converted;
-    std::mutex mutex;
-    QVariantMap options{{Builder::kConvertInPiecesOption, inPieces}};
-    options.insert(Builder::kSettledTextCallbackOption,
-                   QVariant::fromValue(Builder::SettledTextCallback(
-                       [&converted, &mutex](const platform::AttributedString& stretch) {
-                           const std::lock_guard lock(mutex);
-                           converted.settledLength += stretch.length();
-                           return true;
-                       })));
-    Builder builder(html, options);
+platform::AttributedString convert(const QByteArray& html, bool inPieces) {
+    Builder builder(html, {{Builder::kConvertInPiecesOption, inPieces}});
     const auto& text = builder.generatedAttributedString();
     EXPECT_TRUE(text);
-    converted.text = text.value_or(platform::AttributedString());
-    return converted;
+    return text.value_or(platform::AttributedString());
 }
 
 // Whether two conversions gave the same text: the same characters and runs, the same values,
@@ -133,20 +116,11 @@ class ChapterPiecesTest : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(ChapterPiecesTest, GivesTheTextOfTheWholeChapter) {
     const QByteArray& html = GetParam().html;
-    const Converted whole = convert(html, false);
-    const Converted pieces = convert(html, true);
-    ASSERT_GT(whole.text.length(), 0);
-    EXPECT_EQ(pieces.text.string(), whole.text.string());
-    EXPECT_TRUE(sameText(pieces.text, whole.text));
-    // Every character was handed to the settled text callback: once where the pieces joined;
-    // where they did not, some may have gone on from the pieces before the whole converted
-    // (shaping then finds them shaped).
-    if (GetParam().joins) {
-        EXPECT_EQ(pieces.settledLength, pieces.text.length());
-    } else {
-        EXPECT_GE(pieces.settledLength, pieces.text.length());
-    }
-    EXPECT_EQ(whole.settledLength, whole.text.length());
+    const platform::AttributedString whole = convert(html, false);
+    const platform::AttributedString pieces = convert(html, true);
+    ASSERT_GT(whole.length(), 0);
+    EXPECT_EQ(pieces.string(), whole.string());
+    EXPECT_TRUE(sameText(pieces, whole));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,40 +223,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ChapterPiecesStopTest, StopsAfterTheFirstPartAsTheWholeDoes) {
     const QByteArray html =
         chapter("", "", repeated("<section>" + repeated(kProse, 12) + "</section>", 12));
-    const auto stopped = [&html](bool inPieces, qsizetype& settledLength, bool& stoppedAfterPart) {
-        std::mutex mutex;
+    const auto stopped = [&html](bool inPieces, bool& stoppedAfterPart) {
         QVariantMap options{{Builder::kConvertInPiecesOption, inPieces},
                             {Builder::kPartLengthOption, qint64(2000)},
                             {Builder::kPartRepeatLengthOption, qint64(2000)}};
         options.insert(Builder::kPartCallbackOption,
                        QVariant::fromValue(Builder::PartCallback(
                            [](const platform::AttributedString&) { return false; })));
-        options.insert(Builder::kSettledTextCallbackOption,
-                       QVariant::fromValue(Builder::SettledTextCallback(
-                           [&settledLength, &mutex](const platform::AttributedString& stretch) {
-                               const std::lock_guard lock(mutex);
-                               settledLength += stretch.length();
-                               return true;
-                           })));
         Builder builder(html, options);
         const platform::AttributedString text =
             builder.generatedAttributedString().value_or(platform::AttributedString());
         stoppedAfterPart = builder.stoppedAfterPart();
         return text;
     };
-    qsizetype wholeSettled = 0;
-    qsizetype piecesSettled = 0;
     bool wholeStopped = false;
     bool piecesStopped = false;
-    const platform::AttributedString whole = stopped(false, wholeSettled, wholeStopped);
-    const platform::AttributedString pieces = stopped(true, piecesSettled, piecesStopped);
+    const platform::AttributedString whole = stopped(false, wholeStopped);
+    const platform::AttributedString pieces = stopped(true, piecesStopped);
     EXPECT_TRUE(wholeStopped);
     EXPECT_TRUE(piecesStopped);
     EXPECT_GE(whole.length(), 2000);
     EXPECT_TRUE(sameText(pieces, whole));
-    EXPECT_EQ(wholeSettled, whole.length());
-    // The later pieces, converting side by side, may have handed on more.
-    EXPECT_GE(piecesSettled, pieces.length());
 }
 
 TEST(ChapterSplitTest, CutsOnlyBetweenBlocksOfPlainContainers) {
