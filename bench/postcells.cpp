@@ -24,16 +24,12 @@
 #include "bench/event_loop.h"
 #include "bench/server_bench.h"
 
-#include "platform/components/ImageLoader.h"
 #include "platform/core/DeviceProfile.h"
-#include "platform/net/HttpClient.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Window.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QImage>
-#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -43,7 +39,6 @@
 namespace {
 
 using benchsupport::percentile;
-using benchsupport::runEvents;
 
 using Entries = std::vector<std::shared_ptr<RXTweetInfo>>;
 
@@ -54,11 +49,6 @@ constexpr double kFlingStep = 40; // points a frame
 // Lets decoded pictures reach the disk cache, which writes off the main thread.
 constexpr int kSettleMs = 300;
 const QString kReader = QStringLiteral("zozuru");
-
-template <class Done>
-bool runUntil(Done done) {
-    return benchsupport::runUntil(done, kTimeoutMs);
-}
 
 // The whole timeline, newest first, as the app's models.
 Entries timeline(const testsupport::StoreServer& server) {
@@ -109,76 +99,12 @@ double heightsMs(const Entries& entries, double width) {
     return sum > 0 ? ms : -1;
 }
 
-bool picturesIdle() {
-    const platform::ImageLoader& images = platform::ImageLoader::sharedLoader();
-    const platform::HttpClient& client = platform::HttpClient::shared();
-    return images.runningCount() == 0 && images.queuedCount() == 0 && client.runningCount() == 0 &&
-           client.queuedCount() == 0;
-}
-
-struct Screen {
+struct Screen : benchsupport::PostTableWindow {
     Screen() {
-        window->makeKeyAndVisible();
-        const qreal scale = platform::DeviceProfile::current().scale();
-        picture =
-            QImage((window->bounds().size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
         table = new platform::TableView(window->bounds());
         window->addSubview(table);
     }
-    void paint() {
-        QPainter painter(&picture);
-        const qreal scale = platform::DeviceProfile::current().scale();
-        painter.scale(scale, scale);
-        window->render(painter);
-    }
-    double bottom() const {
-        return std::max(0.0, table->contentSize().height() - table->bounds().height());
-    }
-
-    std::unique_ptr<platform::Window> window = std::make_unique<platform::Window>();
-    platform::TableView* table = nullptr;
-    QImage picture;
 };
-
-// Shows every row once, a screen at a time, until the pictures of the rows in view are in.
-bool loadPictures(Screen& screen) {
-    for (double y = 0;; y = std::min(y + screen.table->bounds().height(), screen.bottom())) {
-        screen.table->setContentOffset(QPointF(0, y));
-        screen.window->layoutIfNeeded();
-        screen.paint();
-        if (!runUntil(picturesIdle)) {
-            return false;
-        }
-        if (y >= screen.bottom()) {
-            break;
-        }
-    }
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < kSettleMs) {
-        runEvents();
-    }
-    return true;
-}
-
-std::vector<double> flingFrames(Screen& screen) {
-    std::vector<double> frames;
-    screen.table->setContentOffset(QPointF(0, 0));
-    screen.window->layoutIfNeeded();
-    screen.paint();
-    runEvents();
-    for (double y = 0; y < screen.bottom();) {
-        y = std::min(y + kFlingStep, screen.bottom());
-        QElapsedTimer frame;
-        frame.start();
-        screen.table->setContentOffset(QPointF(0, y));
-        screen.window->layoutIfNeeded();
-        screen.paint();
-        frames.push_back(double(frame.nsecsElapsed()) / 1e6);
-        runEvents();
-    }
-    return frames;
-}
 
 void runProfile(const char* profile, const Entries& entries) {
     platform::DeviceProfile::setCurrent(QString::fromLatin1(profile));
@@ -191,11 +117,11 @@ void runProfile(const char* profile, const Entries& entries) {
     screen.table->setDelegate(&rows);
     screen.table->reloadData();
     screen.window->layoutIfNeeded();
-    if (!loadPictures(screen)) {
+    if (!benchsupport::loadPostPictures(screen, kTimeoutMs, kSettleMs)) {
         std::fprintf(stderr, "the pictures did not load\n");
         return;
     }
-    const std::vector<double> frames = flingFrames(screen);
+    const std::vector<double> frames = benchsupport::flingPostFrames(screen, kFlingStep);
     std::printf("profile=%s rows=%zu heights_ms=%.1f frame_p50_ms=%.2f frame_p99_ms=%.2f "
                 "frames=%zu\n",
                 profile, entries.size(), heights, percentile(frames, 0.5), percentile(frames, 0.99),

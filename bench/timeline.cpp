@@ -29,18 +29,14 @@
 #include "bench/process_memory.h"
 #include "bench/server_bench.h"
 
-#include "platform/components/ImageLoader.h"
 #include "platform/components/ProgressHud.h"
 #include "platform/core/DeviceProfile.h"
-#include "platform/net/HttpClient.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Window.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QImage>
-#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -50,7 +46,6 @@
 namespace {
 
 using benchsupport::percentile;
-using benchsupport::runEvents;
 
 constexpr int kTimeoutMs = 120000;
 constexpr int kPosts = 1000;
@@ -79,83 +74,19 @@ HomeTimelineViewController::Tweets tweetsOf(const QVariantList& dicts) {
     return tweets;
 }
 
-bool picturesIdle() {
-    const platform::ImageLoader& images = platform::ImageLoader::sharedLoader();
-    const platform::HttpClient& client = platform::HttpClient::shared();
-    return images.runningCount() == 0 && images.queuedCount() == 0 && client.runningCount() == 0 &&
-           client.queuedCount() == 0;
-}
-
 // The plain timeline in a window, on its friends page.
-struct Screen {
+struct Screen : benchsupport::PostTableWindow {
     Screen() {
         list = new HomeTimelineViewController(
             {}, QString::fromLatin1(HomeTimelineViewController::kEntitiesPath),
             QString::fromLatin1(HomeTimelineViewController::kEntitiesPath));
         window->setRootViewController(new platform::NavigationController(list, window.get()));
-        window->makeKeyAndVisible();
         window->layoutIfNeeded();
-        const qreal scale = platform::DeviceProfile::current().scale();
-        picture =
-            QImage((window->bounds().size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    }
-    platform::TableView* table() const { return list->tableViewTwo(); }
-    void paint() {
-        QPainter painter(&picture);
-        const qreal scale = platform::DeviceProfile::current().scale();
-        painter.scale(scale, scale);
-        window->render(painter);
-    }
-    double bottom() const {
-        return std::max(0.0, table()->contentSize().height() - table()->bounds().height());
+        table = list->tableViewTwo();
     }
 
-    std::unique_ptr<platform::Window> window = std::make_unique<platform::Window>();
     HomeTimelineViewController* list = nullptr;
-    QImage picture;
 };
-
-// Shows every row once, a screen at a time, until the pictures of the rows in view are in.
-bool loadPictures(Screen& screen) {
-    platform::TableView* table = screen.table();
-    for (double y = 0;; y = std::min(y + table->bounds().height(), screen.bottom())) {
-        table->setContentOffset(QPointF(0, y));
-        screen.window->layoutIfNeeded();
-        screen.paint();
-        if (!runUntil(picturesIdle)) {
-            return false;
-        }
-        if (y >= screen.bottom()) {
-            break;
-        }
-    }
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < kSettleMs) {
-        runEvents();
-    }
-    return true;
-}
-
-std::vector<double> flingFrames(Screen& screen) {
-    std::vector<double> frames;
-    platform::TableView* table = screen.table();
-    table->setContentOffset(QPointF(0, 0));
-    screen.window->layoutIfNeeded();
-    screen.paint();
-    runEvents();
-    for (double y = 0; y < screen.bottom();) {
-        y = std::min(y + kFlingStep, screen.bottom());
-        QElapsedTimer frame;
-        frame.start();
-        table->setContentOffset(QPointF(0, y));
-        screen.window->layoutIfNeeded();
-        screen.paint();
-        frames.push_back(msSince(frame));
-        runEvents();
-    }
-    return frames;
-}
 
 void runProfile(const char* profile, const QVariantList& dicts) {
     platform::DeviceProfile::setCurrent(QString::fromLatin1(profile));
@@ -172,11 +103,11 @@ void runProfile(const char* profile, const QVariantList& dicts) {
     screen.list->tableViewTwoReload();
     const double reloadMs = msSince(reload);
     screen.window->layoutIfNeeded();
-    if (!loadPictures(screen)) {
+    if (!benchsupport::loadPostPictures(screen, kTimeoutMs, kSettleMs)) {
         std::fprintf(stderr, "the pictures did not load\n");
         return;
     }
-    const std::vector<double> frames = flingFrames(screen);
+    const std::vector<double> frames = benchsupport::flingPostFrames(screen, kFlingStep);
 
     RXDBManager& db = RXDBManager::sharedInstance();
     QElapsedTimer write;
