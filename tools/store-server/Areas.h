@@ -146,6 +146,9 @@ void registerCommunitySearchApi(ApiRegistry& registry);
 void registerMicroblogApi(ApiRegistry& registry);
 
 // Every area above, in this order.
+// The install-attribution service and its hooks.
+void registerAttributionApi(ApiRegistry& registry);
+
 void registerAreas(ApiRegistry& registry);
 
 } // namespace storeserver

@@ -1,6 +1,6 @@
-#include "stats/attribution/CTsLocalImp.h"
+#include "src/stats/attribution/CTsLocalImp.h"
 
-#include "stats/attribution/QVCPATables.h"
+#include "src/stats/attribution/QVCPATables.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 // The attribution cipher's tail handler: one stateless instance for the whole process.
 
-#include "stats/attribution/ITsLocal.h"
+#include "src/stats/attribution/ITsLocal.h"
 
 class CTsLocalImp final : public ITsLocal {
 public:

@@ -1,6 +1,6 @@
-#include "stats/attribution/QVCPABitTransposition.h"
+#include "src/stats/attribution/QVCPABitTransposition.h"
 
-#include "stats/attribution/QVCPATables.h"
+#include "src/stats/attribution/QVCPATables.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "stats/attribution/QVCPACrc32.h"
+#include "src/stats/attribution/QVCPACrc32.h"
 
 namespace {
 

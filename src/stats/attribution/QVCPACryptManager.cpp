@@ -1,10 +1,10 @@
-#include "stats/attribution/QVCPACryptManager.h"
+#include "src/stats/attribution/QVCPACryptManager.h"
 
-#include "stats/attribution/QVCPAHashManager.h"
-#include "stats/attribution/QVCPARoutines.h"
-#include "stats/attribution/QVCPAScheme.h"
-#include "stats/attribution/QVCPAUtil.h"
-#include "stats/attribution/UQLoginBase64.h"
+#include "src/stats/attribution/QVCPAHashManager.h"
+#include "src/stats/attribution/QVCPARoutines.h"
+#include "src/stats/attribution/QVCPAScheme.h"
+#include "src/stats/attribution/QVCPAUtil.h"
+#include "src/stats/attribution/UQLoginBase64.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "stats/attribution/QVCPAFeal8.h"
+#include "src/stats/attribution/QVCPAFeal8.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "stats/attribution/QVCPAFrog.h"
+#include "src/stats/attribution/QVCPAFrog.h"
 
 #include <array>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "stats/attribution/QVCPAKeyedSubstitution.h"
+#include "src/stats/attribution/QVCPAKeyedSubstitution.h"
 
-#include "stats/attribution/QVCPACrc32.h"
+#include "src/stats/attribution/QVCPACrc32.h"
 
 #include <array>
 #include <bit>

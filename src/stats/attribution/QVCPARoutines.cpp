@@ -1,11 +1,11 @@
-#include "stats/attribution/QVCPARoutines.h"
+#include "src/stats/attribution/QVCPARoutines.h"
 
-#include "stats/attribution/CTsLocalImp.h"
-#include "stats/attribution/QVCPABitTransposition.h"
-#include "stats/attribution/QVCPAFeal8.h"
-#include "stats/attribution/QVCPAFrog.h"
-#include "stats/attribution/QVCPAKeyedSubstitution.h"
-#include "stats/attribution/QVCPATables.h"
+#include "src/stats/attribution/CTsLocalImp.h"
+#include "src/stats/attribution/QVCPABitTransposition.h"
+#include "src/stats/attribution/QVCPAFeal8.h"
+#include "src/stats/attribution/QVCPAFrog.h"
+#include "src/stats/attribution/QVCPAKeyedSubstitution.h"
+#include "src/stats/attribution/QVCPATables.h"
 
 #include "platform/crypto/Cipher.h"
 

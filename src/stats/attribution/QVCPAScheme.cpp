@@ -1,4 +1,4 @@
-#include "stats/attribution/QVCPAScheme.h"
+#include "src/stats/attribution/QVCPAScheme.h"
 
 #include "platform/core/Json.h"
 #include "platform/core/Paths.h"

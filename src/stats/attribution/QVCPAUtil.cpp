@@ -1,6 +1,6 @@
-#include "stats/attribution/QVCPAUtil.h"
+#include "src/stats/attribution/QVCPAUtil.h"
 
-#include "stats/attribution/QVSignService.h"
+#include "src/stats/attribution/QVSignService.h"
 
 #include "platform/core/Json.h"
 

@@ -1,8 +1,8 @@
-#include "stats/attribution/QVSignCryptManager.h"
+#include "src/stats/attribution/QVSignCryptManager.h"
 
-#include "stats/attribution/QVCPACryptManager.h"
-#include "stats/attribution/QVCPAHashManager.h"
-#include "stats/attribution/QVCPAScheme.h"
+#include "src/stats/attribution/QVCPACryptManager.h"
+#include "src/stats/attribution/QVCPAHashManager.h"
+#include "src/stats/attribution/QVCPAScheme.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "stats/attribution/QVSignService.h"
+#include "src/stats/attribution/QVSignService.h"
 
-#include "stats/attribution/QVCPAHashManager.h"
-#include "stats/attribution/QVSignCryptManager.h"
+#include "src/stats/attribution/QVCPAHashManager.h"
+#include "src/stats/attribution/QVSignCryptManager.h"
 
 #include "platform/core/Clock.h"
 

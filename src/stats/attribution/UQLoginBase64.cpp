@@ -1,4 +1,4 @@
-#include "stats/attribution/UQLoginBase64.h"
+#include "src/stats/attribution/UQLoginBase64.h"
 
 #include <array>
 
