@@ -1,6 +1,6 @@
-#include "stats/attribution/CTsLocalImp.h"
-#include "stats/attribution/QVCPAFeal8.h"
-#include "stats/attribution/QVCPARoutines.h"
+#include "src/stats/attribution/CTsLocalImp.h"
+#include "src/stats/attribution/QVCPAFeal8.h"
+#include "src/stats/attribution/QVCPARoutines.h"
 
 #include "platform/crypto/Cipher.h"
 
