@@ -168,9 +168,11 @@ TEST(AttributionDeviceValues, NetworkKind) {
                  {Status::ReachableViaWWAN, "WIFI"}};
     for (const auto& c : cases) {
         platform::Reachability::shared().setOverride(c.status);
+        QVCPAUtilManager::sharedManager().takeSnapshot();
         EXPECT_EQ(QVCPAUtilManager::sharedManager().networkType(), c.expected);
     }
     platform::Reachability::shared().setOverride(std::nullopt);
+    QVCPAUtilManager::sharedManager().takeSnapshot();
 }
 
 TEST(AttributionDeviceValues, BothFormsWriteThe72Keys) {

@@ -370,6 +370,52 @@ TEST_F(AttributionService, TheServiceRefusesBrokenEnvelopes) {
     EXPECT_TRUE(post(ordered, QVCPANetworkUtil::kUserAgent).contains("\"ticket\""));
 }
 
+TEST_F(AttributionService, TheServicesOwnErrors) {
+    const struct {
+        qint64 type;
+        qint64 code;
+        const char* description;
+    } cases[] = {{0, -102, "RSA签名出错"},
+                 {1, -103, "CPA信息JSON序列化失败"},
+                 {2, -104, "Ticket为空"},
+                 {9, -102, "RSA签名出错"}};
+    for (const auto& c : cases) {
+        const QVCPAError error = QVCPAClientService::errorWithErroType(c.type);
+        EXPECT_EQ(error.code, c.code);
+        EXPECT_EQ(error.description, QString::fromUtf8(c.description));
+        EXPECT_EQ(error.domain, "com.QV.QVCPA.error.domain");
+    }
+}
+
+// A delegate that goes before the outcome arrives hears nothing, and nothing breaks.
+TEST_F(AttributionService, ADelegateThatHasGoneIsNotCalled) {
+    class ObjectRecorder : public QObject, public Recorder {};
+    queueReply("newCpaTalk", 200, R"({"code":"1"})");
+    auto recorder = std::make_unique<ObjectRecorder>();
+    QVCPAClientService::sharedService()->registerCpaWithUnionId(QVCPAScheme::shared().affiliateId(),
+                                                                "iPhone", "apple", "DEVICE-1",
+                                                                QString(), recorder.get());
+    recorder.reset();
+    const auto calls = [&] {
+        int count = 0;
+        for (const QVariant& entry : server.requestLog()) {
+            count += entry.toMap().value("path").toString() == u"/cpa-gateway/client.action";
+        }
+        return count;
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return calls() == 1; }, kWaitMs));
+    testsupport::waitUntil([] { return false; }, 200);
+    // A success with nobody to hear it leaves the install to be reported again.
+    auto second = std::make_unique<ObjectRecorder>();
+    QVCPAClientService::sharedService()->registerCpaWithUnionId(QVCPAScheme::shared().affiliateId(),
+                                                                "iPhone", "apple", "DEVICE-1",
+                                                                QString(), second.get());
+    second.reset();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return calls() == 3; }, kWaitMs));
+    testsupport::waitUntil([] { return false; }, 300);
+    EXPECT_FALSE(finished());
+}
+
 TEST(AttributionTransport, FormBodyEncoding) {
     const QVariantMap parameters{{"b", "a b&c=d+e/f?g:h,i;j!k@l#m$n(o)p'q*r[s]t.u~v-w_x中"},
                                  {"a[1].x", "1"},
