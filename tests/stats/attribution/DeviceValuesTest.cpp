@@ -6,9 +6,11 @@
 #include "src/stats/attribution/QVCPAInfoKeys.h"
 #include "src/stats/attribution/QVCPAScheme.h"
 #include "src/stats/attribution/QVCPAUtilManager.h"
+#include "src/util/UIDeviceAddition.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/core/Json.h"
+#include "platform/crypto/Keychain.h"
 #include "platform/net/Reachability.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -207,6 +209,27 @@ TEST(AttributionDeviceValues, BothFormsWriteThe72Keys) {
     // The vendor id is made once per installation.
     EXPECT_EQ(QVCPAUtilManager::sharedManager().imei(), QVCPAUtilManager::sharedManager().imei());
     EXPECT_EQ(QVCPAUtilManager::sharedManager().imei().size(), 36);
+}
+
+// The kit's own device id is kept in the keychain the first time and read from there after.
+TEST(AttributionDeviceValues, OpenDeviceIdIsKeptInTheKeychain) {
+    platform::Keychain& keychain = platform::Keychain::shared();
+    ASSERT_FALSE(
+        keychain.read(QVCPAUtilManager::kKeychainService, QVCPAUtilManager::kKeychainAccount)
+            .ok() &&
+        !keychain.read(QVCPAUtilManager::kKeychainService, QVCPAUtilManager::kKeychainAccount)
+             .data()
+             .isEmpty());
+    const QString first = QVCPAUtilManager::sharedManager().openUDID();
+    EXPECT_EQ(first, UIDeviceAddition::deviceUDID());
+    const auto stored =
+        keychain.read(QVCPAUtilManager::kKeychainService, QVCPAUtilManager::kKeychainAccount);
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(QString::fromUtf8(stored.data()), first);
+    // A value already there wins over the helper's.
+    keychain.update(QVCPAUtilManager::kKeychainService, QVCPAUtilManager::kKeychainAccount,
+                    "KEPT-ID");
+    EXPECT_EQ(QVCPAUtilManager::sharedManager().openUDID(), "KEPT-ID");
 }
 
 } // namespace devicevaluestest
