@@ -96,6 +96,8 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunityNotificationsApi(registry);
     registerCommunitySearchApi(registry);
     registerMicroblogApi(registry);
+    registerCommunityFavouritesApi(registry);
+    registerCommunityEntityRecommendersApi(registry);
 }
 
 } // namespace storeserver
