@@ -81,12 +81,14 @@ void MoreRecommendVC::showLoadError() {
         platform::LocalizedStrings::mainTable().localizedString(likersText(kLoadFailedKey)));
 }
 
-MoreRecommendVC::Recommends MoreRecommendVC::recommendsOf(const QString& reply) const {
+std::optional<MoreRecommendVC::Recommends>
+MoreRecommendVC::recommendsOf(const QString& reply) const {
+    const platform::JsonResult<QVariant> parsed = platform::Json::parse(reply.toUtf8());
+    if (!parsed.ok() || parsed.value.typeId() != QMetaType::QVariantMap) {
+        return std::nullopt;
+    }
     Recommends likes;
-    const QVariantList raw = platform::Json::parse(reply.toUtf8())
-                                 .value.toMap()
-                                 .value(likersText(kRecommendsKey))
-                                 .toList();
+    const QVariantList raw = parsed.value.toMap().value(likersText(kRecommendsKey)).toList();
     for (const QVariant& entry : raw) {
         if (entry.typeId() == QMetaType::QVariantMap) {
             likes.append(std::make_shared<RXRecommendInfo>(entry.toMap(), guid_));
@@ -109,7 +111,14 @@ void MoreRecommendVC::updateRecommends() {
             return;
         }
         weak->stopRefresh();
-        weak->recommendArr_ = weak->recommendsOf(reply);
+        std::optional<Recommends> likes = weak->recommendsOf(reply);
+        if (!likes) {
+            // A garbled reply is a failure: the listed likes stay.
+            weak->showLoadError();
+            weak->setRequest(nullptr);
+            return;
+        }
+        weak->recommendArr_ = std::move(*likes);
         weak->tableView()->reloadData();
         weak->hideErrView();
         weak->onDidUpdateNewest(likersText(kZeroResultKey), weak->recommendArr_.isEmpty(),
@@ -140,7 +149,14 @@ void MoreRecommendVC::loadMoreRecomments(qint64 recommendID) {
         if (!weak) {
             return;
         }
-        weak->recommendArr_.append(weak->recommendsOf(reply));
+        const std::optional<Recommends> likes = weak->recommendsOf(reply);
+        if (!likes) {
+            weak->stopLoadMore();
+            weak->showLoadError();
+            weak->setRequest(nullptr);
+            return;
+        }
+        weak->recommendArr_.append(*likes);
         weak->hideErrView();
         weak->tableView()->reloadData();
         platform::ProgressHud::dismiss();

@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 
 #include <memory>
+#include <optional>
 
 class RXRecommendInfo;
 
@@ -56,13 +57,16 @@ public:
                                       const platform::IndexPath& indexPath) override;
     void didSelectRow(platform::TableView* tableView,
                       const platform::IndexPath& indexPath) override;
+    // Failures show the page's error view rather than the HUD.
+    bool showNetworkErrView() const override { return true; }
 
 protected:
     void viewDidLoad() override;
 
 private:
-    // The likes of a reply's "recommends", those that yield a like.
-    Recommends recommendsOf(const QString& reply) const;
+    // The likes of a reply's "recommends", those that yield a like (none when the reply has
+    // no such list); nothing for a reply that is not a JSON object.
+    std::optional<Recommends> recommendsOf(const QString& reply) const;
     void stopRefresh();
     void stopLoadMore();
     void showLoadError();
