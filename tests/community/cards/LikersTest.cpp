@@ -66,6 +66,8 @@ TEST(LikesRow, CountTextAndWhatFits) {
         for (const Case& c : cases) {
             RecommendSectionCell row(width, QStringLiteral("likes"));
             EXPECT_EQ(row.frame().height(), RXUserCell::cellHeight()) << device;
+            EXPECT_TRUE(row.accessoryView()->isHidden()) << "no arrow before the likes";
+            EXPECT_TRUE(row.recommends().isEmpty());
             const int fit = fittingFor(width, utf8(c.countText), row.moreLabel()->font());
             ASSERT_GT(fit, 1) << device;
             struct Shown {
