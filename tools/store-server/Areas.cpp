@@ -97,6 +97,8 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunitySearchApi(registry);
     registerMicroblogApi(registry);
     registerAttributionApi(registry);
+    registerCommunityFavouritesApi(registry);
+    registerCommunityEntityRecommendersApi(registry);
 }
 
 } // namespace storeserver

@@ -145,6 +145,11 @@ void registerCommunitySearchApi(ApiRegistry& registry);
 // and the store site's pages that shares link to.
 void registerMicroblogApi(ApiRegistry& registry);
 
+// The signed-in user's favourite entries, and who liked an entry (after the entries and the
+// likes, whose seeded rows they build on).
+void registerCommunityFavouritesApi(ApiRegistry& registry);
+void registerCommunityEntityRecommendersApi(ApiRegistry& registry);
+
 // Every area above, in this order.
 // The install-attribution service and its hooks.
 void registerAttributionApi(ApiRegistry& registry);
