@@ -30,6 +30,9 @@ const QString kPendingOfDocuments = QStringLiteral(
     "docbind.server_id>0 AND docbind.user_pin=readstats.user_pin ORDER BY readstats.end_dt");
 const QString kMarkSynced =
     QStringLiteral("UPDATE readstats SET sync = 1 WHERE sync = 0 AND end_dt<=? AND user_pin=?");
+const QString kMarkSentRow = QStringLiteral(
+    "UPDATE readstats SET sync = 1 WHERE id=? AND end_dt=? AND sync = 0 AND user_pin=?");
+const QString kMarkBooksPending = QStringLiteral("UPDATE readstats SET sync = 0 WHERE book_id > 0");
 
 void appendPeriods(KQResultSet rows, RXDBManager::ReadStatisticsList& periods) {
     while (rows.next()) {
@@ -119,6 +122,29 @@ bool RXDBManager::markAllStatisticAsSync(const QDateTime& date, const QString& u
     inDatabase([&](KQDatabase& db) {
         db.beginTransaction();
         ok = db.executeUpdate(kMarkSynced, {date, userPin});
+        ok = db.commit() && ok;
+    });
+    return ok;
+}
+
+bool RXDBManager::markStatisticsAsSync(const std::vector<SentStatistic>& sent,
+                                       const QString& userPin) {
+    bool ok = true;
+    inDatabase([&](KQDatabase& db) {
+        db.beginTransaction();
+        for (const SentStatistic& row : sent) {
+            ok = db.executeUpdate(kMarkSentRow, {row.dbID, row.endDt, userPin}) && ok;
+        }
+        ok = db.commit() && ok;
+    });
+    return ok;
+}
+
+bool RXDBManager::markAllEbookStatisticNotSynced() {
+    bool ok = false;
+    inDatabase([&](KQDatabase& db) {
+        db.beginTransaction();
+        ok = db.executeUpdate(kMarkBooksPending, {});
         ok = db.commit() && ok;
     });
     return ok;

@@ -96,6 +96,9 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunityNotificationsApi(registry);
     registerCommunitySearchApi(registry);
     registerMicroblogApi(registry);
+    registerReadingSessionsApi(registry);
+    registerUsageLogApi(registry);
+    registerCpaRegisterApi(registry);
 }
 
 } // namespace storeserver

@@ -145,6 +145,13 @@ void registerCommunitySearchApi(ApiRegistry& registry);
 // and the store site's pages that shares link to.
 void registerMicroblogApi(ApiRegistry& registry);
 
+// Reading sessions readers upload, kept once each; reading figures sum them.
+void registerReadingSessionsApi(ApiRegistry& registry);
+// The send-book button's taps and the reader-settings statistic.
+void registerUsageLogApi(ApiRegistry& registry);
+// The install registration: a token, then the enciphered device description.
+void registerCpaRegisterApi(ApiRegistry& registry);
+
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
 
