@@ -23,6 +23,8 @@ const char* openSslName(CipherAlgorithm algorithm, CipherMode mode) {
         return cbc ? "AES-192-CBC" : "AES-192-ECB";
     case CipherAlgorithm::Aes256:
         return cbc ? "AES-256-CBC" : "AES-256-ECB";
+    case CipherAlgorithm::Blowfish:
+        return cbc ? "BF-CBC" : "BF-ECB";
     }
     return "";
 }
@@ -45,12 +47,17 @@ int Cipher::keyLength() const {
         return 24;
     case CipherAlgorithm::Aes256:
         return 32;
+    case CipherAlgorithm::Blowfish:
+        return 56;
     }
     return 0;
 }
 
 int Cipher::blockSize() const {
-    return algorithm_ == CipherAlgorithm::Des || algorithm_ == CipherAlgorithm::TripleDes ? 8 : 16;
+    return algorithm_ == CipherAlgorithm::Des || algorithm_ == CipherAlgorithm::TripleDes ||
+                   algorithm_ == CipherAlgorithm::Blowfish
+               ? 8
+               : 16;
 }
 
 int Cipher::ivLength() const {
@@ -68,7 +75,8 @@ CryptoResult Cipher::decrypt(QByteArrayView key, QByteArrayView cipher, QByteArr
 CryptoResult Cipher::run(bool encrypting, QByteArrayView key, QByteArrayView input,
                          QByteArrayView iv) const {
     const bool padded = padding_ == CipherPadding::Pkcs7;
-    if (key.size() != keyLength()) {
+    const bool variableKey = algorithm_ == CipherAlgorithm::Blowfish;
+    if (variableKey ? key.size() < 4 || key.size() > keyLength() : key.size() != keyLength()) {
         return CryptoResult::failure(CryptoError::InvalidKey);
     }
     if (iv.size() != ivLength() && mode_ == CipherMode::Cbc) {
@@ -88,8 +96,13 @@ CryptoResult Cipher::run(bool encrypting, QByteArrayView key, QByteArrayView inp
         return CryptoResult::failure(CryptoError::Unsupported);
     }
     const OpenSslPtr<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free> context(EVP_CIPHER_CTX_new());
+    // A key of its own length is set in two steps: the cipher first, then length and key.
     if (!context ||
-        EVP_CipherInit_ex2(context.get(), cipher.get(), bytes(key),
+        EVP_CipherInit_ex2(context.get(), cipher.get(), nullptr, nullptr, encrypting ? 1 : 0,
+                           nullptr) != 1 ||
+        (variableKey &&
+         EVP_CIPHER_CTX_set_key_length(context.get(), static_cast<int>(key.size())) != 1) ||
+        EVP_CipherInit_ex2(context.get(), nullptr, bytes(key),
                            mode_ == CipherMode::Cbc ? bytes(iv) : nullptr, encrypting ? 1 : 0,
                            nullptr) != 1 ||
         EVP_CIPHER_CTX_set_padding(context.get(), padded ? 1 : 0) != 1) {

@@ -1,6 +1,7 @@
 #pragma once
-// Block ciphers (DES, 3DES, AES-128/192/256) in ECB or CBC mode, with PKCS#7 padding or none:
-// one object names the algorithm, mode and padding, and enciphers or deciphers whole messages.
+// Block ciphers (DES, 3DES, AES-128/192/256, Blowfish) in ECB or CBC mode, with PKCS#7 padding or
+// none: one object names the algorithm, mode and padding, and enciphers or deciphers whole
+// messages.
 
 #include "platform/crypto/CryptoResult.h"
 
@@ -14,6 +15,7 @@ enum class CipherAlgorithm {
     Aes128,    // 16-byte key
     Aes192,    // 24-byte key
     Aes256,    // 32-byte key
+    Blowfish,  // 4- to 56-byte key (keyLength() is the longest); needs the legacy provider
 };
 enum class CipherMode { Ecb, Cbc };
 enum class CipherPadding { Pkcs7, None };
@@ -39,8 +41,9 @@ public:
     CipherAlgorithm algorithm() const { return algorithm_; }
     CipherMode mode() const { return mode_; }
     CipherPadding padding() const { return padding_; }
+    // The key length the algorithm takes; Blowfish takes any length from 4 to this one.
     int keyLength() const;
-    int blockSize() const; // 8 for DES and 3DES, 16 for AES
+    int blockSize() const; // 8 for DES, 3DES and Blowfish, 16 for AES
     int ivLength() const;  // the block size in CBC, 0 in ECB
 
 private:

@@ -4,6 +4,7 @@
 #include "src/data/QVTeamInfoModel.h"
 #include "src/data/UserPinProvider.h"
 #include "src/net/QVSecurityManager.h"
+#include "src/stats/attribution/QVCPAScheme.h"
 #include "src/util/QEBConstants.h"
 
 #include "src/util/NetworkUtil.h"
@@ -433,8 +434,8 @@ void AppManager::runAppWithTarget(QObject* target, const QString& action) {
 void AppManager::registerNewCPA() {
     const bool pad = platform::DeviceProfile::current().isPad();
     ShellManagers::shared().registerCpaWithUnionId(
-        text(kCpaUnionId), text(pad ? kPadPartnerName : kPhonePartnerName), text(kCpaPartner),
-        ZODOdevUtils::uuid(), QString(), this);
+        QVCPAScheme::shared().affiliateId(), text(pad ? kPadPartnerName : kPhonePartnerName),
+        text(kCpaPartner), ZODOdevUtils::uuid(), QString(), this);
 }
 
 void AppManager::activateMobileAdChannel() {

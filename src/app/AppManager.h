@@ -41,8 +41,6 @@ inline constexpr char QVMsgCustomerServiceTypeChange[] = "QVMsgCustomerServiceTy
 
 class AppManager : public QVCpaDelegate {
 public:
-    // The affiliate id the install attribution is registered under.
-    static constexpr char kCpaUnionId[] = "zozuru";
     static constexpr char kMobileAdChannelFunction[] = "mobileAdChannel";
     static constexpr char kIdfaKey[] = "idfa";
 

@@ -20,6 +20,7 @@
 #include "src/share/SharingAccountServices.h"
 #include "src/share/SharingMicroblogLogOut.h"
 #include "src/share/SharingShellManagers.h"
+#include "src/stats/attribution/AttributionShellManagers.h"
 
 #include "src/ui/Resizable.h"
 
@@ -45,7 +46,7 @@ ZOZuruDelegate& ZOZuruDelegate::sharedInstance() {
 }
 
 void ZOZuruDelegate::installIntoApp() {
-    ShellManagers::install(std::make_shared<SharingShellManagers>());
+    ShellManagers::install(std::make_shared<AttributionShellManagers>());
     AccountServices::install(std::make_shared<SharingAccountServices>());
     MicroblogLogOutProvider::install(std::make_shared<SharingMicroblogLogOut>());
 }

@@ -31,9 +31,12 @@ using Handler = std::function<ApiReply(const ApiRequest&, ServerContext&)>;
 // (the login protocol's Base64 messages).
 struct RawRequest {
     QString path;
-    QString scheme;     // "http" or "https"
-    QByteArray host;    // the "Host" header
-    QByteArray content; // the body, never form-decoded
+    QString scheme;         // "http" or "https"
+    QByteArray host;        // the "Host" header
+    QByteArray content;     // the body, never form-decoded
+    QByteArray query;       // the query of the address, as sent (without "?")
+    QByteArray userAgent;   // the "User-Agent" header
+    QByteArray contentType; // the "Content-Type" header
 };
 
 struct RawReply {

@@ -153,6 +153,9 @@ void registerUsageLogApi(ApiRegistry& registry);
 void registerCpaRegisterApi(ApiRegistry& registry);
 
 // Every area above, in this order.
+// The install-attribution service and its hooks.
+void registerAttributionApi(ApiRegistry& registry);
+
 void registerAreas(ApiRegistry& registry);
 
 } // namespace storeserver

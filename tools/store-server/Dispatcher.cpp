@@ -544,6 +544,11 @@ void Dispatcher::serveRaw(const httplib::Request& request, httplib::Response& re
     raw.scheme = QString::fromLatin1(scheme);
     raw.host = QByteArray::fromStdString(request.get_header_value("Host"));
     raw.content = content;
+    const QByteArray target = QByteArray::fromStdString(request.target);
+    const qsizetype queryMark = target.indexOf('?');
+    raw.query = queryMark < 0 ? QByteArray() : target.mid(queryMark + 1);
+    raw.userAgent = QByteArray::fromStdString(request.get_header_value("User-Agent"));
+    raw.contentType = QByteArray::fromStdString(request.get_header_value("Content-Type"));
     RawReply reply;
     {
         const std::lock_guard lock(handlerMutex_);

@@ -1,4 +1,4 @@
-#include "stats/attribution/QVCPAHashManager.h"
+#include "src/stats/attribution/QVCPAHashManager.h"
 
 #include "platform/crypto/Digest.h"
 
