@@ -215,6 +215,8 @@ public:
     // The user's pending periods: store books' first, then documents' that the user bound to
     // a server id, each group oldest end first.
     ReadStatisticsList allNotSyncedStatistic(const QString& userPin);
+    // How many rows allNotSyncedStatistic would give now.
+    qint64 notSyncedStatisticCount(const QString& userPin);
     // Marks the user's pending periods that ended at or before `date` as uploaded.
     bool markAllStatisticAsSync(const QDateTime& date, const QString& userPin);
     // One row as an upload sent it: its id and the end it had then.

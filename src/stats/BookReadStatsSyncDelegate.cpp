@@ -11,6 +11,7 @@
 #include "src/util/URICode.h"
 #include "src/util/ZODOdevUtils.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr char kRowsKey[] = "rows";
+constexpr char kUserPinKey[] = "userPin";
 
 QString uploadKey(const char* latin1) {
     return QString::fromLatin1(latin1);
@@ -63,7 +65,7 @@ BookReadStatsSyncDelegate::BookReadStatsSyncDelegate()
 }
 
 bool BookReadStatsSyncDelegate::isPushing() const {
-    return queue_->requestsCount() > 0;
+    return preparing_ || queue_->requestsCount() > 0;
 }
 
 QString BookReadStatsSyncDelegate::userPin() const {
@@ -92,20 +94,45 @@ bool BookReadStatsSyncDelegate::syncStatistic() {
     }
     markAllEbookNotSyncedOnce();
     const QString pin = userPin();
-    const RXDBManager::ReadStatisticsList sessions =
-        RXDBManager::sharedInstance().allNotSyncedStatistic(pin);
-    const QString address = batchAddress(pin);
-    // One reading of the progress per book for the whole upload.
-    QHash<qint64, double> percents;
-    for (size_t from = 0; from < sessions.size(); from += kBatchSize) {
-        queue_->addOperation(makeBatch(sessions, from, std::min(sessions.size(), from + kBatchSize),
-                                       address, pin, percents));
-    }
-    if (!isPushing()) {
+    if (RXDBManager::sharedInstance().notSyncedStatisticCount(pin) == 0) {
         return false;
     }
-    queue_->go();
+    // What the batches carry besides the sessions is read here, on the main thread; the
+    // sessions are read and the batches built on a background queue, so that thousands of
+    // waiting sessions never hold the screen.
+    BatchFrame frame{batchAddress(pin), pin, ZODOdevUtils::specialParams(), {}};
+    if (const auto team = AppManager::sharedManager().teamInfo();
+        team && team->isCompanyVersion()) {
+        frame.company = {team->companyId(), team->deptId()};
+    }
+    preparing_ = true;
+    platform::DispatchQueue::global()->async([this, frame] {
+        const RXDBManager::ReadStatisticsList sessions =
+            RXDBManager::sharedInstance().allNotSyncedStatistic(frame.userPin);
+        // One reading of the progress per book for the whole upload.
+        QHash<qint64, double> percents;
+        std::vector<platform::HttpRequestQueue::Request> batches;
+        for (size_t from = 0; from < sessions.size(); from += kBatchSize) {
+            batches.push_back(makeBatch(
+                sessions, from, std::min(sessions.size(), from + kBatchSize), frame, percents));
+        }
+        platform::DispatchQueue::main()->async([this, batches] { startBatches(batches); });
+    });
     return true;
+}
+
+void BookReadStatsSyncDelegate::startBatches(
+    const std::vector<platform::HttpRequestQueue::Request>& batches) {
+    preparing_ = false;
+    if (batches.empty()) {
+        // The rows were sent or marked meanwhile: the upload that started ends at once.
+        onDidFinishedQueue();
+        return;
+    }
+    for (const auto& batch : batches) {
+        queue_->addOperation(batch);
+    }
+    queue_->go();
 }
 
 QVariantMap BookReadStatsSyncDelegate::sessionEntry(const ReadStatistics& session) {
@@ -135,9 +162,10 @@ QVariantMap BookReadStatsSyncDelegate::sessionEntry(const ReadStatistics& sessio
     return entry;
 }
 
-platform::HttpRequestQueue::Request BookReadStatsSyncDelegate::makeBatch(
-    const std::vector<std::shared_ptr<ReadStatistics>>& sessions, size_t from, size_t to,
-    const QString& address, const QString& userPin, QHash<qint64, double>& percents) const {
+platform::HttpRequestQueue::Request
+BookReadStatsSyncDelegate::makeBatch(const std::vector<std::shared_ptr<ReadStatistics>>& sessions,
+                                     size_t from, size_t to, const BatchFrame& frame,
+                                     QHash<qint64, double>& percents) {
     RXDBManager& db = RXDBManager::sharedInstance();
     const auto percentOf = [&](qint64 entity) {
         const auto known = percents.constFind(entity);
@@ -166,7 +194,7 @@ platform::HttpRequestQueue::Request BookReadStatsSyncDelegate::makeBatch(
         }
     }
     auto batch = std::make_shared<platform::QueuedHttpRequest>();
-    batch->request = platform::HttpRequest(QUrl(address), platform::HttpMethod::Post);
+    batch->request = platform::HttpRequest(QUrl(frame.address), platform::HttpMethod::Post);
     batch->request.body = platform::FormBody{};
     batch->request.timeoutSeconds = kRequestTimeoutSeconds;
     batch->request.addFormField(uploadKey("data"),
@@ -176,18 +204,16 @@ platform::HttpRequestQueue::Request BookReadStatsSyncDelegate::makeBatch(
             uploadKey("book_percent"),
             QString::fromUtf8(platform::Json::serialize(bookPercent).value));
     }
-    const QVariantMap device = ZODOdevUtils::specialParams();
-    for (auto it = device.cbegin(); it != device.cend(); ++it) {
+    for (auto it = frame.device.cbegin(); it != frame.device.cend(); ++it) {
         batch->request.addFormField(it.key(), it.value().toString());
     }
-    if (const auto team = AppManager::sharedManager().teamInfo();
-        team && team->isCompanyVersion()) {
-        batch->request.addFormField(uploadKey("company_id"), QString::number(team->companyId()));
-        batch->request.addFormField(uploadKey("dept_id"), QString::number(team->deptId()));
+    if (frame.company) {
+        batch->request.addFormField(uploadKey("company_id"), QString::number(frame.company->first));
+        batch->request.addFormField(uploadKey("dept_id"), QString::number(frame.company->second));
     }
     batch->userInfo.insert(uploadKey(kLastDtKey), sessions[to - 1]->endDt);
     batch->userInfo.insert(uploadKey(kRowsKey), rows);
-    batch->userInfo.insert(uploadKey("userPin"), userPin);
+    batch->userInfo.insert(uploadKey(kUserPinKey), frame.userPin);
     return batch;
 }
 
@@ -206,7 +232,7 @@ void BookReadStatsSyncDelegate::onDidFinishSyncPerBatch(
         sent.push_back({pair.value(0).toLongLong(), pair.value(1).toDateTime()});
     }
     RXDBManager::sharedInstance().markStatisticsAsSync(
-        sent, request->userInfo.value(uploadKey("userPin")).toString());
+        sent, request->userInfo.value(uploadKey(kUserPinKey)).toString());
 }
 
 void BookReadStatsSyncDelegate::onDidFailedSync(const platform::HttpRequestQueue::Request&) {

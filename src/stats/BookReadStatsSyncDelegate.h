@@ -3,7 +3,9 @@
 // to the community's "/reading_data.json" in batches of 50 form posts, one at a time. An
 // accepted batch marks the rows it sent, each only while its end is still the one sent; a
 // batch that fails in transport cancels the rest, which go next time. The upload's end and a
-// failed batch are posted under ShellManagers' two names. Main thread only.
+// failed batch are posted under ShellManagers' two names. Called on the main thread, where
+// its callbacks and notifications come; the sessions are read and the batches built on a
+// background queue.
 
 #include "src/data/RXDBManager.h"
 
@@ -15,6 +17,8 @@
 #include <QtCore/QVariantMap>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 struct ReadStatistics;
@@ -55,13 +59,25 @@ public:
 private:
     BookReadStatsSyncDelegate();
 
+    // What every batch of one upload carries besides its sessions.
+    struct BatchFrame {
+        QString address;
+        QString userPin;
+        QVariantMap device;
+        // The enterprise edition's company and department ids.
+        std::optional<std::pair<qint64, qint64>> company;
+    };
+
     // The one-time re-upload over Wi-Fi.
     static void markAllEbookNotSyncedOnce();
-    // The form post of one batch, with the rows it sends in its user info.
-    platform::HttpRequestQueue::Request
+    // The form post of one batch, with the rows it sends in its user info. Any thread.
+    static platform::HttpRequestQueue::Request
     makeBatch(const std::vector<std::shared_ptr<ReadStatistics>>& sessions, size_t from, size_t to,
-              const QString& address, const QString& userPin,
-              QHash<qint64, double>& percents) const;
+              const BatchFrame& frame, QHash<qint64, double>& percents);
+    // Main thread: queues the built batches and sends them.
+    void startBatches(const std::vector<platform::HttpRequestQueue::Request>& batches);
 
     std::unique_ptr<platform::HttpRequestQueue> queue_;
+    // The batches of a started upload are being built.
+    bool preparing_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include "tools/store-server/Store.h"
 
+#include <algorithm>
+
 namespace storeserver {
 
 namespace {
@@ -45,28 +47,44 @@ QString ReadingSessions::createStatement() {
                           " PRIMARY KEY (user_id, source_type, source_id, start_time))");
 }
 
-bool ReadingSessions::record(Store& store, qint64 userId, const Session& session) {
-    if (!keepHistory(store, userId, session.source)) {
-        return false;
+bool ReadingSessions::record(Store& store, qint64 userId, const std::vector<Session>& sessions) {
+    std::vector<Source> sources;
+    for (const Session& session : sessions) {
+        const bool known = std::any_of(sources.cbegin(), sources.cend(), [&](const Source& s) {
+            return s.type == session.source.type && s.id == session.source.id;
+        });
+        if (!known) {
+            if (!keepHistory(store, userId, session.source)) {
+                return false;
+            }
+            sources.push_back(session.source);
+        }
     }
-    return store
-               .run(QStringLiteral(
-                        "INSERT INTO reading_sessions (user_id, source_type, source_id,"
-                        " start_time, end_time, length, start_chapter, end_chapter,"
-                        " start_para_idx, end_para_idx, start_pdf_page, end_pdf_page)"
-                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-                        " ON CONFLICT (user_id, source_type, source_id, start_time) DO UPDATE"
-                        " SET end_time = excluded.end_time, length = excluded.length,"
-                        " end_chapter = excluded.end_chapter,"
-                        " end_para_idx = excluded.end_para_idx,"
-                        " end_pdf_page = excluded.end_pdf_page"
-                        " WHERE excluded.length >= reading_sessions.length"),
-                    {userId, session.source.type, session.source.id, session.startTime,
-                     session.endTime, session.length, session.startChapter, session.endChapter,
-                     optional(session.startParaIdx), optional(session.endParaIdx),
-                     optional(session.startPdfPage), optional(session.endPdfPage)})
-               .has_value() &&
-           refreshTotal(store, userId, session.source);
+    for (const Session& session : sessions) {
+        const bool kept =
+            store
+                .run(QStringLiteral(
+                         "INSERT INTO reading_sessions (user_id, source_type, source_id,"
+                         " start_time, end_time, length, start_chapter, end_chapter,"
+                         " start_para_idx, end_para_idx, start_pdf_page, end_pdf_page)"
+                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                         " ON CONFLICT (user_id, source_type, source_id, start_time) DO UPDATE"
+                         " SET end_time = excluded.end_time, length = excluded.length,"
+                         " end_chapter = excluded.end_chapter,"
+                         " end_para_idx = excluded.end_para_idx,"
+                         " end_pdf_page = excluded.end_pdf_page"
+                         " WHERE excluded.length >= reading_sessions.length"),
+                     {userId, session.source.type, session.source.id, session.startTime,
+                      session.endTime, session.length, session.startChapter, session.endChapter,
+                      optional(session.startParaIdx), optional(session.endParaIdx),
+                      optional(session.startPdfPage), optional(session.endPdfPage)})
+                .has_value();
+        if (!kept) {
+            return false;
+        }
+    }
+    return std::all_of(sources.cbegin(), sources.cend(),
+                       [&](const Source& source) { return refreshTotal(store, userId, source); });
 }
 
 bool ReadingSessions::setHistory(Store& store, qint64 userId, const Source& source,

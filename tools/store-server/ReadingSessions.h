@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 
 #include <optional>
+#include <vector>
 
 namespace storeserver {
 
@@ -35,8 +36,9 @@ public:
     };
 
     static QString createStatement();
-    // Stores the session unless a copy at least as long is there; false on a store failure.
-    static bool record(Store& store, qint64 userId, const Session& session);
+    // Stores each session unless a copy at least as long is there, then sums each source's
+    // sessions once; false on a store failure.
+    static bool record(Store& store, qint64 userId, const std::vector<Session>& sessions);
     // What was on record before any upload (the start-0 session), replaced.
     static bool setHistory(Store& store, qint64 userId, const Source& source, qint64 seconds);
     // total_seconds of the reader's "reading_data" row made the sum of the sessions.

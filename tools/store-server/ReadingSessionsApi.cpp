@@ -185,9 +185,7 @@ ApiReply uploadSessions(const ApiRequest& request, ServerContext& context) {
     }
     Store& store = context.store;
     bool kept = store.exec(QStringLiteral("BEGIN"));
-    for (const ReadingSessions::Session& session : sessions) {
-        kept = kept && ReadingSessions::record(store, request.user->id, session);
-    }
+    kept = kept && ReadingSessions::record(store, request.user->id, sessions);
     for (const Percent& percent : *percents) {
         kept = kept &&
                store

@@ -99,6 +99,7 @@ TEST_F(ReadingTimeOnceTest, EveryScenarioCountsEachSecondOnce) {
              EXPECT_TRUE(t.server().queueFault(
                  {{latin("path"), latin("/reading_data.json")}, {latin("kind"), latin("hold")}}));
              EXPECT_TRUE(uploader().syncStatistic());
+             EXPECT_TRUE(batchesQueued());
              // The reader goes on while the batch (ending at 30 s) is on its way.
              readOn(session, 20);
              EXPECT_TRUE(

@@ -121,6 +121,10 @@ public:
     static bool uploaded() {
         return testsupport::waitUntil([] { return !uploader().isPushing(); }, 30000);
     }
+    // The batches of the started upload are built and queued.
+    static bool batchesQueued() {
+        return testsupport::waitUntil([] { return uploader().queue().requestsCount() > 0; }, 10000);
+    }
     // Starts an upload and waits for its end; answers whether it started.
     static bool upload() {
         const bool started = uploader().syncStatistic();

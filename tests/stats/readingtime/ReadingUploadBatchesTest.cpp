@@ -185,13 +185,16 @@ TEST_F(ReadingUploadBatchesTest, NothingStartsWithoutNetworkUserOrWhilePushing) 
     ASSERT_TRUE(server().queueFault(
         {{latin("path"), latin("/reading_data.json")}, {latin("kind"), latin("hold")}}));
     EXPECT_TRUE(uploader().syncStatistic());
-    EXPECT_TRUE(uploader().isPushing());
+    EXPECT_TRUE(uploader().isPushing()) << "from the call on, while its batches are built";
+    EXPECT_FALSE(uploader().syncStatistic()) << "a second call while building";
+    ASSERT_TRUE(batchesQueued());
     read(pin, 850, 10);
     EXPECT_FALSE(uploader().syncStatistic()) << "a second call while pushing";
     EXPECT_EQ(uploader().queue().requestsCount(), 1) << "and it queued nothing";
     EXPECT_TRUE(
         testsupport::waitUntil([] { return ReadingTimeTest::server().releaseHeld() > 0; }, 10000));
     EXPECT_TRUE(uploaded());
+    EXPECT_EQ(uploads().size(), 1);
     EXPECT_EQ(pending(), 1) << "only the row that was sent";
 }
 
