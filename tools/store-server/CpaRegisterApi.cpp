@@ -32,7 +32,7 @@ ApiReply serverError() {
     return ApiReply::failure(key("-1"));
 }
 
-ApiReply issueToken(const ApiRequest& request, ServerContext& context) {
+ApiReply handOutToken(const ApiRequest& request, ServerContext& context) {
     const auto random = platform::SecureRandom::bytes(kTokenBytes);
     if (!random) {
         return serverError();
@@ -133,7 +133,7 @@ void registerCpaRegisterApi(ApiRegistry& registry) {
     registry.addStartTask([](ServerContext& context) {
         return CpaRegisterKey::loadOrCreate(context.folders.data).has_value();
     });
-    registry.addFunction({}, QStringLiteral("cpaToken"), issueToken);
+    registry.addFunction({}, QStringLiteral("cpaToken"), handOutToken);
     registry.addFunction({}, QStringLiteral("cpaPushData"), pushData);
     registry.addTestHook(QStringLiteral("GET"), QStringLiteral("/cpa-registrations"),
                          readRegistrations);

@@ -15,8 +15,8 @@ QVariant optional(const std::optional<qint64>& value) {
 // A source's sessions and reading row, once the reading row's seconds became the history.
 bool keepHistory(Store& store, qint64 userId, const ReadingSessions::Source& source) {
     const qint64 sessions =
-        store.integer(QStringLiteral("SELECT COUNT(*) FROM reading_sessions WHERE user_id = ? AND"
-                                     " source_type = ? AND source_id = ?"),
+        store.integer(QStringLiteral("SELECT EXISTS (SELECT 1 FROM reading_sessions WHERE"
+                                     " user_id = ? AND source_type = ? AND source_id = ?)"),
                       {userId, source.type, source.id});
     if (sessions > 0) {
         return true;
