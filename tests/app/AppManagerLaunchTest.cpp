@@ -6,6 +6,7 @@
 
 #include "src/data/UserPinProvider.h"
 #include "src/net/QVSecurityManager.h"
+#include "src/stats/attribution/QVCPAScheme.h"
 #include "src/util/QEBConstants.h"
 #include "src/util/ZODOdevUtils.h"
 
@@ -129,7 +130,7 @@ TEST_F(AppManagerLaunch, OnlineLaunchRegistersTheInstallAndReportsTheChannel) {
         shell_.managers->calls.mid(0, 2),
         (QStringList{QStringLiteral("registerCPA"), QStringLiteral("registerCpaWithUnionId")}));
     EXPECT_EQ(shell_.managers->cpaRegistration,
-              (std::vector<QString>{QStringLiteral("zozuru"), QStringLiteral("iPhone"),
+              (std::vector<QString>{QVCPAScheme::shared().affiliateId(), QStringLiteral("iPhone"),
                                     QStringLiteral("apple"), ZODOdevUtils::uuid(), QString()}));
     // The automatic login waits for the attribution's end, whatever it was.
     EXPECT_FALSE(manager.isAutoLoginConfigured());

@@ -21,9 +21,9 @@ QByteArray hex(const char* text) {
     return QByteArray::fromHex(text);
 }
 
-const CipherAlgorithm kAlgorithms[] = {CipherAlgorithm::Des, CipherAlgorithm::TripleDes,
+const CipherAlgorithm kAlgorithms[] = {CipherAlgorithm::Des,    CipherAlgorithm::TripleDes,
                                        CipherAlgorithm::Aes128, CipherAlgorithm::Aes192,
-                                       CipherAlgorithm::Aes256};
+                                       CipherAlgorithm::Aes256, CipherAlgorithm::Blowfish};
 
 } // namespace
 
@@ -85,6 +85,27 @@ TEST(Cipher, KnownAnswers) {
          aesIv,
          aesBlock,
          hex("f58c4c04d6e5f1ba779eabfb5f7bfbd6")},
+        // Blowfish: the published zero and all-ones vectors, a 32-byte key, the longest key.
+        {{CipherAlgorithm::Blowfish, CipherMode::Ecb, CipherPadding::None},
+         hex("0000000000000000"),
+         {},
+         hex("0000000000000000"),
+         hex("4ef997456198dd78")},
+        {{CipherAlgorithm::Blowfish, CipherMode::Ecb, CipherPadding::None},
+         hex("ffffffffffffffff"),
+         {},
+         hex("ffffffffffffffff"),
+         hex("51866fd5b85ecb8a")},
+        {{CipherAlgorithm::Blowfish, CipherMode::Ecb, CipherPadding::None},
+         "0123456789abcdeffedcba9876543210",
+         {},
+         hex("000102030405060708090a0b0c0d0e0f"),
+         hex("9eb98bc97672d33c672b31b72ac35dc5")},
+        {{CipherAlgorithm::Blowfish, CipherMode::Cbc, CipherPadding::None},
+         QByteArray(56, 'k'),
+         "12345678",
+         "16 bytes exactly",
+         hex("18000bac4cd665606e4891ca1c1f719c")},
     };
     for (const auto& c : cases) {
         const auto encrypted = c.cipher.encrypt(c.key, c.plain, c.iv);
@@ -157,6 +178,8 @@ TEST(Cipher, RefusesWrongKeyAndIvSizes) {
         {{CipherAlgorithm::Aes128, CipherMode::Cbc}, 32, 16, CryptoError::InvalidKey},
         {{CipherAlgorithm::Aes192, CipherMode::Ecb}, 16, 0, CryptoError::InvalidKey},
         {{CipherAlgorithm::Aes256, CipherMode::Ecb}, 31, 0, CryptoError::InvalidKey},
+        {{CipherAlgorithm::Blowfish, CipherMode::Ecb}, 3, 0, CryptoError::InvalidKey},
+        {{CipherAlgorithm::Blowfish, CipherMode::Ecb}, 57, 0, CryptoError::InvalidKey},
         {{CipherAlgorithm::Aes128, CipherMode::Cbc}, 16, 0, CryptoError::InvalidIv},
         {{CipherAlgorithm::Aes128, CipherMode::Cbc}, 16, 8, CryptoError::InvalidIv},
         {{CipherAlgorithm::TripleDes, CipherMode::Cbc}, 24, 16, CryptoError::InvalidIv},

@@ -87,8 +87,8 @@ QVCPAClientService* QVCPAClientService::sharedService() {
     if (finished()) {
         return nullptr;
     }
-    static QVCPAClientService* service = new QVCPAClientService(); // lives with the process
-    return service;
+    static QVCPAClientService service; // lives with the process
+    return &service;
 }
 
 QString QVCPAClientService::QVUID() const {

@@ -1,6 +1,7 @@
 #include "src/stats/attribution/QVCPADeviceSnapshot.h"
 
 #include "platform/core/DeviceProfile.h"
+#include "platform/net/Reachability.h"
 
 #include <QtMultimedia/QAudioDevice>
 #include <QtMultimedia/QCameraDevice>
@@ -25,5 +26,8 @@ QVCPADeviceSnapshot QVCPADeviceSnapshot::capture() {
             snapshot.rearCameraAvailable = true;
         }
     }
+    snapshot.networkType = platform::Reachability::shared().isReachable()
+                               ? QString::fromLatin1(kWifi)
+                               : QString::fromLatin1(kNotReachable);
     return snapshot;
 }

@@ -6,7 +6,6 @@
 #include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/crypto/Keychain.h"
-#include "platform/net/Reachability.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -291,8 +290,7 @@ QString QVCPAUtilManager::freeDiskSpace() const {
 }
 
 QString QVCPAUtilManager::networkType() const {
-    // Wi-Fi and wired networks alike are "WIFI": a desktop has no cellular radio.
-    return platform::Reachability::shared().isReachable() ? text(kWifi) : text(kNotReachable);
+    return snapshot().networkType;
 }
 
 std::optional<QString> QVCPAUtilManager::defaultRouteInterface(const QString& routeTable) {

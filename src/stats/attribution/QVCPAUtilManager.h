@@ -17,8 +17,6 @@
 class QVCPAUtilManager {
 public:
     static constexpr char kSdkVersion[] = "1.5.0";
-    static constexpr char kNotReachable[] = "Not Reachable";
-    static constexpr char kWifi[] = "WIFI";
     static constexpr char kLoopbackAddress[] = "127.0.0.1";
     static constexpr char kKeychainService[] = "QVCPAService";
     static constexpr char kKeychainAccount[] = "QVCPAAccount";

@@ -1,6 +1,6 @@
-#include "stats/attribution/QVCPACryptManager.h"
-#include "stats/attribution/QVCPAScheme.h"
-#include "stats/attribution/QVCPAUtil.h"
+#include "src/stats/attribution/QVCPACryptManager.h"
+#include "src/stats/attribution/QVCPAScheme.h"
+#include "src/stats/attribution/QVCPAUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "stats/attribution/QVCPAHashManager.h"
-#include "stats/attribution/UQLoginBase64.h"
+#include "src/stats/attribution/QVCPAHashManager.h"
+#include "src/stats/attribution/UQLoginBase64.h"
 
 #include <gtest/gtest.h>
 

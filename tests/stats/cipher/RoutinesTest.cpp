@@ -1,6 +1,6 @@
-#include "stats/attribution/CTsLocalImp.h"
-#include "stats/attribution/QVCPAFeal8.h"
-#include "stats/attribution/QVCPARoutines.h"
+#include "src/stats/attribution/CTsLocalImp.h"
+#include "src/stats/attribution/QVCPAFeal8.h"
+#include "src/stats/attribution/QVCPARoutines.h"
 
 #include "platform/crypto/Cipher.h"
 
@@ -8,7 +8,10 @@
 
 #include <QtCore/QByteArray>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 namespace routinestest {
 
@@ -190,6 +193,33 @@ TEST(AttributionRoutines, UnknownRoutineNumbersDoNothing) {
     const QByteArray plain = pattern(24);
     EXPECT_EQ(run(-1, kKeyText, 1, plain), plain);
     EXPECT_EQ(run(10, kKeyText, 1, plain), plain);
+}
+
+// Every call builds its own schedule and the tail handler is shared: calls side by side on
+// several threads give what one thread gives.
+TEST(AttributionRoutines, CallsSideBySideAgree) {
+    QList<QByteArray> expected;
+    const QByteArray plain = pattern(61);
+    for (int routine = 0; routine < QVCPARoutines::kCount; ++routine) {
+        expected.append(run(routine, kKeyText, 1, plain));
+    }
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 20; ++round) {
+                for (int routine = 0; routine < QVCPARoutines::kCount; ++routine) {
+                    if (run(routine, kKeyText, 1, plain) != expected[routine]) {
+                        ++mismatches;
+                    }
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 } // namespace routinestest

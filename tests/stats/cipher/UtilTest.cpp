@@ -1,4 +1,4 @@
-#include "stats/attribution/QVCPAUtil.h"
+#include "src/stats/attribution/QVCPAUtil.h"
 
 #include <gtest/gtest.h>
 
