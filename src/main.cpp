@@ -31,6 +31,7 @@
 #include "share/ShareNoteKitJob.h"
 #include "share/SharingScreenFactory.h"
 #include "share/ZOZuruDelegate.h"
+#include "stats/StatsShellManagers.h"
 #include "store/StoreScreenFactory.h"
 #include "subscription/SubscriptionShellManagers.h"
 
@@ -175,6 +176,9 @@ int main(int argc, char** argv) {
     SubscriptionShellManagers::installIntoApp();
     // The community counts and post reloads of the sharing hub join them.
     ZOZuruDelegate::installIntoApp();
+    // The reading-session upload, the settings statistic and the install registration join
+    // them.
+    StatsShellManagers::installIntoApp();
     // The reading screen's note shares are drawn and sent by the note-sharing job.
     ShareNoteKitJob::install();
     // The store's screens join the account's in the app's screen factory.

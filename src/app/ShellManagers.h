@@ -205,7 +205,8 @@ public:
     virtual bool syncStatistic() { return false; }
 
     // ---- Settings statistic and the push banner ----
-    // Uploads the reader settings in use, once a day at most.
+    // Uploads the reader settings in use when they differ from the last ones sent for the
+    // reader.
     virtual void uploadSettingsStatistic() {}
     // A push that came while reading waits as an in-app banner not shown yet (the default asks
     // the push manager).

@@ -28,8 +28,18 @@ const QString kPendingOfDocuments = QStringLiteral(
     "SELECT * FROM readstats,docbind WHERE readstats.document_id=docbind.doc_id AND "
     "readstats.sync = 0 AND readstats.user_pin=? AND readstats.document_id>0 AND "
     "docbind.server_id>0 AND docbind.user_pin=readstats.user_pin ORDER BY readstats.end_dt");
+// The rows the two reads above give (an end before 1 s after 1970 is no session).
+const QString kPendingCount = QStringLiteral(
+    "SELECT (SELECT COUNT(*) FROM readstats WHERE user_pin=?1 AND sync = 0 AND book_id>0 AND "
+    "end_dt>=1) + (SELECT COUNT(*) FROM readstats,docbind WHERE "
+    "readstats.document_id=docbind.doc_id AND readstats.sync = 0 AND readstats.user_pin=?1 AND "
+    "readstats.document_id>0 AND docbind.server_id>0 AND docbind.user_pin=readstats.user_pin AND "
+    "readstats.end_dt>=1)");
 const QString kMarkSynced =
     QStringLiteral("UPDATE readstats SET sync = 1 WHERE sync = 0 AND end_dt<=? AND user_pin=?");
+const QString kMarkSentRow = QStringLiteral(
+    "UPDATE readstats SET sync = 1 WHERE id=? AND end_dt=? AND sync = 0 AND user_pin=?");
+const QString kMarkBooksPending = QStringLiteral("UPDATE readstats SET sync = 0 WHERE book_id > 0");
 
 void appendPeriods(KQResultSet rows, RXDBManager::ReadStatisticsList& periods) {
     while (rows.next()) {
@@ -114,11 +124,40 @@ RXDBManager::ReadStatisticsList RXDBManager::allNotSyncedStatistic(const QString
     return periods;
 }
 
+qint64 RXDBManager::notSyncedStatisticCount(const QString& userPin) {
+    qint64 count = 0;
+    inDatabase([&](KQDatabase& db) { count = db.longForQuery(kPendingCount, {userPin}); });
+    return count;
+}
+
 bool RXDBManager::markAllStatisticAsSync(const QDateTime& date, const QString& userPin) {
     bool ok = false;
     inDatabase([&](KQDatabase& db) {
         db.beginTransaction();
         ok = db.executeUpdate(kMarkSynced, {date, userPin});
+        ok = db.commit() && ok;
+    });
+    return ok;
+}
+
+bool RXDBManager::markStatisticsAsSync(const std::vector<SentStatistic>& sent,
+                                       const QString& userPin) {
+    bool ok = true;
+    inDatabase([&](KQDatabase& db) {
+        db.beginTransaction();
+        for (const SentStatistic& row : sent) {
+            ok = db.executeUpdate(kMarkSentRow, {row.dbID, row.endDt, userPin}) && ok;
+        }
+        ok = db.commit() && ok;
+    });
+    return ok;
+}
+
+bool RXDBManager::markAllEbookStatisticNotSynced() {
+    bool ok = false;
+    inDatabase([&](KQDatabase& db) {
+        db.beginTransaction();
+        ok = db.executeUpdate(kMarkBooksPending, {});
         ok = db.commit() && ok;
     });
     return ok;

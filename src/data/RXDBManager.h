@@ -215,8 +215,21 @@ public:
     // The user's pending periods: store books' first, then documents' that the user bound to
     // a server id, each group oldest end first.
     ReadStatisticsList allNotSyncedStatistic(const QString& userPin);
+    // How many rows allNotSyncedStatistic would give now.
+    qint64 notSyncedStatisticCount(const QString& userPin);
     // Marks the user's pending periods that ended at or before `date` as uploaded.
     bool markAllStatisticAsSync(const QDateTime& date, const QString& userPin);
+    // One row as an upload sent it: its id and the end it had then.
+    struct SentStatistic {
+        qint64 dbID = 0;
+        QDateTime endDt;
+    };
+    // Marks the user's pending rows of an accepted upload as uploaded, each only while its end
+    // is still the one sent: a row a running session moved on since is sent again, longer.
+    bool markStatisticsAsSync(const std::vector<SentStatistic>& sent, const QString& userPin);
+    // Makes every store-book row of every account on the device pending again (the one-time
+    // re-upload); true when the statement committed.
+    bool markAllEbookStatisticNotSynced();
 
     // ---- Unpacked-state lookups of the chapter cache (category Read) ----
 

@@ -13,13 +13,15 @@ constexpr char kSearchLogMissingCode[] = "-1";
 
 AddAnalysisLogDAO::AddAnalysisLogDAO()
     : requestSubmitKeyWord_(QVHttpRequest::create())
-    , requestSubmitBookId_(QVHttpRequest::create()) {
-    requestSubmitKeyWord_->setDelegate(this);
-    requestSubmitBookId_->setDelegate(this);
+    , requestSubmitBookId_(QVHttpRequest::create())
+    , requestSubmitSentBookBtn_(QVHttpRequest::create()) {
+    for (const auto& channel : channels()) {
+        channel->setDelegate(this);
+    }
 }
 
 AddAnalysisLogDAO::~AddAnalysisLogDAO() {
-    for (const auto& channel : {requestSubmitKeyWord_, requestSubmitBookId_}) {
+    for (const auto& channel : channels()) {
         channel->setDelegate(nullptr);
         channel->cancel();
     }
@@ -44,20 +46,27 @@ void AddAnalysisLogDAO::submitLogWithKeyWord(const QString& keyWord, qint64 book
           {QStringLiteral("type"), type_}});
 }
 
+void AddAnalysisLogDAO::submitLogWithSentBookBtn() {
+    send(*requestSubmitSentBookBtn_, kSentBookBtnFunctionId, {});
+}
+
 void AddAnalysisLogDAO::send(QVHttpRequest& channel, const char* functionId,
                              const QVariantMap& params) {
     setLoadingData(true);
     const auto model = QVRequestSetupModel::model();
     model->setFunctionId(QString::fromLatin1(functionId));
-    model->setParams(params);
+    if (!params.isEmpty()) {
+        model->setParams(params);
+    }
     model->waitDailog(false, true);
     channel.startRequestWithSetupModel(model);
 }
 
 void AddAnalysisLogDAO::reloadData() {
     QVBaseDAO::reloadData();
-    requestSubmitKeyWord_->cancel();
-    requestSubmitBookId_->cancel();
+    for (const auto& channel : channels()) {
+        channel->cancel();
+    }
 }
 
 void AddAnalysisLogDAO::httpRequest(QVHttpRequest&, const QVariantMap& responseData) {

@@ -27,6 +27,7 @@ namespace {
 
 constexpr char kServerVariable[] = "ZOZURU_SERVER";
 constexpr char kCaCertVariable[] = "ZOZURU_CA_CERT";
+constexpr char kCpaKeyVariable[] = "ZOZURU_CPA_PUBLIC_KEY";
 // A first start makes three RSA keys and draws the seed covers.
 constexpr int kStartTimeoutMs = 60000;
 constexpr int kStopTimeoutMs = 10000;
@@ -47,8 +48,9 @@ void restoreValue(const char* name, const std::optional<QByteArray>& value) {
     }
 }
 
-// "http=… https=… ca=…" into its three values.
-bool readAnnouncement(const QByteArray& line, QUrl& http, QUrl& https, QString& ca) {
+// "http=… https=… ca=… cpa_key=…" into its values.
+bool readAnnouncement(const QByteArray& line, QUrl& http, QUrl& https, QString& ca,
+                      QString& cpaKey) {
     for (const QByteArray& part : line.trimmed().split(' ')) {
         const qsizetype equals = part.indexOf('=');
         const QByteArray key = part.left(equals);
@@ -59,6 +61,8 @@ bool readAnnouncement(const QByteArray& line, QUrl& http, QUrl& https, QString& 
             https = QUrl(value);
         } else if (key == "ca") {
             ca = value;
+        } else if (key == "cpa_key") {
+            cpaKey = value;
         }
     }
     return http.isValid() && https.isValid() && !ca.isEmpty();
@@ -119,7 +123,8 @@ StoreServer::StoreServer(const Options& options)
         process_->waitForReadyRead(100);
         output += process_->readAllStandardOutput();
     }
-    if (!readAnnouncement(output.left(output.indexOf('\n')), httpUrl_, httpsUrl_, caPath_)) {
+    if (!readAnnouncement(output.left(output.indexOf('\n')), httpUrl_, httpsUrl_, caPath_,
+                          cpaKey_)) {
         process_->waitForFinished(100);
         startError_ = QString::fromLocal8Bit(process_->readAllStandardError());
         if (startError_.isEmpty()) {
@@ -133,6 +138,8 @@ StoreServer::StoreServer(const Options& options)
         previousCaCert_ = currentValue(kCaCertVariable);
         qputenv(kServerVariable, httpsUrl_.toString().toUtf8());
         qputenv(kCaCertVariable, caPath_.toLocal8Bit());
+        previousCpaKey_ = currentValue(kCpaKeyVariable);
+        qputenv(kCpaKeyVariable, cpaKey_.toLatin1());
         environmentSet_ = true;
     }
 }
@@ -146,6 +153,7 @@ void StoreServer::restoreEnvironment() {
     if (environmentSet_) {
         restoreValue(kServerVariable, previousServer_);
         restoreValue(kCaCertVariable, previousCaCert_);
+        restoreValue(kCpaKeyVariable, previousCpaKey_);
         environmentSet_ = false;
     }
 }

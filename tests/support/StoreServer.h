@@ -48,6 +48,9 @@ public:
     QUrl httpUrl() const { return httpUrl_; }
     QUrl httpsUrl() const { return httpsUrl_; }
     QString caCertificatePath() const { return caPath_; }
+    // The install registration's public key text; while the server runs it is also the
+    // environment's ZOZURU_CPA_PUBLIC_KEY, the app's setting.
+    QString cpaPublicKey() const { return cpaKey_; }
     QString dataFolder() const { return dataFolder_; }
     qint64 processId() const;
 
@@ -260,6 +263,8 @@ private:
     bool environmentSet_ = false;
     std::optional<QByteArray> previousServer_;
     std::optional<QByteArray> previousCaCert_;
+    QString cpaKey_;
+    std::optional<QByteArray> previousCpaKey_;
 };
 
 } // namespace testsupport

@@ -26,6 +26,9 @@ struct ApiReply {
     QByteArray rawContentType;
     // What the request log adds to the request's entry (e.g. how long a query took).
     QVariantMap logDetails;
+    // Breaks the connection within the answer, after the handler has done its work (a reply
+    // lost on the way back).
+    bool dropConnection = false;
 
     static ApiReply ok(QVariantMap fields = {});
     // A failure with the code's own message unless one is given.

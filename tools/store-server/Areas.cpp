@@ -99,6 +99,9 @@ void registerAreas(ApiRegistry& registry) {
     registerAttributionApi(registry);
     registerCommunityFavouritesApi(registry);
     registerCommunityEntityRecommendersApi(registry);
+    registerReadingSessionsApi(registry);
+    registerUsageLogApi(registry);
+    registerCpaRegisterApi(registry);
 }
 
 } // namespace storeserver

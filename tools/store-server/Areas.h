@@ -150,10 +150,17 @@ void registerMicroblogApi(ApiRegistry& registry);
 void registerCommunityFavouritesApi(ApiRegistry& registry);
 void registerCommunityEntityRecommendersApi(ApiRegistry& registry);
 
-// Every area above, in this order.
+// Reading sessions readers upload, kept once each; reading figures sum them.
+void registerReadingSessionsApi(ApiRegistry& registry);
+// The send-book button's taps and the reader-settings statistic.
+void registerUsageLogApi(ApiRegistry& registry);
+// The install registration: a token, then the enciphered device description.
+void registerCpaRegisterApi(ApiRegistry& registry);
+
 // The install-attribution service and its hooks.
 void registerAttributionApi(ApiRegistry& registry);
 
+// Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
 
 } // namespace storeserver

@@ -29,6 +29,8 @@ constexpr char kNotJsonReply[] = "this reply is not JSON";
 constexpr size_t kWorkers = 32;
 constexpr time_t kKeepAliveSeconds = 2;
 constexpr qsizetype kMaxApiContent = 256 * 1024;
+// What a broken answer announces; it ends after its first byte.
+constexpr size_t kBrokenReplyLength = 64;
 constexpr qsizetype kMaxRawContent = 64 * 1024;
 constexpr size_t kMaxUploadContent = 64 * 1024 * 1024;
 constexpr int kMaxDeviceValue = 256;
@@ -267,6 +269,16 @@ void Dispatcher::serve(const httplib::Request& request, httplib::Response& respo
     const std::optional<ApiReply> reply = answer(incoming);
     if (!reply) {
         return; // dropped: the connection is gone
+    }
+    if (reply->dropConnection) {
+        // The answer begins and the connection ends within it: the client sees a broken
+        // transfer, and one that had an answer begun is not sent again by the client itself.
+        response.status = 200;
+        response.set_content_provider(
+            kBrokenReplyLength, kJsonType,
+            [](size_t, size_t, httplib::DataSink& sink) { return sink.write("{", 1) && false; });
+        log(incoming, *reply, 0);
+        return;
     }
     write(incoming, *reply, response);
 }

@@ -1,12 +1,14 @@
 // A reader's data for one book or imported document ("/books/reading_data.json": total reading
-// time, number of notes, the reader's star rating and review; for a document the store book it
-// is bound to) and the shares readers report ("/shares": a book or a note posted elsewhere).
-// Tests set the data through "/__test/reading-data" and read the shares back from
+// time (the sum of the reader's uploaded sessions, ReadingSessions), number of notes, the reader's
+// star rating and review; for a document the store book it is bound to) and the shares readers
+// report ("/shares": a book or a note posted elsewhere). Tests set the data through
+// "/__test/reading-data" and read the shares back from
 // "/__test/shares".
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
+#include "tools/store-server/ReadingSessions.h"
 #include "tools/store-server/Sessions.h"
 #include "tools/store-server/Store.h"
 
@@ -137,6 +139,10 @@ ApiReply setReadingData(const ApiRequest& request, ServerContext& context) {
                  {user->id, source->type, source->id, seconds.value_or(0), notes.value_or(0),
                   rating, review})
             .has_value() &&
+        // The seconds are what was read before any upload; the total sums the sessions.
+        ReadingSessions::setHistory(context.store, user->id, {source->type, source->id},
+                                    seconds.value_or(0)) &&
+        ReadingSessions::refreshTotal(context.store, user->id, {source->type, source->id}) &&
         (!boundBook || source->type != u"document" ||
          context.store
              .run(QStringLiteral("INSERT OR REPLACE INTO document_books (document_id, book_id)"

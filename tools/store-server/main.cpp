@@ -1,7 +1,8 @@
 // store-server: the local backend of zozuru (gateway, community and the test hooks). Prints
-// "http=… https=… ca=…" once it listens, and runs until SIGTERM or SIGINT or until its
+// "http=… https=… ca=… cpa_key=…" once it listens, and runs until SIGTERM or SIGINT or until its
 // standard input closes.
 
+#include "tools/store-server/CpaRegisterKey.h"
 #include "tools/store-server/StoreServer.h"
 
 #include <QtCore/QDir>
@@ -66,8 +67,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "store-server: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("http=http://127.0.0.1:%d https=https://127.0.0.1:%d ca=%s\n", server.httpPort(),
-                server.httpsPort(), qPrintable(server.caCertificatePath()));
+    // The install registration's public key, which the app takes as a setting.
+    const auto cpaKey = storeserver::CpaRegisterKey::loadOrCreate(options->dataFolder);
+    std::printf("http=http://127.0.0.1:%d https=https://127.0.0.1:%d ca=%s cpa_key=%s\n",
+                server.httpPort(), server.httpsPort(), qPrintable(server.caCertificatePath()),
+                cpaKey ? qPrintable(storeserver::CpaRegisterKey::publicKeyText(*cpaKey)) : "");
     std::fflush(stdout);
 
     watchStandardInput();

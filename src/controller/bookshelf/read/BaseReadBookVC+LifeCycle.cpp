@@ -150,11 +150,19 @@ void BaseReadBookVC::saveReading(bool upload) {
 
 void BaseReadBookVC::onDidAppEnterBackground() {
     saveReading(true);
+    endReadingSession();
 }
 
 void BaseReadBookVC::onWillAppTerminated() {
     // No time is left for the cloud.
     saveReading(false);
+    endReadingSession();
+}
+
+void BaseReadBookVC::endReadingSession() {
+    // The time away is no reading: the return starts a session of its own, and a quit (which
+    // passes through the background first) finds nothing left to save again.
+    setStatis(nullptr);
 }
 
 void BaseReadBookVC::onDidChangeStatusBarFrame() {

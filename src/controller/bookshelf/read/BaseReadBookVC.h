@@ -192,6 +192,8 @@ public:
     void onDidAppEnterForeground();
     void onDidAppEnterBackground();
     void onWillAppTerminated();
+    // Saved already: the session ends here.
+    void endReadingSession();
     void onDidChangeStatusBarFrame();
 
     // ---- Brightness ----
