@@ -1,4 +1,4 @@
-#include "src/enterprise/team/TeamReadBookSenseView.h"
+#include "src/enterprise/team/TeamReadBookBoxView.h"
 
 #include "src/data/ServerValue.h"
 #include "src/util/PrintfFormat.h"
@@ -9,23 +9,23 @@
 
 namespace {
 
-constexpr double kSenseLine = 0.5;
-constexpr double kSenseTitleGap = 16;
-constexpr double kSenseTitleLeft = 20;
-constexpr double kSenseTitleHeight = 10;
-constexpr double kSenseContentGap = 8;
-constexpr double kSenseContentHeight = 22;
-constexpr double kSenseSignGap = 8;
-const QSizeF kSenseSign(8, 4);
-constexpr double kSensePercentageGap = 4;
-constexpr double kSensePercentageHeight = 8;
+constexpr double kBoxLine = 0.5;
+constexpr double kBoxTitleGap = 16;
+constexpr double kBoxTitleLeft = 20;
+constexpr double kBoxTitleHeight = 10;
+constexpr double kBoxContentGap = 8;
+constexpr double kBoxContentHeight = 22;
+constexpr double kBoxSignGap = 8;
+const QSizeF kBoxSign(8, 4);
+constexpr double kBoxPercentageGap = 4;
+constexpr double kBoxPercentageHeight = 8;
 
-const QColor kSenseLineColor(238, 238, 238);
-const QColor kSenseGrey(153, 153, 153);
-const QColor kSenseCountColor(32, 32, 32);
-const QColor kSensePercentageColor(0, 153, 255);
+const QColor kBoxLineColor(238, 238, 238);
+const QColor kBoxGrey(153, 153, 153);
+const QColor kBoxCountColor(32, 32, 32);
+const QColor kBoxPercentageColor(0, 153, 255);
 
-platform::Label* senseLabel(double fontSize, const QColor& color) {
+platform::Label* boxLabel(double fontSize, const QColor& color) {
     auto* made = new platform::Label();
     made->setBackgroundColor(Qt::transparent);
     made->setFont(platform::systemFont(fontSize));
@@ -36,33 +36,33 @@ platform::Label* senseLabel(double fontSize, const QColor& color) {
 
 } // namespace
 
-TeamReadBookSenseView::TeamReadBookSenseView(const QRectF& frame, const QString& title)
+TeamReadBookBoxView::TeamReadBookBoxView(const QRectF& frame, const QString& title)
     : platform::View(frame) {
     setBackgroundColor(Qt::transparent);
     for (QPointer<platform::View>* line :
          {&topLineView_, &bottomLineView_, &leftLineView_, &rightLineView_}) {
         auto* made = new platform::View();
-        made->setBackgroundColor(kSenseLineColor);
+        made->setBackgroundColor(kBoxLineColor);
         addSubview(made);
         *line = made;
     }
-    titleLab_ = senseLabel(10, kSenseGrey);
+    titleLab_ = boxLabel(10, kBoxGrey);
     titleLab_->setText(title);
     addSubview(titleLab_);
-    contentLab_ = senseLabel(kCountFontSize, kSenseGrey);
+    contentLab_ = boxLabel(kCountFontSize, kBoxGrey);
     addSubview(contentLab_);
     auto* sign = new platform::ImageView();
     sign->setBackgroundColor(Qt::transparent);
     addSubview(sign);
     imageView_ = sign;
-    percentageLab_ = senseLabel(8, kSensePercentageColor);
+    percentageLab_ = boxLabel(8, kBoxPercentageColor);
     addSubview(percentageLab_);
     setPositionType(Left);
 }
 
-TeamReadBookSenseView::~TeamReadBookSenseView() = default;
+TeamReadBookBoxView::~TeamReadBookBoxView() = default;
 
-void TeamReadBookSenseView::setPositionType(qint32 position) {
+void TeamReadBookBoxView::setPositionType(qint32 position) {
     if (position != Left && position != Middle && position != Right) {
         return;
     }
@@ -73,14 +73,14 @@ void TeamReadBookSenseView::setPositionType(qint32 position) {
     rightLineView_->setHidden(position != Right);
 }
 
-void TeamReadBookSenseView::setDataInfo(const QVariantMap& entry) {
+void TeamReadBookBoxView::setDataInfo(const QVariantMap& entry) {
     const qint64 count =
         ServerValue::toInt64(ServerValue::at(entry, QString::fromLatin1(kCountKey)));
     const QString text = PrintfFormat::format(kCountFormat, {count});
     // The number at the label's 22 points, its unit at 12, all in the count colour.
     platform::StyledText styled(text);
     QTextCharFormat colour;
-    colour.setForeground(kSenseCountColor);
+    colour.setForeground(kBoxCountColor);
     styled.addFormat(0, int(text.size()), colour);
     QTextCharFormat unit = colour;
     unit.setFont(platform::systemFont(kUnitFontSize));
@@ -97,23 +97,22 @@ void TeamReadBookSenseView::setDataInfo(const QVariantMap& entry) {
         PrintfFormat::format(kPercentageFormat, {double(share) * (up ? 100 : -100)}));
 }
 
-void TeamReadBookSenseView::layoutSubviews() {
+void TeamReadBookBoxView::layoutSubviews() {
     platform::View::layoutSubviews();
     const QRectF b = bounds();
-    topLineView_->setFrame(QRectF(0, kSenseLine, b.width(), kSenseLine));
-    bottomLineView_->setFrame(QRectF(0, b.height() - kSenseLine, b.width(), kSenseLine));
-    leftLineView_->setFrame(QRectF(kSenseLine, 0, kSenseLine, b.height()));
-    rightLineView_->setFrame(
-        QRectF(b.width() - kSenseLine - kSenseLine, 0, kSenseLine, b.height()));
-    const QRectF title(kSenseTitleLeft, 2 * kSenseLine + kSenseTitleGap,
-                       std::max(0.0, b.width() - kSenseTitleLeft), kSenseTitleHeight);
+    topLineView_->setFrame(QRectF(0, kBoxLine, b.width(), kBoxLine));
+    bottomLineView_->setFrame(QRectF(0, b.height() - kBoxLine, b.width(), kBoxLine));
+    leftLineView_->setFrame(QRectF(kBoxLine, 0, kBoxLine, b.height()));
+    rightLineView_->setFrame(QRectF(b.width() - kBoxLine - kBoxLine, 0, kBoxLine, b.height()));
+    const QRectF title(kBoxTitleLeft, 2 * kBoxLine + kBoxTitleGap,
+                       std::max(0.0, b.width() - kBoxTitleLeft), kBoxTitleHeight);
     titleLab_->setFrame(title);
-    const QRectF content(title.left(), title.bottom() + kSenseContentGap, title.width(),
-                         kSenseContentHeight);
+    const QRectF content(title.left(), title.bottom() + kBoxContentGap, title.width(),
+                         kBoxContentHeight);
     contentLab_->setFrame(content);
-    const QRectF sign(QPointF(content.left(), content.bottom() + kSenseSignGap), kSenseSign);
+    const QRectF sign(QPointF(content.left(), content.bottom() + kBoxSignGap), kBoxSign);
     imageView_->setFrame(sign);
-    const double left = sign.right() + kSensePercentageGap;
-    percentageLab_->setFrame(QRectF(left, sign.center().y() - kSensePercentageHeight / 2,
-                                    std::max(0.0, title.right() - left), kSensePercentageHeight));
+    const double left = sign.right() + kBoxPercentageGap;
+    percentageLab_->setFrame(QRectF(left, sign.center().y() - kBoxPercentageHeight / 2,
+                                    std::max(0.0, title.right() - left), kBoxPercentageHeight));
 }
