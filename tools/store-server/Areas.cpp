@@ -96,6 +96,7 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunityNotificationsApi(registry);
     registerCommunitySearchApi(registry);
     registerMicroblogApi(registry);
+    registerEnterpriseTeamApi(registry);
 }
 
 } // namespace storeserver

@@ -145,6 +145,10 @@ void registerCommunitySearchApi(ApiRegistry& registry);
 // and the store site's pages that shares link to.
 void registerMicroblogApi(ApiRegistry& registry);
 
+// The organisations' team figures of the team reading-experience page and the sample book of
+// its cover row (after the organisations, their logos and the store's books).
+void registerEnterpriseTeamApi(ApiRegistry& registry);
+
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
 
