@@ -93,20 +93,33 @@ TeamLoveToReadCell::TeamLoveToReadCell(CellStyle style, const QString& reuseIden
     needHiddenSubViews(true);
 }
 
-TeamLoveToReadCell::~TeamLoveToReadCell() = default;
+TeamLoveToReadCell::~TeamLoveToReadCell() {
+    // The answer of a card that is gone is not waited for.
+    if (task_ != 0) {
+        platform::HttpClient::shared().cancel(task_);
+    }
+}
 
 void TeamLoveToReadCell::reLoadData() {
+    if (task_ != 0) {
+        platform::HttpClient::shared().cancel(task_);
+    }
     QPointer<TeamLoveToReadCell> weak(this);
-    ZODOdevAPIClient::defaultClient().POST(
+    task_ = ZODOdevAPIClient::defaultClient().POST(
         QString::fromLatin1(kFunctionId), ServerAddresses::cardService(), QVariant(),
         [weak](const QVariant& reply) {
             if (weak) {
+                weak->task_ = 0;
                 weak->resetData(reply.toMap());
             }
         },
         [weak](const NetError& error, const QVariant&) {
+            if (!weak) {
+                return;
+            }
+            weak->task_ = 0;
             // A server's refusal shows nothing; a transport failure says what went wrong.
-            if (weak && !error.isQVEAPIError()) {
+            if (!error.isQVEAPIError()) {
                 platform::ProgressHud::showErrorWithStatus(error.localizedDescription);
             }
         });

@@ -8,6 +8,7 @@
 #include "src/enterprise/team/TeamReadBookBaseCell.h"
 #include "src/ui/QVPieChart.h"
 
+#include "platform/net/HttpClient.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewDataSource.h"
 #include "platform/views/FlowLayoutDelegate.h"
@@ -59,7 +60,10 @@ public:
                                 const QString& reuseIdentifier = QString());
     ~TeamLoveToReadCell() override;
 
+    // Asks the card service for the categories; a request still running is dropped.
     void reLoadData() override;
+    // Whether the categories' request is running.
+    bool isLoading() const { return task_ != 0; }
     // Draws a reply of the categories (what reLoadData's request ends in).
     void resetData(const QVariantMap& reply) override;
     // 0 while the ring is empty; else the ring with its margins and the cover row.
@@ -114,4 +118,5 @@ private:
     QList<std::shared_ptr<BookModel>> books_;
     QPointer<platform::CollectionView> collectionView_;
     int filledSlots_ = 0;
+    platform::HttpClient::RequestId task_ = 0;
 };

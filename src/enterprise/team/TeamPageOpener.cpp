@@ -14,7 +14,7 @@ namespace {
 
 // The first screen of the first tab, and the navigation controller that holds it.
 platform::NavigationController*
-firstTabNavigation(const std::vector<platform::ViewController*>& tabs) {
+openerFirstTabNavigation(const std::vector<platform::ViewController*>& tabs) {
     if (tabs.empty() || !tabs.front()) {
         return nullptr;
     }
@@ -22,8 +22,8 @@ firstTabNavigation(const std::vector<platform::ViewController*>& tabs) {
     return navigation ? navigation : tabs.front()->navigationController();
 }
 
-platform::ViewController* firstScreen(const std::vector<platform::ViewController*>& tabs) {
-    if (platform::NavigationController* navigation = firstTabNavigation(tabs)) {
+platform::ViewController* openerFirstScreen(const std::vector<platform::ViewController*>& tabs) {
+    if (platform::NavigationController* navigation = openerFirstTabNavigation(tabs)) {
         const std::vector<platform::ViewController*> stack = navigation->viewControllers();
         return stack.empty() ? nullptr : stack.front();
     }
@@ -40,7 +40,8 @@ bool TeamPageOpener::showFromFirstTab(std::unique_ptr<platform::ViewController> 
     if (ListCellStyle::isPad()) {
         const auto* tabs =
             qobject_cast<const platform::VerticalTabBarController*>(roots->leftSideTabBarVC());
-        platform::ViewController* first = tabs ? firstScreen(tabs->viewControllers()) : nullptr;
+        platform::ViewController* first =
+            tabs ? openerFirstScreen(tabs->viewControllers()) : nullptr;
         if (!first) {
             return false;
         }
@@ -49,7 +50,7 @@ bool TeamPageOpener::showFromFirstTab(std::unique_ptr<platform::ViewController> 
     }
     const MainTabBarVCForiPhone* tabs = roots->tabBarVC();
     platform::NavigationController* navigation =
-        tabs ? firstTabNavigation(tabs->viewControllers()) : nullptr;
+        tabs ? openerFirstTabNavigation(tabs->viewControllers()) : nullptr;
     if (!navigation) {
         return false;
     }

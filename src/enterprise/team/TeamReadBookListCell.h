@@ -40,6 +40,8 @@ public:
     ~TeamReadBookListCell() override;
 
     void reLoadData() override;
+    // Whether the column's request is running.
+    bool isLoading() const { return task_ != 0; }
     // 0 without rows; else the title, its gaps, the rows, the button when there are more books.
     double getHeight() const override;
     // Hides or shows the title and its ornaments.

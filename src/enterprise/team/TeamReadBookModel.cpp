@@ -9,40 +9,40 @@
 
 namespace {
 
-QVariant at(const QVariantMap& dic, const char* key) {
+QVariant modelValue(const QVariantMap& dic, const char* key) {
     return ServerValue::at(dic, QString::fromLatin1(key));
 }
 
-QString textAt(const QVariantMap& dic, const char* key) {
-    return ServerValue::toText(at(dic, key));
+QString modelText(const QVariantMap& dic, const char* key) {
+    return ServerValue::toText(modelValue(dic, key));
 }
 
 // The shares come as single-precision values, as the server's figures are kept.
-double shareAt(const QVariantMap& dic, const char* key) {
-    return double(ServerValue::toFloat(at(dic, key)));
+double modelShare(const QVariantMap& dic, const char* key) {
+    return double(ServerValue::toFloat(modelValue(dic, key)));
 }
 
 } // namespace
 
 std::shared_ptr<TeamReadBookModel> TeamReadBookModel::initWithDic(const QVariantMap& dic) {
     auto model = std::make_shared<TeamReadBookModel>();
-    model->i_d_ = ServerValue::toInt64(at(dic, "id"));
-    model->author_ = textAt(dic, "author");
-    const QDateTime created =
-        DateUtil::dateFromString(textAt(dic, "created"), QString::fromLatin1(kServerCreatedFormat));
+    model->i_d_ = ServerValue::toInt64(modelValue(dic, "id"));
+    model->author_ = modelText(dic, "author");
+    const QDateTime created = DateUtil::dateFromString(modelText(dic, "created"),
+                                                       QString::fromLatin1(kServerCreatedFormat));
     if (created.isValid()) {
         const platform::DateFormatter shown(QString::fromUtf8(kShownCreatedFormat),
                                             QLocale::system().name());
         model->created_ = shown.format(created);
     }
-    model->ebookId_ = ServerValue::toInt64(at(dic, "ebookId"));
-    model->ebookName_ = textAt(dic, "ebookName");
-    model->imageUrl_ = textAt(dic, "imageUrl");
-    model->readed_ = ServerValue::toInt64(at(dic, "readed"));
-    model->readedPercent_ = shareAt(dic, "readedPercent");
-    model->reading_ = ServerValue::toInt64(at(dic, "reading"));
-    model->readingPercent_ = shareAt(dic, "readingPercent");
-    model->summary_ = textAt(dic, "summary");
+    model->ebookId_ = ServerValue::toInt64(modelValue(dic, "ebookId"));
+    model->ebookName_ = modelText(dic, "ebookName");
+    model->imageUrl_ = modelText(dic, "imageUrl");
+    model->readed_ = ServerValue::toInt64(modelValue(dic, "readed"));
+    model->readedPercent_ = modelShare(dic, "readedPercent");
+    model->reading_ = ServerValue::toInt64(modelValue(dic, "reading"));
+    model->readingPercent_ = modelShare(dic, "readingPercent");
+    model->summary_ = modelText(dic, "summary");
     return model;
 }
 

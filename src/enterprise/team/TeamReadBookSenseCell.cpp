@@ -47,7 +47,7 @@ platform::Label* senseLabel(double fontSize, const QColor& color,
     return label;
 }
 
-QString key(const char* name) {
+QString senseKey(const char* name) {
     return QString::fromLatin1(name);
 }
 
@@ -116,18 +116,19 @@ double TeamReadBookSenseCell::chartWidth() {
 QVariantMap TeamReadBookSenseCell::sampleData() {
     QVariantList boxes;
     for (const double share : kSenseSampleShares) {
-        boxes.append(QVariantMap{{key(TeamReadBookSenseView::kCountKey), kSenseSampleCount},
-                                 {key(TeamReadBookSenseView::kPercentageKey), share}});
+        boxes.append(QVariantMap{{senseKey(TeamReadBookSenseView::kCountKey), kSenseSampleCount},
+                                 {senseKey(TeamReadBookSenseView::kPercentageKey), share}});
     }
     QVariantList days;
     for (const SenseDay& day : kSenseSampleDays) {
         days.append(QVariantMap{{QString::fromUtf8(day.title), day.value}});
     }
-    return {{key(kTotalDataKey), boxes},
-            {key(kWeakDataKey), QVariantMap{{key(kBookReviewCountKey), kSenseSampleWeekCount},
-                                            {key(kCommentsCountKey), kSenseSampleWeekCount},
-                                            {key(kNotesCountKey), kSenseSampleWeekCount}}},
-            {key(kWeakChartDataKey), days}};
+    return {
+        {senseKey(kTotalDataKey), boxes},
+        {senseKey(kWeakDataKey), QVariantMap{{senseKey(kBookReviewCountKey), kSenseSampleWeekCount},
+                                             {senseKey(kCommentsCountKey), kSenseSampleWeekCount},
+                                             {senseKey(kNotesCountKey), kSenseSampleWeekCount}}},
+        {senseKey(kWeakChartDataKey), days}};
 }
 
 void TeamReadBookSenseCell::reLoadData() {
@@ -135,7 +136,7 @@ void TeamReadBookSenseCell::reLoadData() {
 }
 
 void TeamReadBookSenseCell::resetData(const QVariantMap& data) {
-    const QVariant total = ServerValue::at(data, key(kTotalDataKey));
+    const QVariant total = ServerValue::at(data, senseKey(kTotalDataKey));
     const QVariantList entries =
         total.typeId() == QMetaType::QVariantList ? total.toList() : QVariantList();
     TeamReadBookSenseView* boxes[] = {leftSenseView_, middleSenseView_, rightSenseView_};
@@ -148,9 +149,9 @@ void TeamReadBookSenseCell::resetData(const QVariantMap& data) {
     firstDayLab_->setText(QString::fromUtf8(kFirstDay));
     lastDayLab_->setText(QString::fromUtf8(kLastDay));
 
-    const QVariantMap week = ServerValue::at(data, key(kWeakDataKey)).toMap();
+    const QVariantMap week = ServerValue::at(data, senseKey(kWeakDataKey)).toMap();
     const auto count = [&week](const char* name) {
-        return ServerValue::toInt64(ServerValue::at(week, key(name)));
+        return ServerValue::toInt64(ServerValue::at(week, senseKey(name)));
     };
     bookReviewCountLab_->setText(
         PrintfFormat::format(kBookReviewFormat, {count(kBookReviewCountKey)}));
@@ -158,7 +159,7 @@ void TeamReadBookSenseCell::resetData(const QVariantMap& data) {
     notesCountLab_->setText(PrintfFormat::format(kNotesFormat, {count(kNotesCountKey)}));
 
     // The chart takes only its first data: later sets leave the bars as they are.
-    barChart_->resetChartDataArr(ServerValue::at(data, key(kWeakChartDataKey)).toList());
+    barChart_->resetChartDataArr(ServerValue::at(data, senseKey(kWeakChartDataKey)).toList());
 }
 
 double TeamReadBookSenseCell::getHeight() const {

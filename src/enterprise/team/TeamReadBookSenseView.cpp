@@ -1,4 +1,4 @@
-#include "src/enterprise/team/TeamReadBookBoxView.h"
+#include "src/enterprise/team/TeamReadBookSenseView.h"
 
 #include "src/data/ServerValue.h"
 #include "src/util/PrintfFormat.h"
@@ -36,7 +36,7 @@ platform::Label* boxLabel(double fontSize, const QColor& color) {
 
 } // namespace
 
-TeamReadBookBoxView::TeamReadBookBoxView(const QRectF& frame, const QString& title)
+TeamReadBookSenseView::TeamReadBookSenseView(const QRectF& frame, const QString& title)
     : platform::View(frame) {
     setBackgroundColor(Qt::transparent);
     for (QPointer<platform::View>* line :
@@ -60,9 +60,9 @@ TeamReadBookBoxView::TeamReadBookBoxView(const QRectF& frame, const QString& tit
     setPositionType(Left);
 }
 
-TeamReadBookBoxView::~TeamReadBookBoxView() = default;
+TeamReadBookSenseView::~TeamReadBookSenseView() = default;
 
-void TeamReadBookBoxView::setPositionType(qint32 position) {
+void TeamReadBookSenseView::setPositionType(qint32 position) {
     if (position != Left && position != Middle && position != Right) {
         return;
     }
@@ -73,7 +73,7 @@ void TeamReadBookBoxView::setPositionType(qint32 position) {
     rightLineView_->setHidden(position != Right);
 }
 
-void TeamReadBookBoxView::setDataInfo(const QVariantMap& entry) {
+void TeamReadBookSenseView::setDataInfo(const QVariantMap& entry) {
     const qint64 count =
         ServerValue::toInt64(ServerValue::at(entry, QString::fromLatin1(kCountKey)));
     const QString text = PrintfFormat::format(kCountFormat, {count});
@@ -97,7 +97,7 @@ void TeamReadBookBoxView::setDataInfo(const QVariantMap& entry) {
         PrintfFormat::format(kPercentageFormat, {double(share) * (up ? 100 : -100)}));
 }
 
-void TeamReadBookBoxView::layoutSubviews() {
+void TeamReadBookSenseView::layoutSubviews() {
     platform::View::layoutSubviews();
     const QRectF b = bounds();
     topLineView_->setFrame(QRectF(0, kBoxLine, b.width(), kBoxLine));

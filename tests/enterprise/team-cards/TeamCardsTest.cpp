@@ -266,7 +266,7 @@ TEST(ToB_LMoreRecommendBooksVC, ShowsEveryBookWithTheDeviceInsetAndOpensTheTappe
         ASSERT_EQ(table->numberOfRows(0), 4);
         for (int row = 0; row < 4; ++row) {
             auto* cell = qobject_cast<BSReadingBookListTableCell*>(
-                table->cellForRow(platform::IndexPath(row, 0)));
+                table->cellForRow(platform::IndexPath(0, row)));
             if (!cell) {
                 continue; // below the screen
             }
@@ -274,7 +274,7 @@ TEST(ToB_LMoreRecommendBooksVC, ShowsEveryBookWithTheDeviceInsetAndOpensTheTappe
             EXPECT_EQ(cell->book()->ebookId(), 501 + row);
             EXPECT_EQ(cell->frame().height(), BSReadingBookListTableCell::cellHeight());
         }
-        list->didSelectRow(table, platform::IndexPath(1, 0));
+        list->didSelectRow(table, platform::IndexPath(0, 1));
         settle(600);
         ASSERT_NE(navigation->topViewController(), list.data());
         EXPECT_EQ(navigation->topViewController()->objectName(), QStringLiteral("BookSlideVC2"));
@@ -365,11 +365,11 @@ TEST(TeamReadBookListCell, RowsOpenTheirBookAndTheButtonTheWholeColumn) {
     layOut(card, card.getHeight());
 
     // A book without a store id opens nothing.
-    card.didSelectRow(card.tableView(), platform::IndexPath(1, 0));
+    card.didSelectRow(card.tableView(), platform::IndexPath(0, 1));
     settle(600);
     EXPECT_EQ(navigation->topViewController(), root);
 
-    card.didSelectRow(card.tableView(), platform::IndexPath(2, 0));
+    card.didSelectRow(card.tableView(), platform::IndexPath(0, 2));
     settle(600);
     platform::ViewController* detail = navigation->topViewController();
     ASSERT_NE(detail, root);
@@ -502,7 +502,7 @@ TEST(TeamLoveToReadCell, HasNoHeightUntilCategoriesArriveAndRedrawsOnlyForOtherO
         // Other shares: drawn anew.
         card.resetData(scaleReply({category(text("小说"), 70), category(text("历史"), 30)}));
         EXPECT_NE(card.ringView()->pieLayerView(), drawn.data());
-        EXPECT_EQ(owner.refreshed, 6);
+        EXPECT_EQ(owner.refreshed, 5);
     }
 }
 
@@ -526,7 +526,7 @@ TEST(TeamLoveToReadCell, TheCoverRowShowsSixTitledCoversThatOpenTheSampleBook) {
     EXPECT_EQ(first->frame().left(), 16);
 
     for (int item = 0; item < 6; ++item) {
-        card.didSelectItem(covers, platform::IndexPath(item, 0));
+        card.didSelectItem(covers, platform::IndexPath(0, item));
         settle(600);
         platform::ViewController* detail = navigation->topViewController();
         ASSERT_NE(detail, root) << item;
@@ -536,7 +536,7 @@ TEST(TeamLoveToReadCell, TheCoverRowShowsSixTitledCoversThatOpenTheSampleBook) {
         settle(600);
     }
     // Past the covers: nothing.
-    card.didSelectItem(covers, platform::IndexPath(6, 0));
+    card.didSelectItem(covers, platform::IndexPath(0, 6));
     settle(600);
     EXPECT_EQ(navigation->topViewController(), root);
 }
