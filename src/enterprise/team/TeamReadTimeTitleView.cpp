@@ -4,11 +4,7 @@
 
 #include "platform/views/Image.h"
 
-namespace {
-
-constexpr double kTitleHeight = 16;
-constexpr double kTitleFontSize = 16;
-const QColor kTitleColor(32, 32, 32);
+namespace teamreadtimetitleview {
 
 platform::ImageView* makeOrnament(const char* name) {
     auto* ornament = new platform::ImageView(platform::Image::named(QString::fromLatin1(name)));
@@ -16,7 +12,7 @@ platform::ImageView* makeOrnament(const char* name) {
     return ornament;
 }
 
-} // namespace
+} // namespace teamreadtimetitleview
 
 TeamReadTimeTitleView::TeamReadTimeTitleView(const QRectF& frame)
     : platform::View(frame) {
@@ -28,9 +24,9 @@ TeamReadTimeTitleView::TeamReadTimeTitleView(const QRectF& frame)
     addSubview(title);
     titleLab_ = title;
 
-    leftImageView_ = makeOrnament(kLeftImageName);
+    leftImageView_ = teamreadtimetitleview::makeOrnament(kLeftImageName);
     addSubview(leftImageView_);
-    rightImageView_ = makeOrnament(kRightImageName);
+    rightImageView_ = teamreadtimetitleview::makeOrnament(kRightImageName);
     addSubview(rightImageView_);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/views/View.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QColor>
 
 class TeamReadTimeTitleView : public platform::View {
     Q_OBJECT
@@ -43,6 +44,10 @@ protected:
     void layoutSubviews() override;
 
 private:
+    static constexpr double kTitleHeight = 16;
+    static constexpr double kTitleFontSize = 16;
+    static inline const QColor kTitleColor{32, 32, 32};
+
     QPointer<platform::Label> titleLab_;
     QPointer<platform::ImageView> leftImageView_;
     QPointer<platform::ImageView> rightImageView_;
