@@ -5,9 +5,12 @@
 
 #include "src/app/AppDelegateRoots.h"
 #include "src/app/MainTabBarVCForiPhone.h"
+#include "src/app/NKNavigationController.h"
+#include "src/app/RXRightSlide.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/components/ProgressHud.h"
+#include "platform/components/VerticalTabBarController.h"
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Application.h"
 #include "platform/views/NavigationController.h"
@@ -94,6 +97,51 @@ struct PhoneStage {
     platform::ViewController* top() const {
         platform::NavigationController* navigation = firstTab();
         return navigation ? navigation->topViewController() : nullptr;
+    }
+};
+
+class TabletRoots : public platform::ApplicationDelegate, public AppDelegateRoots {
+public:
+    platform::Window* window() const override { return window_; }
+    MainTabBarVCForiPhone* tabBarVC() const override { return nullptr; }
+    platform::ViewController* leftSideTabBarVC() const override { return root_; }
+    platform::ViewController* rootTabBarController() override { return root_; }
+
+    QPointer<platform::Window> window_;
+    QPointer<platform::VerticalTabBarController> root_;
+};
+
+// A tablet's vertical tabs (two of them, the second selected) in a shown window, installed
+// as the app's roots for the case.
+struct TabletStage {
+    std::unique_ptr<platform::Window> window = std::make_unique<platform::Window>();
+    std::shared_ptr<TabletRoots> roots = std::make_shared<TabletRoots>();
+    QPointer<platform::ViewController> first = new platform::ViewController();
+    QPointer<platform::ViewController> second = new platform::ViewController();
+
+    TabletStage() {
+        auto* root = new platform::VerticalTabBarController(window.get());
+        root->setViewControllers(
+            {new NKNavigationController(first), new NKNavigationController(second)});
+        root->setSelectedIndex(1);
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        roots->window_ = window.get();
+        roots->root_ = root;
+        platform::Application::shared().setDelegate(roots);
+        settle(600);
+    }
+    ~TabletStage() {
+        platform::Application::shared().setDelegate(nullptr);
+        window.reset();
+        settle(1000);
+    }
+    TabletStage(const TabletStage&) = delete;
+    TabletStage& operator=(const TabletStage&) = delete;
+
+    // The page last revealed from the first tab's first screen.
+    platform::ViewController* revealed() const {
+        return first ? RXRightSlide::currentRevealVC(*first) : nullptr;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "src/enterprise/team/BSReadingBookListTableCell.h"
 #include "src/enterprise/team/BSTeamReadBookCoverCell.h"
 #include "src/enterprise/team/TeamLoveToReadCell.h"
+#include "src/enterprise/team/TeamPageOpener.h"
 #include "src/enterprise/team/TeamReadBookBaseCellDelegate.h"
 #include "src/enterprise/team/TeamReadBookListCell.h"
 #include "src/enterprise/team/TeamReadBookModel.h"
@@ -386,6 +387,21 @@ TEST(TeamReadBookListCell, RowsOpenTheirBookAndTheButtonTheWholeColumn) {
     EXPECT_EQ(full->displayTitle(), text("员工必读"));
     ASSERT_EQ(full->dataArr().size(), 4);
     EXPECT_EQ(full->dataArr().at(3)->ebookId(), 504);
+}
+
+TEST(TeamPageOpener, ATabletRevealsThePageFromTheFirstTabAsASlideInPanel) {
+    Device device("tablet");
+    teamcardssupport::TabletStage stage;
+    TeamReadBookListCell card;
+    card.showColumn(0, QVariantMap{{QStringLiteral("bookList"), bookDics(4)}});
+    layOut(card, card.getHeight());
+    card.didSelectRow(card.tableView(), platform::IndexPath(0, 0));
+    settle(600);
+    platform::ViewController* detail = stage.revealed();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->objectName(), QStringLiteral("BookSlideVC2"));
+    EXPECT_EQ(detail->property("bookId").toLongLong(), 501);
+    EXPECT_TRUE(detail->property("fromSpecialPrice").toBool());
 }
 
 // ---- The favourite-books ring ----

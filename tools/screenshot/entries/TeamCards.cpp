@@ -1,10 +1,12 @@
 // Screenshot entries of the team page's cards, against the store server next to the tool and
 // signed in as a seeded member, on the device in use. "team-cards" is a sheet of each card
 // filled (the favourite books, the bookworms, the reading impressions and the recommended
-// column) with the ring of one and of five categories; "team-more-recommend" is the whole
+// column) with the ring of one and of five categories, beside the page whose ring request
+// failed (its row takes no room); "team-more-recommend" is the whole
 // recommended column of four books.
 
 #include "data/UserPinProvider.h"
+#include "enterprise/team/TeamExperienceVC.h"
 #include "enterprise/team/TeamLoveToReadCell.h"
 #include "enterprise/team/TeamReadBookBaseCellDelegate.h"
 #include "enterprise/team/TeamReadBookListCell.h"
@@ -19,6 +21,9 @@
 #include "util/QEBConstants.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtGui/QPainter>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -104,6 +109,35 @@ Card* loaded() {
     return card;
 }
 
+// The sheet with the page beside it, both from the top, on white.
+QImage besides(const QImage& sheet, const QImage& page) {
+    const int gap = 16;
+    QImage both(sheet.width() + gap + page.width(), std::max(sheet.height(), page.height()),
+                QImage::Format_ARGB32);
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, sheet);
+    painter.drawImage(sheet.width() + gap, 0, page);
+    return both;
+}
+
+// The page with the ring's request refused by the server: its row has no height.
+QImage pageWithoutRing(screenshot::StoreStage& stage) {
+    stage.server.post(
+        QStringLiteral("/__test/faults"),
+        {{QStringLiteral("function"), QString::fromLatin1(TeamLoveToReadCell::kFunctionId)},
+         {QStringLiteral("kind"), QStringLiteral("code")},
+         {QStringLiteral("code"), QStringLiteral("5")}});
+    auto* page = new TeamExperienceVC();
+    stage.showPushed(page);
+    QPointer<TeamExperienceVC> shown(page);
+    screenshot::StoreStage::processEventsFor(1500);
+    screenshot::StoreStage::waitForPictures();
+    QImage image = stage.snapshot();
+    stage.window.reset();
+    return image;
+}
+
 QImage cards() {
     screenshot::StoreStage stage;
     if (!stage.server.isReady()) {
@@ -137,9 +171,10 @@ QImage cards() {
     // The rings, bars and covers drawn in full.
     screenshot::StoreStage::waitForPictures();
     screenshot::StoreStage::processEventsFor(1500);
-    QImage image = sheet.render();
+    const QImage image = sheet.render();
+    const QImage page = pageWithoutRing(stage);
     UserPinProvider::install(nullptr);
-    return image;
+    return besides(image, page);
 }
 
 QImage moreRecommend() {
