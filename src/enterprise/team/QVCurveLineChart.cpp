@@ -1,5 +1,6 @@
 #include "src/enterprise/team/QVCurveLineChart.h"
 
+#include "src/enterprise/team/TeamFigures.h"
 #include "src/ui/QVChartData.h"
 #include "src/ui/QVPopShowView.h"
 #include "src/util/PrintfFormat.h"
@@ -202,7 +203,7 @@ void QVCurveLineChart::tapTimeIndex(qint64 index) {
     popShowView_->removeFromSuperview();
     addSubview(popShowView_);
     popShowView_->setPopPoint(
-        point, PrintfFormat::format(kPopFormat, {qint64(yDataArr_.at(index).toDouble())}), this);
+        point, PrintfFormat::format(kPopFormat, {teamIntegerValue(yDataArr_.at(index))}), this);
 }
 
 const platform::LayerAnimation& QVCurveLineChart::pathAnimation() {

@@ -1,5 +1,6 @@
 #include "src/enterprise/team/TeamReadTimeInfoView.h"
 
+#include "src/enterprise/team/TeamFigures.h"
 #include "src/ui/ListCellStyle.h"
 #include "src/ui/RXLayout.h"
 #include "src/util/ObjectForKeyReturnNil.h"
@@ -8,7 +9,8 @@
 namespace teamreadtimeinfoview {
 
 qint64 integer(const QVariantMap& data, const char* name) {
-    return ObjectForKeyReturnNil::objectForKeyNotNull(data, QString::fromLatin1(name)).toLongLong();
+    return teamIntegerValue(
+        ObjectForKeyReturnNil::objectForKeyNotNull(data, QString::fromLatin1(name)));
 }
 
 } // namespace teamreadtimeinfoview
