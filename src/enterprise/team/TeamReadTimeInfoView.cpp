@@ -54,6 +54,8 @@ void TeamReadTimeInfoView::setDataDic(const QVariantMap& data) {
     using teamreadtimeinfoview::integer;
     platform::Label* day = timeShowView_->dayShowLab();
     day->setText(PrintfFormat::format(kDayFormat, {integer(data, "day")}));
+    // Measured whole: a fit within the last width would keep a longer number as narrow.
+    RXLayout::resetSizeWidth(*day, 0);
     day->sizeToFit();
     RXLayout::resetSizeHeight(*day, TeamReadTimeShowView::kRowHeight);
     timeShowWidth_ = day->frame().width() + kTimeRowExtra;
