@@ -1,5 +1,7 @@
 #include "src/enterprise/team/TeamExperienceHeadView.h"
 
+#include "src/enterprise/team/TeamFigures.h"
+
 #include "src/enterprise/store/ToB_LWebAddress.h"
 #include "src/net/ServerAddresses.h"
 #include "src/net/ZODOdevAPIClient.h"
@@ -118,9 +120,9 @@ void TeamExperienceHeadView::resetData(const QVariantMap& reply) {
         platform::Image::named(teamexperienceheadview::text(kLogoPlaceholderImageName)));
     enterpriseNameLab_->setText(teamexperienceheadview::value(info, "shortName").toString());
     enterpriseDescribeLab_->setText(PrintfFormat::format(
-        kDescribeFormat, {teamexperienceheadview::value(info, "days").toLongLong(),
-                          teamexperienceheadview::value(info, "personCount").toLongLong()}));
+        kDescribeFormat, {teamIntegerValue(teamexperienceheadview::value(info, "days")),
+                          teamIntegerValue(teamexperienceheadview::value(info, "personCount"))}));
     teamReadCountLab_->setText(PrintfFormat::format(
-        kCountFormat, {teamexperienceheadview::value(info, "bookCount").toLongLong()}));
+        kCountFormat, {teamIntegerValue(teamexperienceheadview::value(info, "bookCount"))}));
     teamReadDescribeLab_->setText(teamexperienceheadview::value(info, "bookCountDesc").toString());
 }

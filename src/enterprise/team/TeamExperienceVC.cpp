@@ -52,6 +52,8 @@ void TeamExperienceVC::viewDidLoad() {
     platform::ViewController::viewDidLoad();
     const bool pad = ListCellStyle::isPad();
     const QRectF bounds = view()->bounds();
+    // The cards first: the table asks for its rows as soon as it is shown.
+    makeCards();
 
     auto* table = new platform::TableView(bounds, platform::TableView::Style::Plain);
     if (!pad) {
@@ -81,8 +83,6 @@ void TeamExperienceVC::viewDidLoad() {
     bar->setStateType(TeamExperienceTopBar::kOverHeadState);
     view()->addSubview(bar);
     topBarView_ = bar;
-
-    makeCards();
 }
 
 void TeamExperienceVC::makeCards() {
@@ -93,6 +93,11 @@ void TeamExperienceVC::makeCards() {
         cards_[std::size_t(row)] = cell;
         cell->reLoadData();
     }
+}
+
+platform::Application::StatusBarStyle TeamExperienceVC::preferredStatusBarStyle() const {
+    return ListCellStyle::isPad() ? platform::Application::StatusBarStyle::Default
+                                  : platform::Application::StatusBarStyle::LightContent;
 }
 
 void TeamExperienceVC::viewWillAppear(bool animated) {

@@ -11,6 +11,7 @@
 #include "src/enterprise/team/TeamReadBookBaseCell.h"
 #include "src/enterprise/team/TeamReadBookBaseCellDelegate.h"
 
+#include "platform/views/Application.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
@@ -77,6 +78,9 @@ public:
     std::optional<qreal> heightForRow(platform::TableView* tableView,
                                       const platform::IndexPath& indexPath) override;
     void scrollViewDidScroll(platform::ScrollView* scrollView) override;
+
+    // Light on a phone, where the head runs under the status bar.
+    platform::Application::StatusBarStyle preferredStatusBarStyle() const override;
 
 protected:
     void loadView() override;

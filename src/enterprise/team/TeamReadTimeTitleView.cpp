@@ -1,6 +1,7 @@
 #include "src/enterprise/team/TeamReadTimeTitleView.h"
 
 #include "src/ui/ListCellStyle.h"
+#include "src/ui/RXLayout.h"
 
 #include "platform/views/Image.h"
 
@@ -42,6 +43,8 @@ double TeamReadTimeTitleView::ornamentGap() {
 
 void TeamReadTimeTitleView::setTitleLabText(const QString& text) {
     titleLab_->setText(text);
+    // Measured whole: a fit within the last width would cut a longer title.
+    RXLayout::resetSizeWidth(*titleLab_, 0);
     titleLab_->sizeToFit();
     setNeedsLayout();
 }
