@@ -2,6 +2,7 @@
 
 #include "src/app/MainTabBarVCForiPhone.h"
 #include "src/enterprise/store/ToBBookStoreViewController.h"
+#include "src/enterprise/team/TeamExperienceVC.h"
 #include "src/store/BSMoreBooksVC.h"
 #include "src/store/BSPaperBooksVC.h"
 #include "src/store/BarCodeScanVC.h"
@@ -72,6 +73,10 @@ std::unique_ptr<platform::ViewController> StoreScreenFactory::makeBarCodeScanVC(
 
 std::unique_ptr<platform::ViewController> StoreScreenFactory::makeToBBookStoreViewController() {
     return std::make_unique<ToBBookStoreViewController>();
+}
+
+std::unique_ptr<platform::ViewController> StoreScreenFactory::makeTeamExperienceVC() {
+    return std::make_unique<TeamExperienceVC>();
 }
 
 std::unique_ptr<platform::ViewController>

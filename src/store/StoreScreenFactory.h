@@ -26,6 +26,8 @@ public:
     std::unique_ptr<platform::ViewController> makeBarCodeScanVC() override;
     // The enterprise reading room.
     std::unique_ptr<platform::ViewController> makeToBBookStoreViewController() override;
+    // The reading room's team reading-experience page.
+    std::unique_ptr<platform::ViewController> makeTeamExperienceVC() override;
     std::unique_ptr<platform::ViewController>
     makeLackBookRegistrationVC(const QString& keyword) override;
     std::unique_ptr<platform::ViewController>

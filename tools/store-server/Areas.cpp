@@ -102,6 +102,7 @@ void registerAreas(ApiRegistry& registry) {
     registerReadingSessionsApi(registry);
     registerUsageLogApi(registry);
     registerCpaRegisterApi(registry);
+    registerEnterpriseTeamApi(registry);
 }
 
 } // namespace storeserver

@@ -160,6 +160,10 @@ void registerCpaRegisterApi(ApiRegistry& registry);
 // The install-attribution service and its hooks.
 void registerAttributionApi(ApiRegistry& registry);
 
+// The organisations' team figures of the team reading-experience page and the sample book of
+// its cover row (after the organisations, their logos and the store's books).
+void registerEnterpriseTeamApi(ApiRegistry& registry);
+
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
 
