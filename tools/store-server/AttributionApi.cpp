@@ -28,7 +28,7 @@
 
 namespace storeserver {
 
-namespace {
+namespace attributionapi {
 
 constexpr char kTicketFunction[] = "newCpaTalk";
 constexpr char kReportFunction[] = "newCpa";
@@ -347,9 +347,10 @@ ApiReply clearAttribution(const ApiRequest&, ServerContext& context) {
     return cleared ? ApiReply::ok() : ApiReply::failure(key(replycode::kServerError));
 }
 
-} // namespace
+} // namespace attributionapi
 
 void registerAttributionApi(ApiRegistry& registry) {
+    using namespace attributionapi;
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS cpa_tickets ("
                                      " ticket TEXT PRIMARY KEY, openudid TEXT NOT NULL,"
                                      " service TEXT NOT NULL, used INTEGER NOT NULL)"));

@@ -15,7 +15,7 @@
 
 namespace storeserver {
 
-namespace {
+namespace cparegisterapi {
 
 constexpr int kTokenBytes = 16;
 constexpr int kMaxToken = 64;
@@ -119,9 +119,10 @@ ApiReply clearRegistrations(const ApiRequest&, ServerContext& context) {
                : serverError();
 }
 
-} // namespace
+} // namespace cparegisterapi
 
 void registerCpaRegisterApi(ApiRegistry& registry) {
+    using namespace cparegisterapi;
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS cpa_tokens ("
                                      " token TEXT PRIMARY KEY, device_id TEXT NOT NULL,"
                                      " used INTEGER NOT NULL)"));

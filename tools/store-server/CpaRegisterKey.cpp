@@ -8,14 +8,15 @@
 
 namespace storeserver {
 
-namespace {
+namespace cparegisterkey {
 
 constexpr char kKeyFile[] = "cpa-register-key.der";
 constexpr int kKeyBits = 1024;
 
-} // namespace
+} // namespace cparegisterkey
 
 std::optional<platform::Rsa::PrivateKey> CpaRegisterKey::loadOrCreate(const QString& dataFolder) {
+    using namespace cparegisterkey;
     const QString path = QDir(dataFolder).filePath(QString::fromLatin1(kKeyFile));
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
@@ -35,6 +36,7 @@ std::optional<platform::Rsa::PrivateKey> CpaRegisterKey::loadOrCreate(const QStr
 }
 
 QString CpaRegisterKey::publicKeyText(const platform::Rsa::PrivateKey& key) {
+    using namespace cparegisterkey;
     QByteArray der = platform::Rsa::toDer(key.publicKey());
     for (char& byte : der) {
         byte = char(~byte);

@@ -6,7 +6,7 @@
 
 namespace storeserver {
 
-namespace {
+namespace readingsessions {
 
 QVariant optional(const std::optional<qint64>& value) {
     return value ? QVariant(*value) : QVariant();
@@ -28,9 +28,10 @@ bool keepHistory(Store& store, qint64 userId, const ReadingSessions::Source& sou
     return ReadingSessions::setHistory(store, userId, source, recorded);
 }
 
-} // namespace
+} // namespace readingsessions
 
 QString ReadingSessions::createStatement() {
+    using namespace readingsessions;
     return QStringLiteral("CREATE TABLE IF NOT EXISTS reading_sessions ("
                           " user_id INTEGER NOT NULL REFERENCES users(id),"
                           " source_type TEXT NOT NULL,"
@@ -48,6 +49,7 @@ QString ReadingSessions::createStatement() {
 }
 
 bool ReadingSessions::record(Store& store, qint64 userId, const std::vector<Session>& sessions) {
+    using namespace readingsessions;
     std::vector<Source> sources;
     for (const Session& session : sessions) {
         const bool known = std::any_of(sources.cbegin(), sources.cend(), [&](const Source& s) {
@@ -97,6 +99,7 @@ bool ReadingSessions::setHistory(Store& store, qint64 userId, const Source& sour
 }
 
 bool ReadingSessions::refreshTotal(Store& store, qint64 userId, const Source& source) {
+    using namespace readingsessions;
     const QVariantList args{userId, source.type, source.id};
     return store
                .run(QStringLiteral("INSERT OR IGNORE INTO reading_data (user_id, source_type,"

@@ -17,7 +17,7 @@
 
 namespace storeserver {
 
-namespace {
+namespace readingsessionsapi {
 
 constexpr qint64 kMaxId = std::numeric_limits<qint32>::max();
 constexpr qint64 kMaxTime = qint64(1) << 40;
@@ -280,9 +280,10 @@ ApiReply clearSessions(const ApiRequest&, ServerContext& context) {
                : ApiReply::failure(key("-1"));
 }
 
-} // namespace
+} // namespace readingsessionsapi
 
 void registerReadingSessionsApi(ApiRegistry& registry) {
+    using namespace readingsessionsapi;
     registry.addTable(ReadingSessions::createStatement());
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS reading_percents ("
                                      " user_id INTEGER NOT NULL REFERENCES users(id),"

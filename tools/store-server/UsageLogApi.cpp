@@ -11,7 +11,7 @@
 
 namespace storeserver {
 
-namespace {
+namespace usagelogapi {
 
 constexpr int kSettingsKeys = 11;
 constexpr int kMaxSettingText = 256;
@@ -103,9 +103,10 @@ ApiReply clearLogs(const ApiRequest&, ServerContext& context) {
                : ApiReply::failure(key("-1"));
 }
 
-} // namespace
+} // namespace usagelogapi
 
 void registerUsageLogApi(ApiRegistry& registry) {
+    using namespace usagelogapi;
     registry.addTable(QStringLiteral("CREATE TABLE IF NOT EXISTS usage_logs ("
                                      " id INTEGER PRIMARY KEY, kind TEXT NOT NULL,"
                                      " user_pin TEXT NOT NULL, device_id TEXT NOT NULL,"
