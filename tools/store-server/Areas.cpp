@@ -96,6 +96,10 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunityNotificationsApi(registry);
     registerCommunitySearchApi(registry);
     registerMicroblogApi(registry);
+    registerCommunityEntityCommentListApi(registry);
+    registerCommunityEntityDeleteApi(registry);
+    registerCommunityNoteEntityApi(registry);
+    registerCommunityPostDetailSeed(registry);
 }
 
 } // namespace storeserver
