@@ -152,7 +152,8 @@ void addProfileCounts(QVariantMap& reply, Store& store, const AccountProfile& pr
                              " AND deleted = 0 AND is_private = 0",
                        id));
     if (own) {
-        reply.insert(key("favourite_count"), 0);
+        reply.insert(key("favourite_count"),
+                     count("SELECT COUNT(*) FROM community_favourites WHERE user_id = ?", id));
     }
     reply.insert(
         key("read_books_count"),

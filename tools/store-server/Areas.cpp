@@ -100,6 +100,8 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunityEntityDeleteApi(registry);
     registerCommunityNoteEntityApi(registry);
     registerCommunityPostDetailSeed(registry);
+    registerCommunityFavouritesApi(registry);
+    registerCommunityEntityRecommendersApi(registry);
 }
 
 } // namespace storeserver

@@ -152,6 +152,10 @@ void registerCommunityEntityCommentListApi(ApiRegistry& registry);
 void registerCommunityEntityDeleteApi(ApiRegistry& registry);
 void registerCommunityNoteEntityApi(ApiRegistry& registry);
 void registerCommunityPostDetailSeed(ApiRegistry& registry);
+// The signed-in user's favourite entries, and who liked an entry (after the entries and the
+// likes, whose seeded rows they build on).
+void registerCommunityFavouritesApi(ApiRegistry& registry);
+void registerCommunityEntityRecommendersApi(ApiRegistry& registry);
 
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);

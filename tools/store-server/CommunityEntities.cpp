@@ -111,7 +111,10 @@ std::optional<QVariantMap> objectAtDepth(const ApiRequest& request, ServerContex
                        {entity.guid})},
         {entityKey("is_recommend"), entity.recommended},
         {entityKey("viewer_recommended"), mine > 0},
-        {entityKey("viewer_favourited"), false},
+        {entityKey("viewer_favourited"),
+         request.user && store.integer(QStringLiteral("SELECT COUNT(*) FROM community_favourites"
+                                                      " WHERE user_id = ? AND entity_guid = ?"),
+                                       {request.user->id, entity.guid}) > 0},
         {entityKey("deleted"), entity.deleted},
         {entityKey("recommend_friends"), likingFriends(store, request, entity.guid)},
     };
