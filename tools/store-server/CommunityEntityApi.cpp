@@ -105,9 +105,8 @@ ApiReply oneEntity(const ApiRequest& request, ServerContext& context) {
     const auto entity = guid.size() <= CommunityEntities::kMaxGuid
                             ? CommunityEntities::byGuid(context.store, guid)
                             : std::nullopt;
-    auto object = entity && !entity->deleted
-                      ? CommunityEntities::object(request, context, *entity)
-                      : std::nullopt;
+    auto object = entity && !entity->deleted ? CommunityEntities::object(request, context, *entity)
+                                             : std::nullopt;
     // A note shown as an entry is answered under its guid too.
     if (!entity && CommunityNoteEntity::noteIdOf(guid) > 0) {
         object = CommunityNoteEntity::object(request, context, CommunityNoteEntity::noteIdOf(guid));

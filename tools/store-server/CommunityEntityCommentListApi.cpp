@@ -75,12 +75,12 @@ ApiReply listComments(const ApiRequest& request, ServerContext& context) {
         if (!user) {
             continue;
         }
-        comments.append(QVariantMap{{key("id"), row.value(key("id")).toLongLong()},
-                                    {key("entity_guid"), *guid},
-                                    {key("content"), row.value(key("content")).toString()},
-                                    {key("created_at_timestamp"),
-                                     row.value(key("created_at")).toLongLong()},
-                                    {key("user"), *user}});
+        comments.append(
+            QVariantMap{{key("id"), row.value(key("id")).toLongLong()},
+                        {key("entity_guid"), *guid},
+                        {key("content"), row.value(key("content")).toString()},
+                        {key("created_at_timestamp"), row.value(key("created_at")).toLongLong()},
+                        {key("user"), *user}});
     }
     return ApiReply::ok(
         {{key("entity_comments"), comments},

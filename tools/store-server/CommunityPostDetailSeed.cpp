@@ -1,8 +1,8 @@
 // Seeded entries for a post's detail page: "busy-post", a post with 200 comments and 40 likes
-// (the thirty people and ten more readers), and "long-post", a post whose body is 3,000
-// characters long; both by person 2020, whom the seeded accounts do not follow, so the
-// timelines stay as they were. And two notes of that person on 论语 shown as entries: 880001
-// public, 880002 private.
+// (the thirty people and ten more readers) and a body of 3,000 characters, and "long-post",
+// the same body without comments or likes; both by person 2020, whom the seeded accounts do not
+// follow, so the timelines stay as they were. And two notes of that person on 论语 shown as
+// entries: 880001 public, 880002 private.
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
@@ -33,9 +33,21 @@ QString utf8(const char* text) {
 
 bool like(Store& store, qint64 userId, const QString& guid) {
     return store
-        .run(QStringLiteral("INSERT OR IGNORE INTO recommends (user_id, entity_guid) VALUES (?, ?)"),
-             {userId, guid})
+        .run(
+            QStringLiteral("INSERT OR IGNORE INTO recommends (user_id, entity_guid) VALUES (?, ?)"),
+            {userId, guid})
         .has_value();
+}
+
+// A post body of 3,000 characters in one paragraph.
+QString longBody() {
+    const QString sentence = utf8("读书使人充实，讨论使人机智，笔记使人准确。");
+    QString text;
+    while (text.size() < kLongBody) {
+        text += sentence;
+    }
+    text.truncate(kLongBody);
+    return QStringLiteral("<p>%1</p>").arg(text);
 }
 
 bool seedBusyPost(Store& store) {
@@ -43,8 +55,7 @@ bool seedBusyPost(Store& store) {
     post.guid = utf8(kBusyGuid);
     post.userId = kAuthor;
     post.renderType = QStringLiteral("UserTweet");
-    post.body = {{QStringLiteral("content"),
-                  utf8("<p>这本书大家都在讨论，欢迎留言说说你的看法。</p>")}};
+    post.body = {{QStringLiteral("content"), longBody()}};
     post.createdAt = kPostTime;
     post.forwards = 0;
     if (!CommunityEntities::insert(store, post)) {
@@ -73,26 +84,19 @@ bool seedBusyPost(Store& store) {
 }
 
 bool seedLongPost(Store& store) {
-    const QString sentence = utf8("读书使人充实，讨论使人机智，笔记使人准确。");
-    QString text;
-    while (text.size() < kLongBody) {
-        text += sentence;
-    }
-    text.truncate(kLongBody);
     CommunityEntity post;
     post.guid = utf8(kLongGuid);
     post.userId = kAuthor;
     post.renderType = QStringLiteral("UserTweet");
-    post.body = {{QStringLiteral("content"), QStringLiteral("<p>%1</p>").arg(text)}};
+    post.body = {{QStringLiteral("content"), longBody()}};
     post.createdAt = kPostTime + 1;
     post.forwards = 0;
     return CommunityEntities::insert(store, post);
 }
 
 bool seedNotes(Store& store) {
-    const qint64 book =
-        store.integer(QStringLiteral("SELECT id FROM books WHERE title = ? ORDER BY id LIMIT 1"),
-                      {utf8("论语")});
+    const qint64 book = store.integer(
+        QStringLiteral("SELECT id FROM books WHERE title = ? ORDER BY id LIMIT 1"), {utf8("论语")});
     for (const qint64 id : {kPublicNote, kPrivateNote}) {
         if (!store.run(QStringLiteral("INSERT OR IGNORE INTO community_notes (id, user_id,"
                                       " book_id, chapter_name, content, quote_text, is_private,"
