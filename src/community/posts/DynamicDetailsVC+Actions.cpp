@@ -43,7 +43,7 @@ namespace {
 using Timeline = HomeTimelineViewController;
 
 QString daLocalized(const char* key) {
-    return platform::LocalizedStrings::mainTable().localizedString(QString::fromLatin1(key));
+    return platform::LocalizedStrings::mainTable().localizedString(QString::fromUtf8(key));
 }
 
 void daError(const QString& text) {

@@ -55,7 +55,7 @@ QColor ddGrey(int level) {
 }
 
 QString ddLocalized(const char* key) {
-    return platform::LocalizedStrings::mainTable().localizedString(QString::fromLatin1(key));
+    return platform::LocalizedStrings::mainTable().localizedString(QString::fromUtf8(key));
 }
 
 } // namespace
@@ -158,8 +158,12 @@ void DynamicDetailsVC::loadView() {
     view()->addSubview(bar);
     detailToolBar_ = bar;
 
-    auto* like =
-        new TimeLineDynamicLikeBtnCell(bounds.width(), QString::fromLatin1(kLikeCellIdentifier));
+    makeLikeBtnCell();
+}
+
+void DynamicDetailsVC::makeLikeBtnCell() {
+    auto* like = new TimeLineDynamicLikeBtnCell(view()->bounds().width(),
+                                                QString::fromLatin1(kLikeCellIdentifier));
     like->setParent(this);
     if (platform::View* background = like->backgroundView()) {
         background->setBackgroundColor(ddGrey(kLikeRowGrey));
@@ -167,6 +171,10 @@ void DynamicDetailsVC::loadView() {
     like->setSeparatorLineInset(0);
     like->setSeparatorLineTailInset(0);
     like->setDelegate(this);
+    like->setHidden(isLocalNote());
+    if (tweet_) {
+        like->recommendBtn()->setIsOnState(tweet_->isRecommendedByMyself());
+    }
     likeBtnCell_ = like;
 }
 
@@ -233,6 +241,10 @@ void DynamicDetailsVC::isShowNoCommentsFooterView() {
     const bool none = allComments_.empty();
     noCommentsFooterView_->setHidden(!none);
     tableView()->setTableFooterView(none ? noCommentsFooterView_.data() : nullptr);
+    // Kept while it is not the table's footer.
+    if (!none) {
+        noCommentsFooterView_->setParent(this);
+    }
 }
 
 // ---- The post ----
@@ -665,9 +677,16 @@ void DynamicDetailsVC::openBodyLink(const QUrl& url) {
     }
 }
 
+void DynamicDetailsVC::webViewDidChangeContentSize(platform::WebView* webView) {
+    if (webView && !webView->isLoading()) {
+        webViewDidFinishLoad(webView);
+    }
+}
+
 void DynamicDetailsVC::webViewDidFinishLoad(platform::WebView* webView) {
-    // One measurement at a time: the reload below may lay the body out again.
-    if (measuring_ || !webView) {
+    // One measurement at a time: the reload below may lay the body out again. A page not
+    // measured yet has no height: its size comes later.
+    if (measuring_ || !webView || webView->contentSize().isEmpty()) {
         return;
     }
     measuring_ = true;
@@ -722,6 +741,10 @@ platform::TableViewCell* DynamicDetailsVC::cellForRow(platform::TableView* table
         return cell;
     }
     if (indexPath.section() == LikeSection) {
+        // The table may let go of the row while it is out of view: made again then.
+        if (!likeBtnCell_) {
+            makeLikeBtnCell();
+        }
         return likeBtnCell_;
     }
     const QString identifier = QString::fromLatin1(kCommentCellIdentifier);

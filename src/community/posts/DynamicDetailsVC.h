@@ -207,6 +207,8 @@ public:
                                            const platform::WebViewRequest& request,
                                            NavigationType navigationType) override;
     void webViewDidFinishLoad(platform::WebView* webView) override;
+    // The body's height arrives once the engine has measured it.
+    void webViewDidChangeContentSize(platform::WebView* webView) override;
     // The base URL the post body is given under.
     static QUrl bodyBaseURL();
 
@@ -273,6 +275,8 @@ protected:
 
 private:
     void init(const std::shared_ptr<RXTweetInfo>& tweet, const QString& guid, qint64 noteID);
+    // The like row, wired to the page and in the post's like state.
+    void makeLikeBtnCell();
     bool isLocalNote() const { return tweetGuid_.isEmpty() && noteServerID_ == 0; }
     void didLoadTweet(const QString& reply);
     void didFailTweet(const QString& message, qint64 code);

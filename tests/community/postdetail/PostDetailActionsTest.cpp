@@ -125,7 +125,10 @@ TEST_F(PostDetailActionsTest, ATransportFailureGivesOneDialogAndOneDraft) {
     RXDBManager::sharedInstance().deleteAllTweetDrafts();
     ShownPage shown(new DynamicDetailsVC(DynamicDetailsVC::ByGuid{}, guid, false));
     ASSERT_TRUE(shown.loaded());
-    fault(QStringLiteral("/entity_comments"), QStringLiteral("drop"));
+    // Every attempt of the send is cut off.
+    ASSERT_TRUE(server().queueFault({{QStringLiteral("path"), QStringLiteral("/entity_comments")},
+                                     {QStringLiteral("kind"), QStringLiteral("drop")},
+                                     {QStringLiteral("times"), QStringLiteral("8")}}));
     shown.page->commentTweet(guid, QStringLiteral("@Ann again"), replied, 0,
                              QStringLiteral("quoted"), {user(5, "Ann")});
     ASSERT_TRUE(testsupport::waitUntil([&] { return !shown.page->request(); }, 15000));
@@ -165,7 +168,7 @@ TEST_F(PostDetailActionsTest, DeletingTheOwnPostTellsListsAndLeaves) {
         dialog->doneButton()->sendActionsForControlEvents(platform::Control::TouchUpInside);
         ASSERT_TRUE(testsupport::waitUntil([&] { return deleted.received.size() == 1; }, 15000));
         settle(1000);
-        EXPECT_EQ(entity(guid).value(QStringLiteral("code")).toInt(), 1);
+        EXPECT_EQ(ask(RXRequest::GET, QStringLiteral("/entities/") + guid, {}).code, 1);
         EXPECT_EQ(shown.top() == shown.page.data(), !pushed);
     }
     // Another reader's post has only the share item.

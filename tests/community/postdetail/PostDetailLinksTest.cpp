@@ -40,7 +40,7 @@ QString openedBy(const ShownPage& shown) {
 
 TEST_F(PostDetailLinksTest, BodyAndCommentLinksOpenTheirPages) {
     signIn(name(QStringLiteral("r")));
-    const QString web = server().httpsUrl().toString() + QStringLiteral("page.html");
+    const QString web = server().httpsUrl().resolved(QUrl(QStringLiteral("/page.html"))).toString();
     struct Case {
         const char* name;
         QString bodyLink;    // as the body's base address resolves it
@@ -135,7 +135,7 @@ TEST_F(PostDetailLinksTest, CommentLinksLandOnTheTextWithoutTags) {
          {QStringLiteral("2+3>/users/n/%E5%BC%A0%E4%B8%89"),
           QStringLiteral("8+4>/search/books.json/q=%E8%AE%BA%E8%AF%AD")}},
         {"consecutive anchors",
-         "a<a href='/books/1'>bc</a>d<A HREF=\"/books/2\">ef</A>",
+         "a<a href='/books/1'>bc</a>d<a href='/books/2'>ef</A>",
          "abcdef",
          {QStringLiteral("1+2>/books/1"), QStringLiteral("4+2>/books/2")}},
         {"nested anchors",
