@@ -14,6 +14,7 @@
 #include "src/community/feed/TimelineVC.h"
 #include "src/community/people/UserProfileSlideVC.h"
 #include "src/community/posts/DynamicDetailsVC.h"
+#include "src/community/posts/MineFavVC.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/data/BookModel.h"
@@ -197,10 +198,9 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeMineFavVC(const QSt
                                                                        const QString& loadMoreURI,
                                                                        const QString& title,
                                                                        const QString& entitiesKey) {
-    auto page = makeEmptyPage("MineFavVC", title);
-    page->setProperty("updateURI", updateURI);
-    page->setProperty("loadMoreURI", loadMoreURI);
-    page->setProperty("entitiesKey", entitiesKey);
+    auto page = std::make_unique<MineFavVC>(MineFavVC::Tweets{}, updateURI, loadMoreURI);
+    page->setTitle(title);
+    page->setEnetitiesKey(entitiesKey);
     return page;
 }
 

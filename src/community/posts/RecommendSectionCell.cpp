@@ -42,6 +42,10 @@ RecommendSectionCell::RecommendSectionCell(qreal width, const QString& reuseIden
     more->setBackgroundColor(Qt::transparent);
     contentView()->addSubview(more);
     moreBtn_ = more;
+    // The arrow shows only once some likers do not fit.
+    if (accessoryView()) {
+        accessoryView()->setHidden(true);
+    }
 }
 
 QString RecommendSectionCell::countText(qint64 totalCount) {

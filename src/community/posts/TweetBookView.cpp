@@ -1,7 +1,12 @@
 #include "src/community/posts/TweetBookView.h"
 
+#include "src/commerce/payment/CartPayConfirmDao.h"
+#include "src/community/people/BookWishDao.h"
 #include "src/data/BookModel.h"
+#include "src/store/BookDetailDao.h"
+#include "src/store/BookStateDao.h"
 #include "src/store/detail/BookLikeBtn.h"
+#include "src/subscription/AddNewReadBookDAO.h"
 #include "src/ui/BookCover.h"
 #include "src/ui/BookCoverButton.h"
 #include "src/ui/QEBThemeColor.h"
@@ -9,8 +14,11 @@
 #include "src/ui/ThemeImages.h"
 #include "src/util/QEBConstants.h"
 
+#include "platform/components/ProgressHud.h"
 #include "platform/components/RichTextLabel.h"
 #include "platform/core/DeviceProfile.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/sdk/analytics/AnalyticsClient.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/TapGestureRecognizer.h"
@@ -84,7 +92,17 @@ TweetBookView::TweetBookView(const QRectF& frame, int type)
     QEBThemeColor::qeb_updateColorWithBlock<platform::Button>(shelf, [](platform::Button* shown) {
         shown->setTintColor(QEBConstants::themeMainColor());
     });
+    shelf->addTarget(
+        this,
+        static_cast<void (TweetBookView::*)(platform::Button*)>(&TweetBookView::addToBookShlefBtn),
+        platform::Control::TouchUpInside);
     addToBookShlefBtn_ = shelf;
+    bookDao_ = std::make_unique<BookDetailDao>();
+    bookDao_->setDelegate(this);
+    addZestreadDao_ = std::make_unique<AddNewReadBookDAO>();
+    addZestreadDao_->setDelegate(this);
+    payConfirmDao_ = std::make_unique<CartPayConfirmDao>();
+    payConfirmDao_->setDelegate(this);
 
     if (type == TypeSmall) {
         setBackgroundColor(cardGrey(242));
@@ -137,6 +155,7 @@ TweetBookView::TweetBookView(const QRectF& frame, int type)
         publisherLb_ = cardLabel(author.translated(0, author.height() + 2 * ci),
                                  QEBConstants::labelFontSize(), 165);
         auto* fav = new BookLikeBtn(QRectF(w - fw, author.top(), fw, addFavBookBtnHeight_));
+        fav->addTarget(this, &TweetBookView::OnTabLike, platform::Control::TouchUpInside);
         addFavBookBtn_ = fav;
         shelf->setFrame(QRectF(textLeft, h - bh - 2 * ci, bw, bh));
     }
@@ -161,6 +180,79 @@ void TweetBookView::setBook(const std::shared_ptr<BookModel>& book) {
     book_ = book;
     updateBook(book);
     setNeedsLayout();
+    if (bookViewTweetType_ == TypeLarge && book && book->bookID() > 0 && !bookWishDao_) {
+        bookWishDao_ = std::make_unique<BookWishDao>(book->bookID());
+        bookWishDao_->setDelegate(this);
+        stateDao_ = std::make_unique<BookStateDao>(book->bookID());
+        stateDao_->setDelegate(this);
+    }
+}
+
+void TweetBookView::updateBookStateWithBook(const std::shared_ptr<BookModel>& book) {
+    if (book && book->bookID() > 0 && stateDao_) {
+        stateDao_->requestBookState();
+    }
+}
+
+void TweetBookView::OnTabLike() {
+    const QPointer<BookLikeBtn> like = addFavBookBtn_;
+    if (!like || !bookWishDao_) {
+        return;
+    }
+    like->setUserInteractionEnabled(false);
+    like->favImage()->setTransform(QTransform());
+    platform::View::animate(
+        kWishAnimationSeconds,
+        [like] {
+            if (like) {
+                like->favImage()->setTransform(QTransform::fromScale(kWishScale, kWishScale));
+            }
+        },
+        [like](bool) {
+            if (like) {
+                like->favImage()->setTransform(QTransform());
+                like->setUserInteractionEnabled(true);
+            }
+        });
+    if (like->isLike()) {
+        bookWishDao_->requestToUnwishBook();
+    } else {
+        bookWishDao_->requestToWishBook();
+    }
+    platform::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(kNeedRefreshFocusedNotification));
+    platform::AnalyticsClient::eventsAndPages().event(QString::fromLatin1(kWishEventCategory),
+                                                      QString::fromLatin1(kWishEventLabel));
+}
+
+void TweetBookView::didFinishDAO(QVBaseDAO& dao, const std::optional<QVariantMap>& userInfo) {
+    if (&dao == stateDao_.get()) {
+        addFavBookBtn_->setIsLike(stateDao_->isWished());
+    } else if (&dao == bookWishDao_.get()) {
+        if (userInfo && userInfo->contains(QString::fromLatin1(BookWishDao::kIsWishKey))) {
+            addFavBookBtn_->setIsLike(
+                userInfo->value(QString::fromLatin1(BookWishDao::kIsWishKey)).toBool());
+        }
+    } else if (&dao == bookDao_.get()) {
+        bookModel_ = bookDao_->book();
+        addToBookShlef();
+    } else if (&dao == addZestreadDao_.get()) {
+        subscriptionAddDidFinish();
+    } else if (&dao == payConfirmDao_.get()) {
+        payConfirmDidFinish(userInfo.value_or(QVariantMap()));
+    }
+}
+
+void TweetBookView::didFailDAO(QVBaseDAO& dao, const QVariantMap& userInfo) {
+    // The wish requests fail silently; the detail request shows its own texts.
+    if (&dao != addZestreadDao_.get() && &dao != payConfirmDao_.get()) {
+        return;
+    }
+    const QString message =
+        userInfo.value(QString::fromLatin1(AddNewReadBookDAO::kMessageKey)).toString();
+    if (!message.isEmpty()) {
+        platform::ProgressHud::showErrorWithStatus(message);
+    }
 }
 
 void TweetBookView::updateBook(const std::shared_ptr<BookModel>& book) {

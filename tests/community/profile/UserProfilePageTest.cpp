@@ -15,6 +15,7 @@
 #include "src/community/people/UserButtonCell.h"
 #include "src/community/people/UserProfileSlideVC.h"
 #include "src/community/posts/DynamicDetailsVC.h"
+#include "src/community/posts/MineFavVC.h"
 #include "src/data/RXUser.h"
 #include "src/data/UserPinProvider.h"
 #include "src/net/RXRequest.h"
@@ -251,9 +252,11 @@ TEST_F(UserProfilePageTest, OwnPageHasFourPostRowsAndAnotherUsersThreeAndTheMess
         EXPECT_TRUE(own.page->headView()->followBtn()->isHidden());
         // The favourites row opens the own favourites.
         own.select(UserProfileSlideVC::kTweetsSection, 3);
-        EXPECT_EQ(own.top(), QStringLiteral("MineFavVC"));
-        EXPECT_EQ(own.navigation->viewControllers().back()->property("entitiesKey").toString(),
-                  QStringLiteral("entities"));
+        auto* favourites = qobject_cast<MineFavVC*>(own.navigation->viewControllers().back());
+        ASSERT_NE(favourites, nullptr);
+        EXPECT_EQ(favourites->enetitiesKey(), QStringLiteral("entities"));
+        EXPECT_EQ(favourites->updateURI(), QStringLiteral("/favourites"));
+        EXPECT_EQ(favourites->title(), utf8("我的收藏"));
     }
     Shown other(person(kChenmo, kChenmoPin));
     ASSERT_TRUE(other.answered());
@@ -656,10 +659,6 @@ TEST(ScreenFactoryDefaults, LaterScreensAreGreyPagesKeepingWhatTheyWereGiven) {
         const char* key;
         QVariant value;
     } cases[] = {
-        {"MineFavVC",
-         factory.makeMineFavVC(QStringLiteral("/favourites"), QStringLiteral("/favourites"),
-                               utf8("我的收藏"), QStringLiteral("entities")),
-         "entitiesKey", QStringLiteral("entities")},
         {"MessageDetailVC", factory.makeMessageDetailVC(owner), "userID", kChenmo},
     };
     for (const auto& c : cases) {
@@ -690,6 +689,14 @@ TEST(ScreenFactoryDefaults, LaterScreensAreGreyPagesKeepingWhatTheyWereGiven) {
     EXPECT_EQ(list->tweetOwner(), owner);
     EXPECT_EQ(list->title(), utf8("随便说说"));
     EXPECT_EQ(list->updateURI(), QStringLiteral("/users/user_tweets"));
+    // The favourites are a screen of their own too, reading the posts under the key given.
+    auto favourites =
+        factory.makeMineFavVC(QStringLiteral("/favourites"), QStringLiteral("/favourites"),
+                              utf8("我的收藏"), QStringLiteral("entities"));
+    auto* mine = dynamic_cast<MineFavVC*>(favourites.get());
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->enetitiesKey(), QStringLiteral("entities"));
+    EXPECT_EQ(mine->loadMoreURI(), QStringLiteral("/favourites"));
 }
 
 } // namespace userprofilepagetest
