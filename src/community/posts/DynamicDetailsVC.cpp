@@ -5,7 +5,6 @@
 
 #include "src/app/RXRightSlide.h"
 #include "src/app/RXRightSlideChild.h"
-#include "src/app/ScreenFactory.h"
 #include "src/community/feed/HomeTimelineCell.h"
 #include "src/community/feed/HomeTimelineCommentCell.h"
 #include "src/community/feed/HomeTimelineViewController.h"
@@ -13,6 +12,7 @@
 #include "src/community/people/RXRecommendInfo.h"
 #include "src/community/people/RXUserCell.h"
 #include "src/community/people/TimeLineDynamicLikeBtnCell.h"
+#include "src/community/posts/MoreRecommendVC.h"
 #include "src/community/posts/RecommendSectionCell.h"
 #include "src/community/posts/SlideTweetCommentCell.h"
 #include "src/community/posts/TweetBookView.h"
@@ -539,7 +539,8 @@ void DynamicDetailsVC::onMoreRecommendBtnPressed() {
 }
 
 std::unique_ptr<platform::ViewController> DynamicDetailsVC::makeMoreRecommendVC() const {
-    return ScreenFactory::makeEmptyPage("MoreRecommendVC", QString());
+    return std::make_unique<MoreRecommendVC>(platform::TableView::Style::Plain, allRecommends_,
+                                             tweet_ ? tweet_->guid() : tweetGuid_);
 }
 
 // ---- Bar items, the book card and updates from lists ----
@@ -576,7 +577,7 @@ void DynamicDetailsVC::updateBookStateWithBook(const std::shared_ptr<RXTweetInfo
     }
     for (platform::View* child : holder ? holder->subviews() : std::vector<platform::View*>()) {
         if (child->metaObject() == &TweetBookView::staticMetaObject) {
-            static_cast<TweetBookView*>(child)->updateBook(tweet->book());
+            static_cast<TweetBookView*>(child)->updateBookStateWithBook(tweet->book());
             return;
         }
     }

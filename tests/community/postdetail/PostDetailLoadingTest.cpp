@@ -8,6 +8,7 @@
 #include "src/community/feed/TimelineNotifications.h"
 #include "src/community/people/RXUserCell.h"
 #include "src/community/people/TimeLineDynamicLikeBtnCell.h"
+#include "src/community/posts/MoreRecommendVC.h"
 #include "src/data/BookModel.h"
 #include "src/data/BookNoteItem.h"
 #include "src/data/RXUser.h"
@@ -250,6 +251,14 @@ TEST_F(PostDetailLoadingTest, TheLikersRowShowsOnlyWithLikes) {
         if (liked) {
             EXPECT_EQ(shown.page->totalRecommentsCount(), 40);
             EXPECT_EQ(shown.page->allRecommends().size(), 10);
+            // The row's "more" opens the full list with the likes loaded.
+            shown.page->onMoreRecommendBtnPressed();
+            settle(600);
+            auto* more = qobject_cast<MoreRecommendVC*>(shown.top());
+            ASSERT_TRUE(more);
+            EXPECT_EQ(more->recommendArr().size(), 10);
+            shown.navigation->popViewControllerAnimated(false);
+            settle();
         }
         // The no-comments footer shows exactly when there are none.
         EXPECT_EQ(shown.page->noCommentsFooterView()->isHidden(), liked);
