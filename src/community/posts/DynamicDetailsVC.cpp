@@ -223,6 +223,15 @@ void DynamicDetailsVC::viewWillDisappear(bool animated) {
     }
 }
 
+void DynamicDetailsVC::viewDidDisappear(bool animated) {
+    const std::shared_ptr<RXRequest>& current = request();
+    if (current && (current->requestMethod() == RXRequest::DELETE ||
+                    current->resource() == QLatin1String(kCommentsPath))) {
+        setRequest(nullptr);
+    }
+    RightSlideTableViewController::viewDidDisappear(animated);
+}
+
 void DynamicDetailsVC::setNoCommentsFooterView() {
     const qreal height =
         platform::DeviceProfile::current().isPad() ? kNoCommentsHeightPad : kNoCommentsHeightPhone;

@@ -272,6 +272,8 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
+    // A send or a deletion in flight is left to end with its answer; a load is cancelled.
+    void viewDidDisappear(bool animated) override;
 
 private:
     void init(const std::shared_ptr<RXTweetInfo>& tweet, const QString& guid, qint64 noteID);

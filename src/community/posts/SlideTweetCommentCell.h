@@ -5,9 +5,12 @@
 // a user, a book, a store search or a link. The class also measures rows for the list.
 
 #include "src/community/feed/TweetCellActionDelegate.h"
+#include "src/community/people/UserAvatarBtn.h"
+#include "src/community/people/UserNameLinkBtn.h"
 #include "src/ui/CustomSeperatorLineCell.h"
 
 #include "platform/components/RichTextLabel.h"
+#include "platform/views/Label.h"
 #include "platform/views/WeakDelegate.h"
 
 #include <QtCore/QPointer>
@@ -15,12 +18,6 @@
 #include <memory>
 
 class RXCommentInfo;
-class UserAvatarBtn;
-class UserNameLinkBtn;
-
-namespace platform {
-class Label;
-} // namespace platform
 
 class SlideTweetCommentCell : public CustomSeperatorLineCell,
                               public platform::RichTextLabelDelegate {

@@ -3,6 +3,9 @@
 // with thin dividers and a hairline on top. It shows the post's comment count and favourite
 // state and hands each tap to its delegate, which does the work.
 
+#include "src/community/posts/TweetButtomToolbar.h"
+#include "src/ui/DuoStateButton.h"
+
 #include "platform/views/View.h"
 #include "platform/views/WeakDelegate.h"
 
@@ -10,9 +13,7 @@
 
 #include <memory>
 
-class DuoStateButton;
 class RXTweetInfo;
-class TweetButtomToolbarBtn;
 
 // What the owner of the bar answers; every tap is optional.
 class TweetDetailButtomDelegate {

@@ -115,6 +115,32 @@ TEST_F(PostDetailActionsTest, SendsCarryTheirFieldsAndLengthsAreChecked) {
     }
 }
 
+// A send still on its way when the page goes ends with its answer.
+TEST_F(PostDetailActionsTest, ASendOutlivesItsPage) {
+    const QString me = name(QStringLiteral("me"));
+    signIn(me);
+    const QString guid = addPosts(me, 1).first();
+    auto shown =
+        std::make_unique<ShownPage>(new DynamicDetailsVC(DynamicDetailsVC::ByGuid{}, guid, false));
+    ASSERT_TRUE(shown->loaded());
+    fault(QStringLiteral("/entity_comments"), QStringLiteral("hold"));
+    shown->page->commentTweet(guid, QStringLiteral("still sent"), -1, 0, QString(), {});
+    const std::weak_ptr<RXRequest> sending = shown->page->request();
+    ASSERT_FALSE(sending.expired());
+    shown->navigation->popViewControllerAnimated(false);
+    settle();
+    EXPECT_FALSE(shown->page && shown->page->request());
+    ASSERT_TRUE(testsupport::waitUntil([] { return server().releaseHeld() > 0; }, 10000));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            const auto request = sending.lock();
+            return !request || !request->isRunning();
+        },
+        15000));
+    EXPECT_EQ(ask(RXRequest::GET, QStringLiteral("/entities/") + guid, {}).code, 0);
+    EXPECT_EQ(entity(guid).value(QStringLiteral("comments_count")).toInt(), 1);
+}
+
 // A lost connection while sending: no error view over the post, one message, one dialog and
 // one draft with the comment answered, the quote and the mentions.
 TEST_F(PostDetailActionsTest, ATransportFailureGivesOneDialogAndOneDraft) {
