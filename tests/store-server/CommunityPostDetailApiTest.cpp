@@ -197,45 +197,60 @@ TEST_F(CommunityPostDetailApiTest, OnlyTheAuthorDeletesAPostWhichThenAnswersCode
     EXPECT_EQ(remove(path, as(QStringLiteral("pdcarol"), {}), carol).code(), QStringLiteral("1"));
 }
 
+// The seeded readers' notes: "linqiu" keeps "只给自己看的一句。" private.
 TEST_F(CommunityPostDetailApiTest, ANoteShowsAsAnEntryWhenPublicOrOwn) {
+    const QByteArray owner = signIn(QStringLiteral("linqiu"));
     const QByteArray reader = signIn(QStringLiteral("pdreader"));
+    const auto show = [](const QString& user, const QByteArray& cookie, const QString& id) {
+        return postForm("/notes/show_as_entity", as(user, {{QStringLiteral("id"), id}}), cookie);
+    };
+    // The owner sees every note of its own: find the private one and a public one of others.
+    qint64 hidden = 0;
+    qint64 shared = 0;
+    for (qint64 id = 1; id <= 40 && (!hidden || !shared); ++id) {
+        const Answer mine = show(QStringLiteral("linqiu"), owner, QString::number(id));
+        const QVariantMap body = mine.json.value(QStringLiteral("render_body")).toMap();
+        if (body.value(QStringLiteral("content")).toString() == utf8("只给自己看的一句。")) {
+            hidden = id;
+        } else if (mine.code() == QLatin1String("0") && !shared) {
+            shared = id;
+        }
+    }
+    ASSERT_GT(hidden, 0);
+    ASSERT_GT(shared, 0);
     struct Case {
         const char* name;
-        const char* id;
+        QString id;
         const char* code;
     } cases[] = {
-        {"public note", "880001", "0"},
-        {"private note of another reader", "880002", "1"},
-        {"no such note", "99999999", "1"},
-        {"not a number", "x", "1"},
+        {"public note", QString::number(shared), "0"},
+        {"private note of another reader", QString::number(hidden), "1"},
+        {"no such note", QStringLiteral("99999999"), "1"},
+        {"not a number", QStringLiteral("x"), "1"},
     };
     for (const Case& c : cases) {
-        const Answer answer = postForm(
-            "/notes/show_as_entity",
-            as(QStringLiteral("pdreader"), {{QStringLiteral("id"), QString::fromLatin1(c.id)}}),
-            reader);
+        const Answer answer = show(QStringLiteral("pdreader"), reader, c.id);
         EXPECT_EQ(answer.code(), QLatin1String(c.code)) << c.name << answer.body.toStdString();
         if (QLatin1String(c.code) == QLatin1String("0")) {
             EXPECT_EQ(answer.json.value(QStringLiteral("guid")).toString(),
-                      QStringLiteral("note-880001"));
+                      QStringLiteral("note-") + c.id);
             EXPECT_EQ(answer.json.value(QStringLiteral("render_type")).toString(),
                       QStringLiteral("Note"));
-            EXPECT_EQ(answer.json.value(QStringLiteral("render_body"))
-                          .toMap()
-                          .value(QStringLiteral("quote_text"))
-                          .toString(),
-                      utf8("学而时习之，不亦说乎？"));
+            EXPECT_FALSE(answer.json.value(QStringLiteral("render_body"))
+                             .toMap()
+                             .value(QStringLiteral("quote_text"))
+                             .toString()
+                             .isEmpty());
         }
     }
-    // The same entry by its guid, and the private one not even so.
-    EXPECT_EQ(
-        read(QStringLiteral("/entities/note-880001"), as(QStringLiteral("pdreader"), {}), reader)
-            .code(),
-        QStringLiteral("0"));
-    EXPECT_EQ(
-        read(QStringLiteral("/entities/note-880002"), as(QStringLiteral("pdreader"), {}), reader)
-            .code(),
-        QStringLiteral("1"));
+    // The same entries by their guids: the public one for anybody, the private one only for
+    // its owner.
+    const auto byGuid = [](qint64 id, const QString& user, const QByteArray& cookie) {
+        return read(QStringLiteral("/entities/note-%1").arg(id), as(user, {}), cookie).code();
+    };
+    EXPECT_EQ(byGuid(shared, QStringLiteral("pdreader"), reader), QStringLiteral("0"));
+    EXPECT_EQ(byGuid(hidden, QStringLiteral("pdreader"), reader), QStringLiteral("1"));
+    EXPECT_EQ(byGuid(hidden, QStringLiteral("linqiu"), owner), QStringLiteral("0"));
 }
 
 TEST_F(CommunityPostDetailApiTest, TheSeededPostsHaveTheirCommentsLikesAndBody) {

@@ -1,8 +1,7 @@
 // Seeded entries for a post's detail page: "busy-post", a post with 200 comments and 40 likes
 // (the thirty people and ten more readers) and a body of 3,000 characters, and "long-post",
 // the same body without comments or likes; both by person 2020, whom the seeded accounts do not
-// follow, so the timelines stay as they were. And two notes of that person on 论语 shown as
-// entries: 880001 public, 880002 private.
+// follow, so the timelines stay as they were.
 
 #include "tools/store-server/ApiRegistry.h"
 #include "tools/store-server/Areas.h"
@@ -24,8 +23,6 @@ constexpr int kComments = 200;
 constexpr qint64 kCommentSpacing = 60;
 constexpr int kExtraLikers = 10;
 constexpr int kLongBody = 3000;
-constexpr qint64 kPublicNote = 880001;
-constexpr qint64 kPrivateNote = 880002;
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text);
@@ -94,23 +91,6 @@ bool seedLongPost(Store& store) {
     return CommunityEntities::insert(store, post);
 }
 
-bool seedNotes(Store& store) {
-    const qint64 book = store.integer(
-        QStringLiteral("SELECT id FROM books WHERE title = ? ORDER BY id LIMIT 1"), {utf8("论语")});
-    for (const qint64 id : {kPublicNote, kPrivateNote}) {
-        if (!store.run(QStringLiteral("INSERT OR IGNORE INTO community_notes (id, user_id,"
-                                      " book_id, chapter_name, content, quote_text, is_private,"
-                                      " was_public, written_at, updated_at)"
-                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {id, kAuthor, book, utf8("学而"), utf8("温故而知新，可以为师矣。"),
-                        utf8("学而时习之，不亦说乎？"), int(id == kPrivateNote),
-                        int(id == kPublicNote), kPostTime, kPostTime})) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // At each start until it has run once.
 bool seed(ServerContext& context) {
     Store& store = context.store;
@@ -120,7 +100,7 @@ bool seed(ServerContext& context) {
     if (!store.exec(QStringLiteral("SAVEPOINT post_detail"))) {
         return false;
     }
-    const bool done = seedBusyPost(store) && seedLongPost(store) && seedNotes(store);
+    const bool done = seedBusyPost(store) && seedLongPost(store);
     if (!done) {
         store.exec(QStringLiteral("ROLLBACK TO post_detail"));
     }

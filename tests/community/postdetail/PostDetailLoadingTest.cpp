@@ -70,11 +70,11 @@ TEST_F(PostDetailLoadingTest, AMissingPostShowsItsErrorViewAndTellsListsWhenItHa
         const char* name;
         bool byNote;
         bool notified;
-    } cases[] = {{"by guid", false, true}, {"a private note by id", true, false}};
+    } cases[] = {{"by guid", false, true}, {"a note by id", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Posts deleted(kDidDeleteSingleTweetNotification);
-        ShownPage shown(c.byNote ? new DynamicDetailsVC(qint64(880002))
+        ShownPage shown(c.byNote ? new DynamicDetailsVC(qint64(99999999))
                                  : new DynamicDetailsVC(DynamicDetailsVC::ByGuid{},
                                                         QStringLiteral("tw28"), false));
         ASSERT_TRUE(shown.loaded());
@@ -123,20 +123,23 @@ TEST_F(PostDetailLoadingTest, OtherFailuresAndRepliesThatAreNoPostShowTheirTexts
 
 TEST_F(PostDetailLoadingTest, ANoteByIdIsPostedForThenRefreshedByItsGuid) {
     signIn(name(QStringLiteral("r")));
-    ShownPage shown(new DynamicDetailsVC(qint64(880001)));
+    const qint64 note = publicNoteId();
+    ASSERT_GT(note, 0);
+    server().clearRequestLog();
+    ShownPage shown(new DynamicDetailsVC(note));
     EXPECT_FALSE(shown.page->detailToolBar()->forwardBtn()->titleForState(0).size());
     ASSERT_TRUE(shown.loaded());
     const auto shows = requestsTo(QStringLiteral("/notes/show_as_entity"));
     ASSERT_EQ(shows.size(), 1);
-    EXPECT_EQ(shows[0].value(QStringLiteral("id")).toString(), QStringLiteral("880001"));
-    EXPECT_EQ(shown.page->tweetGuid(), QStringLiteral("note-880001"));
+    EXPECT_EQ(shows[0].value(QStringLiteral("id")).toLongLong(), note);
+    EXPECT_EQ(shown.page->tweetGuid(), QStringLiteral("note-%1").arg(note));
     EXPECT_EQ(shown.page->tweet()->type(), RXTweetInfo::TypeNote);
 
     server().clearRequestLog();
     platform::PullToRefresh::of(shown.page->tableView())->triggerRefresh();
     ASSERT_TRUE(shown.loaded());
     EXPECT_EQ(countOf(QStringLiteral("/notes/show_as_entity")), 0);
-    EXPECT_EQ(countOf(QStringLiteral("/entities/note-880001")), 1);
+    EXPECT_EQ(countOf(QStringLiteral("/entities/note-%1").arg(note)), 1);
 }
 
 TEST_F(PostDetailLoadingTest, ALocalNoteSendsNothingAndHidesTheBarAndTheLikeRow) {

@@ -97,6 +97,18 @@ protected:
             .value(QStringLiteral("id"))
             .toLongLong();
     }
+    // The server id of a note the signed-in reader may see as a post (a seeded reader's public
+    // note); 0 when there is none.
+    static qint64 publicNoteId() {
+        for (qint64 id = 1; id <= 40; ++id) {
+            if (ask(RXRequest::POST, QStringLiteral("/notes/show_as_entity"),
+                    {{QStringLiteral("id"), id}})
+                    .code == 0) {
+                return id;
+            }
+        }
+        return 0;
+    }
     // The number of requests to `path` in the log.
     int countOf(const QString& path) const { return int(requestsTo(path).size()); }
 };
