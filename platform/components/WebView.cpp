@@ -44,6 +44,7 @@ bool WebViewDelegate::webViewShouldStartLoadWithRequest(WebView*, const WebViewR
 void WebViewDelegate::webViewDidStartLoad(WebView*) {}
 void WebViewDelegate::webViewDidFinishLoad(WebView*) {}
 void WebViewDelegate::webViewDidFailLoadWithError(WebView*, const WebViewError&) {}
+void WebViewDelegate::webViewDidChangeContentSize(WebView*) {}
 
 namespace {
 
@@ -175,6 +176,9 @@ struct WebView::Private {
     // The content load that loadHTMLString() or loadData() started, shown to the delegate
     // under its base URL rather than the engine's data: address.
     std::optional<QUrl> pendingContentBase;
+    // The base URL of the content shown last: content given under a base of a scheme the engine
+    // does not load itself still loads, and its start and finish are reported.
+    QUrl contentBase;
     bool startReported = false;
     // Views drawn above the page cut holes in the widget; the holes show the scene, where the
     // page is drawn from its last frame.
@@ -239,7 +243,8 @@ WebView::WebView(const QRectF& frame)
             [this](const QWebEngineLoadingInfo& info) {
                 // A link to a scheme the engine does not load is no load of the page: it
                 // reaches the delegate as a navigation only.
-                if (!isLoadableScheme(info.url())) {
+                if (!isLoadableScheme(info.url()) &&
+                    (p_->contentBase.isEmpty() || info.url() != p_->contentBase)) {
                     return;
                 }
                 switch (info.status()) {
@@ -296,6 +301,7 @@ QString WebView::defaultUserAgent() {
 
 void WebView::loadRequest(const QUrl& url) {
     p_->pendingContentBase.reset();
+    p_->contentBase = QUrl();
     prepareLoad();
     p_->page->load(url);
 }
@@ -322,6 +328,7 @@ void WebView::loadData(const QByteArray& data, const QString& mimeType, const QU
         return;
     }
     p_->pendingContentBase = baseURL;
+    p_->contentBase = baseURL;
     prepareLoad();
     p_->page->setContent(data, mimeType, baseURL);
 }
@@ -546,8 +553,14 @@ void WebView::measureContent() {
             fitPage();
             return;
         }
+        const QSizeF before = p_->measuredSize;
         p_->measuredSize = QSizeF(size[0].toDouble(), size[1].toDouble());
         fitPage();
+        if (p_->measuredSize != before) {
+            if (WebViewDelegate* const target = delegate()) {
+                target->webViewDidChangeContentSize(this);
+            }
+        }
     };
     p_->page->runJavaScript(
         QStringLiteral("(function(){var d=document.documentElement,b=document.body;"

@@ -93,6 +93,9 @@ public:
     virtual void webViewDidStartLoad(WebView* webView);
     virtual void webViewDidFinishLoad(WebView* webView);
     virtual void webViewDidFailLoadWithError(WebView* webView, const WebViewError& error);
+    // The page's measured size (contentSize()) changed; it is measured after the page has
+    // drawn, so a finished load may report its size only here, a moment later.
+    virtual void webViewDidChangeContentSize(WebView* webView);
 };
 
 class WebView : public View {

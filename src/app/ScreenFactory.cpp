@@ -13,6 +13,7 @@
 #include "src/community/feed/RightSlideTweetsVC.h"
 #include "src/community/feed/TimelineVC.h"
 #include "src/community/people/UserProfileSlideVC.h"
+#include "src/community/posts/DynamicDetailsVC.h"
 #include "src/community/posts/MineFavVC.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
@@ -169,21 +170,18 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeBookSlideVC2(qint64
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeDynamicDetailsVC(const std::shared_ptr<RXTweetInfo>& tweet,
                                     bool shouldShowComment) {
-    return emptyScreen<EmptyPage>("DynamicDetailsVC");
+    return std::make_unique<DynamicDetailsVC>(tweet, shouldShowComment);
 }
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeDynamicDetailsVCWithTweetID(const QString& tweetID, bool shouldShowComment) {
-    auto page = emptyScreen<EmptyPage>("DynamicDetailsVC");
-    page->setProperty("tweetID", tweetID);
-    return page;
+    return std::make_unique<DynamicDetailsVC>(DynamicDetailsVC::ByGuid{}, tweetID,
+                                              shouldShowComment);
 }
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeDynamicDetailsVCWithNoteID(qint64 noteID) {
-    auto page = emptyScreen<EmptyPage>("DynamicDetailsVC");
-    page->setProperty("noteID", noteID);
-    return page;
+    return std::make_unique<DynamicDetailsVC>(noteID);
 }
 
 std::unique_ptr<platform::ViewController>
@@ -491,10 +489,10 @@ ScreenFactory::makeBorrowAndTryReadProcessVC(const std::shared_ptr<BookModel>& b
 }
 
 std::unique_ptr<platform::ViewController>
-ScreenFactory::makeDynamicDetailsVCWithNote(const std::shared_ptr<BookNoteItem>&,
-                                            const std::shared_ptr<RXUser>&,
-                                            const std::shared_ptr<BookModel>&) {
-    return emptyScreen<EmptyPage>("DynamicDetailsVC");
+ScreenFactory::makeDynamicDetailsVCWithNote(const std::shared_ptr<BookNoteItem>& note,
+                                            const std::shared_ptr<RXUser>& user,
+                                            const std::shared_ptr<BookModel>& book) {
+    return std::make_unique<DynamicDetailsVC>(note, user, book);
 }
 
 std::unique_ptr<platform::ViewController>

@@ -78,10 +78,12 @@ TEST(TabViewController, CellTargetsOpenAsPages) {
         ASSERT_EQ(shown.depth(), c.page ? 2u : 1u);
         if (c.page) {
             EXPECT_EQ(shown.top()->objectName(), QString::fromLatin1(c.page));
-            // The web page and a user's page are built; the others wait for their subsystems.
+            // The web page, a user's page and a post's page are built; the others wait for their
+            // subsystems.
             EXPECT_EQ(shown.top()->property(ScreenFactory::kDefaultMarker).toBool(),
                       QLatin1String(c.page) != QLatin1String("QEBWebViewController") &&
-                          QLatin1String(c.page) != QLatin1String("UserProfileSlideVC"));
+                          QLatin1String(c.page) != QLatin1String("UserProfileSlideVC") &&
+                          QLatin1String(c.page) != QLatin1String("DynamicDetailsVC"));
         }
     }
 }

@@ -97,6 +97,10 @@ void registerAreas(ApiRegistry& registry) {
     registerCommunitySearchApi(registry);
     registerMicroblogApi(registry);
     registerAttributionApi(registry);
+    registerCommunityEntityCommentListApi(registry);
+    registerCommunityEntityDeleteApi(registry);
+    registerCommunityNoteEntityApi(registry);
+    registerCommunityPostDetailSeed(registry);
     registerCommunityFavouritesApi(registry);
     registerCommunityEntityRecommendersApi(registry);
     registerReadingSessionsApi(registry);

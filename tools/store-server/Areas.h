@@ -145,6 +145,14 @@ void registerCommunitySearchApi(ApiRegistry& registry);
 // and the store site's pages that shares link to.
 void registerMicroblogApi(ApiRegistry& registry);
 
+// The comments of an entry newest first and the author's deletion of a comment; the author's
+// deletion of an entry; a public note shown as an entry; and the seeded entries of a post's
+// detail page (after the entries and the notes).
+void registerCommunityEntityCommentListApi(ApiRegistry& registry);
+void registerCommunityEntityDeleteApi(ApiRegistry& registry);
+void registerCommunityNoteEntityApi(ApiRegistry& registry);
+void registerCommunityPostDetailSeed(ApiRegistry& registry);
+
 // The signed-in user's favourite entries, and who liked an entry (after the entries and the
 // likes, whose seeded rows they build on).
 void registerCommunityFavouritesApi(ApiRegistry& registry);

@@ -7,6 +7,7 @@
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/BodyFields.h"
 #include "tools/store-server/CommunityEntities.h"
+#include "tools/store-server/CommunityNoteEntity.h"
 #include "tools/store-server/CommunityPeople.h"
 #include "tools/store-server/ReplyCode.h"
 #include "tools/store-server/Store.h"
@@ -96,16 +97,20 @@ ApiReply timeline(const ApiRequest& request, ServerContext& context) {
                          {key("recommend_guid"), pick}});
 }
 
-// GET /entities/<guid>: the entry object itself beside "code"; code 1 with a message for a
-// guid that names no entry, a deleted one, or one that cannot be shown.
+// GET /entities/<guid>: the entry object itself beside "code" (a note shown as an entry under
+// "note-<id>"); code 1 with a message for a guid that names no entry, a deleted one, or one
+// that cannot be shown.
 ApiReply oneEntity(const ApiRequest& request, ServerContext& context) {
     const QString guid = request.path.mid(int(qstrlen(kEntitiesPrefix)));
     const auto entity = guid.size() <= CommunityEntities::kMaxGuid
                             ? CommunityEntities::byGuid(context.store, guid)
                             : std::nullopt;
-    const auto object = entity && !entity->deleted
-                            ? CommunityEntities::object(request, context, *entity)
-                            : std::nullopt;
+    auto object = entity && !entity->deleted ? CommunityEntities::object(request, context, *entity)
+                                             : std::nullopt;
+    // A note shown as an entry is answered under its guid too.
+    if (!entity && CommunityNoteEntity::noteIdOf(guid) > 0) {
+        object = CommunityNoteEntity::object(request, context, CommunityNoteEntity::noteIdOf(guid));
+    }
     if (!object) {
         return ApiReply::failure(key(kMissing), QString::fromUtf8(kMissingMessage));
     }

@@ -223,7 +223,8 @@ HomeTimelineCell::HomeTimelineCell(double width, const QString& identifier, qint
         page->setJavaScriptEnabled(false);
         page->setRequestFilter([](const platform::WebViewRequest& request) {
             const QString scheme = request.url.scheme();
-            return scheme == QLatin1String("data") || scheme == QLatin1String("about");
+            return scheme == QLatin1String("data") || scheme == QLatin1String("about") ||
+                   request.url == QUrl(QString::fromLatin1(kBodyBaseURL));
         });
         contentView()->addSubview(page);
         commentContentWebView_ = page;
@@ -392,7 +393,7 @@ void HomeTimelineCell::setWebViewProperties() {
     }
     const QString html = webViewHTML();
     if (!html.isEmpty()) {
-        commentContentWebView_->loadHTMLString(html);
+        commentContentWebView_->loadHTMLString(html, QUrl(QString::fromLatin1(kBodyBaseURL)));
     }
     layoutIfNeeded();
 }

@@ -48,6 +48,9 @@ public:
     static constexpr int kPrefixedTextGrey = 115;
     static constexpr int kDetailBackgroundGrey = 242;
     static constexpr double kBaseCellHeight = 250;
+    // The address the detail form's page is given under: a scheme the web engine cannot load,
+    // so the body's relative links (users, books, searches) come to the page's delegate.
+    static constexpr char kBodyBaseURL[] = "zozuru-post:/";
 
     HomeTimelineCell(double width, const QString& identifier, qint32 cellType);
     ~HomeTimelineCell() override;

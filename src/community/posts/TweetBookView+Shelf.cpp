@@ -4,6 +4,7 @@
 #include "src/community/posts/TweetBookView.h"
 
 #include "src/app/MainTab.h"
+#include "src/app/MainTabBarVCForiPhone.h"
 #include "src/app/RXRightSlide.h"
 #include "src/app/ScreenFactory.h"
 #include "src/commerce/cart/BookCartManager.h"

@@ -14,6 +14,7 @@
 #include "src/community/people/UserButtonAttentionCell.h"
 #include "src/community/people/UserButtonCell.h"
 #include "src/community/people/UserProfileSlideVC.h"
+#include "src/community/posts/DynamicDetailsVC.h"
 #include "src/community/posts/MineFavVC.h"
 #include "src/data/RXUser.h"
 #include "src/data/UserPinProvider.h"
@@ -659,9 +660,6 @@ TEST(ScreenFactoryDefaults, LaterScreensAreGreyPagesKeepingWhatTheyWereGiven) {
         QVariant value;
     } cases[] = {
         {"MessageDetailVC", factory.makeMessageDetailVC(owner), "userID", kChenmo},
-        {"DynamicDetailsVC", factory.makeDynamicDetailsVCWithTweetID(QStringLiteral("g-1"), false),
-         "tweetID", QStringLiteral("g-1")},
-        {"DynamicDetailsVC", factory.makeDynamicDetailsVCWithNoteID(77), "noteID", 77},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.place);
@@ -670,6 +668,16 @@ TEST(ScreenFactoryDefaults, LaterScreensAreGreyPagesKeepingWhatTheyWereGiven) {
         EXPECT_TRUE(c.page->property(ScreenFactory::kDefaultMarker).toBool());
         EXPECT_EQ(c.page->property(c.key), c.value);
     }
+    // A post's page by guid and a note's by server id are the post detail page itself.
+    auto byGuid = factory.makeDynamicDetailsVCWithTweetID(QStringLiteral("g-1"), false);
+    auto* post = dynamic_cast<DynamicDetailsVC*>(byGuid.get());
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->tweetGuid(), QStringLiteral("g-1"));
+    auto byNote = factory.makeDynamicDetailsVCWithNoteID(77);
+    auto* note = dynamic_cast<DynamicDetailsVC*>(byNote.get());
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->noteServerID(), 77);
+    EXPECT_TRUE(note->tweetGuid().isEmpty());
     auto profile = factory.makeUserProfileSlideVC(owner);
     EXPECT_NE(dynamic_cast<UserProfileSlideVC*>(profile.get()), nullptr);
     // One user's posts are a screen of their own now, for the owner and titled as asked.

@@ -1,0 +1,193 @@
+// Links of a post's body and of its comments: what each opens, by one table for both, and the
+// comment cell's links on the text without tags.
+
+#include "tests/community/postdetail/PostDetailTestSupport.h"
+
+#include "src/app/QEBWebViewController.h"
+#include "src/community/people/UserProfileSlideVC.h"
+#include "src/community/posts/SlideTweetCommentCell.h"
+#include "src/data/RXUser.h"
+
+namespace postdetaillinkstest {
+namespace {
+
+using namespace postdetailtest;
+
+class PostDetailLinksTest : public PostDetailTest {};
+
+// What a page on top of the stack says it opened: a user's name, a book id, a search or a web
+// address; empty when the detail page is still on top.
+QString openedBy(const ShownPage& shown) {
+    platform::ViewController* top = shown.top();
+    if (!top || top == shown.page.data()) {
+        return {};
+    }
+    if (auto* profile = qobject_cast<UserProfileSlideVC*>(top)) {
+        return QStringLiteral("user ") +
+               (profile->user() ? profile->user()->nickName() : QString());
+    }
+    if (auto* web = qobject_cast<QEBWebViewController*>(top)) {
+        return QStringLiteral("web ") + web->urlToLoad().toString();
+    }
+    if (top->objectName() == u"BookSlideVC2") {
+        return QStringLiteral("book ") + top->property("bookId").toString();
+    }
+    if (top->objectName() == u"SearchBookToOpenVC") {
+        return QStringLiteral("search ") + top->property("bookName").toString();
+    }
+    return QStringLiteral("other ") + top->objectName();
+}
+
+TEST_F(PostDetailLinksTest, BodyAndCommentLinksOpenTheirPages) {
+    signIn(name(QStringLiteral("r")));
+    const QString web = server().httpsUrl().resolved(QUrl(QStringLiteral("/page.html"))).toString();
+    struct Case {
+        const char* name;
+        QString bodyLink;    // as the body's base address resolves it
+        QString commentLink; // as the comment's label reports it
+        QString opened;
+    } cases[] = {
+        {"user by name", QStringLiteral("zozuru-post:/users/n/%E5%BC%A0"),
+         QStringLiteral("/users/n/%E5%BC%A0"), utf8("user 张")},
+        {"book", QStringLiteral("zozuru-post:/books/123"), QStringLiteral("/books/123"),
+         QStringLiteral("book 123")},
+        {"book zero", QStringLiteral("zozuru-post:/books/0"), QStringLiteral("/books/0"),
+         QString()},
+        {"search", QStringLiteral("zozuru-post:/search/books.json/q=T%E3%80%8B"),
+         QStringLiteral("/search/books.json/q=T"), QStringLiteral("search T")},
+        {"other path", QStringLiteral("zozuru-post:/elsewhere"), QString(), QString()},
+        {"web", web, web, QStringLiteral("web ") + web},
+        {"script", QStringLiteral("javascript:alert(1)"), QStringLiteral("javascript:alert(1)"),
+         QString()},
+        {"file", QStringLiteral("file:///etc/passwd"), QStringLiteral("file:///etc/passwd"),
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            ShownPage shown(new DynamicDetailsVC(DynamicDetailsVC::ByGuid{},
+                                                 QStringLiteral("long-post"), false));
+            ASSERT_TRUE(shown.loaded());
+            platform::WebViewRequest request;
+            request.url = QUrl(c.bodyLink);
+            request.urlText = c.bodyLink;
+            EXPECT_FALSE(shown.page->webViewShouldStartLoadWithRequest(
+                nullptr, request, platform::WebViewDelegate::NavigationType::LinkClicked));
+            settle(500);
+            EXPECT_EQ(openedBy(shown), c.opened) << "body";
+        }
+        if (c.commentLink.isEmpty()) {
+            continue;
+        }
+        ShownPage shown(
+            new DynamicDetailsVC(DynamicDetailsVC::ByGuid{}, QStringLiteral("long-post"), false));
+        ASSERT_TRUE(shown.loaded());
+        SlideTweetCommentCell cell(375, QStringLiteral("c"));
+        cell.setDelegate(shown.page);
+        cell.attributedLabelDidSelectLinkWithURL(cell.basicContentView(), QUrl(c.commentLink));
+        settle(500);
+        EXPECT_EQ(openedBy(shown), c.opened) << "comment";
+    }
+}
+
+// The body arrives under its base address and loads nothing else.
+TEST_F(PostDetailLinksTest, TheBodyLoadsOnlyItself) {
+    DynamicDetailsVC page(RXTweetInfo::initWithGuid(QStringLiteral("g")), false);
+    platform::WebViewRequest request;
+    for (const auto& [address, allowed] :
+         {std::pair{DynamicDetailsVC::bodyBaseURL().toString(), true},
+          std::pair{QStringLiteral("about:blank"), true},
+          std::pair{QStringLiteral("https://127.0.0.1/x.png"), false},
+          std::pair{QStringLiteral("data:text/html,x"), false}}) {
+        request.url = QUrl(address);
+        EXPECT_EQ(page.webViewShouldStartLoadWithRequest(
+                      nullptr, request, platform::WebViewDelegate::NavigationType::Other),
+                  allowed)
+            << address.toStdString();
+    }
+}
+
+struct LinkCase {
+    const char* name;
+    const char* content;
+    const char* text;
+    // Each link as "start+length>address".
+    QStringList links;
+};
+
+QStringList linksOf(const QString& content) {
+    QStringList found;
+    const QString text = SlideTweetCommentCell::displayText(content);
+    for (const auto& link : SlideTweetCommentCell::detectedLinks(text, content)) {
+        found << QStringLiteral("%1+%2>%3")
+                     .arg(link.range.location)
+                     .arg(link.range.length)
+                     .arg(link.url.toString(QUrl::FullyEncoded));
+    }
+    return found;
+}
+
+TEST_F(PostDetailLinksTest, CommentLinksLandOnTheTextWithoutTags) {
+    const LinkCase cases[] = {
+        {"name and title",
+         "回复@张三：推荐《论语》",
+         "回复@张三：推荐《论语》",
+         {QStringLiteral("2+3>/users/n/%E5%BC%A0%E4%B8%89"),
+          QStringLiteral("8+4>/search/books.json/q=%E8%AE%BA%E8%AF%AD")}},
+        {"consecutive anchors",
+         "a<a href='/books/1'>bc</a>d<a href='/books/2'>ef</A>",
+         "abcdef",
+         {QStringLiteral("1+2>/books/1"), QStringLiteral("4+2>/books/2")}},
+        {"nested anchors",
+         "<a href='/o'>x<a href='/i'>y</a>z</a>w",
+         "xyzw",
+         {QStringLiteral("1+1>/i"), QStringLiteral("0+3>/o")}},
+        {"emoji before an anchor",
+         "😀 <a href='/books/7'>书</a>",
+         "😀 书",
+         {QStringLiteral("3+1>/books/7")}},
+        {"name over an anchor",
+         "<a href='/users/n/ann'>@ann</a> hi",
+         "@ann hi",
+         {QStringLiteral("0+4>/users/n/ann"), QStringLiteral("0+4>/users/n/ann")}},
+        {"white space", "  a\n\tb  ", "a  b", {}},
+        {"only blanks", "   ", "", {}},
+        {"closing without opening", "x</a>y", "xy", {}},
+    };
+    for (const LinkCase& c : cases) {
+        EXPECT_EQ(SlideTweetCommentCell::displayText(utf8(c.content)), utf8(c.text)) << c.name;
+        EXPECT_EQ(linksOf(utf8(c.content)), c.links) << c.name;
+    }
+}
+
+TEST_F(PostDetailLinksTest, RowHeightsAreTheFixedPartAndTheText) {
+    auto comment = [](const char* text) {
+        auto made = std::make_shared<RXCommentInfo>();
+        made->setContent(QString::fromUtf8(text));
+        return made;
+    };
+    const double width = 375;
+    const double fixed = 66;
+    EXPECT_DOUBLE_EQ(SlideTweetCommentCell::requiredRowHeightInTableView(comment(""), width),
+                     fixed);
+    EXPECT_DOUBLE_EQ(SlideTweetCommentCell::requiredRowHeightInTableView(comment("   "), width),
+                     fixed);
+    const double one = SlideTweetCommentCell::requiredRowHeightInTableView(comment("一行"), width);
+    EXPECT_GT(one, fixed + 6);
+    const double many = SlideTweetCommentCell::requiredRowHeightInTableView(
+        comment(QString(QStringLiteral("很长的一句评论。")).repeated(20).toUtf8().constData()),
+        width);
+    EXPECT_GT(many, one);
+    // The cell shows the comment once: the same object again changes nothing.
+    SlideTweetCommentCell cell(width, QStringLiteral("c"));
+    const auto shown = comment("@ann 你好");
+    cell.resetCommentInfo(shown, false);
+    const auto linkCount = cell.basicContentView()->links().size();
+    EXPECT_GE(linkCount, 1u);
+    cell.basicContentView()->setText(QStringLiteral("changed"));
+    cell.resetCommentInfo(shown, false);
+    EXPECT_EQ(cell.basicContentView()->text(), QStringLiteral("changed"));
+}
+
+} // namespace
+} // namespace postdetaillinkstest
