@@ -319,14 +319,17 @@ TEST_F(TeamPage, OnlyATransportFailureOfTheHeadIsShown) {
         settle(1000);
         fault(kHeadFunction, text(c.fault));
         ASSERT_TRUE(show());
-        ASSERT_TRUE(waitFor([&] { return calls(kHeadFunction).size() >= 1; }));
-        settle(2000);
-        if (c.hud) {
-            EXPECT_TRUE(waitFor([] { return platform::ProgressHud::isVisible(); }));
-        } else {
-            settle(1000);
-            EXPECT_FALSE(platform::ProgressHud::isVisible());
-        }
+        // The error HUD goes away by itself after a while on the clock: it is watched for
+        // at every step, from the start, rather than looked for once.
+        bool seen = false;
+        waitFor(
+            [&] {
+                seen = seen || platform::ProgressHud::isVisible();
+                return seen;
+            },
+            3000);
+        EXPECT_EQ(seen, c.hud);
+        EXPECT_GE(calls(kHeadFunction).size(), 1);
         EXPECT_TRUE(page_->headView()->enterpriseNameLab()->text().isEmpty());
         EXPECT_TRUE(page_->headView()->teamReadCountLab()->text().isEmpty());
         window_.reset();
