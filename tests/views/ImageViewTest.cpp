@@ -91,6 +91,27 @@ TEST(ImageViewTest, APictureAtItsOwnSizeLandsPixelForPixel) {
     }
 }
 
+// A picture read from a "@2x" file carries its pixel ratio; laid on pixel for pixel it still
+// covers its whole size, every row of it, short or tall.
+TEST(ImageViewTest, APictureWithItsPixelRatioCoversItsWholeSize) {
+    for (const int rows : {40, 160, 300}) {
+        SCOPED_TRACE(rows);
+        QImage pixels(60, rows, QImage::Format_ARGB32);
+        pixels.fill(QColor(0, 0, 255));
+        pixels.setDevicePixelRatio(2);
+        ImageView view(Image(pixels, 2));
+        QImage image(60, rows, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(2, 2);
+        view.render(painter);
+        painter.end();
+        for (int y = 0; y < rows; ++y) {
+            ASSERT_EQ(image.pixelColor(59, y), QColor(0, 0, 255)) << y;
+        }
+    }
+}
+
 // A picture scaled on the device is drawn from a copy of the device's size; another picture, or
 // another part of it, is drawn anew.
 TEST(ImageViewTest, AScaledPictureFollowsItsPictureAndPart) {

@@ -1,17 +1,19 @@
 // Screenshot entries of the team page's cards, against the store server next to the tool and
 // signed in as a seeded member, on the device in use. "team-cards" is a sheet of each card
-// filled (the favourite books, the bookworms, the reading impressions and the recommended
-// column) with the ring of one and of five categories, beside the page whose ring request
-// failed (its row takes no room); "team-more-recommend" is the whole
-// recommended column of four books.
+// filled (the favourite books, the reading time, the bookworms, the reading periods with the
+// hour "22" tapped, the reading impressions and the recommended column) with the ring of one and of
+// five categories, beside the page whose ring request failed (its row takes no room);
+// "team-more-recommend" is the whole recommended column of four books.
 
 #include "data/UserPinProvider.h"
 #include "enterprise/team/TeamExperienceVC.h"
 #include "enterprise/team/TeamLoveToReadCell.h"
 #include "enterprise/team/TeamReadBookBaseCellDelegate.h"
 #include "enterprise/team/TeamReadBookListCell.h"
+#include "enterprise/team/TeamReadBookMovementsCell.h"
 #include "enterprise/team/TeamReadBookSenseCell.h"
 #include "enterprise/team/TeamReadBookWormCell.h"
+#include "enterprise/team/TeamReadTimeCell.h"
 #include "enterprise/team/ToB_LMoreRecommendBooksVC.h"
 #include "platform/views/Label.h"
 #include "platform/views/Snapshot.h"
@@ -33,6 +35,8 @@ namespace {
 
 constexpr char kMember[] = "starmember";
 constexpr char kStarCompany[] = "1001";
+// The column of the sample's hour "22", its busiest.
+constexpr qint64 kTappedHour = 11;
 
 struct Member : UserPinProvider {
     QString currentUserPin() const override { return QString::fromLatin1(kMember); }
@@ -147,10 +151,19 @@ QImage cards() {
     CardSheet sheet;
     sheet.caption(QStringLiteral("TeamLoveToReadCell (the organisation's four categories)"));
     sheet.place(loaded<TeamLoveToReadCell>());
+    sheet.caption(QStringLiteral("TeamReadTimeCell"));
+    auto* time = new TeamReadTimeCell();
+    time->reLoadData();
+    sheet.place(time);
     sheet.caption(QStringLiteral("TeamReadBookWormCell"));
     auto* worms = new TeamReadBookWormCell();
     worms->reLoadData();
     sheet.place(worms);
+    sheet.caption(QStringLiteral("TeamReadBookMovementsCell (the hour \"22\" tapped)"));
+    auto* movements = new TeamReadBookMovementsCell();
+    movements->reLoadData();
+    sheet.place(movements);
+    movements->lineChart()->tapTimeIndex(kTappedHour);
     sheet.caption(QStringLiteral("TeamReadBookSenseCell"));
     auto* sense = new TeamReadBookSenseCell();
     sense->reLoadData();
