@@ -46,12 +46,16 @@ void RasterBands::fill(QPainter& painter, const QRectF& area, const QColor& colo
     draw(painter, area, kRows, [&] { painter.fillRect(area, colour); });
 }
 
-void RasterBands::drawImage(QPainter& painter, const QPoint& at, const QImage& image) {
-    if (image.isNull()) {
+void RasterBands::drawImage(QPainter& painter, const QPoint& at, const QImage& picture) {
+    if (picture.isNull()) {
         return;
     }
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Pixel for pixel: a picture read from an "@2x" file carries a pixel ratio the engine
+    // would divide its size by (half the width, and each band drawn into half its rows).
+    QImage image = picture;
+    image.setDevicePixelRatio(1);
     if (image.height() <= kImageRows) {
         painter.drawImage(at, image);
     } else {

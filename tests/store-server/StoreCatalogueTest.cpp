@@ -36,7 +36,8 @@ protected:
 
 TEST_F(StoreCatalogueTest, AboutOneHundredFiftyBooksOfTheirOwnKind) {
     const QVariantList books = everyBook();
-    EXPECT_EQ(books.size(), 151);
+    // The store's own books, and the team page's sample book.
+    EXPECT_EQ(books.size(), 152);
     static const QRegularExpression role(
         QString::fromUtf8("^(［[^］]+］)?[^［］]+　(著|编|辑|编订|选编)$"));
     int bracketed = 0;

@@ -47,7 +47,8 @@ constexpr char kSampleOrigin[] = "store";
 constexpr qint64 kSamplePrice = 1990; // fen
 constexpr qint64 kSampleOriginalPrice = 3980;
 constexpr char kSampleSummary[] =
-    "<p>从朋友圈里的一次分享到社群里的一次拼单，社交关系正在改变人们买东西的方式。"
+    "<p><b>《移动社交电商》</"
+    "b>&nbsp;从朋友圈里的一次分享到社群里的一次拼单，社交关系正在改变人们买东西的方式。"
     "本书讲移动社交电商怎样起步、怎样留住顾客、怎样把口碑变成生意。</p>";
 constexpr char kSampleExcerpt[] =
     "# 第一章　从分享开始\n\n一件好东西被朋友推荐过来，比一则广告更容易让人停下来看一眼。"

@@ -68,15 +68,15 @@ protected:
 TEST_F(TeamPage, ShowsSixCardsInOrderUnderTheirReuseIdentifiers) {
     struct Row {
         const char* identifier;
-        const char* className; // nullptr: any card
+        const char* className;
     };
     const Row rows[] = {
-        {"iBTeamLoveToReadCell", nullptr},
+        {"iBTeamLoveToReadCell", "TeamLoveToReadCell"},
         {"iBTeamReadTimeCell", "TeamReadTimeCell"},
-        {"iBTeamReadBookWormCell", nullptr},
+        {"iBTeamReadBookWormCell", "TeamReadBookWormCell"},
         {"iBTeamReadBookMovementsCell", "TeamReadBookMovementsCell"},
-        {"iBTeamReadBookSenseCell", nullptr},
-        {"iBTeamReadBookListCell", nullptr},
+        {"iBTeamReadBookSenseCell", "TeamReadBookSenseCell"},
+        {"iBTeamReadBookListCell", "TeamReadBookListCell"},
     };
     for (const char* device : {"phone", "tablet"}) {
         SCOPED_TRACE(device);
@@ -92,9 +92,7 @@ TEST_F(TeamPage, ShowsSixCardsInOrderUnderTheirReuseIdentifiers) {
             EXPECT_EQ(page_->cellForRow(table, index), card);
             EXPECT_EQ(card->reuseIdentifier(), QString::fromLatin1(rows[row].identifier));
             EXPECT_EQ(card->style(), platform::TableViewCell::CellStyle::Subtitle);
-            if (rows[row].className) {
-                EXPECT_STREQ(card->metaObject()->className(), rows[row].className);
-            }
+            EXPECT_STREQ(card->metaObject()->className(), rows[row].className);
             EXPECT_EQ(card->delegate(), static_cast<TeamReadBookBaseCellDelegate*>(page_));
             EXPECT_EQ(card->drawHeadLine(), row != 0);
             EXPECT_EQ(card->selectionStyle(), platform::TableViewCell::SelectionStyle::None);
@@ -113,6 +111,17 @@ TEST_F(TeamPage, ShowsSixCardsInOrderUnderTheirReuseIdentifiers) {
 TEST_F(TeamPage, EachCardLoadsOnceWhateverTheTableReloads) {
     ASSERT_TRUE(show());
     ASSERT_TRUE(waitFor([&] { return headFilled(); }));
+    // The fetching cards take their heights once their replies are in, through the page.
+    ASSERT_TRUE(waitFor([&] {
+        return page_->loveToReadCell()->getHeight() > 0 &&
+               page_->readBookListCell()->getHeight() > 0;
+    }));
+    platform::TableView* table = page_->tableView();
+    for (const int row :
+         {int(TeamExperienceVC::kLoveToReadRow), int(TeamExperienceVC::kReadBookListRow)}) {
+        EXPECT_EQ(table->rectForRow(platform::IndexPath::forRow(row, 0)).height(),
+                  page_->card(row)->getHeight());
+    }
     // Figures a card shows now, set after its one load: a second load would put the samples back.
     auto* movements = qobject_cast<TeamReadBookMovementsCell*>(page_->readBookMovementsCell());
     auto* readTime = qobject_cast<TeamReadTimeCell*>(page_->readTimeCell());
@@ -131,6 +140,8 @@ TEST_F(TeamPage, EachCardLoadsOnceWhateverTheTableReloads) {
     EXPECT_EQ(readTime->readTimeInfoView()->timeShowView()->dayShowLab()->text(),
               QStringLiteral("3 "));
     EXPECT_EQ(calls(kHeadFunction).size(), 1);
+    EXPECT_EQ(calls(kScaleFunction).size(), 1);
+    EXPECT_EQ(calls(kColumnFunction).size(), 1);
     for (int row = 0; row < 6; ++row) {
         EXPECT_EQ(page_->card(row)->delegate(), static_cast<TeamReadBookBaseCellDelegate*>(page_));
     }
@@ -308,14 +319,17 @@ TEST_F(TeamPage, OnlyATransportFailureOfTheHeadIsShown) {
         settle(1000);
         fault(kHeadFunction, text(c.fault));
         ASSERT_TRUE(show());
-        ASSERT_TRUE(waitFor([&] { return calls(kHeadFunction).size() >= 1; }));
-        settle(2000);
-        if (c.hud) {
-            EXPECT_TRUE(waitFor([] { return platform::ProgressHud::isVisible(); }));
-        } else {
-            settle(1000);
-            EXPECT_FALSE(platform::ProgressHud::isVisible());
-        }
+        // The error HUD goes away by itself after a while on the clock: it is watched for
+        // at every step, from the start, rather than looked for once.
+        bool seen = false;
+        waitFor(
+            [&] {
+                seen = seen || platform::ProgressHud::isVisible();
+                return seen;
+            },
+            3000);
+        EXPECT_EQ(seen, c.hud);
+        EXPECT_GE(calls(kHeadFunction).size(), 1);
         EXPECT_TRUE(page_->headView()->enterpriseNameLab()->text().isEmpty());
         EXPECT_TRUE(page_->headView()->teamReadCountLab()->text().isEmpty());
         window_.reset();
