@@ -125,26 +125,22 @@ void DynamicDetailsVC::onReplyCommentBtnPressed(platform::View*,
 void DynamicDetailsVC::commentTweet(const QString& guid, const QString& commentContent,
                                     qint64 replyCommentID, qint32 repostType,
                                     const QString& originalContent, const Users& atUsers) {
-    // 1.
     const QString text =
         PublishTweetContentCheckUtil::concentratedStringBeforePublish(commentContent);
-    // 2. Only a forward may go without words.
+    // Only a forward may go without words.
     if (repostType != Timeline::kRepostForward && text.isEmpty()) {
         daError(QString::fromUtf8(Timeline::kTooShortFormat).arg(Timeline::kMinTextLength));
         return;
     }
-    // 3.
     if (text.size() > Timeline::kMaxTextLength) {
         daError(QString::fromUtf8(Timeline::kTooLongFormat)
                     .arg(Timeline::kMaxTextLength)
                     .arg(text.size() - Timeline::kMaxTextLength));
         return;
     }
-    // 4.
     if (request() && request()->isRunning()) {
         return;
     }
-    // 5.
     QVariantMap fields{{QString::fromLatin1(Timeline::kCommentGuidField), guid},
                        {QString::fromLatin1(Timeline::kCommentContentField), text},
                        {QString::fromLatin1(Timeline::kCommentRepostField), quint32(repostType)}};
@@ -158,14 +154,13 @@ void DynamicDetailsVC::commentTweet(const QString& guid, const QString& commentC
     if (!atUserIds.isEmpty()) {
         fields.insert(QString::fromLatin1(Timeline::kAtUserIdsField), atUserIds);
     }
-    // 6. It runs to its end even when the page goes.
+    // It runs to its end even when the page goes.
     auto sent =
         RXRequest::initWithMethod(RXRequest::POST, QString::fromLatin1(Timeline::kCommentPath));
     sent->setParameters(fields);
     QPointer<DynamicDetailsVC> weak(this);
     std::weak_ptr<RXRequest> asked = sent;
     const std::shared_ptr<RXTweetInfo> commented = tweet_;
-    // 7.
     sent->setCompletionBlock([weak, asked, commented](const QString&) {
         if (weak) {
             weak->updateComments();
@@ -176,7 +171,7 @@ void DynamicDetailsVC::commentTweet(const QString& guid, const QString& commentC
             weak->setRequest(nullptr);
         }
     });
-    // 8. The draft is written whether or not the page is still there.
+    // The draft is written whether or not the page is still there.
     const Comments shown = allComments_;
     sent->setFailBlock([weak, asked, fields, atUsers, commented, shown](const QString&, qint64) {
         if (weak && weak->isCurrent(asked)) {

@@ -64,14 +64,14 @@ void DynamicDetailsVC::onRecommendBtnPressed(DuoStateButton* button) {
     if (!button || !tweet_) {
         return;
     }
-    // 1.
+    // One's own post cannot be liked.
     if (tweet_->user() && tweet_->user()->userID() == UserPinProvider::userID()) {
         platform::ProgressHud::showText(QString::fromUtf8(kOwnPostLikeText));
         platform::ProgressHud::dismissWithDelay(kHudSeconds);
         return;
     }
     platform::AnalyticsClient::eventsAndPages().event(QString::fromUtf8(kLikeEvent));
-    // 2.
+    // The button stays disabled until its animation ends.
     button->setUserInteractionEnabled(false);
     QPointer<DynamicDetailsVC> page(this);
     QPointer<DuoStateButton> target(button);
@@ -81,58 +81,9 @@ void DynamicDetailsVC::onRecommendBtnPressed(DuoStateButton* button) {
             page->onRecommendBtnPressed(target, liked);
         }
     };
-    if (liked->isRecommendedByMyself()) {
-        // 3. Unlike: the button shrinks back into place, then the request goes.
-        button->setTransform(dlScaled(kShrinkScale));
-        button->setAlpha(0);
-        button->setIsOnState(false);
-        platform::View::animate(
-            kUnlikeAnimationSeconds,
-            [target] {
-                if (target) {
-                    target->setTransform(QTransform());
-                    target->setAlpha(1);
-                }
-            },
-            [target, send](bool) {
-                if (target) {
-                    target->setUserInteractionEnabled(true);
-                    target->setTransform(QTransform());
-                    target->setAlpha(1);
-                }
-                send();
-            });
-        return;
-    }
-    // 4. Like: a copy pops off the button, then the request goes.
-    auto copy = DuoStateButton::buttonWithOffStateImageOnStateImage(
-        QString::fromLatin1(kLikeOffImage), QString::fromLatin1(kLikeOnImage));
-    copy->setFrame(button->frame());
-    copy->setIsOnState(true);
-    QPointer<DuoStateButton> pop(copy.get());
-    if (button->superview()) {
-        button->superview()->addSubview(copy.release());
-    }
-    button->setIsOnState(true);
-    platform::View::animate(
-        kLikeAnimationSeconds,
-        [pop] {
-            if (pop) {
-                pop->setTransform(dlScaled(kPopScale));
-                pop->setAlpha(0);
-            }
-        },
-        [target, pop, send](bool) {
-            if (target) {
-                target->setTransform(QTransform());
-                target->setAlpha(1);
-                target->setUserInteractionEnabled(true);
-            }
-            if (pop) {
-                pop->removeFromSuperview();
-            }
-            send();
-        });
+    // An unlike shrinks the button back into place, a like pops a copy off it; the request goes
+    // once the animation has ended.
+    animateToggle(button, !liked->isRecommendedByMyself(), kLikeOffImage, kLikeOnImage, send);
 }
 
 void DynamicDetailsVC::onRecommendBtnPressed(DuoStateButton* button,
@@ -235,7 +186,7 @@ void DynamicDetailsVC::tweetDetailButtomClickFavBtn() {
 
 void DynamicDetailsVC::addTweetToFav() {
     DuoStateButton* button = detailToolBar_->favdBtn();
-    // 1. and 2. A favourite refused before sending leaves the button off again.
+    // A favourite refused before sending leaves the button off again.
     if (!UserPinProvider::loggedIn()) {
         dlError(kFavLoginText);
         platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(QVMsgUserNeedLogin));
@@ -247,7 +198,6 @@ void DynamicDetailsVC::addTweetToFav() {
         button->setIsOnState(false);
         return;
     }
-    // 3.
     button->setEnabled(false);
     if (tweet_->isFavByMyself()) {
         return;
