@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -345,20 +346,27 @@ public:
     }
 
     // The faces of a fontconfig set, in its order, that load as sfnt faces.
+    // The file and face index of `font`, none for a named instance of a variable font (which
+    // carries the instance in the high bits of its index) or a font without a file.
+    static std::optional<std::pair<QString, int>> fileOf(FcPattern* font) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (!font || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) {
+            return std::nullopt;
+        }
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        if (index >> 16 != 0) {
+            return std::nullopt;
+        }
+        return std::pair{QFile::decodeName(reinterpret_cast<const char*>(file)), index};
+    }
+
     static QList<std::pair<QString, int>> filesOf(FcFontSet* set) {
         QList<std::pair<QString, int>> files;
         for (int i = 0; set && i < set->nfont; ++i) {
-            FcChar8* file = nullptr;
-            int index = 0;
-            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) {
-                continue;
+            if (auto file = fileOf(set->fonts[i])) {
+                files.append(std::move(*file));
             }
-            FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-            // Named instances of variable fonts carry the instance in the high bits.
-            if (index >> 16 != 0) {
-                continue;
-            }
-            files.append({QFile::decodeName(reinterpret_cast<const char*>(file)), index});
         }
         return files;
     }
@@ -638,25 +646,44 @@ std::shared_ptr<const FontFace> preferredFace(const char* family, const char* la
     FcPatternAddDouble(pattern, FC_WEIGHT,
                        FcWeightFromOpenTypeDouble(bold ? kBoldWeight : kRegularWeight));
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcFontSet* sorted = nullptr;
-    {
-        // fontconfig's configuration is not safe to use from many threads at once.
-        std::lock_guard lock(state.mutex);
-        FcConfigSubstitute(fc, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        sorted = FcFontSort(fc, pattern, FcFalse, nullptr, &result);
-    }
-    FcPatternDestroy(pattern);
+    // The best match is the first of the sorted list: asking for it alone spares sorting every
+    // installed face, which a family no book named before cost in its first chapter. The sorted
+    // list is read only when the best match's file does not open.
     std::shared_ptr<const FontFace> face;
-    for (const auto& [path, index] : MatcherState::filesOf(sorted)) {
-        if ((face = FontFace::fromFile(path, index))) {
-            break;
+    {
+        FcPattern* best = nullptr;
+        {
+            // fontconfig's configuration is not safe to use from many threads at once.
+            std::lock_guard lock(state.mutex);
+            FcConfigSubstitute(fc, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            best = FcFontMatch(fc, pattern, &result);
+        }
+        if (const auto file = MatcherState::fileOf(best)) {
+            face = FontFace::fromFile(file->first, file->second);
+        }
+        if (best) {
+            FcPatternDestroy(best);
         }
     }
-    if (sorted) {
-        FcFontSetDestroy(sorted);
+    if (!face) {
+        FcFontSet* sorted = nullptr;
+        {
+            std::lock_guard lock(state.mutex);
+            FcResult result = FcResultNoMatch;
+            sorted = FcFontSort(fc, pattern, FcFalse, nullptr, &result);
+        }
+        for (const auto& [path, index] : MatcherState::filesOf(sorted)) {
+            if ((face = FontFace::fromFile(path, index))) {
+                break;
+            }
+        }
+        if (sorted) {
+            FcFontSetDestroy(sorted);
+        }
     }
+    FcPatternDestroy(pattern);
     std::lock_guard lock(state.mutex);
     return state.preferred.emplace(key, std::move(face)).first->second;
 }
