@@ -159,8 +159,12 @@ QImage localNote() {
 QImage commentMenu() {
     return detail([] { return byGuid("busy-post"); },
                   [](DynamicDetailsVC& page) {
-                      page.showCommentPopoverMenu(
-                          platform::IndexPath(DynamicDetailsVC::CommentSection, 0));
+                      // A long press is on a row in view: on a tablet the menu points at it.
+                      const platform::IndexPath row(DynamicDetailsVC::CommentSection, 0);
+                      page.tableView()->scrollToRow(
+                          row, platform::TableView::ScrollPosition::Middle, false);
+                      page.tableView()->layoutIfNeeded();
+                      page.showCommentPopoverMenu(row);
                   });
 }
 QImage deleteDialog() {
