@@ -1124,9 +1124,11 @@ QVariant WebView::itemChange(GraphicsItemChange change, const QVariant& value) {
 void WebView::draw(QPainter& painter, const QRectF& rect) {
     View::draw(painter, rect);
     // A render into a picture (a snapshot) cannot see the native widget, and holes cut in it
-    // show the scene: both get the page's frame here.
+    // show the scene: both get the page's frame here. Under an ancestor drawn through an effect
+    // (a mask, a shadow, rounded corners: a slide-in panel) the picture is first a pixmap.
     const bool intoPicture =
-        painter.device() != nullptr && painter.device()->devType() == QInternal::Image;
+        painter.device() != nullptr && (painter.device()->devType() == QInternal::Image ||
+                                        painter.device()->devType() == QInternal::Pixmap);
     if (p_->still) {
         painter.drawImage(bounds(), p_->stillFrame);
     } else if (intoPicture && !p_->sharpFrame.isNull() && !p_->widget.isNull() &&

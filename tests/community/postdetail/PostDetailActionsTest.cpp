@@ -13,6 +13,7 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Pasteboard.h"
+#include "platform/views/PopoverPresentationController.h"
 
 namespace postdetailactionstest {
 namespace {
@@ -213,30 +214,56 @@ TEST_F(PostDetailActionsTest, TheCommentMenuOffersDeleteOnlyForOwnCommentsAndCop
     signIn(name(QStringLiteral("b")));
     addComment(guid, QStringLiteral("theirs"));
     signIn(me);
-    ShownPage shown(new DynamicDetailsVC(DynamicDetailsVC::ByGuid{}, guid, false));
-    ASSERT_TRUE(shown.loaded());
-    ASSERT_EQ(shown.page->allComments().size(), 2u);
-    for (int row = 0; row < 2; ++row) {
-        const auto comment = shown.page->allComments()[size_t(row)];
-        const bool own = comment->commentID() == mine;
-        shown.page->showCommentPopoverMenu(
-            platform::IndexPath(DynamicDetailsVC::CommentSection, row));
-        settle(500);
-        ASSERT_TRUE(shown.page->commentActionSheet());
-        QStringList titles;
-        for (platform::AlertAction* action : shown.page->commentActionSheet()->actions()) {
-            titles << action->title();
+    // A phone shows the menu as a sheet from the bottom; a tablet as a popover from the row.
+    for (const char* name : {"phone", "tablet"}) {
+        SCOPED_TRACE(name);
+        Device device(name);
+        const bool pad = platform::DeviceProfile::current().isPad();
+        ShownPage shown(new DynamicDetailsVC(DynamicDetailsVC::ByGuid{}, guid, false));
+        ASSERT_TRUE(shown.loaded());
+        ASSERT_EQ(shown.page->allComments().size(), 2u);
+        for (int row = 0; row < 2; ++row) {
+            const auto comment = shown.page->allComments()[size_t(row)];
+            const bool own = comment->commentID() == mine;
+            const platform::IndexPath path(DynamicDetailsVC::CommentSection, row);
+            shown.page->tableView()->scrollToRow(path, platform::TableView::ScrollPosition::Middle,
+                                                 false);
+            shown.window->layoutIfNeeded();
+            shown.page->showCommentPopoverMenu(path);
+            settle(500);
+            platform::AlertController* sheet = shown.page->commentActionSheet();
+            ASSERT_TRUE(sheet);
+            QStringList titles;
+            for (platform::AlertAction* action : sheet->actions()) {
+                titles << action->title();
+            }
+            const QStringList expected = own ? QStringList{utf8("删除"), utf8("复制"), utf8("取消")}
+                                             : QStringList{utf8("复制"), utf8("取消")};
+            EXPECT_EQ(titles, expected) << row;
+            EXPECT_EQ(sheet->isPopoverSheet(), pad);
+            if (pad) {
+                platform::TableViewCell* cell = shown.page->tableView()->cellForRow(path);
+                ASSERT_TRUE(cell);
+                EXPECT_EQ(sheet->popoverPresentationController()->sourceView(), cell);
+                EXPECT_EQ(sheet->popoverPresentationController()->sourceRect(), cell->bounds());
+            }
+            EXPECT_EQ(shown.page->commentToShowMenu(), comment);
+            // A tap on "复制", as the reader gives it (a popover's dismissal must not count as
+            // its cancel).
+            platform::AlertAction* copy = nullptr;
+            for (platform::AlertAction* action : sheet->actions()) {
+                if (action->title() == utf8("复制")) {
+                    copy = action;
+                }
+            }
+            ASSERT_TRUE(copy);
+            sheet->performAction(copy);
+            settle(300);
+            EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(), comment->content());
+            EXPECT_EQ(hudText(), utf8("内容已复制"));
+            EXPECT_FALSE(shown.page->commentToShowMenu());
+            settle(1500);
         }
-        const QStringList expected = own ? QStringList{utf8("删除"), utf8("复制"), utf8("取消")}
-                                         : QStringList{utf8("复制"), utf8("取消")};
-        EXPECT_EQ(titles, expected) << row;
-        EXPECT_EQ(shown.page->commentToShowMenu(), comment);
-        shown.page->commentActionSheet()->dismissViewControllerAnimated(false);
-        shown.page->actionSheetDidDismissWithButtonTitle(utf8("复制"));
-        EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(), comment->content());
-        EXPECT_EQ(hudText(), utf8("内容已复制"));
-        EXPECT_FALSE(shown.page->commentToShowMenu());
-        settle(1500);
     }
 }
 

@@ -166,27 +166,48 @@ TEST_F(PostDetailLinksTest, RowHeightsAreTheFixedPartAndTheText) {
         made->setContent(QString::fromUtf8(text));
         return made;
     };
-    const double width = 375;
-    const double fixed = 66;
-    EXPECT_DOUBLE_EQ(SlideTweetCommentCell::requiredRowHeightInTableView(comment(""), width),
-                     fixed);
-    EXPECT_DOUBLE_EQ(SlideTweetCommentCell::requiredRowHeightInTableView(comment("   "), width),
-                     fixed);
-    const double one = SlideTweetCommentCell::requiredRowHeightInTableView(comment("一行"), width);
-    EXPECT_GT(one, fixed + 6);
-    const double many = SlideTweetCommentCell::requiredRowHeightInTableView(
-        comment(QString(QStringLiteral("很长的一句评论。")).repeated(20).toUtf8().constData()),
-        width);
-    EXPECT_GT(many, one);
-    // The cell shows the comment once: the same object again changes nothing.
-    SlideTweetCommentCell cell(width, QStringLiteral("c"));
-    const auto shown = comment("@ann 你好");
-    cell.resetCommentInfo(shown, false);
-    const auto linkCount = cell.basicContentView()->links().size();
-    EXPECT_GE(linkCount, 1u);
-    cell.basicContentView()->setText(QStringLiteral("changed"));
-    cell.resetCommentInfo(shown, false);
-    EXPECT_EQ(cell.basicContentView()->text(), QStringLiteral("changed"));
+    // The fixed part is the margin, the avatar and three intervals of the device; a text adds
+    // one interval more. The tablet's page is as wide as its slide-in panel.
+    struct Case {
+        const char* device;
+        double width;
+        double fixed;
+        double interval;
+    } cases[] = {{"phone", 375, 66, 6}, {"tablet", 512, 89, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        Device device(c.device);
+        EXPECT_DOUBLE_EQ(SlideTweetCommentCell::requiredRowHeightInTableView(comment(""), c.width),
+                         c.fixed);
+        EXPECT_DOUBLE_EQ(
+            SlideTweetCommentCell::requiredRowHeightInTableView(comment("   "), c.width), c.fixed);
+        const double one =
+            SlideTweetCommentCell::requiredRowHeightInTableView(comment("一行"), c.width);
+        EXPECT_GT(one, c.fixed + c.interval);
+        const double many = SlideTweetCommentCell::requiredRowHeightInTableView(
+            comment(QString(QStringLiteral("很长的一句评论。")).repeated(20).toUtf8().constData()),
+            c.width);
+        EXPECT_GT(many, one);
+        // The text lies under the avatar, inside the cell's width.
+        SlideTweetCommentCell cell(c.width, QStringLiteral("c"));
+        cell.resetCommentInfo(
+            comment(QString(QStringLiteral("很长的一句评论。")).repeated(20).toUtf8().constData()),
+            false);
+        cell.setFrame(QRectF(0, 0, c.width, many));
+        cell.layoutIfNeeded();
+        const QRectF text = cell.basicContentView()->frame();
+        EXPECT_DOUBLE_EQ(text.left(), QEBConstants::contentLeftMarginInTweet());
+        EXPECT_DOUBLE_EQ(text.right(), c.width - QEBConstants::contentRightMarginInTweet());
+        EXPECT_GE(text.top(), QEBConstants::cellMargin() + QEBConstants::avatarWidthInList());
+        // The cell shows the comment once: the same object again changes nothing.
+        const auto shown = comment("@ann 你好");
+        cell.resetCommentInfo(shown, false);
+        const auto linkCount = cell.basicContentView()->links().size();
+        EXPECT_GE(linkCount, 1u);
+        cell.basicContentView()->setText(QStringLiteral("changed"));
+        cell.resetCommentInfo(shown, false);
+        EXPECT_EQ(cell.basicContentView()->text(), QStringLiteral("changed"));
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "src/community/people/RXUserCell.h"
 #include "src/community/people/TimeLineDynamicLikeBtnCell.h"
 #include "src/community/posts/MoreRecommendVC.h"
+#include "src/community/posts/SlideTweetCommentCell.h"
 #include "src/data/BookModel.h"
 #include "src/data/BookNoteItem.h"
 #include "src/data/RXUser.h"
@@ -317,6 +318,84 @@ TEST_F(PostDetailLoadingTest, TheBodysHeightReachesTheRow) {
                             body + 2 * QEBConstants::cellInterval();
     EXPECT_DOUBLE_EQ(*shown.page->heightForRow(table, platform::IndexPath(0, 0)), expected);
     EXPECT_EQ(shown.page->topDetialCell()->webViewHeight(), body);
+}
+
+// On a phone the page fills the screen's width; on a tablet it opens in the slide-in panel and
+// every part of it is as wide as the panel: the table, the bar under it, the rows and the body.
+TEST_F(PostDetailLoadingTest, ThePageFillsItsWidthOnPhoneAndTablet) {
+    signIn(name(QStringLiteral("r")));
+    struct Case {
+        const char* device;
+        double width;
+        double likeRow;
+        double likeGap;
+        double likeSide;
+        double footer;
+    } cases[] = {{"phone", 375, 72, 9, 54, 300}, {"tablet", 512, 90, 11.25, 67.5, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        Device device(c.device);
+        ShownPage shown(
+            new DynamicDetailsVC(DynamicDetailsVC::ByGuid{}, QStringLiteral("busy-post"), false));
+        ASSERT_TRUE(shown.loaded());
+        ASSERT_TRUE(shown.measured());
+        shown.window->layoutIfNeeded();
+        settle();
+        DynamicDetailsVC& page = *shown.page;
+        EXPECT_EQ(shown.top(), &page);
+        const QRectF bounds = page.view()->bounds();
+        EXPECT_DOUBLE_EQ(bounds.width(), c.width);
+        platform::TableView* table = page.tableView();
+        EXPECT_DOUBLE_EQ(table->frame().width(), c.width);
+        // The bar lies under the table, full width, 44 high, inside the page.
+        const QRectF bar = page.detailToolBar()->frame();
+        EXPECT_EQ(bar, QRectF(0, bounds.height() - 44, c.width, 44));
+        EXPECT_DOUBLE_EQ(table->frame().bottom(), bar.top());
+        EXPECT_FALSE(page.detailToolBar()->isHidden());
+
+        // The like row: one big button in its middle, whole inside the row.
+        EXPECT_DOUBLE_EQ(*page.heightForRow(table, platform::IndexPath(1, 0)), c.likeRow);
+        EXPECT_EQ(page.likeBtnCell()->recommendBtn()->frame(),
+                  QRectF((c.width - c.likeSide) / 2, c.likeGap, c.likeSide, c.likeSide));
+        table->scrollToRow(platform::IndexPath(1, 0), platform::TableView::ScrollPosition::Top,
+                           false);
+        shown.window->layoutIfNeeded();
+        platform::TableViewCell* likeRow = table->cellForRow(platform::IndexPath(1, 0));
+        ASSERT_EQ(likeRow, page.likeBtnCell());
+        EXPECT_DOUBLE_EQ(likeRow->frame().width(), c.width);
+        EXPECT_DOUBLE_EQ(likeRow->frame().height(), c.likeRow);
+        EXPECT_LE(page.likeBtnCell()->recommendBtn()->frame().bottom(),
+                  likeRow->contentView()->bounds().height());
+
+        // The likers row and the comments are as wide as the panel.
+        EXPECT_DOUBLE_EQ(*page.heightForHeader(table, DynamicDetailsVC::LikersSection), c.likeRow);
+        platform::View* likers = page.viewForHeader(table, DynamicDetailsVC::LikersSection);
+        ASSERT_TRUE(likers);
+        EXPECT_DOUBLE_EQ(likers->frame().width(), c.width);
+        const platform::IndexPath first(DynamicDetailsVC::CommentSection, 0);
+        ASSERT_FALSE(page.allComments().empty());
+        EXPECT_DOUBLE_EQ(*page.heightForRow(table, first),
+                         SlideTweetCommentCell::requiredRowHeightInTableView(
+                             page.allComments().front(), c.width));
+        table->scrollToRow(first, platform::TableView::ScrollPosition::Top, false);
+        shown.window->layoutIfNeeded();
+        platform::TableViewCell* comment = table->cellForRow(first);
+        ASSERT_TRUE(comment);
+        EXPECT_DOUBLE_EQ(comment->frame().width(), c.width);
+
+        // The head row and its body.
+        table->scrollToRow(platform::IndexPath(0, 0), platform::TableView::ScrollPosition::Top,
+                           false);
+        shown.window->layoutIfNeeded();
+        HomeTimelineCell* head = page.topDetialCell();
+        ASSERT_TRUE(head);
+        EXPECT_DOUBLE_EQ(head->frame().width(), c.width);
+        const QRectF body = head->commentContentWebView()->frame();
+        EXPECT_GT(body.width(), c.width / 2);
+        EXPECT_LE(body.right(), c.width);
+        EXPECT_DOUBLE_EQ(body.height(), page.tweetContentHeight());
+        EXPECT_DOUBLE_EQ(page.noCommentsFooterView()->frame().height(), c.footer);
+    }
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include "src/data/RXTweetInfo.h"
 
 #include "app/NKNavigationController.h"
+#include "app/RXRightSlide.h"
 
 #include "platform/components/ProgressHud.h"
+#include "platform/core/DeviceProfile.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Window.h"
 
@@ -20,12 +22,15 @@
 
 namespace postdetailtest {
 
+using liststest::Device;
 using liststest::hudText;
 using liststest::Posts;
 using liststest::settle;
 using liststest::utf8;
 
-// A detail page in a window: pushed over an empty first page, or the navigation's root.
+// A detail page in a window: opened over an empty first page as the lists open it (pushed on
+// a phone, in the slide-in panel on a tablet, `navigation` then being the panel's), or the
+// navigation's root.
 struct ShownPage {
     std::unique_ptr<platform::Window> window = std::make_unique<platform::Window>();
     QPointer<DynamicDetailsVC> page;
@@ -39,17 +44,25 @@ struct ShownPage {
             first = ScreenFactory::makeEmptyPage("first", QStringLiteral("first"));
             root = first.get();
         }
+        platform::ViewController* host = first.get();
         auto* stack = new NKNavigationController(first ? first.release() : root, window.get());
         navigation = stack;
         window->setRootViewController(stack);
         window->makeKeyAndVisible();
         window->layoutIfNeeded();
         settle();
-        if (pushed) {
-            stack->pushViewController(shown, false);
-            window->layoutIfNeeded();
-            settle();
+        if (!pushed) {
+            return;
         }
+        if (platform::DeviceProfile::current().isPad()) {
+            RXRightSlide::revealSlideVC(*host, shown);
+            settle(600);
+            navigation = shown->navigationController();
+        } else {
+            stack->pushViewController(shown, false);
+        }
+        window->layoutIfNeeded();
+        settle();
     }
     ~ShownPage() {
         platform::ProgressHud::dismiss();

@@ -11,13 +11,11 @@
 #include "src/store/detail/BookSummaryVC.h"
 #include "src/ui/RXWebView.h"
 #include "tools/screenshot/EditionSheet.h"
+#include "tools/screenshot/WebPageDrawn.h"
 #include "tools/screenshot/entries/StoreStage.h"
 
-#include "platform/components/WebView.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Screen.h"
-
-#include <QtCore/QDeadlineTimer>
 
 namespace detailsidepagesentry {
 
@@ -28,28 +26,6 @@ QString utf8(const char* text) {
 }
 
 constexpr int kDrawWaitMs = 20000;
-
-// Whether the engine has drawn text of the page: a dark pixel in its frame.
-bool drawnText(const platform::WebView& web) {
-    const QImage frame = web.pageSnapshot();
-    for (int y = 0; y < frame.height(); y += 2) {
-        for (int x = 0; x < frame.width(); x += 2) {
-            const QColor pixel = frame.pixelColor(x, y);
-            if (pixel.alpha() == 255 && pixel.red() < 128) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// Until the engine has drawn the page in the window.
-void waitUntilDrawn(const platform::WebView* web) {
-    const QDeadlineTimer deadline(kDrawWaitMs);
-    while (web && !drawnText(*web) && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-}
 
 QImage detailInfo() {
     screenshot::StoreStage stage;
@@ -78,7 +54,7 @@ QImage detailSummary() {
         utf8("内容简介"));
     stage.showPushed(page);
     screenshot::StoreStage::processEventsUntil([&] { return page->webHeight() > 0; });
-    waitUntilDrawn(page->webView());
+    screenshot::waitUntilTextDrawn(page->webView(), kDrawWaitMs);
     return stage.snapshot();
 }
 
@@ -106,7 +82,7 @@ QImage detailActivity() {
                !page->webView()->requestURL().isEmpty() && !page->isPageLoading() &&
                !page->webView()->isHidden();
     });
-    waitUntilDrawn(page->webView());
+    screenshot::waitUntilTextDrawn(page->webView(), kDrawWaitMs);
     return stage.snapshot();
 }
 

@@ -5,6 +5,7 @@
 // panel.
 
 #include "src/app/NKNavigationController.h"
+#include "src/app/RXRightSlide.h"
 #include "src/app/ScreenFactory.h"
 #include "src/community/feed/TimelinePostSharer.h"
 #include "src/community/posts/DynamicDetailsVC.h"
@@ -17,10 +18,12 @@
 #include "src/ui/QVOptionalToastView.h"
 
 #include "platform/components/ProgressHud.h"
+#include "platform/views/Screen.h"
 #include "platform/views/Window.h"
 #include "tools/screenshot/EditionSheet.h"
 #include "tools/screenshot/ScreenshotRegistry.h"
 #include "tools/screenshot/StillFrame.h"
+#include "tools/screenshot/WebPageDrawn.h"
 #include "tools/screenshot/entries/LoopbackStoreServer.h"
 
 #include <QtCore/QCoreApplication>
@@ -35,6 +38,8 @@ namespace {
 
 constexpr int kReplyTimeoutMs = 20000;
 constexpr int kPicturesMs = 800;
+// The panel slides in on a tablet (animations are off, the slide ends at its next turn).
+constexpr int kSlideMs = 300;
 const char kReader[] = "zozuru";
 
 struct Reader : UserPinProvider {
@@ -68,17 +73,22 @@ QImage detail(const std::function<DynamicDetailsVC*()>& make,
                     {{QStringLiteral("user_name"), QString::fromLatin1(kReader)}});
     }
     UserPinProvider::install(std::make_shared<Reader>());
+    // The body is a web page drawn by the engine in a widget over the screen's own: without
+    // the screen's widget shown the engine draws nothing and the body stays blank.
+    platform::Screen::mainScreen().show();
     QImage image;
     {
         platform::Window window;
-        auto* navigation =
-            new NKNavigationController(ScreenFactory::makeEmptyPage("first", QString()).release());
-        window.setRootViewController(navigation);
+        platform::ViewController* first =
+            ScreenFactory::makeEmptyPage("first", QString()).release();
+        window.setRootViewController(new NKNavigationController(first));
         window.makeKeyAndVisible();
         window.layoutIfNeeded();
         DynamicDetailsVC* page = make();
         QPointer<DynamicDetailsVC> shown(page);
-        navigation->pushViewController(page, false);
+        // Opened as the lists open it: pushed on a phone, in the slide-in panel on a tablet.
+        RXRightSlide::revealSlideVC(*first, page);
+        processEventsFor(kSlideMs);
         window.layoutIfNeeded();
         waitFor([shown] {
             return !shown ||
@@ -88,6 +98,13 @@ QImage detail(const std::function<DynamicDetailsVC*()>& make,
             return !shown || shown->tweetContentHeight() >= 0 || !shown->tweet() ||
                    shown->tweet()->isDeleted();
         });
+        // The body is measured before the engine has drawn it: until its first frame arrives
+        // the row shows only the page's grey.
+        if (shown && shown->topDetialCell() && shown->tweetContentHeight() > 0) {
+            window.layoutIfNeeded();
+            screenshot::waitUntilTextDrawn(shown->topDetialCell()->commentContentWebView(),
+                                           kReplyTimeoutMs);
+        }
         processEventsFor(kPicturesMs);
         if (act && shown) {
             act(*shown);
@@ -142,8 +159,12 @@ QImage localNote() {
 QImage commentMenu() {
     return detail([] { return byGuid("busy-post"); },
                   [](DynamicDetailsVC& page) {
-                      page.showCommentPopoverMenu(
-                          platform::IndexPath(DynamicDetailsVC::CommentSection, 0));
+                      // A long press is on a row in view: on a tablet the menu points at it.
+                      const platform::IndexPath row(DynamicDetailsVC::CommentSection, 0);
+                      page.tableView()->scrollToRow(
+                          row, platform::TableView::ScrollPosition::Middle, false);
+                      page.tableView()->layoutIfNeeded();
+                      page.showCommentPopoverMenu(row);
                   });
 }
 QImage deleteDialog() {

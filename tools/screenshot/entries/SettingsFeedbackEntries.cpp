@@ -5,6 +5,7 @@
 
 #include "tools/screenshot/EditionSheet.h"
 #include "tools/screenshot/StillFrame.h"
+#include "tools/screenshot/WebPageDrawn.h"
 #include "tools/screenshot/entries/LoopbackStoreServer.h"
 #include "tools/screenshot/entries/SignedInReader.h"
 
@@ -143,23 +144,7 @@ QImage chatPage() {
             chat->webView()->isLoading())) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    // Until the engine has drawn the page's text: a dark pixel in its frame.
-    const auto drawn = [&] {
-        const QImage frame = chat->webView()->pageSnapshot();
-        for (int y = 0; y < frame.height(); y += 2) {
-            for (int x = 0; x < frame.width(); x += 2) {
-                const QColor pixel = frame.pixelColor(x, y);
-                if (pixel.alpha() == 255 && pixel.red() < 128) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
-    const QDeadlineTimer drawing(kLoadWaitMs);
-    while (!drawing.hasExpired() && !drawn()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
+    screenshot::waitUntilTextDrawn(chat->webView(), kLoadWaitMs);
     const QImage image = stage.snapshot();
     UserPinProvider::install(nullptr);
     return image;
