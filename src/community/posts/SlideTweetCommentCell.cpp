@@ -239,7 +239,7 @@ void SlideTweetCommentCell::resetCommentInfo(const std::shared_ptr<RXCommentInfo
     fillTextLabel(*basicContentView_, comment->content());
     isDetectingUserNameAndBookName_ = false;
     QRectF frame = basicContentView_->frame();
-    frame.setHeight(RichTextLabelHelper::heightToFitWidth(*basicContentView_));
+    frame.setHeight(basicContentView_->sizeThatFits(QSizeF(frame.width(), 0)).height());
     basicContentView_->setFrame(frame);
     setNeedsLayout();
 }
@@ -266,6 +266,14 @@ void SlideTweetCommentCell::layoutSubviews() {
     CustomSeperatorLineCell::layoutSubviews();
     QRectF frame = basicContentView_->frame();
     frame.moveTop(userAvatarBtn_->frame().bottom() + 2 * QEBConstants::cellInterval());
+    // The text wraps at the width the row has now, which is the width its height was measured
+    // for; a cell made before its table had its final width would otherwise keep a wider line.
+    const double textWidth = stTextWidth(contentView()->bounds().width());
+    if (textWidth > 0 && !qFuzzyCompare(frame.width(), textWidth)) {
+        frame.setWidth(textWidth);
+        basicContentView_->setFrame(frame);
+        frame.setHeight(basicContentView_->sizeThatFits(QSizeF(frame.width(), 0)).height());
+    }
     basicContentView_->setFrame(frame);
 }
 

@@ -199,6 +199,17 @@ TEST_F(PostDetailLinksTest, RowHeightsAreTheFixedPartAndTheText) {
         EXPECT_DOUBLE_EQ(text.left(), QEBConstants::contentLeftMarginInTweet());
         EXPECT_DOUBLE_EQ(text.right(), c.width - QEBConstants::contentRightMarginInTweet());
         EXPECT_GE(text.top(), QEBConstants::cellMargin() + QEBConstants::avatarWidthInList());
+        // A reused cell that showed one line before shows every line of a longer comment.
+        SlideTweetCommentCell reused(c.width, QStringLiteral("c"));
+        reused.resetCommentInfo(comment("一行"), false);
+        const double oneLine = reused.basicContentView()->frame().height();
+        reused.resetCommentInfo(
+            comment(QString(QStringLiteral("很长的一句评论。")).repeated(20).toUtf8().constData()),
+            false);
+        reused.setFrame(QRectF(0, 0, c.width, many));
+        reused.layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(reused.basicContentView()->frame().height(), text.height());
+        EXPECT_GT(text.height(), 2 * oneLine);
         // The cell shows the comment once: the same object again changes nothing.
         const auto shown = comment("@ann 你好");
         cell.resetCommentInfo(shown, false);
