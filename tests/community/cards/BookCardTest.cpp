@@ -217,6 +217,15 @@ TEST_F(BookCardTest, AddToShelfDecides) {
         {"subscription refused", 300, false, false, true, false, "", "addNewReadInfo", -1, false,
          true},
     };
+    // Downloads stay queued, so a book handed to the download manager still has its task when
+    // the case looks, however fast the loopback server would have sent it.
+    ZODOdevDownloadManager::sharedInstance().queue().setSuspended(true);
+    struct Resume {
+        ~Resume() {
+            ZODOdevDownloadManager::sharedInstance().cancelAllDownloadTasks();
+            ZODOdevDownloadManager::sharedInstance().queue().setSuspended(false);
+        }
+    } resume;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
