@@ -2,6 +2,7 @@
 
 #include "platform/views/Geometry.h"
 #include "platform/views/RasterBands.h"
+#include "platform/views/ShapeLayer.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewRenderer.h"
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -99,25 +101,46 @@ inline uint coveredPixel(uint pixel, uint coverage) {
 // How much of each pixel of a `size` layer the outline covers (8-bit alpha, antialiased).
 // Rounded views of one size and place on the pixel grid share one (a row of round icons), so
 // it is drawn once rather than in every frame.
-QImage outlineCoverage(const QPainterPath& outline, const QSize& size) {
+// `filledBy`: the coverage of `outline` filled through that transform onto a transparent
+// premultiplied picture, exactly as a shape layer's fill comes out (an 8-bit image, or a path
+// mapped beforehand, comes out a shade different on some edges).
+QImage outlineCoverage(const QPainterPath& outline, const QSize& size,
+                       const std::optional<QTransform>& filledBy = std::nullopt) {
+    const bool asFilled = filledBy.has_value();
+    const QPainterPath placed = asFilled ? filledBy->map(outline) : outline;
     constexpr std::size_t kKept = 16;
     static std::mutex mutex;
     static std::list<std::pair<QByteArray, QImage>> kept; // most recently used first
     QByteArray key;
-    key.reserve(int(sizeof(int) * 2 + sizeof(qint64) * 3 * std::size_t(outline.elementCount())));
+    key.reserve(int(sizeof(int) * 4 + sizeof(qint64) * 3 * std::size_t(placed.elementCount())));
     const auto add = [&key](const auto& value) {
         key.append(reinterpret_cast<const char*>(&value), sizeof(value));
     };
     add(size.width());
     add(size.height());
+    add(asFilled);
+    if (asFilled) {
+        for (const qreal m :
+             {filledBy->m11(), filledBy->m12(), filledBy->m13(), filledBy->m21(), filledBy->m22(),
+              filledBy->m23(), filledBy->m31(), filledBy->m32(), filledBy->m33()}) {
+            add(m);
+        }
+    }
     // Coordinates to a 256th of a pixel: an outline mapped from another scroll position
     // differs in its last bits only.
-    for (int i = 0; i < outline.elementCount(); ++i) {
-        const QPainterPath::Element element = outline.elementAt(i);
-        add(qRound64(element.x * 256));
-        add(qRound64(element.y * 256));
+    // A filled outline is kept for exactly its place, as its picture has to match the fill's.
+    for (int i = 0; i < placed.elementCount(); ++i) {
+        const QPainterPath::Element element = placed.elementAt(i);
+        if (asFilled) {
+            add(element.x);
+            add(element.y);
+        } else {
+            add(qRound64(element.x * 256));
+            add(qRound64(element.y * 256));
+        }
         add(int(element.type));
     }
+    add(int(placed.fillRule()));
     const std::lock_guard<std::mutex> lock(mutex);
     const auto found = std::find_if(kept.begin(), kept.end(),
                                     [&key](const auto& entry) { return entry.first == key; });
@@ -125,9 +148,20 @@ QImage outlineCoverage(const QPainterPath& outline, const QSize& size) {
         kept.splice(kept.begin(), kept, found);
         return found->second;
     }
-    QImage coverage(size, QImage::Format_Alpha8);
-    coverage.fill(0);
-    {
+    QImage coverage;
+    if (asFilled) {
+        QImage filled(size, QImage::Format_ARGB32_Premultiplied);
+        filled.fill(Qt::transparent);
+        {
+            QPainter p(&filled);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            p.setTransform(*filledBy);
+            p.fillPath(outline, Qt::white);
+        }
+        coverage = filled.convertToFormat(QImage::Format_Alpha8);
+    } else {
+        coverage = QImage(size, QImage::Format_Alpha8);
+        coverage.fill(0);
         QPainter p(&coverage);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(outline, Qt::black);
@@ -157,6 +191,30 @@ void keepCovered(QImage& layer, const QImage& coverage) {
     }
 }
 
+// The outline a mask view covers, when all it draws is one opaque fill of a path (a shape layer
+// with no stroke, background, border, contents, subviews or effect of its own): its coverage
+// is then that of the path alone (in the mask's bounds coordinates). Empty when the mask draws
+// anything else.
+std::optional<QPainterPath> plainMaskOutline(const View& mask) {
+    const auto* shape = qobject_cast<const ShapeLayer*>(&mask);
+    if (!shape || !shape->childItems().isEmpty() || !mask.isVisible() || mask.opacity() < 1 ||
+        (mask.flags() & QGraphicsItem::ItemClipsToShape) || mask.graphicsEffect() ||
+        ViewEffect::isNeeded(mask) || !mask.contents().isNull() || mask.borderWidth() > 0) {
+        return std::nullopt;
+    }
+    const QColor background = mask.presentationBackgroundColor();
+    const QColor fill = mask.presentationValue(QStringLiteral("fillColor")).value<QColor>();
+    const QColor stroke = mask.presentationValue(QStringLiteral("strokeColor")).value<QColor>();
+    if ((background.isValid() && background.alpha() > 0) || !fill.isValid() || fill.alpha() < 255 ||
+        (stroke.isValid() && stroke.alpha() > 0)) {
+        return std::nullopt;
+    }
+    QPainterPath path = mask.presentationValue(QStringLiteral("path")).value<QPainterPath>();
+    path.setFillRule(shape->fillRule() == ShapeLayer::FillRule::EvenOdd ? Qt::OddEvenFill
+                                                                        : Qt::WindingFill);
+    return path;
+}
+
 } // namespace
 
 ViewEffect::ViewEffect(View* view)
@@ -169,15 +227,16 @@ void ViewEffect::refresh() {
 
 bool ViewEffect::isNeeded(const View& view) {
     const bool rounded = view.clipsToBounds() && view.cornerRadius() > 0;
+    return rounded || view.maskView() || isShadowed(view);
+}
+
+bool ViewEffect::isShadowed(const View& view) {
     const QColor shadow = view.shadowColor();
-    return rounded || view.maskView() ||
-           (view.shadowOpacity() > 0 && shadow.isValid() && shadow.alpha() > 0);
+    return view.shadowOpacity() > 0 && shadow.isValid() && shadow.alpha() > 0;
 }
 
 bool ViewEffect::clipPathSuffices(const View& view, const QPainter& painter) {
-    const QColor shadow = view.shadowColor();
-    if (!view.clipsToBounds() || view.cornerRadius() <= 0 || view.maskView() ||
-        (view.shadowOpacity() > 0 && shadow.isValid() && shadow.alpha() > 0) ||
+    if (!view.clipsToBounds() || view.cornerRadius() <= 0 || view.maskView() || isShadowed(view) ||
         !painter.testRenderHint(QPainter::Antialiasing)) {
         return false;
     }
@@ -230,8 +289,7 @@ void ViewEffect::draw(QPainter* painter) {
 void ViewEffect::composite(View& view, QImage layer, const QPointF& offset, const QTransform& world,
                            QPainter& painter) {
     const QColor shadowColor = view.shadowColor();
-    const bool shadowed =
-        view.shadowOpacity() > 0 && shadowColor.isValid() && shadowColor.alpha() > 0;
+    const bool shadowed = isShadowed(view);
     const bool rounded = view.clipsToBounds() && view.cornerRadius() > 0;
     if (rounded && !shadowed && !view.maskView() &&
         layer.format() == QImage::Format_ARGB32_Premultiplied &&
@@ -263,14 +321,22 @@ void ViewEffect::composite(View& view, QImage layer, const QPointF& offset, cons
         applyMask(mask);
     }
     if (View* maskView = view.maskView()) {
-        QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
-        mask.fill(Qt::transparent);
-        QPainter p(&mask);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        p.setTransform(toLayer);
-        ViewRenderer::renderItem(maskView, p, false);
-        p.end();
-        applyMask(mask);
+        if (const auto outline = plainMaskOutline(*maskView);
+            outline && layer.format() == QImage::Format_ARGB32_Premultiplied) {
+            // A plain shape: the layer keeps what the path covers, its coverage drawn once for
+            // all frames rather than a full-size mask each frame.
+            keepCovered(layer, outlineCoverage(*outline, layer.size(),
+                                               maskView->sceneTransform() * toLayer));
+        } else {
+            QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
+            mask.fill(Qt::transparent);
+            QPainter p(&mask);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            p.setTransform(toLayer);
+            ViewRenderer::renderItem(maskView, p, false);
+            p.end();
+            applyMask(mask);
+        }
     }
     if (shadowed) {
         const qreal scale = deviceScale(world);

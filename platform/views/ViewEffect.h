@@ -31,6 +31,8 @@ public:
     static void composite(View& view, QImage layer, const QPointF& offset, const QTransform& world,
                           QPainter& painter);
     static bool isNeeded(const View& view);
+    // Whether the view draws a shadow (which spreads beyond its drawing).
+    static bool isShadowed(const View& view);
     // Whether the view's rounded clip comes out the same as an antialiased clip path while the
     // view draws straight onto `painter`, with no offscreen layer: the clip is all the view
     // needs (no mask, no shadow), the painter antialiases (as the layer's drawing would), and

@@ -109,7 +109,13 @@ void renderWithin(QGraphicsItem* item, QPainter& painter, bool asRoot, const QRe
         if (!view->clipsToBounds()) {
             area |= item->childrenBoundingRect();
         }
-        const QRect device = world.mapRect(area).toAlignedRect();
+        QRect device = world.mapRect(area).toAlignedRect();
+        if (!ViewEffect::isShadowed(*view)) {
+            // Only the part that can show is rendered, masked and copied: a panel taller than
+            // the screen costs what its visible part does. (A shadow is blurred from pixels
+            // beyond the visible edge, so a shadowed view keeps its whole layer.)
+            device &= visible.toAlignedRect();
+        }
         if (!device.isEmpty()) {
             ScratchImage scratch(device.size());
             QImage& layer = scratch.image();

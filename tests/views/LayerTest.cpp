@@ -1,7 +1,9 @@
 #include "platform/views/Animation.h"
+#include "platform/views/Geometry.h"
 #include "platform/views/GradientLayer.h"
 #include "platform/views/ShapeLayer.h"
 #include "platform/views/Snapshot.h"
+#include "platform/views/ViewRenderer.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace layertest {
 
@@ -29,6 +32,17 @@ qreal pathLength(const QPainterPath& path) {
 
 QImage picture(View& view) {
     return Snapshot::image(view, 1).qimage();
+}
+
+// An opaque view with a translucent band over it.
+std::unique_ptr<View> bandedView(const QRectF& bounds, const QColor& background,
+                                 const QRectF& bandFrame, const QColor& bandColour) {
+    auto view = std::make_unique<View>(bounds);
+    view->setBackgroundColor(background);
+    auto* band = new View(bandFrame);
+    band->setBackgroundColor(bandColour);
+    view->addSubview(band);
+    return view;
 }
 
 } // namespace
@@ -201,6 +215,119 @@ TEST(ShapeLayer, AnAnimatedMaskRedrawsTheViewItMasks) {
     EXPECT_EQ(image.pixelColor(30, 20).alpha(), 0);
     scene.removeItem(root);
     delete root;
+}
+
+TEST(ShapeLayer, AShapeMaskCoversAsItsDrawnPictureDoes) {
+    // A mask that only fills a path opaquely is applied through the path's coverage; the
+    // result has to match, pixel for pixel, the view's picture cut by the mask's own picture.
+    const auto content = [] {
+        auto view = bandedView(QRectF(0, 0, 60, 40), QColor(20, 120, 220), QRectF(5.5, 3, 50, 12),
+                               QColor(240, 40, 40, 150));
+        auto* spot = new View(QRectF(30, 10, 28, 28));
+        spot->setBackgroundColor(QColor(10, 200, 60, 90));
+        spot->setCornerRadius(9);
+        view->addSubview(spot);
+        return view;
+    };
+    QPainterPath ring;
+    ring.addEllipse(QRectF(2, 2, 56, 36));
+    ring.addEllipse(QRectF(18, 10, 20, 16));
+    const struct {
+        const char* name;
+        QRectF frame;
+        QPainterPath path;
+        ShapeLayer::FillRule rule;
+        qreal scale;
+        QPointF shift;
+    } cases[] = {
+        {"rounded corners", QRectF(0, 0, 60, 40),
+         platform::geometry::roundedRect(QRectF(0, 0, 60, 40), 4, 0x3),
+         ShapeLayer::FillRule::NonZero, 2, QPointF(0, 0)},
+        {"a ring, even-odd", QRectF(0, 0, 60, 40), ring, ShapeLayer::FillRule::EvenOdd, 1.5,
+         QPointF(3.25, 1.5)},
+        {"a moved mask", QRectF(7.5, -4, 60, 40),
+         platform::geometry::roundedRect(QRectF(0, 0, 40, 30), 8, 0xf),
+         ShapeLayer::FillRule::NonZero, 3, QPointF(1, 0.5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto makeMask = [&c] {
+            auto* mask = new ShapeLayer(c.frame);
+            mask->setPath(c.path);
+            mask->setFillRule(c.rule);
+            mask->setFillColor(Qt::white);
+            mask->setBackgroundColor(Qt::transparent);
+            return mask;
+        };
+        const QSize size(200, 140);
+        const auto canvas = [&] {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        const auto place = [&c](QPainter& p) {
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            p.translate(c.shift);
+            p.scale(c.scale, c.scale);
+        };
+        const auto masked = content();
+        masked->setMaskView(makeMask());
+        QImage drawn = canvas();
+        {
+            QPainter p(&drawn);
+            place(p);
+            platform::ViewRenderer::renderItem(masked.get(), p, true);
+        }
+        const auto plain = content();
+        QImage expected = canvas();
+        {
+            QPainter p(&expected);
+            place(p);
+            platform::ViewRenderer::renderItem(plain.get(), p, true);
+        }
+        const std::unique_ptr<ShapeLayer> maskCopy(makeMask());
+        QImage cut = canvas();
+        {
+            QPainter p(&cut);
+            place(p);
+            platform::ViewRenderer::renderItem(maskCopy.get(), p, false);
+        }
+        {
+            QPainter p(&expected);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(0, 0, cut);
+        }
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
+TEST(ShapeLayer, AMaskedViewPartlyOffThePictureDrawsItsVisiblePartAsAWholeOne) {
+    // Only the part of a masked view that lands on the picture is rendered; that part has to
+    // come out as it does when the whole view fits.
+    const auto masked = [] {
+        auto view = bandedView(QRectF(0, 0, 80, 80), QColor(30, 90, 200), QRectF(10, 30, 60, 20),
+                               QColor(250, 200, 0, 160));
+        auto* mask = new ShapeLayer(QRectF(0, 0, 80, 80));
+        QPainterPath circle;
+        circle.addEllipse(QRectF(0, 0, 80, 80));
+        mask->setPath(circle);
+        view->setMaskView(mask);
+        return view;
+    };
+    const auto draw = [&masked](const QSize& size, const QPointF& shift) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(shift);
+        p.scale(2, 2);
+        const auto view = masked();
+        platform::ViewRenderer::renderItem(view.get(), p, true);
+        return image;
+    };
+    const QImage whole = draw(QSize(200, 200), QPointF(20, 20));
+    const QImage part = draw(QSize(90, 70), QPointF(-40, -60));
+    EXPECT_EQ(part, whole.copy(60, 80, 90, 70));
 }
 
 } // namespace layertest
