@@ -135,11 +135,7 @@ bool warmUp() {
     room.paint();
     // Downloaded pictures are decoded and written to the disk cache off the main thread: they
     // settle before the caches are emptied.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < kSettleMs) {
-        runEvents();
-    }
+    benchsupport::runFor(kSettleMs);
     return true;
 }
 

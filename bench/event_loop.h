@@ -32,6 +32,15 @@ bool runUntil(Done done, int timeoutMs) {
     return true;
 }
 
+// Runs events for `ms` milliseconds, for work handed to other threads to settle.
+inline void runFor(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        runEvents();
+    }
+}
+
 // With ZOZURU_BENCH_FRAMES set, each timed frame is written to the standard error as
 // "frame <label> <offset> <ms>", for finding which frames are slow.
 inline void logFrame(const char* label, double offset, double ms) {

@@ -120,11 +120,7 @@ bool warmUp() {
         return false;
     }
     stage.frame();
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < kSettleMs) {
-        runEvents();
-    }
+    benchsupport::runFor(kSettleMs);
     return true;
 }
 
