@@ -315,6 +315,12 @@ void Chapter::setPagesInfoIntoMemory(const PagesInfoRef& pagesInfo) {
     }
     auto copy = pagesInfo->copy();
     const std::scoped_lock guard(lock_);
+    // A run's pagination carries the page offset of when the run began; the book-wide passes
+    // since then set the one in memory, which stays.
+    if (const PagesInfoRef held = pagesInfoDic_.value(pagesInfo->type());
+        held && held->pageOffsetInBook() >= 0) {
+        copy->resetPageOffsetInBook(held->pageOffsetInBook());
+    }
     pagesInfoDic_.insert(pagesInfo->type(), std::move(copy));
 }
 
@@ -333,8 +339,8 @@ void Chapter::savePagesInfo(const PagesInfoRef& pagesInfo) {
         if (held->pageCount() != pagesInfo->pageCount()) {
             held->setPageRanges(pagesInfo->pagesRanges());
         }
-        if (held->pageOffsetInBook() != pagesInfo->pageOffsetInBook() &&
-            pagesInfo->pageOffsetInBook() >= 0) {
+        // The offset a run carries is as old as the run: it only fills in an unknown one.
+        if (held->pageOffsetInBook() < 0 && pagesInfo->pageOffsetInBook() >= 0) {
             held->resetPageOffsetInBook(pagesInfo->pageOffsetInBook());
         }
     } else {

@@ -98,6 +98,10 @@ TEST_F(Session, CookieWatcherTable) {
         useJointLogin(c.joint);
         logIn(c.joint ? kPlainUser : kPhoneUser, c.joint ? kPlainPassword : kPhonePassword);
         ASSERT_TRUE(manager().isLoggedIn());
+        // Each login asks the server for the switch again; the answer to the previous case's
+        // login can arrive during this one and set the switch that case used. The switch of
+        // this case is set again, as its server now answers.
+        AppManager::sharedManager().setISOpenJointLogin(c.joint);
         // A wskey beside the gateway's cookie, so its removal is a change.
         if (!c.joint) {
             ASSERT_TRUE(platform::CookieStore::shared().setCookie(

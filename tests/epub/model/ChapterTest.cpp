@@ -439,6 +439,16 @@ TEST(Chapter, SavingOverACompletePaginationUpdatesTheOneInMemory) {
     const auto unnumbered = pagination(style, evenPages(12, 1));
     chapter->savePagesInfo(unnumbered);
     EXPECT_EQ(inMemory->pageOffsetInBook(), 30);
+    // A run that began before a book-wide pass numbered the chapter again carries the old
+    // offset: the one in memory stays, when saved and when put into memory.
+    const auto begunEarlier = pagination(style, evenPages(12, 1));
+    begunEarlier->resetPageOffsetInBook(31);
+    inMemory->resetPageOffsetInBook(29);
+    chapter->savePagesInfo(begunEarlier);
+    EXPECT_EQ(inMemory->pageOffsetInBook(), 29);
+    chapter->setPagesInfoIntoMemory(begunEarlier);
+    EXPECT_EQ(chapter->pagesInfo()->pageCount(), 12);
+    EXPECT_EQ(chapter->pagesInfo()->pageOffsetInBook(), 29);
     // The cache keeps the first stored pagination.
     EXPECT_EQ(RXDBManager::sharedInstance().totalPageWithEntityID(9, style), 12);
 

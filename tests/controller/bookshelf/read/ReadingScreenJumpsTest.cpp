@@ -103,9 +103,13 @@ protected:
         ASSERT_TRUE(platform::DeviceProfile::setCurrent(QStringLiteral("phone")));
         shown_.emplace(storeBook());
         ASSERT_TRUE(shown_->open());
+        // Every chapter is counted in the database before the last run has told the screen:
+        // until the screen has announced the total, the chapters' first page numbers may still
+        // be those of the incomplete book (counted with the cover page).
         ASSERT_TRUE(testsupport::waitUntil(
             [this] {
                 return screen().epub()->hasCompletePagesInfoCalculation() &&
+                       screen().totalPageCount() > 0 &&
                        chapter(1)->currentPageOffsetInBook() >= 1 &&
                        chapter(2)->currentPageOffsetInBook() >= 1;
             },
