@@ -94,7 +94,10 @@ TEST_F(ItemPlayerTest, PlaysPausesAndEnds) {
     EXPECT_EQ(ends, 0);
 
     player.play();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return ends > 0; }, kLoadMs));
+    const double resumedAt = player.currentTime();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ends > 0; }, kLoadMs))
+        << "resumed at " << resumedAt << " s, now at " << player.currentTime() << " s, rate "
+        << player.rate() << ", item status " << int(item->status());
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(player.rate(), 0.0);
     EXPECT_EQ(item->status(), PlayerItem::Status::ReadyToPlay);
