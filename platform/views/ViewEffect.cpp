@@ -215,7 +215,86 @@ std::optional<QPainterPath> plainMaskOutline(const View& mask) {
     return path;
 }
 
+// The smallest of `low`..`high` for which `holds` is true, where it holds from some value up
+// and at `high`.
+template <class Holds>
+int lowestHolding(int low, int high, const Holds& holds) {
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (holds(middle)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return high;
+}
+
+// The largest of `low`..`high` for which `holds` is true, where it holds up to some value and
+// at `low`.
+template <class Holds>
+int highestHolding(int low, int high, const Holds& holds) {
+    while (low < high) {
+        const int middle = high - (high - low) / 2;
+        if (holds(middle)) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return low;
+}
+
 } // namespace
+
+QRegion ViewEffect::maskInterior(const View& view, const QTransform& world, const QRect& within) {
+    const View* mask = view.maskView();
+    if (!mask || within.isEmpty() || world.type() > QTransform::TxScale) {
+        return {};
+    }
+    const auto outline = plainMaskOutline(*mask);
+    if (!outline) {
+        return {};
+    }
+    const QPainterPath placed = (mask->sceneTransform() * world).map(*outline);
+    const QRect area = placed.boundingRect().toAlignedRect() & within;
+    // A run of pixels is wholly covered when a pixel's margin around it lies inside the outline
+    // as well: no edge, nor the straight pieces a curve is drawn with, comes near enough to
+    // soften one of its pixels.
+    constexpr qreal kMargin = 1;
+    const auto inside = [&placed](int left, int top, int right, int bottom) {
+        return left <= right && top <= bottom &&
+               placed.contains(QRectF(QRect(QPoint(left, top), QPoint(right, bottom)))
+                                   .adjusted(-kMargin, -kMargin, kMargin, kMargin));
+    };
+    if (area.isEmpty()) {
+        return {};
+    }
+    const QPoint centre = area.center();
+    const int x = centre.x();
+    const int y = centre.y();
+    if (!inside(x, y, x, y)) {
+        return {};
+    }
+    // The widest band of rows through the centre, and the tallest of columns: the two bands of
+    // a rounded rectangle between its corners.
+    const int rowLeft = lowestHolding(area.left(), x, [&](int l) { return inside(l, y, x, y); });
+    const int rowRight =
+        highestHolding(x, area.right(), [&](int r) { return inside(rowLeft, y, r, y); });
+    const int rowsTop =
+        lowestHolding(area.top(), y, [&](int t) { return inside(rowLeft, t, rowRight, y); });
+    const int rowsBottom = highestHolding(
+        y, area.bottom(), [&](int b) { return inside(rowLeft, rowsTop, rowRight, b); });
+    const int columnTop = lowestHolding(area.top(), y, [&](int t) { return inside(x, t, x, y); });
+    const int columnBottom =
+        highestHolding(y, area.bottom(), [&](int b) { return inside(x, columnTop, x, b); });
+    const int columnsLeft =
+        lowestHolding(area.left(), x, [&](int l) { return inside(l, columnTop, x, columnBottom); });
+    const int columnsRight = highestHolding(
+        x, area.right(), [&](int r) { return inside(columnsLeft, columnTop, r, columnBottom); });
+    return QRegion(QRect(QPoint(rowLeft, rowsTop), QPoint(rowRight, rowsBottom))) |
+           QRegion(QRect(QPoint(columnsLeft, columnTop), QPoint(columnsRight, columnBottom)));
+}
 
 ViewEffect::ViewEffect(View* view)
     : view_(view) {}
