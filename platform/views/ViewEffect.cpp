@@ -292,8 +292,53 @@ QRegion ViewEffect::maskInterior(const View& view, const QTransform& world, cons
         lowestHolding(area.left(), x, [&](int l) { return inside(l, columnTop, x, columnBottom); });
     const int columnsRight = highestHolding(
         x, area.right(), [&](int r) { return inside(columnsLeft, columnTop, r, columnBottom); });
-    return QRegion(QRect(QPoint(rowLeft, rowsTop), QPoint(rowRight, rowsBottom))) |
-           QRegion(QRect(QPoint(columnsLeft, columnTop), QPoint(columnsRight, columnBottom)));
+    // A straight side on whole device pixels covers the pixels up to it wholly: a band that
+    // stops a margin short of one is carried out to it (a panel's edges on the grid).
+    const QRectF box = placed.boundingRect();
+    const auto onGrid = [](qreal v) { return std::abs(v - std::round(v)) < 1e-9; };
+    const auto reachSides = [&](QRect band) {
+        constexpr qreal kTouch = 1e-6;
+        const QRectF soft = QRectF(band).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+        const auto covers = [&placed](const QPointF& topLeft, const QPointF& bottomRight) {
+            const QRectF strip(topLeft, bottomRight);
+            return strip.isValid() && placed.contains(strip);
+        };
+        QRect reached = band;
+        if (onGrid(box.left()) &&
+            covers(QPointF(box.left() + kTouch, soft.top()), QPointF(band.left(), soft.bottom()))) {
+            reached.setLeft(int(std::lround(box.left())));
+        }
+        if (onGrid(box.right()) && covers(QPointF(band.right() + 1, soft.top()),
+                                          QPointF(box.right() - kTouch, soft.bottom()))) {
+            reached.setRight(int(std::lround(box.right())) - 1);
+        }
+        if (onGrid(box.top()) &&
+            covers(QPointF(soft.left(), box.top() + kTouch), QPointF(soft.right(), band.top()))) {
+            reached.setTop(int(std::lround(box.top())));
+        }
+        if (onGrid(box.bottom()) && covers(QPointF(soft.left(), band.bottom() + 1),
+                                           QPointF(soft.right(), box.bottom() - kTouch))) {
+            reached.setBottom(int(std::lround(box.bottom())) - 1);
+        }
+        return reached & area;
+    };
+    // The larger band alone: the strip the other adds beside it (between two corners) is
+    // thin, and a view drawn in several parts lays each layer inside it once for each part it
+    // meets.
+    const QRect rows = reachSides(QRect(QPoint(rowLeft, rowsTop), QPoint(rowRight, rowsBottom)));
+    const QRect columns =
+        reachSides(QRect(QPoint(columnsLeft, columnTop), QPoint(columnsRight, columnBottom)));
+    const auto pixels = [](const QRect& band) { return qint64(band.width()) * band.height(); };
+    return QRegion(pixels(rows) >= pixels(columns) ? rows : columns);
+}
+
+QRect ViewEffect::maskReach(const View& view, const QTransform& world) {
+    const View* mask = view.maskView();
+    const auto outline = mask ? plainMaskOutline(*mask) : std::nullopt;
+    if (!outline) {
+        return {};
+    }
+    return (mask->sceneTransform() * world).map(*outline).boundingRect().toAlignedRect();
 }
 
 ViewEffect::ViewEffect(View* view)

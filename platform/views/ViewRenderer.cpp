@@ -226,8 +226,12 @@ void renderWithin(QGraphicsItem* item, QPainter& painter, bool asRoot, const Wit
         const bool hidden =
             !ViewEffect::isShadowed(*view) && !device.intersects(within.visible.toAlignedRect());
         const QRegion layered = hidden ? QRegion() : QRegion(device) - straight;
+        // A piece beyond all the mask may cover shows nothing.
+        const QRect reach = ViewEffect::maskReach(*view, world);
         for (const QRect& piece : layered) {
-            renderThroughLayer(item, *view, painter, world, piece, device);
+            if (reach.isNull() || piece.intersects(reach)) {
+                renderThroughLayer(item, *view, painter, world, piece, device);
+            }
         }
     } else {
         paintItemAndChildren(item, painter, within);

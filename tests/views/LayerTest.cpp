@@ -356,6 +356,15 @@ TEST(ShapeLayer, AMaskedViewOverOthersDrawsAsItsMaskedLayer) {
         round->setBackgroundColor(Qt::transparent);
         gradient->setMaskView(round);
         view->addSubview(gradient);
+        // A masked badge across the rows of the top corners and over the right edge.
+        auto* badge = new View(QRectF(38, 3, 26, 14));
+        badge->setBackgroundColor(QColor(200, 60, 200, 180));
+        auto* badgeShape = new ShapeLayer(QRectF(0, 0, 26, 14));
+        badgeShape->setPath(oval(QRectF(0, 0, 26, 14)));
+        badgeShape->setFillColor(Qt::white);
+        badgeShape->setBackgroundColor(Qt::transparent);
+        badge->setMaskView(badgeShape);
+        view->addSubview(badge);
         auto* foot = new View(QRectF(0, 70, 60, 10));
         foot->setBackgroundColor(QColor(90, 30, 160));
         view->addSubview(foot);
