@@ -173,15 +173,27 @@ QImage outlineCoverage(const QPainterPath& outline, const QSize& size,
     return coverage;
 }
 
-// Keeps of `layer` what `coverage` covers, pixel by pixel.
-void keepCovered(QImage& layer, const QImage& coverage) {
+// Keeps of `layer` what `coverage` covers, pixel by pixel; `at` is where the coverage's top
+// left pixel lies on the layer (nothing beyond the coverage is kept).
+void keepCovered(QImage& layer, const QImage& coverage, const QPoint& at = QPoint()) {
     const int width = layer.width();
     const int height = layer.height();
+    const QRect covered = QRect(at, coverage.size()) & layer.rect();
+    if (covered.isEmpty()) {
+        layer.fill(Qt::transparent);
+        return;
+    }
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint*>(layer.scanLine(y));
-        const uchar* cover = coverage.constScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const uint c = cover[x];
+        if (y < covered.top() || y > covered.bottom()) {
+            std::fill(row, row + width, 0u);
+            continue;
+        }
+        std::fill(row, row + covered.left(), 0u);
+        std::fill(row + covered.right() + 1, row + width, 0u);
+        const uchar* cover = coverage.constScanLine(y - at.y());
+        for (int x = covered.left(); x <= covered.right(); ++x) {
+            const uint c = cover[x - at.x()];
             if (c == 0) {
                 row[x] = 0;
             } else if (c < 255) {
@@ -449,8 +461,23 @@ void ViewEffect::composite(View& view, QImage layer, const QPointF& offset, cons
             outline && layer.format() == QImage::Format_ARGB32_Premultiplied) {
             // A plain shape: the layer keeps what the path covers, its coverage drawn once for
             // all frames rather than a full-size mask each frame.
-            keepCovered(layer, outlineCoverage(*outline, layer.size(),
-                                               maskView->sceneTransform() * toLayer));
+            const QTransform placed = maskView->sceneTransform() * world;
+            const QRect reach = placed.map(*outline).boundingRect().toAlignedRect();
+            constexpr qint64 kMostReachPixels = 1024 * 1024;
+            if (QPointF(offset.toPoint()) == offset && !reach.isEmpty() &&
+                qint64(reach.width()) * reach.height() <= kMostReachPixels) {
+                // Drawn for the outline's own pixels rather than the layer's: a view cut by the
+                // edge of what shows (scrolling in or out) keeps one coverage for all frames
+                // that move it by whole pixels.
+                keepCovered(layer,
+                            outlineCoverage(
+                                *outline, reach.size(),
+                                placed * QTransform::fromTranslate(-reach.left(), -reach.top())),
+                            reach.topLeft() - offset.toPoint());
+            } else {
+                keepCovered(layer, outlineCoverage(*outline, layer.size(),
+                                                   maskView->sceneTransform() * toLayer));
+            }
         } else {
             QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
             mask.fill(Qt::transparent);
