@@ -295,14 +295,11 @@ void Image::draw(QPainter& painter, const QRectF& rect, qreal alpha, const QColo
                            std::abs(placed.top() - std::round(placed.top())) < 0.01;
         if (exact && device.m11() > 0 && device.m22() > 0 && device == painter.worldTransform()) {
             painter.resetTransform();
-            // In device pixels now: a picture of a "@2x" file keeps its pixel ratio, which
-            // would draw it at half its size.
-            QImage devicePixels = pixels;
-            devicePixels.setDevicePixelRatio(1);
+            // In device pixels now (the bands lay the picture at a pixel ratio of 1).
             RasterBands::drawImage(painter,
                                    QPoint(static_cast<int>(std::lround(placed.left())),
                                           static_cast<int>(std::lround(placed.top()))),
-                                   devicePixels);
+                                   pixels);
         } else {
             painter.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
             painter.drawImage(rect, pixels, QRectF(pixels.rect()));

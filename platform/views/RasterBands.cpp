@@ -46,6 +46,16 @@ void RasterBands::fill(QPainter& painter, const QRectF& area, const QColor& colo
     draw(painter, area, kRows, [&] { painter.fillRect(area, colour); });
 }
 
+QImage RasterBands::atUnitRatio(const QImage& picture) {
+    if (picture.devicePixelRatio() == 1) {
+        return picture;
+    }
+    QImage view(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
+                picture.format());
+    view.setColorTable(picture.colorTable());
+    return view;
+}
+
 void RasterBands::drawImage(QPainter& painter, const QPoint& at, const QImage& picture) {
     if (picture.isNull()) {
         return;
@@ -53,9 +63,10 @@ void RasterBands::drawImage(QPainter& painter, const QPoint& at, const QImage& p
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     // Pixel for pixel: a picture read from an "@2x" file carries a pixel ratio the engine
-    // would divide its size by (half the width, and each band drawn into half its rows).
-    QImage image = picture;
-    image.setDevicePixelRatio(1);
+    // would divide its size by (half the width, and each band drawn into half its rows). Its
+    // pixels are read where they lie, as setting the ratio on the picture itself would copy
+    // them all, in every frame.
+    const QImage image = atUnitRatio(picture);
     if (image.height() <= kImageRows) {
         painter.drawImage(at, image);
     } else {

@@ -35,6 +35,9 @@ public:
     // rounded clip every row is a run of its own; smoothing is off, as a picture on whole pixels
     // samples nothing between them and the engine then keeps to its plain blend.
     static void drawImage(QPainter& painter, const QPoint& at, const QImage& image);
+    // `picture`'s pixels at a pixel ratio of 1, without copying them: the result reads
+    // `picture`'s memory, so it is used only while `picture` lives unchanged.
+    static QImage atUnitRatio(const QImage& picture);
 };
 
 } // namespace platform

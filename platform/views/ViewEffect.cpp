@@ -173,15 +173,27 @@ QImage outlineCoverage(const QPainterPath& outline, const QSize& size,
     return coverage;
 }
 
-// Keeps of `layer` what `coverage` covers, pixel by pixel.
-void keepCovered(QImage& layer, const QImage& coverage) {
+// Keeps of `layer` what `coverage` covers, pixel by pixel; `at` is where the coverage's top
+// left pixel lies on the layer (nothing beyond the coverage is kept).
+void keepCovered(QImage& layer, const QImage& coverage, const QPoint& at = QPoint()) {
     const int width = layer.width();
     const int height = layer.height();
+    const QRect covered = QRect(at, coverage.size()) & layer.rect();
+    if (covered.isEmpty()) {
+        layer.fill(Qt::transparent);
+        return;
+    }
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint*>(layer.scanLine(y));
-        const uchar* cover = coverage.constScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const uint c = cover[x];
+        if (y < covered.top() || y > covered.bottom()) {
+            std::fill(row, row + width, 0u);
+            continue;
+        }
+        std::fill(row, row + covered.left(), 0u);
+        std::fill(row + covered.right() + 1, row + width, 0u);
+        const uchar* cover = coverage.constScanLine(y - at.y());
+        for (int x = covered.left(); x <= covered.right(); ++x) {
+            const uint c = cover[x - at.x()];
             if (c == 0) {
                 row[x] = 0;
             } else if (c < 255) {
@@ -215,7 +227,131 @@ std::optional<QPainterPath> plainMaskOutline(const View& mask) {
     return path;
 }
 
+// The smallest of `low`..`high` for which `holds` is true, where it holds from some value up
+// and at `high`.
+template <class Holds>
+int lowestHolding(int low, int high, const Holds& holds) {
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (holds(middle)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return high;
+}
+
+// The largest of `low`..`high` for which `holds` is true, where it holds up to some value and
+// at `low`.
+template <class Holds>
+int highestHolding(int low, int high, const Holds& holds) {
+    while (low < high) {
+        const int middle = high - (high - low) / 2;
+        if (holds(middle)) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return low;
+}
+
 } // namespace
+
+QRegion ViewEffect::maskInterior(const View& view, const QTransform& world, const QRect& within) {
+    const View* mask = view.maskView();
+    if (!mask || within.isEmpty() || world.type() > QTransform::TxScale) {
+        return {};
+    }
+    const auto outline = plainMaskOutline(*mask);
+    if (!outline) {
+        return {};
+    }
+    const QPainterPath placed = (mask->sceneTransform() * world).map(*outline);
+    const QRect area = placed.boundingRect().toAlignedRect() & within;
+    // A run of pixels is wholly covered when a pixel's margin around it lies inside the outline
+    // as well: no edge, nor the straight pieces a curve is drawn with, comes near enough to
+    // soften one of its pixels.
+    constexpr qreal kMargin = 1;
+    const auto inside = [&placed](int left, int top, int right, int bottom) {
+        return left <= right && top <= bottom &&
+               placed.contains(QRectF(QRect(QPoint(left, top), QPoint(right, bottom)))
+                                   .adjusted(-kMargin, -kMargin, kMargin, kMargin));
+    };
+    if (area.isEmpty()) {
+        return {};
+    }
+    const QPoint centre = area.center();
+    const int x = centre.x();
+    const int y = centre.y();
+    if (!inside(x, y, x, y)) {
+        return {};
+    }
+    // The widest band of rows through the centre, and the tallest of columns: the two bands of
+    // a rounded rectangle between its corners.
+    const int rowLeft = lowestHolding(area.left(), x, [&](int l) { return inside(l, y, x, y); });
+    const int rowRight =
+        highestHolding(x, area.right(), [&](int r) { return inside(rowLeft, y, r, y); });
+    const int rowsTop =
+        lowestHolding(area.top(), y, [&](int t) { return inside(rowLeft, t, rowRight, y); });
+    const int rowsBottom = highestHolding(
+        y, area.bottom(), [&](int b) { return inside(rowLeft, rowsTop, rowRight, b); });
+    const int columnTop = lowestHolding(area.top(), y, [&](int t) { return inside(x, t, x, y); });
+    const int columnBottom =
+        highestHolding(y, area.bottom(), [&](int b) { return inside(x, columnTop, x, b); });
+    const int columnsLeft =
+        lowestHolding(area.left(), x, [&](int l) { return inside(l, columnTop, x, columnBottom); });
+    const int columnsRight = highestHolding(
+        x, area.right(), [&](int r) { return inside(columnsLeft, columnTop, r, columnBottom); });
+    // A straight side on whole device pixels covers the pixels up to it wholly: a band that
+    // stops a margin short of one is carried out to it (a panel's edges on the grid).
+    const QRectF box = placed.boundingRect();
+    const auto onGrid = [](qreal v) { return std::abs(v - std::round(v)) < 1e-9; };
+    const auto reachSides = [&](QRect band) {
+        constexpr qreal kTouch = 1e-6;
+        const QRectF soft = QRectF(band).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+        const auto covers = [&placed](const QPointF& topLeft, const QPointF& bottomRight) {
+            const QRectF strip(topLeft, bottomRight);
+            return strip.isValid() && placed.contains(strip);
+        };
+        QRect reached = band;
+        if (onGrid(box.left()) &&
+            covers(QPointF(box.left() + kTouch, soft.top()), QPointF(band.left(), soft.bottom()))) {
+            reached.setLeft(int(std::lround(box.left())));
+        }
+        if (onGrid(box.right()) && covers(QPointF(band.right() + 1, soft.top()),
+                                          QPointF(box.right() - kTouch, soft.bottom()))) {
+            reached.setRight(int(std::lround(box.right())) - 1);
+        }
+        if (onGrid(box.top()) &&
+            covers(QPointF(soft.left(), box.top() + kTouch), QPointF(soft.right(), band.top()))) {
+            reached.setTop(int(std::lround(box.top())));
+        }
+        if (onGrid(box.bottom()) && covers(QPointF(soft.left(), band.bottom() + 1),
+                                           QPointF(soft.right(), box.bottom() - kTouch))) {
+            reached.setBottom(int(std::lround(box.bottom())) - 1);
+        }
+        return reached & area;
+    };
+    // The larger band alone: the strip the other adds beside it (between two corners) is
+    // thin, and a view drawn in several parts lays each layer inside it once for each part it
+    // meets.
+    const QRect rows = reachSides(QRect(QPoint(rowLeft, rowsTop), QPoint(rowRight, rowsBottom)));
+    const QRect columns =
+        reachSides(QRect(QPoint(columnsLeft, columnTop), QPoint(columnsRight, columnBottom)));
+    const auto pixels = [](const QRect& band) { return qint64(band.width()) * band.height(); };
+    return QRegion(pixels(rows) >= pixels(columns) ? rows : columns);
+}
+
+QRect ViewEffect::maskReach(const View& view, const QTransform& world) {
+    const View* mask = view.maskView();
+    const auto outline = mask ? plainMaskOutline(*mask) : std::nullopt;
+    if (!outline) {
+        return {};
+    }
+    return (mask->sceneTransform() * world).map(*outline).boundingRect().toAlignedRect();
+}
 
 ViewEffect::ViewEffect(View* view)
     : view_(view) {}
@@ -325,8 +461,23 @@ void ViewEffect::composite(View& view, QImage layer, const QPointF& offset, cons
             outline && layer.format() == QImage::Format_ARGB32_Premultiplied) {
             // A plain shape: the layer keeps what the path covers, its coverage drawn once for
             // all frames rather than a full-size mask each frame.
-            keepCovered(layer, outlineCoverage(*outline, layer.size(),
-                                               maskView->sceneTransform() * toLayer));
+            const QTransform placed = maskView->sceneTransform() * world;
+            const QRect reach = placed.map(*outline).boundingRect().toAlignedRect();
+            constexpr qint64 kMostReachPixels = 1024 * 1024;
+            if (QPointF(offset.toPoint()) == offset && !reach.isEmpty() &&
+                qint64(reach.width()) * reach.height() <= kMostReachPixels) {
+                // Drawn for the outline's own pixels rather than the layer's: a view cut by the
+                // edge of what shows (scrolling in or out) keeps one coverage for all frames
+                // that move it by whole pixels.
+                keepCovered(layer,
+                            outlineCoverage(
+                                *outline, reach.size(),
+                                placed * QTransform::fromTranslate(-reach.left(), -reach.top())),
+                            reach.topLeft() - offset.toPoint());
+            } else {
+                keepCovered(layer, outlineCoverage(*outline, layer.size(),
+                                                   maskView->sceneTransform() * toLayer));
+            }
         } else {
             QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
             mask.fill(Qt::transparent);

@@ -5,6 +5,7 @@
 
 #include <QtCore/QPointF>
 #include <QtGui/QImage>
+#include <QtGui/QRegion>
 #include <QtGui/QTransform>
 #include <QtWidgets/QGraphicsEffect>
 
@@ -43,6 +44,17 @@ public:
     // pixels may still differ on its outermost soft pixels, where a clip rectangle of its own
     // drawing is softened by the path's, but is left hard in a layer.)
     static bool clipPathSuffices(const View& view, const QPainter& painter);
+
+    // Device pixels of `within` that the view's mask covers wholly, where the mask is a plain
+    // shape (one opaque fill of a path, as a rounded rectangle's): the larger of the bands of
+    // its inside clear of its edges (a rounded rectangle's rows or columns between its
+    // corners), on which the masked layer keeps every pixel as drawn. Empty for any other mask,
+    // or none. `world` maps the view's bounds coordinates to device pixels
+    // (a scale and a move).
+    static QRegion maskInterior(const View& view, const QTransform& world, const QRect& within);
+    // The device pixels a plain shape mask may cover at all (nothing of the view shows beyond
+    // them); null for any other mask, or none.
+    static QRect maskReach(const View& view, const QTransform& world);
 
 protected:
     void draw(QPainter* painter) override;

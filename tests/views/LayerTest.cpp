@@ -45,6 +45,12 @@ std::unique_ptr<View> bandedView(const QRectF& bounds, const QColor& background,
     return view;
 }
 
+QPainterPath oval(const QRectF& bounds) {
+    QPainterPath path;
+    path.addEllipse(bounds);
+    return path;
+}
+
 } // namespace
 
 TEST(GradientLayer, FillsFromStartToEnd) {
@@ -328,6 +334,143 @@ TEST(ShapeLayer, AMaskedViewPartlyOffThePictureDrawsItsVisiblePartAsAWholeOne) {
     const QImage whole = draw(QSize(200, 200), QPointF(20, 20));
     const QImage part = draw(QSize(90, 70), QPointF(-40, -60));
     EXPECT_EQ(part, whole.copy(60, 80, 90, 70));
+}
+
+TEST(ShapeLayer, AMaskedViewOverOthersDrawsAsItsMaskedLayer) {
+    // A masked view that fills itself opaquely draws the inside of its mask straight onto the
+    // picture and only the rest through layers; whatever lies beneath, and wherever the view
+    // lands on the pixel grid, the picture has to match, pixel for pixel, its whole layer cut by
+    // the mask's own picture and laid over what lies beneath.
+    const auto content = [](const QColor& background) {
+        auto view = bandedView(QRectF(0, 0, 60, 80), background, QRectF(-4, 2, 40, 9),
+                               QColor(240, 40, 40, 150));
+        auto* spot = new View(QRectF(40, 30, 24, 28));
+        spot->setBackgroundColor(QColor(10, 200, 60, 90));
+        spot->setCornerRadius(9);
+        view->addSubview(spot);
+        auto* gradient = new GradientLayer(QRectF(6, 20, 30, 40));
+        gradient->setColors({QColor(250, 200, 0), QColor(0, 90, 250, 60)});
+        auto* round = new ShapeLayer(QRectF(0, 0, 30, 40));
+        round->setPath(oval(QRectF(0, 0, 30, 40)));
+        round->setFillColor(Qt::white);
+        round->setBackgroundColor(Qt::transparent);
+        gradient->setMaskView(round);
+        view->addSubview(gradient);
+        // A masked badge across the rows of the top corners and over the right edge.
+        auto* badge = new View(QRectF(38, 3, 26, 14));
+        badge->setBackgroundColor(QColor(200, 60, 200, 180));
+        auto* badgeShape = new ShapeLayer(QRectF(0, 0, 26, 14));
+        badgeShape->setPath(oval(QRectF(0, 0, 26, 14)));
+        badgeShape->setFillColor(Qt::white);
+        badgeShape->setBackgroundColor(Qt::transparent);
+        badge->setMaskView(badgeShape);
+        view->addSubview(badge);
+        auto* foot = new View(QRectF(0, 70, 60, 10));
+        foot->setBackgroundColor(QColor(90, 30, 160));
+        view->addSubview(foot);
+        return view;
+    };
+    QPainterPath ring;
+    ring.addEllipse(QRectF(2, 2, 56, 76));
+    ring.addEllipse(QRectF(18, 20, 24, 30));
+    const QColor grey(244, 244, 244);
+    const struct {
+        const char* name;
+        QPointF origin; // of the view, in points
+        QPainterPath path;
+        ShapeLayer::FillRule rule;
+        QColor background;
+        qreal alpha;
+        qreal scale;
+    } cases[] = {
+        {"top corners rounded, on whole pixels", QPointF(10, 6),
+         platform::geometry::roundedRect(QRectF(0, 0, 60, 80), 8, 0x3),
+         ShapeLayer::FillRule::NonZero, grey, 1, 2},
+        {"top corners rounded, sliding between pixels", QPointF(10.37, 6),
+         platform::geometry::roundedRect(QRectF(0, 0, 60, 80), 8, 0x3),
+         ShapeLayer::FillRule::NonZero, grey, 1, 2},
+        {"every corner rounded, at 1.5x", QPointF(7.25, 4.5),
+         platform::geometry::roundedRect(QRectF(0, 0, 60, 80), 12, 0xf),
+         ShapeLayer::FillRule::NonZero, grey, 1, 1.5},
+        {"an oval", QPointF(9, 5), oval(QRectF(0, 0, 60, 80)), ShapeLayer::FillRule::NonZero, grey,
+         1, 2},
+        {"a ring, even-odd", QPointF(9.5, 5), ring, ShapeLayer::FillRule::EvenOdd, grey, 1, 3},
+        {"a translucent view", QPointF(10.37, 6),
+         platform::geometry::roundedRect(QRectF(0, 0, 60, 80), 8, 0x3),
+         ShapeLayer::FillRule::NonZero, QColor(244, 244, 244, 200), 1, 2},
+        {"a faded view", QPointF(10.37, 6),
+         platform::geometry::roundedRect(QRectF(0, 0, 60, 80), 8, 0x3),
+         ShapeLayer::FillRule::NonZero, grey, 0.6, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto makeMask = [&c] {
+            auto* mask = new ShapeLayer(QRectF(0, 0, 60, 80));
+            mask->setPath(c.path);
+            mask->setFillRule(c.rule);
+            mask->setFillColor(Qt::white);
+            mask->setBackgroundColor(Qt::transparent);
+            return mask;
+        };
+        const QSize size(int(std::ceil(90 * c.scale)), int(std::ceil(100 * c.scale)));
+        // What lies beneath: stripes of colour, some translucent.
+        const auto beneath = [&size] {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            for (int x = 0; x < size.width(); x += 6) {
+                p.fillRect(QRect(x, 0, 3, size.height()),
+                           QColor(30 + x % 200, 160, 90, 120 + x % 130));
+            }
+            return image;
+        };
+        const auto place = [&c](QPainter& p) {
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            p.scale(c.scale, c.scale);
+        };
+        View root(QRectF(0, 0, 90, 100));
+        auto masked = content(c.background);
+        masked->setFrame(QRectF(c.origin, QSizeF(60, 80)));
+        masked->setAlpha(c.alpha);
+        masked->setMaskView(makeMask());
+        root.addSubview(masked.release());
+        QImage drawn = beneath();
+        {
+            QPainter p(&drawn);
+            place(p);
+            platform::ViewRenderer::renderItem(&root, p, true);
+        }
+        const auto plain = content(c.background);
+        QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter p(&layer);
+            place(p);
+            p.translate(c.origin);
+            platform::ViewRenderer::renderItem(plain.get(), p, true);
+        }
+        const std::unique_ptr<ShapeLayer> maskCopy(makeMask());
+        QImage cut(size, QImage::Format_ARGB32_Premultiplied);
+        cut.fill(Qt::transparent);
+        {
+            QPainter p(&cut);
+            place(p);
+            p.translate(c.origin);
+            platform::ViewRenderer::renderItem(maskCopy.get(), p, false);
+        }
+        QImage expected = beneath();
+        {
+            QPainter p(&layer);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(0, 0, cut);
+        }
+        {
+            QPainter p(&expected);
+            p.setOpacity(c.alpha);
+            p.drawImage(0, 0, layer);
+        }
+        EXPECT_EQ(drawn, expected);
+    }
 }
 
 } // namespace layertest

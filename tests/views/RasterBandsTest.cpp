@@ -155,6 +155,27 @@ INSTANTIATE_TEST_SUITE_P(
                           painter.setClipPath(round);
                       }}));
 
+TEST(RasterBandsTest, APictureOfTwoPixelsAPointIsLaidPixelForPixelFromItsOwnMemory) {
+    // A "@2x" picture carries a pixel ratio of 2; laid on in device pixels it covers its whole
+    // pixel size, read where its pixels lie rather than from a copy made in every frame.
+    QImage picture = stripedPicture(QSize(90, 150), true);
+    const QImage unit = picture.copy();
+    picture.setDevicePixelRatio(2);
+    const QImage read = RasterBands::atUnitRatio(picture);
+    EXPECT_EQ(read.devicePixelRatio(), 1);
+    EXPECT_EQ(read.constBits(), picture.constBits());
+    EXPECT_EQ(read, unit);
+    const auto paint = [](const QImage& image) {
+        QImage canvas(120, 200, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(QColor(10, 200, 30));
+        QPainter painter(&canvas);
+        RasterBands::drawImage(painter, QPoint(7, 11), image);
+        return canvas;
+    };
+    EXPECT_EQ(paint(picture), paint(unit));
+    EXPECT_EQ(picture.devicePixelRatio(), 2);
+}
+
 } // namespace
 
 } // namespace rasterbandstest
