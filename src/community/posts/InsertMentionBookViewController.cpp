@@ -52,8 +52,6 @@ InsertMentionBookViewController::InsertMentionBookViewController(platform::Table
     const RXDBManager::BookModels recent = RXDBManager::sharedInstance().cachedRecentMentionBooks();
     recentMentionedBooks_.assign(recent.begin(), recent.end());
     setTitle(localizedBookPickerText(kTitleKey));
-    setExtendedLayoutIncludesOpaqueBars(true);
-    setEdgesForExtendedLayout(platform::ViewController::EdgeAll);
 }
 
 InsertMentionBookViewController::~InsertMentionBookViewController() {
@@ -76,6 +74,7 @@ void InsertMentionBookViewController::viewDidLoad() {
                              kSearchBarHorizontalCap},
         this);
     table->setTableHeaderView(searchBar_);
+    setupLeftItem();
     getLocalCandidateBooks();
     searchResultDAO_ = std::make_unique<SearchResultDAO>();
     searchResultDAO_->setDelegate(this);
@@ -99,7 +98,8 @@ void InsertMentionBookViewController::viewDidAppear(bool animated) {
     reloadForHeight();
 }
 
-// Set as the picker is about to show: only then is its place in the navigation known.
+// Set when the view loads and again as the picker is about to show: a picker whose view
+// loaded before it was pushed learns its place only then.
 void InsertMentionBookViewController::setupLeftItem() {
     if (!canGoBack_) {
         ModalPopup::setupLeftCloseItem(*navigationItem(), this,

@@ -67,8 +67,6 @@ InsertMentionPersonViewController::InsertMentionPersonViewController(bool showRe
     if (showRecentMention) {
         recentMentionedFriends_ = RXDBManager::sharedInstance().cachedRecentMentions();
     }
-    setExtendedLayoutIncludesOpaqueBars(true);
-    setEdgesForExtendedLayout(platform::ViewController::EdgeAll);
 }
 
 InsertMentionPersonViewController::~InsertMentionPersonViewController() {
@@ -86,6 +84,7 @@ void InsertMentionPersonViewController::viewDidLoad() {
                                                    QString::fromLatin1(kSearchBarImage),
                                                    platform::EdgeInsets{cap, cap, cap, cap}, this);
     table->setTableHeaderView(searchBar_);
+    setupLeftItem();
     if (!isDisplayingSearchResults_) {
         loadFollowings();
     }
@@ -102,7 +101,8 @@ void InsertMentionPersonViewController::viewWillAppear(bool animated) {
     setupLeftItem();
 }
 
-// Set as the picker is about to show: only then is it known whether it was pushed or presented.
+// Set when the view loads and again as the picker is about to show: a picker whose view
+// loaded before it was pushed or presented learns its place only then.
 void InsertMentionPersonViewController::setupLeftItem() {
     if (navigationController() && !MentionPickerParts::isFirstInNavigation(*this)) {
         ModalPopup::setupLeftBackItem(*navigationItem(), this,
