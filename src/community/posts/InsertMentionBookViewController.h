@@ -27,6 +27,7 @@ class InsertMentionBookViewController : public WithRXRequestTableViewController,
                                         public platform::SearchBarDelegate,
                                         public DAODelegate {
     Q_OBJECT
+    Q_PROPERTY(bool canGoBack READ canGoBack)
 
 public:
     using Books = std::vector<std::shared_ptr<BookModel>>;

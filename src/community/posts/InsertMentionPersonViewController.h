@@ -25,6 +25,7 @@ class InsertMentionPersonViewController : public WithRXRequestTableViewControlle
                                           public platform::SearchBarDelegate,
                                           public TweetCellActionDelegate {
     Q_OBJECT
+    Q_PROPERTY(bool showRecentMention READ showRecentMention)
 
 public:
     using Users = std::vector<std::shared_ptr<RXUser>>;
