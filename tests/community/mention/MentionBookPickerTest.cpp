@@ -347,10 +347,12 @@ TEST_F(BookPicker, FailedSearchesShowTheirMessageByCode) {
             server().queueFault({{QStringLiteral("function"), QStringLiteral("searchBookV2")},
                                  {QStringLiteral("kind"), QStringLiteral("code")},
                                  {QStringLiteral("code"), QString::fromLatin1(c.code)}}));
+        picker->searchBar()->becomeFirstResponder();
         type(picker, name("Failing"));
         ASSERT_TRUE(idle(picker));
         EXPECT_EQ(hudText(), utf8(c.shown));
         EXPECT_FALSE(picker->isDisplayingSearchResults());
+        EXPECT_FALSE(picker->searchBar()->isFirstResponder()) << "the keyboard goes";
         EXPECT_EQ(platform::InfiniteScroll::of(picker->tableView())->state(),
                   platform::InfiniteScroll::State::Stopped);
     }
