@@ -14,6 +14,8 @@
 #include "src/community/feed/TimelineVC.h"
 #include "src/community/people/UserProfileSlideVC.h"
 #include "src/community/posts/DynamicDetailsVC.h"
+#include "src/community/posts/InsertMentionBookViewController.h"
+#include "src/community/posts/InsertMentionPersonViewController.h"
 #include "src/community/posts/MineFavVC.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
@@ -436,17 +438,19 @@ ScreenFactory::makeAuthorMoreBooksVC(const QStringList& keyWordArray,
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeInsertMentionPersonViewController(bool showRecentMention,
-                                                     SelectMentionPersonDelegate*) {
-    auto page = emptyScreen<EmptyPage>("InsertMentionPersonViewController");
-    page->setProperty("showRecentMention", showRecentMention);
-    return page;
+                                                     SelectMentionPersonDelegate* delegate) {
+    auto picker = std::make_unique<InsertMentionPersonViewController>(showRecentMention);
+    picker->setDelegate(delegate);
+    return picker;
 }
 
 std::unique_ptr<platform::ViewController>
-ScreenFactory::makeInsertMentionBookViewController(bool canGoBack, SelectMentionBookDelegate*) {
-    auto page = emptyScreen<EmptyPage>("InsertMentionBookViewController");
-    page->setProperty("canGoBack", canGoBack);
-    return page;
+ScreenFactory::makeInsertMentionBookViewController(bool canGoBack,
+                                                   SelectMentionBookDelegate* delegate) {
+    auto picker = std::make_unique<InsertMentionBookViewController>();
+    picker->setCanGoBack(canGoBack);
+    picker->setDelegate(delegate);
+    return picker;
 }
 
 std::unique_ptr<platform::ViewController>
