@@ -15,6 +15,7 @@
 #include "src/util/DateUtil.h"
 
 #include "platform/components/ProgressHud.h"
+#include "platform/core/Json.h"
 #include "platform/views/Button.h"
 #include "platform/views/NavigationItem.h"
 
@@ -294,9 +295,15 @@ void ReplyCommentVC::commentTweet(const QString& guid, const QString& commentCon
         RXRequest::initWithMethod(RXRequest::POST, QString::fromLatin1(Timeline::kCommentPath));
     sent->setParameters(fields);
     const QPointer<ReplyCommentVC> self(this);
-    sent->setCompletionBlock([self](const QString&) {
-        if (self) {
+    sent->setCompletionBlock([self](const QString& reply) {
+        if (!self) {
+            return;
+        }
+        // A reply that is not the server's JSON object did not take the text.
+        if (platform::Json::parseObject(reply.toUtf8()).ok()) {
             self->onSent();
+        } else {
+            self->onSendFailed();
         }
     });
     sent->setFailBlock([self](const QString&, qint64) {
