@@ -21,6 +21,10 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QTextEdit>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -280,6 +284,30 @@ TEST(VNWriteTextVC, EditingRulesAroundABookMention) {
         EXPECT_EQ(mentionList(*stage.composer), c.mentions) << c.name;
         EXPECT_EQ(stage.composer->paramMentionBooks(), c.mentions.isEmpty() ? "" : "5") << c.name;
     }
+}
+
+TEST(VNWriteTextVC, KeysTypedInsideAMentionFollowTheRules) {
+    ComposerStage stage(new VNWriteTextVC());
+    RXTweetTextView* input = stage.composer->textInput();
+    input->setText(text("看完再说"));
+    input->setSelectedRange(platform::TextRange{2, 0});
+    stage.composer->didSelectBook(mentionedBook(5, 0, "论语"));
+    const auto press = [input](Qt::Key key, const QString& typed) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(input->editor(), &event);
+    };
+    // A letter inside the title, then backspace on the closing mark.
+    input->setSelectedRange(platform::TextRange{4, 0});
+    press(Qt::Key_X, QStringLiteral("x"));
+    EXPECT_EQ(input->text(), text("看完《论x语》 再说"));
+    EXPECT_EQ(stage.composer->paramMentionBooks(), QStringLiteral("5"));
+    input->setSelectedRange(platform::TextRange{7, 0});
+    press(Qt::Key_Backspace, QString());
+    EXPECT_EQ(input->text(), text("看完《论x 再说")) << "the mention's last stretch goes";
+    EXPECT_EQ(input->selectedRange(), (platform::TextRange{5, 0}));
+    // Typing goes on where the mention was.
+    press(Qt::Key_Y, QStringLiteral("y"));
+    EXPECT_EQ(input->text(), text("看完《论xy 再说"));
 }
 
 TEST(VNWriteTextVC, AMentionAtTheStartLeavesTextTypedBeforeItPlain) {
