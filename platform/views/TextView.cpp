@@ -214,6 +214,22 @@ void TextView::followSelection() {
     }
     const int position = editor_->textCursor().selectionStart();
     typingAttributes_ = styled_.formatAt(position > 0 ? position - 1 : 0);
+    syncTypingFormat();
+}
+
+void TextView::setTypingAttributes(const QTextCharFormat& format) {
+    typingAttributes_ = format;
+    syncTypingFormat();
+}
+
+void TextView::syncTypingFormat() {
+    if (editor_->textCursor().hasSelection()) {
+        return;
+    }
+    const bool wasApplying = applying_;
+    applying_ = true;
+    editor_->setCurrentCharFormat(typingAttributes_);
+    applying_ = wasApplying;
 }
 
 void TextView::setTextContainerInset(const EdgeInsets& inset) {
@@ -407,15 +423,22 @@ void TextView::documentChanged() {
     committed_ = now;
     if (!replacement.isEmpty()) {
         // What was typed, pasted or dropped takes the typing attributes, not the format of the
-        // character it follows.
-        applying_ = true;
+        // character it follows. The editor usually inserted it so already (one insertion has
+        // one format, so its ends tell); restyling only otherwise spares a second layout.
+        const auto start = static_cast<int>(range.location);
+        const auto end = static_cast<int>(range.location + replacement.size());
         QTextCursor inserted(editor_->document());
-        inserted.setPosition(static_cast<int>(range.location));
-        inserted.setPosition(static_cast<int>(range.location + replacement.size()),
-                             QTextCursor::KeepAnchor);
-        inserted.setCharFormat(typingAttributes_);
-        editor_->setCurrentCharFormat(typingAttributes_);
-        applying_ = false;
+        inserted.setPosition(start + 1);
+        const bool firstTakes = inserted.charFormat() == typingAttributes_;
+        inserted.setPosition(end);
+        if (!firstTakes || inserted.charFormat() != typingAttributes_) {
+            applying_ = true;
+            inserted.setPosition(start);
+            inserted.setPosition(end, QTextCursor::KeepAnchor);
+            inserted.setCharFormat(typingAttributes_);
+            applying_ = false;
+        }
+        syncTypingFormat();
     }
     readStyledText();
     textDidChange();

@@ -94,7 +94,7 @@ public:
     // The format the next typed, pasted or dropped characters take (empty: the view's font and
     // colour).
     QTextCharFormat typingAttributes() const { return typingAttributes_; }
-    void setTypingAttributes(const QTextCharFormat& format) { typingAttributes_ = format; }
+    void setTypingAttributes(const QTextCharFormat& format);
     // font(), textColor(), textAlignment() and their setters come with EditingResponder; the
     // font is the system font of 12 points by default.
     // Space around the text inside the view; 8 above and below by default.
@@ -160,6 +160,9 @@ private:
     void writeStyledText();
     // The typing attributes at the cursor after the user moved it.
     void followSelection();
+    // Hands the typing attributes to the editor for its next insertion (not over a selection,
+    // which the editor would restyle), so typed text is laid out once.
+    void syncTypingFormat();
     void markedTextChanged();
     void textDidChange();
     void applyEditorLook() override;

@@ -49,9 +49,12 @@ qreal sideInset() {
     return isPad() ? 24 : 16;
 }
 
+// "HelveticaNeue" where it is installed, else the system face: naming the system face after
+// it spares the editor a font-fallback search for every Chinese character it lays out.
 QFont composerFont() {
-    return platform::fontWithSize(QFont(QStringLiteral("HelveticaNeue")),
-                                  QEBConstants::timelineFontSize());
+    QFont font = platform::systemFont(QEBConstants::timelineFontSize());
+    font.setFamilies({QStringLiteral("HelveticaNeue"), font.family()});
+    return font;
 }
 
 } // namespace
