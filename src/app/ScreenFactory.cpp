@@ -15,6 +15,8 @@
 #include "src/community/people/UserProfileSlideVC.h"
 #include "src/community/posts/DynamicDetailsVC.h"
 #include "src/community/posts/MineFavVC.h"
+#include "src/community/posts/TimelineMenuVC.h"
+#include "src/community/posts/TweetDraftsVC.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/data/BookModel.h"
@@ -271,7 +273,7 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeWalletVC() {
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeTweetDraftsVC() {
-    return makeEmptyPage("TweetDraftsVC", QStringLiteral("草稿箱"));
+    return std::make_unique<TweetDraftsVC>(platform::TableView::Style::Plain);
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeKKOdersViewController() {
@@ -509,8 +511,9 @@ ScreenFactory::makeReplyCommentVC(const std::shared_ptr<RXTweetInfo>&, const QSt
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeTimelineMenuVC(std::function<void(const QString&)> selectionHandler) {
-    auto page = emptyScreen<EmptyPage>("TimelineMenuVC");
-    return page;
+    auto menu = std::make_unique<TimelineMenuVC>();
+    menu->setSelectionHandler(std::move(selectionHandler));
+    return menu;
 }
 
 std::unique_ptr<platform::ViewController>
