@@ -13,6 +13,7 @@
 #include "src/community/feed/RightSlideTweetsVC.h"
 #include "src/community/feed/TimelineVC.h"
 #include "src/community/people/UserProfileSlideVC.h"
+#include "src/community/posts/AddNewTweetVC.h"
 #include "src/community/posts/DynamicDetailsVC.h"
 #include "src/community/posts/MineFavVC.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
@@ -515,5 +516,7 @@ ScreenFactory::makeTimelineMenuVC(std::function<void(const QString&)> selectionH
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeAddNewTweetVC(AddNewTweetDelegate* delegate) {
-    return makeEmptyPage("AddNewTweetVC", QString::fromUtf8(TimelineVC::kPostMenuTitle));
+    auto composer = std::make_unique<AddNewTweetVC>();
+    composer->setDelegate(delegate);
+    return composer;
 }
