@@ -64,6 +64,14 @@ struct StyledText {
         : text(std::move(plain)) {}
     // Adds a run of `format` over [start, start + length).
     StyledText& addFormat(int start, int length, const QTextCharFormat& format);
+    // Replaces the characters [start, start + length) by `replacement` in `format` (a format
+    // without properties: no run); the runs around keep their characters, those after move.
+    StyledText& replaceCharacters(int start, int length, const QString& replacement,
+                                  const QTextCharFormat& format = QTextCharFormat());
+    // Gives [start, start + length) `format` alone (without properties: no run).
+    StyledText& setFormat(int start, int length, const QTextCharFormat& format);
+    // The format of the character at `index` (an empty one where no run covers it).
+    QTextCharFormat formatAt(int index) const;
     bool isEmpty() const { return text.isEmpty(); }
     friend bool operator==(const StyledText& a, const StyledText& b);
 };

@@ -8,6 +8,7 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextFragment>
 #include <QtGui/QTextFrame>
 #include <QtWidgets/QGraphicsProxyWidget>
 #include <QtWidgets/QScrollBar>
@@ -73,6 +74,11 @@ TextView::TextView(const QRectF& frame)
     QObject::connect(editor_, &QTextEdit::textChanged, this, [this] { documentChanged(); });
     QObject::connect(editor_, &QTextEdit::cursorPositionChanged, this, [this] {
         if (!applying_) {
+            // The user moved the cursor (an edit in progress moves it before the delegate has
+            // seen the edit; the inserted text takes the typing attributes then).
+            if (editor_->toPlainText() == committed_) {
+                followSelection();
+            }
             if (TextViewDelegate* d = delegate()) {
                 d->textViewDidChangeSelection(this);
             }
@@ -128,12 +134,86 @@ void TextView::setText(const QString& text) {
         editor_->dropMarkedText();
     }
     committed_ = text;
-    editor_->setPlainText(text);
-    applyEditorLook();
+    styled_ = StyledText(text);
+    typingAttributes_ = QTextCharFormat();
+    writeStyledText();
     QTextCursor cursor = editor_->textCursor();
     cursor.movePosition(QTextCursor::End);
     editor_->setTextCursor(cursor);
     applying_ = false;
+}
+
+void TextView::setAttributedText(const StyledText& text) {
+    ++generation_;
+    applying_ = true;
+    if (!editor_->markedText().isEmpty()) {
+        editor_->dropMarkedText();
+    }
+    committed_ = text.text;
+    styled_ = StyledText(text.text);
+    styled_.formats = text.formats;
+    writeStyledText();
+    readStyledText();
+    QTextCursor cursor = editor_->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    editor_->setTextCursor(cursor);
+    followSelection();
+    applying_ = false;
+}
+
+void TextView::writeStyledText() {
+    const bool wasApplying = applying_;
+    applying_ = true;
+    editor_->setPlainText(styled_.text);
+    // The editor may carry its last format over to new text: the runs alone say what each
+    // character looks like.
+    QTextCursor cursor(editor_->document());
+    cursor.select(QTextCursor::Document);
+    cursor.setCharFormat(QTextCharFormat());
+    editor_->setCurrentCharFormat(QTextCharFormat());
+    const qsizetype size = styled_.text.size();
+    for (const QTextLayout::FormatRange& run : styled_.formats) {
+        const qsizetype start = std::clamp<qsizetype>(run.start, 0, size);
+        const qsizetype end = std::clamp<qsizetype>(run.start + run.length, start, size);
+        if (end > start) {
+            cursor.setPosition(static_cast<int>(start));
+            cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(run.format);
+        }
+    }
+    applyEditorLook();
+    applying_ = wasApplying;
+}
+
+void TextView::readStyledText() {
+    StyledText read(committed_);
+    const QTextDocument* document = editor_->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!fragment.isValid() || format.properties().isEmpty()) {
+                continue;
+            }
+            if (!read.formats.isEmpty()) {
+                QTextLayout::FormatRange& last = read.formats.last();
+                if (last.start + last.length == fragment.position() && last.format == format) {
+                    last.length += fragment.length();
+                    continue;
+                }
+            }
+            read.addFormat(fragment.position(), fragment.length(), format);
+        }
+    }
+    styled_ = std::move(read);
+}
+
+void TextView::followSelection() {
+    if (committed_.isEmpty()) {
+        return;
+    }
+    const int position = editor_->textCursor().selectionStart();
+    typingAttributes_ = styled_.formatAt(position > 0 ? position - 1 : 0);
 }
 
 void TextView::setTextContainerInset(const EdgeInsets& inset) {
@@ -316,8 +396,7 @@ void TextView::documentChanged() {
     if (!allowed) {
         applying_ = true;
         const int scroll = editor_->verticalScrollBar()->value();
-        editor_->setPlainText(old);
-        applyEditorLook();
+        writeStyledText();
         QTextCursor cursor = editor_->textCursor();
         cursor.setPosition(static_cast<int>(std::min<qsizetype>(range.end(), old.size())));
         editor_->setTextCursor(cursor);
@@ -326,6 +405,19 @@ void TextView::documentChanged() {
         return;
     }
     committed_ = now;
+    if (!replacement.isEmpty()) {
+        // What was typed, pasted or dropped takes the typing attributes, not the format of the
+        // character it follows.
+        applying_ = true;
+        QTextCursor inserted(editor_->document());
+        inserted.setPosition(static_cast<int>(range.location));
+        inserted.setPosition(static_cast<int>(range.location + replacement.size()),
+                             QTextCursor::KeepAnchor);
+        inserted.setCharFormat(typingAttributes_);
+        editor_->setCurrentCharFormat(typingAttributes_);
+        applying_ = false;
+    }
+    readStyledText();
     textDidChange();
 }
 

@@ -9,6 +9,11 @@
 // User changes go through the delegate before they stay, then textViewDidChange and the
 // text-did-change notification follow; setText() does neither. Main thread only; the delegate
 // is not owned.
+//
+// The text may carry styled runs (attributedText()): each character keeps its character format
+// through edits around it, custom properties (QTextFormat::UserProperty and up) included, and
+// typed, pasted or dropped text takes the typing attributes, which follow the selection as the
+// user moves it (the format of the character before it; at the start, of the first one).
 
 #include "platform/core/EdgeInsets.h"
 #include "platform/text/TextRange.h"
@@ -21,6 +26,7 @@
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QTextCharFormat>
 
 #include <optional>
 
@@ -71,9 +77,24 @@ public:
     // ---- Text and look ----
     // The committed text with the marked text at its place.
     QString text() const;
-    // Replaces the text without asking the delegate or sending change events.
+    // Replaces the text without asking the delegate or sending change events; the text has no
+    // formats of its own and the typing attributes become empty.
     void setText(const QString& text);
     bool hasText() const { return !text().isEmpty(); }
+
+    // ---- Styled text ----
+    // The committed text with the formats of its characters, one run per stretch of equal
+    // formats (line breaks and characters without a format of their own have no run). While
+    // the delegate decides on an edit it is still the text before the edit.
+    StyledText attributedText() const { return styled_; }
+    // Replaces the text and its formats (the paragraph settings of `text` are not used) without
+    // asking the delegate or sending change events; the cursor goes to the end and the typing
+    // attributes become the format of the last character.
+    void setAttributedText(const StyledText& text);
+    // The format the next typed, pasted or dropped characters take (empty: the view's font and
+    // colour).
+    QTextCharFormat typingAttributes() const { return typingAttributes_; }
+    void setTypingAttributes(const QTextCharFormat& format) { typingAttributes_ = format; }
     // font(), textColor(), textAlignment() and their setters come with EditingResponder; the
     // font is the system font of 12 points by default.
     // Space around the text inside the view; 8 above and below by default.
@@ -133,6 +154,12 @@ private:
     void beginEditingSession() override;
     void endEditingSession() override;
     void documentChanged();
+    // The formats of the document's characters, read back into styled_.
+    void readStyledText();
+    // Puts styled_ back into the document (after a refused edit, or a new styled text).
+    void writeStyledText();
+    // The typing attributes at the cursor after the user moved it.
+    void followSelection();
     void markedTextChanged();
     void textDidChange();
     void applyEditorLook() override;
@@ -142,6 +169,8 @@ private:
     WeakDelegate<TextViewDelegate> delegate_;
 
     QString committed_;
+    StyledText styled_;
+    QTextCharFormat typingAttributes_;
     quint64 generation_ = 0;
     bool applying_ = false;
     EdgeInsets textContainerInset_{8, 0, 8, 0};

@@ -13,14 +13,17 @@
 #include "src/community/feed/RightSlideTweetsVC.h"
 #include "src/community/feed/TimelineVC.h"
 #include "src/community/people/UserProfileSlideVC.h"
+#include "src/community/posts/AddNewTweetVC.h"
 #include "src/community/posts/DynamicDetailsVC.h"
 #include "src/community/posts/MineFavVC.h"
+#include "src/community/posts/ReplyCommentVC.h"
 #include "src/community/posts/TimelineMenuVC.h"
 #include "src/community/posts/TweetDraftsVC.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/data/BookModel.h"
 #include "src/data/RXUser.h"
+#include "src/data/TweetDraftInfo.h"
 #include "src/settings/SettingVC.h"
 #include "src/store/detail/BookAskWebViewController.h"
 #include "src/subscription/BorrowAndTryReadProcessVC.h"
@@ -498,15 +501,24 @@ ScreenFactory::makeDynamicDetailsVCWithNote(const std::shared_ptr<BookNoteItem>&
 }
 
 std::unique_ptr<platform::ViewController>
-ScreenFactory::makeReplyCommentVC(const std::shared_ptr<RXTweetInfo>&, const QString& guid,
-                                  qint32 repostType, ReplyCommentDelegate*) {
-    constexpr qint32 kFirstForwardType = 2;
-    auto page =
-        makeEmptyPage("ReplyCommentVC", repostType >= kFirstForwardType ? QStringLiteral("转发")
-                                                                        : QStringLiteral("回复"));
-    page->setProperty("tweetGuid", guid);
-    page->setProperty("repostType", repostType);
-    return page;
+ScreenFactory::makeReplyCommentVC(const std::shared_ptr<RXTweetInfo>& tweet, const QString& guid,
+                                  qint32 repostType, ReplyCommentDelegate* delegate) {
+    return std::make_unique<ReplyCommentVC>(tweet, guid, repostType, delegate);
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeReplyCommentVCForComment(const std::shared_ptr<RXCommentInfo>& comment,
+                                            const QString& guid, qint32 repostType,
+                                            ReplyCommentDelegate* delegate) {
+    return std::make_unique<ReplyCommentVC>(comment, guid, repostType, delegate);
+}
+
+std::unique_ptr<platform::ViewController>
+ScreenFactory::makeReplyCommentVCForDraft(const std::shared_ptr<TweetDraftInfo>& draft) {
+    if (!draft) {
+        return nullptr;
+    }
+    return ReplyCommentVC::initWithDraft(*draft);
 }
 
 std::unique_ptr<platform::ViewController>
@@ -518,5 +530,7 @@ ScreenFactory::makeTimelineMenuVC(std::function<void(const QString&)> selectionH
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeAddNewTweetVC(AddNewTweetDelegate* delegate) {
-    return makeEmptyPage("AddNewTweetVC", QString::fromUtf8(TimelineVC::kPostMenuTitle));
+    auto composer = std::make_unique<AddNewTweetVC>();
+    composer->setDelegate(delegate);
+    return composer;
 }

@@ -26,11 +26,13 @@ class BookModel;
 class BookNoteItem;
 class BookCommentsVCDelegate;
 class QVSplitViewControllerDelegate;
+class RXCommentInfo;
 class RXTweetInfo;
 class RXUser;
 class ReplyCommentDelegate;
 class SelectMentionBookDelegate;
 class SelectMentionPersonDelegate;
+class TweetDraftInfo;
 class ZOZuruRateDelegate;
 
 namespace platform {
@@ -260,10 +262,19 @@ public:
 
     // The reply composer (ReplyCommentVC) answering `tweet` (guid `guid`) with a first repost
     // type (0 comment, 3 forward); it hands the finished text to `delegate` (not owned), which
-    // sends it. The default is the empty page titled "转发" for a forward, else "回复".
+    // sends it.
     virtual std::unique_ptr<platform::ViewController>
     makeReplyCommentVC(const std::shared_ptr<RXTweetInfo>& tweet, const QString& guid,
                        qint32 repostType, ReplyCommentDelegate* delegate);
+    // The reply composer answering `comment` of the post with guid `guid` (the comment's own
+    // post guid when it has one).
+    virtual std::unique_ptr<platform::ViewController>
+    makeReplyCommentVCForComment(const std::shared_ptr<RXCommentInfo>& comment, const QString& guid,
+                                 qint32 repostType, ReplyCommentDelegate* delegate);
+    // The reply composer reopening a reply or forward draft (its text, key, post, comment,
+    // mentioned users and quote); it sends the text itself.
+    virtual std::unique_ptr<platform::ViewController>
+    makeReplyCommentVCForDraft(const std::shared_ptr<TweetDraftInfo>& draft);
 
     // The community tab's compose menu (TimelineMenuVC): its options "写书评" and "随便说说";
     // `selectionHandler` hears the chosen option (an empty text: a tap beside them). The menu

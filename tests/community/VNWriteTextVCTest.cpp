@@ -1,14 +1,19 @@
-// The composer base: @-mentions inserted at the selection and the ids still mentioned, the
-// tool bar's buttons and share toggle, the picker pushed by the @ button, the views kept above
-// the keyboard, and leaving with nothing to lose.
+// The composer base: @-mentions inserted at the selection and the ids still mentioned, book
+// mentions and their editing rules, the ids of the mentioned books, the text as sent, the tool
+// bar's buttons and share toggle, the picker pushed by the @ button, the views kept above the
+// keyboard, leaving through the leave sheet, and saving when the app goes away.
 
 #include "src/community/posts/VNWriteTextVC.h"
 #include "src/community/posts/RXTweetTextView.h"
 #include "src/community/posts/VNWriteTextToolBar.h"
 #include "src/data/BookModel.h"
+#include "src/data/RXDBManager.h"
 #include "src/data/RXUser.h"
 
 #include "platform/components/ProgressHud.h"
+#include "platform/views/AlertAction.h"
+#include "platform/views/AlertController.h"
+#include "platform/views/Application.h"
 #include "platform/views/Button.h"
 #include "platform/views/EventInjector.h"
 #include "platform/views/NavigationController.h"
@@ -17,6 +22,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace vnwritetextvctest {
 
@@ -181,15 +188,31 @@ std::shared_ptr<BookModel> mentionedBook(qint64 id, qint64 paperId, const char* 
     return book;
 }
 
-// Applies an edit the way the text view does once its delegate allows it.
+// Edits the way a keyboard does, through the text view and its veto: a one-character range and
+// no replacement is a backspace after it; otherwise the range is selected, then deleted or
+// typed over.
 void edit(VNWriteTextVC& composer, qsizetype at, qsizetype length, const QString& replacement) {
     RXTweetTextView* input = composer.textInput();
-    if (composer.textViewShouldChangeTextInRange(input, platform::TextRange{at, length},
-                                                 replacement)) {
-        QString shown = input->text();
-        shown.replace(at, length, replacement);
-        input->setText(shown);
+    if (replacement.isEmpty() && length == 1) {
+        input->setSelectedRange(platform::TextRange{at + 1, 0});
+        input->deleteBackward();
+        return;
     }
+    input->setSelectedRange(platform::TextRange{at, length});
+    if (replacement.isEmpty()) {
+        input->deleteBackward();
+    } else {
+        input->insertText(replacement);
+    }
+}
+
+// The mentions as "start+length:link".
+QStringList mentionList(const VNWriteTextVC& composer) {
+    QStringList list;
+    for (const VNWriteTextVC::BookMention& mention : composer.bookMentions()) {
+        list << QStringLiteral("%1+%2:%3").arg(mention.start).arg(mention.length).arg(mention.link);
+    }
+    return list;
 }
 
 } // namespace
@@ -197,52 +220,141 @@ void edit(VNWriteTextVC& composer, qsizetype at, qsizetype length, const QString
 TEST(VNWriteTextVC, BookMentionsGoBeforeTheSelectionWithOneSpace) {
     ComposerStage stage(new VNWriteTextVC());
     RXTweetTextView* input = stage.composer->textInput();
+    input->setPlaceholder(text("随便说说..."));
+    ASSERT_TRUE(input->isShowingPlaceholder());
     stage.composer->didSelectBook(mentionedBook(5, 0, "论语"));
     EXPECT_EQ(input->text(), text("《论语》 "));
+    EXPECT_FALSE(input->isShowingPlaceholder());
+    EXPECT_EQ(mentionList(*stage.composer), QStringList{"0+4:/books/more/5"})
+        << "the trailing space carries no link";
     input->setText(text("读完觉得好"));
     stage.composer->didSelectBook(nullptr);
     input->setSelectedRange(platform::TextRange{2, 1});
     stage.composer->didSelectBook(mentionedBook(0, 77, "老子"));
     EXPECT_EQ(input->text(), text("读完《老子》 觉得好"));
     EXPECT_EQ(input->selectedRange(), (platform::TextRange{7, 1})) << "the selection stays";
-    const auto& mentions = stage.composer->bookMentions();
-    ASSERT_EQ(mentions.size(), 2u);
-    EXPECT_EQ(mentions.back().start, 2);
-    EXPECT_EQ(mentions.back().length, 4);
-    EXPECT_EQ(mentions.back().link, QStringLiteral("/books/more/77")) << "the printed id";
+    EXPECT_EQ(mentionList(*stage.composer), QStringList{"2+4:/books/more/77"}) << "the printed id";
 }
 
-TEST(VNWriteTextVC, DeletingInsideABookMentionTakesTheWholeMention) {
+TEST(VNWriteTextVC, EditingRulesAroundABookMention) {
+    struct Case {
+        const char* name;
+        qsizetype at;
+        qsizetype length;
+        const char* typed;
+        const char* text;
+        QStringList mentions;
+    };
+    // Each case starts from "看完《论语》 再说" with 《论语》 at 2..6 linked to book 5.
+    const Case cases[] = {
+        {"backspace on the closing mark", 5, 1, "", "看完 再说", {}},
+        {"backspace on the last title character", 4, 1, "", "看完 再说", {}},
+        {"backspace on the opening mark", 2, 1, "", "看完论语》 再说", {"2+3:/books/more/5"}},
+        {"backspace on the space after it", 6, 1, "", "看完《论语》再说", {"2+4:/books/more/5"}},
+        {"a selection from inside to beyond it", 3, 5, "", "看完说", {}},
+        {"typing inside",
+         4,
+         0,
+         "x",
+         "看完《论x语》 再说",
+         {"2+2:/books/more/5", "5+2:/books/more/5"}},
+        {"typing over a selection inside",
+         3,
+         2,
+         "y",
+         "看完《y》 再说",
+         {"2+1:/books/more/5", "4+1:/books/more/5"}},
+        {"typing at its start", 2, 0, "z", "看完z《论语》 再说", {"3+4:/books/more/5"}},
+        {"typing at the start of the text", 0, 0, "a", "a看完《论语》 再说", {"3+4:/books/more/5"}},
+        {"typing at the end", 9, 0, "b", "看完《论语》 再说b", {"2+4:/books/more/5"}},
+    };
     ComposerStage stage(new VNWriteTextVC());
     RXTweetTextView* input = stage.composer->textInput();
-    input->setText(text("看完再说"));
-    input->setSelectedRange(platform::TextRange{2, 0});
+    for (const Case& c : cases) {
+        input->setText(text("看完再说"));
+        input->setSelectedRange(platform::TextRange{2, 0});
+        stage.composer->didSelectBook(mentionedBook(5, 0, "论语"));
+        ASSERT_EQ(input->text(), text("看完《论语》 再说"));
+        edit(*stage.composer, c.at, c.length, text(c.typed));
+        EXPECT_EQ(input->text(), text(c.text)) << c.name;
+        EXPECT_EQ(mentionList(*stage.composer), c.mentions) << c.name;
+        EXPECT_EQ(stage.composer->paramMentionBooks(), c.mentions.isEmpty() ? "" : "5") << c.name;
+    }
+}
+
+TEST(VNWriteTextVC, AMentionAtTheStartLeavesTextTypedBeforeItPlain) {
+    ComposerStage stage(new VNWriteTextVC());
+    RXTweetTextView* input = stage.composer->textInput();
     stage.composer->didSelectBook(mentionedBook(5, 0, "论语"));
-    ASSERT_EQ(input->text(), text("看完《论语》 再说"));
-    // Backspace on the closing mark.
-    edit(*stage.composer, 5, 1, QString());
-    EXPECT_EQ(input->text(), text("看完 再说"));
-    EXPECT_TRUE(stage.composer->bookMentions().empty());
+    // The cursor before the mention would otherwise type with the mention's format.
+    input->setSelectedRange(platform::TextRange{0, 0});
+    input->insertText(text("读"));
+    EXPECT_EQ(input->text(), text("读《论语》 "));
+    EXPECT_EQ(mentionList(*stage.composer), QStringList{"1+4:/books/more/5"});
+    EXPECT_EQ(input->attributedText().formatAt(0), stage.composer->plainTextAttributes());
+}
 
-    // Backspace on the opening mark removes only that character; the rest stays a mention.
-    stage.composer->didSelectBook(mentionedBook(6, 0, "孟子"));
-    const qsizetype start = stage.composer->bookMentions().front().start;
-    edit(*stage.composer, start, 1, QString());
-    ASSERT_EQ(stage.composer->bookMentions().size(), 1u);
-    EXPECT_EQ(stage.composer->bookMentions().front().length, 3);
+TEST(VNWriteTextVC, MentionedBookIds) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<qint64, qint64>> books; // e-book id, printed edition id
+        const char* ids;
+    };
+    const Case cases[] = {
+        {"none", {}, ""},
+        {"the e-book id first", {{5, 9}}, "5"},
+        {"the printed id when there is no e-book", {{0, 77}}, "77"},
+        {"each id once, in order of first mention", {{5, 0}, {0, 77}, {5, 0}}, "5,77"},
+        {"no id at all", {{0, 0}}, ""},
+    };
+    ComposerStage stage(new VNWriteTextVC());
+    RXTweetTextView* input = stage.composer->textInput();
+    for (const Case& c : cases) {
+        input->setText(QString());
+        for (const auto& [id, paperId] : c.books) {
+            input->setSelectedRange(platform::TextRange{input->text().size(), 0});
+            stage.composer->didSelectBook(mentionedBook(id, paperId, "书"));
+        }
+        EXPECT_EQ(stage.composer->paramMentionBooks(), QString::fromLatin1(c.ids)) << c.name;
+    }
+}
 
-    // Typing inside a mention makes it plain text; text typed before one moves it along.
-    input->setText(QString());
-    edit(*stage.composer, 0, 0, QString());
-    stage.composer->didSelectBook(mentionedBook(7, 0, "庄子"));
-    stage.composer->didSelectBook(mentionedBook(8, 0, "荀子"));
-    ASSERT_EQ(stage.composer->bookMentions().size(), 2u);
-    edit(*stage.composer, 0, 0, text("啊"));
-    EXPECT_EQ(stage.composer->bookMentions().front().start, 1);
-    edit(*stage.composer, 2, 0, text("x"));
-    ASSERT_EQ(stage.composer->bookMentions().size(), 1u);
-    EXPECT_EQ(stage.composer->bookMentions().front().link, QStringLiteral("/books/more/8"));
-    EXPECT_EQ(stage.composer->bookMentions().front().start, 7);
+TEST(VNWriteTextVC, TheTextIsSentEscapedWithMentionsAsLinks) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* title;
+        const char* after;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"plain markup is escaped", "<b>&", nullptr, "", "&lt;b&gt;&amp;"},
+        {"quotes", "\"'", nullptr, "", "&quot;&#39;"},
+        {"a mention alone", "", "论语", "", "<a href='/books/more/5'>《论语》</a> "},
+        {"a title with markup", "看", "<i>&\"'", "吧",
+         "看<a href='/books/more/5'>《&lt;i&gt;&amp;&quot;&#39;》</a> 吧"},
+    };
+    ComposerStage stage(new VNWriteTextVC());
+    RXTweetTextView* input = stage.composer->textInput();
+    for (const Case& c : cases) {
+        input->setText(text(c.before));
+        if (c.title) {
+            input->setSelectedRange(platform::TextRange{input->text().size(), 0});
+            stage.composer->didSelectBook(mentionedBook(5, 0, c.title));
+            input->setSelectedRange(platform::TextRange{input->text().size(), 0});
+            input->insertText(text(c.after));
+        }
+        EXPECT_EQ(VNWriteTextVC::convertAttributedStringToHTML(input->attributedText()),
+                  text(c.html))
+            << c.name;
+    }
+    // A link that is not the app's own is escaped as well.
+    platform::StyledText foreign(text("x"));
+    QTextCharFormat link;
+    link.setProperty(VNWriteTextVC::kMentionUrlProperty, text("/a'><script>"));
+    foreign.addFormat(0, 1, link);
+    EXPECT_EQ(VNWriteTextVC::convertAttributedStringToHTML(foreign),
+              text("<a href='/a&#39;&gt;&lt;script&gt;'>x</a>"));
 }
 
 TEST(VNWriteTextVC, AnAccessoryViewGrowsTheToolBar) {
@@ -257,6 +369,118 @@ TEST(VNWriteTextVC, AnAccessoryViewGrowsTheToolBar) {
     EXPECT_EQ(bar->frame().bottom(), bottom);
     EXPECT_EQ(strip->frame(), QRectF(0, 0, bar->frame().width(), 60));
     EXPECT_EQ(stage.composer->toolBarAccessoryView(), strip);
+}
+
+namespace {
+
+// What a saving composer did, kept outside it (a closed composer goes).
+struct SaveLog {
+    int saves = 0;
+    int cancels = 0;
+    bool tappedSave = false;
+};
+
+// A composer with something to lose whenever it holds text.
+class SavingComposer : public VNWriteTextVC {
+public:
+    explicit SavingComposer(std::shared_ptr<SaveLog> log)
+        : log_(std::move(log)) {}
+    bool needSaveContent() const override {
+        return textInput() && !textInput()->text().trimmed().isEmpty();
+    }
+    bool saveContent() override {
+        ++log_->saves;
+        log_->tappedSave = isTapSaveToDraft();
+        return true;
+    }
+    void didCancelAddingSomething() override { ++log_->cancels; }
+
+private:
+    std::shared_ptr<SaveLog> log_;
+};
+
+platform::AlertController* shownSheet(VNWriteTextVC& composer) {
+    for (platform::ViewController* at = &composer; at; at = at->parentViewController()) {
+        if (auto* sheet = qobject_cast<platform::AlertController*>(at->presentedViewController())) {
+            return sheet;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(VNWriteTextVC, TheLeaveSheetStaysDiscardsOrSaves) {
+    struct Case {
+        const char* choice;
+        bool closes;
+        int saves;
+        int cancels;
+    };
+    const Case cases[] = {
+        {"取消", false, 0, 0},
+        {"不保存", true, 0, 1},
+        {"保存草稿", true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        auto log = std::make_shared<SaveLog>();
+        ComposerStage stage(new SavingComposer(log));
+        stage.composer->textInput()->setText(text("写了一半"));
+        stage.composer->dismiss();
+        testsupport::testClock().advance(1000);
+        testsupport::processEvents();
+        EXPECT_TRUE(stage.composer->isSaveDraftPromptShowing()) << c.choice;
+        platform::AlertController* sheet = shownSheet(*stage.composer);
+        ASSERT_NE(sheet, nullptr) << c.choice;
+        QStringList titles;
+        platform::AlertAction* chosen = nullptr;
+        for (platform::AlertAction* action : sheet->actions()) {
+            titles << action->title();
+            if (action->title() == text(c.choice)) {
+                chosen = action;
+            }
+        }
+        EXPECT_EQ(titles, (QStringList{text("取消"), text("不保存"), text("保存草稿")}));
+        ASSERT_NE(chosen, nullptr) << c.choice;
+        sheet->performAction(chosen);
+        testsupport::testClock().advance(1000);
+        testsupport::processEvents();
+        EXPECT_EQ(stage.composer.isNull(), c.closes) << c.choice;
+        if (stage.composer) {
+            EXPECT_FALSE(stage.composer->isSaveDraftPromptShowing()) << c.choice;
+        }
+        EXPECT_EQ(log->saves, c.saves) << c.choice;
+        EXPECT_EQ(log->tappedSave, c.saves > 0) << c.choice;
+        EXPECT_EQ(log->cancels, c.cancels) << c.choice;
+    }
+}
+
+TEST(VNWriteTextVC, TextIsSavedWhenTheAppGoesAwayOrQuits) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        std::function<void()> away;
+        int saves;
+    };
+    const Case cases[] = {
+        {"background", "写了一半", [] { platform::EventInjector::enterBackground(); }, 1},
+        {"a quit", "写了一半", [] { platform::EventInjector::terminate(); }, 1},
+        {"nothing to lose", "  ", [] { platform::EventInjector::enterBackground(); }, 0},
+    };
+    for (const Case& c : cases) {
+        platform::Application::install(std::make_unique<platform::Application>());
+        platform::EventInjector::launch();
+        RXDBManager::sharedInstance().updateNextAppLanchedShoudNotifyUserDrafts(false);
+        auto log = std::make_shared<SaveLog>();
+        ComposerStage stage(new SavingComposer(log));
+        stage.composer->textInput()->setText(text(c.typed));
+        c.away();
+        testsupport::processEvents();
+        EXPECT_EQ(log->saves, c.saves) << c.name;
+        EXPECT_FALSE(log->tappedSave) << c.name;
+        EXPECT_EQ(RXDBManager::sharedInstance().shouldNotifyDraft(), c.saves > 0) << c.name;
+    }
+    RXDBManager::sharedInstance().updateNextAppLanchedShoudNotifyUserDrafts(false);
 }
 
 } // namespace vnwritetextvctest

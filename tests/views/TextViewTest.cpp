@@ -5,7 +5,12 @@
 #include "platform/views/Window.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QDropEvent>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QTextCursor>
 #include <QtWidgets/QTextEdit>
 
 #include <gtest/gtest.h>
@@ -174,6 +179,158 @@ TEST_F(TextViewTest, DragScrollsAndScrollRangeToVisible) {
     view->setContentOffset(QPointF(0, 0));
     in.drag(QPointF(100, 200), QPointF(100, 120), 300, 8);
     EXPECT_EQ(view->contentOffset().y(), 0);
+}
+
+// ---- Styled text ----
+
+// A custom character property, as a composer keeps a link on a run.
+constexpr int kLinkProperty = QTextFormat::UserProperty + 7;
+
+QTextCharFormat linkFormat(const QString& link) {
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Bold);
+    format.setProperty(kLinkProperty, link);
+    return format;
+}
+
+// "看《论语》吧" with the link on 《论语》 (1..5).
+platform::StyledText linkedText() {
+    platform::StyledText styled(QStringLiteral("看《论语》吧"));
+    styled.addFormat(1, 4, linkFormat(QStringLiteral("/books/more/5")));
+    return styled;
+}
+
+// The runs of the text as "start+length:link" for the runs that carry a link.
+QStringList linkRuns(const TextView& view) {
+    QStringList runs;
+    for (const QTextLayout::FormatRange& run : view.attributedText().formats) {
+        const QString link = run.format.property(kLinkProperty).toString();
+        if (!link.isEmpty()) {
+            runs << QStringLiteral("%1+%2:%3").arg(run.start).arg(run.length).arg(link);
+        }
+    }
+    return runs;
+}
+
+TEST_F(TextViewTest, RunsKeepTheirFormatsThroughEditsAroundThem) {
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setAttributedText(linkedText());
+    EXPECT_EQ(view->text(), QStringLiteral("看《论语》吧"));
+    EXPECT_EQ(linkRuns(*view), QStringList{"1+4:/books/more/5"});
+    EXPECT_TRUE(delegate.log.isEmpty()) << "setting styled text tells nobody";
+    EXPECT_FALSE(view->typingAttributes().hasProperty(kLinkProperty))
+        << "the last character is plain";
+
+    // Typed before the run: the run moves along and the typed text has no link.
+    view->setSelectedRange(TextRange{0, 0});
+    view->insertText(QStringLiteral("先"));
+    EXPECT_EQ(linkRuns(*view), QStringList{"2+4:/books/more/5"});
+    // Deleted after the run: it stays whole.
+    view->setSelectedRange(TextRange{7, 0});
+    view->deleteBackward();
+    EXPECT_EQ(view->text(), QStringLiteral("先看《论语》"));
+    EXPECT_EQ(linkRuns(*view), QStringList{"2+4:/books/more/5"});
+    // A plain text drops the runs and the typing attributes.
+    view->setText(QStringLiteral("plain"));
+    EXPECT_TRUE(view->attributedText().formats.isEmpty());
+    EXPECT_FALSE(view->typingAttributes().isValid() &&
+                 view->typingAttributes().hasProperty(kLinkProperty));
+}
+
+TEST_F(TextViewTest, TypedTextTakesTheTypingAttributesWhichFollowTheSelection) {
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setAttributedText(linkedText());
+    // Inside the run the typing attributes are the run's: typed text joins it.
+    view->setSelectedRange(TextRange{3, 0});
+    EXPECT_EQ(view->typingAttributes().property(kLinkProperty).toString(),
+              QStringLiteral("/books/more/5"));
+    view->insertText(QStringLiteral("x"));
+    EXPECT_EQ(linkRuns(*view), QStringList{"1+5:/books/more/5"});
+    // At the start they are the first character's.
+    view->setSelectedRange(TextRange{0, 0});
+    EXPECT_FALSE(view->typingAttributes().hasProperty(kLinkProperty));
+
+    // A delegate that resets them while deciding: the typed text is plain and splits the run,
+    // whose other characters keep their link.
+    delegate.change = [](TextView* v, const TextRange&, const QString&) {
+        v->setTypingAttributes(QTextCharFormat());
+        return true;
+    };
+    view->setSelectedRange(TextRange{2, 0});
+    view->insertText(QStringLiteral("y"));
+    EXPECT_EQ(view->text(), QStringLiteral("看《y论x语》吧"));
+    EXPECT_EQ(linkRuns(*view), (QStringList{"1+1:/books/more/5", "3+4:/books/more/5"}));
+}
+
+TEST_F(TextViewTest, TheDelegateSeesEveryEditBeforeItApplies) {
+    struct Case {
+        const char* name;
+        std::function<void(TextView*)> edit;
+        TextRange range;
+        QString text;
+    };
+    const Case cases[] = {
+        {"key",
+         [](TextView* v) {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+             QCoreApplication::sendEvent(v->editor(), &key);
+         },
+         TextRange{3, 0}, QStringLiteral("a")},
+        {"backspace",
+         [](TextView* v) {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+             QCoreApplication::sendEvent(v->editor(), &key);
+         },
+         TextRange{2, 1}, QString()},
+        {"input method commit",
+         [](TextView* v) {
+             v->setMarkedText(QStringLiteral("lun"));
+             v->insertText(QStringLiteral("论"));
+         },
+         TextRange{3, 0}, QStringLiteral("论")},
+        {"paste",
+         [](TextView* v) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("贴"));
+             v->editor()->paste();
+         },
+         TextRange{3, 0}, QStringLiteral("贴")},
+        {"drop",
+         [](TextView* v) {
+             QTextCursor at(v->editor()->document());
+             at.setPosition(3);
+             const QPointF point = v->editor()->cursorRect(at).center();
+             QMimeData data;
+             data.setText(QStringLiteral("落"));
+             QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(v->editor()->viewport(), &drop);
+         },
+         TextRange{3, 0}, QStringLiteral("落")},
+    };
+    ASSERT_TRUE(view->becomeFirstResponder());
+    for (const Case& c : cases) {
+        view->setAttributedText(linkedText());
+        view->setSelectedRange(TextRange{3, 0});
+        delegate.log.clear();
+        QString seen;
+        TextRange seenRange{-1, -1};
+        QStringList runsSeen;
+        delegate.change = [&](TextView* v, const TextRange& range, const QString& text) {
+            seenRange = range;
+            seen = text;
+            runsSeen = linkRuns(*v);
+            EXPECT_EQ(v->text(), QStringLiteral("看《论语》吧")) << c.name << ": not applied yet";
+            return false;
+        };
+        c.edit(view);
+        EXPECT_EQ(seenRange, c.range) << c.name;
+        EXPECT_EQ(seen, c.text) << c.name;
+        EXPECT_EQ(runsSeen, QStringList{"1+4:/books/more/5"}) << c.name;
+        // Refused: the text and its runs stay as they were.
+        EXPECT_EQ(view->text(), QStringLiteral("看《论语》吧")) << c.name;
+        EXPECT_EQ(linkRuns(*view), QStringList{"1+4:/books/more/5"}) << c.name;
+        EXPECT_EQ(view->editor()->toPlainText(), QStringLiteral("看《论语》吧")) << c.name;
+    }
+    delegate.change = nullptr;
 }
 
 } // namespace

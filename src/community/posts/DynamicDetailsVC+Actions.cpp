@@ -116,8 +116,8 @@ void DynamicDetailsVC::onReplyCommentBtnPressed(platform::View*,
     if (!comment || !daLoggedIn(kForwardLoginText)) {
         return;
     }
-    daPresentComposer(ScreenFactory::shared().makeReplyCommentVC(
-        tweet_, tweet_ ? tweet_->guid() : tweetGuid_, Timeline::kRepostComment, this));
+    daPresentComposer(ScreenFactory::shared().makeReplyCommentVCForComment(
+        comment, tweet_ ? tweet_->guid() : tweetGuid_, Timeline::kRepostComment, this));
 }
 
 // ---- Sending ----

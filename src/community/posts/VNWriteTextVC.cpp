@@ -125,6 +125,7 @@ void VNWriteTextVC::setupTextInput() {
                           (platform::fontLineHeight(font) - platform::fontSize(font)));
     view()->addSubview(input);
     textInput_ = input;
+    resetTypingAttributes();
 }
 
 void VNWriteTextVC::setupToolBar() {
@@ -387,18 +388,19 @@ void VNWriteTextVC::didSelectUser(const std::shared_ptr<RXUser>& user) {
     }
     atUsers_.push_back(user);
     const QString mention = QString::fromLatin1(kAtUserFormat).arg(user->nickName());
-    QString shown = textInput_->text();
-    if (shown.isEmpty()) {
+    platform::StyledText styled = textInput_->attributedText();
+    if (styled.text.isEmpty()) {
         textInput_->setText(mention);
+        resetTypingAttributes();
         return;
     }
     // After the selection, which stays.
     const platform::TextRange selected = textInput_->selectedRange();
-    const qsizetype end = std::clamp<qsizetype>(selected.end(), 0, shown.size());
-    shown.insert(end, mention);
-    shiftBookMentions(end, mention.size());
-    textInput_->setText(shown);
+    const auto end = static_cast<int>(std::clamp<qsizetype>(selected.end(), 0, styled.text.size()));
+    styled.replaceCharacters(end, 0, mention, userMentionAttributes());
+    textInput_->setAttributedText(styled);
     textInput_->setSelectedRange(platform::TextRange{end + mention.size(), 0});
+    resetTypingAttributes();
 }
 
 QString VNWriteTextVC::bookMentionLink(const BookModel& book) {
@@ -418,39 +420,141 @@ void VNWriteTextVC::onTapAtBookBtn() {
     }
 }
 
+QTextCharFormat VNWriteTextVC::plainTextAttributes() const {
+    QTextCharFormat format;
+    format.setFont(composerFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+    format.setForeground(grey(kTextGrey));
+    return format;
+}
+
+QTextCharFormat VNWriteTextVC::userMentionAttributes() const {
+    QTextCharFormat format;
+    format.setFont(composerFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+    format.setForeground(grey(kMentionGrey));
+    return format;
+}
+
+QTextCharFormat VNWriteTextVC::bookMentionAttributes(const QString& link) const {
+    const qreal size =
+        textInput_ ? platform::fontSize(textInput_->font()) : QEBConstants::timelineFontSize();
+    QTextCharFormat format;
+    format.setFont(platform::boldSystemFont(size), QTextCharFormat::FontPropertiesSpecifiedOnly);
+    format.setForeground(grey(kTextGrey));
+    format.setProperty(kMentionUrlProperty, link);
+    return format;
+}
+
+void VNWriteTextVC::resetTypingAttributes() {
+    if (textInput_) {
+        textInput_->setTypingAttributes(plainTextAttributes());
+    }
+}
+
+platform::StyledText VNWriteTextVC::attributedString(const platform::StyledText& text,
+                                                     const BookModel& book,
+                                                     const platform::TextRange& range) const {
+    const QString mention = QString::fromUtf8(kBookMentionFormat).arg(book.title());
+    platform::StyledText made(mention);
+    made.addFormat(0, static_cast<int>(mention.size()),
+                   bookMentionAttributes(bookMentionLink(book)));
+    // One space after the mention, in the typing attributes and never linked.
+    QTextCharFormat space = textInput_ ? textInput_->typingAttributes() : plainTextAttributes();
+    space.clearProperty(kMentionUrlProperty);
+    made.replaceCharacters(static_cast<int>(mention.size()), 0, QStringLiteral(" "), space);
+    if (text.text.isEmpty()) {
+        return made;
+    }
+    platform::StyledText result = text;
+    const auto at = static_cast<int>(std::clamp<qsizetype>(range.location, 0, text.text.size()));
+    // The mention's runs go in at their place, the text's after it move along.
+    result.replaceCharacters(at, 0, made.text);
+    for (const QTextLayout::FormatRange& run : made.formats) {
+        result.setFormat(at + run.start, run.length, run.format);
+    }
+    return result;
+}
+
 void VNWriteTextVC::didSelectBook(const std::shared_ptr<BookModel>& book) {
     if (!book || !textInput_) {
         return;
     }
     const QString mention = QString::fromUtf8(kBookMentionFormat).arg(book->title());
-    QString shown = textInput_->text();
-    // Before the selection, which stays selected; the mention is followed by one plain space.
-    const platform::TextRange selected = textInput_->selectedRange();
-    const qsizetype at =
-        shown.isEmpty() ? 0 : std::clamp<qsizetype>(selected.location, 0, shown.size());
-    shown.insert(at, mention + QLatin1Char(' '));
-    shiftBookMentions(at, mention.size() + 1);
-    const BookMention added{at, mention.size(), bookMentionLink(*book)};
-    bookMentions_.insert(std::upper_bound(bookMentions_.begin(), bookMentions_.end(), added,
-                                          [](const BookMention& a, const BookMention& b) {
-                                              return a.start < b.start;
-                                          }),
-                         added);
-    textInput_->setText(shown);
-    if (!selected.isEmpty()) {
-        textInput_->setSelectedRange(
-            platform::TextRange{selected.location + mention.size() + 1, selected.length});
+    const qsizetype inserted = mention.size() + 1;
+    if (!textInput_->text().isEmpty()) {
+        // Before the selection, which stays selected.
+        const platform::TextRange selected = textInput_->selectedRange();
+        textInput_->setAttributedText(
+            attributedString(textInput_->attributedText(), *book, selected));
+        if (!selected.isEmpty()) {
+            textInput_->setSelectedRange(
+                platform::TextRange{selected.location + inserted, selected.length});
+        } else {
+            textInput_->setSelectedRange(platform::TextRange{selected.location + inserted, 0});
+        }
     } else {
-        textInput_->setSelectedRange(platform::TextRange{at + mention.size() + 1, 0});
+        textInput_->setAttributedText(
+            attributedString(platform::StyledText(), *book, platform::TextRange{}));
     }
+    resetTypingAttributes();
+    textInput_->setNeedsDisplay();
 }
 
-void VNWriteTextVC::shiftBookMentions(qsizetype from, qsizetype delta) {
-    for (BookMention& mention : bookMentions_) {
-        if (mention.start >= from) {
-            mention.start += delta;
+std::vector<VNWriteTextVC::BookMention>
+VNWriteTextVC::mentionRuns(const platform::StyledText& text) {
+    std::vector<BookMention> runs;
+    for (const QTextLayout::FormatRange& run : text.formats) {
+        const QString link = run.format.property(kMentionUrlProperty).toString();
+        if (link.isEmpty()) {
+            continue;
+        }
+        // Neighbouring runs with the same link are one stretch, whatever else differs.
+        if (!runs.empty() && runs.back().start + runs.back().length == run.start &&
+            runs.back().link == link) {
+            runs.back().length += run.length;
+            continue;
+        }
+        runs.push_back(BookMention{run.start, run.length, link});
+    }
+    return runs;
+}
+
+std::vector<VNWriteTextVC::BookMention> VNWriteTextVC::bookMentions() const {
+    return textInput_ ? mentionRuns(textInput_->attributedText()) : std::vector<BookMention>{};
+}
+
+QString VNWriteTextVC::paramMentionBooks() const {
+    QStringList ids;
+    for (const BookMention& mention : bookMentions()) {
+        const qint64 id = mention.link.section(QLatin1Char('/'), -1).toLongLong();
+        const QString idText = QString::number(id);
+        if (id != 0 && !ids.contains(idText)) {
+            ids << idText;
         }
     }
+    return ids.join(QLatin1Char(','));
+}
+
+namespace {
+
+// & < > " as Qt escapes them, and the single quote that delimits a mention's address.
+QString escapedHtml(const QString& plain) {
+    return plain.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
+}
+
+} // namespace
+
+QString VNWriteTextVC::convertAttributedStringToHTML(const platform::StyledText& text) {
+    QString html;
+    qsizetype at = 0;
+    for (const BookMention& mention : mentionRuns(text)) {
+        html += escapedHtml(text.text.mid(at, mention.start - at));
+        html += QString::fromLatin1(kMentionHtmlFormat)
+                    .arg(escapedHtml(mention.link),
+                         escapedHtml(text.text.mid(mention.start, mention.length)));
+        at = mention.start + mention.length;
+    }
+    html += escapedHtml(text.text.mid(at));
+    return html;
 }
 
 bool VNWriteTextVC::textViewShouldChangeTextInRange(platform::TextView* textView,
@@ -459,68 +563,54 @@ bool VNWriteTextVC::textViewShouldChangeTextInRange(platform::TextView* textView
     if (textView != textInput_) {
         return true;
     }
-    const qsizetype length = textView->text().size();
+    const platform::StyledText styled = textView->attributedText();
+    const qsizetype length = styled.text.size();
     if (length == 0) {
-        bookMentions_.clear();
+        return true;
+    }
+    const qsizetype p = range.location;
+    if (p == 0 || p >= length) {
+        // Typing at the start would otherwise take the link of a mention that starts the text.
+        if (!styled.formatAt(0).property(kMentionUrlProperty).toString().isEmpty()) {
+            resetTypingAttributes();
+        }
         return true;
     }
     // The mention that strictly holds the edit's start, searched from the end of the text.
-    auto inside = bookMentions_.end();
-    for (auto it = bookMentions_.rbegin(); it != bookMentions_.rend(); ++it) {
-        if (it->start < range.location && range.location < it->start + it->length) {
-            inside = std::next(it).base();
-            break;
-        }
-    }
-    if (inside != bookMentions_.end() && replacement.isEmpty()) {
-        // Deleting inside a mention takes the whole mention with it.
-        const qsizetype start = inside->start;
-        const qsizetype end =
-            std::min(length, std::max(inside->start + inside->length, range.end()));
-        dropBookMentionsIn(platform::TextRange{start, end - start});
-        QString shown = textView->text();
-        shown.remove(start, end - start);
-        shiftBookMentions(end, -(end - start));
-        textView->setText(shown);
-        textView->setSelectedRange(platform::TextRange{start, 0});
-        return false;
-    }
-    if (inside != bookMentions_.end()) {
-        // Typing inside a mention makes it plain text.
-        bookMentions_.erase(inside);
-    }
-    // Mentions after the edit move with it; one that the edit starts at or before keeps the
-    // part the edit leaves.
-    const qsizetype delta = replacement.size() - range.length;
-    for (auto it = bookMentions_.begin(); it != bookMentions_.end();) {
-        const qsizetype end = it->start + it->length;
-        if (range.end() <= it->start) {
-            it->start += delta;
-        } else if (range.location < end) {
-            const qsizetype remaining = end - range.end();
-            if (remaining <= 0) {
-                it = bookMentions_.erase(it);
-                continue;
-            }
-            it->start = range.location + replacement.size();
-            it->length = remaining;
-        }
-        ++it;
-    }
-    return true;
-}
-
-void VNWriteTextVC::dropBookMentionsIn(const platform::TextRange& range) {
-    if (range.isEmpty()) {
-        return;
-    }
-    std::erase_if(bookMentions_, [&range](const BookMention& mention) {
-        return range.intersects(platform::TextRange{mention.start, mention.length});
+    const std::vector<BookMention> mentions = mentionRuns(styled);
+    const auto inside = std::find_if(mentions.rbegin(), mentions.rend(), [p](const BookMention& m) {
+        return m.start < p && p < m.start + m.length;
     });
+    if (inside == mentions.rend()) {
+        return true;
+    }
+    if (!replacement.isEmpty()) {
+        // Typing inside a mention: the typed characters carry no link; the text as it would
+        // read with the mention made plain is kept aside.
+        validAttriStr_ = styled;
+        validAttriStr_.setFormat(static_cast<int>(inside->start), static_cast<int>(inside->length),
+                                 userMentionAttributes());
+        validAttriStr_.replaceCharacters(static_cast<int>(p), static_cast<int>(range.length),
+                                         replacement, userMentionAttributes());
+        resetTypingAttributes();
+        return true;
+    }
+    // Deleting inside a mention takes the whole mention with it.
+    const qsizetype start = inside->start;
+    const qsizetype end = std::min(length, std::max(inside->start + inside->length, range.end()));
+    platform::StyledText shortened = styled;
+    shortened.replaceCharacters(static_cast<int>(start), static_cast<int>(end - start), QString());
+    textView->setAttributedText(shortened);
+    textView->setSelectedRange(platform::TextRange{start, 0});
+    return false;
 }
 
 void VNWriteTextVC::textViewDidChangeSelection(platform::TextView* textView) {
     textView->scrollRangeToVisible(textView->selectedRange());
+    if (!validAttriStr_.text.isEmpty() && textView == textInput_ &&
+        !textView->selectedRange().isEmpty()) {
+        resetTypingAttributes();
+    }
 }
 
 void VNWriteTextVC::textViewDidScroll(platform::TextView* textView) {

@@ -1,9 +1,13 @@
 #pragma once
 // The screen every text composer is built on: a text view with a placeholder, a tool bar kept
-// above the keyboard with the @-user button (and the share toggle for composers that ask for
-// it), an optional header above the text, the @-mentioned users, and leaving through a prompt
+// above the keyboard with the 《book》 and @-user buttons (and the share toggle for composers that
+// ask for it), an optional header above the text, the mentions, and leaving through a prompt
 // that offers to save. It sends nothing and limits nothing: subclasses answer the hooks below.
 // Main thread only.
+//
+// A 《book》 mention is a run of the text whose character format carries the book's link path
+// (kMentionUrlProperty) and is followed by one plain space; an @-user mention is the plain text
+// "@nick " with the user kept in atUsers().
 
 #include "src/app/ModalVC.h"
 #include "src/community/posts/RXTweetTextView.h"
@@ -16,6 +20,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtCore/QString>
+#include <QtGui/QTextCharFormat>
 
 #include <memory>
 #include <vector>
@@ -46,9 +51,15 @@ public:
     static constexpr int kMentionGrey = 68;
     static constexpr char kBookMentionFormat[] = "《%1》";
     static constexpr char kBookMentionLinkFormat[] = "/books/more/%1";
+    // The character property holding a book mention's link path (the "Tweet mention url
+    // attribution" of the text).
+    static constexpr int kMentionUrlProperty = QTextFormat::UserProperty + 1;
+    // A mention as sent: the link and the escaped title.
+    static constexpr char kMentionHtmlFormat[] = "<a href='%1'>%2</a>";
     static constexpr double kAccessoryAnimationSeconds = 0.25;
 
-    // A 《book》 mention in the text: where it stands and the book's link path.
+    // A 《book》 mention in the text (a stretch of characters with one link): where it stands and
+    // the book's link path.
     struct BookMention {
         qsizetype start = 0;
         qsizetype length = 0;
@@ -116,10 +127,31 @@ public:
     void didSelectUser(const std::shared_ptr<RXUser>& user) override;
     // Inserts "《title》 " before the selection (the selection stays) and keeps the mention's link.
     void didSelectBook(const std::shared_ptr<BookModel>& book) override;
-    // The 《book》 mentions in text order, moved along as the text around them changes.
-    const std::vector<BookMention>& bookMentions() const { return bookMentions_; }
+    // The 《book》 mentions of the text in text order.
+    std::vector<BookMention> bookMentions() const;
     // The link path of a book mention: its e-book id, else its printed edition's.
     static QString bookMentionLink(const BookModel& book);
+    // The distinct ids of the mentioned books (in order of first mention), joined by ",".
+    QString paramMentionBooks() const;
+    // `text` with the mention of `book` and its plain space inserted at range.location (nothing
+    // is replaced); the mention alone for an empty text.
+    platform::StyledText attributedString(const platform::StyledText& text, const BookModel& book,
+                                          const platform::TextRange& range) const;
+    // The text as sent: plain runs escaped (& < > " '), each mention as a link whose address
+    // and title are escaped too.
+    static QString convertAttributedStringToHTML(const platform::StyledText& text);
+    // The stretches of `text` over which the mention link keeps one non-empty value, in order.
+    static std::vector<BookMention> mentionRuns(const platform::StyledText& text);
+
+    // The formats of the three kinds of run: typed text, an @-user mention, a 《book》 mention.
+    QTextCharFormat plainTextAttributes() const;
+    QTextCharFormat userMentionAttributes() const;
+    QTextCharFormat bookMentionAttributes(const QString& link) const;
+    // Typed text takes the plain-text format again.
+    void resetTypingAttributes();
+    // The text as it would read with the mention typed into made plain (empty until a mention
+    // is typed into).
+    const platform::StyledText& validAttriStr() const { return validAttriStr_; }
 
     // Enables or disables the toggle, the text, the tool bar, the header and the right bar item.
     void enabledSubViews(bool enabled);
@@ -129,8 +161,8 @@ public:
 
     // ---- Text view delegate ----
     void textViewDidChangeSelection(platform::TextView* textView) override;
-    // Typing inside a book mention turns it into plain text; deleting inside one removes the
-    // whole mention.
+    // Text typed inside a book mention carries no link (the mention's other characters keep
+    // theirs); deleting inside one removes the whole mention.
     bool textViewShouldChangeTextInRange(platform::TextView* textView,
                                          const platform::TextRange& range,
                                          const QString& text) override;
@@ -157,9 +189,6 @@ private:
     enum class LeaveChoice { Cancel, DontSave, Save };
     void showLeavePrompt();
     void leavePromptChose(LeaveChoice choice);
-    // Moves the mentions at or after `from` by `delta`.
-    void shiftBookMentions(qsizetype from, qsizetype delta);
-    void dropBookMentionsIn(const platform::TextRange& range);
     // Clears the navigation prompt 2 seconds from now.
     void dismissPromoteIfNeeded();
 
@@ -168,7 +197,7 @@ private:
     QPointer<platform::View> textHeader_;
     QPointer<platform::View> toolBarAccessoryView_;
     double accessoryVerticalOffset_ = 0;
-    std::vector<BookMention> bookMentions_;
+    platform::StyledText validAttriStr_;
     RXUsers atUsers_;
     bool shareBtnSelected_ = false;
     bool needBecomeFirstResponder_ = false;
