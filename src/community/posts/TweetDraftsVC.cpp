@@ -2,6 +2,8 @@
 
 #include "src/app/RXRightSlideChild.h"
 #include "src/app/ScreenFactory.h"
+#include "src/community/posts/AddNewTweetVC.h"
+#include "src/community/posts/ReplyCommentVC.h"
 #include "src/community/posts/TweetButtomToolbar.h"
 #include "src/community/posts/TweetDraftCell.h"
 #include "src/data/BookModel.h"
@@ -300,7 +302,7 @@ void TweetDraftsVC::didSelectRow(platform::TableView* tableView,
     if (!draft) {
         return;
     }
-    std::unique_ptr<platform::ViewController> composer = composerForDraft(*draft);
+    std::unique_ptr<platform::ViewController> composer = composerForDraft(draft);
     if (composer && navigationController()) {
         navigationController()->pushViewController(composer.release(), true);
     }
@@ -330,11 +332,22 @@ void TweetDraftsVC::commitEditingStyle(platform::TableView*,
 // ---- Reopening ----
 
 std::unique_ptr<platform::ViewController>
-TweetDraftsVC::composerForDraft(const TweetDraftInfo& draft) {
+TweetDraftsVC::composerForDraft(const std::shared_ptr<TweetDraftInfo>& shown) {
+    const TweetDraftInfo& draft = *shown;
     const QString plain = HTMLPlainText::plainTextFromHTML(draft.content());
     switch (draft.draftType()) {
-    case TweetDraftInfo::TypePost:
-        return ScreenFactory::shared().makeAddNewTweetVC(nullptr);
+    case TweetDraftInfo::TypePost: {
+        std::unique_ptr<platform::ViewController> made =
+            ScreenFactory::shared().makeAddNewTweetVC(nullptr);
+        if (auto* post = qobject_cast<AddNewTweetVC*>(made.get())) {
+            post->setWithContent(plain);
+            post->setMentionBooks(draft.mentionBooks());
+            post->setDraftGuid(draft.guid());
+            post->setAtUsers(draft.atUsers());
+            post->setupSelectedImages(draft.imageAssetURLs());
+        }
+        return made;
+    }
     case TweetDraftInfo::TypeReview: {
         auto review =
             std::make_unique<AddBookReviewVC>(draft.toCommentBook(), float(draft.commentRaing()));
@@ -345,9 +358,16 @@ TweetDraftsVC::composerForDraft(const TweetDraftInfo& draft) {
         review->setDelegate(this);
         return review;
     }
-    case TweetDraftInfo::TypeReply:
-        return ScreenFactory::shared().makeReplyCommentVC(
-            draft.toReplyTweet(), draft.toReplyTweetGUID(), draft.repostType(), nullptr);
+    case TweetDraftInfo::TypeReply: {
+        // The reply composer takes the post, the comment answered, the key, the mentioned users
+        // and the quote from the draft; a text sent with book links shows as plain text.
+        std::unique_ptr<platform::ViewController> made =
+            ScreenFactory::shared().makeReplyCommentVCForDraft(shown);
+        if (auto* reply = qobject_cast<ReplyCommentVC*>(made.get())) {
+            reply->setWithContent(plain);
+        }
+        return made;
+    }
     case TweetDraftInfo::TypeNote: {
         const auto note = std::dynamic_pointer_cast<BookNoteItem>(draft.booknote());
         if (!note) {

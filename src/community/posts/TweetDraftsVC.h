@@ -51,9 +51,10 @@ public:
     // forward.
     static QString kindName(const TweetDraftInfo& draft);
 
-    // Makes the composer the draft reopens in, set up with the draft; null for a type that
-    // opens nothing.
-    std::unique_ptr<platform::ViewController> composerForDraft(const TweetDraftInfo& draft);
+    // Makes the composer the draft reopens in, set up with the draft (its text as plain text,
+    // for every type); null for a type that opens nothing.
+    std::unique_ptr<platform::ViewController>
+    composerForDraft(const std::shared_ptr<TweetDraftInfo>& draft);
 
     // Flips the table's edit mode; the right item says "完成" while editing, else "编辑".
     void editDrafts();

@@ -2,11 +2,15 @@
 // following the store's notifications, and reopening each type of draft in its composer.
 
 #include "src/app/ScreenFactory.h"
+#include "src/community/posts/AddNewTweetVC.h"
+#include "src/community/posts/RXTweetTextView.h"
+#include "src/community/posts/ReplyCommentVC.h"
 #include "src/community/posts/TweetButtomToolbar.h"
 #include "src/community/posts/TweetDraftCell.h"
 #include "src/community/posts/TweetDraftsVC.h"
 #include "src/data/BookModel.h"
 #include "src/data/BookNoteItem.h"
+#include "src/data/RXCommentInfo.h"
 #include "src/data/RXTweetInfo.h"
 #include "src/data/RXUser.h"
 #include "src/notes/NoteContentModifyViewController.h"
@@ -15,9 +19,11 @@
 #include "src/ui/TitleCell.h"
 #include "src/util/DateUtil.h"
 
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
 
 #include "tests/community/drafts/DraftsTestSupport.h"
@@ -35,20 +41,13 @@ using draftstest::storeDraft;
 // Records the composers the box asks the factory for; the composers are the installed ones.
 class RecordingScreens : public ScreenFactory {
 public:
-    struct Reply {
-        std::shared_ptr<RXTweetInfo> tweet;
-        QString guid;
-        qint32 repostType = -1;
-        ReplyCommentDelegate* delegate = nullptr;
-    };
-    std::vector<Reply> replies;
+    std::vector<std::shared_ptr<TweetDraftInfo>> replies;
     std::vector<AddNewTweetDelegate*> posts;
 
     std::unique_ptr<platform::ViewController>
-    makeReplyCommentVC(const std::shared_ptr<RXTweetInfo>& tweet, const QString& guid,
-                       qint32 repostType, ReplyCommentDelegate* delegate) override {
-        replies.push_back({tweet, guid, repostType, delegate});
-        return ScreenFactory::makeReplyCommentVC(tweet, guid, repostType, delegate);
+    makeReplyCommentVCForDraft(const std::shared_ptr<TweetDraftInfo>& draft) override {
+        replies.push_back(draft);
+        return ScreenFactory::makeReplyCommentVCForDraft(draft);
     }
     std::unique_ptr<platform::ViewController>
     makeAddNewTweetVC(AddNewTweetDelegate* delegate) override {
@@ -240,6 +239,24 @@ TEST_F(TweetDraftsTest, DeletingARowTheStoreNoLongerHoldsDoesNothing) {
     EXPECT_EQ(table(*shown)->numberOfRows(0), 1);
 }
 
+TEST_F(TweetDraftsTest, EditModeFlipsWithItsBarItem) {
+    Device phone("phone");
+    storeDraft(TweetDraftInfo::TypePost, QStringLiteral("a post"));
+    const auto shown = showBox();
+    EXPECT_EQ(box(*shown)->navigationItem()->rightBarButtonItem(), nullptr)
+        << "no control offers the edit mode";
+    box(*shown)->editDrafts();
+    EXPECT_TRUE(table(*shown)->isEditing());
+    platform::BarButtonItem* item = box(*shown)->navigationItem()->rightBarButtonItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->title(), QString::fromUtf8("完成"));
+    item->trigger();
+    EXPECT_FALSE(table(*shown)->isEditing());
+    ASSERT_NE(box(*shown)->navigationItem()->rightBarButtonItem(), nullptr);
+    EXPECT_EQ(box(*shown)->navigationItem()->rightBarButtonItem()->title(),
+              QString::fromUtf8("编辑"));
+}
+
 TEST_F(TweetDraftsTest, TabletShowsATitleRowThenGroupedDraftsNewestFirst) {
     Device pad("tablet");
     const struct {
@@ -375,47 +392,89 @@ TEST_F(TweetDraftsTest, ANoteDraftReopensInTheNoteEditor) {
     EXPECT_NE(editor->note().get(), note.get());
 }
 
-TEST_F(TweetDraftsTest, PostAndCommentDraftsReopenThroughTheComposerEntries) {
+TEST_F(TweetDraftsTest, PostAndCommentDraftsReopenInTheirComposersAsPlainText) {
     Device phone("phone");
-    auto post = storeDraft(TweetDraftInfo::TypePost, QStringLiteral("a post"));
+    auto book = std::make_shared<BookModel>();
+    book->setBookID(5);
+    auto post = makeDraft(TweetDraftInfo::TypePost,
+                          QStringLiteral("read <a href='/books/more/5'>《Dune》</a> &lt;3"));
+    post->setAtUsers({RXUser::initWithUserID(12)});
+    post->setMentionBooks({book});
+    RXDBManager::sharedInstance().saveTweetDraftToDisk(post);
     // A comment that failed in the timeline: only the post's guid.
     auto bare = makeDraft(TweetDraftInfo::TypeReply, QStringLiteral("bare comment"));
     bare->setToReplyTweetGUID(QStringLiteral("tweet-1"));
     testsupport::testClock().advance(1000);
     RXDBManager::sharedInstance().saveTweetDraftToDisk(bare);
+    // A reply to a comment, sent with a book link, a quote and a mention.
+    auto reply = makeDraft(TweetDraftInfo::TypeReply,
+                           QStringLiteral("see <a href='/books/more/5'>《Dune》</a>"));
+    reply->setRepostType(1);
+    reply->setToReplyTweetGUID(QStringLiteral("tweet-2"));
+    auto answered = std::make_shared<RXCommentInfo>();
+    answered->setCommentID(77);
+    reply->setToReplyComment(answered);
+    reply->setOriginalContent(QStringLiteral("quoted"));
+    reply->setAtUsers({RXUser::initWithUserID(12), RXUser::initWithUserID(123)});
+    testsupport::testClock().advance(1000);
+    RXDBManager::sharedInstance().saveTweetDraftToDisk(reply);
     auto forward = makeDraft(TweetDraftInfo::TypeReply, QStringLiteral("a forward"));
     forward->setRepostType(3);
-    forward->setToReplyTweetGUID(QStringLiteral("tweet-2"));
-    forward->setToReplyTweet(RXTweetInfo::initWithGuid(QStringLiteral("tweet-2")));
+    forward->setToReplyTweetGUID(QStringLiteral("tweet-3"));
+    forward->setToReplyTweet(RXTweetInfo::initWithGuid(QStringLiteral("tweet-3")));
     testsupport::testClock().advance(1000);
     RXDBManager::sharedInstance().saveTweetDraftToDisk(forward);
 
     const auto shown = showBox();
-    // Rows: the forward, the bare comment, the post.
-    tapRow(*shown, 0);
+    const auto reopen = [&](int row) {
+        tapRow(*shown, row);
+        return shown->top();
+    };
+    const auto back = [&] {
+        shown->navigation->popViewControllerAnimated(false);
+        settle(600);
+    };
+    // Rows: the forward, the reply, the bare comment, the post.
+    auto* forwarding = qobject_cast<ReplyCommentVC*>(reopen(0));
+    ASSERT_NE(forwarding, nullptr);
     ASSERT_EQ(screens_->replies.size(), 1u);
-    EXPECT_EQ(screens_->replies[0].guid, QStringLiteral("tweet-2"));
-    EXPECT_EQ(screens_->replies[0].repostType, 3);
-    ASSERT_TRUE(screens_->replies[0].tweet);
-    EXPECT_EQ(screens_->replies[0].tweet->guid(), QStringLiteral("tweet-2"));
-    EXPECT_EQ(screens_->replies[0].delegate, nullptr);
-    EXPECT_NE(shown->top(), shown->root.data());
-    shown->navigation->popViewControllerAnimated(false);
-    settle(600);
+    EXPECT_EQ(screens_->replies[0]->guid(), forward->guid());
+    EXPECT_EQ(forwarding->repostType(), 3);
+    ASSERT_TRUE(forwarding->tweet());
+    EXPECT_EQ(forwarding->tweet()->guid(), QStringLiteral("tweet-3"));
+    EXPECT_EQ(forwarding->withContent(), QStringLiteral("a forward"));
+    EXPECT_EQ(forwarding->draftGuid(), forward->guid());
+    back();
 
-    tapRow(*shown, 1);
-    ASSERT_EQ(screens_->replies.size(), 2u);
-    EXPECT_EQ(screens_->replies[1].guid, QStringLiteral("tweet-1"));
-    EXPECT_EQ(screens_->replies[1].repostType, 0);
-    EXPECT_FALSE(screens_->replies[1].tweet);
-    EXPECT_NE(shown->top(), shown->root.data());
-    shown->navigation->popViewControllerAnimated(false);
-    settle(600);
+    auto* replying = qobject_cast<ReplyCommentVC*>(reopen(1));
+    ASSERT_NE(replying, nullptr);
+    ASSERT_TRUE(replying->comment());
+    EXPECT_EQ(replying->comment()->commentID(), 77);
+    EXPECT_EQ(replying->repostType(), 1);
+    EXPECT_EQ(replying->withContent(), QString::fromUtf8("see 《Dune》"));
+    EXPECT_EQ(replying->textInput()->text(), QString::fromUtf8("see 《Dune》"));
+    EXPECT_EQ(replying->draftOriginalContent(), QStringLiteral("quoted"));
+    ASSERT_EQ(replying->atUsers().size(), 2u);
+    EXPECT_EQ(replying->atUsers()[1]->userID(), 123);
+    EXPECT_EQ(replying->draftGuid(), reply->guid());
+    back();
 
-    tapRow(*shown, 2);
+    auto* bareReply = qobject_cast<ReplyCommentVC*>(reopen(2));
+    ASSERT_NE(bareReply, nullptr);
+    EXPECT_FALSE(bareReply->tweet());
+    EXPECT_FALSE(bareReply->comment());
+    EXPECT_EQ(bareReply->repostType(), 0);
+    EXPECT_EQ(bareReply->withContent(), QStringLiteral("bare comment"));
+    back();
+
+    auto* posting = qobject_cast<AddNewTweetVC*>(reopen(3));
+    ASSERT_NE(posting, nullptr);
     ASSERT_EQ(screens_->posts.size(), 1u);
     EXPECT_EQ(screens_->posts[0], nullptr);
-    EXPECT_NE(shown->top(), shown->root.data());
+    EXPECT_EQ(posting->withContent(), QString::fromUtf8("read 《Dune》 <3"));
+    EXPECT_EQ(posting->draftGuid(), post->guid());
+    ASSERT_EQ(posting->atUsers().size(), 1u);
+    EXPECT_EQ(posting->atUsers()[0]->userID(), 12);
 }
 
 } // namespace tweetdraftstest
