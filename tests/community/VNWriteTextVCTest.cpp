@@ -419,8 +419,9 @@ TEST(VNWriteTextVC, TheLeaveSheetStaysDiscardsOrSaves) {
     };
     const Case cases[] = {
         {"取消", false, 0, 0},
-        {"不保存", true, 0, 1},
-        {"保存草稿", true, 1, 1},
+        // Once for the choice, once more as the closed composer disappears.
+        {"不保存", true, 0, 2},
+        {"保存草稿", true, 1, 2},
     };
     for (const Case& c : cases) {
         auto log = std::make_shared<SaveLog>();

@@ -214,6 +214,7 @@ QStringList linkRuns(const TextView& view) {
 
 TEST_F(TextViewTest, RunsKeepTheirFormatsThroughEditsAroundThem) {
     ASSERT_TRUE(view->becomeFirstResponder());
+    delegate.log.clear();
     view->setAttributedText(linkedText());
     EXPECT_EQ(view->text(), QStringLiteral("看《论语》吧"));
     EXPECT_EQ(linkRuns(*view), QStringList{"1+4:/books/more/5"});

@@ -9,11 +9,11 @@
 
 namespace {
 
-double sideInset() {
+double checkBoxInset() {
     return platform::DeviceProfile::current().isPad() ? 24 : 16;
 }
 
-QColor grey(int level) {
+QColor checkBoxGrey(int level) {
     return QColor(level, level, level);
 }
 
@@ -46,14 +46,14 @@ double CheckBoxView::checkBoxViewHight() {
 void CheckBoxView::setIsChecked(bool checked) {
     isChecked_ = checked;
     const QColor red(kCheckedRed, kCheckedGreen, kCheckedBlue);
-    imageView_->setBackgroundColor(checked ? red : grey(kBoxGrey));
-    label_->setTextColor(checked ? red : grey(kLabelGrey));
+    imageView_->setBackgroundColor(checked ? red : checkBoxGrey(kBoxGrey));
+    label_->setTextColor(checked ? red : checkBoxGrey(kLabelGrey));
 }
 
 void CheckBoxView::layoutSubviews() {
     platform::View::layoutSubviews();
     const double side = QEBConstants::timelineFontSize();
-    const double x = sideInset();
+    const double x = checkBoxInset();
     imageView_->setFrame(QRectF(x, 0, side, side));
     label_->setFrame(QRectF(x + side + 8, 0, bounds().width() - side - x - 8, bounds().height()));
     button_->setFrame(QRectF(x, 0, bounds().width() / 2, bounds().height()));

@@ -9,11 +9,11 @@
 
 namespace {
 
-bool isPad() {
+bool quoteOnPad() {
     return platform::DeviceProfile::current().isPad();
 }
 
-QColor grey(int level) {
+QColor quoteGrey(int level) {
     return QColor(level, level, level);
 }
 
@@ -21,9 +21,9 @@ QColor grey(int level) {
 
 CommentInfoView::CommentInfoView(const QRectF& frame)
     : platform::View(frame) {
-    setBackgroundColor(grey(kBackgroundGrey));
+    setBackgroundColor(quoteGrey(kBackgroundGrey));
     const QSizeF box = commentInfoImageBoxSize();
-    auto* cover = new BookCoverButton(QRectF(QPointF(isPad() ? 24 : 16, 8), box));
+    auto* cover = new BookCoverButton(QRectF(QPointF(quoteOnPad() ? 24 : 16, 8), box));
     cover->setUserInteractionEnabled(false);
     cover->setCropRateOfLR(kCoverCropRate);
     addSubview(cover);
@@ -31,14 +31,14 @@ CommentInfoView::CommentInfoView(const QRectF& frame)
 
     auto* name = new platform::Label();
     const double fontSize = QEBConstants::timelineFontSize();
-    name->setFont(isPad() ? platform::systemFont(fontSize) : platform::boldSystemFont(fontSize));
-    name->setTextColor(grey(kNameGrey));
+    name->setFont(quoteOnPad() ? platform::systemFont(fontSize) : platform::boldSystemFont(fontSize));
+    name->setTextColor(quoteGrey(kNameGrey));
     addSubview(name);
     userNameLabel_ = name;
 
     auto* info = new platform::Label();
     info->setFont(platform::systemFont(QEBConstants::avatarFontSize()));
-    info->setTextColor(grey(kInfoGrey));
+    info->setTextColor(quoteGrey(kInfoGrey));
     addSubview(info);
     infoLabel_ = info;
     layoutSubviews();
@@ -47,11 +47,11 @@ CommentInfoView::CommentInfoView(const QRectF& frame)
 CommentInfoView::~CommentInfoView() = default;
 
 double CommentInfoView::commentInfoViewHight() {
-    return isPad() ? 96 : 76;
+    return quoteOnPad() ? 96 : 76;
 }
 
 QSizeF CommentInfoView::commentInfoImageBoxSize() {
-    return isPad() ? QSizeF(60, 80) : QSizeF(45, 60);
+    return quoteOnPad() ? QSizeF(60, 80) : QSizeF(45, 60);
 }
 
 void CommentInfoView::setInfoWithimageUrl(const QString& imageUrl, const QString& userName,
@@ -68,7 +68,7 @@ void CommentInfoView::setInfoWithimageUrl(const QString& imageUrl, const QString
 void CommentInfoView::layoutSubviews() {
     platform::View::layoutSubviews();
     const QRectF cover = imageView_->frame();
-    const double lineHeight = isPad() ? 32 : 22;
+    const double lineHeight = quoteOnPad() ? 32 : 22;
     const double x = cover.right() + 8;
     const double width = bounds().width() - cover.width() - 32;
     const double nameY = bounds().height() / 2 - lineHeight;

@@ -15,6 +15,7 @@
 #include "src/util/DateUtil.h"
 
 #include "platform/components/ProgressHud.h"
+#include "platform/core/Json.h"
 #include "platform/views/Button.h"
 #include "platform/views/NavigationItem.h"
 
@@ -22,11 +23,11 @@ namespace {
 
 using Timeline = HomeTimelineViewController;
 
-QString text(const char* utf8) {
+QString replyText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-QString nickOf(const std::shared_ptr<RXUser>& user) {
+QString replyNickOf(const std::shared_ptr<RXUser>& user) {
     return user ? user->nickName() : QString();
 }
 
@@ -77,14 +78,14 @@ bool ReplyCommentVC::isForwardType(qint32 repostType) {
 }
 
 QString ReplyCommentVC::sharePrompt() const {
-    return text(kSharePrompt);
+    return replyText(kSharePrompt);
 }
 
 // ---- Life cycle ----
 
 void ReplyCommentVC::viewDidLoad() {
     VNWriteTextVC::viewDidLoad();
-    setTitle(text(isForwardType(repostType_) ? kForwardTitle : kReplyTitle));
+    setTitle(replyText(isForwardType(repostType_) ? kForwardTitle : kReplyTitle));
     const QPointer<ReplyCommentVC> self(this);
     navigationItem()->setRightBarButtonItem(new NaviBarItem(
         this,
@@ -93,7 +94,7 @@ void ReplyCommentVC::viewDidLoad() {
                 self->replyComment();
             }
         },
-        text(kPublishTitle), QString()));
+        replyText(kPublishTitle), QString()));
     if (textInput()) {
         textInput()->setText(withContent_);
         resetTypingAttributes();
@@ -108,7 +109,7 @@ void ReplyCommentVC::viewWillAppear(bool animated) {
             showQuote();
         }
         if (input) {
-            input->setPlaceholder(text(kForwardPlaceholder));
+            input->setPlaceholder(replyText(kForwardPlaceholder));
         }
         return;
     }
@@ -119,8 +120,8 @@ void ReplyCommentVC::viewWillAppear(bool animated) {
         toggle->setHidden(false);
     }
     if (input) {
-        const QString nick = comment_ ? nickOf(comment_->user()) : nickOf(tweet_->user());
-        input->setPlaceholder(text(kReplyPlaceholderFormat).arg(nick));
+        const QString nick = comment_ ? replyNickOf(comment_->user()) : replyNickOf(tweet_->user());
+        input->setPlaceholder(replyText(kReplyPlaceholderFormat).arg(nick));
     }
 }
 
@@ -164,7 +165,7 @@ void ReplyCommentVC::showQuote() {
     }
     auto* quote = new CommentInfoView(QRectF(0, view()->bounds().height(), view()->bounds().width(),
                                              CommentInfoView::commentInfoViewHight()));
-    quote->setInfoWithimageUrl(image, nickOf(tweet_->user()), info);
+    quote->setInfoWithimageUrl(image, replyNickOf(tweet_->user()), info);
     commentInfoView_ = quote;
     setToolBarAccessoryView(quote, false);
     if (platform::Button* toggle = shareBtn()) {
@@ -228,14 +229,14 @@ void ReplyCommentVC::replyComment() {
     QString prepared = preparedText();
     if (prepared.isEmpty()) {
         if (repostType_ != kRepostForward) {
-            platform::ProgressHud::showErrorWithStatus(text(kTooShortFormat).arg(kMinLength));
+            platform::ProgressHud::showErrorWithStatus(replyText(kTooShortFormat).arg(kMinLength));
             return;
         }
-        prepared = text(kEmptyForwardText);
+        prepared = replyText(kEmptyForwardText);
     }
     if (prepared.size() > kMaxLength) {
         platform::ProgressHud::showErrorWithStatus(
-            text(kTooLongFormat).arg(prepared.size() - kMaxLength));
+            replyText(kTooLongFormat).arg(prepared.size() - kMaxLength));
         return;
     }
     const qint64 replyTo = comment_ ? comment_->commentID() : -1;
@@ -261,20 +262,20 @@ void ReplyCommentVC::commentTweet(const QString& guid, const QString& commentCon
         PublishTweetContentCheckUtil::concentratedStringBeforePublish(commentContent);
     if (trimmed.isEmpty() && repostType != kRepostForward) {
         platform::ProgressHud::showErrorWithStatus(
-            text(Timeline::kTooShortFormat).arg(Timeline::kMinTextLength));
+            replyText(Timeline::kTooShortFormat).arg(Timeline::kMinTextLength));
         return;
     }
     if (trimmed.size() > kMaxLength) {
         platform::ProgressHud::showErrorWithStatus(
-            text(Timeline::kTooLongFormat).arg(kMaxLength).arg(trimmed.size() - kMaxLength));
+            replyText(Timeline::kTooLongFormat).arg(kMaxLength).arg(trimmed.size() - kMaxLength));
         return;
     }
     if (request() && request()->isRunning()) {
         return;
     }
-    platform::ProgressHud::showWithStatus(text(kPublishingText));
+    platform::ProgressHud::showWithStatus(replyText(kPublishingText));
     enabledSubViews(false);
-    platform::ProgressHud::showWithStatus(text(kPublishingText),
+    platform::ProgressHud::showWithStatus(replyText(kPublishingText),
                                           platform::ProgressHud::MaskType::Clear);
 
     QVariantMap fields{{QString::fromLatin1(Timeline::kCommentGuidField), guid},
@@ -294,9 +295,15 @@ void ReplyCommentVC::commentTweet(const QString& guid, const QString& commentCon
         RXRequest::initWithMethod(RXRequest::POST, QString::fromLatin1(Timeline::kCommentPath));
     sent->setParameters(fields);
     const QPointer<ReplyCommentVC> self(this);
-    sent->setCompletionBlock([self](const QString&) {
-        if (self) {
+    sent->setCompletionBlock([self](const QString& reply) {
+        if (!self) {
+            return;
+        }
+        // A reply that is not the server's JSON object did not take the text.
+        if (platform::Json::parseObject(reply.toUtf8()).ok()) {
             self->onSent();
+        } else {
+            self->onSendFailed();
         }
     });
     sent->setFailBlock([self](const QString&, qint64) {
@@ -323,7 +330,7 @@ void ReplyCommentVC::onSendFailed() {
     platform::ProgressHud::dismiss();
     enabledSubViews(true);
     platform::ProgressHud::showErrorWithStatus(
-        text(repostType_ > kRepostSharedComment ? kForwardFailedText : kCommentFailedText));
+        replyText(repostType_ > kRepostSharedComment ? kForwardFailedText : kCommentFailedText));
 }
 
 // ---- Drafts ----
@@ -355,6 +362,6 @@ bool ReplyCommentVC::saveContent() {
     draft->setOriginalContent(getProperOriginalContent());
     RXDBManager::sharedInstance().saveTweetDraftToDisk(draft);
     navigationItem()->setPrompt(
-        text(kDraftSavedFormat).arg(DateUtil::getStringPresetation(draft->savedDt(), true)));
+        replyText(kDraftSavedFormat).arg(DateUtil::getStringPresetation(draft->savedDt(), true)));
     return true;
 }

@@ -107,8 +107,9 @@ struct Shown {
         return composer && composer->shareBtn() && !composer->shareBtn()->isHidden();
     }
     void type(const QString& text) const { composer->textInput()->setText(text); }
-    // A tap on "发布".
+    // A tap on "发布" where it shows now (a prompt line moves it).
     void publish() const {
+        window->layoutIfNeeded();
         platform::BarButtonItem* item = composer->navigationItem()->rightBarButtonItem();
         ASSERT_NE(item, nullptr);
         auto* button = qobject_cast<platform::Button*>(item->customView());
@@ -244,7 +245,7 @@ TEST_F(ReplyComposerTest, TheQuoteShowsEachKindOfPost) {
         EXPECT_EQ(quote->info(), utf8(c.info));
         const QString image = quote->imageUrl();
         if (QLatin1String(c.image) == QLatin1String("photo")) {
-            EXPECT_TRUE(image.contains(QStringLiteral("/zqs/p"))) << image.toStdString();
+            EXPECT_TRUE(image.endsWith(QStringLiteral("zqs/p.jpg"))) << image.toStdString();
         } else {
             EXPECT_EQ(image, QLatin1String(c.image) == QLatin1String("cover") ? cover : avatar);
         }
@@ -376,6 +377,9 @@ TEST_F(ReplyComposerTest, AForwardQuoteIsCutAtAChainFrom200On) {
             made = onPost(entry, c.type, &receiver);
         }
         Shown shown(std::move(made));
+        if (c.type != ReplyCommentVC::kRepostForward) {
+            shown.type(utf8("附和"));
+        }
         shown.publish();
         ASSERT_EQ(receiver.handed.size(), 1u);
         EXPECT_EQ(receiver.handed[0].quoted, c.handed);
@@ -416,8 +420,10 @@ TEST_F(ReplyComposerTest, AReopenedDraftIsSentByTheComposer) {
     EXPECT_FALSE(shown.composer->navigationItem()->rightBarButtonItem()->isEnabled());
     shown.composer->replyComment();
     ASSERT_TRUE(testsupport::waitUntil([] { return server().releaseHeld() > 0; }, 10000));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return shown.composer.isNull(); }, 15000))
-        << "it closes once the server took the text";
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !shown.composer || !shown.composer->request(); }, 15000));
+    settle(1000);
+    EXPECT_TRUE(shown.composer.isNull()) << "it closes once the server took the text";
     const QList<QVariantMap> sent = requestsTo(QStringLiteral("/entity_comments"));
     ASSERT_EQ(sent.size(), 1);
     const QVariantMap& fields = sent[0];
@@ -457,7 +463,14 @@ TEST_F(ReplyComposerTest, AFailedSelfSendKeepsTheComposerAndTheDraft) {
         draft->setRepostType(c.type);
         RXDBManager::sharedInstance().saveTweetDraftToDisk(draft);
         Shown shown(ScreenFactory::shared().makeReplyCommentVCForDraft(draft));
-        fault(QStringLiteral("/entity_comments"), QString::fromLatin1(c.kind), QStringLiteral("1"));
+        const bool drop = QLatin1String(c.kind) == QLatin1String("drop");
+        testsupport::StoreServer::Fields fields{
+            {QStringLiteral("path"), QStringLiteral("/entity_comments")},
+            {QStringLiteral("kind"), QString::fromLatin1(c.kind)}};
+        // Every attempt of a dropped send is cut off (the network layer tries again).
+        fields.append(drop ? qMakePair(QStringLiteral("times"), QStringLiteral("8"))
+                           : qMakePair(QStringLiteral("code"), QStringLiteral("1")));
+        ASSERT_TRUE(server().queueFault(fields));
         shown.publish();
         ASSERT_TRUE(testsupport::waitUntil(
             [&] { return shown.composer && !shown.composer->request(); }, 15000));
@@ -466,12 +479,22 @@ TEST_F(ReplyComposerTest, AFailedSelfSendKeepsTheComposerAndTheDraft) {
         EXPECT_TRUE(shown.composer->textInput()->isUserInteractionEnabled());
         EXPECT_TRUE(shown.composer->navigationItem()->rightBarButtonItem()->isEnabled());
         EXPECT_EQ(shown.composer->textInput()->text(), utf8("再试一次"));
-        if (QLatin1String(c.kind) != QLatin1String("drop")) {
+        if (drop) {
+            // The screen's own network-failure display comes in addition.
+            EXPECT_FALSE(liststest::hudText().isEmpty());
+        } else {
             EXPECT_EQ(liststest::hudText(), utf8(c.message));
         }
         ASSERT_NE(RXDBManager::sharedInstance().draftWithGUID(draft->guid()), nullptr);
         EXPECT_EQ(RXDBManager::sharedInstance().tweetDrafts().size(), 1u) << "no new draft";
         RXDBManager::sharedInstance().deleteAllTweetDrafts();
+        // Drops left over go on requests that go nowhere.
+        for (int left = 0; drop && left < 8; ++left) {
+            if (ask(RXRequest::POST, QStringLiteral("/entity_comments"), {}).code !=
+                RXRequest::kConnectionFailureCode) {
+                break;
+            }
+        }
     }
 }
 
@@ -513,7 +536,7 @@ TEST_F(ReplyComposerTest, SavingTwiceKeepsOneDraftInPlace) {
 
     // Handing the text over drops the draft.
     shown.publish();
-    ASSERT_EQ(receiver.handed.size(), 1u);
+    ASSERT_EQ(receiver.handed.size(), 1u) << liststest::hudText().toStdString();
     EXPECT_EQ(receiver.handed[0].quoted, utf8("评论"));
     EXPECT_TRUE(RXDBManager::sharedInstance().tweetDrafts().empty());
 }
