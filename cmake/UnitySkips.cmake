@@ -221,4 +221,8 @@ set(ZOZURU_UNITY_SKIPS
   tools/store-server/WalletHistoryApi.cpp
   tools/store-server/Wallets.cpp
   tools/store-server/SendBookApi.cpp
+  src/community/posts/AddNewTweetVC.cpp
+  src/community/posts/DSComposePhotoViewCell.cpp
+  src/community/posts/DSComposePhotosView.cpp
+  src/community/posts/WVAsset.cpp
 )

@@ -6,6 +6,8 @@
 #include "platform/views/Image.h"
 
 #include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtGui/QImage>
 
 #include <functional>
 
@@ -20,12 +22,47 @@ struct PhotoAlbumSaveResult {
     bool isSuccess() const { return error == Error::None; }
 };
 
+// A picture of the album looked up by its asset URL: the full-resolution picture, upright, or
+// why there is none.
+struct PhotoAlbumAsset {
+    enum class Error { None, AccessDenied, NotFound, Broken };
+    // The codes and texts the library's callers see.
+    static constexpr int kNotFoundCode = 404;
+    static constexpr const char* kNotFoundDomain = "Error Domain";
+    static constexpr const char* kNotFoundText = "image not found";
+    static constexpr int kBrokenCode = 500;
+    static constexpr const char* kBrokenDomain = "Bad Domain";
+    static constexpr const char* kBrokenText = "image is broken";
+    static constexpr int kAccessDeniedCode = 403;
+    static constexpr const char* kAccessDeniedDomain = "Photo Library Domain";
+
+    Error error = Error::None;
+    QImage image;
+    QString domain;
+    int code = 0;
+    QString localizedDescription;
+
+    bool isSuccess() const { return error == Error::None; }
+};
+
 class PhotoBrowserAlbum {
 public:
     using Completion = std::function<void(const PhotoAlbumSaveResult&)>;
+    using AssetCompletion = std::function<void(const PhotoAlbumAsset&)>;
 
     // home()/Pictures.
     static QString directory();
+    // The album's persistent id and its URL (what a picked photo records as its group).
+    static QString persistentID();
+    static QUrl albumURL();
+    // The asset URL of a picture file of the album (a file URL).
+    static QUrl assetURLForPath(const QString& path);
+    // Reads the picture an asset URL names, at full resolution: not found for a URL that names
+    // no picture file directly inside the album (nothing outside it is ever read), broken for a
+    // file that does not decode, refused without photo access.
+    static PhotoAlbumAsset assetForURL(const QUrl& url);
+    // The same, decoded on a background queue; the completion runs on the main thread.
+    static void assetForURL(const QUrl& url, AssetCompletion completion);
     // Writes `image` as a PNG file of a new name in the album. Access not yet asked for is
     // granted as on a desktop; denied or restricted access writes nothing.
     static PhotoAlbumSaveResult saveImage(const Image& image);

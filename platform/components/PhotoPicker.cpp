@@ -7,6 +7,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Screen.h"
 
+#include <QtCore/QFileInfo>
 #include <QtGui/QImageReader>
 
 namespace platform {
@@ -56,7 +57,7 @@ bool PhotoPicker::isSelected(const QString& path) const {
                        [&](const PhotoPickerAsset& asset) { return asset.url == url; });
 }
 
-std::optional<PhotoPickerAsset> PhotoPicker::assetForPath(const QString& path) {
+std::optional<PhotoPickerAsset> PhotoPicker::assetForPath(const QString& path) const {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     // A rendition the size of the screen in pixels, never larger than the picture.
@@ -69,7 +70,12 @@ std::optional<PhotoPickerAsset> PhotoPicker::assetForPath(const QString& path) {
     if (picture.isNull()) {
         return std::nullopt;
     }
-    return PhotoPickerAsset{QUrl::fromLocalFile(path), Image(picture, 1)};
+    // The album's own id for its folder; another folder is named by its path.
+    const bool album = QFileInfo(directory()).canonicalFilePath() ==
+                       QFileInfo(PhotoBrowserAlbum::directory()).canonicalFilePath();
+    return PhotoPickerAsset{QUrl::fromLocalFile(path), Image(picture, 1),
+                            album ? PhotoBrowserAlbum::persistentID() : directory(),
+                            QUrl::fromLocalFile(directory())};
 }
 
 QString PhotoPicker::maximumNotice() const {

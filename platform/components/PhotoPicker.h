@@ -27,10 +27,13 @@ namespace platform {
 
 class PhotoPicker;
 
-// One picked picture: where it lives (its identity) and a full-screen rendition.
+// One picked picture: where it lives (its identity), a full-screen rendition, and the album
+// it was picked from (its persistent id and URL).
 struct PhotoPickerAsset {
     QUrl url;
     Image photo;
+    QString groupID;
+    QUrl groupURL;
 
     friend bool operator==(const PhotoPickerAsset& a, const PhotoPickerAsset& b) {
         return a.url == b.url;
@@ -122,7 +125,7 @@ private:
     // Puts a mark on every thumbnail the platform picker shows now.
     void addMarks();
     void updateMarks();
-    static std::optional<PhotoPickerAsset> assetForPath(const QString& path);
+    std::optional<PhotoPickerAsset> assetForPath(const QString& path) const;
 
     bool multiple_ = true;
     int minimum_ = 0;

@@ -73,6 +73,13 @@ void MultipartFormData::addFile(const QString& name, const QString& filePath,
     segments_.push_back(std::move(end));
 }
 
+void MultipartFormData::addFileData(const QString& name, const QByteArray& data,
+                                    const QString& fileName, const QByteArray& contentType) {
+    Segment part;
+    part.bytes = partHeader(boundary_, name, &fileName, contentType) + data + kLineEnd;
+    segments_.push_back(std::move(part));
+}
+
 bool MultipartFormData::open(OpenMode mode) {
     if ((mode & WriteOnly) || isOpen()) {
         return false;

@@ -27,6 +27,9 @@ public:
     // The file is opened by open(); `contentType` "application/octet-stream" when empty.
     void addFile(const QString& name, const QString& filePath, const QString& fileName,
                  const QByteArray& contentType = {});
+    // A file part whose bytes are held in memory (a picture encoded just before the upload).
+    void addFileData(const QString& name, const QByteArray& data, const QString& fileName,
+                     const QByteArray& contentType = {});
 
     // "multipart/form-data; boundary=…".
     QByteArray contentType() const;

@@ -41,6 +41,11 @@ void MultipartUpload::addFile(const QString& name, const QString& filePath, cons
     body_->addFile(name, filePath, fileName, contentType);
 }
 
+void MultipartUpload::addFileData(const QString& name, const QByteArray& data,
+                                  const QString& fileName, const QByteArray& contentType) {
+    body_->addFileData(name, data, fileName, contentType);
+}
+
 bool MultipartUpload::isRunning() const {
     return running_ != nullptr;
 }

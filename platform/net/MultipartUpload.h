@@ -58,6 +58,9 @@ public:
     // ("application/octet-stream" when empty).
     void addFile(const QString& name, const QString& filePath, const QString& fileName,
                  const QByteArray& contentType = {});
+    // A file part sent from memory.
+    void addFileData(const QString& name, const QByteArray& data, const QString& fileName,
+                     const QByteArray& contentType = {});
 
     // Seconds without any byte sent or received before the upload fails as timed out.
     double timeoutSeconds() const { return timeoutSeconds_; }

@@ -13,11 +13,14 @@
 #include "src/community/feed/RightSlideTweetsVC.h"
 #include "src/community/feed/TimelineVC.h"
 #include "src/community/people/UserProfileSlideVC.h"
+#include "src/community/posts/AddNewTweetVC.h"
 #include "src/community/posts/DynamicDetailsVC.h"
 #include "src/community/posts/InsertMentionBookViewController.h"
 #include "src/community/posts/InsertMentionPersonViewController.h"
 #include "src/community/posts/MineFavVC.h"
 #include "src/community/posts/ReplyCommentVC.h"
+#include "src/community/posts/TimelineMenuVC.h"
+#include "src/community/posts/TweetDraftsVC.h"
 #include "src/controller/bookshelf/read/ReadBookViewController.h"
 #include "src/controller/bookshelf/read/audioplay/AudioControlVC.h"
 #include "src/data/BookModel.h"
@@ -275,7 +278,7 @@ std::unique_ptr<platform::ViewController> ScreenFactory::makeWalletVC() {
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeTweetDraftsVC() {
-    return makeEmptyPage("TweetDraftsVC", QStringLiteral("草稿箱"));
+    return std::make_unique<TweetDraftsVC>(platform::TableView::Style::Plain);
 }
 
 std::unique_ptr<platform::ViewController> ScreenFactory::makeKKOdersViewController() {
@@ -524,11 +527,14 @@ ScreenFactory::makeReplyCommentVCForDraft(const std::shared_ptr<TweetDraftInfo>&
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeTimelineMenuVC(std::function<void(const QString&)> selectionHandler) {
-    auto page = emptyScreen<EmptyPage>("TimelineMenuVC");
-    return page;
+    auto menu = std::make_unique<TimelineMenuVC>();
+    menu->setSelectionHandler(std::move(selectionHandler));
+    return menu;
 }
 
 std::unique_ptr<platform::ViewController>
 ScreenFactory::makeAddNewTweetVC(AddNewTweetDelegate* delegate) {
-    return makeEmptyPage("AddNewTweetVC", QString::fromUtf8(TimelineVC::kPostMenuTitle));
+    auto composer = std::make_unique<AddNewTweetVC>();
+    composer->setDelegate(delegate);
+    return composer;
 }

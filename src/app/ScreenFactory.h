@@ -202,7 +202,7 @@ public:
     virtual std::unique_ptr<platform::ViewController> makeOrderVCForIpad();
     // WalletVC ("钱包").
     virtual std::unique_ptr<platform::ViewController> makeWalletVC();
-    // TweetDraftsVC ("草稿箱").
+    // The drafts box (TweetDraftsVC, "草稿箱").
     virtual std::unique_ptr<platform::ViewController> makeTweetDraftsVC();
     // KKOdersViewController, the customer-service chat ("在线Tamtam客服").
     virtual std::unique_ptr<platform::ViewController> makeKKOdersViewController();
@@ -278,8 +278,7 @@ public:
 
     // The community tab's compose menu (TimelineMenuVC): its options "写书评" and "随便说说";
     // `selectionHandler` hears the chosen option (an empty text: a tap beside them). The menu
-    // may say the height it needs in a popover in its property kPopoverHeightProperty. The
-    // default is the empty page of the place.
+    // says the height it needs in a popover in its property kPopoverHeightProperty.
     static constexpr const char* kPopoverHeightProperty = "popoverHeight";
     virtual std::unique_ptr<platform::ViewController>
     makeTimelineMenuVC(std::function<void(const QString&)> selectionHandler);

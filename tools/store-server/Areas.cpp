@@ -107,6 +107,8 @@ void registerAreas(ApiRegistry& registry) {
     registerUsageLogApi(registry);
     registerCpaRegisterApi(registry);
     registerEnterpriseTeamApi(registry);
+    registerImageUploadApi(registry);
+    registerCommunityTweetPublishApi(registry);
 }
 
 } // namespace storeserver

@@ -172,6 +172,10 @@ void registerAttributionApi(ApiRegistry& registry);
 // its cover row (after the organisations, their logos and the store's books).
 void registerEnterpriseTeamApi(ApiRegistry& registry);
 
+// The pictures of posts and publishing new posts with them.
+void registerImageUploadApi(ApiRegistry& registry);
+void registerCommunityTweetPublishApi(ApiRegistry& registry);
+
 // Every area above, in this order.
 void registerAreas(ApiRegistry& registry);
 

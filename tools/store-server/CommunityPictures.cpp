@@ -9,12 +9,14 @@
 #include "tools/store-server/Areas.h"
 #include "tools/store-server/ConnectionDropper.h"
 #include "tools/store-server/FaultQueue.h"
+#include "tools/store-server/ImageUploads.h"
 #include "tools/store-server/RequestLog.h"
 #include "tools/store-server/ServerContext.h"
 
 #include <httplib.h>
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QImage>
@@ -99,6 +101,24 @@ void serve(const httplib::Request& request, httplib::Response& response, ServerC
         return;
     }
     const QString name = QString::fromStdString(request.matches[3].str());
+    // A picture a reader uploaded is answered as it was kept (at every size).
+    if (name.startsWith(QLatin1String("up/"))) {
+        QFile stored(ImageUploads::storedFile(
+            context.folders, name.mid(3) + QString::fromStdString(request.matches[4].str())));
+        if (!stored.open(QIODevice::ReadOnly)) {
+            response.status = 404;
+            response.set_content("no such picture\n", kTextType);
+            logPicture(request, context, scheme, 404, {});
+            return;
+        }
+        const QByteArray bytes = stored.readAll();
+        response.status = 200;
+        response.set_content(bytes.constData(), size_t(bytes.size()),
+                             stored.fileName().endsWith(QLatin1String(".png")) ? "image/png"
+                                                                               : kJpegType);
+        logPicture(request, context, scheme, 200, fault ? fault->kindName() : QString());
+        return;
+    }
     int width = 0;
     int height = 0;
     if (request.matches[1].matched) {
@@ -130,7 +150,7 @@ void serve(const httplib::Request& request, httplib::Response& response, ServerC
 void registerCommunityPictures(ApiRegistry& registry) {
     registry.addStreamRoute(
         QStringLiteral(R"(/(?:s([0-9]{1,6})x([0-9]{1,6})_)?zqs/)"
-                       R"(((?:[A-Za-z0-9_-]{1,64}/){0,3}[A-Za-z0-9_-]{1,64})\.(?:jpg|jpeg|png))"),
+                       R"(((?:[A-Za-z0-9_-]{1,64}/){0,3}[A-Za-z0-9_-]{1,64})(\.(?:jpg|jpeg|png)))"),
         communitypictures::serve);
 }
 

@@ -68,14 +68,7 @@ void runUntil(Done done) {
 
 // `page` at the root of a navigation controller in a window; `prepare` runs once it shows.
 QImage panel(platform::ViewController* page, const std::function<void()>& prepare) {
-    screenshot::StillFrame still;
-    platform::Window window;
-    window.setRootViewController(new platform::NavigationController(page, &window));
-    window.makeKeyAndVisible();
-    window.layoutIfNeeded();
-    runFor(100);
-    prepare();
-    return screenshot::snapshot(window);
+    return screenshot::navigationPanel(page, prepare);
 }
 
 QImage timelinePanel(int page) {
