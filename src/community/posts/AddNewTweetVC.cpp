@@ -65,32 +65,6 @@ QUrl uploadURL() {
 
 } // namespace
 
-// Until the base composer converts its own text: mentions as links, everything else escaped.
-QString AddNewTweetVC::preparedHTML() const {
-    const QString shown = textInput() ? textInput()->text() : QString();
-    QString html;
-    qsizetype at = 0;
-    for (const BookMention& mention : bookMentions()) {
-        html += shown.mid(at, mention.start - at).toHtmlEscaped();
-        html += QStringLiteral("<a href='%1'>%2</a>")
-                    .arg(mention.link.toHtmlEscaped(),
-                         shown.mid(mention.start, mention.length).toHtmlEscaped());
-        at = mention.start + mention.length;
-    }
-    return html + shown.mid(at).toHtmlEscaped();
-}
-
-QString AddNewTweetVC::mentionBookIds() const {
-    QStringList ids;
-    for (const BookMention& mention : bookMentions()) {
-        const QString id = mention.link.section(u'/', -1);
-        if (id.toLongLong() != 0 && !ids.contains(id)) {
-            ids << id;
-        }
-    }
-    return ids.join(u',');
-}
-
 AddNewTweetVC::AddNewTweetVC(QObject* parent)
     : VNWriteTextVC(parent) {
     WVAsset::registerForArchiving();
@@ -331,7 +305,14 @@ void AddNewTweetVC::closePicker() {
 // ---- Publishing ----
 
 QString AddNewTweetVC::tweetContent() const {
-    return PublishTweetContentCheckUtil::concentratedStringBeforePublish(preparedHTML());
+    // The styled text when the view holds one, else its plain text: either way escaped, with
+    // the mentions as links.
+    const platform::StyledText styled =
+        textInput() ? textInput()->attributedText() : platform::StyledText();
+    return PublishTweetContentCheckUtil::concentratedStringBeforePublish(
+        convertAttributedStringToHTML(styled.text.isEmpty() && textInput()
+                                          ? platform::StyledText(textInput()->text())
+                                          : styled));
 }
 
 void AddNewTweetVC::publishTweet() {
@@ -580,7 +561,7 @@ void AddNewTweetVC::publishTweetWithImageURLs(const std::optional<QStringList>& 
         return;
     }
     QVariantMap params{{QString::fromLatin1(kContentKey), toPublishContent_}};
-    const QString books = mentionBookIds();
+    const QString books = paramMentionBooks();
     if (!books.isEmpty()) {
         params.insert(QString::fromLatin1(kBookIdsKey), books);
     }

@@ -5,7 +5,9 @@
 
 #include "tests/community/newpost/NewPostTestSupport.h"
 
+#include "src/data/BookModel.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/RXUser.h"
 #include "src/data/TweetDraftInfo.h"
 #include "src/ui/QVOptionalToastView.h"
 #include "src/util/NSStringMD5.h"
@@ -141,6 +143,44 @@ TEST_F(AddNewTweetVCTest, TheTextIsCheckedAndSentAsPrepared) {
     }
 }
 
+TEST_F(AddNewTweetVCTest, MentionsAreSentAsLinksAndIdsAndCountWithTheirMarkup) {
+    auto book = std::make_shared<BookModel>();
+    book->setBookID(0);
+    book->setPaperBookId(77);
+    book->setTitle(utf8("论语<注>"));
+    auto user = RXUser::initWithUserID(2001);
+    user->setNickName(utf8("林秋读书"));
+    {
+        Added added;
+        ShownComposer shown;
+        shown.composer->setDelegate(&added);
+        RXTweetTextView* input = shown.composer->textInput();
+        input->setText(utf8("推荐 "));
+        input->setSelectedRange(platform::TextRange{3, 0});
+        shown.composer->didSelectBook(book);
+        input->setSelectedRange(platform::TextRange{input->text().size(), 0});
+        shown.composer->didSelectUser(user);
+        shown.composer->publishTweet();
+        ASSERT_TRUE(waitFor([&] { return shown.closed(); }));
+        const QVariantMap post = lastPost();
+        EXPECT_EQ(post.value(QStringLiteral("content")).toString(),
+                  utf8("推荐 <a href='/books/more/77'>《论语&lt;注&gt;》</a> @林秋读书"));
+        EXPECT_EQ(post.value(QStringLiteral("book_ids")).toString(), QStringLiteral("77"));
+        EXPECT_EQ(post.value(QStringLiteral("at_user_ids")).toString(), QStringLiteral("2001"));
+    }
+    // A text that reads under 3000 characters is refused once its mention is written out.
+    ShownComposer shown;
+    RXTweetTextView* input = shown.composer->textInput();
+    input->setText(QString(2980, QLatin1Char('x')));
+    input->setSelectedRange(platform::TextRange{input->text().size(), 0});
+    shown.composer->didSelectBook(book);
+    ASSERT_LT(input->text().trimmed().size(), 3000);
+    const int excess = int(shown.composer->tweetContent().size()) - 3000;
+    ASSERT_GT(excess, 0);
+    shown.composer->publishTweet();
+    EXPECT_EQ(hudText(), utf8("最多只能输入3000字，已超出") + QString::number(excess) + utf8("字"));
+}
+
 TEST_F(AddNewTweetVCTest, AFailedUploadIsSentAgainAloneAndThePhotosKeepTheStripsOrder) {
     Added added;
     ShownComposer shown;
@@ -262,6 +302,7 @@ TEST_F(AddNewTweetVCTest, TextEditedWhilePhotosGoUpIsNotSentUntilTheNextTap) {
     hold(AddNewTweetVC::kUploadPath);
     shown.composer->publishTweet();
     shown.composer->textInput()->setText(QStringLiteral("second words"));
+    ASSERT_TRUE(waitHeld());
     server().releaseHeld();
     ASSERT_TRUE(waitFor([&] { return hudText() == utf8("图片上传已完成！"); }));
     EXPECT_TRUE(lastPost().isEmpty());
@@ -349,7 +390,8 @@ TEST_F(AddNewTweetVCTest, ClosingStopsUploadsButAPickerOverThePostDoesNot) {
         shown.composer->textInput()->setText(QStringLiteral("closed early"));
         hold(AddNewTweetVC::kUploadPath);
         shown.composer->publishTweet();
-        ASSERT_TRUE(waitFor([&] { return shown.composer->runningUploadCount() == 1; }));
+        ASSERT_TRUE(waitHeld());
+        EXPECT_EQ(shown.composer->runningUploadCount(), 1);
         shown.root->dismissViewControllerAnimated(false);
         settle(600);
         EXPECT_TRUE(!shown.composer || shown.composer->runningUploadCount() == 0);
@@ -367,6 +409,7 @@ TEST_F(AddNewTweetVCTest, ClosingStopsUploadsButAPickerOverThePostDoesNot) {
     hold(AddNewTweetVC::kPublishPath);
     shown.composer->publishTweet();
     ASSERT_NE(shown.composer->request(), nullptr);
+    ASSERT_TRUE(waitHeld());
     shown.composer->navigationController()->pushViewController(new platform::ViewController(),
                                                                false);
     settle(600);
