@@ -90,11 +90,14 @@ public:
 protected:
     void inputMethodEvent(QInputMethodEvent* event) override {
         const QPointer<CompositionEditor> self(this);
+        // The composition changes before the editor takes the event: a commit it applies is
+        // vetted against the text without the composition that the commit replaces.
+        const bool changed = event->preeditString() != marked_;
+        marked_ = event->preeditString();
         QtEditor::inputMethodEvent(event);
-        if (!self || event->preeditString() == marked_) {
+        if (!self || !changed) {
             return;
         }
-        marked_ = event->preeditString();
         if (onMarkedTextChanged_) {
             onMarkedTextChanged_();
         }

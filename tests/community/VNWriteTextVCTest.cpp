@@ -481,6 +481,8 @@ TEST(VNWriteTextVC, TextIsSavedWhenTheAppGoesAwayOrQuits) {
         EXPECT_EQ(RXDBManager::sharedInstance().shouldNotifyDraft(), c.saves > 0) << c.name;
     }
     RXDBManager::sharedInstance().updateNextAppLanchedShoudNotifyUserDrafts(false);
+    // The next cases find an application that has not quit.
+    platform::Application::install(std::make_unique<platform::Application>());
 }
 
 } // namespace vnwritetextvctest

@@ -1,11 +1,9 @@
 #include "src/community/posts/CommentInfoView.h"
 
-#include "src/ui/BookCoverButton.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/core/DeviceProfile.h"
 #include "platform/views/Image.h"
-#include "platform/views/Label.h"
 
 #include <QtCore/QUrl>
 

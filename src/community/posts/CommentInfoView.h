@@ -3,17 +3,14 @@
 // (a cover, a photo or the author's avatar) beside the author's name and the post's text, on a
 // light grey band.
 
+#include "src/ui/BookCoverButton.h"
+
+#include "platform/views/Label.h"
 #include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
-
-class BookCoverButton;
-
-namespace platform {
-class Label;
-}
 
 class CommentInfoView : public platform::View {
     Q_OBJECT

@@ -11,12 +11,10 @@
 #include "src/data/RXUser.h"
 #include "src/data/TweetDraftInfo.h"
 #include "src/net/RXRequest.h"
-#include "src/ui/BookCoverButton.h"
 #include "src/ui/NaviBarItem.h"
 #include "src/util/DateUtil.h"
 
 #include "platform/components/ProgressHud.h"
-#include "platform/core/Json.h"
 #include "platform/views/Button.h"
 #include "platform/views/NavigationItem.h"
 
@@ -30,12 +28,6 @@ QString text(const char* utf8) {
 
 QString nickOf(const std::shared_ptr<RXUser>& user) {
     return user ? user->nickName() : QString();
-}
-
-// The value of "content" in the JSON object a review or shared book keeps as its text.
-QString reviewText(const RXTweetInfo& tweet) {
-    const auto parsed = platform::Json::parseObject(tweet.content().toString().toUtf8());
-    return parsed.ok() ? parsed.value.value(QStringLiteral("content")).toString() : QString();
 }
 
 } // namespace
@@ -149,7 +141,7 @@ void ReplyCommentVC::showQuote() {
         break;
     case RXTweetInfo::TypeBookShare:
     case RXTweetInfo::TypeBookReview:
-        info = reviewText(*tweet_);
+        info = tweet_->bodyContentText();
         image = cover;
         break;
     case RXTweetInfo::TypeNote:
