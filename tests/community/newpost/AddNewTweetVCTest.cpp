@@ -18,6 +18,8 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationItem.h"
 
+#include "tests/support/ClockedWait.h"
+
 namespace addnewtweetvctest {
 namespace {
 
@@ -96,8 +98,16 @@ protected:
         }
         return urls;
     }
+    // Waits for what follows the server's answers (the composer closing, dialogs), moving the
+    // test clock on while no request is on its way.
     static bool waitFor(const std::function<bool()>& done) {
-        return testsupport::waitUntil(done, 30000);
+        return testsupport::waitUntilWithClock(
+            done,
+            [] {
+                testsupport::testClock().advance(20);
+                testsupport::processEvents();
+            },
+            30000);
     }
 };
 
@@ -241,17 +251,20 @@ TEST_F(AddNewTweetVCTest, APostThatMayBeLostIsKeptAsADraft) {
     };
     const Case cases[] = {
         {"time-out", "hold", utf8("亲,网络不给力,发布失败") + utf8("，已保存该动态至草稿箱")},
-        {"dropped", "drop", {}},
         {"not json", "nonjson", {}},
+        {"dropped", "drop", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShownComposer shown;
         const QString typed = QStringLiteral("kept ") + utf8(c.name);
         shown.composer->textInput()->setText(typed);
+        // Every attempt of a dropped send is cut off (the transport tries again).
+        const bool drop = QByteArray(c.kind) == "drop";
         ASSERT_TRUE(server().queueFault(
             {{QStringLiteral("path"), QString::fromLatin1(AddNewTweetVC::kPublishPath)},
-             {QStringLiteral("kind"), QString::fromLatin1(c.kind)}}));
+             {QStringLiteral("kind"), QString::fromLatin1(c.kind)},
+             {QStringLiteral("times"), drop ? QStringLiteral("8") : QStringLiteral("1")}}));
         shown.composer->publishTweet();
         if (QByteArray(c.kind) == "hold") {
             settle(61000);
@@ -268,6 +281,14 @@ TEST_F(AddNewTweetVCTest, APostThatMayBeLostIsKeptAsADraft) {
         EXPECT_TRUE(publishEnabled(shown));
         EXPECT_TRUE(shown.composer->navigationItem()->prompt().startsWith(utf8("草稿已于 ")));
         server().releaseHeld();
+        // The drops the attempts left over go before the next case posts.
+        for (int n = 0; drop && n < 8; ++n) {
+            if (ask(RXRequest::POST, QString::fromLatin1(AddNewTweetVC::kPublishPath),
+                    {{QStringLiteral("content"), QStringLiteral("drained")}})
+                    .code == 0) {
+                break;
+            }
+        }
     }
 }
 
