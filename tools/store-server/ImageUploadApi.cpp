@@ -21,10 +21,14 @@
 
 #include <httplib.h>
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QSaveFile>
 #include <QtGui/QImage>
+#include <QtGui/QImageReader>
+
+#include <algorithm>
 
 #include <map>
 
@@ -128,8 +132,16 @@ QString pictureKind(const QByteArray& bytes) {
     if (format == nullptr) {
         return {};
     }
-    QImage image;
-    if (!image.loadFromData(bytes, format) || image.isNull()) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    // A JPEG is decoded at an eighth of its size: every byte of it is still read and checked,
+    // at a fraction of the cost.
+    if (size.isValid() && QByteArray(format) == "JPEG") {
+        reader.setScaledSize(QSize(std::max(1, size.width() / 8), std::max(1, size.height() / 8)));
+    }
+    if (reader.read().isNull()) {
         return {};
     }
     return bytes.startsWith(jpeg) ? QStringLiteral("jpg") : QStringLiteral("png");
