@@ -5,9 +5,8 @@
 #include "src/community/posts/RXTweetTextView.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/TweetDraftInfo.h"
+#include "src/net/GatewayUploadReply.h"
 #include "src/net/RXRequest.h"
-#include "src/net/ServerAddresses.h"
-#include "src/net/ServerReply.h"
 #include "src/ui/NaviBarItem.h"
 #include "src/ui/QVBaseToastView.h"
 #include "src/ui/QVOptionalToastView.h"
@@ -44,23 +43,6 @@ QString localized(const QString& key) {
 
 bool isPad() {
     return platform::DeviceProfile::current().isPad();
-}
-
-// "code" present, not null, and the integer 0 (as a number or as decimal text).
-bool isSuccessCode(const QVariant& code) {
-    if (!code.isValid() || platform::Json::isNull(code)) {
-        return false;
-    }
-    const bool numeric = code.typeId() != QMetaType::QString || ServerReply::isDecimalInteger(code);
-    return numeric && ServerReply::intValue(code) == 0;
-}
-
-// The image-upload address: the general gateway's host with its own path.
-QUrl uploadURL() {
-    QUrl url(ServerAddresses::gateway());
-    url.setPath(QString::fromLatin1(AddNewTweetVC::kUploadPath));
-    url.setQuery(QString());
-    return url;
 }
 
 } // namespace
@@ -472,7 +454,8 @@ void AddNewTweetVC::uploadPicture(const QByteArray& jpeg, const std::shared_ptr<
                                               {asset->identifier(), UIDeviceAddition::openUDID()});
     const QString fileName =
         PrintfFormat::format(kUploadFileNameFormat, {NSStringMD5::MD5String(seed)});
-    auto* upload = new platform::MultipartUpload(uploadURL(), this);
+    auto* upload =
+        new platform::MultipartUpload(GatewayUploadReply::addressWithPath(kUploadPath), this);
     upload->setTimeoutSeconds(kUploadTimeoutSeconds);
     upload->addFileData(QString::fromLatin1(kUploadFileField), jpeg, fileName,
                         QByteArray(kJpegType));
@@ -491,7 +474,7 @@ void AddNewTweetVC::multipartUploadFinished(platform::MultipartUpload* upload,
                                             const platform::HttpResponse& response) {
     const QVariantMap reply = platform::Json::parseObject(response.body).value;
     const QVariant address = reply.value(QString::fromLatin1(kUploadURLKey));
-    const bool uploaded = isSuccessCode(reply.value(QString::fromLatin1(ServerReply::kCodeKey))) &&
+    const bool uploaded = GatewayUploadReply::isSuccess(reply) &&
                           address.typeId() == QMetaType::QString && !address.toString().isEmpty();
     uploadEnded(upload, uploaded ? std::optional<QString>(address.toString()) : std::nullopt);
 }
