@@ -79,8 +79,9 @@ QUrl albumPhoto(int index) {
     painter.end();
     const QString folder = platform::PhotoBrowserAlbum::directory();
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(QStringLiteral("photo-%1.png").arg(index));
-    image.save(path, "PNG", 100);
+    // As a camera keeps its photos: JPEG.
+    const QString path = QDir(folder).filePath(QStringLiteral("photo-%1.jpg").arg(index));
+    image.save(path, "JPEG", 92);
     return platform::PhotoBrowserAlbum::assetURLForPath(path);
 }
 

@@ -225,4 +225,6 @@ set(ZOZURU_UNITY_SKIPS
   src/community/posts/DSComposePhotoViewCell.cpp
   src/community/posts/DSComposePhotosView.cpp
   src/community/posts/WVAsset.cpp
+  src/community/posts/CheckBoxView.cpp
+  src/community/posts/CommentInfoView.cpp
 )

@@ -5,9 +5,8 @@
 #include "src/data/BookModel.h"
 #include "src/data/Document.h"
 #include "src/data/RXDBManager.h"
+#include "src/net/GatewayUploadReply.h"
 #include "src/net/RXRequest.h"
-#include "src/net/ServerAddresses.h"
-#include "src/net/ServerReply.h"
 #include "src/net/ZODOdevCommunityClient.h"
 #include "src/ui/FakeSectionTitleView.h"
 #include "src/ui/ModalPopup.h"
@@ -84,24 +83,6 @@ QVariantMap objectAt(const QVariantMap& map, const QString& key) {
 // The extension of the document's file, as the server's fields name its type.
 QString extensionOf(const Document& document) {
     return QFileInfo(document.filePath()).suffix();
-}
-
-// A reply "code" that is there and is 0 (a number or a decimal text).
-bool isSuccessCode(const QVariantMap& reply) {
-    const QVariant code = reply.value(kCodeKey);
-    if (!code.isValid() || platform::Json::isNull(code)) {
-        return false;
-    }
-    const bool numeric = code.typeId() != QMetaType::QString || ServerReply::isDecimalInteger(code);
-    return numeric && ServerReply::intValue(code) == 0;
-}
-
-// The address of the file upload: the general gateway's host with its own path.
-QUrl uploadURL() {
-    QUrl url(ServerAddresses::gateway());
-    url.setPath(QString::fromLatin1(YunPanUploadDocVC::kUploadPath));
-    url.setQuery(QString());
-    return url;
 }
 
 } // namespace
@@ -488,7 +469,8 @@ void YunPanUploadDocVC::processFileUpload(std::size_t idx) {
         }
         detachUploadRequest();
         const std::shared_ptr<Document>& doc = bookModels_[bookIdx]->doc();
-        auto* upload = new platform::MultipartUpload(uploadURL(), this);
+        auto* upload = new platform::MultipartUpload(
+            GatewayUploadReply::addressWithPath(YunPanUploadDocVC::kUploadPath), this);
         upload->setTimeoutSeconds(kUploadTimeoutSeconds);
         upload->addFile(kUploadPartName, doc->fileFullPath(),
                         QFileInfo(doc->filePath()).fileName());
@@ -562,7 +544,7 @@ void YunPanUploadDocVC::multipartUploadFinished(platform::MultipartUpload* uploa
         return;
     }
     const QVariantMap reply = platform::Json::parse(response.body).value.toMap();
-    if (!isSuccessCode(reply)) {
+    if (!GatewayUploadReply::isSuccess(reply)) {
         bookModels_[idx]->setUploadStatus(kUploadFailed);
         reloadCellWithBookIdx(idx);
         uploadNext();

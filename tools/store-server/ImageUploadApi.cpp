@@ -21,10 +21,14 @@
 
 #include <httplib.h>
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QSaveFile>
 #include <QtGui/QImage>
+#include <QtGui/QImageReader>
+
+#include <algorithm>
 
 #include <map>
 
@@ -49,13 +53,15 @@ QString key(const char* name) {
     return QString::fromLatin1(name);
 }
 
-// One upload as it is read: plain fields and the picture in memory, bounded.
+// One upload as it is read: plain fields and the picture in memory, bounded. Whatever comes is
+// read to its end (what is not kept is skipped), so the client always gets the answer.
 struct Reading {
     std::map<QString, QByteArray> fields;
     QByteArray picture;
     QString fileName;
     QString part;
     bool inFile = false;
+    bool skipping = false;
     bool hasFile = false;
     bool tooLarge = false;
     bool bad = false;
@@ -63,23 +69,29 @@ struct Reading {
     bool onHeader(const httplib::MultipartFormData& header) {
         part = QString::fromStdString(header.name);
         inFile = !header.filename.empty();
+        skipping = false;
         if (!inFile) {
             return true;
         }
         // One file, in the part the client is to use.
         if (part != key(kUploadPart) || hasFile) {
             bad = true;
-            return false;
+            skipping = true;
+            return true;
         }
         hasFile = true;
         fileName = QString::fromStdString(header.filename);
         return true;
     }
     bool onData(const char* data, size_t length) {
+        if (skipping || tooLarge) {
+            return true;
+        }
         if (inFile) {
             if (picture.size() + qint64(length) > kMaxPictureBytes) {
                 tooLarge = true;
-                return false;
+                picture.clear();
+                return true;
             }
             picture.append(data, qsizetype(length));
             return true;
@@ -87,7 +99,8 @@ struct Reading {
         QByteArray& value = fields[part];
         if (value.size() + qsizetype(length) > kMaxFieldBytes) {
             bad = true;
-            return false;
+            skipping = true;
+            return true;
         }
         value.append(data, qsizetype(length));
         return true;
@@ -119,8 +132,16 @@ QString pictureKind(const QByteArray& bytes) {
     if (format == nullptr) {
         return {};
     }
-    QImage image;
-    if (!image.loadFromData(bytes, format) || image.isNull()) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    // A JPEG is decoded at an eighth of its size: every byte of it is still read and checked,
+    // at a fraction of the cost.
+    if (size.isValid() && QByteArray(format) == "JPEG") {
+        reader.setScaledSize(QSize(std::max(1, size.width() / 8), std::max(1, size.height() / 8)));
+    }
+    if (reader.read().isNull()) {
         return {};
     }
     return bytes.startsWith(jpeg) ? QStringLiteral("jpg") : QStringLiteral("png");

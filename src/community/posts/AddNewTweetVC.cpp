@@ -5,9 +5,8 @@
 #include "src/community/posts/RXTweetTextView.h"
 #include "src/data/RXDBManager.h"
 #include "src/data/TweetDraftInfo.h"
+#include "src/net/GatewayUploadReply.h"
 #include "src/net/RXRequest.h"
-#include "src/net/ServerAddresses.h"
-#include "src/net/ServerReply.h"
 #include "src/ui/NaviBarItem.h"
 #include "src/ui/QVBaseToastView.h"
 #include "src/ui/QVOptionalToastView.h"
@@ -46,50 +45,7 @@ bool isPad() {
     return platform::DeviceProfile::current().isPad();
 }
 
-// "code" present, not null, and the integer 0 (as a number or as decimal text).
-bool isSuccessCode(const QVariant& code) {
-    if (!code.isValid() || platform::Json::isNull(code)) {
-        return false;
-    }
-    const bool numeric = code.typeId() != QMetaType::QString || ServerReply::isDecimalInteger(code);
-    return numeric && ServerReply::intValue(code) == 0;
-}
-
-// The image-upload address: the general gateway's host with its own path.
-QUrl uploadURL() {
-    QUrl url(ServerAddresses::gateway());
-    url.setPath(QString::fromLatin1(AddNewTweetVC::kUploadPath));
-    url.setQuery(QString());
-    return url;
-}
-
 } // namespace
-
-// Until the base composer converts its own text: mentions as links, everything else escaped.
-QString AddNewTweetVC::preparedHTML() const {
-    const QString shown = textInput() ? textInput()->text() : QString();
-    QString html;
-    qsizetype at = 0;
-    for (const BookMention& mention : bookMentions()) {
-        html += shown.mid(at, mention.start - at).toHtmlEscaped();
-        html += QStringLiteral("<a href='%1'>%2</a>")
-                    .arg(mention.link.toHtmlEscaped(),
-                         shown.mid(mention.start, mention.length).toHtmlEscaped());
-        at = mention.start + mention.length;
-    }
-    return html + shown.mid(at).toHtmlEscaped();
-}
-
-QString AddNewTweetVC::mentionBookIds() const {
-    QStringList ids;
-    for (const BookMention& mention : bookMentions()) {
-        const QString id = mention.link.section(u'/', -1);
-        if (id.toLongLong() != 0 && !ids.contains(id)) {
-            ids << id;
-        }
-    }
-    return ids.join(u',');
-}
 
 AddNewTweetVC::AddNewTweetVC(QObject* parent)
     : VNWriteTextVC(parent) {
@@ -331,7 +287,14 @@ void AddNewTweetVC::closePicker() {
 // ---- Publishing ----
 
 QString AddNewTweetVC::tweetContent() const {
-    return PublishTweetContentCheckUtil::concentratedStringBeforePublish(preparedHTML());
+    // The styled text when the view holds one, else its plain text: either way escaped, with
+    // the mentions as links.
+    const platform::StyledText styled =
+        textInput() ? textInput()->attributedText() : platform::StyledText();
+    return PublishTweetContentCheckUtil::concentratedStringBeforePublish(
+        convertAttributedStringToHTML(styled.text.isEmpty() && textInput()
+                                          ? platform::StyledText(textInput()->text())
+                                          : styled));
 }
 
 void AddNewTweetVC::publishTweet() {
@@ -491,7 +454,8 @@ void AddNewTweetVC::uploadPicture(const QByteArray& jpeg, const std::shared_ptr<
                                               {asset->identifier(), UIDeviceAddition::openUDID()});
     const QString fileName =
         PrintfFormat::format(kUploadFileNameFormat, {NSStringMD5::MD5String(seed)});
-    auto* upload = new platform::MultipartUpload(uploadURL(), this);
+    auto* upload =
+        new platform::MultipartUpload(GatewayUploadReply::addressWithPath(kUploadPath), this);
     upload->setTimeoutSeconds(kUploadTimeoutSeconds);
     upload->addFileData(QString::fromLatin1(kUploadFileField), jpeg, fileName,
                         QByteArray(kJpegType));
@@ -510,7 +474,7 @@ void AddNewTweetVC::multipartUploadFinished(platform::MultipartUpload* upload,
                                             const platform::HttpResponse& response) {
     const QVariantMap reply = platform::Json::parseObject(response.body).value;
     const QVariant address = reply.value(QString::fromLatin1(kUploadURLKey));
-    const bool uploaded = isSuccessCode(reply.value(QString::fromLatin1(ServerReply::kCodeKey))) &&
+    const bool uploaded = GatewayUploadReply::isSuccess(reply) &&
                           address.typeId() == QMetaType::QString && !address.toString().isEmpty();
     uploadEnded(upload, uploaded ? std::optional<QString>(address.toString()) : std::nullopt);
 }
@@ -580,7 +544,7 @@ void AddNewTweetVC::publishTweetWithImageURLs(const std::optional<QStringList>& 
         return;
     }
     QVariantMap params{{QString::fromLatin1(kContentKey), toPublishContent_}};
-    const QString books = mentionBookIds();
+    const QString books = paramMentionBooks();
     if (!books.isEmpty()) {
         params.insert(QString::fromLatin1(kBookIdsKey), books);
     }

@@ -171,8 +171,6 @@ private:
     void uploadEnded(platform::MultipartUpload* upload, const std::optional<QString>& address);
     // A photo of the publish could not be read: the publish ends with the error and a draft.
     void photoUnreadable(const std::shared_ptr<WVAsset>& asset, const NetError& error);
-    QString preparedHTML() const;
-    QString mentionBookIds() const;
     // The post failed where it may not have been kept: a dialog naming `message`, and a draft.
     void failedWithDraft(const QString& message);
     void stopUploads();

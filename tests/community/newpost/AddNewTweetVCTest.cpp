@@ -5,7 +5,9 @@
 
 #include "tests/community/newpost/NewPostTestSupport.h"
 
+#include "src/data/BookModel.h"
 #include "src/data/RXDBManager.h"
+#include "src/data/RXUser.h"
 #include "src/data/TweetDraftInfo.h"
 #include "src/ui/QVOptionalToastView.h"
 #include "src/util/NSStringMD5.h"
@@ -15,6 +17,8 @@
 #include "platform/views/Application.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationItem.h"
+
+#include "tests/support/ClockedWait.h"
 
 namespace addnewtweetvctest {
 namespace {
@@ -94,8 +98,16 @@ protected:
         }
         return urls;
     }
+    // Waits for what follows the server's answers (the composer closing, dialogs), moving the
+    // test clock on while no request is on its way.
     static bool waitFor(const std::function<bool()>& done) {
-        return testsupport::waitUntil(done, 30000);
+        return testsupport::waitUntilWithClock(
+            done,
+            [] {
+                testsupport::testClock().advance(20);
+                testsupport::processEvents();
+            },
+            30000);
     }
 };
 
@@ -139,6 +151,44 @@ TEST_F(AddNewTweetVCTest, TheTextIsCheckedAndSentAsPrepared) {
         EXPECT_FALSE(post.contains(QStringLiteral("book_ids")));
         EXPECT_FALSE(post.contains(QStringLiteral("at_user_ids")));
     }
+}
+
+TEST_F(AddNewTweetVCTest, MentionsAreSentAsLinksAndIdsAndCountWithTheirMarkup) {
+    auto book = std::make_shared<BookModel>();
+    book->setBookID(0);
+    book->setPaperBookId(77);
+    book->setTitle(utf8("论语<注>"));
+    auto user = RXUser::initWithUserID(2001);
+    user->setNickName(utf8("林秋读书"));
+    {
+        Added added;
+        ShownComposer shown;
+        shown.composer->setDelegate(&added);
+        RXTweetTextView* input = shown.composer->textInput();
+        input->setText(utf8("推荐 "));
+        input->setSelectedRange(platform::TextRange{3, 0});
+        shown.composer->didSelectBook(book);
+        input->setSelectedRange(platform::TextRange{input->text().size(), 0});
+        shown.composer->didSelectUser(user);
+        shown.composer->publishTweet();
+        ASSERT_TRUE(waitFor([&] { return shown.closed(); }));
+        const QVariantMap post = lastPost();
+        EXPECT_EQ(post.value(QStringLiteral("content")).toString(),
+                  utf8("推荐 <a href='/books/more/77'>《论语&lt;注&gt;》</a> @林秋读书"));
+        EXPECT_EQ(post.value(QStringLiteral("book_ids")).toString(), QStringLiteral("77"));
+        EXPECT_EQ(post.value(QStringLiteral("at_user_ids")).toString(), QStringLiteral("2001"));
+    }
+    // A text that reads under 3000 characters is refused once its mention is written out.
+    ShownComposer shown;
+    RXTweetTextView* input = shown.composer->textInput();
+    input->setText(QString(2980, QLatin1Char('x')));
+    input->setSelectedRange(platform::TextRange{input->text().size(), 0});
+    shown.composer->didSelectBook(book);
+    ASSERT_LT(input->text().trimmed().size(), 3000);
+    const int excess = int(shown.composer->tweetContent().size()) - 3000;
+    ASSERT_GT(excess, 0);
+    shown.composer->publishTweet();
+    EXPECT_EQ(hudText(), utf8("最多只能输入3000字，已超出") + QString::number(excess) + utf8("字"));
 }
 
 TEST_F(AddNewTweetVCTest, AFailedUploadIsSentAgainAloneAndThePhotosKeepTheStripsOrder) {
@@ -201,17 +251,20 @@ TEST_F(AddNewTweetVCTest, APostThatMayBeLostIsKeptAsADraft) {
     };
     const Case cases[] = {
         {"time-out", "hold", utf8("亲,网络不给力,发布失败") + utf8("，已保存该动态至草稿箱")},
-        {"dropped", "drop", {}},
         {"not json", "nonjson", {}},
+        {"dropped", "drop", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShownComposer shown;
         const QString typed = QStringLiteral("kept ") + utf8(c.name);
         shown.composer->textInput()->setText(typed);
+        // Every attempt of a dropped send is cut off (the transport tries again).
+        const bool drop = QByteArray(c.kind) == "drop";
         ASSERT_TRUE(server().queueFault(
             {{QStringLiteral("path"), QString::fromLatin1(AddNewTweetVC::kPublishPath)},
-             {QStringLiteral("kind"), QString::fromLatin1(c.kind)}}));
+             {QStringLiteral("kind"), QString::fromLatin1(c.kind)},
+             {QStringLiteral("times"), drop ? QStringLiteral("8") : QStringLiteral("1")}}));
         shown.composer->publishTweet();
         if (QByteArray(c.kind) == "hold") {
             settle(61000);
@@ -228,6 +281,14 @@ TEST_F(AddNewTweetVCTest, APostThatMayBeLostIsKeptAsADraft) {
         EXPECT_TRUE(publishEnabled(shown));
         EXPECT_TRUE(shown.composer->navigationItem()->prompt().startsWith(utf8("草稿已于 ")));
         server().releaseHeld();
+        // The drops the attempts left over go before the next case posts.
+        for (int n = 0; drop && n < 8; ++n) {
+            if (ask(RXRequest::POST, QString::fromLatin1(AddNewTweetVC::kPublishPath),
+                    {{QStringLiteral("content"), QStringLiteral("drained")}})
+                    .code == 0) {
+                break;
+            }
+        }
     }
 }
 
@@ -262,6 +323,7 @@ TEST_F(AddNewTweetVCTest, TextEditedWhilePhotosGoUpIsNotSentUntilTheNextTap) {
     hold(AddNewTweetVC::kUploadPath);
     shown.composer->publishTweet();
     shown.composer->textInput()->setText(QStringLiteral("second words"));
+    ASSERT_TRUE(waitHeld());
     server().releaseHeld();
     ASSERT_TRUE(waitFor([&] { return hudText() == utf8("图片上传已完成！"); }));
     EXPECT_TRUE(lastPost().isEmpty());
@@ -349,7 +411,8 @@ TEST_F(AddNewTweetVCTest, ClosingStopsUploadsButAPickerOverThePostDoesNot) {
         shown.composer->textInput()->setText(QStringLiteral("closed early"));
         hold(AddNewTweetVC::kUploadPath);
         shown.composer->publishTweet();
-        ASSERT_TRUE(waitFor([&] { return shown.composer->runningUploadCount() == 1; }));
+        ASSERT_TRUE(waitHeld());
+        EXPECT_EQ(shown.composer->runningUploadCount(), 1);
         shown.root->dismissViewControllerAnimated(false);
         settle(600);
         EXPECT_TRUE(!shown.composer || shown.composer->runningUploadCount() == 0);
@@ -367,6 +430,7 @@ TEST_F(AddNewTweetVCTest, ClosingStopsUploadsButAPickerOverThePostDoesNot) {
     hold(AddNewTweetVC::kPublishPath);
     shown.composer->publishTweet();
     ASSERT_NE(shown.composer->request(), nullptr);
+    ASSERT_TRUE(waitHeld());
     shown.composer->navigationController()->pushViewController(new platform::ViewController(),
                                                                false);
     settle(600);

@@ -147,6 +147,17 @@ protected:
             requestsTo(QString::fromLatin1(AddNewTweetVC::kPublishPath));
         return posts.isEmpty() ? QVariantMap() : posts.last();
     }
+    // A reply is held by the server now (a request that is to stay on its way has arrived).
+    static bool waitHeld() {
+        return testsupport::waitUntil(
+            [] {
+                return server()
+                           .hook("GET", QStringLiteral("/held"))
+                           .json.value(QStringLiteral("held"))
+                           .toInt() > 0;
+            },
+            20000);
+    }
     int uploadCount() const {
         return int(requestsTo(QString::fromLatin1(AddNewTweetVC::kUploadPath)).size());
     }
