@@ -225,6 +225,4 @@ set(ZOZURU_UNITY_SKIPS
   src/community/posts/DSComposePhotoViewCell.cpp
   src/community/posts/DSComposePhotosView.cpp
   src/community/posts/WVAsset.cpp
-  src/community/posts/CheckBoxView.cpp
-  src/community/posts/CommentInfoView.cpp
 )
