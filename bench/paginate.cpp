@@ -6,11 +6,12 @@
 // with the wall time of the pagination alone, the processor time all the process's threads
 // spent in it, and the peak memory of the process. The line
 // before it, ranges_checksum=H, hashes every chapter's page ranges, so that a change to the
-// engine can be checked to leave the pages as they were.
+// engine can be checked to leave the pages as they were; minor_faults=F counts the pages of
+// fresh memory the pagination mapped.
 //
 //   bench_paginate [BOOK.epub ...] [--device phone|tablet] [--generated KIND] [--kinds K,K]
 //                  [--jobs N] [--rounds N] [--stages] [--first-pages] [--repeat N]
-//                  [--perf-control FIFO]
+//                  [--perf-control FIFO] [--perf-ack FIFO]
 //
 // With --first-pages the first page of every chapter is then timed on its own, warm, one chapter
 // at a time (the wait of a reader opening a chapter): until the page laid out from the first
@@ -28,7 +29,9 @@
 // and processor time (the book's warm cost, for profiling).
 //
 // With --perf-control FIFO it writes "enable" and "disable" to FIFO around the first pagination,
-// so that `perf record --control fifo:FIFO -D -1` samples the pagination alone.
+// so that `perf record --control fifo:FIFO -D -1` samples the pagination alone; with --perf-ack
+// ACK too (`--control fifo:FIFO,ACK`) it waits for perf to have taken each command, so that a
+// pagination of a few milliseconds is sampled whole.
 //
 // With --stages the fixed cost of opening the book is taken apart before the pagination, each
 // stage timed on its own in the order the first chapter meets them (the app's and the book's
@@ -252,6 +255,14 @@ long peakRssKb() {
     return usage.ru_maxrss;
 }
 
+// The page faults the process has taken so far that read nothing from disk: each maps a page
+// of fresh memory, which costs far more than writing the page again once it is mapped.
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // The script MuPDF's layout of a book is timed with: from before the opening to the count of
 // pages, in milliseconds.
 constexpr char kMutoolScript[] = "var started = Date.now();\n"
@@ -433,13 +444,19 @@ int main(int argc, char** argv) {
         QStringLiteral("Write enable and disable to this FIFO around the first pagination (for "
                        "perf record --control fifo:FIFO -D -1)."),
         QStringLiteral("fifo"));
+    const QCommandLineOption ackOption(
+        QStringLiteral("perf-ack"),
+        QStringLiteral("Wait for perf's reply on this FIFO after each command written to the "
+                       "control FIFO (perf record --control fifo:FIFO,ACK), so that a short "
+                       "pagination is sampled from its start to its end."),
+        QStringLiteral("fifo"));
     const QCommandLineOption ceilingOption(
         QStringLiteral("ceiling"),
         QStringLiteral("Conversion ceiling in bytes (the largest chapter file shown)."),
         QStringLiteral("bytes"));
     parser.addOptions({deviceOption, generatedOption, kindsOption, roundsOption, labelOption,
                        jobsOption, writeOption, stagesOption, firstPagesOption, repeatOption,
-                       controlOption, ceilingOption});
+                       controlOption, ackOption, ceilingOption});
     parser.addPositionalArgument(QStringLiteral("book"), QStringLiteral("The EPUB files."));
     parser.process(app);
 
@@ -542,27 +559,38 @@ int main(int argc, char** argv) {
     // from its start: their reading is no part of the pagination's processor time.
     platform::TrustedCertificates::caCertificates();
     QFile control(parser.value(controlOption));
-    const auto tellProfiler = [&control](const char* command) {
+    QFile ack(parser.value(ackOption));
+    const auto tellProfiler = [&control, &ack](const char* command) {
         if (control.isOpen()) {
             control.write(command);
             control.flush();
+        }
+        if (ack.isOpen()) {
+            ack.readLine();
         }
     };
     if (parser.isSet(controlOption) && !control.open(QIODevice::WriteOnly)) {
         err << "cannot open " << control.fileName() << "\n";
         return 2;
     }
+    if (parser.isSet(ackOption) && !ack.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        err << "cannot open " << ack.fileName() << "\n";
+        return 2;
+    }
     tellProfiler("enable\n");
     const qint64 started = platform::Clock::current().monotonicNanos();
     const double cpuStarted = processCpuMs();
+    const long faultsStarted = minorFaults();
     const bookpagination::Totals totals = bookpagination::paginate(chapters, true, jobs);
     const double ms = msSince(started);
     const double cpuMs = processCpuMs() - cpuStarted;
+    const long faults = minorFaults() - faultsStarted;
     tellProfiler("disable\n");
 
     out << "book=" << label << " device=" << parser.value(deviceOption) << " jobs=" << jobs
         << " reading_style=" << ReaderManager::sharedManager().readStyle() << "\n";
     out << "ranges_checksum=" << QString::number(totals.rangesChecksum, 16) << "\n";
+    out << "minor_faults=" << faults << "\n";
     if (parser.isSet(firstPagesOption)) {
         printFirstPages(out, chapters);
     }
