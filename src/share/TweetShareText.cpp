@@ -91,8 +91,10 @@ QString TweetShareText::content(const RXTweetInfo& tweet, Rules rules) {
     const bool timeline = rules == Rules::Timeline;
     if (tweet.isCommentTweet()) {
         if (timeline) {
-            return removeHTML(
-                prefix + tweetsharetext::utf8(kCommentContentFormat).arg(tweet.commentContent()));
+            // The comment's references are decoded after its tags are gone, so that an
+            // escaped "<" the writer typed comes back as text and is not taken for a tag.
+            return removeHTML(prefix + tweetsharetext::utf8(kCommentContentFormat).arg(QString())) +
+                   HTMLPlainText::decodedReferences(removeHTML(tweet.commentContent()));
         }
         return prefix + tweetsharetext::utf8(kCommentContentFormat)
                             .arg(HTMLPlainText::plainTextFromHTML(tweet.commentContent()));

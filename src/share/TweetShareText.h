@@ -4,10 +4,10 @@
 // the prompt after a publish build them here, from one table of wordings per kind of post.
 //
 // The two callers treat markup a little differently, as they always have: the timeline strips
-// a comment entry's tags as they stand (author's name included), decodes a post's HTML twice
-// (posts may carry their markup escaped once more) and shares any other kind as a note; the
-// prompt after a publish converts a comment from HTML, decodes a post once and gives any other
-// kind no continuation after the author.
+// a comment entry's tags as they stand (author's name included) and then decodes the comment's
+// character references, decodes a post's HTML twice (posts may carry their markup escaped once
+// more) and shares any other kind as a note; the prompt after a publish converts a comment from
+// HTML, decodes a post once and gives any other kind no continuation after the author.
 
 #include <QtCore/QString>
 

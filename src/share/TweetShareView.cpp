@@ -7,13 +7,12 @@
 #include "src/ui/RXDisabledRateView.h"
 #include "src/ui/RichTextLabelHelper.h"
 #include "src/ui/Screenshot.h"
+#include "src/util/HTMLPlainText.h"
 
 #include "platform/components/RichTextLabel.h"
 #include "platform/core/Json.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
-
-#include <QtCore/QRegularExpression>
 
 namespace {
 
@@ -112,48 +111,6 @@ platform::ImageView* artwork(platform::View* parent, const char* name, qreal y) 
     view->setImage(image);
     parent->addSubview(view);
     return view;
-}
-
-// The character a reference names ("&amp;", "&#38;", "&#x26;"); nothing for one it does not
-// know.
-std::optional<QString> referencedCharacter(const QString& name) {
-    static const QHash<QString, QString> named = {
-        {QStringLiteral("amp"), QStringLiteral("&")},
-        {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")},
-        {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("apos"), QStringLiteral("'")},
-        {QStringLiteral("nbsp"), QStringLiteral(" ")},
-    };
-    if (named.contains(name)) {
-        return named.value(name);
-    }
-    if (!name.startsWith(u'#')) {
-        return std::nullopt;
-    }
-    bool valid = false;
-    const bool hex = name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X');
-    const uint code = name.mid(hex ? 2 : 1).toUInt(&valid, hex ? 16 : 10);
-    if (!valid || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    const char32_t character = code;
-    return QString::fromUcs4(&character, 1);
-}
-
-QString decodeReferences(const QString& text) {
-    static const QRegularExpression reference(
-        QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-z]{2,6});"));
-    QString decoded;
-    qsizetype at = 0;
-    auto matches = reference.globalMatch(text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        decoded += text.mid(at, match.capturedStart() - at);
-        decoded += referencedCharacter(match.captured(1)).value_or(match.captured(0));
-        at = match.capturedEnd();
-    }
-    return decoded + text.mid(at);
 }
 
 } // namespace
@@ -271,5 +228,5 @@ QString TweetShareView::removeHTML(const QString& text) {
         kept += text.mid(at, open - at);
         at = close + 1;
     }
-    return decodeReferences(kept);
+    return HTMLPlainText::decodedReferences(kept);
 }

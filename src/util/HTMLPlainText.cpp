@@ -1,5 +1,6 @@
 #include "src/util/HTMLPlainText.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QTextDocument>
 
@@ -18,7 +19,72 @@ bool htmlNeedsConversion(const QString& text) {
     return text.contains(u'<') || text.contains(u'&');
 }
 
+// The character a reference names, by what stands between "&" and ";" ("amp", "#38",
+// "#x26"); empty for one it does not know or a code that is no character.
+QString htmlReferencedCharacter(const QString& name) {
+    static const QHash<QString, QString> named = {
+        {QStringLiteral("amp"), QStringLiteral("&")},
+        {QStringLiteral("lt"), QStringLiteral("<")},
+        {QStringLiteral("gt"), QStringLiteral(">")},
+        {QStringLiteral("quot"), QStringLiteral("\"")},
+        {QStringLiteral("apos"), QStringLiteral("'")},
+        {QStringLiteral("nbsp"), QStringLiteral(" ")},
+    };
+    if (const auto found = named.constFind(name); found != named.cend()) {
+        return *found;
+    }
+    if (!name.startsWith(u'#')) {
+        return QString();
+    }
+    bool valid = false;
+    const bool hex = name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X');
+    const uint code = name.mid(hex ? 2 : 1).toUInt(&valid, hex ? 16 : 10);
+    if (!valid || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return QString();
+    }
+    const char32_t character = code;
+    return QString::fromUcs4(&character, 1);
+}
+
 } // namespace
+
+QString HTMLPlainText::decodedReferences(const QString& text, std::vector<qsizetype>* positions) {
+    static const QRegularExpression reference(
+        QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-z]{2,6});"));
+    if (positions) {
+        positions->clear();
+        positions->reserve(size_t(text.size()) + 1);
+    }
+    // Copies text[from, to) unchanged, each character to the next place of the result.
+    QString decoded;
+    const auto keep = [&](qsizetype from, qsizetype to) {
+        if (positions) {
+            for (qsizetype i = from; i < to; ++i) {
+                positions->push_back(decoded.size() + i - from);
+            }
+        }
+        decoded += QStringView(text).mid(from, to - from);
+    };
+    qsizetype at = 0;
+    for (auto it = reference.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString character = htmlReferencedCharacter(match.captured(1));
+        if (character.isEmpty()) {
+            continue;
+        }
+        keep(at, match.capturedStart());
+        if (positions) {
+            positions->insert(positions->end(), size_t(match.capturedLength()), decoded.size());
+        }
+        decoded += character;
+        at = match.capturedEnd();
+    }
+    keep(at, text.size());
+    if (positions) {
+        positions->push_back(decoded.size());
+    }
+    return decoded;
+}
 
 QString HTMLPlainText::plainTextFromHTML(const QString& html) {
     if (html.isNull()) {

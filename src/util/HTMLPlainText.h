@@ -5,6 +5,8 @@
 
 #include <QtCore/QString>
 
+#include <vector>
+
 class HTMLPlainText {
 public:
     // Longer input is cut to this many UTF-16 units before conversion, which keeps the work
@@ -15,4 +17,13 @@ public:
     // Pictures and other embedded objects leave nothing; nothing the markup names (style
     // sheets, images) is loaded.
     static QString plainTextFromHTML(const QString& html);
+
+    // `text` with its character references decoded ("&amp;", "&lt;", "&gt;", "&quot;",
+    // "&apos;", "&nbsp;", "&#39;", "&#x27;") and everything else kept as it stands: tags stay
+    // text, and a reference this does not know or that names no character stays as written.
+    // When `positions` is given it receives, for each position 0 ... size of `text`, the
+    // position in the result where that character's text begins (a position inside a
+    // reference gives the reference's character).
+    static QString decodedReferences(const QString& text,
+                                     std::vector<qsizetype>* positions = nullptr);
 };

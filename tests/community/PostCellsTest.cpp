@@ -143,16 +143,46 @@ TEST(PostText, TheHeadPageEscapesPlainTextsAndSanitisesPosts) {
     Device phone("phone");
     HomeTimelineCell cell(375, QStringLiteral("head"), HomeTimelineCell::CellTypeList);
 
+    // A comment is kept as its composer sends it: escaped text and mention anchors. Escaped
+    // text stays escaped once in the page, raw markup goes through the sanitizer, and the
+    // mention anchor stays the one link on its title.
     auto comment = post(RXTweetInfo::TypeUserTweet, QStringLiteral("<p>原帖</p>"));
     comment->setIsCommentTweet(true);
-    comment->setCommentContent(QStringLiteral("<script>alert(1)</script> & @小明"));
-    cell.setTweet(comment);
-    QString html = cell.webViewHTML();
-    EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
-    EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt; &amp; ")));
-    EXPECT_TRUE(html.contains(utf8("<p><font color='#A5A5A5'>回复｜</font>")));
-    EXPECT_TRUE(html.contains(utf8("href='/users/n/%E5%B0%8F%E6%98%8E'>@小明</a>")));
-    EXPECT_FALSE(html.contains(QStringLiteral("lang=")));
+    const struct {
+        const char* name;
+        const char* stored;
+        std::vector<const char*> shown;
+        std::vector<const char*> absent;
+    } comments[] = {
+        {"escaped by the composer",
+         "&lt;script&gt;alert(1)&lt;/script&gt; &amp; @小明",
+         {"<p><font color='#A5A5A5'>回复｜</font>&lt;script&gt;alert(1)&lt;/script&gt; &amp; ",
+          "href='/users/n/%E5%B0%8F%E6%98%8E'>@小明</a>"},
+         {"<script>", "&amp;lt;", "&amp;amp;"}},
+        {"raw script",
+         "<script>alert(1)</script>好 & 妙",
+         {"回复｜</font>好 &amp; 妙</p>"},
+         {"script", "alert"}},
+        {"mention anchor",
+         "读<a href='/books/more/9'>《书》</a>，看 http://e.com/a",
+         {"读<a href=\"/books/more/9\">《书》</a>，看 <a href='http://e.com/a'"},
+         {"search/books", "&lt;a"}},
+        {"line break", "一&lt;\n二", {"一&lt;</p><p>二</p>"}, {}},
+    };
+    QString html;
+    for (const auto& c : comments) {
+        SCOPED_TRACE(c.name);
+        comment->setCommentContent(utf8(c.stored));
+        cell.setTweet(comment);
+        html = cell.webViewHTML();
+        for (const char* part : c.shown) {
+            EXPECT_TRUE(html.contains(utf8(part))) << part << "\n" << html.toStdString();
+        }
+        for (const char* part : c.absent) {
+            EXPECT_FALSE(html.contains(utf8(part))) << part;
+        }
+        EXPECT_FALSE(html.contains(QStringLiteral("lang=")));
+    }
 
     cell.setTweet(
         post(RXTweetInfo::TypeUserTweet,
@@ -565,6 +595,9 @@ TEST(PostSummary, OneLinePerKind) {
     auto comment = photoPost(1);
     comment->setIsCommentTweet(true);
     comment->setCommentContent(QStringLiteral("评论"));
+    auto escaped = photoPost(1);
+    escaped->setIsCommentTweet(true);
+    escaped->setCommentContent(utf8("&lt;b&gt; &amp; <a href='/books/more/1'>《书》</a>"));
     auto deleted = post(RXTweetInfo::TypeBookReview, review("x"));
     deleted->setIsDeleted(true);
     const struct {
@@ -577,6 +610,7 @@ TEST(PostSummary, OneLinePerKind) {
         {post(RXTweetInfo::TypeNote, platform::Codable::wrap(note)), "写了笔记｜想法"},
         {post(RXTweetInfo::TypeUnderline, platform::Codable::wrap(note)), "做了划线｜原文"},
         {comment, "评论"},
+        {escaped, "<b> & 《书》"},
         {deleted, "动态已删除"},
         {post(6, QString()), "动态已删除"},
     };

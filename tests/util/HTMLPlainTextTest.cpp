@@ -65,4 +65,31 @@ TEST(HTMLPlainText, VeryLongInputIsCut) {
     EXPECT_LE(HTMLPlainText::plainTextFromHTML(longHtml).size(), HTMLPlainText::kMaxInputLength);
 }
 
+// Only the references are decoded; tags stay text. Each position of the input maps to where
+// its character's text begins in the result, a reference's characters all to its character.
+TEST(HTMLPlainText, ReferencesDecodeWithTheirPositions) {
+    const struct {
+        const char* text;
+        const char* decoded;
+        std::vector<qsizetype> positions;
+    } cases[] = {
+        {"", "", {0}},
+        {"a&lt;b", "a<b", {0, 1, 1, 1, 1, 2, 3}},
+        {"<b>&amp;</b>", "<b>&</b>", {0, 1, 2, 3, 3, 3, 3, 3, 4, 5, 6, 7, 8}},
+        {"&#x1F600;x", "😀x", {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3}},
+        {"&#39;&apos;", "''", {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2}},
+        {"&copy;&#0;", "&copy;&#0;", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"&amp;lt;", "&lt;", {0, 0, 0, 0, 0, 1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<qsizetype> positions;
+        EXPECT_EQ(HTMLPlainText::decodedReferences(QString::fromUtf8(c.text), &positions),
+                  QString::fromUtf8(c.decoded));
+        EXPECT_EQ(positions, c.positions);
+        EXPECT_EQ(HTMLPlainText::decodedReferences(QString::fromUtf8(c.text)),
+                  QString::fromUtf8(c.decoded));
+    }
+}
+
 } // namespace htmlplaintexttest

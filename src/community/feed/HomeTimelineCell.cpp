@@ -339,9 +339,10 @@ QString HomeTimelineCell::webViewHTML() const {
         html = QString::fromUtf8(kHtcDocumentFormat).arg(htcCommentStyle());
         const QString comment = tweet_->commentContent();
         if (!comment.isEmpty()) {
-            // The comment is the reader's plain text: escaped before links are added.
-            body =
-                convertMentionNamesWithHyperLink(convertURLsWithHyperLink(comment.toHtmlEscaped()));
+            // The comment is HTML as the composer sends it (escaped text and mention anchors):
+            // kept to the harmless markup like a post's body before links are added.
+            body = convertMentionNamesWithHyperLink(
+                convertURLsWithHyperLink(HTMLSanitizer::sanitizedHTML(comment)));
             body = convertBooknameWithHyperLink(body);
             body = convertNewlineToHtml(body, htcPrefixHTML(kPrefixReply));
             html += body;

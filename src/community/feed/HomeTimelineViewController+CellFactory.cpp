@@ -8,6 +8,7 @@
 #include "src/community/posts/TweetContentHeightCaculator.h"
 #include "src/data/BookNoteItem.h"
 #include "src/data/RXTweetInfo.h"
+#include "src/util/HTMLPlainText.h"
 
 #include "platform/views/TableView.h"
 
@@ -87,7 +88,7 @@ HomeTimelineViewController::generateCellContentWith(const std::shared_ptr<RXTwee
         return QString::fromUtf8(kDeletedSummary);
     }
     if (tweet->isCommentTweet()) {
-        return tweet->commentContent();
+        return HTMLPlainText::plainTextFromHTML(tweet->commentContent());
     }
     const auto note = tweet->noteItem();
     switch (tweet->type()) {

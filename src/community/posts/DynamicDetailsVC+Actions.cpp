@@ -354,7 +354,9 @@ void DynamicDetailsVC::actionSheetDidDismissWithButtonTitle(const QString& title
         commentToDel_ = comment;
         showDeleteCommentConfirmAction();
     } else if (comment && title == QString::fromUtf8(kCopyTitle)) {
-        platform::Pasteboard::generalPasteboard().setString(comment->content());
+        // The text as the row shows it, not the HTML the comment is kept as.
+        platform::Pasteboard::generalPasteboard().setString(
+            SlideTweetCommentCell::displayText(comment->content()));
         daSuccess(QString::fromUtf8(kCopiedText));
     }
     commentToShowMenu_.reset();

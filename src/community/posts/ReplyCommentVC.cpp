@@ -13,6 +13,7 @@
 #include "src/net/RXRequest.h"
 #include "src/ui/NaviBarItem.h"
 #include "src/util/DateUtil.h"
+#include "src/util/HTMLPlainText.h"
 
 #include "platform/components/ProgressHud.h"
 #include "platform/core/Json.h"
@@ -155,7 +156,8 @@ void ReplyCommentVC::showQuote() {
         break;
     }
     case RXTweetInfo::TypeEntityComment:
-        info = tweet_->commentContent();
+        // A comment is HTML as its composer sent it: the quote shows its text.
+        info = HTMLPlainText::plainTextFromHTML(tweet_->commentContent());
         break;
     default:
         break;

@@ -8,6 +8,7 @@
 #include "src/ui/ChineseTextFont.h"
 #include "src/ui/RichTextLabelHelper.h"
 #include "src/util/DateUtil.h"
+#include "src/util/HTMLPlainText.h"
 #include "src/util/QEBConstants.h"
 
 #include "platform/views/Label.h"
@@ -80,7 +81,8 @@ QUrl stAnchorURL(const QString& tag) {
     while (end > start && trimmed.contains(address.at(end - 1))) {
         --end;
     }
-    return QUrl(address.mid(start, end - start));
+    // The attribute's value is HTML too: "&amp;" in it is a "&" of the address.
+    return QUrl(HTMLPlainText::decodedReferences(address.mid(start, end - start)));
 }
 
 } // namespace
@@ -137,31 +139,44 @@ void SlideTweetCommentCell::setupTextLabel(platform::RichTextLabel& label) {
 }
 
 QString SlideTweetCommentCell::displayText(const QString& content) {
-    return stFlattened(content).remove(stAnchors());
+    return HTMLPlainText::decodedReferences(stFlattened(content).remove(stAnchors()));
 }
 
 std::vector<SlideTweetCommentCell::Link>
-SlideTweetCommentCell::detectedLinks(const QString& text, const QString& content) {
+SlideTweetCommentCell::detectedLinks(const QString& content) {
+    // Every link is found on the text as the server keeps it: the anchors on the tagged text,
+    // the names and titles on the text without tags but with its references, so that a typed
+    // "&lt;a href=...&gt;" stays text. `shown` maps each position of that text onto the
+    // decoded text the row shows.
+    const QString tagged = stFlattened(content);
+    const QString bare = QString(tagged).remove(stAnchors());
+    std::vector<qsizetype> shown;
+    const QString text = HTMLPlainText::decodedReferences(bare, &shown);
+    const auto onText = [&shown](qsizetype start, qsizetype length) {
+        const qsizetype from = shown[size_t(start)];
+        return platform::TextRange{from, shown[size_t(start + length)] - from};
+    };
     std::vector<Link> links;
     // 1. @names.
     static const QRegularExpression names(QString::fromLatin1(kNamePattern),
                                           QRegularExpression::CaseInsensitiveOption);
-    for (auto it = names.globalMatch(text); it.hasNext();) {
+    for (auto it = names.globalMatch(bare); it.hasNext();) {
         const auto match = it.next();
-        links.push_back({{match.capturedStart(), match.capturedLength()},
-                         stEscapedLink(kUserPathFormat, match.captured().mid(1))});
+        const platform::TextRange range = onText(match.capturedStart(), match.capturedLength());
+        links.push_back({range, stEscapedLink(kUserPathFormat,
+                                              text.mid(range.location + 1, range.length - 1))});
     }
-    // 2. Book titles, brackets included.
+    // 2. Book titles, brackets included; the search takes the decoded title.
     static const QRegularExpression titles(QString::fromUtf8(kTitlePattern),
                                            QRegularExpression::CaseInsensitiveOption);
-    for (auto it = titles.globalMatch(text); it.hasNext();) {
+    for (auto it = titles.globalMatch(bare); it.hasNext();) {
         const auto match = it.next();
-        links.push_back({{match.capturedStart(), match.capturedLength()},
-                         stEscapedLink(kSearchPathFormat, match.captured().mid(1).chopped(1))});
+        const platform::TextRange range = onText(match.capturedStart(), match.capturedLength());
+        links.push_back({range, stEscapedLink(kSearchPathFormat,
+                                              text.mid(range.location + 1, range.length - 2))});
     }
     // 3. The server's anchors, moved onto the text without tags: P counts the tag characters
     // of finished outer anchors, Q those inside the current outer anchor.
-    const QString tagged = stFlattened(content);
     struct Open {
         qsizetype start;
         qsizetype length;
@@ -187,8 +202,8 @@ SlideTweetCommentCell::detectedLinks(const QString& text, const QString& content
         const qsizetype oEnd = o.start + o.length;
         const qsizetype start = oEnd - c;
         const qsizetype length = match.capturedStart() - oEnd - q;
-        if (start >= 0 && length >= 0 && start + length <= text.size()) {
-            links.push_back({{start, length}, stAnchorURL(tagged.mid(o.start, o.length))});
+        if (start >= 0 && length >= 0 && start + length <= bare.size()) {
+            links.push_back({onText(start, length), stAnchorURL(tagged.mid(o.start, o.length))});
         }
         q += o.length + match.capturedLength();
         if (open.empty()) {
@@ -217,7 +232,7 @@ void SlideTweetCommentCell::fillTextLabel(platform::RichTextLabel& label, const 
         label.setActiveLinkAttributes(pressed);
         label.setText(text);
     }
-    for (const Link& found : detectedLinks(text, content)) {
+    for (const Link& found : detectedLinks(content)) {
         label.addLinkToURL(found.url, found.range);
     }
 }

@@ -54,15 +54,17 @@ public:
     static double requiredRowHeightInTableView(const std::shared_ptr<RXCommentInfo>& comment,
                                                double cellWidth);
 
-    // The text the row shows: blanks for white space, trimmed, anchors taken out.
+    // The text the row shows: blanks for white space, trimmed, anchors taken out, then the
+    // character references decoded (a comment's content is HTML: escaped text and anchors).
     static QString displayText(const QString& content);
-    // The links of the text: @names, then titles, then the server's anchors (on `content`, with
-    // its white space made blanks and trimmed).
+    // The links of `content` on its `displayText`: @names, then titles, then the server's
+    // anchors. All are found before the references are decoded, so escaped markup the writer
+    // typed never becomes a link.
     struct Link {
         platform::TextRange range;
         QUrl url;
     };
-    static std::vector<Link> detectedLinks(const QString& text, const QString& content);
+    static std::vector<Link> detectedLinks(const QString& content);
 
     platform::RichTextLabel* basicContentView() const { return basicContentView_; }
     UserNameLinkBtn* userNameBtn() const { return userNameBtn_; }

@@ -73,6 +73,10 @@ TEST(TimelinePostSharer, TextsStartWithTheAuthorAndCollapseWhiteSpace) {
         // A comment entry: prefix and comment with every tag taken out, no body.
         {"comment entry", comment(QStringLiteral("<b>好</b>书\n<i>真</i>")),
          "Ann在@Quiva阅读 发表评论：好书\n真"},
+        // The comment as its composer sent it: references decoded after the tags are gone.
+        {"comment entry with references",
+         comment(QStringLiteral("&lt;i&gt; &amp; <a href='/books/more/1'>B</a>&amp;lt;")),
+         "Ann在@Quiva阅读 发表评论：<i> & B&lt;"},
         {"say", say(QStringLiteral("<p>line one\n\tline  two</p>")),
          "Ann在@Quiva阅读 说:line one line two"},
         {"say with entities", say(QStringLiteral("a &amp;lt;b&amp;gt; c")),

@@ -212,7 +212,8 @@ TEST_F(PostDetailActionsTest, TheCommentMenuOffersDeleteOnlyForOwnCommentsAndCop
     const QString guid = addPosts(name(QStringLiteral("a")), 1).first();
     const qint64 mine = addComment(guid, QStringLiteral("mine"));
     signIn(name(QStringLiteral("b")));
-    addComment(guid, QStringLiteral("theirs"));
+    // Comments are kept as the composer sends them: escaped text.
+    addComment(guid, QStringLiteral("&lt;b&gt; &amp; theirs"));
     signIn(me);
     // A phone shows the menu as a sheet from the bottom; a tablet as a popover from the row.
     for (const char* name : {"phone", "tablet"}) {
@@ -259,7 +260,9 @@ TEST_F(PostDetailActionsTest, TheCommentMenuOffersDeleteOnlyForOwnCommentsAndCop
             ASSERT_TRUE(copy);
             sheet->performAction(copy);
             settle(300);
-            EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(), comment->content());
+            // The text as the row shows it, not its markup.
+            EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(),
+                      own ? QStringLiteral("mine") : QStringLiteral("<b> & theirs"));
             EXPECT_EQ(hudText(), utf8("内容已复制"));
             EXPECT_FALSE(shown.page->commentToShowMenu());
             settle(1500);

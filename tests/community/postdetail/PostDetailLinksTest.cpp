@@ -117,14 +117,21 @@ struct LinkCase {
 
 QStringList linksOf(const QString& content) {
     QStringList found;
-    const QString text = SlideTweetCommentCell::displayText(content);
-    for (const auto& link : SlideTweetCommentCell::detectedLinks(text, content)) {
+    for (const auto& link : SlideTweetCommentCell::detectedLinks(content)) {
         found << QStringLiteral("%1+%2>%3")
                      .arg(link.range.location)
                      .arg(link.range.length)
                      .arg(link.url.toString(QUrl::FullyEncoded));
     }
     return found;
+}
+
+template <size_t N>
+void expectShownWithLinks(const LinkCase (&cases)[N]) {
+    for (const LinkCase& c : cases) {
+        EXPECT_EQ(SlideTweetCommentCell::displayText(utf8(c.content)), utf8(c.text)) << c.name;
+        EXPECT_EQ(linksOf(utf8(c.content)), c.links) << c.name;
+    }
 }
 
 TEST_F(PostDetailLinksTest, CommentLinksLandOnTheTextWithoutTags) {
@@ -154,10 +161,68 @@ TEST_F(PostDetailLinksTest, CommentLinksLandOnTheTextWithoutTags) {
         {"only blanks", "   ", "", {}},
         {"closing without opening", "x</a>y", "xy", {}},
     };
-    for (const LinkCase& c : cases) {
-        EXPECT_EQ(SlideTweetCommentCell::displayText(utf8(c.content)), utf8(c.text)) << c.name;
-        EXPECT_EQ(linksOf(utf8(c.content)), c.links) << c.name;
+    expectShownWithLinks(cases);
+}
+
+// A comment's content is HTML as the composer sends it: escaped text and mention anchors. The
+// row shows the decoded text, and every link stays on its own characters of it.
+TEST_F(PostDetailLinksTest, CommentEntitiesAreDecodedUnderTheirLinks) {
+    const LinkCase cases[] = {
+        {"escaped tag", "&lt;b&gt;粗&lt;/b&gt;", "<b>粗</b>", {}},
+        {"ampersand", "a &amp; b", "a & b", {}},
+        {"quotes and numbers", "&quot;x&quot; &#39;y&apos; &#x4E66;&#20070;", "\"x\" 'y' 书书", {}},
+        {"unknown or broken references stay",
+         "&copy; &amp &#0; &#xD800;",
+         "&copy; &amp &#0; &#xD800;",
+         {}},
+        {"escaped ampersand once", "&amp;lt;", "&lt;", {}},
+        {"anchor after entities",
+         "a&lt;&gt;<a href='/books/more/9'>《书》</a>!",
+         "a<>《书》!",
+         {QStringLiteral("3+3>/search/books.json/q=%E4%B9%A6"),
+          QStringLiteral("3+3>/books/more/9")}},
+        {"entities inside an anchor",
+         "<a href='/books/more/9'>《A&amp;B》</a>&amp;",
+         "《A&B》&",
+         {QStringLiteral("0+5>/search/books.json/q=A%26B"), QStringLiteral("0+5>/books/more/9")}},
+        {"escaped address of an anchor",
+         "<a href='/x?a=1&amp;b=2'>x</a>",
+         "x",
+         {QStringLiteral("0+1>/x?a=1&b=2")}},
+        {"name after entities",
+         "&lt;&lt;@张三&amp;你好",
+         "<<@张三&你好",
+         {QStringLiteral("2+3>/users/n/%E5%BC%A0%E4%B8%89")}},
+        {"title after entities, searched decoded",
+         "&amp;《A&amp;B》",
+         "&《A&B》",
+         {QStringLiteral("1+5>/search/books.json/q=A%26B")}},
+        {"typed anchor stays text",
+         "&lt;a href='/books/1'&gt;书&lt;/a&gt;",
+         "<a href='/books/1'>书</a>",
+         {}},
+        {"typed anchor around a title",
+         "&lt;a href=x&gt;《书》&lt;/a&gt;",
+         "<a href=x>《书》</a>",
+         {QStringLiteral("10+3>/search/books.json/q=%E4%B9%A6")}},
+        {"white space around entities", " &lt;\n&gt; ", "< >", {}},
+    };
+    expectShownWithLinks(cases);
+    // The row itself shows the decoded text with the anchor's link on the title.
+    auto comment = std::make_shared<RXCommentInfo>();
+    comment->setContent(utf8("&lt;b&gt; &amp; <a href='/books/more/9'>《书》</a>"));
+    SlideTweetCommentCell cell(375, QStringLiteral("c"));
+    cell.resetCommentInfo(comment, false);
+    EXPECT_EQ(cell.basicContentView()->text(), utf8("<b> & 《书》"));
+    bool anchored = false;
+    for (const platform::RichTextLink& link : cell.basicContentView()->links()) {
+        if (link.url == QUrl(QStringLiteral("/books/more/9"))) {
+            anchored = true;
+            EXPECT_EQ(link.range.location, 6);
+            EXPECT_EQ(link.range.length, 3);
+        }
     }
+    EXPECT_TRUE(anchored);
 }
 
 TEST_F(PostDetailLinksTest, RowHeightsAreTheFixedPartAndTheText) {

@@ -214,7 +214,8 @@ TEST_F(ReplyComposerTest, TheQuoteShowsEachKindOfPost) {
         {"review", RXTweetInfo::TypeBookReview, "分享的理由", "cover"},
         {"note", RXTweetInfo::TypeNote, "笔记", "cover"},
         {"underline", RXTweetInfo::TypeUnderline, "划线", "cover"},
-        {"comment entry", RXTweetInfo::TypeEntityComment, "评论正文", "avatar"},
+        // A comment is HTML as its composer sent it; the quote shows its text.
+        {"comment entry", RXTweetInfo::TypeEntityComment, "评论<正文> & 《论语》", "avatar"},
     };
     Receiver receiver;
     const QString photo = QStringLiteral("http://127.0.0.1:1/zqs/p.jpg");
@@ -228,7 +229,8 @@ TEST_F(ReplyComposerTest, TheQuoteShowsEachKindOfPost) {
         auto mentioned = book(5, "论语");
         mentioned->setCoverURL(cover);
         tweet->setBook(mentioned);
-        tweet->setCommentContent(utf8("评论正文"));
+        tweet->setCommentContent(
+            utf8("评论&lt;正文&gt; &amp; <a href='/books/more/5'>《论语》</a>"));
         if (c.type == RXTweetInfo::TypeUserTweet) {
             tweet->setPhotoUrls({photo});
         } else if (c.type == RXTweetInfo::TypeNote || c.type == RXTweetInfo::TypeUnderline) {
