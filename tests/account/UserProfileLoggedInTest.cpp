@@ -195,7 +195,7 @@ TEST_F(MeLoggedIn, RowsOpenTheirScreensOrTheShellsTitledPage) {
         {"钱包", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(3, 4), nullptr); },
          "WalletVC", "钱包"},
         {"草稿箱", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(4, 0), nullptr); },
-         "TweetDraftsVC", "草稿箱"},
+         "TweetDraftsVC", "草稿箱", true},
         {"客服", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(4, 1), nullptr); },
          "KKOdersViewController", "在线Tamtam客服"},
         {"意见反馈", [&] { screen->didSelectRowAtIndexPath(platform::IndexPath(4, 2), nullptr); },

@@ -49,6 +49,7 @@ bool isPad() {
 
 AddNewTweetVC::AddNewTweetVC(QObject* parent)
     : VNWriteTextVC(parent) {
+    setObjectName(QStringLiteral("AddNewTweetVC"));
     WVAsset::registerForArchiving();
 }
 

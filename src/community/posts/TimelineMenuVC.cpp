@@ -25,7 +25,9 @@ qreal rowHeight() {
 TimelineMenuVC::TimelineMenuVC(QObject* parent)
     : platform::ViewController(parent)
     , optionsArray_{QString::fromUtf8(TimelineVC::kReviewMenuTitle),
-                    QString::fromUtf8(TimelineVC::kPostMenuTitle)} {}
+                    QString::fromUtf8(TimelineVC::kPostMenuTitle)} {
+    setObjectName(QStringLiteral("TimelineMenuVC"));
+}
 
 TimelineMenuVC::~TimelineMenuVC() = default;
 

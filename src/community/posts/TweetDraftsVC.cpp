@@ -88,6 +88,7 @@ TweetDraftsVC::TweetDraftsVC(platform::TableView::Style style, QObject* parent)
     : WithRXRequestTableViewController(style, parent)
     , style_(style)
     , drafts_(RXDBManager::sharedInstance().cachedTweetDrafts()) {
+    setObjectName(QStringLiteral("TweetDraftsVC"));
     setHidesBottomBarWhenPushed(true);
 }
 
