@@ -183,7 +183,7 @@ std::pair<double, double> editMs() {
         input->insertText(QStringLiteral("字"));
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    return {percentile(times, 50), *std::max_element(times.begin(), times.end())};
+    return {percentile(times, 0.5), *std::max_element(times.begin(), times.end())};
 }
 
 } // namespace
@@ -224,6 +224,6 @@ int main(int argc, char** argv) {
     }
     const auto [edit, editMax] = editMs();
     std::printf("publish_ms=%.1f max_stall_ms=%.1f edit_ms=%.3f edit_max_ms=%.3f\n",
-                percentile(publishes, 50), watch.longestMs(), edit, editMax);
+                percentile(publishes, 0.5), watch.longestMs(), edit, editMax);
     return 0;
 }
