@@ -34,10 +34,12 @@ const QString kSelectBook = QStringLiteral("SELECT * FROM ebook WHERE book_id=? 
 const QString kSelectBookURL =
     QStringLiteral("SELECT book_url FROM ebook WHERE book_id=? AND user_pin=?");
 const QString kSelectBooksOfEveryone = QStringLiteral("SELECT * FROM ebook WHERE book_id=?");
+// The page of books most recently read, the most recent first.
 const QString kSelectRecentBooks = QStringLiteral(
     "SELECT * FROM ebook WHERE user_pin=? AND book_id IN (SELECT book_id FROM ebookprogress "
     "WHERE user_pin=? AND book_id>0 AND update_time>0 ORDER BY update_time DESC LIMIT ? "
-    "OFFSET ?)");
+    "OFFSET ?) ORDER BY (SELECT MAX(update_time) FROM ebookprogress AS read WHERE "
+    "read.book_id=ebook.book_id AND read.user_pin=?) DESC");
 const QString kCountUnpackedState = QStringLiteral("SELECT COUNT(*) FROM eelocal WHERE book_id=?");
 const QString kInsertEpubState = QStringLiteral("INSERT INTO eelocal (book_id) values(?)");
 const QString kInsertUnpackedState =
@@ -186,8 +188,8 @@ RXDBManager::BookModels RXDBManager::recentEBooksWithUserPin(const QString& user
     BookModels books;
     const qint64 offset = kRecentPageSize * std::max<qint64>(page - 1, 0);
     inDatabase([&](KQDatabase& db) {
-        KQResultSet rows =
-            db.executeQuery(kSelectRecentBooks, {userPin, userPin, kRecentPageSize, offset});
+        KQResultSet rows = db.executeQuery(kSelectRecentBooks,
+                                           {userPin, userPin, kRecentPageSize, offset, userPin});
         books = parseBookModel(rows);
     });
     return books;

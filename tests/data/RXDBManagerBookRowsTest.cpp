@@ -156,6 +156,8 @@ TEST(RXDBManagerBookRows, RecentBooksComeInPagesOfTwenty) {
     };
     const auto first = manager().recentEBooksWithUserPin(kPin, 1);
     ASSERT_EQ(first.size(), 20u);
+    EXPECT_EQ(first.front()->bookID(), 25) << "the most recently read first";
+    EXPECT_EQ(first.back()->bookID(), 6);
     EXPECT_EQ(ids(first).first(), 6) << "the twenty most recent: 25 down to 6";
     EXPECT_EQ(ids(manager().recentEBooksWithUserPin(kPin, 2)), QList<qint64>({1, 2, 3, 4, 5}));
     EXPECT_TRUE(manager().recentEBooksWithUserPin(kPin, 3).empty());
