@@ -143,8 +143,6 @@ int main(int argc, char** argv) {
     if (!benchsupport::serverStarted(server) || !benchsupport::signedIn(server, kReader)) {
         return 1;
     }
-    qputenv("ZOZURU_SERVER", server.httpsUrl().toString().toUtf8());
-    qputenv("ZOZURU_CA_CERT", server.caCertificatePath().toUtf8());
     UserPinProvider::install(std::make_shared<Reader>());
     platform::DeviceProfile::setCurrent(QStringLiteral("phone"));
     QEBConstants::forgetDeviceType();
