@@ -39,7 +39,6 @@ const QString kBeforeGuidKey = QStringLiteral("kNameCachedFriendTweetsBeforeGuid
 const QString kRecommendGuidKey = QStringLiteral("kNameCachedFriendTweetsRecommendGuid_");
 const QString kNotifyDraftsKey = QStringLiteral("Should notify user drafts when app next launch");
 const QString kLogoutNextTimeKey = QStringLiteral("logout_nexttime");
-const QString kDraftGuidKey = QStringLiteral("draftGuid");
 const QString kSplashIDKey = QStringLiteral("id");
 const QString kSplashLocalKey = QStringLiteral("local");
 // The extension of the timeline and enterprise cache files.
@@ -565,7 +564,7 @@ void RXDBManager::saveTweetDraftToDisk(const std::shared_ptr<TweetDraftInfo>& dr
     if (writeList(platform::Codable::wrapList(drafts), cacheFile(archivedcache::kDraftsFile))) {
         platform::NotificationCenter::defaultCenter().post(
             QString::fromUtf8(kDidSaveTweetDraftNotification), {},
-            {{kDraftGuidKey, draft->guid()}});
+            {{QString::fromLatin1(TweetDraftInfo::kDraftGuidKey), draft->guid()}});
     }
 }
 
@@ -580,7 +579,8 @@ void RXDBManager::deleteTweetDraft(const QString& guid) {
     updateNextAppLanchedShoudNotifyUserDrafts(false);
     if (writeList(platform::Codable::wrapList(drafts), cacheFile(archivedcache::kDraftsFile))) {
         platform::NotificationCenter::defaultCenter().post(
-            QString::fromUtf8(kDidDeleteTweetDraftNotification), {}, {{kDraftGuidKey, guid}});
+            QString::fromUtf8(kDidDeleteTweetDraftNotification), {},
+            {{QString::fromLatin1(TweetDraftInfo::kDraftGuidKey), guid}});
     }
 }
 

@@ -24,6 +24,8 @@ class KeyedUnarchiver;
 class TweetDraftInfo : public platform::Codable {
 public:
     static constexpr char kArchiveClassName[] = "TweetDraftInfo";
+    // The key of a draft's guid in the drafts store's notifications.
+    static constexpr char kDraftGuidKey[] = "draftGuid";
     // `draftType`.
     enum DraftType : qint64 {
         TypePost = 0,

@@ -37,7 +37,7 @@ constexpr int kPositionLast = 4;
 constexpr int kPositionOnly = 5;
 
 QString draftGuidOf(const platform::Notification& notification) {
-    return notification.userInfo.value(QString::fromLatin1(TweetDraftsVC::kDraftGuidKey))
+    return notification.userInfo.value(QString::fromLatin1(TweetDraftInfo::kDraftGuidKey))
         .toString();
 }
 

@@ -30,8 +30,6 @@ public:
     static constexpr char kEditTitle[] = "编辑";
     static constexpr char kDoneTitle[] = "完成";
     static constexpr char kTitleCellIdentifier[] = "iBTitleCell";
-    // The key of the draft's guid in the store's notifications.
-    static constexpr char kDraftGuidKey[] = "draftGuid";
     static constexpr qreal kTitleRowHeight = 48;
     static constexpr qreal kDraftRowHeight = 60;
     static constexpr qint64 kDeselectDelayMs = 300;
